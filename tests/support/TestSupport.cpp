@@ -1,0 +1,73 @@
+#include "TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace TestSupport
+{
+
+CTempDir::CTempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "editor-test-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    if (!::mkdtemp(name.data()))
+        ADD_FAILURE() << "mkdtemp failed";
+    m_path = name.data();
+    m_previous = std::filesystem::current_path().string();
+    std::filesystem::current_path(m_path);
+}
+
+CTempDir::~CTempDir()
+{
+    std::error_code ec;
+    std::filesystem::current_path(m_previous, ec);
+    std::filesystem::remove_all(m_path, ec);
+}
+
+CReportCapture::CReportCapture()
+{
+    m_previous = Grundbau::GB_SetReportListener(&CReportCapture::OnReport, this, &m_previousUser);
+}
+
+CReportCapture::~CReportCapture()
+{
+    Grundbau::GB_SetReportListener(m_previous, m_previousUser);
+}
+
+void CReportCapture::OnReport(Grundbau::TReportKind kind, const char* text, void* user)
+{
+    if (kind == Grundbau::TReportKind::Warning)
+        static_cast<CReportCapture*>(user)->m_warnings.emplace_back(text);
+}
+
+void WriteNativeFile(const std::string& nativePath, const std::string& bytes)
+{
+    std::filesystem::path p(nativePath);
+    if (p.has_parent_path())
+        std::filesystem::create_directories(p.parent_path());
+    std::ofstream out(nativePath, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadNativeFile(const std::string& nativePath)
+{
+    std::ifstream in(nativePath, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool NativeExists(const std::string& nativePath)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(nativePath, ec));
+}
+
+void MakeNativeDirs(const std::string& nativePath) { std::filesystem::create_directories(nativePath); }
+
+} // namespace TestSupport

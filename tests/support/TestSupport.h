@@ -1,0 +1,49 @@
+// Helpers shared by the test programs: a temporary folder to work in, reports collected from
+// the base library, and small file helpers.
+#pragma once
+
+#include "base/Error.h"
+
+#include <string>
+#include <vector>
+
+namespace TestSupport
+{
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+// While it lives, it is the current folder (so relative program paths land inside it).
+class CTempDir
+{
+public:
+    CTempDir();
+    ~CTempDir();
+    const std::string& Path() const { return m_path; }
+    std::string Native(const std::string& relative) const { return m_path + "/" + relative; }
+
+private:
+    std::string m_path;
+    std::string m_previous;
+};
+
+// Collects every report of the base library while it lives.
+class CReportCapture
+{
+public:
+    CReportCapture();
+    ~CReportCapture();
+    const std::vector<std::string>& Warnings() const { return m_warnings; }
+    void Clear() { m_warnings.clear(); }
+
+private:
+    static void OnReport(Grundbau::TReportKind kind, const char* text, void* user);
+    std::vector<std::string> m_warnings;
+    Grundbau::GB_ReportListener m_previous;
+    void* m_previousUser;
+};
+
+void WriteNativeFile(const std::string& nativePath, const std::string& bytes);
+std::string ReadNativeFile(const std::string& nativePath);
+bool NativeExists(const std::string& nativePath);
+void MakeNativeDirs(const std::string& nativePath);
+
+} // namespace TestSupport
