@@ -1,0 +1,113 @@
+#include "logic/static/StaticAtomicAnimations.h"
+
+#include "base/Bytes.h"
+#include "logic/static/StaticDataLoader.h"
+
+#include <strings.h>
+
+using Grundbau::GB_Tag;
+using Grundbau::TagTableEntry;
+
+namespace NJ7Logic
+{
+
+SAtomicAnimationRecord* g_pAtomicAnimations = nullptr;
+int g_AtomicAnimationCount = 0;
+CStaticAtomicAnimationDataManager* CStaticAtomicAnimationDataManager::s_pInstance = nullptr;
+
+namespace
+{
+
+const char* const kAtomicManager = "CStaticAtomicAnimationDataManager";
+
+const TagTableEntry kAtomicTags[] = {
+    {"name", GB_Tag("name")},
+    {"length", GB_Tag("leng")},
+    {"interruptable", GB_Tag("inte")},
+    {"event", GB_Tag("even")},
+    {"eventx", GB_Tag("evex")},
+    {"startdirection", GB_Tag("stad")},
+    {"enddirection", GB_Tag("endd")},
+    {nullptr, 0},
+};
+
+void l_ReadKey(CStaticDataFile& file, SAtomicAnimationRecord& r, uint32_t tag)
+{
+    switch (tag)
+    {
+    case GB_Tag("name"): file.ReadName(r.name, sizeof(r.name), 49); break;
+    case GB_Tag("leng"): r.length = file.ReadInt(); break;
+    case GB_Tag("inte"): r.interruptable = file.ReadFlag(); break;
+    case GB_Tag("even"):
+    case GB_Tag("evex"):
+    {
+        int time = file.ReadInt();
+        int first = file.ReadInt();
+        int second = file.ReadInt();
+        if (r.eventCount >= ATOMIC_ANIMATION_EVENTS)
+            break;
+        if (tag == GB_Tag("evex"))
+        {
+            if (r.length == 0)
+                break;
+            // A percentage of the length, rounded down as an unsigned product.
+            time = static_cast<int32_t>(static_cast<uint32_t>(time) * static_cast<uint32_t>(r.length) / 100u);
+        }
+        r.events[r.eventCount++] = SAtomicAnimationEvent{time, {first, second}};
+        break;
+    }
+    case GB_Tag("stad"): r.startDirection = file.ReadInt(); break;
+    case GB_Tag("endd"): r.endDirection = file.ReadInt(); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+CStaticAtomicAnimationDataManager::CStaticAtomicAnimationDataManager()
+{
+    s_pInstance = this;
+    CStaticDataFile file("data\\logic\\atomicanimations\\atomicanimations.ini");
+    int count = file.CountSections("atomicanimation");
+    if (count <= 0)
+        return;
+    g_pAtomicAnimations = AllocateStaticTable<SAtomicAnimationRecord>(count);
+    if (g_pAtomicAnimations == nullptr)
+        return;
+    g_AtomicAnimationCount = count;
+    file.ForEachSection(
+        "atomicanimation", nullptr, 0, count - 1, kAtomicTags,
+        [](int index) {
+            g_pAtomicAnimations[index].startDirection = -1;
+            g_pAtomicAnimations[index].endDirection = -1;
+            return true;
+        },
+        [&](uint32_t tag, int index) { l_ReadKey(file, g_pAtomicAnimations[index], tag); },
+        [](int index) {
+            // Drawing picks the frame of an animation by its time over its length.
+            SAtomicAnimationRecord& r = g_pAtomicAnimations[index];
+            r.length = ClampLoadedValue(kAtomicManager, "length", index, r.length, 1, 0x7fffffff);
+        });
+}
+
+CStaticAtomicAnimationDataManager::~CStaticAtomicAnimationDataManager()
+{
+    FreeStaticTable(g_pAtomicAnimations);
+    g_pAtomicAnimations = nullptr;
+    g_AtomicAnimationCount = 0;
+    s_pInstance = nullptr;
+}
+
+int CStaticAtomicAnimationDataManager::FindByName(const char* name)
+{
+    if (name == nullptr)
+        return -1;
+    for (int i = 0; i < g_AtomicAnimationCount; ++i)
+    {
+        if (strcasecmp(g_pAtomicAnimations[i].name, name) == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace NJ7Logic

@@ -1,0 +1,46 @@
+// Job types (data\logic\jobtypes.ini), numbered as TJobTypes: 1 baby girl, 2 baby boy, 3 girl,
+// 4 boy, 5 woman, 6 man, 7 builder, 8 to 30 crafts, 31 to 41 soldiers, 42 to 47 heroes,
+// 48 and 49 young and grown animals, 50 to 55 vehicle crews.
+#pragma once
+
+#include "logic/static/StaticGoodTypes.h"
+
+#include <cstdint>
+
+namespace NJ7Logic
+{
+
+constexpr int JOB_TYPE_COUNT = 56; // jobs 1 to 55
+
+struct SJobTypeRecord
+{
+    char name[32];
+    int32_t baseJob; // 0: none
+    uint8_t allowedAtomic[ATOMIC_ACTION_COUNT];
+    uint8_t needsReligion;
+    uint8_t ignoresHomeHouse;
+    uint8_t canHaveWorkHouse;
+    uint8_t mustHaveWorkHouse;
+    uint8_t mustHaveFinishedWorkHouse;
+    uint8_t userCanChangeProduction;
+    uint8_t userShouldAttachWorkPlaceAfterJobChange;
+    uint8_t canBeTrained;
+};
+
+extern SJobTypeRecord* g_pJobTypes;
+
+class CStaticJobTypeDataManager
+{
+public:
+    CStaticJobTypeDataManager();
+    ~CStaticJobTypeDataManager();
+    CStaticJobTypeDataManager(const CStaticJobTypeDataManager&) = delete;
+    CStaticJobTypeDataManager& operator=(const CStaticJobTypeDataManager&) = delete;
+
+    static CStaticJobTypeDataManager* GetInstance() { return s_pInstance; }
+
+private:
+    static CStaticJobTypeDataManager* s_pInstance;
+};
+
+} // namespace NJ7Logic
