@@ -1,4 +1,5 @@
 // The campaign progress file: absent, present, written back on a saving addition.
+#include "CurrentFolder.h"
 #include "TestSupport.h"
 #include "logic/static/CampaignData.h"
 
@@ -89,4 +90,13 @@ TEST(CampaignDataTest, AFailedWriteIsReportedAndKeepsTheList)
     EXPECT_TRUE(campaign.HasSubMission(11, 10));
     ASSERT_FALSE(reports.Warnings().empty());
     EXPECT_EQ(reports.Warnings().back(), "CCampaignStaticDataManager::l_IO_Save\n\nCould not write campaign ini file!");
+}
+
+TEST(CampaignDataTest, TheDemoTreeHoldsSomeProgress)
+{
+    CCurrentFolder root(DEMO_ROOT_DIR);
+    CCampaignStaticDataManager campaign;
+    EXPECT_EQ(campaign.GetSubMissionCount(), 11);
+    EXPECT_TRUE(campaign.HasSubMission(11, 1));
+    EXPECT_EQ(campaign.GetVariableCount(), 2);
 }

@@ -1,5 +1,6 @@
 // The static type data of the demo tree: it loads without a single report, is coherent across
 // its files, and damaged copies of it give exactly the reports they should.
+#include "CurrentFolder.h"
 #include "TestSupport.h"
 #include "logic/static/StaticDataSet.h"
 
@@ -12,20 +13,6 @@ using namespace NJ7Logic;
 
 namespace
 {
-
-// Makes a folder the current folder while it lives.
-class CCurrentFolder
-{
-public:
-    explicit CCurrentFolder(const std::string& path) : m_previous(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(path);
-    }
-    ~CCurrentFolder() { std::filesystem::current_path(m_previous); }
-
-private:
-    std::filesystem::path m_previous;
-};
 
 // Replaces the first occurrence of a text in a native file; fails the test when it is missing.
 // The file is rewritten with LF line ends, which the reader takes as well as CR LF.

@@ -1,0 +1,62 @@
+// Building the static type data of the logic from the demo tree, against parsing the same ini
+// files without interpreting them. Printed as ratios to the plain parse.
+#include "Ratio.h"
+#include "base/IniFile.h"
+#include "logic/static/StaticDataSet.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+
+namespace
+{
+
+const char* const kFiles[] = {
+    "data\\logic\\landscapetypes.ini",
+    "data\\logic\\trianglepatterntypes.ini",
+    "data\\logic\\goodtypes.ini",
+    "data\\logic\\housetypes.ini",
+    "data\\logic\\vehicletypes.ini",
+    "data\\logic\\atomicanimations\\atomicanimations.ini",
+    "data\\logic\\tribetypes\\tribetypes.ini",
+    "data\\logic\\jobtypes.ini",
+    "data\\logic\\weapontypes.ini",
+    "data\\logic\\armortypes.ini",
+    "data\\logic\\animaltypes.ini",
+    "data\\logic\\humanjobexperiencetypes.ini",
+};
+
+void BM_ParseOnly(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        for (const char* path : kFiles)
+        {
+            Grundbau::CIniFileReader reader(path, false);
+            benchmark::DoNotOptimize(reader.IsLoaded());
+        }
+    }
+}
+
+void BM_StaticData(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        NJ7Logic::CStaticDataSet data;
+        benchmark::DoNotOptimize(NJ7Logic::g_pTribeTypes);
+    }
+}
+
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaticData)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::filesystem::current_path(DEMO_ROOT_DIR);
+    benchmark::Initialize(&argc, argv);
+    CRatioReporter reporter("BM_ParseOnly");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
