@@ -189,4 +189,8 @@ CStaticHumanJobExperienceTypeDataManager::~CStaticHumanJobExperienceTypeDataMana
     s_pInstance = nullptr;
 }
 
+const Grundbau::TagTableEntry* CStaticAnimalTypeDataManager::GetTagTable() { return kAnimalTags; }
+
+const Grundbau::TagTableEntry* CStaticHumanJobExperienceTypeDataManager::GetTagTable() { return kExperienceTags; }
+
 } // namespace NJ7Logic

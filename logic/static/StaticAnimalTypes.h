@@ -4,6 +4,8 @@
 
 #include "logic/static/StaticTribeTypes.h"
 
+#include "base/TagTable.h"
+
 #include <cstdint>
 
 namespace NJ7Logic
@@ -45,6 +47,8 @@ public:
     CStaticAnimalTypeDataManager& operator=(const CStaticAnimalTypeDataManager&) = delete;
 
     static CStaticAnimalTypeDataManager* GetInstance() { return s_pInstance; }
+    // The keys of the file and their tags.
+    static const Grundbau::TagTableEntry* GetTagTable();
 
 private:
     static CStaticAnimalTypeDataManager* s_pInstance;
@@ -81,6 +85,8 @@ public:
     CStaticHumanJobExperienceTypeDataManager& operator=(const CStaticHumanJobExperienceTypeDataManager&) = delete;
 
     static CStaticHumanJobExperienceTypeDataManager* GetInstance() { return s_pInstance; }
+    // The keys of the file and their tags.
+    static const Grundbau::TagTableEntry* GetTagTable();
 
 private:
     static CStaticHumanJobExperienceTypeDataManager* s_pInstance;

@@ -110,4 +110,6 @@ int CStaticAtomicAnimationDataManager::FindByName(const char* name)
     return -1;
 }
 
+const Grundbau::TagTableEntry* CStaticAtomicAnimationDataManager::GetTagTable() { return kAtomicTags; }
+
 } // namespace NJ7Logic

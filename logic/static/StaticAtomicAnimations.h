@@ -2,6 +2,8 @@
 // in file order, numbered from 0. An animation has a length in ticks and timed events.
 #pragma once
 
+#include "base/TagTable.h"
+
 #include <cstdint>
 
 namespace NJ7Logic
@@ -38,6 +40,8 @@ public:
     CStaticAtomicAnimationDataManager& operator=(const CStaticAtomicAnimationDataManager&) = delete;
 
     static CStaticAtomicAnimationDataManager* GetInstance() { return s_pInstance; }
+    // The keys of the file and their tags.
+    static const Grundbau::TagTableEntry* GetTagTable();
 
     // The index of the first animation of that name (ignoring case); -1 when none.
     static int FindByName(const char* name);

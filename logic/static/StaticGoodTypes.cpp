@@ -160,4 +160,6 @@ void CStaticGoodTypeDataManager::LinkGraphics(TPileGfxFinder finder)
     }
 }
 
+const Grundbau::TagTableEntry* CStaticGoodTypeDataManager::GetTagTable() { return kGoodTags; }
+
 } // namespace NJ7Logic

@@ -1,6 +1,8 @@
 // Good types (data\logic\goodtypes.ini).
 #pragma once
 
+#include "base/TagTable.h"
+
 #include <cstdint>
 
 namespace NJ7Logic
@@ -47,6 +49,8 @@ public:
     CStaticGoodTypeDataManager& operator=(const CStaticGoodTypeDataManager&) = delete;
 
     static CStaticGoodTypeDataManager* GetInstance() { return s_pInstance; }
+    // The keys of the file and their tags.
+    static const Grundbau::TagTableEntry* GetTagTable();
 
     // After the engine has loaded its graphics: every good 0 to 55 with a landscape type gets
     // the first pileable landscape graphics of that type, or -1. The finder is the engine's.

@@ -177,4 +177,6 @@ int CStaticHouseTypeDataManager::FindTypeByOutput(int good)
     return 0;
 }
 
+const Grundbau::TagTableEntry* CStaticHouseTypeDataManager::GetTagTable() { return kHouseTags; }
+
 } // namespace NJ7Logic

@@ -67,6 +67,8 @@ public:
     CStaticHouseTypeDataManager& operator=(const CStaticHouseTypeDataManager&) = delete;
 
     static CStaticHouseTypeDataManager* GetInstance() { return s_pInstance; }
+    // The keys of the file and their tags.
+    static const Grundbau::TagTableEntry* GetTagTable();
 
     // The first type (0 to 54) with a worker entry for the job and an output stock entry for the
     // good; 0 when none.

@@ -108,4 +108,6 @@ CStaticJobTypeDataManager::~CStaticJobTypeDataManager()
     s_pInstance = nullptr;
 }
 
+const Grundbau::TagTableEntry* CStaticJobTypeDataManager::GetTagTable() { return kJobTags; }
+
 } // namespace NJ7Logic

@@ -3,6 +3,7 @@
 // 48 and 49 young and grown animals, 50 to 55 vehicle crews.
 #pragma once
 
+#include "base/TagTable.h"
 #include "logic/static/StaticGoodTypes.h"
 
 #include <cstdint>
@@ -38,6 +39,8 @@ public:
     CStaticJobTypeDataManager& operator=(const CStaticJobTypeDataManager&) = delete;
 
     static CStaticJobTypeDataManager* GetInstance() { return s_pInstance; }
+    // The keys of the file and their tags.
+    static const Grundbau::TagTableEntry* GetTagTable();
 
 private:
     static CStaticJobTypeDataManager* s_pInstance;

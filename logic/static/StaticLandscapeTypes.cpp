@@ -153,4 +153,8 @@ CStaticTrianglePatternTypeDataManager::~CStaticTrianglePatternTypeDataManager()
     s_pInstance = nullptr;
 }
 
+const Grundbau::TagTableEntry* CStaticLandscapeTypeDataManager::GetTagTable() { return kLandscapeTags; }
+
+const Grundbau::TagTableEntry* CStaticTrianglePatternTypeDataManager::GetTagTable() { return kTrianglePatternTags; }
+
 } // namespace NJ7Logic

@@ -53,6 +53,8 @@ public:
     CStaticLandscapeTypeDataManager& operator=(const CStaticLandscapeTypeDataManager&) = delete;
 
     static CStaticLandscapeTypeDataManager* GetInstance() { return s_pInstance; }
+    // The keys of the file and their tags.
+    static const Grundbau::TagTableEntry* GetTagTable();
 
 private:
     static CStaticLandscapeTypeDataManager* s_pInstance;
@@ -83,6 +85,8 @@ public:
     CStaticTrianglePatternTypeDataManager& operator=(const CStaticTrianglePatternTypeDataManager&) = delete;
 
     static CStaticTrianglePatternTypeDataManager* GetInstance() { return s_pInstance; }
+    // The keys of the file and their tags.
+    static const Grundbau::TagTableEntry* GetTagTable();
 
 private:
     static CStaticTrianglePatternTypeDataManager* s_pInstance;

@@ -239,4 +239,6 @@ CStaticTribeTypeDataManager::~CStaticTribeTypeDataManager()
     s_pInstance = nullptr;
 }
 
+const Grundbau::TagTableEntry* CStaticTribeTypeDataManager::GetTagTable() { return kTribeTags; }
+
 } // namespace NJ7Logic

@@ -2,6 +2,7 @@
 // action, what it allows, what each thing needs, and what jobs enable.
 #pragma once
 
+#include "base/TagTable.h"
 #include "logic/static/StaticGoodTypes.h"
 
 #include <cstdint>
@@ -90,6 +91,8 @@ public:
     CStaticTribeTypeDataManager& operator=(const CStaticTribeTypeDataManager&) = delete;
 
     static CStaticTribeTypeDataManager* GetInstance() { return s_pInstance; }
+    // The keys of the file and their tags.
+    static const Grundbau::TagTableEntry* GetTagTable();
 
     // 0 to 14, 16 to 21, 25, 26, 30, 34 and 35.
     static bool IsValidTribeType(int type);

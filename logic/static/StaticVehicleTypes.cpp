@@ -139,4 +139,6 @@ CStaticVehicleTypeDataManager::~CStaticVehicleTypeDataManager()
     s_pInstance = nullptr;
 }
 
+const Grundbau::TagTableEntry* CStaticVehicleTypeDataManager::GetTagTable() { return kVehicleTags; }
+
 } // namespace NJ7Logic

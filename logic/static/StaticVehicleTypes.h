@@ -47,6 +47,8 @@ public:
     CStaticVehicleTypeDataManager& operator=(const CStaticVehicleTypeDataManager&) = delete;
 
     static CStaticVehicleTypeDataManager* GetInstance() { return s_pInstance; }
+    // The keys of the file and their tags.
+    static const Grundbau::TagTableEntry* GetTagTable();
 
 private:
     static CStaticVehicleTypeDataManager* s_pInstance;

@@ -184,4 +184,8 @@ CStaticArmorTypeDataManager::~CStaticArmorTypeDataManager()
     s_pInstance = nullptr;
 }
 
+const Grundbau::TagTableEntry* CStaticWeaponTypeDataManager::GetTagTable() { return kWeaponTags; }
+
+const Grundbau::TagTableEntry* CStaticArmorTypeDataManager::GetTagTable() { return kArmorTags; }
+
 } // namespace NJ7Logic

@@ -4,6 +4,8 @@
 
 #include "logic/static/StaticTribeTypes.h"
 
+#include "base/TagTable.h"
+
 #include <cstdint>
 
 namespace NJ7Logic
@@ -49,6 +51,8 @@ public:
     CStaticWeaponTypeDataManager& operator=(const CStaticWeaponTypeDataManager&) = delete;
 
     static CStaticWeaponTypeDataManager* GetInstance() { return s_pInstance; }
+    // The keys of the file and their tags.
+    static const Grundbau::TagTableEntry* GetTagTable();
 
 private:
     static CStaticWeaponTypeDataManager* s_pInstance;
@@ -75,6 +79,8 @@ public:
     CStaticArmorTypeDataManager& operator=(const CStaticArmorTypeDataManager&) = delete;
 
     static CStaticArmorTypeDataManager* GetInstance() { return s_pInstance; }
+    // The keys of the file and their tags.
+    static const Grundbau::TagTableEntry* GetTagTable();
 
 private:
     static CStaticArmorTypeDataManager* s_pInstance;

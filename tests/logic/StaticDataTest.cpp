@@ -2,8 +2,11 @@
 // its files, and damaged copies of it give exactly the reports they should.
 #include "CurrentFolder.h"
 #include "TestSupport.h"
+#include "base/IniFile.h"
 #include "logic/static/StaticDataSet.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -203,4 +206,48 @@ TEST(StaticDataDemoTest, DamagedCopiesGiveExactlyTheirReports)
         "CStaticAnimalTypeDataManager\n\nmovespeed 0 of type 9 is outside 1 to 10000 and is ignored",
     };
     EXPECT_EQ(reports.Warnings(), expected);
+}
+
+// A key that no manager knows is ignored silently, so a misspelt key in the demo data would
+// go unnoticed: every key line of every demo file must be a key of its manager.
+TEST(StaticDataDemoTest, EveryDemoKeyIsKnown)
+{
+    CCurrentFolder root(DEMO_ROOT_DIR);
+    struct SFile
+    {
+        const char* path;
+        const Grundbau::TagTableEntry* tags;
+        std::vector<std::string> indexKeys;
+    };
+    const SFile files[] = {
+        {"data\\logic\\landscapetypes.ini", CStaticLandscapeTypeDataManager::GetTagTable(), {"type"}},
+        {"data\\logic\\trianglepatterntypes.ini", CStaticTrianglePatternTypeDataManager::GetTagTable(), {"type"}},
+        {"data\\logic\\goodtypes.ini", CStaticGoodTypeDataManager::GetTagTable(), {"type"}},
+        {"data\\logic\\housetypes.ini", CStaticHouseTypeDataManager::GetTagTable(), {"logictype"}},
+        {"data\\logic\\vehicletypes.ini", CStaticVehicleTypeDataManager::GetTagTable(), {"type"}},
+        {"data\\logic\\atomicanimations\\atomicanimations.ini", CStaticAtomicAnimationDataManager::GetTagTable(), {}},
+        {"data\\logic\\tribetypes\\tribetypes.ini", CStaticTribeTypeDataManager::GetTagTable(), {"type"}},
+        {"data\\logic\\jobtypes.ini", CStaticJobTypeDataManager::GetTagTable(), {"type"}},
+        {"data\\logic\\weapontypes.ini", CStaticWeaponTypeDataManager::GetTagTable(), {"type", "tribetype"}},
+        {"data\\logic\\armortypes.ini", CStaticArmorTypeDataManager::GetTagTable(), {"type"}},
+        {"data\\logic\\animaltypes.ini", CStaticAnimalTypeDataManager::GetTagTable(), {"tribetype"}},
+        {"data\\logic\\humanjobexperiencetypes.ini", CStaticHumanJobExperienceTypeDataManager::GetTagTable(), {"type"}},
+    };
+    for (const SFile& file : files)
+    {
+        Grundbau::CIniFileReader reader(file.path, false);
+        ASSERT_TRUE(reader.IsLoaded()) << file.path;
+        int keys = 0;
+        for (const char* section = reader.FirstSection(); section != nullptr; section = reader.NextSection())
+        {
+            for (const char* line = reader.NextKey(); line != nullptr; line = reader.NextKey(), ++keys)
+            {
+                std::string name(line, std::strcspn(line, " "));
+                bool index = std::find(file.indexKeys.begin(), file.indexKeys.end(), name) != file.indexKeys.end();
+                EXPECT_TRUE(index || Grundbau::GB_TagTable_GetTag(file.tags, name.c_str()) != 0)
+                    << file.path << ": " << name;
+            }
+        }
+        EXPECT_GT(keys, 10) << file.path;
+    }
 }
