@@ -74,12 +74,14 @@ void CLibArchive::l_Clear()
     m_index.clear();
 }
 
-bool CLibArchive::l_ReadName(uint32_t length, uint32_t& poolOffset)
+bool CLibArchive::l_ReadName(uint32_t length, uint32_t archiveSize, uint32_t& poolOffset)
 {
-    if (length > m_file.Remaining())
+    // The size is known: no need to ask the system for it on every name.
+    const uint32_t left = archiveSize - static_cast<uint32_t>(m_file.Position());
+    if (length > left)
     {
         m_file.ReportDamage("Grundbau::CLibArchive::CLibArchive\n\nfile %s - name of %u bytes, %u left",
-                            m_file.GetPath(), length, m_file.Remaining());
+                            m_file.GetPath(), length, left);
         return false;
     }
     poolOffset = static_cast<uint32_t>(m_pool.size());
@@ -117,7 +119,7 @@ bool CLibArchive::l_ReadTables()
     for (uint32_t i = 0; i < folderCount; ++i)
     {
         uint32_t length = m_file.ReadU32();
-        if (m_file.IsDamaged() || !l_ReadName(length, folderNames[i]))
+        if (m_file.IsDamaged() || !l_ReadName(length, archiveSize, folderNames[i]))
             return false;
         m_folders[i].depth = m_file.ReadU32();
     }
@@ -125,7 +127,7 @@ bool CLibArchive::l_ReadTables()
     for (uint32_t i = 0; i < fileCount; ++i)
     {
         uint32_t length = m_file.ReadU32();
-        if (m_file.IsDamaged() || !l_ReadName(length, fileNames[i]))
+        if (m_file.IsDamaged() || !l_ReadName(length, archiveSize, fileNames[i]))
             return false;
         SFileEntry& e = m_files[i];
         e.offset = m_file.ReadU32();

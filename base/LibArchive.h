@@ -67,7 +67,7 @@ public:
 
 private:
     bool l_ReadTables();
-    bool l_ReadName(uint32_t length, uint32_t& poolOffset);
+    bool l_ReadName(uint32_t length, uint32_t archiveSize, uint32_t& poolOffset);
     void l_BuildIndex();
     void l_Clear();
 

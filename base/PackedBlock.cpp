@@ -87,11 +87,20 @@ template <int W> bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* o
             if (W == 1)
                 std::memset(out + written, in[at], n);
             else
-                for (uint32_t k = 0; k < n; ++k)
+            {
+                // A machine word of the value at a time, then the tail.
+                uint8_t* run = out + written;
+                const uint8_t pattern[8] = {in[at], in[at + 1], in[at], in[at + 1],
+                                            in[at], in[at + 1], in[at], in[at + 1]};
+                uint32_t k = 0;
+                for (; k + 8 <= bytes; k += 8)
+                    std::memcpy(run + k, pattern, 8);
+                for (; k < bytes; k += 2)
                 {
-                    out[written + 2 * k] = in[at];
-                    out[written + 2 * k + 1] = in[at + 1];
+                    run[k] = in[at];
+                    run[k + 1] = in[at + 1];
                 }
+            }
             at += W;
         }
         else
