@@ -36,13 +36,13 @@ public:
             m_buffer[m_length++] = c;
         else
             m_full = true;
-        m_buffer[m_length] = 0;
     }
     void Put(const char* text)
     {
         while (*text)
             Put(*text++);
     }
+    void Finish() { m_buffer[m_length] = 0; }
     bool IsFull() const { return m_full; }
 
 private:
@@ -209,12 +209,15 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
             length = kMaxLineLength;
 
         // Normalise: outside quotes "=" and "," are blanks and every run of blanks becomes one
-        // blank, written only when something follows.
+        // blank, written only when something follows. The line ends at the first "//", also
+        // inside quotes (normalising never joins or splits two slashes, so cutting the text here
+        // is cutting the normalised line).
         size_t out = 0;
         bool inQuotes = false, pendingBlank = false;
         for (size_t i = 0; i < length; ++i)
         {
             char c = start[i];
+
             if (!inQuotes && (c == ' ' || c == '\t' || c == '=' || c == ','))
             {
                 pendingBlank = true;
@@ -370,6 +373,7 @@ void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const
             else
                 ++p; // an unquoted word is dropped
         }
+        out.Finish();
         if (out.IsFull())
             GB_Warning("%s\n\nline longer than %d characters after #define expansion, cut - in file <%s>", method,
                        kBufferSize - 2, filePath);

@@ -47,23 +47,17 @@ template <int W> uint32_t PackRle(const uint8_t* src, uint32_t count, uint8_t* o
             i += run;
             continue;
         }
+        // A literal: from here up to where a run of three begins, at most 127 values in all.
         if (litCount == 0)
             litStart = i;
-        litCount += run;
-        i += run;
-        if (litCount >= kMaxRun)
-        {
-            // A run of two may have pushed the literal one past its limit: keep the last value.
-            uint32_t over = litCount - kMaxRun;
-            litCount = kMaxRun;
-            if (!flushLiteral())
-                return 0;
-            if (over)
-            {
-                litStart = i - over;
-                litCount = over;
-            }
-        }
+        const uint32_t limit = count - i < kMaxRun - litCount ? count : i + (kMaxRun - litCount);
+        uint32_t j = i + 1;
+        while (j < limit && !(j + 2 < count && value(j) == value(j + 1) && value(j + 1) == value(j + 2)))
+            ++j;
+        litCount += j - i;
+        i = j;
+        if (litCount == kMaxRun && !flushLiteral())
+            return 0;
     }
     if (!flushLiteral())
         return 0;
