@@ -76,7 +76,10 @@ public:
     int Mount(const CGameOptions& options);
     void UnmountAll();
     int GetCount() const { return m_count; }
-    const CLibArchive* GetArchive(int index) const { return index >= 0 && index < m_count ? m_archives[index] : nullptr; }
+    const CLibArchive* GetArchive(int index) const
+    {
+        return index >= 0 && index < m_count ? m_archives[index] : nullptr;
+    }
 
 private:
     bool l_MountOne(const char* path);

@@ -81,8 +81,7 @@ void BM_IniSplitLines(benchmark::State& state)
         {
             std::string path = std::string(name);
             for (char& c : path)
-                if (c == '/')
-                    c = '\\';
+                if (c == '/') c = '\\';
             Grundbau::CFile file(path.c_str(), true);
             std::string bytes(file.Size(), '\0');
             file.Read(bytes.data(), static_cast<int>(bytes.size()));
@@ -91,8 +90,7 @@ void BM_IniSplitLines(benchmark::State& state)
             while (p < end)
             {
                 const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-                if (!nl)
-                    nl = end;
+                if (!nl) nl = end;
                 split.emplace_back(p, static_cast<size_t>(nl - p));
                 p = nl + 1;
             }
@@ -125,8 +123,7 @@ std::vector<uint8_t> Layer(bool runHeavy)
     uint8_t value = 0;
     for (size_t i = 0; i < layer.size(); ++i)
     {
-        if (!runHeavy || random.Next() % 40 == 0)
-            value = static_cast<uint8_t>(random.Next());
+        if (!runHeavy || random.Next() % 40 == 0) value = static_cast<uint8_t>(random.Next());
         layer[i] = value;
     }
     return layer;
@@ -153,23 +150,49 @@ void PackBench(benchmark::State& state, uint32_t method, bool runHeavy, bool unp
     for (auto _ : state)
     {
         if (unpack)
-            benchmark::DoNotOptimize(Grundbau::UnpackBlock(block.data(), n, back.data(), static_cast<uint32_t>(back.size())));
+            benchmark::DoNotOptimize(
+                Grundbau::UnpackBlock(block.data(), n, back.data(), static_cast<uint32_t>(back.size())));
         else
-            benchmark::DoNotOptimize(Grundbau::PackBlock(method, layer.data(), static_cast<uint32_t>(layer.size()),
-                                                         block.data(), static_cast<uint32_t>(block.size())));
+            benchmark::DoNotOptimize(Grundbau::PackBlock(method, layer.data(),
+                                                         static_cast<uint32_t>(layer.size()), block.data(),
+                                                         static_cast<uint32_t>(block.size())));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(layer.size()));
     state.counters["packed%"] = 100.0 * n / static_cast<double>(layer.size());
 }
 
-void BM_Rle8PackRuns(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE8, true, false); }
-void BM_Rle8UnpackRuns(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE8, true, true); }
-void BM_Rle8PackRandom(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE8, false, false); }
-void BM_Rle8UnpackRandom(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE8, false, true); }
-void BM_Rle6PackRuns(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE16, true, false); }
-void BM_Rle6UnpackRuns(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE16, true, true); }
-void BM_Rle6PackRandom(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE16, false, false); }
-void BM_Rle6UnpackRandom(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE16, false, true); }
+void BM_Rle8PackRuns(benchmark::State& s)
+{
+    PackBench(s, Grundbau::GB_PACK_RLE8, true, false);
+}
+void BM_Rle8UnpackRuns(benchmark::State& s)
+{
+    PackBench(s, Grundbau::GB_PACK_RLE8, true, true);
+}
+void BM_Rle8PackRandom(benchmark::State& s)
+{
+    PackBench(s, Grundbau::GB_PACK_RLE8, false, false);
+}
+void BM_Rle8UnpackRandom(benchmark::State& s)
+{
+    PackBench(s, Grundbau::GB_PACK_RLE8, false, true);
+}
+void BM_Rle6PackRuns(benchmark::State& s)
+{
+    PackBench(s, Grundbau::GB_PACK_RLE16, true, false);
+}
+void BM_Rle6UnpackRuns(benchmark::State& s)
+{
+    PackBench(s, Grundbau::GB_PACK_RLE16, true, true);
+}
+void BM_Rle6PackRandom(benchmark::State& s)
+{
+    PackBench(s, Grundbau::GB_PACK_RLE16, false, false);
+}
+void BM_Rle6UnpackRandom(benchmark::State& s)
+{
+    PackBench(s, Grundbau::GB_PACK_RLE16, false, true);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Archives
@@ -180,8 +203,7 @@ void MakeArchive()
     for (int i = 0; i < kMembers; ++i)
     {
         std::filesystem::path folder = g_root / "Src/Members" / ("Group" + std::to_string(i % 100));
-        if (i < 100)
-            std::filesystem::create_directories(folder);
+        if (i < 100) std::filesystem::create_directories(folder);
         std::ofstream(folder / ("Member" + std::to_string(i) + ".ini")) << "[member]\nindex " << i << "\n";
     }
     std::filesystem::create_directories(g_root / "Datax/Libs");

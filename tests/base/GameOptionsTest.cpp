@@ -1,8 +1,8 @@
 // Game options from the option files, defaults, and the data archives they name.
+#include "base/GameOptions.h"
 #include "TestSupport.h"
 #include "base/File.h"
 #include "base/FileFinder.h"
-#include "base/GameOptions.h"
 #include "base/IniFile.h"
 #include "base/LibArchive.h"
 #include "base/NativePath.h"
@@ -32,7 +32,10 @@ protected:
 class CInDemoRoot
 {
 public:
-    CInDemoRoot() : m_previous(std::filesystem::current_path()) { std::filesystem::current_path(DEMO_ROOT_DIR); }
+    CInDemoRoot() : m_previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(DEMO_ROOT_DIR);
+    }
     ~CInDemoRoot() { std::filesystem::current_path(m_previous); }
 
 private:
@@ -43,7 +46,8 @@ private:
 
 TEST_F(GameOptionsTest, LaterValuesOverrideAndTypesFollowTheValue)
 {
-    WriteNativeFile("Saves/opt_glob.ini", "[a]\nmusic_mode = 3\nname = \"Ann\"\n[b]\nmusic_mode = 1\nflag = word\n");
+    WriteNativeFile("Saves/opt_glob.ini",
+                    "[a]\nmusic_mode = 3\nname = \"Ann\"\n[b]\nmusic_mode = 1\nflag = word\n");
     WriteNativeFile("Saves/OPT_GAME.ini", "[c]\nname = 5\nlate = \"x\"\n");
     CGameOptions options;
     EXPECT_EQ(CGameOptions::GetInstance(), &options);
@@ -93,7 +97,8 @@ TEST_F(GameOptionsTest, MountsNumberedArchivesHighestFirst)
     for (int i : {1, 3})
     {
         WriteNativeFile("Src/A/x.txt", "archive " + std::to_string(i));
-        ASSERT_TRUE(GB_LibArchive_Pack("src", "*.*", true, ("DataX\\Libs\\Data000" + std::to_string(i) + ".lib").c_str(), "d"));
+        ASSERT_TRUE(GB_LibArchive_Pack("src", "*.*", true,
+                                       ("DataX\\Libs\\Data000" + std::to_string(i) + ".lib").c_str(), "d"));
     }
     CGameOptions options;
     CGameDataArchives archives;
@@ -140,6 +145,7 @@ TEST_F(GameOptionsTest, DemoRootNamesItsArchive)
     ASSERT_TRUE(both.FindSection("both") && both.FindKey("origin"));
     EXPECT_STREQ(both.ReadString(), "disk");
 
-    EXPECT_EQ(CFileFinder::CountMatchingFiles("Data\\Archive", "ini", false), 3); // disk Both, member both and packed
+    EXPECT_EQ(CFileFinder::CountMatchingFiles("Data\\Archive", "ini", false),
+              3); // disk Both, member both and packed
     EXPECT_EQ(CFileFinder::CountMatchingFiles("data\\archive\\", ".*", true), 1);
 }

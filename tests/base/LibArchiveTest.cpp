@@ -1,8 +1,8 @@
 // Data archives: the writer's layout, reading back through the file layer, damaged tables.
+#include "base/LibArchive.h"
 #include "TestSupport.h"
 #include "base/Bytes.h"
 #include "base/File.h"
-#include "base/LibArchive.h"
 #include "base/NativePath.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +41,8 @@ struct SMember
 };
 
 // An archive by hand: header, folder table, file table, then the data as given.
-std::string Archive(const std::vector<std::pair<std::string, uint32_t>>& folders, const std::vector<SMember>& files,
-                    const std::string& data = "")
+std::string Archive(const std::vector<std::pair<std::string, uint32_t>>& folders,
+                    const std::vector<SMember>& files, const std::string& data = "")
 {
     std::string s;
     PutU32(s, 1);
@@ -68,8 +68,7 @@ std::string ReadAll(const char* path)
 {
     CFile file(path, true);
     std::string bytes(file.Size(), '\0');
-    if (!bytes.empty())
-        file.Read(bytes.data(), static_cast<int>(bytes.size()));
+    if (!bytes.empty()) file.Read(bytes.data(), static_cast<int>(bytes.size()));
     return bytes;
 }
 
@@ -110,7 +109,8 @@ TEST_F(LibArchiveTest, WriterLaysOutTheMapPackAsTheFormatSays)
     EXPECT_EQ(bytes.size(), headerSize + 5 + 3000 + 17);
     // The table is grouped by checksum, lowest first.
     for (uint32_t i = 1; i < archive.GetFileCount(); ++i)
-        EXPECT_LE(archive.GetFileEntry(static_cast<int>(i) - 1).checksum, archive.GetFileEntry(static_cast<int>(i)).checksum);
+        EXPECT_LE(archive.GetFileEntry(static_cast<int>(i) - 1).checksum,
+                  archive.GetFileEntry(static_cast<int>(i)).checksum);
     for (uint32_t i = 0; i < archive.GetFileCount(); ++i)
     {
         const auto& e = archive.GetFileEntry(static_cast<int>(i));
@@ -154,7 +154,8 @@ TEST_F(LibArchiveTest, LookupsIgnoreCaseAndTellEqualChecksumsApart)
     std::string data = "ABab";
     // "ab" and "ba" share a checksum; "Data\Logic\JobTypes.ini" is stored lower-cased.
     WriteNativeFile("t.lib", "");
-    std::vector<SMember> files = {{"ab", 0, 2}, {"ba", 0, 2}, {"data\\logic\\jobtypes.ini", 0, 0}, {"AB", 0, 1}};
+    std::vector<SMember> files = {
+        {"ab", 0, 2}, {"ba", 0, 2}, {"data\\logic\\jobtypes.ini", 0, 0}, {"AB", 0, 1}};
     std::string head = Archive({{"\\", 0}}, files);
     uint32_t base = static_cast<uint32_t>(head.size());
     files[0].offset = base;
@@ -219,6 +220,12 @@ TEST_F(LibArchiveTest, SlotsAndPrecedence)
     ASSERT_EQ(capture.Warnings().size(), 1u);
     EXPECT_NE(capture.Warnings()[0].find("all 16 archive slots are taken"), std::string::npos);
     GB_File_ClearTables();
+
+    // An archive deleted while registered leaves its slot.
+    auto temporary = std::make_unique<CLibArchive>("two.lib");
+    int slot = GB_File_RegisterArchive(temporary.get());
+    temporary.reset();
+    EXPECT_EQ(GB_File_GetArchive(slot), nullptr);
 }
 
 TEST_F(LibArchiveTest, DamagedTablesAreRefused)
@@ -236,7 +243,8 @@ TEST_F(LibArchiveTest, DamagedTablesAreRefused)
     PutU32(hugeName, 0xFFFFFFF0u);
     const std::vector<SCase> cases = {
         {"shorter than a header", "\x01\x00\x00"},
-        {"counts larger than the file", Archive({}, {}).substr(0, 4) + std::string("\xFF\xFF\xFF\x0F\0\0\0\0", 8)},
+        {"counts larger than the file",
+         Archive({}, {}).substr(0, 4) + std::string("\xFF\xFF\xFF\x0F\0\0\0\0", 8)},
         {"name longer than what is left", hugeName},
         {"member beyond the end", Archive({{"\\", 0}}, {{"m", 40, 100}})},
         {"tables cut off", good.substr(0, good.size() - 3)},
@@ -248,7 +256,8 @@ TEST_F(LibArchiveTest, DamagedTablesAreRefused)
         EXPECT_FALSE(soft.IsOpen()) << c.what;
         EXPECT_FALSE(soft.Reason().empty()) << c.what;
         EXPECT_FALSE(soft.Contains("m")) << c.what;
-        EXPECT_EXIT(CLibArchive hard("bad.lib"), ::testing::ExitedWithCode(3), "CLibArchive|CFile::Read") << c.what;
+        EXPECT_EXIT(CLibArchive hard("bad.lib"), ::testing::ExitedWithCode(3), "CLibArchive|CFile::Read")
+            << c.what;
     }
     CLibArchive missing("none.lib", false);
     EXPECT_FALSE(missing.IsOpen());

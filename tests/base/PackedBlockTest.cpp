@@ -1,6 +1,6 @@
 // Packed blocks: the code format's vectors, random round trips, damaged blocks.
-#include "base/Bytes.h"
 #include "base/PackedBlock.h"
+#include "base/Bytes.h"
 #include "base/Random.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +20,15 @@ std::vector<uint8_t> Pack(uint32_t method, const std::vector<uint8_t>& source)
     return out;
 }
 
-std::vector<uint8_t> Data(const std::vector<uint8_t>& block) { return {block.begin() + 16, block.end()}; }
+std::vector<uint8_t> Data(const std::vector<uint8_t>& block)
+{
+    return {block.begin() + 16, block.end()};
+}
 
 bool Unpack(const std::vector<uint8_t>& block, std::vector<uint8_t>& out)
 {
-    return UnpackBlock(block.data(), static_cast<uint32_t>(block.size()), out.data(), static_cast<uint32_t>(out.size()));
+    return UnpackBlock(block.data(), static_cast<uint32_t>(block.size()), out.data(),
+                       static_cast<uint32_t>(out.size()));
 }
 
 } // namespace
@@ -45,7 +49,8 @@ TEST(PackedBlockTest, HeaderAndVectors)
     EXPECT_EQ(GB_GetU32(&block[12]), block.size());
 
     EXPECT_EQ(Data(Pack(GB_PACK_RLE8, {1, 2, 3, 4})), (std::vector<uint8_t>{4, 1, 2, 3, 4}));
-    EXPECT_EQ(Data(Pack(GB_PACK_RLE16, {1, 0, 1, 0, 1, 0, 2, 0})), (std::vector<uint8_t>{0x83, 1, 0, 1, 2, 0}));
+    EXPECT_EQ(Data(Pack(GB_PACK_RLE16, {1, 0, 1, 0, 1, 0, 2, 0})),
+              (std::vector<uint8_t>{0x83, 1, 0, 1, 2, 0}));
     std::vector<uint8_t> raw = Pack(GB_PACK_NONE, {5, 6, 7});
     EXPECT_EQ(std::string(raw.begin() + 4, raw.begin() + 8), "enon");
     EXPECT_EQ(Data(raw), (std::vector<uint8_t>{5, 6, 7}));
@@ -67,8 +72,9 @@ TEST(PackedBlockTest, RandomRoundTripsStayWithinTheBound)
         int runChance = static_cast<int>(random.Next() % 100);
         std::vector<uint8_t> source(length);
         for (size_t i = 0; i < length; ++i)
-            source[i] = (i > 1 && static_cast<int>(random.Next() % 100) < runChance) ? source[i - 2]
-                                                                                     : static_cast<uint8_t>(random.Next() % 4);
+            source[i] = (i > 1 && static_cast<int>(random.Next() % 100) < runChance)
+                            ? source[i - 2]
+                            : static_cast<uint8_t>(random.Next() % 4);
         for (uint32_t method : {GB_PACK_NONE, GB_PACK_RLE8, GB_PACK_RLE16})
         {
             std::vector<uint8_t> block = Pack(method, source);
@@ -100,9 +106,12 @@ TEST(PackedBlockTest, DamagedBlocksAreRefused)
         uint32_t value;
     };
     const std::vector<SCase> cases = {
-        {"wrong magic", 0, GB_Tag("Xpcx")},       {"unknown method", 4, GB_Tag("rle9")},
-        {"total beyond the bytes at hand", 12, 100}, {"total inside the header", 12, 8},
-        {"unpacked size larger than the codes give", 8, 7}, {"unpacked size smaller than the codes give", 8, 9},
+        {"wrong magic", 0, GB_Tag("Xpcx")},
+        {"unknown method", 4, GB_Tag("rle9")},
+        {"total beyond the bytes at hand", 12, 100},
+        {"total inside the header", 12, 8},
+        {"unpacked size larger than the codes give", 8, 7},
+        {"unpacked size smaller than the codes give", 8, 9},
     };
     for (const SCase& c : cases)
     {
