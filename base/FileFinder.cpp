@@ -11,8 +11,10 @@ namespace Grundbau
 
 bool GB_File_MatchPattern(const char* pattern, const char* name)
 {
-    if (!pattern || !name) return false;
-    if (std::strcmp(pattern, "*.*") == 0 || std::strcmp(pattern, "*") == 0) return true;
+    if (!pattern || !name)
+        return false;
+    if (std::strcmp(pattern, "*.*") == 0 || std::strcmp(pattern, "*") == 0)
+        return true;
     // Greedy matching with one backtrack point: the last '*' seen.
     const char* star = nullptr;
     const char* resume = nullptr;
@@ -45,15 +47,19 @@ bool GB_File_ListFolder(const char* folder, std::vector<SDiskEntry>& entries)
 {
     entries.clear();
     std::string native = GB_File_NativePath(folder && folder[0] ? folder : ".");
-    if (native.empty()) native += '.';
+    if (native.empty())
+        native += '.';
     DIR* dir = ::opendir(native.c_str());
-    if (!dir) return false;
+    if (!dir)
+        return false;
     while (struct dirent* e = ::readdir(dir))
     {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
         std::string child = native + "/" + e->d_name;
         struct stat st;
-        if (::lstat(child.c_str(), &st) != 0) continue;
+        if (::lstat(child.c_str(), &st) != 0)
+            continue;
         bool isFolder = S_ISDIR(st.st_mode);
         if (S_ISLNK(st.st_mode))
         {
@@ -66,9 +72,9 @@ bool GB_File_ListFolder(const char* folder, std::vector<SDiskEntry>& entries)
     std::sort(entries.begin(), entries.end(),
               [](const SDiskEntry& a, const SDiskEntry& b)
               {
-                  return std::lexicographical_compare(
-                             a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-                             [](char x, char y) { return GB_AsciiLower(x) < GB_AsciiLower(y); }) ||
+                  return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                                                      [](char x, char y)
+                                                      { return GB_AsciiLower(x) < GB_AsciiLower(y); }) ||
                          (GB_EqualNoCase(a.name.c_str(), b.name.c_str()) && a.name < b.name);
               });
     return true;
@@ -76,8 +82,7 @@ bool GB_File_ListFolder(const char* folder, std::vector<SDiskEntry>& entries)
 
 // ---------------------------------------------------------------------------------------------
 
-CFileFinder::CFileFinder()
-    : m_state(0), m_foldersOnly(false), m_archiveSlot(0), m_entryIndex(0), m_diskIndex(0)
+CFileFinder::CFileFinder() : m_state(0), m_foldersOnly(false), m_archiveSlot(0), m_entryIndex(0), m_diskIndex(0)
 {
     m_folder[0] = m_builtFolder[0] = m_extension[0] = m_result[0] = 0;
 }
@@ -98,7 +103,8 @@ bool CFileFinder::Start(const char* folder, const char* extension, bool foldersO
 {
     Close();
     std::string f = folder ? folder : "";
-    if (f.empty() || f.back() != '\\') f += '\\';
+    if (f.empty() || f.back() != '\\')
+        f += '\\';
     f.resize(std::min(f.size(), sizeof m_folder - 1));
     std::memcpy(m_folder, f.c_str(), f.size() + 1);
     GB_File_BuildPath(m_folder, m_builtFolder);
@@ -114,10 +120,13 @@ bool CFileFinder::Start(const char* folder, const char* extension, bool foldersO
 bool CFileFinder::l_TestDiskEntry()
 {
     const SDiskEntry& e = m_disk[m_diskIndex];
-    if (e.isFolder != m_foldersOnly) return false;
-    if (m_foldersOnly && e.name[0] == '.') return false;
+    if (e.isFolder != m_foldersOnly)
+        return false;
+    if (m_foldersOnly && e.name[0] == '.')
+        return false;
     std::string pattern = std::string("*") + m_extension;
-    if (!GB_File_MatchPattern(pattern.c_str(), e.name.c_str())) return false;
+    if (!GB_File_MatchPattern(pattern.c_str(), e.name.c_str()))
+        return false;
     std::string result = std::string(m_folder) + e.name + (m_foldersOnly ? "\\" : "");
     if (result.size() >= sizeof m_result)
         return false; // a path that cannot be opened is no result; it is never cut
@@ -127,24 +136,30 @@ bool CFileFinder::l_TestDiskEntry()
 
 bool CFileFinder::l_ArchiveEntryMatches(const char* name) const
 {
-    if (!name) return false;
+    if (!name)
+        return false;
     const size_t folderLength = std::strlen(m_builtFolder);
     if (m_foldersOnly)
     {
         // The parent of a folder entry: the text up to and including its second-to-last backslash.
         const char* last = std::strrchr(name, '\\');
-        if (!last) return false;
+        if (!last)
+            return false;
         const char* parentEnd = nullptr;
         for (const char* p = name; p < last; ++p)
-            if (*p == '\\') parentEnd = p;
-        if (!parentEnd) return false;
+            if (*p == '\\')
+                parentEnd = p;
+        if (!parentEnd)
+            return false;
         size_t parentLength = static_cast<size_t>(parentEnd - name) + 1;
         return parentLength == folderLength && GB_EqualNoCaseN(name, m_builtFolder, parentLength);
     }
     const char* last = std::strrchr(name, '\\');
     size_t dirLength = last ? static_cast<size_t>(last - name) + 1 : 0;
-    if (dirLength != folderLength || !GB_EqualNoCaseN(name, m_builtFolder, dirLength)) return false;
-    if (std::strcmp(m_extension, ".*") == 0) return true;
+    if (dirLength != folderLength || !GB_EqualNoCaseN(name, m_builtFolder, dirLength))
+        return false;
+    if (std::strcmp(m_extension, ".*") == 0)
+        return true;
     const char* dot = std::strrchr(name + dirLength, '.');
     return dot && GB_EqualNoCase(dot, m_extension);
 }
@@ -154,7 +169,8 @@ bool CFileFinder::l_WalkArchives()
     for (; m_archiveSlot < GB_MAX_ARCHIVES; ++m_archiveSlot, m_entryIndex = 0)
     {
         CArchiveMount* archive = GB_File_GetArchive(m_archiveSlot);
-        if (!archive) continue;
+        if (!archive)
+            continue;
         const int count = m_foldersOnly ? archive->GetFolderCount() : archive->GetMemberCount();
         for (; m_entryIndex < count; ++m_entryIndex)
         {
@@ -179,13 +195,15 @@ bool CFileFinder::Next()
         {
             m_state = 2;
             for (m_diskIndex = 0; m_diskIndex < m_disk.size(); ++m_diskIndex)
-                if (l_TestDiskEntry()) return true;
+                if (l_TestDiskEntry())
+                    return true;
         }
         m_state = 3;
         return Next();
     case 2:
         while (++m_diskIndex < m_disk.size())
-            if (l_TestDiskEntry()) return true;
+            if (l_TestDiskEntry())
+                return true;
         m_state = 3;
         return Next();
     case 3:
@@ -201,7 +219,8 @@ bool CFileFinder::Next()
         return false;
     case 4:
         ++m_entryIndex;
-        if (l_WalkArchives()) return true;
+        if (l_WalkArchives())
+            return true;
         Close();
         return false;
     default:

@@ -28,16 +28,19 @@ CGameOptions::CGameOptions() : m_flag(0), m_entries(true)
 CGameOptions::~CGameOptions()
 {
     m_entries.DeleteAll();
-    if (s_instance == this) s_instance = nullptr;
+    if (s_instance == this)
+        s_instance = nullptr;
 }
 
 void CGameOptions::LoadFile(const char* path)
 {
-    if (!GB_File_Exists(path)) return;
+    if (!GB_File_Exists(path))
+        return;
     CIniFileReader ini(path);
     for (const char* line = ini.FirstLine(); line; line = ini.NextLine())
     {
-        if (ini.GetLineType() != CIniFileReader::LT_Key) continue;
+        if (ini.GetLineType() != CIniFileReader::LT_Key)
+            continue;
         switch (ini.PeekValueType())
         {
         case CIniFileReader::VT_Number:
@@ -66,7 +69,8 @@ void CGameOptions::LoadAll()
 
 void CGameOptions::ApplyDefaults()
 {
-    if (!Exists("music_mode")) Set("music_mode", true, 2, nullptr);
+    if (!Exists("music_mode"))
+        Set("music_mode", true, 2, nullptr);
     if (Exists("vaskor") || Exists("game_pre_stuff_skip"))
         Set("intro_skip", false, 0, nullptr);
     else
@@ -75,7 +79,8 @@ void CGameOptions::ApplyDefaults()
 
 void CGameOptions::Set(const char* name, bool hasNumber, int number, const char* text)
 {
-    if (!name) return;
+    if (!name)
+        return;
     OptionEntry* entry = Find(name);
     if (!entry)
     {
@@ -92,11 +97,13 @@ void CGameOptions::Set(const char* name, bool hasNumber, int number, const char*
 
 OptionEntry* CGameOptions::Find(const char* name) const
 {
-    if (!name) return nullptr;
+    if (!name)
+        return nullptr;
     for (CList::SNode* node = m_entries.GetFirstNode(); node; node = node->next)
     {
         OptionEntry* entry = static_cast<OptionEntry*>(node->element);
-        if (GB_EqualNoCase(entry->name, name)) return entry;
+        if (GB_EqualNoCase(entry->name, name))
+            return entry;
     }
     return nullptr;
 }
@@ -115,7 +122,8 @@ const char* CGameOptions::GetText(const char* name) const
 
 void CGameOptions::RemoveEntry(OptionEntry* entry)
 {
-    if (!entry) return;
+    if (!entry)
+        return;
     m_entries.Remove(entry);
     delete entry;
 }
@@ -124,7 +132,8 @@ void CGameOptions::RemoveEntry(OptionEntry* entry)
 
 bool CGameDataArchives::l_MountOne(const char* path)
 {
-    if (m_count >= kMaxArchives) return false;
+    if (m_count >= kMaxArchives)
+        return false;
     CLibArchive* archive = new CLibArchive(path, false);
     if (!archive->IsOpen())
     {
@@ -149,7 +158,8 @@ int CGameDataArchives::Mount(const CGameOptions& options)
     {
         char key[32];
         std::snprintf(key, sizeof key, "use_data_file_%d", i);
-        if (!options.Exists(key)) continue;
+        if (!options.Exists(key))
+            continue;
         named = true;
         if (const char* path = options.GetText(key))
             l_MountOne(path);
@@ -161,7 +171,8 @@ int CGameDataArchives::Mount(const CGameOptions& options)
         {
             char path[GB_MAX_PATH];
             std::snprintf(path, sizeof path, "datax\\libs\\data%4.4d.lib", i);
-            if (GB_File_Exists(path)) l_MountOne(path);
+            if (GB_File_Exists(path))
+                l_MountOne(path);
         }
     return m_count;
 }

@@ -68,8 +68,8 @@ struct CIniFileReader::SParse
 };
 
 CIniFileReader::CIniFileReader(const char* path, bool saveCompiled)
-    : m_loaded(false), m_lines(nullptr), m_lineCount(0), m_currentLine(-1), m_lineType(LT_None),
-      m_currentSection(-1), m_cursor(m_line)
+    : m_loaded(false), m_lines(nullptr), m_lineCount(0), m_currentLine(-1), m_lineType(LT_None), m_currentSection(-1),
+      m_cursor(m_line)
 {
     std::snprintf(m_path, sizeof m_path, "%.260s", path ? path : "");
     m_line[0] = m_name[0] = m_string[0] = 0;
@@ -92,7 +92,8 @@ CIniFileReader::CIniFileReader(const char* path, bool saveCompiled)
         if (MakeCompiledName(compiled))
         {
             twin.SetPath(compiled);
-            if (twin.OpenForReading(false)) l_LoadCompiled(twin);
+            if (twin.OpenForReading(false))
+                l_LoadCompiled(twin);
         }
     }
     if (m_lines)
@@ -113,14 +114,16 @@ bool CIniFileReader::MakeCompiledName(char (&path)[GB_MAX_PATH])
     for (size_t i = length; i > 0; --i)
     {
         char c = path[i - 1];
-        if (c == '\\' || c == '/') break;
+        if (c == '\\' || c == '/')
+            break;
         if (c == '.')
         {
             cut = i - 1;
             break;
         }
     }
-    if (cut + 4 >= static_cast<size_t>(GB_MAX_PATH)) return false;
+    if (cut + 4 >= static_cast<size_t>(GB_MAX_PATH))
+        return false;
     std::memcpy(path + cut, ".cif", 5);
     return true;
 }
@@ -136,8 +139,8 @@ bool CIniFileReader::l_LoadCompiled(CFile& file)
     if (!object || object->Storable_GetClassId() != GB_CLASS_STRINGARRAY)
     {
         delete object;
-        GB_Warning("Grundbau::CIniFileReader::CIniFileReader\n\ncompiled file %s is damaged: %s",
-                   file.GetPath(), file.DamageText().c_str());
+        GB_Warning("Grundbau::CIniFileReader::CIniFileReader\n\ncompiled file %s is damaged: %s", file.GetPath(),
+                   file.DamageText().c_str());
         return false;
     }
     m_lines = static_cast<CStringArray*>(object);
@@ -154,7 +157,8 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled)
     folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
     std::string previous;
     int previousSlot = GB_File_FindPathAlias(kIniPathAlias);
-    if (previousSlot >= 0) previous = GB_File_GetPathAliasReplacement(previousSlot);
+    if (previousSlot >= 0)
+        previous = GB_File_GetPathAliasReplacement(previousSlot);
     GB_File_SetPathAlias(kIniPathAlias, folder.c_str());
 
     m_lines = new CStringArray(true);
@@ -188,8 +192,10 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
     }
     const uint32_t size = file.Size();
     unsigned char* text = GB_NewBytes(static_cast<size_t>(size) + 1);
-    if (!text) return;
-    if (size > 0) file.Read(text, static_cast<int>(size)); // a failed read leaves zeros: an empty text
+    if (!text)
+        return;
+    if (size > 0)
+        file.Read(text, static_cast<int>(size)); // a failed read leaves zeros: an empty text
     text[size] = 0;
     file.Close();
 
@@ -199,12 +205,14 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
     {
         while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
             ++p;
-        if (!*p) break;
+        if (!*p)
+            break;
         const char* start = p;
         while (*p && *p != '\n' && *p != '\r')
             ++p;
         size_t length = static_cast<size_t>(p - start);
-        if (length > static_cast<size_t>(kMaxLineLength)) length = kMaxLineLength;
+        if (length > static_cast<size_t>(kMaxLineLength))
+            length = kMaxLineLength;
 
         // Normalise: outside quotes "=" and "," are blanks and every run of blanks becomes one
         // blank, written only when something follows. The line ends at the first "//", also
@@ -226,12 +234,15 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
                 line[out++] = ' ';
                 pendingBlank = false;
             }
-            if (c == '"') inQuotes = !inQuotes;
+            if (c == '"')
+                inQuotes = !inQuotes;
             line[out++] = c;
         }
         line[out] = 0;
-        if (char* comment = std::strstr(line, "//")) *comment = 0;
-        if (line[0]) l_ParseTextLine(line, parse, depth, file.GetPath());
+        if (char* comment = std::strstr(line, "//"))
+            *comment = 0;
+        if (line[0])
+            l_ParseTextLine(line, parse, depth, file.GetPath());
     }
     delete[] text;
 }
@@ -246,12 +257,13 @@ void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const
         {
             char* open = std::strchr(line, '"');
             char* close = open ? std::strchr(open + 1, '"') : nullptr;
-            if (!close) return;
+            if (!close)
+                return;
             *close = 0;
             if (depth + 1 > kMaxIncludeDepth || parse.includedFiles >= kMaxIncludedFiles)
             {
-                GB_Warning("%s\n\n#include nested too deep or too often - <%s> in file <%s>", method,
-                           open + 1, filePath);
+                GB_Warning("%s\n\n#include nested too deep or too often - <%s> in file <%s>", method, open + 1,
+                           filePath);
                 return;
             }
             ++parse.includedFiles;
@@ -260,12 +272,15 @@ void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const
         else if (std::strncmp(line + 1, "define", 6) == 0)
         {
             const char* p = line + 7;
-            if (*p == ' ') ++p;
-            if (!GB_IsNameChar(*p)) return;
+            if (*p == ' ')
+                ++p;
+            if (!GB_IsNameChar(*p))
+                return;
             SIniDefine* define = new SIniDefine;
             int n = 0;
             for (; *p && *p != ' '; ++p)
-                if (n < kMaxDefineName) define->name[n++] = *p;
+                if (n < kMaxDefineName)
+                    define->name[n++] = *p;
             define->name[n] = 0;
             n = 0;
             if (*p == ' ')
@@ -274,16 +289,20 @@ void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const
                 bool inQuotes = false;
                 for (; *p && (inQuotes || *p != ' '); ++p)
                 {
-                    if (*p == '"') inQuotes = !inQuotes;
-                    if (n < kMaxDefineValue) define->value[n++] = *p;
+                    if (*p == '"')
+                        inQuotes = !inQuotes;
+                    if (n < kMaxDefineValue)
+                        define->value[n++] = *p;
                 }
                 // A value that ends inside a string is closed, also when it had to be cut.
                 inQuotes = false;
                 for (int i = 0; i < n; ++i)
-                    if (define->value[i] == '"') inQuotes = !inQuotes;
+                    if (define->value[i] == '"')
+                        inQuotes = !inQuotes;
                 if (inQuotes)
                 {
-                    if (n == kMaxDefineValue) --n;
+                    if (n == kMaxDefineValue)
+                        --n;
                     define->value[n++] = '"';
                 }
             }
@@ -295,7 +314,8 @@ void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const
     if (line[0] == '[')
     {
         char* close = std::strchr(line + 1, ']');
-        if (!close) return;
+        if (!close)
+            return;
         *close = 0;
         built[0] = LT_Section;
         std::snprintf(built + 1, sizeof built - 1, "%s", line + 1);
@@ -319,7 +339,8 @@ void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const
                 for (++p; *p && *p != '"'; ++p)
                     out.Put(*p);
                 out.Put('"'); // an unterminated string is closed at the end of the line
-                if (*p) ++p;
+                if (*p)
+                    ++p;
             }
             else if (c == '+' || IsNumberStart(c))
             {
@@ -327,7 +348,8 @@ void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const
                 out.Put(c);
                 for (++p; GB_IsDigit(*p) || *p == '.'; ++p)
                     out.Put(*p);
-                if (*p) ++p; // the character that ends a number is consumed
+                if (*p)
+                    ++p; // the character that ends a number is consumed
             }
             else if (c == '#')
             {
@@ -335,13 +357,15 @@ void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const
                 while (*p && *p != ' ')
                     ++p;
                 std::string reference(name, static_cast<size_t>(p - name));
-                if (*p) ++p;
+                if (*p)
+                    ++p;
                 const SIniDefine* found = nullptr;
                 CListIterator it(parse.defines);
                 for (void* e = it.First(); e && !found; e = it.Next())
                 {
                     const SIniDefine* d = static_cast<const SIniDefine*>(e);
-                    if (d->value[0] && GB_EqualNoCase(d->name, reference.c_str())) found = d;
+                    if (d->value[0] && GB_EqualNoCase(d->name, reference.c_str()))
+                        found = d;
                 }
                 if (found)
                 {
@@ -349,20 +373,21 @@ void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const
                     out.Put(found->value);
                 }
                 else
-                    GB_Warning("%s\n\n#define could not be solved - <%s> in file <%s>", method,
-                               reference.c_str(), filePath);
+                    GB_Warning("%s\n\n#define could not be solved - <%s> in file <%s>", method, reference.c_str(),
+                               filePath);
             }
             else
                 ++p; // an unquoted word is dropped
         }
         out.Finish();
         if (out.IsFull())
-            GB_Warning("%s\n\nline longer than %d characters after #define expansion, cut - in file <%s>",
-                       method, kBufferSize - 2, filePath);
+            GB_Warning("%s\n\nline longer than %d characters after #define expansion, cut - in file <%s>", method,
+                       kBufferSize - 2, filePath);
     }
     else
         return;
-    if (m_lines->AddString(built) < 0) parse.full = true;
+    if (m_lines->AddString(built) < 0)
+        parse.full = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -377,7 +402,8 @@ int CIniFileReader::l_TypeOf(int index) const
 bool CIniFileReader::l_NameIs(int index, const char* name) const
 {
     const char* s = m_lines ? m_lines->GetString(index) : nullptr;
-    if (!s || !s[0] || !name) return false;
+    if (!s || !s[0] || !name)
+        return false;
     size_t length = std::strlen(name);
     return GB_EqualNoCaseN(s + 1, name, length) && (s[1 + length] == ' ' || s[1 + length] == 0);
 }
@@ -385,7 +411,8 @@ bool CIniFileReader::l_NameIs(int index, const char* name) const
 const char* CIniFileReader::l_SetLine(int index)
 {
     const char* s = m_lines->GetString(index);
-    if (!s) s = "";
+    if (!s)
+        s = "";
     m_lineType = static_cast<unsigned char>(s[0]);
     std::snprintf(m_line, sizeof m_line, "%s", s[0] ? s + 1 : s);
     size_t nameLength = std::strcspn(m_line, " ");
@@ -398,13 +425,15 @@ const char* CIniFileReader::l_SetLine(int index)
 
 const char* CIniFileReader::FirstLine()
 {
-    if (m_lineCount == 0) return nullptr;
+    if (m_lineCount == 0)
+        return nullptr;
     return l_SetLine(0);
 }
 
 const char* CIniFileReader::NextLine()
 {
-    if (m_currentLine + 1 >= m_lineCount) return nullptr;
+    if (m_currentLine + 1 >= m_lineCount)
+        return nullptr;
     return l_SetLine(m_currentLine + 1);
 }
 
@@ -448,14 +477,16 @@ const char* CIniFileReader::FindNextSection(const char* name)
 bool CIniFileReader::SelectSection(const char* name)
 {
     int keep = m_currentSection;
-    if (FindSection(name)) return true;
+    if (FindSection(name))
+        return true;
     m_currentSection = keep;
     return false;
 }
 
 const char* CIniFileReader::RewindSection()
 {
-    if (m_currentSection < 0 || m_currentSection >= m_lineCount) return nullptr;
+    if (m_currentSection < 0 || m_currentSection >= m_lineCount)
+        return nullptr;
     l_SetLine(m_currentSection);
     return m_name;
 }
@@ -464,7 +495,8 @@ int CIniFileReader::CountSections(const char* name) const
 {
     int count = 0;
     for (int i = 0; i < m_lineCount; ++i)
-        if (l_TypeOf(i) == LT_Section && l_NameIs(i, name)) ++count;
+        if (l_TypeOf(i) == LT_Section && l_NameIs(i, name))
+            ++count;
     return count;
 }
 
@@ -473,8 +505,10 @@ const char* CIniFileReader::NextKey()
     for (int i = m_currentLine + 1; i < m_lineCount; ++i)
     {
         int type = l_TypeOf(i);
-        if (type == LT_Section) return nullptr;
-        if (type == LT_Key) return l_SetLine(i);
+        if (type == LT_Section)
+            return nullptr;
+        if (type == LT_Key)
+            return l_SetLine(i);
     }
     return nullptr;
 }
@@ -484,7 +518,8 @@ bool CIniFileReader::FindKey(const char* name)
     for (int i = m_currentLine < 0 ? 0 : m_currentLine; i < m_lineCount; ++i)
     {
         int type = l_TypeOf(i);
-        if (type == LT_Section && i != m_currentLine) return false;
+        if (type == LT_Section && i != m_currentLine)
+            return false;
         if (type == LT_Key && l_NameIs(i, name))
         {
             l_SetLine(i);
@@ -500,8 +535,10 @@ int CIniFileReader::CountKeys(const char* name) const
     for (int i = m_currentSection + 1; i < m_lineCount; ++i)
     {
         int type = l_TypeOf(i);
-        if (type == LT_Section) break;
-        if (type == LT_Key && l_NameIs(i, name)) ++count;
+        if (type == LT_Section)
+            break;
+        if (type == LT_Key && l_NameIs(i, name))
+            ++count;
     }
     return count;
 }
@@ -514,9 +551,12 @@ int CIniFileReader::PeekValueType()
     while (*m_cursor == ' ')
         ++m_cursor;
     char c = *m_cursor;
-    if (c == 0) return VT_End;
-    if (c == '"') return VT_String;
-    if (IsNumberStart(c)) return VT_Number;
+    if (c == 0)
+        return VT_End;
+    if (c == '"')
+        return VT_String;
+    if (IsNumberStart(c))
+        return VT_Number;
     return VT_Word;
 }
 
@@ -524,7 +564,8 @@ const char* CIniFileReader::ReadString()
 {
     char* open = std::strchr(m_cursor, '"');
     char* close = open ? std::strchr(open + 1, '"') : nullptr;
-    if (!close) return nullptr;
+    if (!close)
+        return nullptr;
     size_t length = static_cast<size_t>(close - open - 1);
     std::memcpy(m_string, open + 1, length);
     m_string[length] = 0;
@@ -553,7 +594,8 @@ int CIniFileReader::ReadInt()
         return 0;
     }
     bool negative = *p == '-';
-    if (negative) ++p;
+    if (negative)
+        ++p;
     uint32_t value = 0; // wraps like the 32-bit conversion it stands for, never overflows
     for (; GB_IsDigit(*p); ++p)
         value = value * 10u + static_cast<uint32_t>(*p - '0');

@@ -91,7 +91,8 @@ bool CLibArchive::l_ReadName(uint32_t length, uint32_t archiveSize, uint32_t& po
     }
     poolOffset = static_cast<uint32_t>(m_pool.size());
     m_pool.resize(m_pool.size() + length + 1);
-    if (length > 0 && m_file.Read(m_pool.data() + poolOffset, static_cast<int>(length)) < 0) return false;
+    if (length > 0 && m_file.Read(m_pool.data() + poolOffset, static_cast<int>(length)) < 0)
+        return false;
     m_pool[poolOffset + length] = 0;
     return true;
 }
@@ -102,8 +103,7 @@ bool CLibArchive::l_ReadTables()
     const uint32_t archiveSize = m_file.Size();
     if (archiveSize < kHeaderBytes)
     {
-        m_file.ReportDamage("%s\n\nfile %s - %u bytes, no archive header", method, m_file.GetPath(),
-                            archiveSize);
+        m_file.ReportDamage("%s\n\nfile %s - %u bytes, no archive header", method, m_file.GetPath(), archiveSize);
         return false;
     }
     m_file.ReadU32(); // version: the reader ignores it
@@ -111,12 +111,12 @@ bool CLibArchive::l_ReadTables()
     const uint32_t fileCount = m_file.ReadU32();
     // Every entry takes at least its fixed fields: counts that cannot fit are damage, before
     // anything is allocated for them.
-    uint64_t least = static_cast<uint64_t>(folderCount) * kFolderEntryBytes +
-                     static_cast<uint64_t>(fileCount) * kFileEntryBytes;
+    uint64_t least =
+        static_cast<uint64_t>(folderCount) * kFolderEntryBytes + static_cast<uint64_t>(fileCount) * kFileEntryBytes;
     if (m_file.IsDamaged() || least > m_file.Remaining())
     {
-        m_file.ReportDamage("%s\n\nfile %s - %u folders and %u files do not fit %u bytes", method,
-                            m_file.GetPath(), folderCount, fileCount, archiveSize);
+        m_file.ReportDamage("%s\n\nfile %s - %u folders and %u files do not fit %u bytes", method, m_file.GetPath(),
+                            folderCount, fileCount, archiveSize);
         return false;
     }
     std::vector<uint32_t> folderNames(folderCount), fileNames(fileCount);
@@ -124,26 +124,30 @@ bool CLibArchive::l_ReadTables()
     for (uint32_t i = 0; i < folderCount; ++i)
     {
         uint32_t length = m_file.ReadU32();
-        if (m_file.IsDamaged() || !l_ReadName(length, archiveSize, folderNames[i])) return false;
+        if (m_file.IsDamaged() || !l_ReadName(length, archiveSize, folderNames[i]))
+            return false;
         m_folders[i].depth = m_file.ReadU32();
     }
     m_files.resize(fileCount);
     for (uint32_t i = 0; i < fileCount; ++i)
     {
         uint32_t length = m_file.ReadU32();
-        if (m_file.IsDamaged() || !l_ReadName(length, archiveSize, fileNames[i])) return false;
+        if (m_file.IsDamaged() || !l_ReadName(length, archiveSize, fileNames[i]))
+            return false;
         SFileEntry& e = m_files[i];
         e.offset = m_file.ReadU32();
         e.size = m_file.ReadU32();
-        if (m_file.IsDamaged()) return false;
+        if (m_file.IsDamaged())
+            return false;
         if (static_cast<uint64_t>(e.offset) + e.size > archiveSize)
         {
-            m_file.ReportDamage("%s\n\nfile %s - member %s lies outside the archive (offset %u, size %u)",
-                                method, m_file.GetPath(), m_pool.data() + fileNames[i], e.offset, e.size);
+            m_file.ReportDamage("%s\n\nfile %s - member %s lies outside the archive (offset %u, size %u)", method,
+                                m_file.GetPath(), m_pool.data() + fileNames[i], e.offset, e.size);
             return false;
         }
     }
-    if (m_file.IsDamaged()) return false;
+    if (m_file.IsDamaged())
+        return false;
     // The pool no longer moves: the entries point into it now.
     for (uint32_t i = 0; i < folderCount; ++i)
         m_folders[i].name = m_pool.data() + folderNames[i];
@@ -175,18 +179,21 @@ void CLibArchive::l_BuildIndex()
             }
             slot = (slot + 1) & mask;
         }
-        if (!duplicate) m_index[slot] = static_cast<int32_t>(i + 1);
+        if (!duplicate)
+            m_index[slot] = static_cast<int32_t>(i + 1);
     }
 }
 
 int CLibArchive::FindFile(const char* name) const
 {
-    if (!m_open || !name || m_index.empty()) return -1;
+    if (!m_open || !name || m_index.empty())
+        return -1;
     const size_t mask = m_index.size() - 1;
     for (size_t slot = HashNoCase(name) & mask; m_index[slot] != 0; slot = (slot + 1) & mask)
     {
         int index = m_index[slot] - 1;
-        if (GB_EqualNoCase(m_files[static_cast<size_t>(index)].name, name)) return index;
+        if (GB_EqualNoCase(m_files[static_cast<size_t>(index)].name, name))
+            return index;
     }
     return -1;
 }
@@ -206,7 +213,8 @@ uint32_t CLibArchive::GetFileSize(const char* name) const
 bool CLibArchive::LookupMember(const char* name, uint32_t& offset, uint32_t& size) const
 {
     int index = FindFile(name);
-    if (index < 0) return false;
+    if (index < 0)
+        return false;
     offset = m_files[static_cast<size_t>(index)].offset;
     size = m_files[static_cast<size_t>(index)].size;
     return true;
@@ -214,13 +222,15 @@ bool CLibArchive::LookupMember(const char* name, uint32_t& offset, uint32_t& siz
 
 const char* CLibArchive::GetMemberName(int index) const
 {
-    if (!m_open || index < 0 || static_cast<size_t>(index) >= m_files.size()) return nullptr;
+    if (!m_open || index < 0 || static_cast<size_t>(index) >= m_files.size())
+        return nullptr;
     return m_files[static_cast<size_t>(index)].name;
 }
 
 const char* CLibArchive::GetFolderName(int index) const
 {
-    if (!m_open || index < 0 || static_cast<size_t>(index) >= m_folders.size()) return nullptr;
+    if (!m_open || index < 0 || static_cast<size_t>(index) >= m_folders.size())
+        return nullptr;
     return m_folders[static_cast<size_t>(index)].name;
 }
 
@@ -242,15 +252,16 @@ void CollectFiles(const std::string& folder, const std::string& relative, const 
                   const std::string& prefix, std::vector<SPackItem>& items)
 {
     std::vector<SDiskEntry> entries;
-    if (!GB_File_ListFolder(folder.c_str(), entries)) return;
+    if (!GB_File_ListFolder(folder.c_str(), entries))
+        return;
     if (recurse)
         for (const SDiskEntry& e : entries)
             if (e.isFolder && e.name[0] != '.')
-                CollectFiles(folder + "\\" + e.name, relative + e.name + "\\", pattern, recurse, prefix,
-                             items);
+                CollectFiles(folder + "\\" + e.name, relative + e.name + "\\", pattern, recurse, prefix, items);
     for (const SDiskEntry& e : entries)
     {
-        if (e.isFolder || e.name[0] == '.' || !GB_File_MatchPattern(pattern, e.name.c_str())) continue;
+        if (e.isFolder || e.name[0] == '.' || !GB_File_MatchPattern(pattern, e.name.c_str()))
+            continue;
         SPackItem item;
         item.readPath = folder + "\\" + e.name;
         item.stored = prefix + "\\" + relative + e.name;
@@ -258,14 +269,14 @@ void CollectFiles(const std::string& folder, const std::string& relative, const 
             c = static_cast<char>(Lower(static_cast<uint8_t>(c)));
         if (item.stored.size() >= static_cast<size_t>(GB_MAX_PATH))
         {
-            GB_Warning(
-                "Grundbau::GB_LibArchive_Pack\n\nfile %s - the stored name is longer than %d characters, "
-                "skipped",
-                item.readPath.c_str(), GB_MAX_PATH - 1);
+            GB_Warning("Grundbau::GB_LibArchive_Pack\n\nfile %s - the stored name is longer than %d characters, "
+                       "skipped",
+                       item.readPath.c_str(), GB_MAX_PATH - 1);
             continue;
         }
         CFile file(item.readPath.c_str(), false);
-        if (!file.OpenForReading(false)) continue; // files that cannot be opened are skipped
+        if (!file.OpenForReading(false))
+            continue; // files that cannot be opened are skipped
         item.size = file.Size();
         item.checksum = GB_LibArchive_NameChecksum(item.stored.c_str());
         items.push_back(std::move(item));
@@ -297,13 +308,15 @@ bool GB_LibArchive_Pack(const char* folder, const char* pattern, bool recurse, c
 {
     const char* method = "Grundbau::GB_LibArchive_Pack";
     std::vector<SDiskEntry> top;
-    if (!folder || !archivePath || !GB_File_ListFolder(folder, top)) return false;
+    if (!folder || !archivePath || !GB_File_ListFolder(folder, top))
+        return false;
     std::string base = folder;
     while (base.size() > 1 && base.back() == '\\')
         base.pop_back();
     std::vector<SPackItem> items;
     CollectFiles(base, "", pattern ? pattern : "*.*", recurse, prefix ? prefix : "", items);
-    if (items.empty()) return false;
+    if (items.empty())
+        return false;
 
     // Folders: "\" first, then every directory prefix of the stored names in collection order.
     std::vector<std::string> folders{"\\"};
@@ -313,7 +326,8 @@ bool GB_LibArchive_Pack(const char* folder, const char* pattern, bool recurse, c
             if (item.stored[i] == '\\')
             {
                 std::string name = item.stored.substr(0, i + 1);
-                if (seen.insert(name).second) folders.push_back(std::move(name));
+                if (seen.insert(name).second)
+                    folders.push_back(std::move(name));
             }
 
     uint64_t headerSize = kHeaderBytes;
@@ -379,8 +393,8 @@ bool GB_LibArchive_Pack(const char* folder, const char* pattern, bool recurse, c
             int n = static_cast<int>(left < buffer.size() ? left : buffer.size());
             if (in.Read(buffer.data(), n) < 0)
             {
-                GB_Warning("%s\n\nfile %s - cannot be read; archive %s not written", method,
-                           item.readPath.c_str(), out.GetPath());
+                GB_Warning("%s\n\nfile %s - cannot be read; archive %s not written", method, item.readPath.c_str(),
+                           out.GetPath());
                 return false;
             }
             out.Write(buffer.data(), n);

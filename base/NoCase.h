@@ -17,8 +17,10 @@ inline bool GB_EqualNoCase(const char* a, const char* b)
     for (;; ++a, ++b)
     {
         char x = GB_AsciiLower(*a), y = GB_AsciiLower(*b);
-        if (x != y) return false;
-        if (x == 0) return true;
+        if (x != y)
+            return false;
+        if (x == 0)
+            return true;
     }
 }
 
@@ -28,8 +30,10 @@ inline bool GB_EqualNoCaseN(const char* a, const char* b, std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
     {
         char x = GB_AsciiLower(a[i]), y = GB_AsciiLower(b[i]);
-        if (x != y) return false;
-        if (x == 0) return true;
+        if (x != y)
+            return false;
+        if (x == 0)
+            return true;
     }
     return true;
 }

@@ -19,9 +19,11 @@ template <int W> uint32_t PackRle(const uint8_t* src, uint32_t count, uint8_t* o
     uint32_t litStart = 0, litCount = 0;
     auto flushLiteral = [&]() -> bool
     {
-        if (litCount == 0) return true;
+        if (litCount == 0)
+            return true;
         uint32_t bytes = 1 + litCount * W;
-        if (room - pos < bytes) return false;
+        if (room - pos < bytes)
+            return false;
         out[pos] = static_cast<uint8_t>(litCount);
         std::memcpy(out + pos + 1, src + litStart * W, litCount * W);
         pos += bytes;
@@ -37,7 +39,8 @@ template <int W> uint32_t PackRle(const uint8_t* src, uint32_t count, uint8_t* o
             ++run;
         if (run >= 3)
         {
-            if (!flushLiteral() || room - pos < 1 + W) return 0;
+            if (!flushLiteral() || room - pos < 1 + W)
+                return 0;
             out[pos] = static_cast<uint8_t>(0x80 | run);
             std::memcpy(out + pos + 1, src + i * W, W);
             pos += 1 + W;
@@ -45,16 +48,19 @@ template <int W> uint32_t PackRle(const uint8_t* src, uint32_t count, uint8_t* o
             continue;
         }
         // A literal: from here up to where a run of three begins, at most 127 values in all.
-        if (litCount == 0) litStart = i;
+        if (litCount == 0)
+            litStart = i;
         const uint32_t limit = count - i < kMaxRun - litCount ? count : i + (kMaxRun - litCount);
         uint32_t j = i + 1;
         while (j < limit && !(j + 2 < count && value(j) == value(j + 1) && value(j + 1) == value(j + 2)))
             ++j;
         litCount += j - i;
         i = j;
-        if (litCount == kMaxRun && !flushLiteral()) return 0;
+        if (litCount == kMaxRun && !flushLiteral())
+            return 0;
     }
-    if (!flushLiteral()) return 0;
+    if (!flushLiteral())
+        return 0;
     return pos;
 }
 
@@ -66,10 +72,12 @@ template <int W> bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* o
         uint32_t code = in[at++];
         uint32_t n = code & 0x7F;
         uint32_t bytes = n * W;
-        if (bytes > outLength - written) return false;
+        if (bytes > outLength - written)
+            return false;
         if (code & 0x80)
         {
-            if (inLength - at < static_cast<uint32_t>(W)) return false;
+            if (inLength - at < static_cast<uint32_t>(W))
+                return false;
             if (W == 1)
                 std::memset(out + written, in[at], n);
             else
@@ -91,7 +99,8 @@ template <int W> bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* o
         }
         else
         {
-            if (inLength - at < bytes) return false;
+            if (inLength - at < bytes)
+                return false;
             std::memcpy(out + written, in + at, bytes);
             at += bytes;
         }
@@ -110,10 +119,10 @@ uint32_t GB_PackBlock_MaxSize(uint32_t length)
     return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
 }
 
-uint32_t PackBlock(uint32_t method, const void* source, uint32_t length, void* destination,
-                   uint32_t destinationSize)
+uint32_t PackBlock(uint32_t method, const void* source, uint32_t length, void* destination, uint32_t destinationSize)
 {
-    if (!destination || (!source && length > 0) || destinationSize < GB_PACK_HEADER_SIZE) return 0;
+    if (!destination || (!source && length > 0) || destinationSize < GB_PACK_HEADER_SIZE)
+        return 0;
     const uint8_t* src = static_cast<const uint8_t*>(source);
     uint8_t* dst = static_cast<uint8_t*>(destination);
     uint8_t* data = dst + GB_PACK_HEADER_SIZE;
@@ -121,20 +130,25 @@ uint32_t PackBlock(uint32_t method, const void* source, uint32_t length, void* d
     uint32_t packed = 0;
     if (method == GB_PACK_NONE)
     {
-        if (room < length) return 0;
-        if (length) std::memcpy(data, src, length);
+        if (room < length)
+            return 0;
+        if (length)
+            std::memcpy(data, src, length);
         packed = length;
     }
     else if (method == GB_PACK_RLE8)
     {
         packed = PackRle<1>(src, length, data, room);
-        if (packed == 0 && length > 0) return 0;
+        if (packed == 0 && length > 0)
+            return 0;
     }
     else if (method == GB_PACK_RLE16)
     {
-        if (length % 2) return 0;
+        if (length % 2)
+            return 0;
         packed = PackRle<2>(src, length / 2, data, room);
-        if (packed == 0 && length > 0) return 0;
+        if (packed == 0 && length > 0)
+            return 0;
     }
     else
         return 0;
@@ -147,13 +161,15 @@ uint32_t PackBlock(uint32_t method, const void* source, uint32_t length, void* d
 
 uint32_t GB_PackBlock_UnpackedSize(const void* packed, uint32_t packedLength)
 {
-    if (!packed || packedLength < GB_PACK_HEADER_SIZE || GB_GetU32(packed) != GB_PACK_MAGIC) return 0;
+    if (!packed || packedLength < GB_PACK_HEADER_SIZE || GB_GetU32(packed) != GB_PACK_MAGIC)
+        return 0;
     return GB_GetU32(static_cast<const uint8_t*>(packed) + 8);
 }
 
 bool UnpackBlock(const void* packed, uint32_t packedLength, void* destination, uint32_t destinationSize)
 {
-    if (!packed || packedLength < GB_PACK_HEADER_SIZE) return false;
+    if (!packed || packedLength < GB_PACK_HEADER_SIZE)
+        return false;
     const uint8_t* in = static_cast<const uint8_t*>(packed);
     const uint32_t method = GB_GetU32(in + 4);
     const uint32_t unpacked = GB_GetU32(in + 8);
@@ -166,12 +182,16 @@ bool UnpackBlock(const void* packed, uint32_t packedLength, void* destination, u
     const uint32_t dataLength = total - GB_PACK_HEADER_SIZE;
     if (method == GB_PACK_NONE)
     {
-        if (dataLength != unpacked) return false;
-        if (unpacked) std::memcpy(out, data, unpacked);
+        if (dataLength != unpacked)
+            return false;
+        if (unpacked)
+            std::memcpy(out, data, unpacked);
         return true;
     }
-    if (method == GB_PACK_RLE8) return UnpackRle<1>(data, dataLength, out, unpacked);
-    if (method == GB_PACK_RLE16) return unpacked % 2 == 0 && UnpackRle<2>(data, dataLength, out, unpacked);
+    if (method == GB_PACK_RLE8)
+        return UnpackRle<1>(data, dataLength, out, unpacked);
+    if (method == GB_PACK_RLE16)
+        return unpacked % 2 == 0 && UnpackRle<2>(data, dataLength, out, unpacked);
     return false;
 }
 

@@ -81,7 +81,8 @@ void BM_IniSplitLines(benchmark::State& state)
         {
             std::string path = std::string(name);
             for (char& c : path)
-                if (c == '/') c = '\\';
+                if (c == '/')
+                    c = '\\';
             Grundbau::CFile file(path.c_str(), true);
             std::string bytes(file.Size(), '\0');
             file.Read(bytes.data(), static_cast<int>(bytes.size()));
@@ -90,7 +91,8 @@ void BM_IniSplitLines(benchmark::State& state)
             while (p < end)
             {
                 const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-                if (!nl) nl = end;
+                if (!nl)
+                    nl = end;
                 split.emplace_back(p, static_cast<size_t>(nl - p));
                 p = nl + 1;
             }
@@ -123,7 +125,8 @@ std::vector<uint8_t> Layer(bool runHeavy)
     uint8_t value = 0;
     for (size_t i = 0; i < layer.size(); ++i)
     {
-        if (!runHeavy || random.Next() % 40 == 0) value = static_cast<uint8_t>(random.Next());
+        if (!runHeavy || random.Next() % 40 == 0)
+            value = static_cast<uint8_t>(random.Next());
         layer[i] = value;
     }
     return layer;
@@ -153,9 +156,8 @@ void PackBench(benchmark::State& state, uint32_t method, bool runHeavy, bool unp
             benchmark::DoNotOptimize(
                 Grundbau::UnpackBlock(block.data(), n, back.data(), static_cast<uint32_t>(back.size())));
         else
-            benchmark::DoNotOptimize(Grundbau::PackBlock(method, layer.data(),
-                                                         static_cast<uint32_t>(layer.size()), block.data(),
-                                                         static_cast<uint32_t>(block.size())));
+            benchmark::DoNotOptimize(Grundbau::PackBlock(method, layer.data(), static_cast<uint32_t>(layer.size()),
+                                                         block.data(), static_cast<uint32_t>(block.size())));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(layer.size()));
     state.counters["packed%"] = 100.0 * n / static_cast<double>(layer.size());
@@ -203,7 +205,8 @@ void MakeArchive()
     for (int i = 0; i < kMembers; ++i)
     {
         std::filesystem::path folder = g_root / "Src/Members" / ("Group" + std::to_string(i % 100));
-        if (i < 100) std::filesystem::create_directories(folder);
+        if (i < 100)
+            std::filesystem::create_directories(folder);
         std::ofstream(folder / ("Member" + std::to_string(i) + ".ini")) << "[member]\nindex " << i << "\n";
     }
     std::filesystem::create_directories(g_root / "Datax/Libs");

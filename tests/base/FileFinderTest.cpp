@@ -62,8 +62,8 @@ TEST_F(FileFinderTest, DiskFirstThenArchiveMembers)
     CLibArchive archive("saves.lib");
     ASSERT_GE(GB_File_RegisterArchive(&archive), 0);
 
-    const std::vector<std::string> expected = {"saves\\A.SAV", "saves\\b.sav", "saves\\c.sav",
-                                               "saves\\packed1.sav", "saves\\packed2.sav"};
+    const std::vector<std::string> expected = {"saves\\A.SAV", "saves\\b.sav", "saves\\c.sav", "saves\\packed1.sav",
+                                               "saves\\packed2.sav"};
     EXPECT_EQ(List("saves", "sav", false), expected);
     EXPECT_EQ(List("saves\\", ".sav", false), expected);
     EXPECT_EQ(CFileFinder::CountMatchingFiles("saves", "SAV", false), 5);

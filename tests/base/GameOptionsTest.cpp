@@ -32,10 +32,7 @@ protected:
 class CInDemoRoot
 {
 public:
-    CInDemoRoot() : m_previous(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(DEMO_ROOT_DIR);
-    }
+    CInDemoRoot() : m_previous(std::filesystem::current_path()) { std::filesystem::current_path(DEMO_ROOT_DIR); }
     ~CInDemoRoot() { std::filesystem::current_path(m_previous); }
 
 private:
@@ -46,8 +43,7 @@ private:
 
 TEST_F(GameOptionsTest, LaterValuesOverrideAndTypesFollowTheValue)
 {
-    WriteNativeFile("Saves/opt_glob.ini",
-                    "[a]\nmusic_mode = 3\nname = \"Ann\"\n[b]\nmusic_mode = 1\nflag = word\n");
+    WriteNativeFile("Saves/opt_glob.ini", "[a]\nmusic_mode = 3\nname = \"Ann\"\n[b]\nmusic_mode = 1\nflag = word\n");
     WriteNativeFile("Saves/OPT_GAME.ini", "[c]\nname = 5\nlate = \"x\"\n");
     CGameOptions options;
     EXPECT_EQ(CGameOptions::GetInstance(), &options);
@@ -97,8 +93,8 @@ TEST_F(GameOptionsTest, MountsNumberedArchivesHighestFirst)
     for (int i : {1, 3})
     {
         WriteNativeFile("Src/A/x.txt", "archive " + std::to_string(i));
-        ASSERT_TRUE(GB_LibArchive_Pack("src", "*.*", true,
-                                       ("DataX\\Libs\\Data000" + std::to_string(i) + ".lib").c_str(), "d"));
+        ASSERT_TRUE(
+            GB_LibArchive_Pack("src", "*.*", true, ("DataX\\Libs\\Data000" + std::to_string(i) + ".lib").c_str(), "d"));
     }
     CGameOptions options;
     CGameDataArchives archives;
@@ -145,7 +141,6 @@ TEST_F(GameOptionsTest, DemoRootNamesItsArchive)
     ASSERT_TRUE(both.FindSection("both") && both.FindKey("origin"));
     EXPECT_STREQ(both.ReadString(), "disk");
 
-    EXPECT_EQ(CFileFinder::CountMatchingFiles("Data\\Archive", "ini", false),
-              3); // disk Both, member both and packed
+    EXPECT_EQ(CFileFinder::CountMatchingFiles("Data\\Archive", "ini", false), 3); // disk Both, member both and packed
     EXPECT_EQ(CFileFinder::CountMatchingFiles("data\\archive\\", ".*", true), 1);
 }

@@ -47,7 +47,8 @@ std::vector<std::string> Parse(const std::string& text, int* warnings = nullptr)
     CReportCapture capture;
     CIniFileReader ini("t.ini");
     EXPECT_TRUE(ini.IsLoaded());
-    if (warnings) *warnings = static_cast<int>(capture.Warnings().size());
+    if (warnings)
+        *warnings = static_cast<int>(capture.Warnings().size());
     return Lines(ini);
 }
 
@@ -119,8 +120,7 @@ TEST_F(IniFileTest, DefineExpansionCannotOverflowALine)
     EXPECT_EQ(lines[0].size(), static_cast<size_t>(CIniFileReader::kBufferSize - 1));
     EXPECT_EQ(warnings, 1);
     // Over-long define names and values are cut to their fields.
-    lines = Parse("#define " + std::string(120, 'N') + " " + std::string(250, '5') + "\nk #" +
-                  std::string(99, 'n'));
+    lines = Parse("#define " + std::string(120, 'N') + " " + std::string(250, '5') + "\nk #" + std::string(99, 'n'));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "=k " + std::string(199, '5'));
 }
@@ -129,10 +129,8 @@ TEST_F(IniFileTest, IncludesShareDefinesAndResolveThroughTheFilesFolder)
 {
     WriteNativeFile(dir.Native("Data/Logic/Main.ini"),
                     "#define SPEED 12\n[a]\n#include \"$inifilepath$\\Part.inc\"\nafter = #DEEP\n");
-    WriteNativeFile(dir.Native("Data/Logic/part.inc"),
-                    "inpart = #SPEED\n#include \"$inifilepath$\\sub\\deep.inc\"\n");
-    WriteNativeFile(dir.Native("Data/Logic/Sub/Deep.inc"),
-                    "#define DEEP 7\n#define SPEED 99\ndeep = #SPEED\n");
+    WriteNativeFile(dir.Native("Data/Logic/part.inc"), "inpart = #SPEED\n#include \"$inifilepath$\\sub\\deep.inc\"\n");
+    WriteNativeFile(dir.Native("Data/Logic/Sub/Deep.inc"), "#define DEEP 7\n#define SPEED 99\ndeep = #SPEED\n");
     std::vector<std::string> expected = {"[a", "=inpart 12", "=deep 12", "=after 7"};
     {
         CIniFileReader ini("data\\logic\\main.ini");
@@ -186,8 +184,7 @@ TEST_F(IniFileTest, WalksSectionsAndKeys)
         while (ini.NextKey())
             walk.push_back(std::string(ini.GetName()) + "=" + std::to_string(ini.ReadInt()));
     }
-    EXPECT_EQ(walk, (std::vector<std::string>{"[one", "a=1", "b=2", "a=3", "[Two", "x=0", "[one", "a=4",
-                                              "[empty"}));
+    EXPECT_EQ(walk, (std::vector<std::string>{"[one", "a=1", "b=2", "a=3", "[Two", "x=0", "[one", "a=4", "[empty"}));
     EXPECT_EQ(ini.GetCurrentSection(), 0); // after the last section
 
     ASSERT_TRUE(ini.SelectSection("one"));

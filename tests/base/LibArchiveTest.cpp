@@ -41,8 +41,8 @@ struct SMember
 };
 
 // An archive by hand: header, folder table, file table, then the data as given.
-std::string Archive(const std::vector<std::pair<std::string, uint32_t>>& folders,
-                    const std::vector<SMember>& files, const std::string& data = "")
+std::string Archive(const std::vector<std::pair<std::string, uint32_t>>& folders, const std::vector<SMember>& files,
+                    const std::string& data = "")
 {
     std::string s;
     PutU32(s, 1);
@@ -68,7 +68,8 @@ std::string ReadAll(const char* path)
 {
     CFile file(path, true);
     std::string bytes(file.Size(), '\0');
-    if (!bytes.empty()) file.Read(bytes.data(), static_cast<int>(bytes.size()));
+    if (!bytes.empty())
+        file.Read(bytes.data(), static_cast<int>(bytes.size()));
     return bytes;
 }
 
@@ -154,8 +155,7 @@ TEST_F(LibArchiveTest, LookupsIgnoreCaseAndTellEqualChecksumsApart)
     std::string data = "ABab";
     // "ab" and "ba" share a checksum; "Data\Logic\JobTypes.ini" is stored lower-cased.
     WriteNativeFile("t.lib", "");
-    std::vector<SMember> files = {
-        {"ab", 0, 2}, {"ba", 0, 2}, {"data\\logic\\jobtypes.ini", 0, 0}, {"AB", 0, 1}};
+    std::vector<SMember> files = {{"ab", 0, 2}, {"ba", 0, 2}, {"data\\logic\\jobtypes.ini", 0, 0}, {"AB", 0, 1}};
     std::string head = Archive({{"\\", 0}}, files);
     uint32_t base = static_cast<uint32_t>(head.size());
     files[0].offset = base;
@@ -243,8 +243,7 @@ TEST_F(LibArchiveTest, DamagedTablesAreRefused)
     PutU32(hugeName, 0xFFFFFFF0u);
     const std::vector<SCase> cases = {
         {"shorter than a header", "\x01\x00\x00"},
-        {"counts larger than the file",
-         Archive({}, {}).substr(0, 4) + std::string("\xFF\xFF\xFF\x0F\0\0\0\0", 8)},
+        {"counts larger than the file", Archive({}, {}).substr(0, 4) + std::string("\xFF\xFF\xFF\x0F\0\0\0\0", 8)},
         {"name longer than what is left", hugeName},
         {"member beyond the end", Archive({{"\\", 0}}, {{"m", 40, 100}})},
         {"tables cut off", good.substr(0, good.size() - 3)},
@@ -256,8 +255,7 @@ TEST_F(LibArchiveTest, DamagedTablesAreRefused)
         EXPECT_FALSE(soft.IsOpen()) << c.what;
         EXPECT_FALSE(soft.Reason().empty()) << c.what;
         EXPECT_FALSE(soft.Contains("m")) << c.what;
-        EXPECT_EXIT(CLibArchive hard("bad.lib"), ::testing::ExitedWithCode(3), "CLibArchive|CFile::Read")
-            << c.what;
+        EXPECT_EXIT(CLibArchive hard("bad.lib"), ::testing::ExitedWithCode(3), "CLibArchive|CFile::Read") << c.what;
     }
     CLibArchive missing("none.lib", false);
     EXPECT_FALSE(missing.IsOpen());

@@ -49,8 +49,7 @@ TEST(PackedBlockTest, HeaderAndVectors)
     EXPECT_EQ(GB_GetU32(&block[12]), block.size());
 
     EXPECT_EQ(Data(Pack(GB_PACK_RLE8, {1, 2, 3, 4})), (std::vector<uint8_t>{4, 1, 2, 3, 4}));
-    EXPECT_EQ(Data(Pack(GB_PACK_RLE16, {1, 0, 1, 0, 1, 0, 2, 0})),
-              (std::vector<uint8_t>{0x83, 1, 0, 1, 2, 0}));
+    EXPECT_EQ(Data(Pack(GB_PACK_RLE16, {1, 0, 1, 0, 1, 0, 2, 0})), (std::vector<uint8_t>{0x83, 1, 0, 1, 2, 0}));
     std::vector<uint8_t> raw = Pack(GB_PACK_NONE, {5, 6, 7});
     EXPECT_EQ(std::string(raw.begin() + 4, raw.begin() + 8), "enon");
     EXPECT_EQ(Data(raw), (std::vector<uint8_t>{5, 6, 7}));

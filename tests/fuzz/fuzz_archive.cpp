@@ -20,16 +20,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)once;
     CLibArchive archive(FuzzWriteInput(data, size), false);
-    if (!archive.IsOpen()) return 0;
+    if (!archive.IsOpen())
+        return 0;
     archive.Contains("data\\logic\\jobtypes.ini");
-    if (GB_File_RegisterArchive(&archive) < 0) return 0;
+    if (GB_File_RegisterArchive(&archive) < 0)
+        return 0;
     for (uint32_t i = 0; i < archive.GetFileCount() && i < 64; ++i)
     {
         const char* name = archive.GetFileEntry(static_cast<int>(i)).name;
-        if (archive.FindFile(name) < 0) __builtin_trap(); // every listed name must be found
+        if (archive.FindFile(name) < 0)
+            __builtin_trap(); // every listed name must be found
         CFile member(name, false);
         member.SetSoftErrors(true);
-        if (!member.OpenForReading(false) || member.GetArchiveSlot() < 0) continue;
+        if (!member.OpenForReading(false) || member.GetArchiveSlot() < 0)
+            continue;
         uint8_t buffer[256];
         uint32_t n = member.Size() < sizeof buffer ? member.Size() : sizeof buffer;
         member.Read(buffer, static_cast<int>(n));

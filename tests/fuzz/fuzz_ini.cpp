@@ -24,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         ini.CountKeys(s);
         while (ini.NextKey() && ++steps < 2000)
-            for (int type = ini.PeekValueType(); type != Grundbau::CIniFileReader::VT_End;
-                 type = ini.PeekValueType())
+            for (int type = ini.PeekValueType(); type != Grundbau::CIniFileReader::VT_End; type = ini.PeekValueType())
             {
-                if (type == Grundbau::CIniFileReader::VT_String && !ini.ReadString()) break;
+                if (type == Grundbau::CIniFileReader::VT_String && !ini.ReadString())
+                    break;
                 if (type != Grundbau::CIniFileReader::VT_String)
                 {
                     ini.ReadFloat();

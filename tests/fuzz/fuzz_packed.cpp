@@ -21,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         uint32_t length = static_cast<uint32_t>(method == GB_PACK_RLE16 ? size & ~size_t{1} : size);
         std::vector<uint8_t> block(GB_PackBlock_MaxSize(length));
         uint32_t n = PackBlock(method, data, length, block.data(), static_cast<uint32_t>(block.size()));
-        if (n == 0) __builtin_trap();
+        if (n == 0)
+            __builtin_trap();
         std::vector<uint8_t> back(length);
-        if (!UnpackBlock(block.data(), n, back.data(), length) ||
-            (length && std::memcmp(back.data(), data, length)))
+        if (!UnpackBlock(block.data(), n, back.data(), length) || (length && std::memcmp(back.data(), data, length)))
             __builtin_trap();
     }
     return 0;

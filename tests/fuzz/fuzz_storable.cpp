@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         auto* array = static_cast<Grundbau::CStringArray*>(object);
         for (int i = 0; i < array->GetCapacity() && i < 4096; ++i)
-            if (const char* s = array->GetString(i)) (void)s[0];
+            if (const char* s = array->GetString(i))
+                (void)s[0];
     }
     delete object;
     return 0;
