@@ -314,7 +314,11 @@ bool GB_LibArchive_Pack(const char* folder, const char* pattern, bool recurse, c
     while (base.size() > 1 && base.back() == '\\')
         base.pop_back();
     std::vector<SPackItem> items;
-    CollectFiles(base, "", pattern ? pattern : "*.*", recurse, prefix ? prefix : "", items);
+    // A prefix given with a closing backslash must not double the separator of the stored names.
+    std::string stem = prefix ? prefix : "";
+    while (!stem.empty() && stem.back() == '\\')
+        stem.pop_back();
+    CollectFiles(base, "", pattern ? pattern : "*.*", recurse, stem, items);
     if (items.empty())
         return false;
 

@@ -148,6 +148,10 @@ TEST_F(LibArchiveTest, WriterFailsWithoutFilesAndKeepsTheOldArchive)
     ASSERT_EQ(archive.GetFileCount(), 1u);
     EXPECT_STREQ(archive.GetFileEntry(0).name, "\\a.txt");
     ASSERT_EQ(archive.GetFolderCount(), 1);
+    ASSERT_TRUE(GB_LibArchive_Pack("empty\\", "*.txt", false, "old.lib", "Pack\\"));
+    CLibArchive slashed("old.lib");
+    ASSERT_EQ(slashed.GetFileCount(), 1u);
+    EXPECT_STREQ(slashed.GetFileEntry(0).name, "pack\\a.txt");
 }
 
 TEST_F(LibArchiveTest, LookupsIgnoreCaseAndTellEqualChecksumsApart)
