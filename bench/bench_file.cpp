@@ -74,7 +74,7 @@ int main(int argc, char** argv)
 {
     MakeTree();
     benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter("BM_NativeOpen");
+    CRatioReporter reporter({"BM_NativeOpen"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::filesystem::current_path("/");

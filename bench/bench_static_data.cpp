@@ -55,7 +55,7 @@ int main(int argc, char** argv)
 {
     std::filesystem::current_path(DEMO_ROOT_DIR);
     benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter("BM_ParseOnly");
+    CRatioReporter reporter({"BM_ParseOnly"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -175,7 +175,7 @@ TEST(StaticDataDemoTest, DamagedCopiesGiveExactlyTheirReports)
 {
     TestSupport::CTempDir dir;
     std::filesystem::create_directories(dir.Native("data"));
-    std::filesystem::copy(std::string(DEMO_ROOT_DIR) + "/data/logic", dir.Native("data/logic"),
+    std::filesystem::copy(std::string(DEMO_ROOT_DIR) + "/Data/Logic", dir.Native("data/logic"),
                           std::filesystem::copy_options::recursive);
     const std::string logic = dir.Native("data/logic/");
     EditFile(logic + "JobTypes.ini", "type = 7\n", "type = 70\n");
