@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <malloc.h>
 
 namespace
 {
@@ -54,6 +55,10 @@ BENCHMARK(BM_StaticData)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     std::filesystem::current_path(DEMO_ROOT_DIR);
+    // Keep freed memory in the process: otherwise whichever run happens to shrink and regrow the
+    // heap around the readers' line arrays pays page faults that have nothing to do with loading.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     benchmark::Initialize(&argc, argv);
     CRatioReporter reporter({"BM_ParseOnly"});
     benchmark::RunSpecifiedBenchmarks(&reporter);

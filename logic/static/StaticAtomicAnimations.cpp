@@ -3,6 +3,7 @@
 #include "base/Bytes.h"
 #include "logic/static/StaticDataLoader.h"
 
+#include <algorithm>
 #include <strings.h>
 
 using Grundbau::GB_Tag;
@@ -19,6 +20,16 @@ namespace
 {
 
 const char* const kAtomicManager = "CStaticAtomicAnimationDataManager";
+
+// The animation indices ordered by name (ignoring case), equal names by index: the tribe data
+// looks thousands of names up while it loads.
+int* g_pByName = nullptr;
+
+bool l_NameBefore(int a, int b)
+{
+    int order = strcasecmp(g_pAtomicAnimations[a].name, g_pAtomicAnimations[b].name);
+    return order != 0 ? order < 0 : a < b;
+}
 
 const TagTableEntry kAtomicTags[] = {
     {"name", GB_Tag("name")},
@@ -88,11 +99,19 @@ CStaticAtomicAnimationDataManager::CStaticAtomicAnimationDataManager()
             SAtomicAnimationRecord& r = g_pAtomicAnimations[index];
             r.length = ClampLoadedValue(kAtomicManager, "length", index, r.length, 1, 0x7fffffff);
         });
+    g_pByName = AllocateStaticTable<int>(count);
+    if (g_pByName == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+        g_pByName[i] = i;
+    std::sort(g_pByName, g_pByName + count, l_NameBefore);
 }
 
 CStaticAtomicAnimationDataManager::~CStaticAtomicAnimationDataManager()
 {
+    FreeStaticTable(g_pByName);
     FreeStaticTable(g_pAtomicAnimations);
+    g_pByName = nullptr;
     g_pAtomicAnimations = nullptr;
     g_AtomicAnimationCount = 0;
     s_pInstance = nullptr;
@@ -100,14 +119,16 @@ CStaticAtomicAnimationDataManager::~CStaticAtomicAnimationDataManager()
 
 int CStaticAtomicAnimationDataManager::FindByName(const char* name)
 {
-    if (name == nullptr)
+    if (name == nullptr || g_pByName == nullptr)
         return -1;
-    for (int i = 0; i < g_AtomicAnimationCount; ++i)
-    {
-        if (strcasecmp(g_pAtomicAnimations[i].name, name) == 0)
-            return i;
-    }
-    return -1;
+    const int* begin = g_pByName;
+    const int* end = g_pByName + g_AtomicAnimationCount;
+    const int* first = std::lower_bound(begin, end, name, [](int index, const char* key) {
+        return strcasecmp(g_pAtomicAnimations[index].name, key) < 0;
+    });
+    if (first == end || strcasecmp(g_pAtomicAnimations[*first].name, name) != 0)
+        return -1;
+    return *first;
 }
 
 const Grundbau::TagTableEntry* CStaticAtomicAnimationDataManager::GetTagTable() { return kAtomicTags; }
