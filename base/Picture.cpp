@@ -153,8 +153,8 @@ CPalette* CPicture::DetachPalette()
     return palette;
 }
 
-// PCX: xmin, ymin, xmax, ymax at 4..11, the rows run-length encoded from byte 128 at the
-// even-rounded width, the palette in the last 768 bytes.
+// PCX: bits per pixel at 3, xmin, ymin, xmax, ymax at 4..11, planes at 65, bytes per line at
+// 66, the rows run-length encoded from byte 128, the palette in the last 768 bytes.
 bool CPicture::l_UnPackPCX(const uint8_t* data, size_t size, std::string& reason)
 {
     auto fail = [&](const char* what) {
@@ -169,12 +169,16 @@ bool CPicture::l_UnPackPCX(const uint8_t* data, size_t size, std::string& reason
     const int height = int(GB_GetU16(data + 10)) - int(GB_GetU16(data + 6)) + 1;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return fail("picture size out of range");
-    const int stride = (width + 1) & ~1;
+    // Rows are stored at the header's bytes per line. Writers round it up to an even number, as
+    // the format asks, but some store the odd width itself; a value below the width falls back
+    // to the even-rounded width.
+    const int bytesPerLine = GB_GetU16(data + 66);
+    const int stride = bytesPerLine >= width ? bytesPerLine : (width + 1) & ~1;
     const uint8_t* in = data + kPcxHeader;
     const uint8_t* end = data + size - kPcxPalette;
-    // Every row needs at least one pair of bytes per 63 pixels: a size the data cannot hold is
+    // Every row needs at least one byte per 63 pixels: a size that the data cannot hold is
     // refused before anything is allocated.
-    if (int64_t(height) * 2 * ((stride + 62) / 63) > end - in + 1)
+    if (int64_t(height) * ((stride + 62) / 63) > end - in)
         return fail("pixel data shorter than the picture");
     m_bitmap = new CBitmap(stride, height, GB_PIXEL_8);
     if (!m_bitmap->GetPixels())
