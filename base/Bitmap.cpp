@@ -579,11 +579,9 @@ void CBitmap::SetPixel32(int x, int y, uint32_t value)
 
 void CBitmap::SetPixelRGB(int x, int y, const CColor& colour) { l_PutPixel(x, y, ColorToPixel(colour)); }
 
-void CBitmap::SetPixelRGBUnchecked(int x, int y, const CColor& colour)
-{
-    if (m_pixels)
-        l_PutPixelUnchecked(x, y, ColorToPixel(colour));
-}
+// Kept for callers that know their coordinates; it clips all the same, since a wrong coordinate
+// would write outside the pixels and the test costs next to nothing beside the colour search.
+void CBitmap::SetPixelRGBUnchecked(int x, int y, const CColor& colour) { SetPixelRGB(x, y, colour); }
 
 uint8_t CBitmap::GetPixel8(int x, int y) const
 {

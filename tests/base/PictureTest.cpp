@@ -370,3 +370,13 @@ TEST_F(PictureTest, DamagedPicturesAreRefused)
     WriteNativeFile("fields.bmp", cases[16].data);
     EXPECT_EXIT(CPicture("fields.bmp"), ::testing::ExitedWithCode(GB_FATAL_EXIT_CODE), "The bitmap to load was compressed");
 }
+
+TEST_F(PictureTest, DemoRootHoldsTheEditorPalette)
+{
+    std::string reason;
+    std::unique_ptr<CPicture> picture(CPicture::TryLoad((std::string(DEMO_ROOT_DIR) + "/data/edit/misc/PAL.PCX").c_str(), &reason));
+    ASSERT_NE(picture, nullptr) << reason;
+    EXPECT_EQ(picture->GetBitmap()->GetWidth(), 128);
+    EXPECT_EQ(picture->GetBitmap()->GetPixel8(127, 127), 255);
+    EXPECT_EQ((*picture->GetPalette())[15], CColor(255, 255, 255));
+}
