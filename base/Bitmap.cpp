@@ -26,15 +26,27 @@ void GB_CopyRows8(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, 
         std::memmove(dst, src, static_cast<size_t>(width));
 }
 
+// A fill of a value whose bytes differ writes the first row and copies it to the others: block
+// copies beat a store loop of unknown length by far.
+template <class T> static void FillRows(T* dst, int dstPitch, int width, int rows, T value)
+{
+    if (rows <= 0 || width <= 0)
+        return;
+    const size_t bytes = static_cast<size_t>(width) * sizeof(T);
+    if (value == 0)
+    {
+        for (int r = 0; r < rows; ++r, dst += dstPitch)
+            std::memset(dst, 0, bytes);
+        return;
+    }
+    std::fill_n(dst, width, value);
+    for (int r = 1; r < rows; ++r)
+        std::memcpy(dst + int64_t(r) * dstPitch, dst, bytes);
+}
+
 void GB_FillRows16(uint16_t* dst, int dstPitch, int width, int rows, uint16_t value)
 {
-    for (int r = 0; r < rows; ++r, dst += dstPitch)
-    {
-        if (value == 0)
-            std::memset(dst, 0, static_cast<size_t>(width) * 2);
-        else
-            std::fill_n(dst, width, value);
-    }
+    FillRows(dst, dstPitch, width, rows, value);
 }
 
 void GB_CopyRows16(uint16_t* dst, int dstPitch, const uint16_t* src, int srcPitch, int width, int rows)
@@ -45,13 +57,7 @@ void GB_CopyRows16(uint16_t* dst, int dstPitch, const uint16_t* src, int srcPitc
 
 void GB_FillRows32(uint32_t* dst, int dstPitch, int width, int rows, uint32_t value)
 {
-    for (int r = 0; r < rows; ++r, dst += dstPitch)
-    {
-        if (value == 0)
-            std::memset(dst, 0, static_cast<size_t>(width) * 4);
-        else
-            std::fill_n(dst, width, value);
-    }
+    FillRows(dst, dstPitch, width, rows, value);
 }
 
 void GB_CopyRows32(uint32_t* dst, int dstPitch, const uint32_t* src, int srcPitch, int width, int rows)
@@ -437,10 +443,18 @@ void StretchRows(const CBitmap& source, const S* src, CBitmap& target, D* dst, F
     std::vector<int> columns(static_cast<size_t>(dw));
     for (int j = 0; j < dw; ++j)
         columns[j] = static_cast<int>(int64_t(j) * sw / dw);
+    int64_t previous = -1;
     for (int i = 0; i < dh; ++i)
     {
-        const S* s = src + int64_t(int64_t(i) * sh / dh) * source.GetPitch();
+        const int64_t row = int64_t(i) * sh / dh;
         D* d = dst + int64_t(i) * target.GetPitch();
+        if (row == previous) // an enlarged row repeats the one above
+        {
+            std::memcpy(d, d - target.GetPitch(), size_t(dw) * sizeof(D));
+            continue;
+        }
+        previous = row;
+        const S* s = src + row * source.GetPitch();
         for (int j = 0; j < dw; ++j)
             d[j] = convert(s[columns[j]]);
     }
