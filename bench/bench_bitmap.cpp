@@ -22,7 +22,9 @@ constexpr int kWidth = 1920, kHeight = 1080;
 CSystemManager* g_system;
 CPalette* g_palette;
 std::unique_ptr<CBobManager> g_library;
-int64_t g_mixPixels; // covered sprite pixels of one pass over the mix
+// Covered sprite pixels of one pass over the mix: all kinds, plain only, shadows only, alpha only.
+int64_t g_mixPixels[4];
+const char* const kKinds[4] = {"mix", "plain", "shadow", "alpha"};
 
 // Sprites of three sizes, each as an 8-bit sprite, a shadow and an alpha sprite: an ellipse
 // with a ragged edge, as landscape and creature sprites are.
@@ -66,10 +68,13 @@ const std::vector<SDraw>& Mix()
     return mix;
 }
 
-void DrawMix(CBitmap& target)
+// Draws the sprites of one kind (1 plain, 2 shadow, 3 alpha) or of all kinds (0).
+void DrawMix(CBitmap& target, int kind)
 {
     for (const SDraw& d : Mix())
     {
+        if (kind != 0 && d.bob % 3 != kind - 1)
+            continue;
         switch (d.bob % 3)
         {
         case 0:
@@ -143,26 +148,28 @@ void BM_ShrinkToHalf(benchmark::State& state)
 // The baseline of the mix: a memcpy of as many 32-bit pixels as the mix covers.
 void BM_MemcpyMixPixels(benchmark::State& state)
 {
-    std::vector<uint32_t> a(size_t(g_mixPixels), 1), b(a.size());
+    std::vector<uint32_t> a(size_t(g_mixPixels[0]), 1), b(a.size());
     for (auto _ : state)
     {
         std::memcpy(b.data(), a.data(), a.size() * 4);
         benchmark::DoNotOptimize(b.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * g_mixPixels);
+    state.SetItemsProcessed(state.iterations() * g_mixPixels[0]);
 }
 
 void BM_SpriteMix(benchmark::State& state)
 {
     CBitmap target(kWidth, kHeight, GB_PIXEL_32);
     target.Fill32(0x406080);
+    const int kind = int(state.range(0));
+    state.SetLabel(kKinds[kind]);
     for (auto _ : state)
     {
-        DrawMix(target);
+        DrawMix(target, kind);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * g_mixPixels);
+    state.SetItemsProcessed(state.iterations() * g_mixPixels[kind]);
 }
 
 BENCHMARK(BM_MemcpyFrame);
@@ -171,7 +178,7 @@ BENCHMARK(BM_Blit);
 BENCHMARK(BM_StretchTo);
 BENCHMARK(BM_ShrinkToHalf);
 BENCHMARK(BM_MemcpyMixPixels);
-BENCHMARK(BM_SpriteMix);
+BENCHMARK(BM_SpriteMix)->DenseRange(0, 3);
 
 // Prints each run's time per iteration as a ratio to its baseline.
 class CRatioReporter : public benchmark::ConsoleReporter
@@ -189,9 +196,18 @@ public:
                 m_baselines[name] = t;
                 continue;
             }
-            const std::string baseline = name == "BM_SpriteMix" ? "BM_MemcpyMixPixels" : "BM_MemcpyFrame";
-            if (m_baselines.count(baseline))
-                std::printf("  ratio %s / %s = %.2f\n", name.c_str(), baseline.c_str(), t / m_baselines[baseline]);
+            if (name.rfind("BM_SpriteMix/", 0) == 0)
+            {
+                // Time per pixel against a memcpy's time per pixel.
+                const int kind = std::stoi(name.substr(13));
+                const char* base = "BM_MemcpyMixPixels";
+                if (m_baselines.count(base))
+                    std::printf("  ratio %s (%s) per pixel / %s per pixel = %.2f\n", name.c_str(), kKinds[kind], base,
+                                (t / double(g_mixPixels[kind])) / (m_baselines[base] / double(g_mixPixels[0])));
+                continue;
+            }
+            if (m_baselines.count("BM_MemcpyFrame"))
+                std::printf("  ratio %s / BM_MemcpyFrame = %.2f\n", name.c_str(), t / m_baselines["BM_MemcpyFrame"]);
         }
     }
 
@@ -199,20 +215,26 @@ private:
     std::map<std::string, double> m_baselines;
 };
 
-// Counts the pixels of the mix that land inside the frame.
-int64_t CountMixPixels()
+// Counts the pixels of the mix (of one kind, or all for 0) that land inside the frame.
+int64_t CountMixPixels(int kind)
 {
     CBitmap probe(kWidth, kHeight, GB_PIXEL_32);
     int64_t total = 0;
     for (const SDraw& d : Mix())
     {
-        probe.Fill32(0);
-        g_library->PrintBob_Silhouette(d.bob, probe, d.x, d.y, CColor(1, 1, 1), 0);
+        if (kind != 0 && d.bob % 3 != kind - 1)
+            continue;
         CRect r;
         g_library->GetBobRect(d.bob, r);
-        for (int y = std::max(0, d.y + r.y); y < std::min(kHeight, d.y + r.y + r.height); ++y)
-            for (int x = std::max(0, d.x + r.x); x < std::min(kWidth, d.x + r.x + r.width); ++x)
-                total += probe.GetPixel32(x, y) != 0;
+        r.Offset(d.x, d.y);
+        probe.FillRect32(r, 0xFFFFFF);
+        if (d.bob % 3 == 1)
+            g_library->PrintBob_Shadow(d.bob, probe, d.x, d.y);
+        else
+            g_library->PrintBob_Silhouette(d.bob, probe, d.x, d.y, CColor(0, 0, 0), 0);
+        for (int y = std::max(0, r.y); y < std::min(kHeight, r.y + r.height); ++y)
+            for (int x = std::max(0, r.x); x < std::min(kWidth, r.x + r.width); ++x)
+                total += probe.GetPixel32(x, y) != 0xFFFFFF;
     }
     return total;
 }
@@ -225,8 +247,9 @@ int main(int argc, char** argv)
     for (int i = 0; i < 256; ++i)
         (*g_palette)[i] = CColor(i, 255 - i, i / 2);
     MakeLibrary();
-    g_mixPixels = CountMixPixels();
-    std::printf("sprite mix: %zu sprites, %lld pixels per pass\n", Mix().size(), static_cast<long long>(g_mixPixels));
+    for (int kind = 0; kind < 4; ++kind)
+        g_mixPixels[kind] = CountMixPixels(kind);
+    std::printf("sprite mix: %zu sprites, %lld pixels per pass\n", Mix().size(), static_cast<long long>(g_mixPixels[0]));
     benchmark::Initialize(&argc, argv);
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
