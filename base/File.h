@@ -95,7 +95,7 @@ private:
     bool l_FailOpen(const char* method, bool fatal, int error);
     void l_Fatal(const char* method, int error);
     bool l_FlushWrite();
-    void l_DropReadBuffer();
+    void l_MarkClosed();
     int64_t l_LogicalPosition() const;
     int64_t l_MemberEnd() const;
     bool l_WriteFailure(int error);
