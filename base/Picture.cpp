@@ -53,6 +53,11 @@ bool ReadWholeFile(const char* path, bool soft, std::vector<uint8_t>& bytes, std
         return false;
     }
     uint32_t size = file.Size();
+    if (size > 0x7FFFFFFFu)
+    {
+        reason = Format("Grundbau::CPicture::CPicture\n\nfile %s - too large", file.GetPath());
+        return false;
+    }
     bytes.resize(size);
     if (size && file.Read(bytes.data(), int(size)) != int(size))
     {
@@ -67,8 +72,7 @@ CPicture::CPicture(const char* path)
 {
     std::vector<uint8_t> bytes;
     std::string reason;
-    ReadWholeFile(path, false, bytes, reason);
-    if (!l_Decode(bytes.data(), bytes.size(), LowerExtension(path).c_str(), reason))
+    if (!ReadWholeFile(path, false, bytes, reason) || !l_Decode(bytes.data(), bytes.size(), LowerExtension(path).c_str(), reason))
         GB_FatalError("%s", reason.c_str());
 }
 
@@ -240,7 +244,7 @@ bool CPicture::l_UnPackBMP(const uint8_t* data, size_t size, std::string& reason
     uint32_t colours = GB_GetU32(data + 46);
     if (headerSize < 40 || headerSize > size - 14)
         return fail("information header does not fit the file");
-    if (width <= 0 || rawHeight == 0 || rawHeight == INT32_MIN || width > kMaxSide * 2)
+    if (width <= 0 || rawHeight == 0 || rawHeight == INT32_MIN)
         return fail("picture size out of range");
     const bool topDown = rawHeight < 0;
     const int height = topDown ? -rawHeight : rawHeight;

@@ -6,8 +6,10 @@
 #include "base/BobManager.h"
 #include "base/Bytes.h"
 #include "base/File.h"
+#include "base/PictureWriter.h"
 #include "base/System.h"
 
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -783,4 +785,62 @@ TEST_F(BobTest, OutlinesStrokeEachGroupOfRuns)
     t.Clear(0);
     b->PrintBob_Outline(0, t, 0, 1, palette[1], 3);
     EXPECT_EQ(Rows(t), "............\n....###.....\n.#######....\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Golden pictures: one scene of every blitter, effect print and primitive on a 32-bit and a 16-bit
+// target, compared byte for byte with BMP files beside this test. With UPDATE_GOLDEN=1 in the
+// environment the test writes them anew.
+
+namespace
+{
+void DrawScene(const SLibrary& lib, CBitmap& t, CPalette& palette)
+{
+    for (int y = 0; y < t.GetHeight(); ++y)
+        for (int x = 0; x < t.GetWidth(); ++x)
+            t.SetPixelRGB(x, y, CColor(x * 255 / t.GetWidth(), y * 255 / t.GetHeight(), 128));
+    const CBobManager& b = *lib.library;
+    const CColor red(230, 20, 20), gold(250, 200, 40);
+    b.PrintBob(kSprite, t, 5, 6, &palette);                  // clipped at the top left
+    b.PrintBob(kSprite, t, 40, 20, &palette);
+    b.PrintBob_Translucent(kSprite, t, 128, 70, 20, &palette);
+    b.PrintBob_Alpha(kAlpha, t, 100, 30, &palette);
+    b.PrintBob_AlphaBrightness(kAlpha, t, 125, 30, &palette, 220);
+    b.PrintBob_AlphaBrightness(kAlpha, t, 157, 30, &palette, 60); // clipped at the right
+    b.PrintBob_SingleColor(kSprite, t, 20, 50, gold);
+    b.PrintBob_Shadow(kShadow, t, 50, 60);
+    b.PrintBob_Outline(kSprite, t, 80, 60, red, 2);
+    b.PrintBob_Silhouette(kSprite, t, 110, 60, red, 1);
+    b.PrintBob_Brightness(kSprite, t, 140, 60, &palette, 200);
+    b.PrintBob_ColorOverlay(kSprite, t, 20, 90, gold, 100);
+    b.PrintBob_TimeMask(kTimes, 128, t, 50, 110, &palette);
+    b.PrintBob_TimeMaskRest(kTimes, 128, t, 75, 110, &palette);
+    b.PrintBob_Displace(kSprite, t, 100, 90);
+    b.PrintBob(kWide, t, 80, 100, &palette);              // clipped on both sides
+    b.PrintBob_Shadow(kShadow, t, 150, 125);              // clipped at the bottom right
+    t.FrameRectRGB(CRect(2, 2, t.GetWidth() - 4, t.GetHeight() - 4), CColor(255, 255, 255));
+    t.DrawLineRGB(0, t.GetHeight() - 1, t.GetWidth() - 1, 0, CColor(255, 255, 255));
+    t.DrawCircleRGB(140, 100, 14, CColor(0, 0, 0));
+    t.FillCircleRGB(140, 100, 6, CColor(255, 255, 255));
+}
+} // namespace
+
+TEST_F(BobTest, GoldenScenes)
+{
+    CTempDir dir;
+    const std::string here = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/'));
+    const bool update = std::getenv("UPDATE_GOLDEN") != nullptr;
+    for (int layout : {32, 565})
+    {
+        int type = UseLayout(layout);
+        CBitmap scene(160, 120, type);
+        DrawScene(lib, scene, palette);
+        const std::string name = here + "/golden/sprites" + std::to_string(layout) + ".bmp";
+        ASSERT_TRUE(GB_Picture_WriteBMP24("scene.bmp", scene));
+        const std::string ours = ReadNativeFile("scene.bmp");
+        if (update)
+            WriteNativeFile(name, ours);
+        ASSERT_TRUE(NativeExists(name)) << name << " is missing; run with UPDATE_GOLDEN=1";
+        EXPECT_EQ(ours, ReadNativeFile(name)) << name << " differs; look at both, then run with UPDATE_GOLDEN=1";
+    }
 }

@@ -1,14 +1,50 @@
 // Sprite libraries from bytes; a library that loads is drawn by every blitter and effect print
-// at a few positions across the edges of a small target.
+// at a few positions across the edges of a small target. An input whose first byte is odd is
+// laid out as a well-formed file (header and block sizes that agree) around its bytes, so that
+// most inputs reach the row checks and the blitters.
 #include "FuzzFile.h"
+
+#include "base/Bytes.h"
 
 #include "base/Bitmap.h"
 #include "base/BobManager.h"
 #include "base/System.h"
 
 #include <initializer_list>
+#include <string>
 
 using namespace Grundbau;
+
+namespace
+{
+std::string U32(uint32_t v)
+{
+    std::string s(4, 0);
+    GB_PutU32(s.data(), v);
+    return s;
+}
+
+// Byte 1: bob count (1..8); then count x 24 bytes of bob table; byte: row count (0..63); row
+// count x 4 bytes of row table; the rest is the run-length data.
+std::string Structured(const uint8_t* data, size_t size)
+{
+    size_t at = 1;
+    auto take = [&](size_t n) {
+        std::string s(n, 0);
+        for (size_t i = 0; i < n && at < size; ++i)
+            s[i] = char(data[at++]);
+        return s;
+    };
+    uint32_t count = at < size ? 1 + data[at++] % 8 : 1;
+    std::string bobs = take(count * 24);
+    uint32_t rows = at < size ? data[at++] % 64 : 0;
+    std::string rowTable = take(rows * 4);
+    std::string rle(reinterpret_cast<const char*>(data) + at, size - at);
+    auto block = [](const std::string& b) { return U32(1001) + U32(0) + U32(uint32_t(b.size())) + b; };
+    return U32(1012) + U32(0) + U32(0) + U32(count) + U32(uint32_t(rle.size())) + std::string(16, 0) + block(bobs) +
+           block(rle) + block(rowTable);
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -18,6 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)once;
+    std::string laid;
+    if (size > 0 && (data[0] & 1))
+    {
+        laid = Structured(data, size);
+        data = reinterpret_cast<const uint8_t*>(laid.data());
+        size = laid.size();
+    }
     CStorable* object = GB_Storable_TryLoadObjectFromFile(FuzzWriteInput(data, size));
     if (object && object->Storable_GetClassId() == GB_CLASS_BOBMANAGER)
     {
