@@ -172,9 +172,13 @@ void ExpectDecodesTo(const CBobManager& library, int number, const SSprite& s, b
             int index = inside ? d.index[size_t(by * d.rect.width + bx)] : -1;
             ASSERT_EQ(index >= 0, s.Covered(x, y)) << number << " at " << x << "," << y;
             if (index >= 0 && library.GetBobType(number) != GB_BOB_SHADOW)
+            {
                 ASSERT_EQ(index, s.Index(x, y));
+            }
             if (index >= 0 && withSecond)
+            {
                 ASSERT_EQ(d.second[size_t(by * d.rect.width + bx)], s.Second(x, y));
+            }
         }
 }
 
