@@ -752,41 +752,91 @@ void CBitmap::l_FillCirclePixel(int cx, int cy, int radius, uint32_t pixel)
     }
 }
 
-// The four forms of each primitive.
-#define GB_BITMAP_FORMS(Name, Impl, Params, Args)                                                                    \
-    void CBitmap::Name Params##_INDEX { Impl(Args, IndexToPixel(index)); }                                            \
-    void CBitmap::Name##16 Params##_16                                                                                 \
-    {                                                                                                                  \
-        if (m_type == GB_PIXEL_16)                                                                                     \
-            Impl(Args, value);                                                                                         \
-    }                                                                                                                  \
-    void CBitmap::Name##32 Params##_32                                                                                 \
-    {                                                                                                                  \
-        if (m_type == GB_PIXEL_32)                                                                                     \
-            Impl(Args, value);                                                                                         \
-    }
+// The plain form converts a palette index like SetPixel; the 16 and 32 forms take a raw pixel and
+// act only on a bitmap of that type; the RGB forms go through the colour conversion.
+void CBitmap::FillRect(const CRect& rect, int index) { l_FillRectPixel(rect, IndexToPixel(index)); }
+void CBitmap::FillRect16(const CRect& rect, uint16_t value)
+{
+    if (m_type == GB_PIXEL_16)
+        l_FillRectPixel(rect, value);
+}
+void CBitmap::FillRect32(const CRect& rect, uint32_t value)
+{
+    if (m_type == GB_PIXEL_32)
+        l_FillRectPixel(rect, value);
+}
 
-#define RECT_PARAMS_INDEX (const CRect& rect, int index)
-#define RECT_PARAMS_16 (const CRect& rect, uint16_t value)
-#define RECT_PARAMS_32 (const CRect& rect, uint32_t value)
-#define LINE_PARAMS_INDEX (int x, int y, int length, int index)
-#define LINE_PARAMS_16 (int x, int y, int length, uint16_t value)
-#define LINE_PARAMS_32 (int x, int y, int length, uint32_t value)
-#define SEG_PARAMS_INDEX (int x0, int y0, int x1, int y1, int index)
-#define SEG_PARAMS_16 (int x0, int y0, int x1, int y1, uint16_t value)
-#define SEG_PARAMS_32 (int x0, int y0, int x1, int y1, uint32_t value)
-#define CIRCLE_PARAMS_INDEX (int cx, int cy, int radius, int index)
-#define CIRCLE_PARAMS_16 (int cx, int cy, int radius, uint16_t value)
-#define CIRCLE_PARAMS_32 (int cx, int cy, int radius, uint32_t value)
-#define GB_COMMA ,
+void CBitmap::FrameRect(const CRect& rect, int index) { l_FrameRectPixel(rect, IndexToPixel(index)); }
+void CBitmap::FrameRect16(const CRect& rect, uint16_t value)
+{
+    if (m_type == GB_PIXEL_16)
+        l_FrameRectPixel(rect, value);
+}
+void CBitmap::FrameRect32(const CRect& rect, uint32_t value)
+{
+    if (m_type == GB_PIXEL_32)
+        l_FrameRectPixel(rect, value);
+}
 
-GB_BITMAP_FORMS(FillRect, l_FillRectPixel, RECT_PARAMS, rect)
-GB_BITMAP_FORMS(FrameRect, l_FrameRectPixel, RECT_PARAMS, rect)
-GB_BITMAP_FORMS(DrawHLine, l_FillRectPixel, LINE_PARAMS, CRect(x GB_COMMA y GB_COMMA length GB_COMMA 1))
-GB_BITMAP_FORMS(DrawVLine, l_FillRectPixel, LINE_PARAMS, CRect(x GB_COMMA y GB_COMMA 1 GB_COMMA length))
-GB_BITMAP_FORMS(DrawLine, l_LinePixel, SEG_PARAMS, x0 GB_COMMA y0 GB_COMMA x1 GB_COMMA y1)
-GB_BITMAP_FORMS(DrawCircle, l_CirclePixel, CIRCLE_PARAMS, cx GB_COMMA cy GB_COMMA radius)
-GB_BITMAP_FORMS(FillCircle, l_FillCirclePixel, CIRCLE_PARAMS, cx GB_COMMA cy GB_COMMA radius)
+void CBitmap::DrawHLine(int x, int y, int length, int index) { l_FillRectPixel(CRect(x, y, length, 1), IndexToPixel(index)); }
+void CBitmap::DrawHLine16(int x, int y, int length, uint16_t value)
+{
+    if (m_type == GB_PIXEL_16)
+        l_FillRectPixel(CRect(x, y, length, 1), value);
+}
+void CBitmap::DrawHLine32(int x, int y, int length, uint32_t value)
+{
+    if (m_type == GB_PIXEL_32)
+        l_FillRectPixel(CRect(x, y, length, 1), value);
+}
+
+void CBitmap::DrawVLine(int x, int y, int length, int index) { l_FillRectPixel(CRect(x, y, 1, length), IndexToPixel(index)); }
+void CBitmap::DrawVLine16(int x, int y, int length, uint16_t value)
+{
+    if (m_type == GB_PIXEL_16)
+        l_FillRectPixel(CRect(x, y, 1, length), value);
+}
+void CBitmap::DrawVLine32(int x, int y, int length, uint32_t value)
+{
+    if (m_type == GB_PIXEL_32)
+        l_FillRectPixel(CRect(x, y, 1, length), value);
+}
+
+void CBitmap::DrawLine(int x0, int y0, int x1, int y1, int index) { l_LinePixel(x0, y0, x1, y1, IndexToPixel(index)); }
+void CBitmap::DrawLine16(int x0, int y0, int x1, int y1, uint16_t value)
+{
+    if (m_type == GB_PIXEL_16)
+        l_LinePixel(x0, y0, x1, y1, value);
+}
+void CBitmap::DrawLine32(int x0, int y0, int x1, int y1, uint32_t value)
+{
+    if (m_type == GB_PIXEL_32)
+        l_LinePixel(x0, y0, x1, y1, value);
+}
+
+void CBitmap::DrawCircle(int cx, int cy, int radius, int index) { l_CirclePixel(cx, cy, radius, IndexToPixel(index)); }
+void CBitmap::DrawCircle16(int cx, int cy, int radius, uint16_t value)
+{
+    if (m_type == GB_PIXEL_16)
+        l_CirclePixel(cx, cy, radius, value);
+}
+void CBitmap::DrawCircle32(int cx, int cy, int radius, uint32_t value)
+{
+    if (m_type == GB_PIXEL_32)
+        l_CirclePixel(cx, cy, radius, value);
+}
+
+void CBitmap::FillCircle(int cx, int cy, int radius, int index) { l_FillCirclePixel(cx, cy, radius, IndexToPixel(index)); }
+void CBitmap::FillCircle16(int cx, int cy, int radius, uint16_t value)
+{
+    if (m_type == GB_PIXEL_16)
+        l_FillCirclePixel(cx, cy, radius, value);
+}
+void CBitmap::FillCircle32(int cx, int cy, int radius, uint32_t value)
+{
+    if (m_type == GB_PIXEL_32)
+        l_FillCirclePixel(cx, cy, radius, value);
+}
 
 void CBitmap::FillRectRGB(const CRect& rect, const CColor& colour) { l_FillRectPixel(rect, ColorToPixel(colour)); }
 void CBitmap::FrameRectRGB(const CRect& rect, const CColor& colour) { l_FrameRectPixel(rect, ColorToPixel(colour)); }
