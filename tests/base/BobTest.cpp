@@ -465,20 +465,19 @@ TEST_F(BobTest, BlendingBlittersMatchTheReference)
               [&](const CBitmap& o, int x, int y, int index, int) {
                   return BlendFor(type, k, Pixel(o, x, y), uint32_t(index));
               });
-        const SChannel* channels[3];
-        uint32_t masks32[3] = {0xFF0000, 0xFF00, 0xFF};
+        // The channel masks in place: the bytes of a 32-bit pixel, the fields of the 16-bit format.
+        const CPixelFormat16* f = GB_GetPixelFormat16();
+        const uint64_t masks[3] = {type == GB_PIXEL_32 ? 0xFF0000 : f->Red().mask,
+                                   type == GB_PIXEL_32 ? 0xFF00 : f->Green().mask,
+                                   type == GB_PIXEL_32 ? 0xFF : f->Blue().mask};
         for (int brightness : {0, 77, 128, 300})
             Sweep(lib.alpha, type,
                   [&](CBitmap& t, int x, int y) { b.PrintBob_AlphaBrightness(kAlpha, t, x, y, &palette, brightness); },
                   [&](const CBitmap& o, int x, int y, int index, int a) {
-                      const CPixelFormat16* f = GB_GetPixelFormat16();
-                      channels[0] = &f->Red();
-                      channels[1] = &f->Green();
-                      channels[2] = &f->Blue();
                       uint32_t s = Src(type, index), d = Pixel(o, x, y), out = 0;
                       for (int c = 0; c < 3; ++c)
                       {
-                          uint64_t m = type == GB_PIXEL_32 ? masks32[c] : channels[c]->mask;
+                          const uint64_t m = masks[c];
                           uint64_t v = (d & m) * uint64_t(256 - a) + (((s & m) * uint64_t(a)) >> 7) * uint64_t(brightness);
                           out |= uint32_t(std::min(v, m * 256) >> 8) & uint32_t(m);
                       }
