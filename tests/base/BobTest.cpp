@@ -847,3 +847,51 @@ TEST_F(BobTest, GoldenScenes)
         EXPECT_EQ(ours, ReadNativeFile(name)) << name << " differs; look at both, then run with UPDATE_GOLDEN=1";
     }
 }
+
+TEST_F(BobTest, UnsuitableTargetsDrawNothing)
+{
+    const CBobManager& b = *lib.library;
+    CReportCapture reports;
+    uint8_t table[256] = {};
+    const CColor colour(9, 9, 9);
+    // Every print that needs 16 or 32 bits, on an 8-bit target; and everything on a 16-bit target
+    // while the 16-bit format is not set (the system object starts without one).
+    auto all = [&](CBitmap& t, bool eightBit) {
+        for (int bob = kFirst; bob <= kTimes; ++bob)
+        {
+            b.PrintBob_ColorTable(bob, t, 10, 10, &palette, table);
+            b.PrintBob_NoAlpha(bob, t, 10, 10, &palette);
+            b.PrintBob_Translucent(bob, t, 100, 10, 10, &palette);
+            b.PrintBob_Alpha(bob, t, 10, 10, &palette);
+            b.PrintBob_SingleColor(bob, t, 10, 10, colour);
+            b.PrintBob_AlphaBrightness(bob, t, 10, 10, &palette, 200);
+            b.PrintBob_Shadow16(bob, t, 10, 10, 0);
+            b.PrintBob_Shadow32(bob, t, 10, 10);
+            b.PrintBob_Brightness(bob, t, 10, 10, &palette, 200);
+            b.PrintBob_ColorOverlay(bob, t, 10, 10, colour, 100);
+            b.PrintBob_ColorOverlayRange(bob, t, 10, 10, colour, 100, 0, 255);
+            b.PrintBob_TimeMask(bob, 255, t, 10, 10, &palette);
+            if (eightBit)
+                b.PrintBob_Displace(bob, t, 10, 10); // needs no format on deeper targets
+            else
+            {
+                b.PrintBob(bob, t, 10, 10, &palette);
+                b.PrintBob_Shadow(bob, t, 10, 10);
+                b.PrintBob_1Bit_TimeMask(bob, 255, t, 10, 10);
+            }
+        }
+    };
+    CBitmap eight(30, 30, GB_PIXEL_8);
+    eight.Clear(5);
+    all(eight, true);
+    CBitmap sixteen(30, 30, GB_PIXEL_16);
+    sixteen.Fill16(0x1234);
+    all(sixteen, false);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+        {
+            ASSERT_EQ(eight.GetPixel8(x, y), 5);
+            ASSERT_EQ(sixteen.GetPixel16(x, y), 0x1234);
+        }
+    EXPECT_TRUE(reports.Warnings().empty());
+}
