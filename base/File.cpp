@@ -144,6 +144,8 @@ int GB_File_RegisterArchive(CArchiveMount* archive)
             g_archives[i] = archive;
             return i;
         }
+    GB_Warning("Grundbau::GB_File_RegisterArchive\n\narchive %s - all %d archive slots are taken",
+               archive->GetArchivePath(), GB_MAX_ARCHIVES);
     return -1;
 }
 

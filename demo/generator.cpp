@@ -1,10 +1,11 @@
 // Builds the binary half of the demo game root with the base library's own writers.
 //
 // The readable text files of the root are copied by the build; this program adds what is not
-// text: the folders that a fresh game root holds empty and the editor's palette picture. Later
-// it draws the other pictures, sprite libraries and fonts.
+// text: the folders that a fresh game root holds empty, the data archive and the editor's palette
+// picture. Later it draws the other pictures, sprite libraries and fonts.
 #include "base/Bitmap.h"
 #include "base/File.h"
+#include "base/LibArchive.h"
 #include "base/PictureWriter.h"
 #include "base/System.h"
 
@@ -56,5 +57,14 @@ int main(int argc, char** argv)
     Grundbau::GB_File_CreateDirectories("Saves\\SinglePlayer");
     Grundbau::GB_File_CreateDirectories("UserMaps");
     Grundbau::GB_File_CreateDirectories("MapShots");
+    // The data archive that game.ini names; its members exist only there (stored lower-cased,
+    // referenced in mixed case).
+    Grundbau::GB_File_CreateDirectories("Datax\\Libs");
+    if (!Grundbau::GB_LibArchive_Pack("LibSource\\Data", "*.*", true, "Datax\\Libs\\Demo0001.lib", "data"))
+    {
+        std::fprintf(stderr, "cannot pack the demo data archive\n");
+        return 1;
+    }
+    Grundbau::GB_File_DeleteDirectoryTree("LibSource");
     return WriteEditorPalette() ? 0 : 1;
 }
