@@ -127,7 +127,7 @@ bool CStaticDataFile::ReadName(char* out, int size, int maxTaken)
     return true;
 }
 
-SDebugColor CStaticDataFile::ReadColor()
+Grundbau::CColor CStaticDataFile::ReadColor()
 {
     int red = ReadInt();
     int green = ReadInt();

@@ -6,6 +6,7 @@
 // manager's tag table and handed to the manager by its tag. Keys without a tag are ignored.
 #pragma once
 
+#include "base/Palette.h"
 #include "base/TagTable.h"
 
 #include <cstddef>
@@ -27,20 +28,9 @@ constexpr uint32_t ShortTag(const char (&s)[4])
            (static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 8) | static_cast<uint32_t>(static_cast<uint8_t>(s[2]));
 }
 
-// Debug colours of the type records, in the byte order colours travel in: blue, green, red, 0.
-struct SDebugColor
-{
-    uint8_t blue;
-    uint8_t green;
-    uint8_t red;
-    uint8_t zero;
-};
-static_assert(sizeof(SDebugColor) == 4);
-
-inline SDebugColor MakeDebugColor(int red, int green, int blue)
-{
-    return SDebugColor{static_cast<uint8_t>(blue), static_cast<uint8_t>(green), static_cast<uint8_t>(red), 0};
-}
+// Debug colours of the type records (only the editor's debug display uses them) are read as
+// three integers red, green, blue.
+inline Grundbau::CColor MakeDebugColor(int red, int green, int blue) { return Grundbau::CColor(red, green, blue); }
 
 // The logic error report of the static data (a warning; loading goes on).
 void ReportStaticDataError(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -79,7 +69,7 @@ public:
     bool ReadName(char* out, int size, int maxTaken);
     // Flag fields: 1 for any nonzero integer, 0 for 0.
     uint8_t ReadFlag() { return ReadInt() != 0 ? 1 : 0; }
-    SDebugColor ReadColor();
+    Grundbau::CColor ReadColor();
 
 private:
     bool l_FirstSection(const char* section);

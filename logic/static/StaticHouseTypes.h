@@ -53,7 +53,7 @@ struct SHouseTypeRecord
     uint8_t canEnableDefenceMode;
     uint8_t buildOnBioPattern;
     char name[52];
-    SDebugColor debugColor;
+    Grundbau::CColor debugColor;
 };
 
 extern SHouseTypeRecord* g_pHouseTypes;

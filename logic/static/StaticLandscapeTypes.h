@@ -36,7 +36,7 @@ struct SLandscapeTypeRecord
     uint32_t actionSet;      // bit n: an entry for action n exists
     int32_t actionCount;
     SLandscapeAction actions[LANDSCAPE_ACTION_ENTRIES];
-    SDebugColor debugColor;
+    Grundbau::CColor debugColor;
 
     // The first entry for the action, null when the type has none.
     const SLandscapeAction* FindAction(int action) const;
@@ -71,7 +71,7 @@ struct STrianglePatternTypeRecord
     uint8_t isBorder;
     int32_t moveResistance;
     char name[32];
-    SDebugColor debugColor;
+    Grundbau::CColor debugColor;
 };
 
 extern STrianglePatternTypeRecord* g_pTrianglePatternTypes;

@@ -32,7 +32,7 @@ struct SVehicleTypeRecord
     int32_t vehicleSlots;
     int32_t draggingAnimalTribe;
     int32_t transformVehicleType;
-    SDebugColor debugColor;
+    Grundbau::CColor debugColor;
     int32_t debugRadius;
 };
 
