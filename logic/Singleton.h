@@ -9,20 +9,22 @@ template <class T>
 class TSingletonManager
 {
 public:
-    static T* GetInstance() { return s_pInstance; }
+    static T* GetInstance() { return static_cast<T*>(s_pInstance); }
     TSingletonManager(const TSingletonManager&) = delete;
     TSingletonManager& operator=(const TSingletonManager&) = delete;
 
 protected:
-    TSingletonManager() { s_pInstance = static_cast<T*>(this); }
+    // The pointer is kept as the base: while the base is constructed or destroyed the object is
+    // not yet (or no longer) a T.
+    TSingletonManager() { s_pInstance = this; }
     ~TSingletonManager()
     {
-        if (s_pInstance == static_cast<T*>(this))
+        if (s_pInstance == this)
             s_pInstance = nullptr;
     }
 
 private:
-    static inline T* s_pInstance = nullptr;
+    static inline TSingletonManager* s_pInstance = nullptr;
 };
 
 } // namespace NJ7Logic
