@@ -454,6 +454,10 @@ bool CLogicMap::PlaceLandscape(const CMapPos& node, int type, int valency, int g
         if (!holdsLandscape && GetNodeLandscapeGfx(node) < 0)
             return false;
         RemoveLandscape(node);
+        // A logic landscape without a display landscape has no areas to unmark; it is cleared
+        // here, so that a removal always removes.
+        if (record.kind == NK_Landscape)
+            record.kind = NK_None;
         CMapChangeBatch::NotifyNodeChanged(MC_LogicLandscape, node, 0);
         return true;
     }

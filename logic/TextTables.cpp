@@ -83,6 +83,24 @@ Grundbau::CStringArray* LoadLanguageTable(const char* format)
         return nullptr;
     return LoadStringTable(path);
 }
+
+// Loads the tables of the formats that are not null; a table whose file is missing stays null.
+template <int N>
+void LoadTableSet(Grundbau::CStringArray* (&tables)[N], const char* const (&formats)[N])
+{
+    for (int i = 0; i < N; ++i)
+        tables[i] = formats[i] ? LoadLanguageTable(formats[i]) : nullptr;
+}
+
+template <int N>
+void DeleteTableSet(Grundbau::CStringArray* (&tables)[N])
+{
+    for (Grundbau::CStringArray*& table : tables)
+    {
+        delete table;
+        table = nullptr;
+    }
+}
 } // namespace
 
 void SetLanguageIndex(int index)
@@ -110,20 +128,8 @@ bool ResolveLanguageFile(const char* format, char (&out)[kTextPathSize], bool al
     return TryWithTwin(format, "", out, allowCif);
 }
 
-CTextStringTables::CTextStringTables()
-{
-    for (int i = 0; i < kGameTextTableCount; ++i)
-        m_tables[i] = LoadLanguageTable(kGameTextFiles[i]);
-}
-
-CTextStringTables::~CTextStringTables()
-{
-    for (Grundbau::CStringArray*& table : m_tables)
-    {
-        delete table;
-        table = nullptr;
-    }
-}
+CTextStringTables::CTextStringTables() { LoadTableSet(m_tables, kGameTextFiles); }
+CTextStringTables::~CTextStringTables() { DeleteTableSet(m_tables); }
 
 const Grundbau::CStringArray* CTextStringTables::GetTable(int table) const
 {
@@ -139,20 +145,8 @@ const char* CTextStringTables::GetText(int table, int id)
     return m_fallback;
 }
 
-CLogicTextTables::CLogicTextTables()
-{
-    for (int i = 1; i < kLogicTextTableCount; ++i)
-        m_tables[i] = LoadLanguageTable(kLogicTextFiles[i]);
-}
-
-CLogicTextTables::~CLogicTextTables()
-{
-    for (Grundbau::CStringArray*& table : m_tables)
-    {
-        delete table;
-        table = nullptr;
-    }
-}
+CLogicTextTables::CLogicTextTables() { LoadTableSet(m_tables, kLogicTextFiles); }
+CLogicTextTables::~CLogicTextTables() { DeleteTableSet(m_tables); }
 
 const Grundbau::CStringArray* CLogicTextTables::GetTable(int slot) const
 {

@@ -213,6 +213,13 @@ TEST_F(LogicMapTest, FootprintsAndOwnersAndTerrain)
     EXPECT_TRUE(Place(water.x, water.y, kTypeReed, 2, m_reed));
     EXPECT_FALSE(Node(water.x, water.y).IsBlocked()); // no block area
     EXPECT_FALSE(Place(30, 30, 99, 1, m_tree));        // no such type
+
+    // A logic landscape without a display landscape still goes with valency 0.
+    Node(30, 30).kind = NK_Landscape;
+    Node(30, 30).data2 = kTypeTree;
+    Node(30, 30).data3 = 2;
+    EXPECT_TRUE(Place(30, 30, kTypeTree, 0, m_tree));
+    EXPECT_EQ(Node(30, 30).kind, NK_None);
 }
 
 TEST_F(LogicMapTest, LandscapesThatNoLongerFitGoWhenTheBatchEnds)
