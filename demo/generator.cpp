@@ -4,9 +4,12 @@
 // text: for now the folders that a fresh game root holds empty. Later it draws the pictures,
 // sprite libraries and fonts.
 #include "base/File.h"
+#include "base/IniFile.h"
+#include "base/LibArchive.h"
 #include "base/System.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -26,5 +29,25 @@ int main(int argc, char** argv)
     Grundbau::GB_File_CreateDirectories("Saves\\SinglePlayer");
     Grundbau::GB_File_CreateDirectories("UserMaps");
     Grundbau::GB_File_CreateDirectories("MapShots");
+    // The data archive that game.ini names; its members exist only there (stored lower-cased,
+    // referenced in mixed case).
+    Grundbau::GB_File_CreateDirectories("Datax\\Libs");
+    if (!Grundbau::GB_LibArchive_Pack("LibSource\\Data", "*.*", true, "Datax\\Libs\\Demo0001.lib", "data"))
+    {
+        std::fprintf(stderr, "cannot pack the demo data archive\n");
+        return 1;
+    }
+    Grundbau::GB_File_DeleteDirectoryTree("LibSource");
+    // The German text tables exist only compiled: the text forms are compiled and removed.
+    for (const char* table : {"Data\\Text\\Ger\\Strings\\MainMenu\\mainmenu.ini",
+                              "Data\\Text\\Ger\\Strings\\GameObjects\\goods.ini"})
+    {
+        Grundbau::CIniFileReader compile(table, true);
+        if (!compile.IsLoaded() || !Grundbau::GB_File_DeleteFile(table))
+        {
+            std::fprintf(stderr, "cannot compile the text table %s\n", table);
+            return 1;
+        }
+    }
     return 0;
 }

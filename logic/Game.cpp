@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/File.h"
+#include "base/IniFile.h"
 #include "logic/AIServices.h"
 #include "logic/CreatureServices.h"
 #include "logic/LogicEvents.h"
@@ -208,13 +209,8 @@ void CGame::DestroyGame()
     for (int i = int(std::size(kGameManagers)) - 1; i >= 0; --i)
         DestroyListedManager(kGameManagers[i]);
 
-    if (g_GameState.keptMapIni)
-    {
-        if (g_GameState.keptMapIniDeleter)
-            g_GameState.keptMapIniDeleter(g_GameState.keptMapIni);
-        g_GameState.keptMapIni = nullptr;
-        g_GameState.keptMapIniDeleter = nullptr;
-    }
+    delete g_GameState.keptMapIni;
+    g_GameState.keptMapIni = nullptr;
     if (g_GameState.mountedUserMap)
     {
         Grundbau::GB_File_UnregisterArchive(g_GameState.mountedUserMap);

@@ -47,7 +47,6 @@ struct SGameState
     char keptMapFolder[260];
     Grundbau::CIniFileReader* keptMapIni;     // owned; kept by the map loader when asked
     Grundbau::CArchiveMount* mountedUserMap;  // owned; registered while its map is loaded
-    void (*keptMapIniDeleter)(Grundbau::CIniFileReader*);
 };
 extern SGameState g_GameState;
 

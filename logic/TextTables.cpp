@@ -1,10 +1,18 @@
 #include "logic/TextTables.h"
 
+#include "base/Bytes.h"
 #include "base/File.h"
+#include "base/IniFile.h"
 #include "base/StringArray.h"
+#include "base/TagTable.h"
+#include "logic/Game.h"
+#include "logic/StandInManagers.h"
 
+#include <cstdint>
+#include <new>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 namespace NJ7Logic
@@ -118,8 +126,6 @@ bool ResolveLanguageFile(const char* format, char (&out)[kTextPathSize], bool al
     out[0] = 0;
     if (!format)
         return false;
-    // The format is ours or a map folder's path with one %s added by us; a folder name that
-    // holds a per cent sign of its own was escaped by the caller.
     if (const char* code = GetLanguageCode())
         if (TryWithTwin(format, code, out, allowCif))
             return true;
@@ -182,16 +188,79 @@ const char* GetDiplomacyName(int relation)
 
 Grundbau::CStringArray* LoadStringTable(const char* path)
 {
-    (void)path;
-    return nullptr; // filled in with the ini reader
+    static constexpr uint32_t kMultiplierTag = Grundbau::GB_Tag("sidm");
+    static constexpr uint32_t kStringTag = Grundbau::GB_Tag("stri");
+    static constexpr uint32_t kNumberedStringTag = Grundbau::GB_Tag("strn");
+    static const Grundbau::TagTableEntry kKeys[] = {
+        {"stringidmultiplier", kMultiplierTag}, {"string", kStringTag}, {"stringn", kNumberedStringTag}, {nullptr, 0}};
+
+    if (!path)
+        return nullptr;
+    Grundbau::CIniFileReader reader(path);
+    if (!reader.IsLoaded())
+        return nullptr;
+
+    int multiplier = 1;
+    if (reader.SelectSection("control"))
+        while (reader.NextKey())
+            if (Grundbau::GB_TagTable_GetTag(kKeys, reader.GetName()) == kMultiplierTag)
+                multiplier = reader.ReadInt();
+    if (!reader.SelectSection("text"))
+        return nullptr;
+
+    auto* table = new (std::nothrow) Grundbau::CStringArray(false);
+    if (!table)
+        return nullptr;
+    int64_t id = 0;
+    while (reader.NextKey())
+    {
+        uint32_t tag = Grundbau::GB_TagTable_GetTag(kKeys, reader.GetName());
+        if (tag == kNumberedStringTag)
+        {
+            // An explicit id that is negative or that the multiplier carries past the largest
+            // index is refused with its text; the running id stays where it was.
+            int64_t explicitId = int64_t(reader.ReadInt()) * int64_t(multiplier);
+            if (explicitId < 0 || explicitId > Grundbau::CStringArray::kMaxIndex)
+                continue;
+            id = explicitId;
+        }
+        else if (tag != kStringTag)
+            continue;
+        if (id > Grundbau::CStringArray::kMaxIndex)
+            continue;
+        if (const char* text = reader.ReadString())
+            table->InsertString(int(id), text);
+        ++id;
+    }
+    return table;
 }
 
 Grundbau::CStringArray* LoadMapStrings(const char* mapFolder)
 {
-    (void)mapFolder;
-    return nullptr;
+    if (!mapFolder)
+        return nullptr;
+    // The folder becomes part of a format: its own per cent signs are doubled so that they stay
+    // text and never act as conversions.
+    auto loadFrom = [](const char* folder) -> Grundbau::CStringArray* {
+        std::string format;
+        for (const char* c = folder; *c; ++c)
+            format += *c == '%' ? std::string("%%") : std::string(1, *c);
+        format += "\\text\\%s\\strings.ini";
+        char path[kTextPathSize];
+        if (!ResolveLanguageFile(format.c_str(), path, true))
+            return nullptr;
+        return LoadStringTable(path);
+    };
+    if (Grundbau::CStringArray* table = loadFrom(mapFolder))
+        return table;
+    return loadFrom("currentusermap");
 }
 
-Grundbau::CStringArray* LoadCurrentMapStrings() { return nullptr; }
+Grundbau::CStringArray* LoadCurrentMapStrings()
+{
+    CSessionMapStore* store = CSessionMapStore::GetInstance();
+    const SSessionMapEntry* entry = store ? store->FindByGuid(g_GameState.identity.guid) : nullptr;
+    return entry ? LoadMapStrings(entry->folder) : nullptr;
+}
 
 } // namespace NJ7Logic
