@@ -118,6 +118,18 @@ int CMinimalDisplayGrid::GetNodeLandscape(const CMapPos& node) const
     return value == 0xFFFF ? -1 : int(value);
 }
 
+void CMinimalDisplayGrid::GetNodeLandscapeRow(int x, int y, int count, int* out) const
+{
+    if (y < 0 || y >= m_height || x < 0 || count < 0 || x + count > m_width)
+    {
+        IDisplayGridLandscapes::GetNodeLandscapeRow(x, y, count, out);
+        return;
+    }
+    const uint16_t* row = &m_nodes[size_t(y) * size_t(m_width) + size_t(x)];
+    for (int i = 0; i < count; ++i)
+        out[i] = row[i] == 0xFFFF ? -1 : int(row[i]);
+}
+
 void CMinimalDisplayGrid::SetNodeLandscape(const CMapPos& node, int gfx)
 {
     if (node.x < 0 || node.y < 0 || node.x >= m_width || node.y >= m_height)

@@ -22,6 +22,13 @@ public:
     // -1 when the node shows none (callers pass nodes inside the node grid).
     virtual int GetNodeLandscape(const CMapPos& node) const = 0;
     virtual void SetNodeLandscape(const CMapPos& node, int gfx) = 0;
+    // The graphics of 'count' nodes of row y from x on (all inside the node grid), for walks
+    // over whole rectangles.
+    virtual void GetNodeLandscapeRow(int x, int y, int count, int* out) const
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = GetNodeLandscape(CMapPos(x + i, y));
+    }
 };
 
 class ILandscapeGfxData
@@ -64,6 +71,7 @@ public:
     ~CMinimalDisplayGrid() override;
     int GetNodeLandscape(const CMapPos& node) const override;
     void SetNodeLandscape(const CMapPos& node, int gfx) override;
+    void GetNodeLandscapeRow(int x, int y, int count, int* out) const override;
 
 private:
     static bool l_OnLogicMap(int event, int user, int a, int b, int c);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <iterator>
 #include <cstring>
+#include <vector>
 
 namespace NJ7Logic
 {
@@ -541,13 +542,19 @@ void CLogicMap::RemarkAreasInRect(const CMapRect& rect)
 {
     CMapRect clipped = rect;
     clipped.ClipToNodeGrid();
+    if (clipped.width <= 0 || clipped.height <= 0)
+        return;
+    IDisplayGridLandscapes* grid = GetDisplayGridLandscapes();
+    std::vector<int> shown(size_t(clipped.width), -1);
     for (int y = clipped.y; y < clipped.y + clipped.height; ++y)
-        for (int x = clipped.x; x < clipped.x + clipped.width; ++x)
+    {
+        if (grid)
+            grid->GetNodeLandscapeRow(clipped.x, y, clipped.width, shown.data());
+        for (int i = 0; i < clipped.width; ++i)
         {
-            CMapPos node(x, y);
+            CMapPos node(clipped.x + i, y);
             const SLogicMapNode& record = GetNode(node);
-            int gfx = GetNodeLandscapeGfx(node);
-            if (gfx >= 0)
+            if (int gfx = shown[size_t(i)]; gfx >= 0)
             {
                 int valency = NodeValency(record);
                 if (const CMapArea* block = GetLandscapeGfxArea(gfx, valency, MA_Block))
@@ -558,6 +565,7 @@ void CLogicMap::RemarkAreasInRect(const CMapRect& rect)
             if (record.IsHouseAnchor() && g_houseRemarker)
                 g_houseRemarker(record.HouseIndex());
         }
+    }
 }
 
 int CLogicMap::ApplyLandscapeAction(const CMapPos& node, int action)
