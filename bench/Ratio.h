@@ -1,57 +1,37 @@
-// A console reporter that also prints each run's time per iteration as a ratio to the baseline
-// of its group: the most recent run whose name is one of the baselines (absolute times vary
-// from machine to machine; ratios do not).
+// A console reporter that also prints each measured benchmark's time as a ratio to its plain
+// baseline, measured earlier in the same run (absolute times vary from machine to machine).
 #pragma once
 
 #include <benchmark/benchmark.h>
+
 #include <cstdio>
-#include <initializer_list>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CRatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    CRatioReporter(std::initializer_list<const char*> baselines) : m_baselines(baselines.begin(), baselines.end()) {}
+    // Pairs of {measured, baseline} benchmark names.
+    explicit CRatioReporter(std::vector<std::pair<std::string, std::string>> pairs) : m_pairs(std::move(pairs)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
         {
-            const std::string name = run.benchmark_name();
-            const double t = run.GetAdjustedRealTime() * Scale(run.time_unit);
-            bool baseline = false;
-            for (const std::string& b : m_baselines)
-                baseline = baseline || b == name;
-            if (baseline)
+            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            for (const auto& [measured, baseline] : m_pairs)
             {
-                m_baseline = t;
-                m_baselineName = name;
+                auto m = m_times.find(measured), b = m_times.find(baseline);
+                if (run.benchmark_name() == measured && b != m_times.end() && b->second > 0)
+                    std::printf("  ratio %s / %s = %.2f\n", measured.c_str(), baseline.c_str(), m->second / b->second);
             }
-            else if (m_baseline > 0)
-                std::printf("  ratio %s / %s = %.2f\n", name.c_str(), m_baselineName.c_str(), t / m_baseline);
         }
     }
 
 private:
-    // Nanoseconds per unit, so that runs in different units compare.
-    static double Scale(benchmark::TimeUnit unit)
-    {
-        switch (unit)
-        {
-        case benchmark::kSecond:
-            return 1e9;
-        case benchmark::kMillisecond:
-            return 1e6;
-        case benchmark::kMicrosecond:
-            return 1e3;
-        default:
-            return 1;
-        }
-    }
-
-    std::vector<std::string> m_baselines;
-    double m_baseline = 0;
-    std::string m_baselineName;
+    std::vector<std::pair<std::string, std::string>> m_pairs;
+    std::map<std::string, double> m_times;
 };

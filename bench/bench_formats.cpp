@@ -4,7 +4,6 @@
 //     the same bytes into lines;
 //   rle8 and rle6 pack and unpack of a 1000 x 1000 byte layer (run-heavy and random) / memcpy;
 //   opening members of a 10,000-member archive / opening a plain file directly.
-#include "Ratio.h"
 #include "base/File.h"
 #include "base/IniFile.h"
 #include "base/LibArchive.h"
@@ -292,6 +291,44 @@ BENCHMARK(BM_ArchiveMemberOpen);
 BENCHMARK(BM_ArchiveLookup);
 BENCHMARK(BM_ArchiveLoadTables)->Unit(benchmark::kMillisecond);
 
+// Prints each run's time per iteration as a ratio to the baseline of its group: the most recent
+// run whose name is one of the baselines.
+class CRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+        {
+            const std::string name = run.benchmark_name();
+            const double t = run.GetAdjustedRealTime() * Scale(run.time_unit);
+            if (name == "BM_IniSplitLines" || name == "BM_Memcpy" || name == "BM_PlainOpen")
+            {
+                m_baseline = t;
+                m_baselineName = name;
+            }
+            else if (m_baseline > 0)
+                std::printf("  ratio %s / %s = %.2f\n", name.c_str(), m_baselineName.c_str(), t / m_baseline);
+        }
+    }
+
+private:
+    static double Scale(benchmark::TimeUnit unit)
+    {
+        switch (unit)
+        {
+        case benchmark::kMillisecond:
+            return 1e6;
+        case benchmark::kMicrosecond:
+            return 1e3;
+        default:
+            return 1;
+        }
+    }
+    double m_baseline = 0;
+    std::string m_baselineName;
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -303,7 +340,7 @@ int main(int argc, char** argv)
     MakeIniFiles();
     MakeArchive();
     benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter({"BM_IniSplitLines", "BM_Memcpy", "BM_PlainOpen"});
+    CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::filesystem::current_path("/");

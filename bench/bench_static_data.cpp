@@ -1,8 +1,10 @@
-// Building the static type data of the logic from the demo tree, against parsing the same ini
-// files without interpreting them. Printed as ratios to the plain parse.
+// Building the logic root on the demo tree (its text tables and every static data manager), and
+// the static data managers alone, against parsing the logic data files without interpreting
+// them. Printed as ratios to the plain parse.
 #include "Ratio.h"
 #include "base/IniFile.h"
-#include "logic/static/StaticDataSet.h"
+#include "logic/Game.h"
+#include "logic/StaticDataSet.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -47,8 +49,18 @@ void BM_StaticData(benchmark::State& state)
     }
 }
 
+void BM_LogicRoot(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        NJ7Logic::CGame game;
+        benchmark::DoNotOptimize(NJ7Logic::g_pTribeTypes);
+    }
+}
+
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StaticData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogicRoot)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -60,7 +72,7 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter({"BM_ParseOnly"});
+    CRatioReporter reporter({{"BM_StaticData", "BM_ParseOnly"}, {"BM_LogicRoot", "BM_ParseOnly"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -5,11 +5,13 @@
 // picture. Later it draws the other pictures, sprite libraries and fonts.
 #include "base/Bitmap.h"
 #include "base/File.h"
+#include "base/IniFile.h"
 #include "base/LibArchive.h"
 #include "base/PictureWriter.h"
 #include "base/System.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <unistd.h>
 
 namespace
@@ -66,5 +68,16 @@ int main(int argc, char** argv)
         return 1;
     }
     Grundbau::GB_File_DeleteDirectoryTree("LibSource");
+    // The German text tables exist only compiled: the text forms are compiled and removed.
+    for (const char* table : {"Data\\Text\\Ger\\Strings\\MainMenu\\mainmenu.ini",
+                              "Data\\Text\\Ger\\Strings\\GameObjects\\goods.ini"})
+    {
+        Grundbau::CIniFileReader compile(table, true);
+        if (!compile.IsLoaded() || !Grundbau::GB_File_DeleteFile(table))
+        {
+            std::fprintf(stderr, "cannot compile the text table %s\n", table);
+            return 1;
+        }
+    }
     return WriteEditorPalette() ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 // The campaign progress file: absent, present, written back on a saving addition.
 #include "CurrentFolder.h"
 #include "TestSupport.h"
-#include "logic/static/CampaignData.h"
+#include "logic/CampaignData.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // uses to address a fixed table stays inside it.
 #include "TestSupport.h"
 #include "base/Random.h"
-#include "logic/static/StaticDataSet.h"
+#include "logic/StaticDataSet.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -109,89 +109,89 @@ TEST(StaticDataRandomTest, EdgeValuesStayInsideTheTables)
         TestSupport::CReportCapture reports;
         CStaticDataSet data;
 
-        for (int t = 0; t < LANDSCAPE_TYPE_COUNT; ++t)
+        for (int t = 0; t < kLandscapeTypeCount; ++t)
         {
-            const SLandscapeTypeRecord& r = g_pLandscapeTypes[t];
-            ExpectIn(r.actionCount, 0, LANDSCAPE_ACTION_ENTRIES, "action count");
+            const SLandscapeTypeData& r = g_pLandscapeTypes[t];
+            ExpectIn(r.actionCount, 0, kLandscapeActionEntries, "action count");
             for (int a = 0; a < r.actionCount; ++a)
-                ExpectIn(r.actions[a].newType, 0, LANDSCAPE_TYPE_COUNT - 1, "new type");
+                ExpectIn(r.actions[a].newType, 0, kLandscapeTypeCount - 1, "new type");
         }
-        for (int g = 0; g < GOOD_TYPE_COUNT; ++g)
+        for (int g = 0; g < kGoodTypeCount; ++g)
         {
-            const SGoodTypeRecord& r = g_pGoodTypes[g];
-            ExpectIn(r.landscapeType, 0, LANDSCAPE_TYPE_COUNT - 1, "pile landscape");
-            ExpectIn(r.landscapeToHarvest, 0, LANDSCAPE_TYPE_COUNT - 1, "harvest landscape");
-            ExpectIn(r.weaponType, 0, WEAPON_TYPE_COUNT - 1, "weapon");
-            ExpectIn(r.armorType, 0, ARMOR_TYPE_COUNT - 1, "armor");
-            ExpectIn(r.atomicForProduction, 0, ATOMIC_ACTION_COUNT - 1, "atomic");
-            ExpectIn(r.inputCount, 0, GOOD_PRODUCTION_INPUTS, "inputs");
+            const SGoodTypeData& r = g_pGoodTypes[g];
+            ExpectIn(r.landscapeType, 0, kLandscapeTypeCount - 1, "pile landscape");
+            ExpectIn(r.landscapeToHarvest, 0, kLandscapeTypeCount - 1, "harvest landscape");
+            ExpectIn(r.weaponType, 0, kWeaponTypeCount - 1, "weapon");
+            ExpectIn(r.armorType, 0, kArmorTypeCount - 1, "armor");
+            ExpectIn(r.atomicForProduction, 0, kAtomicActionCount - 1, "atomic");
+            ExpectIn(r.inputCount, 0, kGoodProductionInputs, "inputs");
             for (int i = 0; i < r.inputCount; ++i)
-                ExpectIn(r.inputs[i], 0, GOOD_TYPE_COUNT - 1, "input");
+                ExpectIn(r.inputs[i], 0, kGoodTypeCount - 1, "input");
         }
-        for (int h = 0; h < HOUSE_TYPE_COUNT; ++h)
+        for (int h = 0; h < kHouseTypeCount; ++h)
         {
-            const SHouseTypeRecord& r = g_pHouseTypes[h];
-            ExpectIn(r.workerCount, 0, HOUSE_WORKER_ENTRIES, "workers");
-            ExpectIn(r.stockCount, 0, HOUSE_STOCK_ENTRIES, "stock");
-            ExpectIn(r.productionCount, 0, HOUSE_PRODUCTION_ENTRIES, "production");
-            ExpectIn(r.vehicleType, 0, VEHICLE_TYPE_COUNT - 1, "vehicle");
+            const SHouseTypeData& r = g_pHouseTypes[h];
+            ExpectIn(r.workerCount, 0, kHouseWorkerEntries, "workers");
+            ExpectIn(r.stockCount, 0, kHouseStockEntries, "stock");
+            ExpectIn(r.productionCount, 0, kHouseProductionEntries, "production");
+            ExpectIn(r.vehicleType, 0, kVehicleTypeCount - 1, "vehicle");
             for (int w = 0; w < r.workerCount; ++w)
-                ExpectIn(r.workers[w].job, 0, JOB_TYPE_COUNT - 1, "worker job");
+                ExpectIn(r.workers[w].job, 0, kJobTypeCount - 1, "worker job");
             for (int s = 0; s < r.stockCount; ++s)
             {
-                ExpectIn(r.stock[s].good, 0, GOOD_TYPE_COUNT - 1, "stock good");
-                ExpectIn(r.stock[s].capacity, -2147483647 - 1, HOUSE_STOCK_CAPACITY_LIMIT, "capacity");
+                ExpectIn(r.stock[s].good, 0, kGoodTypeCount - 1, "stock good");
+                ExpectIn(r.stock[s].capacity, -2147483647 - 1, kHouseStockCapacityLimit, "capacity");
             }
         }
-        for (int v = 0; v < VEHICLE_TYPE_COUNT; ++v)
+        for (int v = 0; v < kVehicleTypeCount; ++v)
         {
-            const SVehicleTypeRecord& r = g_pVehicleTypes[v];
-            ExpectIn(r.stockSlots, 0, VEHICLE_STOCK_SLOTS_LIMIT, "stock slots");
-            ExpectIn(r.passengerSlots, 0, VEHICLE_PASSENGER_SLOTS_LIMIT, "passenger slots");
-            ExpectIn(r.vehicleSlots, 0, VEHICLE_VEHICLE_SLOTS_LIMIT, "vehicle slots");
-            ExpectIn(r.draggingAnimalTribe, 0, TRIBE_TYPE_COUNT - 1, "draught tribe");
-            ExpectIn(r.transformVehicleType, 0, VEHICLE_TYPE_COUNT - 1, "transform");
-            ExpectIn(r.carriedGoodCount, 0, VEHICLE_CARGO_GOOD_LAST, "cargo goods");
+            const SVehicleTypeData& r = g_pVehicleTypes[v];
+            ExpectIn(r.stockSlots, 0, kVehicleStockSlotsLimit, "stock slots");
+            ExpectIn(r.passengerSlots, 0, kVehiclePassengerSlotsLimit, "passenger slots");
+            ExpectIn(r.vehicleSlots, 0, kVehicleVehicleSlotsLimit, "vehicle slots");
+            ExpectIn(r.draggingAnimalTribe, 0, kTribeTypeCount - 1, "draught tribe");
+            ExpectIn(r.transformVehicleType, 0, kVehicleTypeCount - 1, "transform");
+            ExpectIn(r.carriedGoodCount, 0, kVehicleCargoGoodLast, "cargo goods");
         }
         for (int i = 0; i < g_AtomicAnimationCount; ++i)
         {
-            ExpectIn(g_pAtomicAnimations[i].eventCount, 0, ATOMIC_ANIMATION_EVENTS, "events");
+            ExpectIn(g_pAtomicAnimations[i].eventCount, 0, kAtomicAnimationEvents, "events");
             EXPECT_GE(g_pAtomicAnimations[i].length, 1);
         }
-        for (int t = 0; t < TRIBE_TYPE_COUNT; ++t)
+        for (int t = 0; t < kTribeTypeCount; ++t)
         {
-            const STribeTypeRecord& r = g_pTribeTypes[t];
-            for (int j = 0; j < TRIBE_JOBS; ++j)
+            const STribeTypeData& r = g_pTribeTypes[t];
+            for (int j = 0; j < kTribeJobs; ++j)
             {
-                ExpectIn(r.jobs[j].enabledJobCount, 0, TRIBE_LIST_LIMIT, "enabled jobs");
-                ExpectIn(r.jobs[j].defaultGood, 0, GOOD_TYPE_COUNT - 1, "default good");
-                for (int a = 0; a < ATOMIC_ACTION_COUNT; ++a)
+                ExpectIn(r.jobs[j].enabledJobCount, 0, kTribeListLimit, "enabled jobs");
+                ExpectIn(r.jobs[j].defaultGood, 0, kGoodTypeCount - 1, "default good");
+                for (int a = 0; a < kAtomicActionCount; ++a)
                     ExpectIn(r.atomicAnimation[j][a], -1, g_AtomicAnimationCount - 1, "animation");
                 ExpectIn(r.needForJob[j].furtherCount, 0, 3, "need values");
             }
-            for (int h = 0; h < TRIBE_HOUSES; ++h)
-                ExpectIn(r.houses[h].neededGoodCount, 0, TRIBE_LIST_LIMIT, "house goods");
-            for (int g = 0; g < GOOD_TYPE_COUNT; ++g)
-                ExpectIn(r.goods[g].neededHouse, 0, TRIBE_HOUSES - 1, "needed house");
+            for (int h = 0; h < kTribeHouses; ++h)
+                ExpectIn(r.houses[h].neededGoodCount, 0, kTribeListLimit, "house goods");
+            for (int g = 0; g < kGoodTypeCount; ++g)
+                ExpectIn(r.goods[g].neededHouse, 0, kTribeHouses - 1, "needed house");
         }
-        for (int j = 0; j < JOB_TYPE_COUNT; ++j)
-            ExpectIn(g_pJobTypes[j].baseJob, 0, JOB_TYPE_COUNT - 1, "base job");
-        for (int t = 0; t < TRIBE_TYPE_COUNT; ++t)
+        for (int j = 0; j < kJobTypeCount; ++j)
+            ExpectIn(g_pJobTypes[j].baseJob, 0, kJobTypeCount - 1, "base job");
+        for (int t = 0; t < kTribeTypeCount; ++t)
         {
-            for (int w = 0; w < WEAPON_TYPE_COUNT; ++w)
+            for (int w = 0; w < kWeaponTypeCount; ++w)
             {
-                ExpectIn(g_pWeaponTypes[t][w].goodType, 0, GOOD_TYPE_COUNT - 1, "weapon good");
-                ExpectIn(g_pWeaponTypes[t][w].jobType, 0, JOB_TYPE_COUNT - 1, "weapon job");
+                ExpectIn(g_pWeaponTypes[t][w].goodType, 0, kGoodTypeCount - 1, "weapon good");
+                ExpectIn(g_pWeaponTypes[t][w].jobType, 0, kJobTypeCount - 1, "weapon job");
             }
         }
-        for (int a = 0; a < ANIMAL_TYPE_COUNT; ++a)
+        for (int a = 0; a < kAnimalTypeCount; ++a)
             EXPECT_GE(g_pAnimalTypes[a].moveSpeed, 1);
-        for (int j = 0; j < TRIBE_JOBS; ++j)
-            ExpectIn(g_pJobExperienceByJob[j].count, 0, JOB_EXPERIENCE_PER_JOB, "experience list");
-        for (int e = 0; e < JOB_EXPERIENCE_TYPE_COUNT; ++e)
+        for (int j = 0; j < kTribeJobs; ++j)
+            ExpectIn(g_pJobExperienceByJob[j].count, 0, kJobExperiencePerJob, "experience list");
+        for (int e = 0; e < kJobExperienceTypeCount; ++e)
         {
-            ExpectIn(g_pJobExperienceTypes[e].firstGood, 0, GOOD_TYPE_COUNT - 1, "experience good");
-            ExpectIn(g_pJobExperienceTypes[e].secondGood, 0, GOOD_TYPE_COUNT - 1, "experience good");
+            ExpectIn(g_pJobExperienceTypes[e].firstGood, 0, kGoodTypeCount - 1, "experience good");
+            ExpectIn(g_pJobExperienceTypes[e].secondGood, 0, kGoodTypeCount - 1, "experience good");
         }
         if (HasFailure())
             break;

@@ -1,6 +1,6 @@
 // The loading rules of the static type data managers, each shown on a small file.
 #include "TestSupport.h"
-#include "logic/static/StaticDataSet.h"
+#include "logic/StaticDataSet.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -39,7 +39,7 @@ TEST_F(StaticRules, LandscapeIndexRangeAndTransitions)
     CStaticLandscapeTypeDataManager manager;
     EXPECT_STREQ(g_pLandscapeTypes[0].name, "none");
     EXPECT_EQ(g_pLandscapeTypes[0].debugColor.red, 100);
-    const SLandscapeTypeRecord& r = g_pLandscapeTypes[1];
+    const SLandscapeTypeData& r = g_pLandscapeTypes[1];
     EXPECT_STREQ(r.name, "late index"); // the index key may stand anywhere in its section
     EXPECT_EQ(r.maximumValency, 7);
     EXPECT_EQ(r.allowedOnLand, 1);
@@ -74,7 +74,7 @@ TEST_F(StaticRules, GoodsKeepFirstWeaponAndCountInputs)
                            "[goodtype]\ntype = 5\nname = \"without landscape\"\n"
                            "[goodtype]\ntype = 66\nname = \"out of range\"\nlandscapetype = 1\n");
     CStaticGoodTypeDataManager manager;
-    const SGoodTypeRecord& r = g_pGoodTypes[4];
+    const SGoodTypeData& r = g_pGoodTypes[4];
     EXPECT_STREQ(r.name, "a name longer than twenty-nin"); // 29 characters taken
     EXPECT_EQ(r.weaponType, 3);
     EXPECT_EQ(r.armorType, 2);
@@ -104,7 +104,7 @@ TEST_F(StaticRules, HouseStockHomeAndSchool)
                             "[logichousetype]\nlogictype = 40\nlogicmaintype = 4\nlogicschoolsize = 12\n"
                             "logicvehicletype = 9\n");
     CStaticHouseTypeDataManager manager;
-    const SHouseTypeRecord& r = g_pHouseTypes[3];
+    const SHouseTypeData& r = g_pHouseTypes[3];
     EXPECT_EQ(r.homeSize, 0); // before the main type 2
     EXPECT_EQ(r.stockCount, 2);
     EXPECT_EQ(r.stock[0].capacity, 1000);
@@ -127,16 +127,16 @@ TEST_F(StaticRules, VehicleGoodsPassengersAndLimits)
                               "logicpassenger = 25\nlogicpassenger = 56\nstockslots = 1000\npassengerslots = 30\n"
                               "vehicleslots = 6\npassengervector = 3, 2\nlogicdragginganimaltribe = 10\n");
     CStaticVehicleTypeDataManager manager;
-    const SVehicleTypeRecord& r = g_pVehicleTypes[2];
+    const SVehicleTypeData& r = g_pVehicleTypes[2];
     EXPECT_EQ(r.carriedGoodCount, 2);
     EXPECT_EQ(r.cargoSlotOfGood[5], 0);
     EXPECT_EQ(r.cargoSlotOfGood[3], 1);
     EXPECT_EQ(r.cargoSlotOfGood[60], -1);
     EXPECT_EQ(r.carriedGood[60], 0);
     EXPECT_EQ(r.passengerJob[25], 1);
-    EXPECT_EQ(r.stockSlots, VEHICLE_STOCK_SLOTS_LIMIT);
-    EXPECT_EQ(r.passengerSlots, VEHICLE_PASSENGER_SLOTS_LIMIT);
-    EXPECT_EQ(r.vehicleSlots, VEHICLE_VEHICLE_SLOTS_LIMIT);
+    EXPECT_EQ(r.stockSlots, kVehicleStockSlotsLimit);
+    EXPECT_EQ(r.passengerSlots, kVehiclePassengerSlotsLimit);
+    EXPECT_EQ(r.vehicleSlots, kVehicleVehicleSlotsLimit);
     EXPECT_EQ(r.passengerVector[0], 3);
     EXPECT_EQ(r.draggingAnimalTribe, 10);
     EXPECT_EQ(g_pVehicleTypes[0].debugRadius, 10);
@@ -163,7 +163,7 @@ TEST_F(StaticRules, TribesAtomicsListsAndNeeds)
 
     CStaticAtomicAnimationDataManager atomics;
     ASSERT_EQ(g_AtomicAnimationCount, 3);
-    const SAtomicAnimationRecord& work = g_pAtomicAnimations[1];
+    const SAtomicAnimationData& work = g_pAtomicAnimations[1];
     EXPECT_EQ(work.eventCount, 2); // the eventx before the length is ignored
     EXPECT_EQ(work.events[0].time, 20);
     EXPECT_EQ(work.events[0].values[0], 3);
@@ -177,7 +177,7 @@ TEST_F(StaticRules, TribesAtomicsListsAndNeeds)
 
     CStaticTribeTypeDataManager tribesManager;
     EXPECT_EQ(g_pTribeTypes[15].name[0], '\0');
-    const STribeTypeRecord& r = g_pTribeTypes[25];
+    const STribeTypeData& r = g_pTribeTypes[25];
     EXPECT_STREQ(r.name, "valid");
     EXPECT_EQ(r.atomicAnimation[6][24], 1); // the first setatomic stays
     EXPECT_EQ(r.atomicAnimation[6][1], -1);
@@ -210,7 +210,7 @@ TEST_F(StaticRules, JobsFirstDefinitionWinsAndMissingOnesAreReported)
     jobs += "[jobtype]\ntype = 7\nName = \"second seven\"\n";
     Write("jobtypes.ini", jobs);
     CStaticJobTypeDataManager manager;
-    const SJobTypeRecord& r = g_pJobTypes[7];
+    const SJobTypeData& r = g_pJobTypes[7];
     EXPECT_STREQ(r.name, "job 7");
     EXPECT_EQ(r.baseJob, 6);
     EXPECT_EQ(r.allowedAtomic[1], 1);
@@ -231,7 +231,7 @@ TEST_F(StaticRules, MissingFilesLeaveEmptyTablesSilently)
     EXPECT_EQ(g_AtomicAnimationCount, 0);
     EXPECT_EQ(CStaticAtomicAnimationDataManager::FindByName("walk"), -1);
     EXPECT_STREQ(g_pWeaponTypes[41][0].name, "none");
-    EXPECT_EQ(g_pAnimalTypes[0].moveSpeed, ANIMAL_DEFAULT_MOVE_SPEED);
+    EXPECT_EQ(g_pAnimalTypes[0].moveSpeed, kAnimalDefaultMoveSpeed);
     EXPECT_TRUE(Reports().empty());
 }
 
@@ -260,14 +260,14 @@ TEST_F(StaticRules, WeaponsArmorAnimalsAndExperience)
     EXPECT_EQ(g_pWeaponTypes[1][4].name[0], '\0');
     EXPECT_STREQ(g_pArmorTypes[2].name, "leather");
     EXPECT_EQ(g_pArmorTypes[2].blockingValue, 20);
-    const SAnimalTypeRecord& horse = g_pAnimalTypes[9 - ANIMAL_TRIBE_FIRST];
+    const SAnimalTypeData& horse = g_pAnimalTypes[9 - kAnimalTribeFirst];
     EXPECT_EQ(horse.moveSpeed, 8);
     EXPECT_EQ(horse.babyHitPoints, 500);
     EXPECT_EQ(horse.adultHitPoints, 1000);
     EXPECT_EQ(horse.aggressive, 1);
-    EXPECT_EQ(g_pAnimalTypes[15 - ANIMAL_TRIBE_FIRST].moveSpeed, ANIMAL_DEFAULT_MOVE_SPEED); // 15 is no tribe
-    EXPECT_EQ(g_pAnimalTypes[10 - ANIMAL_TRIBE_FIRST].adultHitPoints, 3000);
-    const SJobExperienceTypeRecord& baking = g_pJobExperienceTypes[4];
+    EXPECT_EQ(g_pAnimalTypes[15 - kAnimalTribeFirst].moveSpeed, kAnimalDefaultMoveSpeed); // 15 is no tribe
+    EXPECT_EQ(g_pAnimalTypes[10 - kAnimalTribeFirst].adultHitPoints, 3000);
+    const SJobExperienceTypeData& baking = g_pJobExperienceTypes[4];
     EXPECT_STREQ(baking.name, "baking");
     EXPECT_EQ(baking.firstGood, 16);
     EXPECT_EQ(baking.secondGood, 8);

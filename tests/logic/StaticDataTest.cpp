@@ -3,7 +3,10 @@
 #include "CurrentFolder.h"
 #include "TestSupport.h"
 #include "base/IniFile.h"
-#include "logic/static/StaticDataSet.h"
+#include "logic/CampaignData.h"
+#include "logic/Game.h"
+#include "logic/StaticData.h"
+#include "logic/StaticDataSet.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,23 +38,35 @@ void EditFile(const std::string& path, const std::string& from, const std::strin
 
 } // namespace
 
-TEST(StaticDataDemoTest, LoadsWithoutReports)
+TEST(StaticDataDemoTest, TheLogicRootLoadsTheDemoTreeWithoutReports)
 {
     CCurrentFolder root(DEMO_ROOT_DIR);
     TestSupport::CReportCapture reports;
     {
-        CStaticDataSet data;
-        EXPECT_EQ(CStaticLandscapeTypeDataManager::GetInstance(), &data.landscapes);
+        CGame game;
+        EXPECT_NE(CStaticLandscapeTypeDataManager::GetInstance(), nullptr);
+        EXPECT_NE(CCampaignStaticDataManager::GetInstance(), nullptr);
         ASSERT_NE(g_pLandscapeTypes, nullptr);
         ASSERT_NE(g_pTribeTypes, nullptr);
         EXPECT_GT(g_AtomicAnimationCount, 92);
+        // The landscape good table maps every pile back to its good; goods 34 and above share
+        // the pile of crates, whose good is the last of them.
+        const CLandscapeGoodTable* piles = CLandscapeGoodTable::GetInstance();
+        ASSERT_NE(piles, nullptr);
+        EXPECT_EQ(piles->GetPileGood(g_pGoodTypes[5].landscapeType), 5);
+        EXPECT_EQ(piles->GetPileGood(78), 55);
+        EXPECT_EQ(piles->GetHarvestGood(4), 5);
+        // Without engine graphics no good can lie on the map yet.
+        game.LinkGoodTypeGraphics();
+        EXPECT_EQ(g_pGoodTypes[5].landscapeGfx, -1);
     }
     EXPECT_TRUE(reports.Warnings().empty()) << reports.Warnings().front();
-    // Destroying the set clears every table and singleton.
+    // Destroying the root clears every table and singleton.
     EXPECT_EQ(g_pLandscapeTypes, nullptr);
     EXPECT_EQ(g_pWeaponTypes[1], nullptr);
     EXPECT_EQ(g_pJobExperienceByJob, nullptr);
     EXPECT_EQ(CStaticHumanJobExperienceTypeDataManager::GetInstance(), nullptr);
+    EXPECT_EQ(CCampaignStaticDataManager::GetInstance(), nullptr);
 }
 
 // The demo data is one small game: everything one table names exists in the table it names.
@@ -60,9 +75,9 @@ TEST(StaticDataDemoTest, TablesAreCoherent)
     CCurrentFolder root(DEMO_ROOT_DIR);
     CStaticDataSet data;
 
-    for (int t = 0; t < LANDSCAPE_TYPE_COUNT; ++t)
+    for (int t = 0; t < kLandscapeTypeCount; ++t)
     {
-        const SLandscapeTypeRecord& r = g_pLandscapeTypes[t];
+        const SLandscapeTypeData& r = g_pLandscapeTypes[t];
         EXPECT_NE(r.name[0], '\0') << "landscape " << t;
         EXPECT_GE(r.maximumValency, t == 0 ? 0 : 1) << "landscape " << t;
         for (int a = 0; a < r.actionCount; ++a)
@@ -74,16 +89,16 @@ TEST(StaticDataDemoTest, TablesAreCoherent)
     EXPECT_EQ(g_pLandscapeTypes[83].FindAction(5)->newType, 84);
     EXPECT_STREQ(g_pLandscapeTypes[85].name, "chest");
     EXPECT_STREQ(g_pLandscapeTypes[87].name, "grave");
-    EXPECT_NE(g_pLandscapeTypes[5].FindAction(LANDSCAPE_ACTION_TIMED), nullptr);
-    EXPECT_EQ(g_pLandscapeTypes[5].actionSet & (1u << LANDSCAPE_ACTION_TIMED), 1u << LANDSCAPE_ACTION_TIMED);
+    EXPECT_NE(g_pLandscapeTypes[5].FindAction(kLandscapeActionTimed), nullptr);
+    EXPECT_EQ(g_pLandscapeTypes[5].actionSet & (1u << kLandscapeActionTimed), 1u << kLandscapeActionTimed);
 
-    for (int p = 1; p < TRIANGLE_PATTERN_TYPE_COUNT; ++p)
+    for (int p = 1; p < kTrianglePatternTypeCount; ++p)
         EXPECT_NE(g_pTrianglePatternTypes[p].island, g_pTrianglePatternTypes[p].isWater || g_pTrianglePatternTypes[p].isBorder);
     EXPECT_TRUE(g_pTrianglePatternTypes[0].isBorder);
 
-    for (int g = 1; g < GOOD_TYPE_COUNT; ++g)
+    for (int g = 1; g < kGoodTypeCount; ++g)
     {
-        const SGoodTypeRecord& r = g_pGoodTypes[g];
+        const SGoodTypeData& r = g_pGoodTypes[g];
         EXPECT_NE(r.name[0], '\0') << "good " << g;
         EXPECT_NE(g_pLandscapeTypes[r.landscapeType].name[0], '\0') << "good " << g;
         EXPECT_EQ(r.landscapeGfx, -1);
@@ -103,16 +118,16 @@ TEST(StaticDataDemoTest, TablesAreCoherent)
     EXPECT_EQ(g_pGoodTypes[49].distinctInputCount, 2);
     EXPECT_EQ(g_pGoodTypes[49].distinctInputAmounts[0], 2);
 
-    for (int h = 1; h < HOUSE_TYPE_COUNT; ++h)
+    for (int h = 1; h < kHouseTypeCount; ++h)
     {
-        const SHouseTypeRecord& r = g_pHouseTypes[h];
+        const SHouseTypeData& r = g_pHouseTypes[h];
         EXPECT_NE(r.name[0], '\0') << "house " << h;
         EXPECT_GE(r.mainType, 1);
         for (int w = 0; w < r.workerCount; ++w)
             EXPECT_NE(g_pJobTypes[r.workers[w].job].name[0], '\0') << "house " << h;
         for (int s = 0; s < r.stockCount; ++s)
             EXPECT_EQ(r.stockSlotOfGood[r.stock[s].good], s) << "house " << h;
-        if (r.mainType == HOUSE_MAIN_DWELLING)
+        if (r.mainType == kHouseMainDwelling)
         {
             EXPECT_GT(r.homeSize, 0) << "house " << h;
         }
@@ -124,7 +139,7 @@ TEST(StaticDataDemoTest, TablesAreCoherent)
     for (int h = 42; h <= 46; ++h)
         EXPECT_EQ(g_pHouseTypes[h].vehicleType, h - 41);
 
-    for (int v = 1; v < VEHICLE_TYPE_COUNT; ++v)
+    for (int v = 1; v < kVehicleTypeCount; ++v)
     {
         EXPECT_NE(g_pVehicleTypes[v].name[0], '\0');
         EXPECT_GT(g_pVehicleTypes[v].stockSlots, 0);
@@ -132,7 +147,7 @@ TEST(StaticDataDemoTest, TablesAreCoherent)
     EXPECT_EQ(g_pVehicleTypes[2].draggingAnimalTribe, 10);
     EXPECT_EQ(g_pVehicleTypes[0].debugRadius, 10);
 
-    for (int j = 0; j < JOB_TYPE_COUNT; ++j)
+    for (int j = 0; j < kJobTypeCount; ++j)
         EXPECT_NE(g_pJobTypes[j].name[0], '\0');
     EXPECT_EQ(g_pJobTypes[7].baseJob, 6);
     EXPECT_TRUE(g_pJobTypes[7].allowedAtomic[41]);
@@ -140,12 +155,12 @@ TEST(StaticDataDemoTest, TablesAreCoherent)
     EXPECT_FALSE(g_pJobTypes[31].allowedAtomic[16]);
 
     // Every tribe animates what its jobs may do, with animations that exist.
-    for (int t = 1; t < TRIBE_TYPE_COUNT; ++t)
+    for (int t = 1; t < kTribeTypeCount; ++t)
     {
-        const STribeTypeRecord& r = g_pTribeTypes[t];
+        const STribeTypeData& r = g_pTribeTypes[t];
         EXPECT_EQ(r.name[0] != '\0', CStaticTribeTypeDataManager::IsValidTribeType(t)) << "tribe " << t;
-        for (int j = 0; j < TRIBE_JOBS; ++j)
-            for (int a = 0; a < ATOMIC_ACTION_COUNT; ++a)
+        for (int j = 0; j < kTribeJobs; ++j)
+            for (int a = 0; a < kAtomicActionCount; ++a)
                 EXPECT_LT(r.atomicAnimation[j][a], g_AtomicAnimationCount);
     }
     EXPECT_EQ(g_pTribeTypes[1].atomicAnimation[7][41], CStaticAtomicAnimationDataManager::FindByName("human build road"));
@@ -160,12 +175,12 @@ TEST(StaticDataDemoTest, TablesAreCoherent)
         EXPECT_NE(g_pJobTypes[g_pWeaponTypes[1][w].jobType].name[0], '\0');
     }
     EXPECT_EQ(g_pWeaponTypes[1][4].jobType, 32);
-    for (int t = ANIMAL_TRIBE_FIRST; t < TRIBE_TYPE_COUNT; ++t)
-        EXPECT_GT(g_pAnimalTypes[t - ANIMAL_TRIBE_FIRST].moveSpeed, 0);
-    EXPECT_EQ(g_pAnimalTypes[9 - ANIMAL_TRIBE_FIRST].moveSpeed, ANIMAL_DEFAULT_MOVE_SPEED);
-    EXPECT_TRUE(g_pAnimalTypes[11 - ANIMAL_TRIBE_FIRST].aggressive);
+    for (int t = kAnimalTribeFirst; t < kTribeTypeCount; ++t)
+        EXPECT_GT(g_pAnimalTypes[t - kAnimalTribeFirst].moveSpeed, 0);
+    EXPECT_EQ(g_pAnimalTypes[9 - kAnimalTribeFirst].moveSpeed, kAnimalDefaultMoveSpeed);
+    EXPECT_TRUE(g_pAnimalTypes[11 - kAnimalTribeFirst].aggressive);
 
-    for (int e = 1; e < JOB_EXPERIENCE_TYPE_COUNT; ++e)
+    for (int e = 1; e < kJobExperienceTypeCount; ++e)
         EXPECT_NE(g_pJobExperienceTypes[e].name[0], '\0');
     EXPECT_EQ(g_pJobExperienceTypes[70].job, 42);
     EXPECT_GT(g_pJobExperienceByJob[8].count, 3);
@@ -191,8 +206,8 @@ TEST(StaticDataDemoTest, DamagedCopiesGiveExactlyTheirReports)
         EXPECT_EQ(g_pJobTypes[7].name[0], '\0');
         EXPECT_EQ(g_pGoodTypes[12].landscapeType, 0);
         EXPECT_STREQ(g_pGoodTypes[12].name, "honey"); // the good stays defined
-        EXPECT_EQ(g_pAnimalTypes[9 - ANIMAL_TRIBE_FIRST].moveSpeed, ANIMAL_DEFAULT_MOVE_SPEED);
-        EXPECT_EQ(g_pVehicleTypes[2].stockSlots, VEHICLE_STOCK_SLOTS_LIMIT);
+        EXPECT_EQ(g_pAnimalTypes[9 - kAnimalTribeFirst].moveSpeed, kAnimalDefaultMoveSpeed);
+        EXPECT_EQ(g_pVehicleTypes[2].stockSlots, kVehicleStockSlotsLimit);
         EXPECT_EQ(g_pGoodTypes[41].weaponType, 0);
     }
     const std::vector<std::string> expected = {
