@@ -2,8 +2,8 @@
 // campaign variables, kept in Saves\singleplayer\campaign.ini.
 #pragma once
 
-#include "logic/Singleton.h"
 #include "base/File.h"
+#include "logic/Singleton.h"
 
 #include <cstdint>
 

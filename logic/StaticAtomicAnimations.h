@@ -2,8 +2,8 @@
 // in file order, numbered from 0. An animation has a length in ticks and timed events.
 #pragma once
 
-#include "logic/Singleton.h"
 #include "base/TagTable.h"
+#include "logic/Singleton.h"
 
 #include <cstdint>
 

@@ -15,8 +15,8 @@ bool CheckLoadedRange(const char* manager, const char* key, int type, int value,
 {
     if (value >= first && value <= last)
         return true;
-    ReportLogicError("%s\n\n%s %d of type %d is outside %d to %d and is ignored", manager, key, value, type,
-                          first, last);
+    ReportLogicError("%s\n\n%s %d of type %d is outside %d to %d and is ignored", manager, key, value, type, first,
+                     last);
     return false;
 }
 
@@ -26,7 +26,7 @@ int ClampLoadedValue(const char* manager, const char* key, int type, int value, 
         return value;
     int used = value < first ? first : last;
     ReportLogicError("%s\n\n%s %d of type %d is outside %d to %d; %d is used", manager, key, value, type, first,
-                          last, used);
+                     last, used);
     return used;
 }
 

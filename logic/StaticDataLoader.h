@@ -6,7 +6,6 @@
 // manager's tag table and handed to the manager by its tag. Keys without a tag are ignored.
 #pragma once
 
-#include "logic/Singleton.h"
 #include "base/Palette.h"
 #include "base/TagTable.h"
 
@@ -34,11 +33,13 @@ constexpr uint32_t ShortTag(const char (&s)[4])
 inline Grundbau::CColor MakeDebugColor(int red, int green, int blue) { return Grundbau::CColor(red, green, blue); }
 
 // One data file being read. Value readers act on the key line the walk stands on.
-class CStaticDataFile : public TSingletonManager<CStaticDataFile>
+class CStaticDataFile
 {
 public:
     explicit CStaticDataFile(const char* path);
     ~CStaticDataFile();
+    CStaticDataFile(const CStaticDataFile&) = delete;
+    CStaticDataFile& operator=(const CStaticDataFile&) = delete;
 
     bool IsLoaded() const;
     Grundbau::CIniFileReader& Reader() { return *m_reader; }

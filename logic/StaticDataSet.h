@@ -2,7 +2,6 @@
 // programs that need the type tables without a game root (tests, benchmarks, tools).
 #pragma once
 
-#include "logic/Singleton.h"
 #include "logic/StaticAnimalTypes.h"
 #include "logic/StaticAtomicAnimations.h"
 #include "logic/StaticGoodTypes.h"
@@ -16,7 +15,7 @@
 namespace NJ7Logic
 {
 
-class CStaticDataSet : public TSingletonManager<CStaticDataSet>
+class CStaticDataSet
 {
 public:
     // Members are built in declaration order and destroyed in reverse.

@@ -1,8 +1,8 @@
 // Good types (data\logic\goodtypes.ini).
 #pragma once
 
-#include "logic/Singleton.h"
 #include "base/TagTable.h"
+#include "logic/Singleton.h"
 
 #include <cstdint>
 

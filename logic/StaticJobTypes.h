@@ -3,8 +3,8 @@
 // 48 and 49 young and grown animals, 50 to 55 vehicle crews.
 #pragma once
 
-#include "logic/Singleton.h"
 #include "base/TagTable.h"
+#include "logic/Singleton.h"
 #include "logic/StaticGoodTypes.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // action, what it allows, what each thing needs, and what jobs enable.
 #pragma once
 
-#include "logic/Singleton.h"
 #include "base/TagTable.h"
+#include "logic/Singleton.h"
 #include "logic/StaticGoodTypes.h"
 
 #include <cstdint>
