@@ -5,6 +5,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/frame.h>
+#include <wx/strconv.h>
 #include <wx/window.h>
 
 #include <chrono>
@@ -47,7 +48,7 @@ CPictureWindow::CPictureWindow(const char* title, int x, int y, int clientWidth,
     // The paint handler shares the state: it lives as long as the window, which the toolkit may
     // delete later than this object.
     std::shared_ptr<SImpl> impl = m_impl;
-    impl->frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(title), wxPoint(x, y), wxDefaultSize,
+    impl->frame = new wxFrame(nullptr, wxID_ANY, wxString(title, wxCSConv(wxFONTENCODING_CP1252)), wxPoint(x, y), wxDefaultSize,
                               wxDEFAULT_FRAME_STYLE);
     impl->client = new wxWindow(impl->frame, wxID_ANY, wxPoint(0, 0), wxSize(clientWidth, clientHeight),
                                 wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE);

@@ -13,7 +13,8 @@ namespace NPlatform
 class CPictureWindow
 {
 public:
-    // A window with a client area of the given size at the given screen position.
+    // A window with a client area of the given size at the given screen position; the title is
+    // Windows-1252, as every text of the program.
     CPictureWindow(const char* title, int x, int y, int clientWidth, int clientHeight);
     ~CPictureWindow();
     CPictureWindow(const CPictureWindow&) = delete;
