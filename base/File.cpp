@@ -144,6 +144,8 @@ int GB_File_RegisterArchive(CArchiveMount* archive)
             g_archives[i] = archive;
             return i;
         }
+    GB_Warning("Grundbau::GB_File_RegisterArchive\n\narchive %s - all %d archive slots are taken",
+               archive->GetArchivePath(), GB_MAX_ARCHIVES);
     return -1;
 }
 
@@ -334,10 +336,7 @@ bool CFile::Commit()
     if (!ok)
         ::unlink(m_tempNative.c_str());
     GB_NativePath_NoteChanged(m_targetNative);
-    m_mode = TMode::Closed;
-    m_replacing = false;
-    m_archiveSlot = -1;
-    m_bufferLength = m_bufferPos = 0;
+    l_MarkClosed();
     return ok;
 }
 
@@ -350,6 +349,16 @@ bool CFile::l_WriteFailure(int error)
     return false;
 }
 
+void CFile::l_MarkClosed()
+{
+    m_descriptor = -1;
+    m_archiveSlot = -1;
+    m_memberOffset = m_memberSize = 0;
+    m_mode = TMode::Closed;
+    m_replacing = false;
+    m_bufferLength = m_bufferPos = 0;
+}
+
 int CFile::Close()
 {
     if (m_descriptor < 0)
@@ -359,19 +368,12 @@ int CFile::Close()
         // Closed without Commit: the old file stays as it was.
         ::close(m_descriptor);
         ::unlink(m_tempNative.c_str());
-        m_descriptor = -1;
-        m_replacing = false;
-        m_mode = TMode::Closed;
-        m_archiveSlot = -1;
-        m_bufferLength = m_bufferPos = 0;
+        l_MarkClosed();
         return 0;
     }
     l_FlushWrite();
     int fd = m_descriptor;
-    m_descriptor = -1;
-    m_archiveSlot = -1;
-    m_mode = TMode::Closed;
-    m_bufferLength = m_bufferPos = 0;
+    l_MarkClosed();
     if (::close(fd) != 0)
         l_Fatal("Close", errno);
     return 0;
@@ -387,17 +389,6 @@ int64_t CFile::l_LogicalPosition() const
 int64_t CFile::l_MemberEnd() const
 {
     return static_cast<int64_t>(m_memberOffset) + m_memberSize;
-}
-
-void CFile::l_DropReadBuffer()
-{
-    if (m_mode == TMode::Reading && m_bufferPos < m_bufferLength)
-    {
-        // Give back what was read ahead, so that the descriptor stands at the logical position.
-        m_osPosition = l_LogicalPosition();
-        ::lseek(m_descriptor, static_cast<off_t>(m_osPosition), SEEK_SET);
-    }
-    m_bufferLength = m_bufferPos = 0;
 }
 
 bool CFile::l_FlushWrite()

@@ -18,7 +18,9 @@ namespace Grundbau
 
 constexpr int GB_MAX_PATH = 260; // a program path holds at most 259 characters
 constexpr int GB_MAX_ALIASES = 5;
-constexpr int GB_MAX_ARCHIVES = 5;
+// Ten numbered data archives, the map pack being edited and the one a save game refers to, with
+// room to spare.
+constexpr int GB_MAX_ARCHIVES = 16;
 
 // What the file layer needs of a mounted data archive.
 class CArchiveMount
@@ -29,6 +31,11 @@ public:
     virtual const char* GetArchivePath() const = 0;
     // Whether the archive lists the name (ignoring case), with the member's place in the file.
     virtual bool LookupMember(const char* name, uint32_t& offset, uint32_t& size) const = 0;
+    // The stored names of the members and folders, in table order, for listings.
+    virtual int GetMemberCount() const { return 0; }
+    virtual const char* GetMemberName(int /*index*/) const { return nullptr; }
+    virtual int GetFolderCount() const { return 0; }
+    virtual const char* GetFolderName(int /*index*/) const { return nullptr; }
 };
 
 class CFile
@@ -95,7 +102,7 @@ private:
     bool l_FailOpen(const char* method, bool fatal, int error);
     void l_Fatal(const char* method, int error);
     bool l_FlushWrite();
-    void l_DropReadBuffer();
+    void l_MarkClosed();
     int64_t l_LogicalPosition() const;
     int64_t l_MemberEnd() const;
     bool l_WriteFailure(int error);
@@ -139,6 +146,7 @@ bool GB_File_RemovePathAlias(const char* alias);
 int GB_File_FindPathAlias(const char* alias);
 const char* GB_File_GetPathAliasReplacement(int slot);
 
+// The first free slot, or -1 (with a warning when every slot is taken).
 int GB_File_RegisterArchive(CArchiveMount* archive);
 int GB_File_UnregisterArchive(CArchiveMount* archive);
 CArchiveMount* GB_File_GetArchive(int slot);

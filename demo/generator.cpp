@@ -4,6 +4,7 @@
 // text: for now the folders that a fresh game root holds empty. Later it draws the pictures,
 // sprite libraries and fonts.
 #include "base/File.h"
+#include "base/LibArchive.h"
 #include "base/System.h"
 
 #include <cstdio>
@@ -26,5 +27,14 @@ int main(int argc, char** argv)
     Grundbau::GB_File_CreateDirectories("Saves\\SinglePlayer");
     Grundbau::GB_File_CreateDirectories("UserMaps");
     Grundbau::GB_File_CreateDirectories("MapShots");
+    // The data archive that game.ini names; its members exist only there (stored lower-cased,
+    // referenced in mixed case).
+    Grundbau::GB_File_CreateDirectories("Datax\\Libs");
+    if (!Grundbau::GB_LibArchive_Pack("LibSource\\Data", "*.*", true, "Datax\\Libs\\Demo0001.lib", "data"))
+    {
+        std::fprintf(stderr, "cannot pack the demo data archive\n");
+        return 1;
+    }
+    Grundbau::GB_File_DeleteDirectoryTree("LibSource");
     return 0;
 }

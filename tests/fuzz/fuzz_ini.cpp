@@ -1,0 +1,43 @@
+// The ini reader on any bytes: text parse with includes and defines, or a compiled line array,
+// then every walking and value function.
+#include "FuzzFile.h"
+
+#include "base/Error.h"
+#include "base/IniFile.h"
+
+namespace
+{
+void Quiet(Grundbau::TReportKind, const char*, void*) {}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool once = []
+    {
+        Grundbau::GB_SetReportListener(&Quiet, nullptr);
+        return true;
+    }();
+    (void)once;
+    Grundbau::CIniFileReader ini(FuzzWriteInput(data, size));
+    int steps = 0;
+    for (const char* s = ini.FirstSection(); s && steps < 2000; s = ini.NextSection(), ++steps)
+    {
+        ini.CountKeys(s);
+        while (ini.NextKey() && ++steps < 2000)
+            for (int type = ini.PeekValueType(); type != Grundbau::CIniFileReader::VT_End; type = ini.PeekValueType())
+            {
+                if (type == Grundbau::CIniFileReader::VT_String && !ini.ReadString())
+                    break;
+                if (type != Grundbau::CIniFileReader::VT_String)
+                {
+                    ini.ReadFloat();
+                    ini.ReadInt();
+                }
+            }
+        ini.RewindSection();
+        ini.FindKey(s);
+    }
+    for (const char* line = ini.FirstLine(); line && steps < 4000; line = ini.NextLine(), ++steps)
+        ini.ReadInt();
+    return 0;
+}
