@@ -1,5 +1,7 @@
 #include "base/Storable.h"
 
+#include "base/Bitmap.h"
+#include "base/BobManager.h"
 #include "base/Error.h"
 #include "base/File.h"
 #include "base/StringArray.h"
@@ -47,6 +49,18 @@ CStorable* GB_Storable_LoadObject(CFile& file)
     {
     case GB_CLASS_MEMORYBLOCK:
         object = new CMemoryBlock(file);
+        break;
+    case GB_CLASS_BITMAP:
+        object = new CBitmap(file);
+        break;
+    case GB_CLASS_BOBMANAGER:
+        object = new CBobManager(file);
+        break;
+    case GB_CLASS_PALETTE:
+        object = new CPalette(file);
+        break;
+    case GB_CLASS_COLORTABLE:
+        object = new CColorTable(file);
         break;
     case GB_CLASS_STRINGARRAY:
         object = new CStringArray(file);

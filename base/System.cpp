@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/File.h"
+#include "base/Palette.h"
 
 namespace Grundbau
 {
@@ -15,12 +16,21 @@ CSystemManager::CSystemManager()
     s_instance = this;
     GB_InstallNewHandler();
     GB_File_ClearTables();
+    // The shared graphics defaults: 256 black colours, a 16-bit format that a surface sets
+    // later, and the 8-8-8 32-bit format.
+    auto* format32 = new CPixelFormat32;
+    format32->SetMasks(0xFF0000, 0xFF00, 0xFF);
+    GB_SetGraphicsDefaults(new CPalette, new CPixelFormat16, format32);
 }
 
 CSystemManager::~CSystemManager()
 {
     if (s_instance != this)
         return;
+    delete GB_GetPixelFormat32();
+    delete GB_GetPixelFormat16();
+    delete GB_GetDefaultPalette();
+    GB_SetGraphicsDefaults(nullptr, nullptr, nullptr);
     GB_RestoreNewHandler();
     s_instance = nullptr;
 }
