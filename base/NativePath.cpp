@@ -127,19 +127,51 @@ std::string JoinNative(const std::string& folder, const std::string& name)
     return folder + "/" + name;
 }
 
+std::string CurrentFolder()
+{
+    char buffer[4096];
+    if (::getcwd(buffer, sizeof buffer))
+        return buffer;
+    return ".";
+}
+
+// The absolute name under which the listing of a native folder is cached.
+std::string FolderKey(const std::string& native)
+{
+    if (!native.empty() && native[0] == '/')
+        return native;
+    std::string cwd = CurrentFolder();
+    if (native.empty() || native == ".")
+        return cwd;
+    return JoinNative(cwd, native.compare(0, 2, "./") == 0 ? native.substr(2) : native);
+}
+
+std::string ParentFolder(const std::string& native)
+{
+    size_t slash = native.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : native.substr(0, slash);
+}
+
 // Walks the components of a plain native path, resolving each against its folder.
 bool Walk(Cache& cache, const std::string& plain, std::string& out, TNativeResolve mode)
 {
-    std::string folder;
+    // The listings are kept under absolute folder names, so that a change of the current folder
+    // never finds the listing of another folder; the result keeps the path's relative form.
+    std::string folder, key;
     size_t pos = 0;
     if (!plain.empty() && plain[0] == '/')
     {
-        folder = "/";
+        folder = key = "/";
         while (pos < plain.size() && plain[pos] == '/')
             ++pos;
     }
     else
+    {
         folder = ".";
+        key = CurrentFolder();
+    }
 
     std::vector<std::string> parts;
     while (pos < plain.size())
@@ -159,7 +191,7 @@ bool Walk(Cache& cache, const std::string& plain, std::string& out, TNativeResol
         std::string spelling;
         if (part == "." || part == "..")
             spelling = part;
-        else if (allFound && FindInFolder(cache, folder, part, spelling))
+        else if (allFound && FindInFolder(cache, key, part, spelling))
         {
         }
         else
@@ -168,6 +200,7 @@ bool Walk(Cache& cache, const std::string& plain, std::string& out, TNativeResol
             allFound = false;
         }
         folder = JoinNative(folder, spelling);
+        key = JoinNative(key, spelling);
     }
     out = folder == "." ? std::string(".") : folder;
     (void)mode; // both modes resolve alike; Create only tolerates a missing last component
@@ -262,10 +295,12 @@ int GB_OpenNative(const char* path, int flags, int mode)
     {
         // A cached listing was stale (an entry removed outside the program): list the folders
         // of this path again and retry once.
-        for (size_t slash = native.find('/', 1); slash != std::string::npos; slash = native.find('/', slash + 1))
-            cache.folders.erase(native.substr(0, slash));
-        cache.folders.erase(".");
-        cache.folders.erase("/");
+        for (std::string folder = ParentFolder(native);; folder = ParentFolder(folder))
+        {
+            cache.folders.erase(FolderKey(folder));
+            if (folder == "." || folder == "/")
+                break;
+        }
         found = Walk(cache, plain, native, how);
         fd = ::open(native.c_str(), flags | O_CLOEXEC, mode);
     }
@@ -276,9 +311,7 @@ int GB_OpenNative(const char* path, int flags, int mode)
         else
         {
             // Created a new entry: its folder's listing is stale now.
-            size_t slash = native.rfind('/');
-            cache.folders.erase(slash == std::string::npos ? std::string(".")
-                                                           : (slash == 0 ? std::string("/") : native.substr(0, slash)));
+            cache.folders.erase(FolderKey(ParentFolder(native)));
         }
     }
     return fd;
@@ -288,11 +321,8 @@ void GB_NativePath_NoteChanged(const std::string& nativePath)
 {
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);
-    size_t slash = nativePath.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string(".")
-                                                    : (slash == 0 ? std::string("/") : nativePath.substr(0, slash));
-    cache.folders.erase(folder);
-    cache.folders.erase(nativePath);
+    cache.folders.erase(FolderKey(ParentFolder(nativePath)));
+    cache.folders.erase(FolderKey(nativePath));
     // Resolved paths below a changed entry may have moved.
     const std::string prefix = Lower(nativePath);
     for (auto it = cache.resolved.begin(); it != cache.resolved.end();)

@@ -1,33 +1,37 @@
-// The ratio-printing reporter of the benchmark programs: after the console output, every run's
-// time per iteration divided by the time of the plain baseline run of the same program.
+// A console reporter that also prints each measured benchmark's time as a ratio to its plain
+// baseline, measured earlier in the same run (absolute times vary from machine to machine).
 #pragma once
 
 #include <benchmark/benchmark.h>
+
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CRatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    // The baseline must run first (benchmarks run in the order they are registered).
-    explicit CRatioReporter(std::string baseline) : m_baselineName(std::move(baseline)) {}
+    // Pairs of {measured, baseline} benchmark names.
+    explicit CRatioReporter(std::vector<std::pair<std::string, std::string>> pairs) : m_pairs(std::move(pairs)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
         {
-            double t = run.GetAdjustedRealTime();
-            if (run.benchmark_name() == m_baselineName)
-                m_baseline = t;
-            else if (m_baseline > 0)
-                std::printf("  ratio %s / %s = %.2f\n", run.benchmark_name().c_str(), m_baselineName.c_str(),
-                            t / m_baseline);
+            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            for (const auto& [measured, baseline] : m_pairs)
+            {
+                auto m = m_times.find(measured), b = m_times.find(baseline);
+                if (run.benchmark_name() == measured && b != m_times.end() && b->second > 0)
+                    std::printf("  ratio %s / %s = %.2f\n", measured.c_str(), baseline.c_str(), m->second / b->second);
+            }
         }
     }
 
 private:
-    std::string m_baselineName;
-    double m_baseline = 0;
+    std::vector<std::pair<std::string, std::string>> m_pairs;
+    std::map<std::string, double> m_times;
 };

@@ -95,7 +95,7 @@ BENCHMARK(BM_PrintTextColored999);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter("BM_MemsetTextArea");
+    CRatioReporter reporter({{"BM_PrintText999", "BM_MemsetTextArea"}, {"BM_PrintTextColored999", "BM_MemsetTextArea"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

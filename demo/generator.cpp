@@ -1,14 +1,16 @@
 // Builds the binary half of the demo game root with the base library's own writers.
 //
 // The readable text files of the root are copied by the build; this program adds what is not
-// text: the folders that a fresh game root holds empty, and the pictures, palettes, sprite
-// libraries and fonts of the game's user interface. Names on disk differ in case from the
-// references in the data on purpose, so that every run exercises the resolver; a few files
-// exist only in the demo data archive.
+// text: the folders that a fresh game root holds empty, the data archive, the compiled text
+// tables, the editor's palette picture, and the pictures, palettes, sprite libraries and fonts
+// of the game's user interface. Names on disk differ in case from the references in the data on
+// purpose, so that every run exercises the resolver; a few files exist only in the demo data
+// archive.
 #include "base/Bitmap.h"
 #include "base/BobManager.h"
 #include "base/File.h"
 #include "base/Font.h"
+#include "base/IniFile.h"
 #include "base/LibArchive.h"
 #include "base/Palette.h"
 #include "base/PictureWriter.h"
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <unistd.h>
 
@@ -367,5 +370,16 @@ int main(int argc, char** argv)
         return 1;
     }
     GB_File_DeleteDirectoryTree("LibSource");
+    // The German text tables exist only compiled: the text forms are compiled and removed.
+    for (const char* table : {"Data\\Text\\Ger\\Strings\\MainMenu\\mainmenu.ini",
+                              "Data\\Text\\Ger\\Strings\\GameObjects\\goods.ini"})
+    {
+        CIniFileReader compile(table, true);
+        if (!compile.IsLoaded() || !GB_File_DeleteFile(table))
+        {
+            std::fprintf(stderr, "cannot compile the text table %s\n", table);
+            return 1;
+        }
+    }
     return g_failed ? 1 : 0;
 }

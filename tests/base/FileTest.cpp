@@ -430,3 +430,18 @@ TEST_F(FileTest, SafeNames)
         EXPECT_EQ(GB_File_IsSafeRelativePath(c.name), c.relative_ok) << c.name;
     }
 }
+
+TEST_F(FileTest, ChangingTheCurrentFolderNeverUsesAnotherFoldersListing)
+{
+    WriteNativeFile(dir.Native("one/Data/x.ini"), "1");
+    WriteNativeFile(dir.Native("two/DATA/y.ini"), "2");
+    ASSERT_EQ(::chdir(dir.Native("one").c_str()), 0);
+    EXPECT_TRUE(GB_File_Exists("data\\x.ini"));
+    ASSERT_EQ(::chdir(dir.Native("two").c_str()), 0);
+    GB_File_CreateDirectories("data\\new");
+    EXPECT_TRUE(NativeExists(dir.Native("two/DATA/new")));
+    EXPECT_FALSE(NativeExists(dir.Native("two/Data")));
+    EXPECT_TRUE(GB_File_Exists("data\\y.ini"));
+    EXPECT_FALSE(GB_File_Exists("data\\x.ini"));
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+}

@@ -1,0 +1,132 @@
+// STAND-IN managers of later parts of the logic (campaign data, map store and save games, the
+// per-game managers, the per-map timers, fish swarms and plans). Each publishes itself through
+// its singleton pointer as the real one will, and offers the few calls the game root and the
+// logic map make, answering "nothing there". The real managers replace these classes one by
+// one, keeping the names.
+#pragma once
+
+#include "logic/MapPos.h"
+#include "logic/Singleton.h"
+
+#include <cstdint>
+
+namespace Grundbau
+{
+class CIniFileReader;
+}
+
+namespace NJ7Logic
+{
+
+#define NJ7_STAND_IN(Name) \
+    class Name : public TSingletonManager<Name> \
+    { \
+    };
+
+// Program-wide.
+NJ7_STAND_IN(CCampaignStaticDataManager)
+
+struct SSessionMapEntry
+{
+    uint8_t guid[16];
+    int32_t key1, key2;
+    char folder[260];
+    char userMapPack[260]; // empty: the map lies in the folder
+};
+
+class CSessionMapStore : public TSingletonManager<CSessionMapStore>
+{
+public:
+    const SSessionMapEntry* FindByGuid(const uint8_t (&guid)[16]) const
+    {
+        (void)guid;
+        return nullptr;
+    }
+    const SSessionMapEntry* FindByKeys(int key1, int key2) const
+    {
+        (void)key1, (void)key2;
+        return nullptr;
+    }
+    void Clear() { ++m_clearCount; }
+    int GetClearCount() const { return m_clearCount; }
+
+private:
+    int m_clearCount = 0;
+};
+
+struct SSaveGameEntry
+{
+    int32_t id;
+    char name[260];
+};
+
+class CSaveGameList : public TSingletonManager<CSaveGameList>
+{
+public:
+    const SSaveGameEntry* FindById(int id) const
+    {
+        (void)id;
+        return nullptr;
+    }
+};
+
+// Per game.
+class CPlayerDataManager : public TSingletonManager<CPlayerDataManager>
+{
+public:
+    explicit CPlayerDataManager(Grundbau::CIniFileReader* mapIni) { (void)mapIni; }
+    // A game kind for the next game's player data, taken over and cleared when it is created.
+    static inline int32_t s_gameKindOverride = 0;
+    static inline bool s_hasGameKindOverride = false;
+};
+NJ7_STAND_IN(CMissionDataManager)
+NJ7_STAND_IN(CMapMoveableList)
+NJ7_STAND_IN(CRouteRecordPool)
+NJ7_STAND_IN(CHumanList)
+NJ7_STAND_IN(CTradeManager)
+NJ7_STAND_IN(CAnimalList)
+NJ7_STAND_IN(CVehicleList)
+NJ7_STAND_IN(CMoveableItemList)
+NJ7_STAND_IN(CHouseList)
+NJ7_STAND_IN(CGuideNetManager)
+NJ7_STAND_IN(CPlayerStatisticsManager)
+NJ7_STAND_IN(CSessionSlotPool)
+NJ7_STAND_IN(CTributeManager)
+
+class CSaveSnapshotManager : public TSingletonManager<CSaveSnapshotManager>
+{
+public:
+    bool TakeFromFile(const char* path)
+    {
+        (void)path;
+        return false;
+    }
+    // False when it holds no bytes.
+    bool WriteToFile(const char* path)
+    {
+        (void)path;
+        return false;
+    }
+};
+NJ7_STAND_IN(CMultiplayerGoalManager)
+NJ7_STAND_IN(CMissionInfoManager)
+
+// Per map.
+class CLandscapeTransitionTimers : public TSingletonManager<CLandscapeTransitionTimers>
+{
+public:
+    void Start(const CMapPos& node) { (void)node; }
+};
+
+class CLandscapeLifetimeTimers : public TSingletonManager<CLandscapeLifetimeTimers>
+{
+public:
+    void Add(const CMapPos& node, int gfx) { (void)node, (void)gfx; }
+};
+NJ7_STAND_IN(CFishSwarmManager)
+NJ7_STAND_IN(CRoadPlanManager)
+NJ7_STAND_IN(CWallPlanManager)
+
+#undef NJ7_STAND_IN
+
+} // namespace NJ7Logic
