@@ -4,6 +4,7 @@
 #include "base/BobManager.h"
 #include "base/Error.h"
 #include "base/File.h"
+#include "base/Font.h"
 #include "base/StringArray.h"
 
 #include <cstring>
@@ -55,6 +56,9 @@ CStorable* GB_Storable_LoadObject(CFile& file)
         break;
     case GB_CLASS_BOBMANAGER:
         object = new CBobManager(file);
+        break;
+    case GB_CLASS_FONT:
+        object = new CFont(file);
         break;
     case GB_CLASS_PALETTE:
         object = new CPalette(file);
