@@ -28,18 +28,7 @@ void DrawDeep(const CBobManager& library, int number, CBitmap& target, int x, in
     SBobPlacement p;
     if (!GB_PlaceBob(library, number, target, x, y, types, p))
         return;
-    if (target.GetType() == GB_PIXEL_16)
-        GB_ForEachBobSpan<BPP>(library, p, [&](int row, int column, int count, const uint8_t* data) {
-            uint16_t* d = GB_TargetRow<uint16_t>(target, row, column);
-            for (int i = 0; i < count; ++i, data += BPP)
-                pixel16(d[i], data);
-        });
-    else if (target.GetType() == GB_PIXEL_32)
-        GB_ForEachBobSpan<BPP>(library, p, [&](int row, int column, int count, const uint8_t* data) {
-            uint32_t* d = GB_TargetRow<uint32_t>(target, row, column);
-            for (int i = 0; i < count; ++i, data += BPP)
-                pixel32(d[i], data);
-        });
+    GB_CoverBob<BPP>(library, p, target, pixel16, pixel32);
 }
 
 // The scalar brightness rule on one channel with mask m (the channel's bits in place):

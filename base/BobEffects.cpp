@@ -24,24 +24,6 @@ const CPixelFormat16* SetFormat16()
     return f && f->IsSet() ? f : nullptr;
 }
 
-// Runs op16(pixel&, data) or op32(pixel&, data) on every covered pixel of a 16/32-bit target.
-template <int BPP, class Op16, class Op32>
-void Cover(const CBobManager& library, const SBobPlacement& p, CBitmap& target, Op16 op16, Op32 op32)
-{
-    if (target.GetType() == GB_PIXEL_16)
-        GB_ForEachBobSpan<BPP>(library, p, [&](int row, int column, int count, const uint8_t* data) {
-            uint16_t* d = GB_TargetRow<uint16_t>(target, row, column);
-            for (int i = 0; i < count; ++i, data += BPP)
-                op16(d[i], data);
-        });
-    else if (target.GetType() == GB_PIXEL_32)
-        GB_ForEachBobSpan<BPP>(library, p, [&](int row, int column, int count, const uint8_t* data) {
-            uint32_t* d = GB_TargetRow<uint32_t>(target, row, column);
-            for (int i = 0; i < count; ++i, data += BPP)
-                op32(d[i], data);
-        });
-}
-
 // A horizontal stroke in a pixel of the target's type, clipped by the bitmap.
 void Stroke(CBitmap& target, int64_t x, int row, int64_t length, uint32_t pixel)
 {
@@ -205,7 +187,7 @@ void CBobManager::PrintBob_Brightness(int number, CBitmap& target, int x, int y,
     SBobPlacement p;
     if (!GB_PlaceBob(*this, number, target, x, y, kType1, p))
         return;
-    Cover<1>(
+    GB_CoverBob<1>(
         *this, p, target, [&](uint16_t& d, const uint8_t* s) { d = uint16_t(table[*s]); },
         [&](uint32_t& d, const uint8_t* s) { d = table[*s]; });
 }
@@ -226,7 +208,7 @@ void Overlay(const CBobManager& library, const SBobPlacement& p, CBitmap& target
                 return;
             SBlend16 blend(*f);
             const uint16_t k = f->ColorToPixel(colour);
-            Cover<BPP>(
+            GB_CoverBob<BPP>(
                 library, p, target,
                 [&](uint16_t& v, const uint8_t* s) {
                     if (inRange(s))
@@ -238,7 +220,7 @@ void Overlay(const CBobManager& library, const SBobPlacement& p, CBitmap& target
         {
             const CPixelFormat32* f = GB_GetPixelFormat32();
             const uint32_t k = f ? f->ColorToPixel(colour) : 0;
-            Cover<BPP>(
+            GB_CoverBob<BPP>(
                 library, p, target, [](uint16_t&, const uint8_t*) {},
                 [&](uint32_t& v, const uint8_t* s) {
                     if (inRange(s))
@@ -302,7 +284,7 @@ void TimeMask(const CBobManager& library, int number, CBitmap& target, int x, in
     SBobPlacement p;
     if ((!t16 && !t32) || !GB_PlaceBob(library, number, target, x, y, kType4, p, lower))
         return;
-    Cover<2>(
+    GB_CoverBob<2>(
         library, p, target,
         [&](uint16_t& d, const uint8_t* s) {
             if (test(s[1]))
@@ -379,7 +361,7 @@ void CBobManager::PrintBob_1Bit_TimeMask(int number, int time, CBitmap& target, 
     if (target.GetType() == GB_PIXEL_16 && !f)
         return;
     const uint16_t* shadow = f ? f->GetShadowTable() : nullptr;
-    Cover<1>(
+    GB_CoverBob<1>(
         *this, p, target,
         [&](uint16_t& d, const uint8_t* s) {
             if (*s <= time)

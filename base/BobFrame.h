@@ -136,4 +136,22 @@ struct SBlend16
     }
 };
 
+// Runs op16(pixel&, data) or op32(pixel&, data) on every covered pixel of a 16/32-bit target.
+template <int BPP, class Op16, class Op32>
+void GB_CoverBob(const CBobManager& library, const SBobPlacement& p, CBitmap& target, Op16 op16, Op32 op32)
+{
+    if (target.GetType() == GB_PIXEL_16)
+        GB_ForEachBobSpan<BPP>(library, p, [&](int row, int column, int count, const uint8_t* data) {
+            uint16_t* d = GB_TargetRow<uint16_t>(target, row, column);
+            for (int i = 0; i < count; ++i, data += BPP)
+                op16(d[i], data);
+        });
+    else if (target.GetType() == GB_PIXEL_32)
+        GB_ForEachBobSpan<BPP>(library, p, [&](int row, int column, int count, const uint8_t* data) {
+            uint32_t* d = GB_TargetRow<uint32_t>(target, row, column);
+            for (int i = 0; i < count; ++i, data += BPP)
+                op32(d[i], data);
+        });
+}
+
 } // namespace Grundbau

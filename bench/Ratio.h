@@ -21,7 +21,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
         {
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            m_times[run.benchmark_name()] = run.GetAdjustedRealTime() * NanosecondsPer(run.time_unit);
             for (const auto& [measured, baseline] : m_pairs)
             {
                 auto m = m_times.find(measured), b = m_times.find(baseline);
@@ -32,6 +32,22 @@ public:
     }
 
 private:
+    // Runs may report in different units; ratios are taken in one.
+    static double NanosecondsPer(benchmark::TimeUnit unit)
+    {
+        switch (unit)
+        {
+        case benchmark::kSecond:
+            return 1e9;
+        case benchmark::kMillisecond:
+            return 1e6;
+        case benchmark::kMicrosecond:
+            return 1e3;
+        default:
+            return 1;
+        }
+    }
+
     std::vector<std::pair<std::string, std::string>> m_pairs;
     std::map<std::string, double> m_times;
 };

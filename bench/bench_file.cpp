@@ -2,6 +2,7 @@
 // against opening the same native path directly. Printed as ratios to the direct open.
 #include "base/File.h"
 #include "base/NativePath.h"
+#include "Ratio.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -67,33 +68,13 @@ BENCHMARK(BM_NativeOpen);
 BENCHMARK(BM_ResolverWarm);
 BENCHMARK(BM_ResolverCold);
 
-// Prints each run's time per iteration as a ratio to the direct native open.
-class CRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            double t = run.GetAdjustedRealTime();
-            if (run.benchmark_name() == "BM_NativeOpen")
-                m_baseline = t;
-            else if (m_baseline > 0)
-                std::printf("  ratio %s / BM_NativeOpen = %.2f\n", run.benchmark_name().c_str(), t / m_baseline);
-        }
-    }
-
-private:
-    double m_baseline = 0;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
     MakeTree();
     benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter;
+    CRatioReporter reporter({{"BM_ResolverWarm", "BM_NativeOpen"}, {"BM_ResolverCold", "BM_NativeOpen"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::filesystem::current_path("/");
