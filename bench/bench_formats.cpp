@@ -10,6 +10,7 @@
 #include "base/NativePath.h"
 #include "base/PackedBlock.h"
 #include "base/Random.h"
+#include "Ratio.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -291,44 +292,6 @@ BENCHMARK(BM_ArchiveMemberOpen);
 BENCHMARK(BM_ArchiveLookup);
 BENCHMARK(BM_ArchiveLoadTables)->Unit(benchmark::kMillisecond);
 
-// Prints each run's time per iteration as a ratio to the baseline of its group: the most recent
-// run whose name is one of the baselines.
-class CRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            const std::string name = run.benchmark_name();
-            const double t = run.GetAdjustedRealTime() * Scale(run.time_unit);
-            if (name == "BM_IniSplitLines" || name == "BM_Memcpy" || name == "BM_PlainOpen")
-            {
-                m_baseline = t;
-                m_baselineName = name;
-            }
-            else if (m_baseline > 0)
-                std::printf("  ratio %s / %s = %.2f\n", name.c_str(), m_baselineName.c_str(), t / m_baseline);
-        }
-    }
-
-private:
-    static double Scale(benchmark::TimeUnit unit)
-    {
-        switch (unit)
-        {
-        case benchmark::kMillisecond:
-            return 1e6;
-        case benchmark::kMicrosecond:
-            return 1e3;
-        default:
-            return 1;
-        }
-    }
-    double m_baseline = 0;
-    std::string m_baselineName;
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -340,7 +303,18 @@ int main(int argc, char** argv)
     MakeIniFiles();
     MakeArchive();
     benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter;
+    CRatioReporter reporter({{"BM_IniParse", "BM_IniSplitLines"},
+                             {"BM_Rle8PackRuns", "BM_Memcpy"},
+                             {"BM_Rle8UnpackRuns", "BM_Memcpy"},
+                             {"BM_Rle8PackRandom", "BM_Memcpy"},
+                             {"BM_Rle8UnpackRandom", "BM_Memcpy"},
+                             {"BM_Rle6PackRuns", "BM_Memcpy"},
+                             {"BM_Rle6UnpackRuns", "BM_Memcpy"},
+                             {"BM_Rle6PackRandom", "BM_Memcpy"},
+                             {"BM_Rle6UnpackRandom", "BM_Memcpy"},
+                             {"BM_ArchiveMemberOpen", "BM_PlainOpen"},
+                             {"BM_ArchiveLookup", "BM_PlainOpen"},
+                             {"BM_ArchiveLoadTables", "BM_PlainOpen"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::filesystem::current_path("/");
