@@ -1,5 +1,6 @@
 #include "logic/AIServices.h"
 
+#include "logic/ChunkStream.h"
 #include "logic/LogicEvents.h"
 
 #include <initializer_list>
@@ -38,5 +39,23 @@ CPlayerMilitaryAssessment::~CPlayerMilitaryAssessment()
     for (int event : {int(LE_Tick), int(LE_HumanEvent), int(LE_PlayersMet)})
         UnsubscribeLogicEvent(event, &AssessmentEvent, kAssessmentUser);
 }
+
+void CAIManager::Save(CChunkStream& stream)
+{
+    stream.BeginChunk(Grundbau::GB_Tag("xdax"), kChunkVersion);
+    stream.WriteInt(kPlayerSlots);
+    stream.WriteFill(0, kPlayerSlots);
+    stream.EndChunk();
+}
+
+// Without computer players there is nothing to take from the chunk.
+void CAIManager::Load(CChunkStream& stream) { stream.SkipChunk(); }
+
+void CPlayerMilitaryAssessment::Save(CChunkStream& stream)
+{
+    SaveRawChunk(stream, Grundbau::GB_Tag("xdhp"), kChunkVersion, m_state, kStateSize);
+}
+
+void CPlayerMilitaryAssessment::Load(CChunkStream& stream) { LoadRawChunk(stream, kChunkVersion, m_state, kStateSize); }
 
 } // namespace NJ7Logic

@@ -5,14 +5,30 @@
 
 #include "logic/Singleton.h"
 
+#include <cstdint>
+
 namespace NJ7Logic
 {
+
+class CChunkStream;
+
+// Loading protocol of the chunks below: the reader has read the chunk's header (the stream's
+// current header); Load reads the payload of a version it knows and otherwise skips the chunk
+// and keeps an empty state.
 
 class CAIManager : public TSingletonManager<CAIManager>, public TReplaceableManager<CAIManager>
 {
 public:
+    static constexpr uint32_t kChunkVersion = 5;
+    static constexpr int kPlayerSlots = 20;
+
     CAIManager();
     virtual ~CAIManager();
+    // Chunk 'xdax' version 5: the number 20, then per player slot a byte 1 with the computer
+    // player's record and brain data, or a byte 0 for an empty slot. The minimal manager has no
+    // computer players: twenty empty slots.
+    virtual void Save(CChunkStream& stream);
+    virtual void Load(CChunkStream& stream);
     // Lets the player's brain register the houses it owns now; nothing without a brain.
     virtual void RefreshPlayer(int player) { (void)player; }
     // False unless the player has a scripted AI with a flag entry of that number.
@@ -27,9 +43,18 @@ class CPlayerMilitaryAssessment : public TSingletonManager<CPlayerMilitaryAssess
                                   public TReplaceableManager<CPlayerMilitaryAssessment>
 {
 public:
+    static constexpr uint32_t kChunkVersion = 1;
+    static constexpr int kStateSize = 20 * 136;
+
     CPlayerMilitaryAssessment();
     virtual ~CPlayerMilitaryAssessment();
     virtual void OnHumanRemoved(int human) { (void)human; }
+    // Chunk 'xdhp' version 1: the 2720-byte state (20 players x 136 bytes).
+    virtual void Save(CChunkStream& stream);
+    virtual void Load(CChunkStream& stream);
+
+private:
+    uint8_t m_state[kStateSize] = {};
 };
 
 } // namespace NJ7Logic

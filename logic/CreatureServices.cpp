@@ -1,5 +1,6 @@
 #include "logic/CreatureServices.h"
 
+#include "logic/ChunkStream.h"
 #include "logic/LogicMap.h"
 #include "logic/StaticData.h"
 
@@ -25,6 +26,56 @@ void CGameCommandQueue::Submit(const uint8_t (&command)[20], int flag, int value
 
 CPlayerAutoOrderManager::CPlayerAutoOrderManager() { SubscribeLogicEvent(LE_Tick, &AutoOrderEvent, kAutoOrderUser, 1); }
 CPlayerAutoOrderManager::~CPlayerAutoOrderManager() { UnsubscribeLogicEvent(LE_Tick, &AutoOrderEvent, kAutoOrderUser); }
+
+void CPlayerAutoOrderManager::Save(CChunkStream& stream)
+{
+    SaveRawChunk(stream, Grundbau::GB_Tag("x2am"), kChunkVersion, m_state, kStateSize);
+}
+
+void CPlayerAutoOrderManager::Load(CChunkStream& stream) { LoadRawChunk(stream, kChunkVersion, m_state, kStateSize); }
+
+int GetSectorColumns() { return (g_LogicMapData.cellWidth + 9) / 10; }
+int GetSectorRows() { return (g_LogicMapData.cellHeight + 9) / 10; }
+
+void CSectorConnectivity::Save(CChunkStream& stream)
+{
+    stream.BeginChunk(Grundbau::GB_Tag("sasw"), kGameChunkVersion);
+    stream.WriteInt(GetSectorColumns());
+    stream.WriteInt(GetSectorRows());
+    stream.WriteFill(0, 2 * GetSectorColumns() * GetSectorRows() * kLinkSize);
+    stream.EndChunk();
+}
+
+bool CSectorConnectivity::SaveMapPart(CChunkStream& stream)
+{
+    stream.BeginChunk(Grundbau::GB_Tag("lasw"), kMapChunkVersion);
+    stream.WriteFill(0, 2 * GetSectorColumns() * GetSectorRows() * kLinkSize);
+    stream.EndChunk();
+    return true;
+}
+
+// Links that are not kept are rebuilt, not read.
+void CSectorConnectivity::Load(CChunkStream& stream) { stream.SkipChunk(); }
+void CSectorConnectivity::LoadMapPart(CChunkStream& stream) { stream.SkipChunk(); }
+
+void CSectorMap::Save(CChunkStream& stream)
+{
+    uint8_t cell[kCellSize];
+    for (int list = 0; list < kCellSize / 8; ++list)
+    {
+        Grundbau::GB_PutI32(cell + 8 * list, -1);
+        Grundbau::GB_PutI32(cell + 8 * list + 4, 0);
+    }
+    stream.BeginChunk(Grundbau::GB_Tag("saam"), kChunkVersion);
+    stream.WriteInt(GetSectorRows());
+    stream.WriteInt(GetSectorColumns());
+    for (int i = GetSectorRows() * GetSectorColumns(); i > 0; --i)
+        stream.WriteBytes(cell, kCellSize);
+    stream.EndChunk();
+}
+
+// Objects link themselves into the lists again as they are loaded.
+void CSectorMap::Load(CChunkStream& stream) { stream.SkipChunk(); }
 
 CSectorConnectivity::CSectorConnectivity()
 {

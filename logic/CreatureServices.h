@@ -14,6 +14,12 @@
 namespace NJ7Logic
 {
 
+class CChunkStream;
+
+// Loading protocol of the chunks below: the reader has read the chunk's header (the stream's
+// current header); Load reads the payload of a version it knows and otherwise skips the chunk
+// and keeps an empty state.
+
 class CGameCommandQueue : public TSingletonManager<CGameCommandQueue>, public TReplaceableManager<CGameCommandQueue>
 {
 public:
@@ -29,23 +35,55 @@ class CPlayerAutoOrderManager : public TSingletonManager<CPlayerAutoOrderManager
                                 public TReplaceableManager<CPlayerAutoOrderManager>
 {
 public:
+    static constexpr uint32_t kChunkVersion = 1;
+    static constexpr int kStateSize = 20 * 56;
+
     CPlayerAutoOrderManager();
     virtual ~CPlayerAutoOrderManager();
+    // Chunk 'x2am' version 1: the 1120-byte state (20 players x 56 bytes).
+    virtual void Save(CChunkStream& stream);
+    virtual void Load(CChunkStream& stream);
+
+private:
+    uint8_t m_state[kStateSize] = {};
 };
 
 // Labels the regions of the logic map (region table and each node's region id).
 class CSectorConnectivity : public TSingletonManager<CSectorConnectivity>, public TReplaceableManager<CSectorConnectivity>
 {
 public:
+    static constexpr uint32_t kGameChunkVersion = 3;
+    static constexpr uint32_t kMapChunkVersion = 4;
+    static constexpr int kLinkSize = 52;
+
     CSectorConnectivity();
     virtual ~CSectorConnectivity();
+    // Chunk 'sasw' version 3 (save games): sector columns and rows, then the land and the water
+    // link records of every sector (52 bytes each). The minimal implementation keeps no links:
+    // it writes every record as not yet built, so that the real one builds them after a load.
+    virtual void Save(CChunkStream& stream);
+    // Chunk 'lasw' version 4 (map.dat): the same two arrays without the counts.
+    virtual bool SaveMapPart(CChunkStream& stream);
+    virtual void Load(CChunkStream& stream);
+    virtual void LoadMapPart(CChunkStream& stream);
 };
+
+// Sectors of 10 x 10 cells (20 x 20 nodes) over the current logic map.
+int GetSectorColumns();
+int GetSectorRows();
 
 class CSectorMap : public TSingletonManager<CSectorMap>, public TReplaceableManager<CSectorMap>
 {
 public:
+    static constexpr uint32_t kChunkVersion = 1;
+    static constexpr int kCellSize = 21 * 8 * 8; // 21 player slots of 8 lists {first, count}
+
     CSectorMap() = default;
     virtual ~CSectorMap() = default;
+    // Chunk 'saam' version 1: the sector rows and columns, then every sector cell. The minimal
+    // implementation keeps no lists and writes every cell empty (first -1, count 0).
+    virtual void Save(CChunkStream& stream);
+    virtual void Load(CChunkStream& stream);
 };
 
 // The four updaters the logic map subscribes to events 49, 50 and 51 (priorities 10, 20, 30,
