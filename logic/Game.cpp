@@ -6,10 +6,14 @@
 #include "logic/AIServices.h"
 #include "logic/CampaignData.h"
 #include "logic/CreatureServices.h"
+#include "logic/EngineSaveGroup.h"
 #include "logic/LandscapeGfx.h"
 #include "logic/LogicEvents.h"
 #include "logic/LogicMap.h"
 #include "logic/ManagerList.h"
+#include "logic/SaveGame.h"
+#include "logic/SaveSnapshot.h"
+#include "logic/SessionMapStore.h"
 #include "logic/StandInManagers.h"
 #include "logic/StaticData.h"
 #include "logic/TextTables.h"
@@ -38,8 +42,8 @@ SGameLoaders g_loaders;
 const SManagerEntry kProgramManagers[] = {
     NJ7_MANAGER(CLogicTextTables),
     NJ7_MANAGER(CCampaignStaticDataManager),
-    NJ7_MANAGER(CSessionMapStore),                        // stand-in
-    NJ7_MANAGER(CSaveGameList),                           // stand-in
+    NJ7_MANAGER(CSessionMapStore),
+    NJ7_MANAGER(CSaveGameList),
     NJ7_MANAGER(CStaticLandscapeTypeDataManager),         // static data
     NJ7_MANAGER(CStaticTrianglePatternTypeDataManager),   // static data
     NJ7_MANAGER(CStaticGoodTypeDataManager),              // static data
@@ -96,6 +100,13 @@ const char* const kSysContinue = "sys_continue";
 const char* const kSysTemp = "sys_temp";
 constexpr int kSysTempSlot = 8000;
 
+void DeleteSaveFile(const char* name)
+{
+    char path[Grundbau::GB_MAX_PATH];
+    if (CSaveGameList::MakeSavePath(name, path, sizeof(path)) && Grundbau::GB_File_Exists(path))
+        Grundbau::GB_File_DeleteFile(path);
+}
+
 bool GuidIsZero(const uint8_t (&guid)[16])
 {
     for (uint8_t b : guid)
@@ -118,6 +129,8 @@ void TraceManager(const char* manager, bool created)
 }
 
 void SetGameLoaders(const SGameLoaders& loaders) { g_loaders = loaders; }
+
+const SGameLoaders& GetGameLoaders() { return g_loaders; }
 
 SGameStartRequest& SGameStartRequest::Clear()
 {
@@ -160,11 +173,15 @@ CGame::CGame()
         CreateListedManager(entry, args);
         Grundbau::StepLoadingProgress();
     }
+    // The display engine's save-game group, until the engine brings its own.
+    (void)CEngineSaveGroup::Create();
+    RegisterSaveGameLoaders();
 }
 
 CGame::~CGame()
 {
     DestroyGame();
+    delete CEngineSaveGroup::GetInstance();
     for (int index : kProgramDestroyOrder)
         DestroyListedManager(kProgramManagers[index]);
     if (s_pInstance == this)
@@ -222,6 +239,20 @@ void CGame::DestroyGame()
     g_GameStartRequest.Clear();
     if (CGameCommandQueue* queue = CGameCommandQueue::GetInstance())
         queue->Clear();
+}
+
+bool CGame::CreateGameManager(const char* name)
+{
+    SManagerArgs args;
+    args.w = g_LogicMapData.cellWidth;
+    args.h = g_LogicMapData.cellHeight;
+    for (const SManagerEntry& entry : kGameManagers)
+        if (name && std::strcmp(entry.name, name) == 0)
+        {
+            CreateListedManager(entry, args);
+            return true;
+        }
+    return false;
 }
 
 unsigned CGame::Random() { return g_GameState.identity.random.Next(); }
@@ -290,6 +321,7 @@ bool CGame::EnterStoredMap(int key1, int key2, int playerValue)
         g_loaders.loadMapFromFolder(folder, true, true);
     CSaveSnapshotManager* snapshot = CSaveSnapshotManager::GetInstance();
     bool taken = snapshot && snapshot->TakeFromFile(kSysTemp);
+    DeleteSaveFile(kSysTemp);
     if (taken)
         BroadcastLogicEvent(LE_StoredMapEntered, true, 0, 0, 0);
     return taken;
@@ -302,6 +334,7 @@ bool CGame::ReturnFromStoredMap()
         return false;
     if (g_loaders.loadGame)
         g_loaders.loadGame(kSysTemp, false);
+    DeleteSaveFile(kSysTemp);
     BroadcastLogicEvent(LE_StoredMapLeft, true, 0, 0, 0);
     return true;
 }
