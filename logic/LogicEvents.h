@@ -101,6 +101,16 @@ public:
 
     int CountSubscriptions(int event) const;
 
+    struct SSubscriber
+    {
+        TLogicEventCallback callback;
+        int32_t user;
+        int32_t priority;
+        bool operator==(const SSubscriber&) const = default;
+    };
+    // Copies up to capacity subscribers of the event in list order; returns how many there are.
+    int GetSubscribers(int event, SSubscriber* out, int capacity) const;
+
 private:
     struct SSubscription
     {

@@ -226,12 +226,12 @@ const SGameChunk* FindChunk(uint32_t tag)
 
 std::string TagText(uint32_t tag)
 {
-    char text[5];
-    GB_PutU32(reinterpret_cast<uint8_t*>(text), tag);
-    text[4] = 0;
-    for (int i = 0; i < 4; ++i)
-        if (static_cast<unsigned char>(text[i]) < 32 || static_cast<unsigned char>(text[i]) > 126)
-            text[i] = '?';
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8)
+    {
+        char c = char(tag >> shift);
+        text += c >= 32 && c <= 126 ? c : '?';
+    }
     return text;
 }
 
@@ -432,8 +432,14 @@ bool ReadGameState(CChunkStream& stream, bool flag)
 {
     (void)flag;
     CGame* game = CGame::GetInstance();
-    if (!game || ReadSaveGameInfo(stream, nullptr) < 0)
+    if (!game)
         return false;
+    if (ReadSaveGameInfo(stream, nullptr) < 0)
+    {
+        GB_Warning("NJ7Logic::ReadGameState\n\nsave game %s - no save game information; the running game stays",
+                   stream.GetFile() ? stream.GetFile()->GetPath() : "");
+        return false;
+    }
 
     // A failed load leaves a fresh game of the size the running one had.
     int w = g_LogicMapData.cellWidth > 0 ? g_LogicMapData.cellWidth : 20;
