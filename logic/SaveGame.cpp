@@ -59,10 +59,15 @@ void LocalTime(int32_t (&time)[7])
     time[6] = local.tm_sec;
 }
 
+// Texts are cut to what the reader takes back.
 void WriteStringChunk(CChunkStream& stream, uint32_t tag, const char* text)
 {
+    char cut[kChunkMaxReadString];
+    std::size_t length = strnlen(text, sizeof(cut) - 1);
+    std::memcpy(cut, text, length);
+    cut[length] = 0;
     stream.BeginChunk(tag, 1);
-    stream.WriteString(text);
+    stream.WriteString(cut);
     stream.EndChunk();
 }
 

@@ -236,6 +236,15 @@ TEST_F(SaveGameTest, TheFileHoldsTheInformationBlockTheManagersAndTheEngineGroup
     EXPECT_EQ(std::memcmp(read.mapGuid, g_GameState.identity.guid, 16), 0);
 }
 
+TEST_F(SaveGameTest, ALongDescriptionIsCutToWhatReadsBack)
+{
+    std::string text(300, 'd');
+    ASSERT_TRUE(SaveGame("long", text.c_str(), 1));
+    SSaveGameInfo info;
+    ASSERT_EQ(ReadSaveFileInfo("long", info), 1);
+    EXPECT_EQ(std::string(info.description), text.substr(0, kChunkMaxReadString - 1));
+}
+
 TEST_F(SaveGameTest, TheMapNameComesFromTheMapStore)
 {
     SSessionMapEntry record{};
