@@ -1,7 +1,11 @@
 // The save-game loader on any bytes: the information block, the map identity, the managers'
 // chunks and the display engine's group, read into the one logic root of the process. Whatever
-// the input, a game must run afterwards. Inputs with an odd first byte get a well-formed
-// information block in front of the rest, so that the managers' chunks are reached often.
+// the input, a game must run afterwards. The first byte chooses how the input is read, so that
+// the managers' chunks are reached often:
+//   0: the bytes as they are;
+//   1: a well-formed information block, then the bytes;
+//   2: a whole save game of a small game, patched by {16-bit offset, byte} triples and cut at
+//      the length the first two bytes give (0: not cut).
 #include "FuzzFile.h"
 
 #include "base/Error.h"
@@ -19,7 +23,8 @@ namespace
 {
 void Quiet(Grundbau::TReportKind, const char*, void*) {}
 
-std::vector<uint8_t> MakeInformationBlock()
+// What a writer puts into a stream, as bytes.
+std::vector<uint8_t> Written(void (*write)(NJ7Logic::CChunkStream& stream))
 {
     using namespace Grundbau;
     const char* path = FuzzWriteInput(nullptr, 0);
@@ -28,10 +33,12 @@ std::vector<uint8_t> MakeInformationBlock()
         if (!file.OpenForWriting(false))
             std::abort();
         CMemoryBlock buffer(NJ7Logic::kChunkBufferStep);
+        CMemoryBlock pack(NJ7Logic::kChunkBufferStep);
         NJ7Logic::CChunkStream stream;
         stream.Attach(&file);
         stream.SetWriteBuffer(&buffer);
-        NJ7Logic::WriteSaveGameInfo(stream, "fuzz", 1);
+        stream.SetPackBuffer(&pack);
+        write(stream);
     }
     CFile file(path, false);
     file.OpenForReading(true);
@@ -50,16 +57,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         root->CreateGame(20, 20, false, nullptr, 0);
         return root;
     }();
-    static const std::vector<uint8_t> info = MakeInformationBlock();
+    static const std::vector<uint8_t> info =
+        Written([](NJ7Logic::CChunkStream& stream) { NJ7Logic::WriteSaveGameInfo(stream, "fuzz", 1); });
+    static const std::vector<uint8_t> save =
+        Written([](NJ7Logic::CChunkStream& stream) { NJ7Logic::WriteGameState(stream, "fuzz", 1); });
+    (void)game;
 
     std::vector<uint8_t> input;
-    if (size > 0 && (data[0] & 1))
+    int mode = size > 0 ? data[0] % 3 : 0;
+    if (mode == 0)
+        input.assign(data, data + size);
+    else if (mode == 1)
     {
         input = info;
         input.insert(input.end(), data + 1, data + size);
     }
     else
-        input.assign(data, data + size);
+    {
+        input = save;
+        size_t cut = size >= 3 ? size_t(data[1] | data[2] << 8) : 0;
+        for (size_t i = 3; i + 3 <= size; i += 3)
+            input[size_t(data[i] | data[i + 1] << 8) % input.size()] = data[i + 2];
+        if (cut > 0 && cut < input.size())
+            input.resize(cut);
+    }
 
     CFile file(FuzzWriteInput(input.data(), input.size()), false);
     file.SetSoftErrors(true);
@@ -73,6 +94,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!NJ7Logic::CGame::IsGameRunning() || !NJ7Logic::CLogicMap::GetInstance() ||
         NJ7Logic::g_LogicMapData.cellCount <= 0)
         std::abort();
-    (void)game;
     return 0;
 }

@@ -275,7 +275,8 @@ TEST_F(SaveGameTest, AnOlderInformationBlockListsWithoutInfos)
         stream.WriteString("ignored");
         stream.EndChunk();
     }
-    CSaveGameList list;
+    CSaveGameList& list = *CSaveGameList::GetInstance();
+    list.Refresh(true);
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_STREQ(list.GetEntry(0)->name, "old");
     EXPECT_STREQ(list.GetEntry(0)->info.description, "(no infos found)");
@@ -308,7 +309,9 @@ TEST_F(SaveGameTest, TheListSortsBySlotTimeAndMapNameAndLeavesOutWhatIsNoSave)
             out += list.GetEntry(i)->name;
         return out;
     };
-    CSaveGameList list; // sorted by slot
+    CSaveGameList& list = *CSaveGameList::GetInstance();
+    EXPECT_EQ(list.GetSortMode(), CSaveGameList::SortBySlot);
+    list.Refresh(true);
     EXPECT_EQ(names(list), "bac");
     list.SetSortMode(CSaveGameList::SortByTime);
     list.Refresh(true);
@@ -399,7 +402,8 @@ TEST_F(SaveGameTest, ASnapshotChunkOfAnotherVersionLoadsEmpty)
     ASSERT_TRUE(CSaveSnapshotManager::GetInstance()->TakeFromFile("held"));
     ASSERT_TRUE(SaveGame("v2", "x", 1));
     TBytes bytes = ReadSave("v2");
-    const SHeaderAt* at = FindHeader(WalkHeaders(bytes, kBareTags), GB_Tag("xdes"));
+    const auto headers = WalkHeaders(bytes, kBareTags);
+    const SHeaderAt* at = FindHeader(headers, GB_Tag("xdes"));
     ASSERT_NE(at, nullptr);
     GB_PutU32(reinterpret_cast<uint8_t*>(bytes.data()) + at->offset + 8, 2);
     WriteSave("v2", bytes);
