@@ -1,5 +1,6 @@
 #include "base/Bytes.h"
 #include "base/File.h"
+#include "base/LibArchive.h"
 #include "base/NativePath.h"
 #include "base/Storable.h"
 #include "logic/AIServices.h"
@@ -257,6 +258,37 @@ TEST_F(SaveGameTest, TheMapNameComesFromTheMapStore)
     SSaveGameInfo info;
     ASSERT_EQ(ReadSaveFileInfo("named", info), 1);
     EXPECT_STREQ(info.mapName, "UserMaps\\Delta - 24 * 20");
+}
+
+TEST_F(SaveGameTest, ALoadedSaveMountsTheMapPackTheStoreNamesForItsMap)
+{
+    TestSupport::WriteNativeFile(m_dir.Native("work/map.ini"), "[logiccontrol]\n");
+    TestSupport::MakeNativeDirs(m_dir.Native("usermaps"));
+    GB_NativePath_ClearCache();
+    ASSERT_TRUE(GB_LibArchive_Pack("work", "*.*", true, "usermaps\\packed.j7m", "CurrentUserMap"));
+    SSessionMapEntry record{};
+    std::memcpy(record.guid, g_GameState.identity.guid, 16);
+    std::strcpy(record.userMapPack, "usermaps\\packed.j7m");
+    ASSERT_TRUE(SaveGame("packed", "x", 1));
+
+    // A new game has a new identity, which empties the store: the record comes afterwards.
+    m_game.CreateGame(30, 30, false, nullptr, 0);
+    CSessionMapStore::GetInstance()->Add(record);
+    EXPECT_FALSE(GB_File_Exists("currentusermap\\map.ini"));
+    ASSERT_TRUE(LoadGame("packed", false));
+    EXPECT_NE(g_GameState.mountedUserMap, nullptr);
+    EXPECT_TRUE(GB_File_Exists("currentusermap\\map.ini"));
+    m_game.DestroyGame(); // unmounts it
+    EXPECT_FALSE(GB_File_Exists("currentusermap\\map.ini"));
+
+    // A pack that is gone is reported; the game loads without it.
+    m_game.CreateGame(24, 20, false, nullptr, 0);
+    CSessionMapStore::GetInstance()->Add(record);
+    ASSERT_TRUE(GB_File_DeleteFile("usermaps\\packed.j7m"));
+    TestSupport::CReportCapture reports;
+    EXPECT_TRUE(LoadGame("packed", false));
+    EXPECT_EQ(g_GameState.mountedUserMap, nullptr);
+    EXPECT_FALSE(reports.Warnings().empty());
 }
 
 TEST_F(SaveGameTest, AnOlderInformationBlockListsWithoutInfos)
