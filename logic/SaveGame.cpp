@@ -126,9 +126,15 @@ void MountMapPackOfIdentity()
     delete pack;
 }
 
+// Whether the load that runs has read the identity.
+bool g_identityRead = false;
+
+bool IdentityRead() { return g_identityRead; }
+
 void LoadIdentity(CChunkStream& stream)
 {
-    if (LoadRawChunk(stream, kIdentityVersion, &g_GameState.identity, sizeof(g_GameState.identity)))
+    g_identityRead = LoadRawChunk(stream, kIdentityVersion, &g_GameState.identity, sizeof(g_GameState.identity));
+    if (g_identityRead)
         MountMapPackOfIdentity();
 }
 
@@ -194,7 +200,7 @@ struct SGameChunk
 
 // The save game's chunks in the writer's order; the reader dispatches through the same table.
 const SGameChunk kGameChunks[] = {
-    {kIdentityTag, nullptr, &SaveIdentity, &LoadIdentity, nullptr},
+    {kIdentityTag, nullptr, &SaveIdentity, &LoadIdentity, &IdentityRead},
     NJ7_NOT_STORED("xgco", CPlayerDataManager),
     {kLayersTag, "CLogicMap", &SaveLayers, &LoadLayers, &Exists<CLogicMap>},
     NJ7_NOT_STORED("xdmx", CMissionDataManager),
@@ -240,9 +246,10 @@ std::string TagText(uint32_t tag)
     return text;
 }
 
-// Reads the managers' chunks up to 'xend'. Null on success, else what was wrong.
+// Reads the managers' chunks up to 'xend'. Empty on success, else what was wrong.
 std::string ReadManagerChunks(CChunkStream& stream)
 {
+    g_identityRead = false;
     while (stream.ReadNextChunk())
     {
         uint32_t tag = stream.GetTag();

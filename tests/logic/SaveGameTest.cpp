@@ -509,6 +509,9 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
         {"map of negative size", lsiz(0xFFFFFFFF, 0xFFFFFFFF), false},
         {"computer players stored twice", twice("xdax"), false},
         {"no computer players", remove("xdax"), false},
+        {"no identity", remove("xgam"), false},
+        {"identity stored twice", twice("xgam"), false},
+        {"identity of another version", patched("xgam", 8, 2), false},
     };
     for (const SCase& c : cases)
     {
