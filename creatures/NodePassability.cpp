@@ -216,15 +216,19 @@ bool IsRingClear(const CMapPos& node, int radius, int region)
 {
     if (radius <= 0)
         return true;
-    CMapPos at = node;
-    at.StepTimes(NJ7Logic::MD_UpLeft, radius);
+    // Off the grid the walk stops: a ring position there fails.
+    int x = node.x, y = node.y;
+    for (int step = 0; step < radius; ++step)
+        if (!StepNode(x, y, NJ7Logic::MD_UpLeft, x, y))
+            return false;
     for (int i = 0; i < 6; ++i)
         for (int step = 0; step < radius; ++step)
         {
-            const SLogicMapNode* record = NJ7Logic::CLogicMap::GetNodeChecked(at);
-            if (!record || !(record->walkDirections & (1u << i)) || record->IsBlocked() || record->region != region)
+            const SLogicMapNode& record = NodeAt(x, y);
+            if (!(record.walkDirections & (1u << i)) || record.IsBlocked() || record.region != region)
                 return false;
-            at.Step(i);
+            if (!StepNode(x, y, i, x, y) && (i < 5 || step < radius - 1))
+                return false;
         }
     return true;
 }
