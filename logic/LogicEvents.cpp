@@ -154,15 +154,13 @@ int CLogicEventManager::CountSubscriptions(int event) const
     return count;
 }
 
-int CLogicEventManager::GetSubscribers(int event, SSubscriber* out, int capacity) const
+std::vector<CLogicEventManager::SSubscriber> CLogicEventManager::GetSubscribers(int event) const
 {
-    if (event < 0 || event >= LE_EventCount)
-        return 0;
-    int count = 0;
-    for (SSubscription* node = m_heads[event]; node; node = node->next, ++count)
-        if (out && count < capacity)
-            out[count] = {node->callback, node->user, node->priority};
-    return count;
+    std::vector<SSubscriber> list;
+    if (event >= 0 && event < LE_EventCount)
+        for (SSubscription* node = m_heads[event]; node; node = node->next)
+            list.push_back({node->callback, node->user, node->priority});
+    return list;
 }
 
 bool BroadcastLogicEvent(int event, bool forward, int a, int b, int c)

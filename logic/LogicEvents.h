@@ -8,6 +8,7 @@
 #include "logic/MapPos.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace NJ7Logic
 {
@@ -108,8 +109,8 @@ public:
         int32_t priority;
         bool operator==(const SSubscriber&) const = default;
     };
-    // Copies up to capacity subscribers of the event in list order; returns how many there are.
-    int GetSubscribers(int event, SSubscriber* out, int capacity) const;
+    // The subscribers of the event in list order.
+    std::vector<SSubscriber> GetSubscribers(int event) const;
 
 private:
     struct SSubscription

@@ -142,11 +142,7 @@ TSubscriberLists Subscribers()
     TSubscriberLists lists;
     CLogicEventManager* hub = CLogicEventManager::GetInstance();
     for (int event = 0; event < LE_EventCount; ++event)
-    {
-        std::vector<CLogicEventManager::SSubscriber> list(size_t(hub->GetSubscribers(event, nullptr, 0)));
-        hub->GetSubscribers(event, list.data(), int(list.size()));
-        lists.push_back(list);
-    }
+        lists.push_back(hub->GetSubscribers(event));
     return lists;
 }
 
