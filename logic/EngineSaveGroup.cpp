@@ -2,7 +2,7 @@
 
 #include "logic/ChunkStream.h"
 #include "logic/LogicEvents.h"
-#include "logic/StreamEvent.h"
+#include "logic/StreamEvents.h"
 
 using Grundbau::GB_Tag;
 

@@ -15,7 +15,7 @@
 #include "logic/SaveSnapshot.h"
 #include "logic/SessionMapStore.h"
 #include "logic/StandInManagers.h"
-#include "logic/StreamEvent.h"
+#include "logic/StreamEvents.h"
 
 #include <cstdio>
 #include <cstring>

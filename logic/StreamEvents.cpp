@@ -1,10 +1,9 @@
-#include "logic/StreamEvent.h"
+#include "logic/StreamEvents.h"
 
 #include "logic/LogicEvents.h"
 
 namespace NJ7Logic
 {
-
 namespace
 {
 CChunkStream* g_eventStream = nullptr;
@@ -12,9 +11,9 @@ CChunkStream* g_eventStream = nullptr;
 
 bool BroadcastStreamEvent(int event, CChunkStream& stream)
 {
-    CChunkStream* outer = g_eventStream; // broadcasts may nest
+    CChunkStream* outer = g_eventStream;
     g_eventStream = &stream;
-    bool result = BroadcastLogicEvent(event, true, 1, 0, 0);
+    bool result = BroadcastLogicEvent(event, true, 0, 0, 0);
     g_eventStream = outer;
     return result;
 }
