@@ -2,7 +2,10 @@
 #include "base/LibArchive.h"
 #include "logic/LogicEvents.h"
 #include "logic/MapPersistence.h"
+#include "logic/CreatureServices.h"
 #include "logic/StandInManagers.h"
+
+#include "CurrentFolder.h"
 
 #include "MapDataFixture.h"
 
@@ -282,4 +285,22 @@ TEST_F(MapPersistenceTest, FailedSaveLeavesThePreviousMapAndRestoresAliasAndFlag
     // No game: nothing to save.
     m_game.DestroyGame();
     EXPECT_FALSE(SaveMap("Keep", false, false, 0, 0, false));
+}
+
+TEST(DemoMap, OpensFromTheDemoRootWithItsTerrain)
+{
+    CCurrentFolder root(DEMO_ROOT_DIR);
+    TestSupport::CReportCapture reports;
+    CGame game;
+    ASSERT_TRUE(LoadMapFromFolder("maps\\DEMO01", false, false, false));
+    EXPECT_EQ(g_LogicMapData.cellWidth, 32);
+    EXPECT_EQ(g_LogicMapData.cellHeight, 24);
+    EXPECT_EQ(CLogicMap::GetCell(CMapPos(20, 12)).patternA, 8); // the lake
+    EXPECT_EQ(CLogicMap::GetCell(CMapPos(0, 0)).patternA, 10);  // the border
+    EXPECT_EQ(GetRegionKind(CLogicMap::GetNode(CMapPos(40, 24)).region), 2);
+    EXPECT_EQ(CLogicMap::GetNode(CMapPos(6, 6)).kind, NK_Landscape);
+    EXPECT_TRUE(CLogicMap::GetNode(CMapPos(10, 30)).marks & kMarkRoad);
+    EXPECT_EQ(std::count_if(std::begin(g_GameState.identity.guid), std::end(g_GameState.identity.guid),
+                            [](uint8_t b) { return b != 0; }) > 0,
+              true);
 }
