@@ -42,27 +42,52 @@ void SetBit(uint8_t& byte, uint8_t bit, uint16_t value)
     byte = uint8_t((value & 1) ? (byte | bit) : (byte & ~bit));
 }
 
-// One field of the cell or node records: how the writer fills the layer and how the reader
-// applies it.
+// One field of the cell or node records: how the writer gathers the layer from the records and
+// how the reader spreads it over them.
 struct SLayer
 {
     uint32_t tag;
-    bool nodes;   // over nodes, else over cells
-    bool wide;    // 16-bit values ('rle6'), else bytes ('rle8')
-    uint16_t (*get)(int i);
-    void (*apply)(int i, uint16_t value);
+    bool nodes; // over nodes, else over cells
+    bool wide;  // 16-bit values ('rle6'), else bytes ('rle8')
+    void (*gather)(uint8_t* layer, int count);
+    void (*spread)(const uint8_t* layer, int count);
 };
+
+// The per-record value functions are template arguments, so each layer's loop is one tight
+// loop over the records.
+template <auto Get, bool Wide>
+void Gather(uint8_t* layer, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if constexpr (Wide)
+            Grundbau::GB_PutU16(layer + 2 * i, Get(i));
+        else
+            layer[i] = uint8_t(Get(i));
+}
+
+template <auto Apply, bool Wide>
+void Spread(const uint8_t* layer, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if constexpr (Wide)
+            Apply(i, Grundbau::GB_GetU16(layer + 2 * i));
+        else
+            Apply(i, layer[i]);
+}
+
+#define NJ7_LAYER(tag, nodes, wide, get, apply) \
+    SLayer { GB_Tag(tag), nodes, wide, &Gather<(+get), wide>, &Spread<(+apply), wide> }
 
 // The layers of both forms, in their stored order. The order binds the reader: 'lmlt' makes
 // the landscape nodes to which 'lmlv' and 'lmlp' apply.
 const SLayer kMapLayers[] = {
-    {GB_Tag("lmhe"), false, false, [](int i) -> uint16_t { return Cell(i).height; },
-     [](int i, uint16_t v) { Cell(i).height = uint8_t(v); }},
-    {GB_Tag("lmpa"), false, false, [](int i) -> uint16_t { return Cell(i).patternA; },
-     [](int i, uint16_t v) { Cell(i).patternA = uint8_t(v); }},
-    {GB_Tag("lmpb"), false, false, [](int i) -> uint16_t { return Cell(i).patternB; },
-     [](int i, uint16_t v) { Cell(i).patternB = uint8_t(v); }},
-    {GB_Tag("lmlt"), true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).data2 : 0; },
+    NJ7_LAYER("lmhe", false, false, [](int i) -> uint16_t { return Cell(i).height; },
+     [](int i, uint16_t v) { Cell(i).height = uint8_t(v); }),
+    NJ7_LAYER("lmpa", false, false, [](int i) -> uint16_t { return Cell(i).patternA; },
+     [](int i, uint16_t v) { Cell(i).patternA = uint8_t(v); }),
+    NJ7_LAYER("lmpb", false, false, [](int i) -> uint16_t { return Cell(i).patternB; },
+     [](int i, uint16_t v) { Cell(i).patternB = uint8_t(v); }),
+    NJ7_LAYER("lmlt", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).data2 : 0; },
      [](int i, uint16_t v) {
          if (!v)
              return;
@@ -71,38 +96,38 @@ const SLayer kMapLayers[] = {
          n.data2 = uint8_t(v);
          n.data3 = 1;
          n.owner = 255;
-     }},
-    {GB_Tag("lmlv"), true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).data3 : 0; },
+     }),
+    NJ7_LAYER("lmlv", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).data3 : 0; },
      [](int i, uint16_t v) {
          if (Node(i).kind == NK_Landscape)
              Node(i).data3 = uint8_t(v);
-     }},
-    {GB_Tag("lmlp"), true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).owner : 255; },
+     }),
+    NJ7_LAYER("lmlp", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).owner : 255; },
      [](int i, uint16_t v) {
          if (Node(i).kind == NK_Landscape)
              Node(i).owner = uint8_t(v);
-     }},
-    {GB_Tag("lmco"), true, false, [](int i) -> uint16_t { return Node(i).region; },
-     [](int i, uint16_t v) { Node(i).region = uint8_t(v); }},
-    {GB_Tag("lmtw"), true, false, [](int i) -> uint16_t { return Node(i).walkDirections; },
-     [](int i, uint16_t v) { Node(i).walkDirections = uint8_t(v); }},
-    {GB_Tag("lmms"), true, false, [](int i) -> uint16_t { return Node(i).walkState & kNodeClearanceMask; },
+     }),
+    NJ7_LAYER("lmco", true, false, [](int i) -> uint16_t { return Node(i).region; },
+     [](int i, uint16_t v) { Node(i).region = uint8_t(v); }),
+    NJ7_LAYER("lmtw", true, false, [](int i) -> uint16_t { return Node(i).walkDirections; },
+     [](int i, uint16_t v) { Node(i).walkDirections = uint8_t(v); }),
+    NJ7_LAYER("lmms", true, false, [](int i) -> uint16_t { return Node(i).walkState & kNodeClearanceMask; },
      [](int i, uint16_t v) {
          Node(i).walkState = uint8_t((Node(i).walkState & ~kNodeClearanceMask) | (v & kNodeClearanceMask));
-     }},
-    {GB_Tag("lmpr"), true, false, [](int i) -> uint16_t { return (Node(i).walkState & kNodeWalkCostMask) >> 3; },
+     }),
+    NJ7_LAYER("lmpr", true, false, [](int i) -> uint16_t { return (Node(i).walkState & kNodeWalkCostMask) >> 3; },
      [](int i, uint16_t v) {
          Node(i).walkState = uint8_t((Node(i).walkState & ~kNodeWalkCostMask) | ((v << 3) & kNodeWalkCostMask));
-     }},
-    {GB_Tag("lmwb"), true, false, [](int i) -> uint16_t { return Node(i).IsBlocked() ? 1 : 0; },
-     [](int i, uint16_t v) { SetBit(Node(i).walkState, kNodeBlocked, v); }},
-    {GB_Tag("lmbb"), true, false, [](int i) -> uint16_t { return Node(i).marks & kMarkExtraArea; },
-     [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkExtraArea, v); }},
-    {GB_Tag("lmro"), true, false, [](int i) -> uint16_t { return (Node(i).marks & kMarkRoad) >> 1; },
-     [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkRoad, v); }},
-    {GB_Tag("lmsb"), true, false, [](int i) -> uint16_t { return (Node(i).marks & kMarkCreature) >> 4; },
-     [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkCreature, v); }},
-    {GB_Tag("lmao"), true, true,
+     }),
+    NJ7_LAYER("lmwb", true, false, [](int i) -> uint16_t { return Node(i).IsBlocked() ? 1 : 0; },
+     [](int i, uint16_t v) { SetBit(Node(i).walkState, kNodeBlocked, v); }),
+    NJ7_LAYER("lmbb", true, false, [](int i) -> uint16_t { return Node(i).marks & kMarkExtraArea; },
+     [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkExtraArea, v); }),
+    NJ7_LAYER("lmro", true, false, [](int i) -> uint16_t { return (Node(i).marks & kMarkRoad) >> 1; },
+     [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkRoad, v); }),
+    NJ7_LAYER("lmsb", true, false, [](int i) -> uint16_t { return (Node(i).marks & kMarkCreature) >> 4; },
+     [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkCreature, v); }),
+    NJ7_LAYER("lmao", true, true,
      [](int i) -> uint16_t {
          const SLogicMapNode& n = Node(i);
          return n.kind == NK_LandscapePart ? uint16_t(n.data2 | (n.data3 << 8)) : 0;
@@ -114,15 +139,15 @@ const SLayer kMapLayers[] = {
          n.kind = NK_LandscapePart;
          n.data2 = uint8_t(v);
          n.data3 = uint8_t(v >> 8);
-     }},
-    {GB_Tag("lmhf"), true, false, [](int i) -> uint16_t { return (Node(i).marks & kMarkNoHouseBuilding) >> 5; },
-     [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkNoHouseBuilding, v); }},
+     }),
+    NJ7_LAYER("lmhf", true, false, [](int i) -> uint16_t { return (Node(i).marks & kMarkNoHouseBuilding) >> 5; },
+     [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkNoHouseBuilding, v); }),
 };
 static_assert(std::size(kMapLayers) == 16);
 
 // The node layers only a save game holds.
 const SLayer kGameLayers[] = {
-    {GB_Tag("smho"), true, true,
+    NJ7_LAYER("smho", true, true,
      [](int i) -> uint16_t {
          const SLogicMapNode& n = Node(i);
          if (n.kind != NK_House)
@@ -138,8 +163,8 @@ const SLayer kGameLayers[] = {
          n.owner = uint8_t(index);
          n.data5 = uint8_t(index >> 8);
          n.data2 = uint8_t(((v >> 15) & 1) | (((v >> 14) & 1) << 1));
-     }},
-    {GB_Tag("smgu"), true, true,
+     }),
+    NJ7_LAYER("smgu", true, true,
      [](int i) -> uint16_t { return Node(i).kind == NK_Guide ? uint16_t(Node(i).GuideIndex()) : kNone16; },
      [](int i, uint16_t v) {
          if (v == kNone16)
@@ -148,12 +173,14 @@ const SLayer kGameLayers[] = {
          n.kind = NK_Guide;
          n.data2 = uint8_t(v);
          n.data3 = uint8_t(v >> 8);
-     }},
-    {GB_Tag("smex"), true, true, [](int i) -> uint16_t { return Node(i).explored; },
-     [](int i, uint16_t v) { Node(i).explored = v; }},
-    {GB_Tag("smfm"), true, true, [](int i) -> uint16_t { return uint16_t(Node(i).firstMoveable); },
-     [](int i, uint16_t v) { Node(i).firstMoveable = int16_t(v); }},
+     }),
+    NJ7_LAYER("smex", true, true, [](int i) -> uint16_t { return Node(i).explored; },
+     [](int i, uint16_t v) { Node(i).explored = v; }),
+    NJ7_LAYER("smfm", true, true, [](int i) -> uint16_t { return uint16_t(Node(i).firstMoveable); },
+     [](int i, uint16_t v) { Node(i).firstMoveable = int16_t(v); }),
 };
+
+#undef NJ7_LAYER
 
 int LayerCount(const SLayer& layer) { return layer.nodes ? g_LogicMapData.nodeCount : g_LogicMapData.cellCount; }
 int LayerBytes(const SLayer& layer) { return LayerCount(layer) * (layer.wide ? 2 : 1); }
@@ -167,15 +194,9 @@ std::vector<uint8_t>& LayerBuffer()
 
 void WriteLayer(CChunkStream& stream, const SLayer& layer)
 {
-    int count = LayerCount(layer);
     std::vector<uint8_t>& buffer = LayerBuffer();
     buffer.resize(size_t(LayerBytes(layer)));
-    if (layer.wide)
-        for (int i = 0; i < count; ++i)
-            Grundbau::GB_PutU16(&buffer[size_t(2 * i)], layer.get(i));
-    else
-        for (int i = 0; i < count; ++i)
-            buffer[size_t(i)] = uint8_t(layer.get(i));
+    layer.gather(buffer.data(), LayerCount(layer));
     stream.BeginChunk(layer.tag, kLayerVersion);
     stream.WriteBlock(buffer.data(), int(buffer.size()), layer.wide ? TChunkPack::Rle16 : TChunkPack::Rle8);
     stream.EndChunk();
@@ -183,17 +204,11 @@ void WriteLayer(CChunkStream& stream, const SLayer& layer)
 
 bool ReadLayer(CChunkStream& stream, const SLayer& layer)
 {
-    int count = LayerCount(layer);
     std::vector<uint8_t>& buffer = LayerBuffer();
     buffer.resize(size_t(LayerBytes(layer)));
     if (!ReadBlockOfSize(stream, buffer.data(), uint32_t(buffer.size())))
         return false;
-    if (layer.wide)
-        for (int i = 0; i < count; ++i)
-            layer.apply(i, Grundbau::GB_GetU16(&buffer[size_t(2 * i)]));
-    else
-        for (int i = 0; i < count; ++i)
-            layer.apply(i, buffer[size_t(i)]);
+    layer.spread(buffer.data(), LayerCount(layer));
     return true;
 }
 
