@@ -6,7 +6,10 @@
 namespace NJ7Logic
 {
 
-void WriteMissionSections(Grundbau::CFile& file) { (void)file; }
+void WriteMissionSections(Grundbau::CFile& file)
+{
+    (void)file;
+}
 
 void WriteStaticObjects(Grundbau::CFile& file)
 {
@@ -15,6 +18,9 @@ void WriteStaticObjects(Grundbau::CFile& file)
         file.Printf("\r\n// %s\r\n", block);
 }
 
-void LoadMissionsFromMapIni(Grundbau::CIniFileReader& ini) { (void)ini; }
+void LoadMissionsFromMapIni(Grundbau::CIniFileReader& ini)
+{
+    (void)ini;
+}
 
 } // namespace NJ7Logic
