@@ -7,9 +7,9 @@
 #include "logic/LogicMap.h"
 #include "logic/MapPersistence.h"
 
+#include "GameRootArgument.h"
+
 #include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
 
 using namespace NJ7Logic;
 
@@ -22,14 +22,12 @@ constexpr uint8_t kMeadow = 1, kSand = 6, kShallowWater = 7, kDeepWater = 8, kBo
 constexpr uint8_t kOak = 4, kPine = 6;
 constexpr uint8_t kLandRegion = 1, kWaterRegion = 2;
 
-int Distance2(int x, int y, int cx, int cy)
-{
-    return (x - cx) * (x - cx) + (y - cy) * (y - cy);
-}
+int Distance2(int x, int y, int cx, int cy) { return (x - cx) * (x - cx) + (y - cy) * (y - cy); }
 
 uint8_t CellPattern(int x, int y)
 {
-    if (x < 2 || y < 2 || x >= kWidth - 2 || y >= kHeight - 2) return kBorder;
+    if (x < 2 || y < 2 || x >= kWidth - 2 || y >= kHeight - 2)
+        return kBorder;
     int d = Distance2(x, y, 20, 12);
     return d < 10 ? kDeepWater : d < 18 ? kShallowWater : d < 26 ? kSand : kMeadow;
 }
@@ -56,7 +54,8 @@ void DrawMap()
             node.region = pattern == kBorder ? 0 : water ? kWaterRegion : kLandRegion;
             node.walkDirections = water || pattern == kBorder ? 0 : 0x3F;
             // A road across the meadow, a row of trees along the top.
-            if (!water && pattern != kBorder && y == 30) node.marks |= kMarkRoad;
+            if (!water && pattern != kBorder && y == 30)
+                node.marks |= kMarkRoad;
             if (pattern == kMeadow && y == 6 && x % 3 == 0)
             {
                 node.kind = NK_Landscape;
@@ -71,16 +70,8 @@ void DrawMap()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s <game root>\n", argv[0]);
-        return 2;
-    }
-    if (::chdir(argv[1]) != 0)
-    {
-        std::perror(argv[1]);
-        return 1;
-    }
+    if (int failed = EnterGameRoot(argc, argv))
+        return failed;
     CGame game;
     game.CreateGame(kWidth, kHeight, false, nullptr, 0);
     DrawMap();

@@ -53,7 +53,8 @@ void WriteNames(CChunkStream& stream, uint32_t tag, const std::vector<std::strin
 bool ReadByteLayer(CChunkStream& stream, std::vector<uint8_t>& layer)
 {
     std::vector<uint8_t> read(layer.size());
-    if (!ReadBlockOfSize(stream, read.data(), uint32_t(read.size()))) return false;
+    if (!ReadBlockOfSize(stream, read.data(), uint32_t(read.size())))
+        return false;
     layer.swap(read);
     return true;
 }
@@ -61,7 +62,8 @@ bool ReadByteLayer(CChunkStream& stream, std::vector<uint8_t>& layer)
 bool ReadWordLayer(CChunkStream& stream, std::vector<uint16_t>& layer)
 {
     std::vector<uint8_t> bytes(layer.size() * 2);
-    if (!ReadBlockOfSize(stream, bytes.data(), uint32_t(bytes.size()))) return false;
+    if (!ReadBlockOfSize(stream, bytes.data(), uint32_t(bytes.size())))
+        return false;
     for (size_t i = 0; i < layer.size(); ++i)
         layer[i] = Grundbau::GB_GetU16(&bytes[2 * i]);
     return true;
@@ -73,7 +75,8 @@ bool ReadNames(CChunkStream& stream, std::vector<std::string>& names)
     int64_t end = stream.GetPayloadEnd();
     int32_t count = stream.ReadInt();
     // Every name takes at least two bytes.
-    if (count < 0 || count > kMaxNames || stream.GetPosition() + 2 * int64_t(count) > end) return false;
+    if (count < 0 || count > kMaxNames || stream.GetPosition() + 2 * int64_t(count) > end)
+        return false;
     names.reserve(size_t(count));
     for (int32_t i = 0; i < count && !stream.IsDamaged() && stream.GetPosition() < end; ++i)
         names.emplace_back(stream.ReadString());
@@ -138,8 +141,7 @@ void CDisplayGridChunks::SaveChunks(CChunkStream& stream)
             for (int x = 0; x < width; ++x)
             {
                 int gfx = row[static_cast<size_t>(x)];
-                m_arrays.landscapes[static_cast<size_t>(y * width + x)] =
-                    gfx < 0 ? kNoLandscape : uint16_t(gfx);
+                m_arrays.landscapes[static_cast<size_t>(y * width + x)] = gfx < 0 ? kNoLandscape : uint16_t(gfx);
             }
         }
     }
@@ -163,37 +165,21 @@ bool CDisplayGridChunks::l_ReadChunk(CChunkStream& stream, uint32_t tag)
 {
     switch (tag)
     {
-    case GB_Tag("embr"):
-        return ReadByteLayer(stream, m_arrays.brightness);
-    case GB_Tag("emvc"):
-        return ReadByteLayer(stream, m_arrays.vertexColour);
-    case GB_Tag("emm1"):
-        return ReadByteLayer(stream, m_arrays.overlay);
-    case GB_Tag("emmi"):
-        return ReadByteLayer(stream, m_arrays.nodeFlags);
-    case GB_Tag("eapd"):
-        return ReadNames(stream, m_arrays.patternNames);
-    case GB_Tag("empa"):
-        return ReadWordLayer(stream, m_arrays.patternA);
-    case GB_Tag("empb"):
-        return ReadWordLayer(stream, m_arrays.patternB);
-    case GB_Tag("eatd"):
-        return ReadNames(stream, m_arrays.transitionNames);
-    case GB_Tag("emt1"):
-        return ReadByteLayer(stream, m_arrays.transitions[0]);
-    case GB_Tag("emt2"):
-        return ReadByteLayer(stream, m_arrays.transitions[1]);
-    case GB_Tag("emt3"):
-        return ReadByteLayer(stream, m_arrays.transitions[2]);
-    case GB_Tag("emt4"):
-        return ReadByteLayer(stream, m_arrays.transitions[3]);
-    case GB_Tag("eald"):
-        return ReadNames(stream, m_arrays.landscapeNames);
-    case GB_Tag("emla"):
-        return ReadWordLayer(stream, m_arrays.landscapes);
-    default:
-        stream.SkipChunk();
-        return true;
+    case GB_Tag("embr"): return ReadByteLayer(stream, m_arrays.brightness);
+    case GB_Tag("emvc"): return ReadByteLayer(stream, m_arrays.vertexColour);
+    case GB_Tag("emm1"): return ReadByteLayer(stream, m_arrays.overlay);
+    case GB_Tag("emmi"): return ReadByteLayer(stream, m_arrays.nodeFlags);
+    case GB_Tag("eapd"): return ReadNames(stream, m_arrays.patternNames);
+    case GB_Tag("empa"): return ReadWordLayer(stream, m_arrays.patternA);
+    case GB_Tag("empb"): return ReadWordLayer(stream, m_arrays.patternB);
+    case GB_Tag("eatd"): return ReadNames(stream, m_arrays.transitionNames);
+    case GB_Tag("emt1"): return ReadByteLayer(stream, m_arrays.transitions[0]);
+    case GB_Tag("emt2"): return ReadByteLayer(stream, m_arrays.transitions[1]);
+    case GB_Tag("emt3"): return ReadByteLayer(stream, m_arrays.transitions[2]);
+    case GB_Tag("emt4"): return ReadByteLayer(stream, m_arrays.transitions[3]);
+    case GB_Tag("eald"): return ReadNames(stream, m_arrays.landscapeNames);
+    case GB_Tag("emla"): return ReadWordLayer(stream, m_arrays.landscapes);
+    default: stream.SkipChunk(); return true;
     }
 }
 
@@ -203,7 +189,8 @@ bool CDisplayGridChunks::LoadChunks(CChunkStream& stream)
     int start = stream.GetPosition();
     if (!stream.ExpectFileHeader(kGroupTag, 0))
     {
-        if (!stream.IsDamaged()) stream.SeekTo(start);
+        if (!stream.IsDamaged())
+            stream.SeekTo(start);
         return true;
     }
     l_ResetFresh();
@@ -212,7 +199,8 @@ bool CDisplayGridChunks::LoadChunks(CChunkStream& stream)
     {
         int64_t end = stream.GetPayloadEnd();
         ok = l_ReadChunk(stream, stream.GetTag()) && !stream.IsDamaged() && stream.GetPosition() <= end;
-        if (ok) stream.SeekTo(int(end));
+        if (ok)
+            stream.SeekTo(int(end));
     }
     if (!ok || !stream.IsAtEndMarker() || stream.IsDamaged())
     {
@@ -232,9 +220,11 @@ bool CDisplayGridChunks::LoadChunks(CChunkStream& stream)
         {
             value = kNoLandscape;
             SLogicMapNode& node = g_LogicMapData.nodes[i];
-            if (node.kind == NK_None || node.kind == NK_Landscape) node.kind = NK_None;
+            if (node.kind == NK_None || node.kind == NK_Landscape)
+                node.kind = NK_None;
         }
-        if (grid) grid->SetNodeLandscape(CMapPos(i % width, i / width), value == kNoLandscape ? -1 : value);
+        if (grid)
+            grid->SetNodeLandscape(CMapPos(i % width, i / width), value == kNoLandscape ? -1 : value);
     }
     return true;
 }

@@ -19,8 +19,7 @@ namespace NJ7Logic
 
 class CChunkStream;
 
-class CDisplayGridChunks : public TSingletonManager<CDisplayGridChunks>,
-                           public TReplaceableManager<CDisplayGridChunks>
+class CDisplayGridChunks : public TSingletonManager<CDisplayGridChunks>, public TReplaceableManager<CDisplayGridChunks>
 {
 public:
     // Sized for the current logic map; subscribes events 18 and 19.
@@ -34,9 +33,9 @@ public:
     struct SArrays
     {
         std::vector<uint8_t> brightness, vertexColour, overlay, transitions[4]; // per cell
-        std::vector<uint16_t> patternA, patternB;                               // per cell
-        std::vector<uint8_t> nodeFlags;                                         // per node
-        std::vector<uint16_t> landscapes;                                       // per node, 0xFFFF none
+        std::vector<uint16_t> patternA, patternB;                              // per cell
+        std::vector<uint8_t> nodeFlags;                                          // per node
+        std::vector<uint16_t> landscapes;                                        // per node, 0xFFFF none
         std::vector<std::string> patternNames, transitionNames, landscapeNames;
     };
     const SArrays& GetArrays() const { return m_arrays; }

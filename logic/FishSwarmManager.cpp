@@ -7,10 +7,7 @@
 namespace NJ7Logic
 {
 
-CFishSwarmManager::CFishSwarmManager()
-{
-    std::memset(static_cast<void*>(&m_table), 0, sizeof(m_table));
-}
+CFishSwarmManager::CFishSwarmManager() { std::memset(static_cast<void*>(&m_table), 0, sizeof(m_table)); }
 
 void CFishSwarmManager::SaveMapLayer(CChunkStream& stream) const
 {

@@ -30,17 +30,15 @@ void CLandscapeTimerPool::Save(CChunkStream& stream) const
     stream.EndChunk();
 }
 
-void CLandscapeTimerPool::Load(CChunkStream& stream)
-{
-    m_stored.Load(stream, kChunkVersion, &IsValidPayload);
-}
+void CLandscapeTimerPool::Load(CChunkStream& stream) { m_stored.Load(stream, kChunkVersion, &IsValidPayload); }
 
 // The capacity, then the pool chunk: its header, the six counts and the {index, entry} pairs of
 // the entries in use, in rising index order.
 bool CLandscapeTimerPool::IsValidPayload(const uint8_t* p, uint32_t length)
 {
     constexpr uint32_t kFixed = 4 + kChunkHeaderSize + kPoolHeaderSize;
-    if (length < kFixed) return false;
+    if (length < kFixed)
+        return false;
     const uint8_t* header = p + 4;
     const uint8_t* pool = header + kChunkHeaderSize;
     int32_t capacity = Grundbau::GB_GetI32(p);
@@ -54,14 +52,17 @@ bool CLandscapeTimerPool::IsValidPayload(const uint8_t* p, uint32_t length)
     for (int i = 2; i < 6; ++i)
     {
         int32_t value = Grundbau::GB_GetI32(pool + 4 * i);
-        if (value < 0 || value > capacity) return false;
+        if (value < 0 || value > capacity)
+            return false;
     }
-    if (length != kFixed + uint32_t(used) * (4 + kEntrySize)) return false;
+    if (length != kFixed + uint32_t(used) * (4 + kEntrySize))
+        return false;
     int32_t previous = -1;
     for (int32_t i = 0; i < used; ++i)
     {
         int32_t index = Grundbau::GB_GetI32(pool + kPoolHeaderSize + size_t(i) * (4 + kEntrySize));
-        if (index <= previous || index >= capacity) return false;
+        if (index <= previous || index >= capacity)
+            return false;
         previous = index;
     }
     return true;

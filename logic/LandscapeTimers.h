@@ -55,8 +55,7 @@ private:
     CStoredPayload m_stored;
 };
 
-class CLandscapeTransitionTimers : public TSingletonManager<CLandscapeTransitionTimers>,
-                                   public CLandscapeTimerPool
+class CLandscapeTransitionTimers : public TSingletonManager<CLandscapeTransitionTimers>, public CLandscapeTimerPool
 {
 public:
     static constexpr int32_t kCapacity = 100;
@@ -65,8 +64,7 @@ public:
     void Start(const CMapPos& node) { (void)node; }
 };
 
-class CLandscapeLifetimeTimers : public TSingletonManager<CLandscapeLifetimeTimers>,
-                                 public CLandscapeTimerPool
+class CLandscapeLifetimeTimers : public TSingletonManager<CLandscapeLifetimeTimers>, public CLandscapeTimerPool
 {
 public:
     static constexpr int32_t kCapacity = 300;

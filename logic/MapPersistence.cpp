@@ -37,19 +37,13 @@ const char* const kIncludes[] = {"mission.inc", "staticobjects.inc", "ai.inc", "
 const char* const kExporterIncludes[] = {"ai.inc", "player.inc", "misc.inc"};
 
 // "$maproot$\name".
-std::string InMapRoot(const char* name)
-{
-    return std::string(kMapRootAlias) + "\\" + name;
-}
+std::string InMapRoot(const char* name) { return std::string(kMapRootAlias) + "\\" + name; }
 
 // Sets the map root alias for the lifetime of the object and removes it however the scope ends.
 class CMapRootAlias
 {
 public:
-    explicit CMapRootAlias(const char* folder)
-    {
-        m_set = Grundbau::GB_File_SetPathAlias(kMapRootAlias, folder) >= 0;
-    }
+    explicit CMapRootAlias(const char* folder) { m_set = Grundbau::GB_File_SetPathAlias(kMapRootAlias, folder) >= 0; }
     ~CMapRootAlias() { Grundbau::GB_File_RemovePathAlias(kMapRootAlias); }
     bool IsSet() const { return m_set; }
 
@@ -83,7 +77,8 @@ bool OpenPending(SPendingFile& pending, const char* name)
 {
     pending.name = name;
     pending.file = std::make_unique<CFile>(InMapRoot(name).c_str(), false);
-    if (pending.file->OpenForReplacing(false)) return true;
+    if (pending.file->OpenForReplacing(false))
+        return true;
     GB_Warning("SaveMap\n\ncannot write %s of the map folder %s", name,
                Grundbau::GB_File_GetPathAliasReplacement(Grundbau::GB_File_FindPathAlias(kMapRootAlias)));
     return false;
@@ -94,9 +89,11 @@ bool ParseGuid(Grundbau::CIniFileReader& ini, uint8_t (&guid)[16])
     uint8_t bytes[16];
     for (uint8_t& b : bytes)
     {
-        if (ini.PeekValueType() != Grundbau::CIniFileReader::VT_Number) return false;
+        if (ini.PeekValueType() != Grundbau::CIniFileReader::VT_Number)
+            return false;
         int value = ini.ReadInt();
-        if (value < 0 || value > 255) return false;
+        if (value < 0 || value > 255)
+            return false;
         b = uint8_t(value);
     }
     std::memcpy(guid, bytes, sizeof(guid));
@@ -107,39 +104,37 @@ bool ParseGuid(Grundbau::CIniFileReader& ini, uint8_t (&guid)[16])
 bool ReadMapSize(Grundbau::CIniFileReader& ini, int& w, int& h, bool& inRange)
 {
     inRange = false;
-    if (!ini.FindSection("logiccontrol") || !ini.FindKey("mapsize")) return false;
-    if (ini.PeekValueType() != Grundbau::CIniFileReader::VT_Number) return true;
+    if (!ini.FindSection("logiccontrol") || !ini.FindKey("mapsize"))
+        return false;
+    if (ini.PeekValueType() != Grundbau::CIniFileReader::VT_Number)
+        return true;
     w = ini.ReadInt();
-    if (ini.PeekValueType() != Grundbau::CIniFileReader::VT_Number) return true;
+    if (ini.PeekValueType() != Grundbau::CIniFileReader::VT_Number)
+        return true;
     h = ini.ReadInt();
-    inRange = w > 0 && h > 0 && w <= CLandscapeMapStream::kMaxStoredSide &&
-              h <= CLandscapeMapStream::kMaxStoredSide;
+    inRange = w > 0 && h > 0 && w <= CLandscapeMapStream::kMaxStoredSide && h <= CLandscapeMapStream::kMaxStoredSide;
     return true;
 }
 
 void ReadIdentity(Grundbau::CIniFileReader& ini)
 {
-    if (ini.FindSection("logiccontrol") && ini.FindKey("mapguid")) ParseGuid(ini, g_GameState.identity.guid);
-    if (CGame* game = CGame::GetInstance()) game->EnsureMapGuid();
+    if (ini.FindSection("logiccontrol") && ini.FindKey("mapguid"))
+        ParseGuid(ini, g_GameState.identity.guid);
+    if (CGame* game = CGame::GetInstance())
+        game->EnsureMapGuid();
     if (ini.FindSection("misc_maptype") && ini.FindKey("maptype") &&
         ini.PeekValueType() == Grundbau::CIniFileReader::VT_Number)
         g_GameState.identity.mapType = ini.ReadInt();
 }
 
-bool LoadPackForStart(const char* pack, bool startClock, bool keep)
-{
-    return LoadMap(nullptr, pack, startClock, keep, false);
-}
+bool LoadPackForStart(const char* pack, bool startClock, bool keep) { return LoadMap(nullptr, pack, startClock, keep, false); }
 bool LoadFolderForStart(const char* folder, bool startClock, bool keep)
 {
     return LoadMapFromFolder(folder, startClock, keep, false);
 }
 } // namespace
 
-void SetStaticObjectRemoval(const SStaticObjectRemoval& removal)
-{
-    g_removal = removal;
-}
+void SetStaticObjectRemoval(const SStaticObjectRemoval& removal) { g_removal = removal; }
 
 void RegisterMapLoaders(SGameLoaders& loaders)
 {
@@ -182,8 +177,10 @@ bool ReadMapData(CFile& file)
 {
     CChunkStream stream;
     stream.Attach(&file);
-    if (!stream.ExpectFileHeader(kMapDataHeader, 0)) return false;
-    if (!CLandscapeMapStream::ReadMapOnly(stream)) return false;
+    if (!stream.ExpectFileHeader(kMapDataHeader, 0))
+        return false;
+    if (!CLandscapeMapStream::ReadMapOnly(stream))
+        return false;
     BroadcastStreamEvent(LE_MapDataRead, stream);
     return !stream.IsDamaged() && stream.ExpectFileHeader(kMapDataEnd, 0) && !stream.IsDamaged();
 }
@@ -243,9 +240,11 @@ bool SaveMap(const char* folder, bool reload, bool mapDatOnly, int width, int he
             if (!mapDatOnly)
             {
                 bSilentDrops = bSilentRemains = 1;
-                if (g_removal.removeAllHouses) g_removal.removeAllHouses();
+                if (g_removal.removeAllHouses)
+                    g_removal.removeAllHouses();
                 bSilentDrops = bSilentRemains = 0;
-                if (g_removal.removeAllGuides) g_removal.removeAllGuides();
+                if (g_removal.removeAllGuides)
+                    g_removal.removeAllGuides();
             }
             ok = WriteMapData(*files.back().file);
         }
@@ -260,7 +259,8 @@ bool SaveMap(const char* folder, bool reload, bool mapDatOnly, int width, int he
             for (const char* name : kExporterIncludes)
             {
                 std::string path = InMapRoot(name);
-                if (Grundbau::GB_File_Exists(path.c_str())) continue;
+                if (Grundbau::GB_File_Exists(path.c_str()))
+                    continue;
                 CFile empty(path.c_str(), false);
                 if (!empty.OpenForReplacing(false) || !empty.Commit())
                 {
@@ -271,9 +271,12 @@ bool SaveMap(const char* folder, bool reload, bool mapDatOnly, int width, int he
         saved = ok;
     }
     if (saved && !mapDatOnly)
-        if (CSessionMapStore* store = CSessionMapStore::GetInstance()) store->Clear();
-    if (!reload) return saved;
-    if (!saved) return false;
+        if (CSessionMapStore* store = CSessionMapStore::GetInstance())
+            store->Clear();
+    if (!reload)
+        return saved;
+    if (!saved)
+        return false;
     // The copy of the folder name survives the game's destruction by the reload.
     std::string again = folder;
     bool startClock = g_GameState.identity.clock.speed > kRunningSpeed;
@@ -288,7 +291,8 @@ bool SaveMap(const char* folder, bool reload, bool mapDatOnly, int width, int he
 bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keepReader, bool gameFlag)
 {
     CGame* game = CGame::GetInstance();
-    if (!game || (!mapPack && (!folder || !folder[0]))) return false;
+    if (!game || (!mapPack && (!folder || !folder[0])))
+        return false;
     std::unique_ptr<Grundbau::CLibArchive> pack;
     std::unique_ptr<CMapRootAlias> alias;
     std::string iniPath, datPath;
@@ -311,9 +315,9 @@ bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keep
     }
     const char* source = mapPack ? mapPack : folder;
     // Whatever fails below unmounts the pack again.
-    auto unmount = [&pack]()
-    {
-        if (pack) Grundbau::GB_File_UnregisterArchive(pack.get());
+    auto unmount = [&pack]() {
+        if (pack)
+            Grundbau::GB_File_UnregisterArchive(pack.get());
         pack.reset();
     };
 
@@ -351,17 +355,18 @@ bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keep
         return false;
     }
     LoadMissionsFromMapIni(*ini);
-    if (pack) g_GameState.mountedUserMap = pack.release();
+    if (pack)
+        g_GameState.mountedUserMap = pack.release();
     // The kept reader is there for the subscribers of event 22 (weather and music settings).
     if (keepReader)
     {
-        std::snprintf(g_GameState.keptMapFolder, sizeof(g_GameState.keptMapFolder), "%s",
-                      folder ? folder : "");
+        std::snprintf(g_GameState.keptMapFolder, sizeof(g_GameState.keptMapFolder), "%s", folder ? folder : "");
         g_GameState.keptMapIni = ini.release();
     }
     BroadcastLogicEvent(LE_GameReady, true, 1, 0, 0);
     alias.reset();
-    if (startClock) g_GameState.identity.clock.Reset(true);
+    if (startClock)
+        g_GameState.identity.clock.Reset(true);
     return true;
 }
 

@@ -6,10 +6,7 @@
 namespace NJ7Logic
 {
 
-void WriteMissionSections(Grundbau::CFile& file)
-{
-    (void)file;
-}
+void WriteMissionSections(Grundbau::CFile& file) { (void)file; }
 
 void WriteStaticObjects(Grundbau::CFile& file)
 {
@@ -18,9 +15,6 @@ void WriteStaticObjects(Grundbau::CFile& file)
         file.Printf("\r\n// %s\r\n", block);
 }
 
-void LoadMissionsFromMapIni(Grundbau::CIniFileReader& ini)
-{
-    (void)ini;
-}
+void LoadMissionsFromMapIni(Grundbau::CIniFileReader& ini) { (void)ini; }
 
 } // namespace NJ7Logic

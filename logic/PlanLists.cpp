@@ -7,14 +7,8 @@ namespace
 TPlanPlayerQuery g_planPlayerQuery = nullptr;
 }
 
-void SetPlanPlayerQuery(TPlanPlayerQuery query)
-{
-    g_planPlayerQuery = query;
-}
+void SetPlanPlayerQuery(TPlanPlayerQuery query) { g_planPlayerQuery = query; }
 
-bool IsPlanPlayerPresent(int player)
-{
-    return g_planPlayerQuery && g_planPlayerQuery(player);
-}
+bool IsPlanPlayerPresent(int player) { return g_planPlayerQuery && g_planPlayerQuery(player); }
 
 } // namespace NJ7Logic

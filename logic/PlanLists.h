@@ -24,7 +24,8 @@ struct SPlannedNode
 };
 static_assert(sizeof(SPlannedNode) == 6);
 
-template <int N> struct TPlannedNodeList
+template <int N>
+struct TPlannedNodeList
 {
     static constexpr int kMaxEntries = N;
     int32_t count;
@@ -40,7 +41,8 @@ using TPlanPlayerQuery = bool (*)(int player);
 void SetPlanPlayerQuery(TPlanPlayerQuery query);
 bool IsPlanPlayerPresent(int player);
 
-template <class TList> class TPlanLists
+template <class TList>
+class TPlanLists
 {
 public:
     explicit TPlanLists(uint8_t markBit) : m_markBit(markBit) { ResetFresh(); }
@@ -52,7 +54,8 @@ public:
         for (int p = 0; p < kPlanPlayers; ++p)
             m_lists[p] = IsPlanPlayerPresent(p) ? std::make_unique<TList>() : nullptr;
         for (auto& list : m_lists)
-            if (list) std::memset(static_cast<void*>(list.get()), 0, sizeof(TList));
+            if (list)
+                std::memset(static_cast<void*>(list.get()), 0, sizeof(TList));
     }
     int GetPlayerCount() const { return m_playerCount; }
     const TList* GetPlayerList(int player) const
@@ -67,7 +70,8 @@ public:
         for (int p = 0; p < m_playerCount; ++p)
         {
             stream.WriteFlag(m_lists[p] != nullptr);
-            if (m_lists[p]) stream.WriteBytes(m_lists[p].get(), int(sizeof(TList)));
+            if (m_lists[p])
+                stream.WriteBytes(m_lists[p].get(), int(sizeof(TList)));
         }
         stream.EndChunk();
     }
@@ -84,13 +88,13 @@ public:
         for (int p = 0; ok && p < m_playerCount; ++p)
         {
             uint8_t flag = stream.ReadByte();
-            if (flag > 1 || stream.IsDamaged() ||
-                stream.GetPosition() + (flag ? int64_t(sizeof(TList)) : 0) > end)
+            if (flag > 1 || stream.IsDamaged() || stream.GetPosition() + (flag ? int64_t(sizeof(TList)) : 0) > end)
             {
                 ok = false;
                 break;
             }
-            if (!flag) continue;
+            if (!flag)
+                continue;
             auto list = std::make_unique<TList>();
             stream.ReadBytes(list.get(), int(sizeof(TList)));
             ok = list->count >= 0 && list->count <= TList::kMaxEntries && list->reservedCount >= 0 &&

@@ -16,7 +16,8 @@ bool ReadChunkPayload(CChunkStream& stream, std::vector<uint8_t>& bytes, uint32_
         return false;
     }
     bytes.resize(length);
-    if (length) stream.ReadBytes(bytes.data(), int(length));
+    if (length)
+        stream.ReadBytes(bytes.data(), int(length));
     return !stream.IsDamaged();
 }
 
@@ -28,12 +29,14 @@ bool ReadBlockOfSize(CChunkStream& stream, void* destination, uint32_t size)
     if (ok && flag == 0)
     {
         ok = stored == size;
-        if (ok) stream.ReadBytes(destination, int(size));
+        if (ok)
+            stream.ReadBytes(destination, int(size));
     }
     else if (ok)
     {
         std::vector<uint8_t> packed(stored);
-        if (stored) stream.ReadBytes(packed.data(), int(stored));
+        if (stored)
+            stream.ReadBytes(packed.data(), int(stored));
         ok = !stream.IsDamaged() && Grundbau::GB_PackBlock_UnpackedSize(packed.data(), stored) == size &&
              Grundbau::UnpackBlock(packed.data(), stored, destination, size);
     }
@@ -69,7 +72,8 @@ bool CStoredPayload::Load(CChunkStream& stream, uint32_t version, TChecker check
 void CStoredPayload::Save(CChunkStream& stream, uint32_t tag, uint32_t version) const
 {
     stream.BeginChunk(tag, version);
-    if (!m_bytes.empty()) stream.WriteBytes(m_bytes.data(), int(m_bytes.size()));
+    if (!m_bytes.empty())
+        stream.WriteBytes(m_bytes.data(), int(m_bytes.size()));
     stream.EndChunk();
 }
 

@@ -18,9 +18,6 @@ bool BroadcastStreamEvent(int event, CChunkStream& stream)
     return result;
 }
 
-CChunkStream* GetEventStream()
-{
-    return g_eventStream;
-}
+CChunkStream* GetEventStream() { return g_eventStream; }
 
 } // namespace NJ7Logic

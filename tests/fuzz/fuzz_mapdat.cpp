@@ -78,7 +78,8 @@ const std::string& Seed(bool wholeGame)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Root();
-    if (size == 0) return 0;
+    if (size == 0)
+        return 0;
     bool wholeGame = data[0] & 1;
     bool edits = data[0] & 2;
     std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -88,13 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (size_t i = 0; i + 3 <= bytes.size(); i += 3)
         {
             size_t at = uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8);
-            if (at < edited.size()) edited[at] = bytes[i + 2];
+            if (at < edited.size())
+                edited[at] = bytes[i + 2];
         }
         bytes.swap(edited);
     }
     Grundbau::CFile file(FuzzWriteInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), false);
     file.SetSoftErrors(true);
-    if (!file.OpenForReading(false)) return 0;
+    if (!file.OpenForReading(false))
+        return 0;
     if (wholeGame)
     {
         CChunkStream stream;

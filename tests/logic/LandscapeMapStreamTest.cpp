@@ -1,8 +1,8 @@
-#include "logic/LandscapeMapStream.h"
 #include "base/Storable.h"
 #include "logic/ChunkStream.h"
 #include "logic/DisplayGridChunks.h"
 #include "logic/FishSwarmManager.h"
+#include "logic/LandscapeMapStream.h"
 #include "logic/LandscapeTimers.h"
 #include "logic/RoadPlanManager.h"
 #include "logic/WallPlanManager.h"
@@ -74,12 +74,11 @@ class LandscapeMapStreamTest : public MapDataFixture
 TEST_F(LandscapeMapStreamTest, MapFormHoldsTheLayersInOrderAndNothingOfTheWholeGame)
 {
     FillMap(1, true);
-    std::string bytes =
-        WriteStream("map.bin", [](CChunkStream& s) { EXPECT_TRUE(CLandscapeMapStream::WriteMapOnly(s)); });
+    std::string bytes = WriteStream("map.bin", [](CChunkStream& s) { EXPECT_TRUE(CLandscapeMapStream::WriteMapOnly(s)); });
     std::vector<SChunk> chunks = ListChunks(bytes);
-    std::vector<std::string> want = {"lgmm", "lsiz", "lmhe", "lmpa", "lmpb", "lmlt", "lmlv", "lmlp",
-                                     "lmco", "lmtw", "lmms", "lmpr", "lmwb", "lmbb", "lmro", "lmsb",
-                                     "lmao", "lmhf", "laco", "lasw", "lafm", "xend"};
+    std::vector<std::string> want = {"lgmm", "lsiz", "lmhe", "lmpa", "lmpb", "lmlt", "lmlv", "lmlp", "lmco",
+                                     "lmtw", "lmms", "lmpr", "lmwb", "lmbb", "lmro", "lmsb", "lmao", "lmhf",
+                                     "laco", "lasw", "lafm", "xend"};
     EXPECT_EQ(TagNames(chunks), want);
     EXPECT_EQ(ListChunks(bytes).back().length, 0u);
     EXPECT_EQ(chunks[0].version, 0u);
@@ -113,25 +112,21 @@ TEST_F(LandscapeMapStreamTest, WholeGameFormReadsBackEveryFieldAndWritesTheSameB
     std::vector<uint8_t> nodes = NodeBytes(), cells = CellBytes();
     int32_t regionCount = g_LogicMapData.regionCount;
     std::vector<uint8_t> regions(reinterpret_cast<uint8_t*>(g_LogicMapData.regions),
-                                 reinterpret_cast<uint8_t*>(g_LogicMapData.regions) +
-                                     sizeof(g_LogicMapData.regions));
-    std::string first =
-        WriteStream("game.bin", [](CChunkStream& s) { CLandscapeMapStream::WriteWholeGame(s); });
-    std::vector<std::string> want = {"xgma", "lsiz", "lmhe", "lmpa", "lmpb", "lmlt", "lmlv", "lmlp",
-                                     "lmco", "lmtw", "lmms", "lmpr", "lmwb", "lmbb", "lmro", "lmsb",
-                                     "lmao", "lmhf", "laco", "smho", "smgu", "smex", "smfm", "sasw",
-                                     "saam", "satm", "sagr", "sfim", "srod", "srow", "xend"};
+                                 reinterpret_cast<uint8_t*>(g_LogicMapData.regions) + sizeof(g_LogicMapData.regions));
+    std::string first = WriteStream("game.bin", [](CChunkStream& s) { CLandscapeMapStream::WriteWholeGame(s); });
+    std::vector<std::string> want = {"xgma", "lsiz", "lmhe", "lmpa", "lmpb", "lmlt", "lmlv", "lmlp", "lmco",
+                                     "lmtw", "lmms", "lmpr", "lmwb", "lmbb", "lmro", "lmsb", "lmao", "lmhf",
+                                     "laco", "smho", "smgu", "smex", "smfm", "sasw", "saam", "satm", "sagr",
+                                     "sfim", "srod", "srow", "xend"};
     EXPECT_EQ(TagNames(ListChunks(first)), want);
     EXPECT_EQ(ListChunks(first)[0].version, 1u);
 
     m_game.CreateGame(5, 5, false, nullptr, 0);
-    EXPECT_TRUE(ReadStream("game.bin",
-                           [](CChunkStream& s)
-                           {
-                               EXPECT_TRUE(s.ReadNextChunk());
-                               EXPECT_EQ(s.GetTag(), GB_Tag("xgma"));
-                               return CLandscapeMapStream::LoadWholeGame(s) && !s.IsDamaged();
-                           }));
+    EXPECT_TRUE(ReadStream("game.bin", [](CChunkStream& s) {
+        EXPECT_TRUE(s.ReadNextChunk());
+        EXPECT_EQ(s.GetTag(), GB_Tag("xgma"));
+        return CLandscapeMapStream::LoadWholeGame(s) && !s.IsDamaged();
+    }));
     ASSERT_EQ(g_LogicMapData.cellWidth, kWidth);
     ASSERT_EQ(g_LogicMapData.cellHeight, kHeight);
     EXPECT_EQ(NodeBytes(), nodes);
@@ -139,8 +134,7 @@ TEST_F(LandscapeMapStreamTest, WholeGameFormReadsBackEveryFieldAndWritesTheSameB
     EXPECT_EQ(g_LogicMapData.regionCount, regionCount);
     EXPECT_EQ(0, std::memcmp(g_LogicMapData.regions, regions.data(), regions.size()));
     EXPECT_EQ(CLogicMap::GetInstance() != nullptr, true);
-    std::string second =
-        WriteStream("again.bin", [](CChunkStream& s) { CLandscapeMapStream::WriteWholeGame(s); });
+    std::string second = WriteStream("again.bin", [](CChunkStream& s) { CLandscapeMapStream::WriteWholeGame(s); });
     EXPECT_TRUE(first == second);
 }
 
@@ -151,15 +145,13 @@ TEST_F(LandscapeMapStreamTest, HouseNodeKeepsItsIndexAndAnchorBits)
     n.owner = uint8_t(399);
     n.data5 = uint8_t(399 >> 8);
     n.data2 = 3;
-    std::string bytes =
-        WriteStream("game.bin", [](CChunkStream& s) { CLandscapeMapStream::WriteWholeGame(s); });
+    std::string bytes = WriteStream("game.bin", [](CChunkStream& s) { CLandscapeMapStream::WriteWholeGame(s); });
     std::vector<uint8_t> houses = LayerBytes(bytes, *FindChunk(ListChunks(bytes), "smho"));
     size_t at = size_t(5 * 2 * kWidth + 7) * 2;
     EXPECT_EQ(GB_GetU16(&houses[at]), 0xC18F);
     EXPECT_EQ(GB_GetU16(&houses[at + 2]), 0xFFFF);
     n = SLogicMapNode();
-    ReadStream("game.bin",
-               [](CChunkStream& s) { return s.ReadNextChunk() && CLandscapeMapStream::LoadWholeGame(s); });
+    ReadStream("game.bin", [](CChunkStream& s) { return s.ReadNextChunk() && CLandscapeMapStream::LoadWholeGame(s); });
     const SLogicMapNode& back = CLogicMap::GetNode(CMapPos(7, 5));
     EXPECT_EQ(back.kind, NK_House);
     EXPECT_EQ(back.HouseIndex(), 399);
@@ -191,15 +183,13 @@ TEST_F(LandscapeMapStreamTest, MapFormLeavesTheWholeGameFieldsAndUntypedLandscap
 TEST_F(LandscapeMapStreamTest, ValenciesAndOwnersApplyOnlyToNodesAlreadyLandscapes)
 {
     int nodes = g_LogicMapData.nodeCount;
-    WriteStream("map.bin",
-                [nodes](CChunkStream& s)
-                {
-                    s.WriteFileHeader(GB_Tag("lgmm"), 0, 0);
-                    WriteByteLayer(s, "lmlv", nodes, 7);
-                    WriteByteLayer(s, "lmlp", nodes, 4);
-                    WriteByteLayer(s, "lmlt", nodes, 3);
-                    s.WriteEndMarker();
-                });
+    WriteStream("map.bin", [nodes](CChunkStream& s) {
+        s.WriteFileHeader(GB_Tag("lgmm"), 0, 0);
+        WriteByteLayer(s, "lmlv", nodes, 7);
+        WriteByteLayer(s, "lmlp", nodes, 4);
+        WriteByteLayer(s, "lmlt", nodes, 3);
+        s.WriteEndMarker();
+    });
     EXPECT_TRUE(ReadStream("map.bin", [](CChunkStream& s) { return CLandscapeMapStream::ReadMapOnly(s); }));
     const SLogicMapNode& n = CLogicMap::GetNode(CMapPos(10, 10));
     EXPECT_EQ(n.kind, NK_Landscape);
@@ -219,24 +209,21 @@ TEST_F(LandscapeMapStreamTest, DamagedLayerSequencesAreRefused)
     const SCase cases[] = {
         {"layer of another size", [nodes](CChunkStream& s) { WriteByteLayer(s, "lmco", nodes - 1, 1); }},
         {"size of another map",
-         [](CChunkStream& s)
-         {
+         [](CChunkStream& s) {
              s.BeginChunk(GB_Tag("lsiz"), 1);
              s.WriteInt(kWidth + 1);
              s.WriteInt(kHeight);
              s.EndChunk();
          }},
         {"size out of range",
-         [](CChunkStream& s)
-         {
+         [](CChunkStream& s) {
              s.BeginChunk(GB_Tag("lsiz"), 1);
              s.WriteInt(-5);
              s.WriteInt(1 << 30);
              s.EndChunk();
          }},
         {"region count beyond the table",
-         [](CChunkStream& s)
-         {
+         [](CChunkStream& s) {
              std::vector<uint8_t> table(4004, 0);
              GB_PutI32(table.data(), 251);
              s.BeginChunk(GB_Tag("laco"), 1);
@@ -244,16 +231,14 @@ TEST_F(LandscapeMapStreamTest, DamagedLayerSequencesAreRefused)
              s.EndChunk();
          }},
         {"block that is not a block",
-         [](CChunkStream& s)
-         {
+         [](CChunkStream& s) {
              s.BeginChunk(GB_Tag("lmhe"), 1);
              s.WriteByte(7);
              s.WriteInt(0);
              s.EndChunk();
          }},
         {"fish count beyond the table",
-         [](CChunkStream& s)
-         {
+         [](CChunkStream& s) {
              std::vector<uint8_t> table(6004, 0);
              GB_PutI32(table.data() + 6000, 501);
              SaveRawChunk(s, GB_Tag("lafm"), 2, table.data(), 6004);
@@ -261,25 +246,19 @@ TEST_F(LandscapeMapStreamTest, DamagedLayerSequencesAreRefused)
     };
     for (const SCase& c : cases)
     {
-        WriteStream("bad.bin",
-                    [&c](CChunkStream& s)
-                    {
-                        s.WriteFileHeader(GB_Tag("lgmm"), 0, 0);
-                        c.write(s);
-                        s.WriteEndMarker();
-                    });
-        EXPECT_FALSE(
-            ReadStream("bad.bin", [](CChunkStream& s) { return CLandscapeMapStream::ReadMapOnly(s); }))
-            << c.name;
+        WriteStream("bad.bin", [&c](CChunkStream& s) {
+            s.WriteFileHeader(GB_Tag("lgmm"), 0, 0);
+            c.write(s);
+            s.WriteEndMarker();
+        });
+        EXPECT_FALSE(ReadStream("bad.bin", [](CChunkStream& s) { return CLandscapeMapStream::ReadMapOnly(s); })) << c.name;
     }
     // No end marker: the file ends inside the sequence.
     std::string good = WriteStream("map.bin", [](CChunkStream& s) { CLandscapeMapStream::WriteMapOnly(s); });
     for (size_t cut : {size_t(40), good.size() / 2, good.size() - 1, good.size() - 32})
     {
         TestSupport::WriteNativeFile(m_dir.Native("cut.bin"), good.substr(0, cut));
-        EXPECT_FALSE(
-            ReadStream("cut.bin", [](CChunkStream& s) { return CLandscapeMapStream::ReadMapOnly(s); }))
-            << cut;
+        EXPECT_FALSE(ReadStream("cut.bin", [](CChunkStream& s) { return CLandscapeMapStream::ReadMapOnly(s); })) << cut;
     }
     EXPECT_TRUE(ReadStream("map.bin", [](CChunkStream& s) { return CLandscapeMapStream::ReadMapOnly(s); }));
 }
@@ -303,23 +282,21 @@ TEST_F(LandscapeMapStreamTest, TimerPoolsWriteAnEmptyPoolAndKeepWhatTheyLoaded)
         EXPECT_EQ(GB_GetI32(fresh.data() + 68 + 4 * i), want[i]);
 
     // A pool with entries 3 and 7 in use comes back byte for byte.
-    std::string stored = WriteStream("t2.bin",
-                                     [](CChunkStream& s)
-                                     {
-                                         s.BeginChunk(GB_Tag("satm"), 1);
-                                         s.WriteInt(100);
-                                         s.BeginChunk(GB_Tag("xaha"), 1);
-                                         for (int32_t v : {100, 20, 0, 2, 3, 7})
-                                             s.WriteInt(v);
-                                         for (int32_t index : {3, 7})
-                                         {
-                                             s.WriteInt(index);
-                                             SLandscapeTimer t{1, {}, 30, 120, 5, CMapPos(index, 2)};
-                                             s.WriteBytes(&t, sizeof(t));
-                                         }
-                                         s.EndChunk();
-                                         s.EndChunk();
-                                     });
+    std::string stored = WriteStream("t2.bin", [](CChunkStream& s) {
+        s.BeginChunk(GB_Tag("satm"), 1);
+        s.WriteInt(100);
+        s.BeginChunk(GB_Tag("xaha"), 1);
+        for (int32_t v : {100, 20, 0, 2, 3, 7})
+            s.WriteInt(v);
+        for (int32_t index : {3, 7})
+        {
+            s.WriteInt(index);
+            SLandscapeTimer t{1, {}, 30, 120, 5, CMapPos(index, 2)};
+            s.WriteBytes(&t, sizeof(t));
+        }
+        s.EndChunk();
+        s.EndChunk();
+    });
     ReadStream("t2.bin", [timers](CChunkStream& s) { return s.ReadNextChunk() && (timers->Load(s), true); });
     EXPECT_TRUE(WriteStream("t3.bin", [timers](CChunkStream& s) { timers->Save(s); }) == stored);
 
@@ -333,14 +310,12 @@ TEST_F(LandscapeMapStreamTest, TimerPoolsWriteAnEmptyPoolAndKeepWhatTheyLoaded)
             GB_PutU32(&bytes[8], 2);
         TestSupport::WriteNativeFile(m_dir.Native("t4.bin"), bytes);
         bool damaged = false;
-        ReadStream("t4.bin",
-                   [timers, &damaged](CChunkStream& s)
-                   {
-                       s.ReadNextChunk();
-                       timers->Load(s);
-                       damaged = s.IsDamaged();
-                       return true;
-                   });
+        ReadStream("t4.bin", [timers, &damaged](CChunkStream& s) {
+            s.ReadNextChunk();
+            timers->Load(s);
+            damaged = s.IsDamaged();
+            return true;
+        });
         EXPECT_EQ(damaged, broken == 1);
         EXPECT_TRUE(WriteStream("t5.bin", [timers](CChunkStream& s) { timers->Save(s); }) == fresh);
     }
@@ -376,29 +351,24 @@ TEST_F(LandscapeMapStreamTest, PlanListsBelongToPresentPlayersAndMarkTheirNodes)
     EXPECT_TRUE(CLogicMap::GetNode(CMapPos(9, 2)).marks & kMarkPlannedRoad);
     EXPECT_EQ(roads->GetPlayerList(3)->count, 2);
     // The same payload (the header's checksum is the writer's).
-    EXPECT_TRUE(WriteStream("r3.bin", [roads](CChunkStream& s) { roads->Save(s); }).substr(32) ==
-                planned.substr(32));
+    EXPECT_TRUE(WriteStream("r3.bin", [roads](CChunkStream& s) { roads->Save(s); }).substr(32) == planned.substr(32));
 
     // The older form leaves every player without a list; a count beyond the list is damage.
-    std::string old = WriteStream("r4.bin",
-                                  [](CChunkStream& s)
-                                  {
-                                      s.BeginChunk(GB_Tag("srod"), 1);
-                                      s.WriteInt(20);
-                                      s.EndChunk();
-                                  });
+    std::string old = WriteStream("r4.bin", [](CChunkStream& s) {
+        s.BeginChunk(GB_Tag("srod"), 1);
+        s.WriteInt(20);
+        s.EndChunk();
+    });
     ReadStream("r4.bin", [roads](CChunkStream& s) { return s.ReadNextChunk() && (roads->Load(s), true); });
     for (int p = 0; p < 20; ++p)
         EXPECT_EQ(roads->GetPlayerList(p), nullptr);
     GB_PutI32(&planned[list3], 201);
     TestSupport::WriteNativeFile(m_dir.Native("r5.bin"), planned);
-    EXPECT_FALSE(ReadStream("r5.bin",
-                            [roads](CChunkStream& s)
-                            {
-                                s.ReadNextChunk();
-                                roads->Load(s);
-                                return !s.IsDamaged();
-                            }));
+    EXPECT_FALSE(ReadStream("r5.bin", [roads](CChunkStream& s) {
+        s.ReadNextChunk();
+        roads->Load(s);
+        return !s.IsDamaged();
+    }));
 
     CWallPlanManager* walls = CWallPlanManager::GetInstance();
     std::string wallBytes = WriteStream("w.bin", [walls](CChunkStream& s) { walls->Save(s); });
@@ -407,21 +377,18 @@ TEST_F(LandscapeMapStreamTest, PlanListsBelongToPresentPlayersAndMarkTheirNodes)
 
 TEST_F(LandscapeMapStreamTest, FishSwarmsOfTheOlderMapFormAreTheFirstHundred)
 {
-    std::string bytes = WriteStream("f.bin",
-                                    [](CChunkStream& s)
-                                    {
-                                        std::vector<uint8_t> old(1204, 0);
-                                        for (int i = 0; i < 100; ++i)
-                                        {
-                                            GB_PutI16(&old[size_t(12 * i)], int16_t(i));
-                                            GB_PutI32(&old[size_t(12 * i + 4)], 30);
-                                        }
-                                        GB_PutI32(&old[1200], 100);
-                                        SaveRawChunk(s, GB_Tag("lafm"), 1, old.data(), 1204);
-                                    });
+    std::string bytes = WriteStream("f.bin", [](CChunkStream& s) {
+        std::vector<uint8_t> old(1204, 0);
+        for (int i = 0; i < 100; ++i)
+        {
+            GB_PutI16(&old[size_t(12 * i)], int16_t(i));
+            GB_PutI32(&old[size_t(12 * i + 4)], 30);
+        }
+        GB_PutI32(&old[1200], 100);
+        SaveRawChunk(s, GB_Tag("lafm"), 1, old.data(), 1204);
+    });
     CFishSwarmManager* fish = CFishSwarmManager::GetInstance();
-    ReadStream("f.bin",
-               [fish](CChunkStream& s) { return s.ReadNextChunk() && (fish->LoadMapLayer(s), true); });
+    ReadStream("f.bin", [fish](CChunkStream& s) { return s.ReadNextChunk() && (fish->LoadMapLayer(s), true); });
     EXPECT_EQ(fish->GetTable().count, 100);
     EXPECT_EQ(fish->GetTable().swarms[99].x, 99);
     EXPECT_EQ(fish->GetTable().swarms[99].amount, 30);
@@ -437,13 +404,11 @@ TEST_F(LandscapeMapStreamTest, DisplayGridGroupOfAFreshMapAndItsLandscapes)
     SetNodeLandscapeGfx(CMapPos(4, 4), 17);
     std::string bytes = WriteStream("e.bin", [grid](CChunkStream& s) { grid->SaveChunks(s); });
     std::vector<SChunk> chunks = ListChunks(bytes);
-    std::vector<std::string> want = {"emmm", "embr", "emvc", "emm1", "emmi", "eapd", "empa", "empb",
-                                     "eatd", "emt1", "emt2", "emt3", "emt4", "eald", "emla", "xend"};
+    std::vector<std::string> want = {"emmm", "embr", "emvc", "emm1", "emmi", "eapd", "empa", "empb", "eatd",
+                                     "emt1", "emt2", "emt3", "emt4", "eald", "emla", "xend"};
     EXPECT_EQ(TagNames(chunks), want);
-    EXPECT_EQ(LayerBytes(bytes, *FindChunk(chunks, "emt3")),
-              std::vector<uint8_t>(size_t(kWidth * kHeight), 255));
-    EXPECT_EQ(LayerBytes(bytes, *FindChunk(chunks, "embr")),
-              std::vector<uint8_t>(size_t(kWidth * kHeight), 0));
+    EXPECT_EQ(LayerBytes(bytes, *FindChunk(chunks, "emt3")), std::vector<uint8_t>(size_t(kWidth * kHeight), 255));
+    EXPECT_EQ(LayerBytes(bytes, *FindChunk(chunks, "embr")), std::vector<uint8_t>(size_t(kWidth * kHeight), 0));
     EXPECT_EQ(FindChunk(chunks, "eald")->length, 4u);
     std::vector<uint8_t> landscapes = LayerBytes(bytes, *FindChunk(chunks, "emla"));
     EXPECT_EQ(GB_GetU16(&landscapes[size_t(4 * 2 * kWidth + 4) * 2]), 17);

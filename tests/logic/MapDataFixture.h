@@ -35,7 +35,8 @@ inline std::vector<SChunk> ListChunks(const std::string& bytes, size_t from = 0)
     for (size_t at = from; at + 32 <= bytes.size();)
     {
         const char* h = bytes.data() + at;
-        if (Grundbau::GB_GetU32(h) != Grundbau::GB_Tag("hoix")) break;
+        if (Grundbau::GB_GetU32(h) != Grundbau::GB_Tag("hoix"))
+            break;
         SChunk c{Grundbau::GB_GetU32(h + 4), Grundbau::GB_GetU32(h + 8), Grundbau::GB_GetU32(h + 12),
                  Grundbau::GB_GetU32(h + 16), at + 32};
         chunks.push_back(c);
@@ -60,7 +61,8 @@ inline std::vector<std::string> TagNames(const std::vector<SChunk>& chunks)
 inline const SChunk* FindChunk(const std::vector<SChunk>& chunks, const char (&tag)[5])
 {
     for (const SChunk& c : chunks)
-        if (c.tag == Grundbau::GB_Tag(tag)) return &c;
+        if (c.tag == Grundbau::GB_Tag(tag))
+            return &c;
     return nullptr;
 }
 
@@ -69,7 +71,8 @@ inline std::vector<uint8_t> LayerBytes(const std::string& bytes, const SChunk& c
 {
     const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data()) + c.payload;
     uint32_t size = Grundbau::GB_GetU32(p + 1);
-    if (p[0] == 0) return std::vector<uint8_t>(p + 5, p + 5 + size);
+    if (p[0] == 0)
+        return std::vector<uint8_t>(p + 5, p + 5 + size);
     std::vector<uint8_t> out(Grundbau::GB_PackBlock_UnpackedSize(p + 5, size));
     EXPECT_TRUE(Grundbau::UnpackBlock(p + 5, size, out.data(), uint32_t(out.size())));
     return out;
@@ -134,8 +137,7 @@ protected:
             n.region = uint8_t(next(250));
             n.walkDirections = uint8_t(next(64));
             n.walkState = uint8_t(next(256));
-            n.marks =
-                uint8_t(next(256) & (kMarkExtraArea | kMarkRoad | kMarkCreature | kMarkNoHouseBuilding));
+            n.marks = uint8_t(next(256) & (kMarkExtraArea | kMarkRoad | kMarkCreature | kMarkNoHouseBuilding));
             if (wholeGame)
             {
                 n.explored = uint16_t(next(65536));

@@ -1,8 +1,8 @@
-#include "logic/MapPersistence.h"
 #include "base/IniFile.h"
 #include "base/LibArchive.h"
-#include "logic/CreatureServices.h"
 #include "logic/LogicEvents.h"
+#include "logic/MapPersistence.h"
+#include "logic/CreatureServices.h"
 #include "logic/StandInManagers.h"
 
 #include "CurrentFolder.h"
@@ -20,8 +20,7 @@ using namespace MapDataTest;
 namespace
 {
 
-const char* const kMapFiles[] = {"map.ini",  "mission.inc", "staticobjects.inc", "ai.inc", "player.inc",
-                                 "misc.inc", "map.dat"};
+const char* const kMapFiles[] = {"map.ini", "mission.inc", "staticobjects.inc", "ai.inc", "player.inc", "misc.inc", "map.dat"};
 
 std::string NodeAndCellBytes()
 {
@@ -42,12 +41,8 @@ std::string ExpectedMapIni(int w, int h, const uint8_t (&guid)[16])
            "\r\n"
            "[logiccontrol]\r\n"
            "version 1\r\n"
-           "mapsize " +
-           std::to_string(w) + " " + std::to_string(h) +
-           "\r\n"
-           "mapguid" +
-           guidText +
-           "\r\n"
+           "mapsize " + std::to_string(w) + " " + std::to_string(h) + "\r\n"
+           "mapguid" + guidText + "\r\n"
            "[logiccontrolend]\r\n"
            "\r\n"
            "#include \"$maproot$\\mission.inc\"\r\n"
@@ -91,10 +86,9 @@ TEST_F(MapPersistenceTest, SavedMapLoadsAndSavesAgainToTheSameFiles)
     std::string ini = File("Maps/First", "map.ini");
     EXPECT_EQ(ini, ExpectedMapIni(kWidth, kHeight, g_GameState.identity.guid));
     EXPECT_EQ(File("Maps/First", "mission.inc"), "");
-    EXPECT_EQ(
-        File("Maps/First", "staticobjects.inc"),
-        "[StaticObjects]\r\n\r\n// Houses\r\n\r\n// Vehicles\r\n\r\n// Humans\r\n\r\n// Humans Misc\r\n\r\n"
-        "// Animals\r\n\r\n// Guides\r\n");
+    EXPECT_EQ(File("Maps/First", "staticobjects.inc"),
+              "[StaticObjects]\r\n\r\n// Houses\r\n\r\n// Vehicles\r\n\r\n// Humans\r\n\r\n// Humans Misc\r\n\r\n"
+              "// Animals\r\n\r\n// Guides\r\n");
     for (const char* empty : {"ai.inc", "player.inc", "misc.inc"})
         EXPECT_EQ(File("Maps/First", empty), "") << empty;
     std::vector<std::string> top = TagNames(ListChunks(File("Maps/First", "map.dat")));
@@ -149,8 +143,7 @@ TEST_F(MapPersistenceTest, MapDataOnlyWritesNothingElseAndExistingIncludesStay)
     int clears = CSessionMapStore::GetInstance()->GetClearCount();
     ASSERT_TRUE(SaveMap("Only", false, true, 0, 0, false));
     EXPECT_TRUE(Exists("Only", "map.dat"));
-    for (const char* name :
-         {"map.ini", "mission.inc", "staticobjects.inc", "ai.inc", "player.inc", "misc.inc"})
+    for (const char* name : {"map.ini", "mission.inc", "staticobjects.inc", "ai.inc", "player.inc", "misc.inc"})
         EXPECT_FALSE(Exists("Only", name)) << name;
     EXPECT_EQ(CSessionMapStore::GetInstance()->GetClearCount(), clears);
 
@@ -173,8 +166,7 @@ TEST_F(MapPersistenceTest, CompiledTwinAndMapPackLoad)
         ASSERT_TRUE(compile.IsLoaded());
         GB_File_RemovePathAlias(kMapRootAlias);
     }
-    for (const char* name :
-         {"map.ini", "mission.inc", "staticobjects.inc", "ai.inc", "player.inc", "misc.inc"})
+    for (const char* name : {"map.ini", "mission.inc", "staticobjects.inc", "ai.inc", "player.inc", "misc.inc"})
         std::filesystem::remove(m_dir.Native(std::string("Src/currentusermap/") + name));
     ASSERT_TRUE(Exists("Src/currentusermap", "map.cif"));
 
@@ -206,13 +198,11 @@ TEST_F(MapPersistenceTest, DamagedOrForeignMapsFailWithAReportAndLeaveAnEmptyGam
     std::vector<SChunk> chunks = ListChunks(dat);
     size_t lsiz = FindChunk(chunks, "lsiz")->payload;
     size_t lmhe = FindChunk(chunks, "lmhe")->payload;
-    auto replaced = [](std::string s, size_t at, uint32_t value)
-    {
+    auto replaced = [](std::string s, size_t at, uint32_t value) {
         GB_PutU32(&s[at], value);
         return s;
     };
-    auto withSize = [&ini](const std::string& size)
-    {
+    auto withSize = [&ini](const std::string& size) {
         std::string s = ini;
         size_t at = s.find("mapsize ");
         size_t end = s.find("\r\n", at);
@@ -233,8 +223,7 @@ TEST_F(MapPersistenceTest, DamagedOrForeignMapsFailWithAReportAndLeaveAnEmptyGam
         {"cut in a layer", dat.substr(0, lmhe + 20), ini, kWidth},
         {"cut before the end", dat.substr(0, dat.size() - 32), ini, kWidth},
         {"layer longer than the file", replaced(dat, lmhe - 20, 0x7FFFFFFF), ini, kWidth},
-        {"layer swallowing the next header", replaced(dat, lmhe - 20, FindChunk(chunks, "lmhe")->length + 40),
-         ini, kWidth},
+        {"layer swallowing the next header", replaced(dat, lmhe - 20, FindChunk(chunks, "lmhe")->length + 40), ini, kWidth},
         {"stored size out of range", replaced(dat, lsiz, 100000), ini, kWidth},
         {"stored size of another map", dat, withSize("25 20"), 25},
         {"map size zero", dat, withSize("0 0"), 7},
