@@ -296,12 +296,22 @@ bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keep
     std::unique_ptr<Grundbau::CLibArchive> pack;
     std::unique_ptr<CMapRootAlias> alias;
     std::string iniPath, datPath;
+    // Every map pack holds its files under the same names: the pack of the running game steps
+    // aside while the new one is read, and comes back when nothing was loaded.
+    Grundbau::CArchiveMount* previousPack = mapPack ? g_GameState.mountedUserMap : nullptr;
+    if (previousPack)
+        Grundbau::GB_File_UnregisterArchive(previousPack);
+    auto restorePrevious = [previousPack]() {
+        if (previousPack && g_GameState.mountedUserMap == previousPack)
+            Grundbau::GB_File_RegisterArchive(previousPack);
+    };
     if (mapPack)
     {
         pack = std::make_unique<Grundbau::CLibArchive>(mapPack, false);
         if (!pack->IsOpen() || Grundbau::GB_File_RegisterArchive(pack.get()) < 0)
         {
             GB_Warning("LoadMap\n\ncannot open the map pack %s: %s", mapPack, pack->Reason().c_str());
+            restorePrevious();
             return false;
         }
         iniPath = std::string(kMapPackFolder) + "\\map.ini";
@@ -331,6 +341,7 @@ bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keep
         else
             GB_Warning("LoadMap\n\nthe map %s has no map.ini", source);
         unmount();
+        restorePrevious();
         return false;
     }
     game->CreateGame(w, h, false, ini.get(), gameFlag ? 1 : 0);

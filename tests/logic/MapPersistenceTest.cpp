@@ -183,6 +183,23 @@ TEST_F(MapPersistenceTest, CompiledTwinAndMapPackLoad)
     EXPECT_TRUE(NodeAndCellBytes() == world);
     EXPECT_NE(g_GameState.mountedUserMap, nullptr);
     EXPECT_GT(g_GameState.identity.clock.speed, 0.0);
+    // A second pack replaces the first, although both hold the same names.
+    CArchiveMount* first = g_GameState.mountedUserMap;
+    m_game.CreateGame(30, 10, false, nullptr, 0);
+    ASSERT_TRUE(SaveMap("Other\\currentusermap", false, false, 0, 0, false));
+    ASSERT_TRUE(GB_LibArchive_Pack("Other\\currentusermap", "*.*", true, "Other.j7m", "currentusermap"));
+    ASSERT_TRUE(LoadMap(nullptr, "Demo.j7m", false, false, false));
+    first = g_GameState.mountedUserMap;
+    ASSERT_TRUE(LoadMap(nullptr, "Other.j7m", false, false, false));
+    EXPECT_EQ(g_LogicMapData.cellWidth, 30);
+    EXPECT_NE(g_GameState.mountedUserMap, first);
+    // A pack that cannot be read leaves the running game with its own pack.
+    first = g_GameState.mountedUserMap;
+    TestSupport::WriteNativeFile(m_dir.Native("Broken.j7m"), "not an archive");
+    EXPECT_FALSE(LoadMap(nullptr, "Broken.j7m", false, false, false));
+    EXPECT_EQ(g_GameState.mountedUserMap, first);
+    EXPECT_GE(GB_File_UnregisterArchive(first), 0);
+    GB_File_RegisterArchive(first);
     m_game.DestroyGame();
     EXPECT_EQ(g_GameState.mountedUserMap, nullptr);
     EXPECT_FALSE(LoadMap(nullptr, "Missing.j7m", false, false, false));
