@@ -29,6 +29,8 @@ using Grundbau::GB_Warning;
 constexpr uint32_t kMapDataHeader = GB_Tag("logi");
 constexpr uint32_t kMapDataEnd = GB_Tag("tend");
 constexpr double kRunningSpeed = 0.01;
+// The game the program runs when it has no map.
+constexpr int kDefaultGameSize = 20;
 
 SStaticObjectRemoval g_removal;
 
@@ -288,7 +290,9 @@ bool SaveMap(const char* folder, bool reload, bool mapDatOnly, int width, int he
     return true;
 }
 
-bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keepReader, bool gameFlag)
+namespace
+{
+bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, bool keepReader, bool gameFlag)
 {
     CGame* game = CGame::GetInstance();
     if (!game || (!mapPack && (!folder || !folder[0])))
@@ -379,6 +383,19 @@ bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keep
     if (startClock)
         g_GameState.identity.clock.Reset(true);
     return true;
+}
+
+} // namespace
+
+bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keepReader, bool gameFlag)
+{
+    if (LoadMapOrFail(folder, mapPack, startClock, keepReader, gameFlag))
+        return true;
+    // A failed load never leaves the program without a game: the default one stands in.
+    CGame* game = CGame::GetInstance();
+    if (game && !CGame::IsGameRunning())
+        game->CreateGame(kDefaultGameSize, kDefaultGameSize, false, nullptr, 0);
+    return false;
 }
 
 bool LoadMapFromFolder(const char* folder, bool startClock, bool keepReader, bool gameFlag)

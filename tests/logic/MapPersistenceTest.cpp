@@ -272,6 +272,11 @@ TEST_F(MapPersistenceTest, DamagedOrForeignMapsFailWithAReportAndLeaveAnEmptyGam
     EXPECT_FALSE(LoadMapFromFolder("Bad", false, false, false));
     EXPECT_FALSE(m_reports.Warnings().empty());
     EXPECT_FALSE(LoadMapFromFolder("Nowhere", false, false, false));
+    // Without a running game, a failed load leaves the default one.
+    m_game.DestroyGame();
+    EXPECT_FALSE(LoadMapFromFolder("Nowhere", false, false, false));
+    EXPECT_TRUE(CGame::IsGameRunning());
+    EXPECT_EQ(g_LogicMapData.cellWidth, 20);
     // The program goes on with maps that are sound.
     EXPECT_TRUE(LoadMapFromFolder("Good", false, false, false));
 }
