@@ -41,6 +41,16 @@ const char* const kExporterIncludes[] = {"ai.inc", "player.inc", "misc.inc"};
 // "$maproot$\name".
 std::string InMapRoot(const char* name) { return std::string(kMapRootAlias) + "\\" + name; }
 
+// The longest file name of a map folder must still fit behind the folder: the alias table would
+// cut a longer folder name, and the files would land elsewhere.
+bool IsFolderUsable(const char* folder, const char* operation)
+{
+    if (std::strlen(folder) + std::strlen("\\staticobjects.inc") < size_t(Grundbau::GB_MAX_PATH))
+        return true;
+    GB_Warning("%s\n\nthe map folder %.60s... is longer than a path may be", operation, folder);
+    return false;
+}
+
 // Sets the map root alias for the lifetime of the object and removes it however the scope ends.
 class CMapRootAlias
 {
@@ -207,6 +217,8 @@ bool SaveMap(const char* folder, bool reload, bool mapDatOnly, int width, int he
                    g_LogicMapData.cellHeight, width, height);
         return false;
     }
+    if (!IsFolderUsable(folder, "SaveMap"))
+        return false;
     CSilentFlagsKeeper silentFlags;
     bool saved = false;
     {
@@ -295,7 +307,7 @@ namespace
 bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, bool keepReader, bool gameFlag)
 {
     CGame* game = CGame::GetInstance();
-    if (!game || (!mapPack && (!folder || !folder[0])))
+    if (!game || (!mapPack && (!folder || !folder[0] || !IsFolderUsable(folder, "LoadMap"))))
         return false;
     std::unique_ptr<Grundbau::CLibArchive> pack;
     std::unique_ptr<CMapRootAlias> alias;

@@ -304,6 +304,13 @@ TEST_F(MapPersistenceTest, FailedSaveLeavesThePreviousMapAndRestoresAliasAndFlag
     for (const auto& entry : std::filesystem::directory_iterator(m_dir.Native("Keep")))
         names.insert(entry.path().filename().string());
     EXPECT_EQ(names, std::set<std::string>(std::begin(kMapFiles), std::end(kMapFiles)));
+    // A folder name the path tables would cut is refused, not shortened.
+    std::string longFolder(250, 'f');
+    m_reports.Clear();
+    EXPECT_FALSE(SaveMap(longFolder.c_str(), false, false, 0, 0, false));
+    EXPECT_FALSE(LoadMapFromFolder(longFolder.c_str(), false, false, false));
+    EXPECT_EQ(m_reports.Warnings().size(), 2u);
+    EXPECT_FALSE(TestSupport::NativeExists(m_dir.Native(longFolder.substr(0, 240))));
     // No game: nothing to save.
     m_game.DestroyGame();
     EXPECT_FALSE(SaveMap("Keep", false, false, 0, 0, false));
