@@ -262,8 +262,10 @@ TEST_F(MapPersistenceTest, DamagedOrForeignMapsFailWithAReportAndLeaveAnEmptyGam
         EXPECT_EQ(g_GameState.keptMapIni, nullptr) << c.name;
         EXPECT_EQ(GB_File_FindPathAlias(kMapRootAlias), -1) << c.name;
         if (c.width != 7)
+        {
             for (int i = 0; i < g_LogicMapData.cellCount; ++i)
                 ASSERT_EQ(g_LogicMapData.cells[i].height, 0) << c.name;
+        }
     }
     // A missing map.dat is a report, not the end of the program.
     std::filesystem::remove(m_dir.Native("Bad/map.dat"));
