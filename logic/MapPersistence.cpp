@@ -33,6 +33,7 @@ constexpr double kRunningSpeed = 0.01;
 constexpr int kDefaultGameSize = 20;
 
 SStaticObjectRemoval g_removal;
+SMapIniReaders g_iniReaders;
 
 const char* const kIncludes[] = {"mission.inc", "staticobjects.inc", "ai.inc", "player.inc", "misc.inc"};
 // The includes the exporter writes; the saver creates them empty where they are missing.
@@ -147,6 +148,7 @@ bool LoadFolderForStart(const char* folder, bool startClock, bool keep)
 } // namespace
 
 void SetStaticObjectRemoval(const SStaticObjectRemoval& removal) { g_removal = removal; }
+void SetMapIniReaders(const SMapIniReaders& readers) { g_iniReaders = readers; }
 
 void RegisterMapLoaders(SGameLoaders& loaders)
 {
@@ -382,6 +384,9 @@ bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, boo
         return false;
     }
     LoadMissionsFromMapIni(*ini);
+    for (auto read : {g_iniReaders.computerPlayers, g_iniReaders.tradeAgreements, g_iniReaders.multiplayerGoals})
+        if (read)
+            read(*ini);
     if (pack)
         g_GameState.mountedUserMap = pack.release();
     // The kept reader is there for the subscribers of event 22 (weather and music settings).

@@ -14,7 +14,8 @@
 namespace Grundbau
 {
 class CFile;
-}
+class CIniFileReader;
+} // namespace Grundbau
 
 namespace NJ7Logic
 {
@@ -51,6 +52,18 @@ struct SStaticObjectRemoval
     void (*removeAllGuides)() = nullptr;
 };
 void SetStaticObjectRemoval(const SStaticObjectRemoval& removal);
+
+// What is read from the map's ini reader after map.dat, in this order (the order in which their
+// data depend on each other): the missions and static objects, the computer players' [AIData],
+// the trade agreements, the multiplayer goals. The missions are the logic's own; the others are
+// registered by their managers. Null entries read nothing.
+struct SMapIniReaders
+{
+    void (*computerPlayers)(Grundbau::CIniFileReader& ini) = nullptr;
+    void (*tradeAgreements)(Grundbau::CIniFileReader& ini) = nullptr;
+    void (*multiplayerGoals)(Grundbau::CIniFileReader& ini) = nullptr;
+};
+void SetMapIniReaders(const SMapIniReaders& readers);
 
 // Fills in the map loaders of the game root.
 void RegisterMapLoaders(SGameLoaders& loaders);

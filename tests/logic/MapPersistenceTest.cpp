@@ -113,6 +113,29 @@ TEST_F(MapPersistenceTest, SavedMapLoadsAndSavesAgainToTheSameFiles)
     EXPECT_TRUE(m_reports.Warnings().empty());
 }
 
+namespace
+{
+std::vector<std::string> g_readOrder;
+}
+
+TEST_F(MapPersistenceTest, MapIniReadersRunAfterTheMapDataInTheirOrder)
+{
+    ASSERT_TRUE(SaveMap("Order", false, false, 0, 0, false));
+    TestSupport::WriteNativeFile(m_dir.Native("Order/ai.inc"), "[AIData]\r\nplayer 3\r\n");
+    SMapIniReaders readers;
+    readers.computerPlayers = [](CIniFileReader& ini) {
+        g_readOrder.push_back(ini.FindSection("AIData") && ini.FindKey("player") ? "ai" : "no ai");
+        g_readOrder.push_back(g_LogicMapData.nodes ? "map" : "no map");
+    };
+    readers.tradeAgreements = [](CIniFileReader&) { g_readOrder.push_back("trade"); };
+    readers.multiplayerGoals = [](CIniFileReader&) { g_readOrder.push_back("goals"); };
+    SetMapIniReaders(readers);
+    bool loaded = LoadMapFromFolder("Order", false, false, false);
+    SetMapIniReaders(SMapIniReaders());
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(g_readOrder, (std::vector<std::string>{"ai", "map", "trade", "goals"}));
+}
+
 TEST_F(MapPersistenceTest, MapSizeAndGuidAreWrittenAndKeptAcrossAReload)
 {
     m_game.CreateGame(240, 160, false, nullptr, 0);
