@@ -10,6 +10,7 @@
 #include "logic/LogicEvents.h"
 #include "logic/LogicMap.h"
 #include "logic/ManagerList.h"
+#include "logic/MapPersistence.h"
 #include "logic/StandInManagers.h"
 #include "logic/StaticData.h"
 #include "logic/TextTables.h"
@@ -154,6 +155,7 @@ CGame::CGame()
     std::memset(static_cast<void*>(&g_GameState), 0, sizeof(g_GameState));
     g_GameState.identity.random.SetSeed(kRandomSeed);
     g_GameState.identity.objectSerial = 1;
+    RegisterMapLoaders(g_loaders);
     SManagerArgs args;
     for (const SManagerEntry& entry : kProgramManagers)
     {
