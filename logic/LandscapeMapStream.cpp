@@ -12,6 +12,7 @@
 #include "logic/WallPlanManager.h"
 
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -262,7 +263,7 @@ template <class T, auto Method>
 void Load(CChunkStream& stream)
 {
     if (T* manager = T::GetInstance())
-        (manager->*Method)(stream);
+        std::invoke(Method, *manager, stream);
     else
         stream.SkipChunk();
 }
@@ -271,7 +272,7 @@ template <class T, auto Method>
 void Save(CChunkStream& stream)
 {
     if (T* manager = T::GetInstance())
-        (manager->*Method)(stream);
+        std::invoke(Method, *manager, stream);
 }
 
 struct SManagerChunk
