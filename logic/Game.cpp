@@ -11,6 +11,7 @@
 #include "logic/LogicEvents.h"
 #include "logic/LogicMap.h"
 #include "logic/ManagerList.h"
+#include "logic/MapPersistence.h"
 #include "logic/SaveGame.h"
 #include "logic/SaveSnapshot.h"
 #include "logic/SessionMapStore.h"
@@ -167,6 +168,7 @@ CGame::CGame()
     std::memset(static_cast<void*>(&g_GameState), 0, sizeof(g_GameState));
     g_GameState.identity.random.SetSeed(kRandomSeed);
     g_GameState.identity.objectSerial = 1;
+    RegisterMapLoaders(g_loaders);
     SManagerArgs args;
     for (const SManagerEntry& entry : kProgramManagers)
     {

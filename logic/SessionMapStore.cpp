@@ -34,6 +34,7 @@ void CSessionMapStore::Clear()
 {
     m_records.DeleteAll();
     std::memset(m_header, 0, sizeof(m_header));
+    ++m_clearCount;
 }
 
 const SSessionMapEntry* CSessionMapStore::FindByGuid(const uint8_t (&guid)[16]) const

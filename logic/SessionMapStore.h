@@ -35,6 +35,8 @@ public:
     void Add(const SSessionMapEntry& entry);
     void Clear();
     int GetCount() const { return m_records.GetCount(); }
+    // How often the store was emptied (diagnostics).
+    int GetClearCount() const { return m_clearCount; }
 
     const SSessionMapEntry* FindByGuid(const uint8_t (&guid)[16]) const;
     const SSessionMapEntry* FindByKeys(int key1, int key2) const;
@@ -48,6 +50,7 @@ public:
 private:
     Grundbau::CTypedList<SSessionMapEntry> m_records;
     uint8_t m_header[16] = {};
+    int m_clearCount = 0;
 };
 
 } // namespace NJ7Logic

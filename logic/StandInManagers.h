@@ -1,7 +1,6 @@
-// STAND-IN managers of later parts of the logic (the per-game managers, the per-map timers,
-// fish swarms and plans). Each publishes itself through its singleton pointer as the real one
-// will, and offers the few calls the game root and the logic map make, answering "nothing
-// there". The real managers replace these classes one by
+// STAND-IN managers of later parts of the logic (the per-game managers). Each publishes itself
+// through its singleton pointer as the real one will, and offers the few calls the game root and
+// the logic map make, answering "nothing there". The real managers replace these classes one by
 // one, keeping the names.
 #pragma once
 
@@ -48,22 +47,6 @@ NJ7_STAND_IN(CTributeManager)
 
 NJ7_STAND_IN(CMultiplayerGoalManager)
 NJ7_STAND_IN(CMissionInfoManager)
-
-// Per map.
-class CLandscapeTransitionTimers : public TSingletonManager<CLandscapeTransitionTimers>
-{
-public:
-    void Start(const CMapPos& node) { (void)node; }
-};
-
-class CLandscapeLifetimeTimers : public TSingletonManager<CLandscapeLifetimeTimers>
-{
-public:
-    void Add(const CMapPos& node, int gfx) { (void)node, (void)gfx; }
-};
-NJ7_STAND_IN(CFishSwarmManager)
-NJ7_STAND_IN(CRoadPlanManager)
-NJ7_STAND_IN(CWallPlanManager)
 
 #undef NJ7_STAND_IN
 
