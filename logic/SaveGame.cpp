@@ -10,6 +10,7 @@
 #include "logic/ChunkStream.h"
 #include "logic/CreatureServices.h"
 #include "logic/Game.h"
+#include "logic/LandscapeMapStream.h"
 #include "logic/LogicEvents.h"
 #include "logic/LogicMap.h"
 #include "logic/SaveSnapshot.h"
@@ -138,51 +139,10 @@ void LoadIdentity(CChunkStream& stream)
         MountMapPackOfIdentity();
 }
 
-// Until the layer stream of the whole game is stored, the logic map travels as its size only.
+// The logic map and its per-map managers travel as the layer stream of the whole game.
 constexpr uint32_t kLayersTag = GB_Tag("xgma");
-constexpr uint32_t kLayersVersion = 1;
-constexpr uint32_t kLayerSizeTag = GB_Tag("lsiz");
-// The largest side a stored map may have: what the node grid holds, and what one game's layers
-// can take in memory.
-constexpr int kMaxStoredMapSide = 1024;
 
-void SaveLayers(CChunkStream& stream)
-{
-    stream.WriteFileHeader(kLayersTag, kLayersVersion, 0);
-    stream.BeginChunk(kLayerSizeTag, 1);
-    stream.WriteInt(g_LogicMapData.cellWidth);
-    stream.WriteInt(g_LogicMapData.cellHeight);
-    stream.EndChunk();
-    stream.WriteEndMarker();
-}
-
-void LoadLayers(CChunkStream& stream)
-{
-    uint32_t version, length;
-    if (!stream.ExpectChunk(kLayerSizeTag, version, length) || length != 8)
-    {
-        stream.MarkDamaged();
-        return;
-    }
-    int w = stream.ReadInt();
-    int h = stream.ReadInt();
-    if (stream.IsDamaged() || w < 1 || h < 1 || w > kMaxStoredMapSide || h > kMaxStoredMapSide)
-    {
-        stream.MarkDamaged();
-        return;
-    }
-    auto* map = new (std::nothrow) CLogicMap(w, h);
-    if (!map || g_LogicMapData.cellCount == 0)
-    {
-        delete map;
-        stream.MarkDamaged();
-        return;
-    }
-    while (stream.ReadNextChunk())
-        stream.SkipChunk();
-    if (!stream.IsAtEndMarker())
-        stream.MarkDamaged();
-}
+void LoadLayers(CChunkStream& stream) { CLandscapeMapStream::LoadWholeGame(stream); }
 
 struct SGameChunk
 {
@@ -202,7 +162,7 @@ struct SGameChunk
 const SGameChunk kGameChunks[] = {
     {kIdentityTag, nullptr, &SaveIdentity, &LoadIdentity, &IdentityRead},
     NJ7_NOT_STORED("xgco", CPlayerDataManager),
-    {kLayersTag, "CLogicMap", &SaveLayers, &LoadLayers, &Exists<CLogicMap>},
+    {kLayersTag, "CLogicMap", &CLandscapeMapStream::WriteWholeGame, &LoadLayers, &Exists<CLogicMap>},
     NJ7_NOT_STORED("xdmx", CMissionDataManager),
     NJ7_STORED("xdax", CAIManager, LoadReplaceable),
     NJ7_NOT_STORED("xdmm", CMapMoveableList),

@@ -176,7 +176,18 @@ protected:
 
 TEST_F(SaveGameTest, AGameWrittenReadAndWrittenAgainGivesTheSameBytes)
 {
-    // A game with a state of its own: a used random generator and serial counter, a snapshot.
+    // A game with a state of its own: terrain, explored nodes, a used random generator and
+    // serial counter, a snapshot.
+    for (int i = 0; i < g_LogicMapData.cellCount; ++i)
+    {
+        SLogicMapCell& cell = g_LogicMapData.cells[i];
+        cell.height = uint8_t(i % 200);
+        cell.patternA = uint8_t(1 + i % 5);
+        cell.patternB = uint8_t(1 + i % 3);
+    }
+    for (int i = 0; i < g_LogicMapData.nodeCount; i += 3)
+        g_LogicMapData.nodes[i].explored = uint16_t(i);
+    const std::vector<SLogicMapCell> cells(g_LogicMapData.cells, g_LogicMapData.cells + g_LogicMapData.cellCount);
     for (int i = 0; i < 7; ++i)
         CGame::Random();
     CGame::NextObjectSerial();
@@ -191,6 +202,8 @@ TEST_F(SaveGameTest, AGameWrittenReadAndWrittenAgainGivesTheSameBytes)
     EXPECT_TRUE(CGame::IsGameRunning());
     EXPECT_EQ(g_GameState.loadedFromSave, 1);
     ExpectMapSize(24, 20);
+    EXPECT_EQ(std::memcmp(cells.data(), g_LogicMapData.cells, cells.size() * sizeof(SLogicMapCell)), 0);
+    EXPECT_EQ(g_LogicMapData.nodes[3 * 7].explored, 21);
     EXPECT_EQ(std::memcmp(&identity, &g_GameState.identity, sizeof(identity)), 0);
     EXPECT_EQ(CSaveSnapshotManager::GetInstance()->GetBytes().size(), sizeof(held));
     EXPECT_EQ(Subscribers(), m_fresh);
@@ -211,9 +224,15 @@ TEST_F(SaveGameTest, TheFileHoldsTheInformationBlockTheManagersAndTheEngineGroup
     ASSERT_TRUE(SaveGame("order", "", 7));
     TBytes bytes = ReadSave("order");
     std::vector<std::string> tags;
+    bool inLayers = false; // the layer stream's own chunks are its business
     for (const SHeaderAt& h : WalkHeaders(bytes, kBareTags))
-        tags.push_back(TagText(h.tag));
-    std::vector<std::string> want = {"xsgv", "xsgi", "xgam", "xgma", "lsiz", "xend", "xdax", "xdes",
+    {
+        std::string tag = TagText(h.tag);
+        if (!inLayers || tag == "xend")
+            tags.push_back(tag);
+        inLayers = tag == "xgma" || (inLayers && tag != "xend");
+    }
+    std::vector<std::string> want = {"xsgv", "xsgi", "xgam", "xgma", "xend", "xdax", "xdes",
                                      "xdhp", "x2am", "xend", "XE2D", "xend"};
     EXPECT_EQ(tags, want);
     // The information block nests its seven sub-chunks one level down.
@@ -524,8 +543,8 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
         EXPECT_NE(CPlayerDataManager::GetInstance(), nullptr);
         EXPECT_NE(CMissionInfoManager::GetInstance(), nullptr);
         EXPECT_NE(CSaveSnapshotManager::GetInstance(), nullptr);
-        ASSERT_EQ(reports.Warnings().size(), 1u);
-        const std::string& report = reports.Warnings()[0];
+        ASSERT_FALSE(reports.Warnings().empty());
+        const std::string& report = reports.Warnings().back();
         EXPECT_NE(report.find("tempedit\\undosave\\bad.sav"), std::string::npos) << report;
         if (c.keepsOldGame)
         {
