@@ -1,6 +1,7 @@
 #include "logic/EngineSaveGroup.h"
 
 #include "logic/ChunkStream.h"
+#include "logic/DisplayGridChunks.h"
 #include "logic/LogicEvents.h"
 #include "logic/StreamEvents.h"
 
@@ -12,6 +13,7 @@ namespace NJ7Logic
 namespace
 {
 constexpr uint32_t kEngineMapTag = GB_Tag("XEma");
+constexpr uint32_t kEngineMapVersion = 1;
 constexpr uint32_t kDisplayGridTag = GB_Tag("emmm");
 
 // The chunks of the engine's group, each owned by one of the engine's managers.
@@ -52,6 +54,11 @@ CEngineSaveGroup::~CEngineSaveGroup()
 void CEngineSaveGroup::Save(CChunkStream& stream)
 {
     stream.WriteFileHeader(kGroupTag, kGroupVersion, 0);
+    if (CDisplayGridChunks* grid = CDisplayGridChunks::GetInstance())
+    {
+        stream.WriteFileHeader(kEngineMapTag, kEngineMapVersion, 0);
+        grid->SaveChunks(stream);
+    }
     stream.WriteEndMarker();
 }
 
@@ -67,7 +74,10 @@ void CEngineSaveGroup::Load(CChunkStream& stream)
         if (tag == kEngineMapTag)
         {
             stream.SkipChunk();
-            SkipDisplayGridGroup(stream);
+            if (CDisplayGridChunks* grid = CDisplayGridChunks::GetInstance())
+                grid->LoadChunks(stream);
+            else
+                SkipDisplayGridGroup(stream);
         }
         else if (IsEngineChunk(tag))
             stream.SkipChunk();

@@ -1,8 +1,10 @@
 // The display engine's group at the end of a save game: a bare header 'XE2D', the engine's
 // chunks, and its own 'xend' marker. It is written on event 20 and read on event 21. The engine
-// layer registers its own implementation (SetFactory) or subscribes itself and deletes this one;
-// until then the minimal one here writes the group without chunks and reads a stored group of
-// the engine by skipping every chunk it holds, so the stream stays aligned.
+// layer registers its own implementation (SetFactory) or subscribes itself and deletes this one.
+// Until then the minimal one here stores what the logic keeps of the engine's data: the display
+// grid's group 'emmm' behind the header 'XEma' (the minimal display grid, when there is one).
+// Of a stored group of the engine it reads that part and skips every other chunk it holds, so
+// the stream stays aligned.
 #pragma once
 
 #include "base/Bytes.h"

@@ -416,24 +416,27 @@ bool ReadGameState(CChunkStream& stream, bool flag)
     // A failed load leaves a fresh game of the size the running one had.
     int w = g_LogicMapData.cellWidth > 0 ? g_LogicMapData.cellWidth : 20;
     int h = g_LogicMapData.cellHeight > 0 ? g_LogicMapData.cellHeight : 20;
+    auto fail = [&](const std::string& reason) {
+        // CreateGame first tears down what was built (the managers that are absent are skipped).
+        g_GameState.running = 1;
+        game->CreateGame(w, h, false, nullptr, 0);
+        ReportLoadFailure(stream, reason, w, h);
+        return false;
+    };
     game->DestroyGame();
 
     std::string failure = ReadManagerChunks(stream);
     if (!failure.empty())
-    {
-        // Tear down what was built (DestroyGame skips the managers that are absent).
-        g_GameState.running = 1;
-        game->DestroyGame();
-        game->CreateGame(w, h, false, nullptr, 0);
-        ReportLoadFailure(stream, failure, w, h);
-        return false;
-    }
+        return fail(failure);
     for (const SGameChunk& chunk : kGameChunks)
         if (!chunk.load && chunk.exists && !chunk.exists())
             CGame::CreateGameManager(chunk.manager);
     g_GameState.running = 1;
 
+    // The display engine's group follows the marker.
     BroadcastStreamEvent(LE_SaveGameRead, stream);
+    if (stream.IsDamaged())
+        return fail("display data damaged");
     BroadcastLogicEvent(LE_GameReady, true, 0, 0, 0);
     g_GameState.loadedFromSave = 1;
     g_GameState.loadTimeMs = GetSystemMilliseconds();

@@ -107,7 +107,7 @@ std::vector<SHeaderAt> WalkHeaders(const TBytes& bytes, std::initializer_list<co
     return out;
 }
 
-const std::initializer_list<const char*> kBareTags = {"xgma", "XE2D"};
+const std::initializer_list<const char*> kBareTags = {"xgma", "XE2D", "XEma", "emmm"};
 
 const SHeaderAt* FindHeader(const std::vector<SHeaderAt>& headers, uint32_t tag)
 {
@@ -230,10 +230,10 @@ TEST_F(SaveGameTest, TheFileHoldsTheInformationBlockTheManagersAndTheEngineGroup
         std::string tag = TagText(h.tag);
         if (!inLayers || tag == "xend")
             tags.push_back(tag);
-        inLayers = tag == "xgma" || (inLayers && tag != "xend");
+        inLayers = tag == "xgma" || tag == "emmm" || (inLayers && tag != "xend");
     }
-    std::vector<std::string> want = {"xsgv", "xsgi", "xgam", "xgma", "xend", "xdax", "xdes",
-                                     "xdhp", "x2am", "xend", "XE2D", "xend"};
+    std::vector<std::string> want = {"xsgv", "xsgi", "xgam", "xgma", "xend", "xdax", "xdes", "xdhp",
+                                     "x2am", "xend", "XE2D", "XEma", "emmm", "xend", "xend"};
     EXPECT_EQ(tags, want);
     // The information block nests its seven sub-chunks one level down.
     auto headers = WalkHeaders(bytes, kBareTags);
@@ -527,6 +527,8 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
         {"no identity", remove("xgam"), false},
         {"identity stored twice", twice("xgam"), false},
         {"identity of another version", patched("xgam", 8, 2), false},
+        {"display grid group cut", cut(offsetOf("emmm") + 40), false},
+        {"display grid chunk longer than the file", patched("embr", 12, 0x7FFFFFF0), false},
     };
     for (const SCase& c : cases)
     {
