@@ -1,0 +1,44 @@
+#include "logic/PlayerData.h"
+
+#include "logic/Game.h"
+
+namespace NJ7Logic
+{
+
+namespace
+{
+// Players meeting each other.
+constexpr SManagerSubscription kPlayersMet = {LE_PlayersMet, 0, 10};
+} // namespace
+
+CPlayerDataManager::CPlayerDataManager(Grundbau::CIniFileReader* mapIni)
+{
+    (void)mapIni;
+    if (g_GameStartRequest.mode != 0)
+        m_block->gameKind = g_GameStartRequest.gameKind;
+    if (s_hasGameKindOverride)
+    {
+        m_block->gameKind = s_gameKindOverride;
+        s_hasGameKindOverride = false;
+        s_gameKindOverride = 0;
+    }
+    SubscribeManager(kPlayersMet, true);
+    m_subscribed = true;
+}
+
+CPlayerDataManager::CPlayerDataManager(CChunkStream& stream)
+{
+    if (l_Read(stream))
+    {
+        SubscribeManager(kPlayersMet, true);
+        m_subscribed = true;
+    }
+}
+
+CPlayerDataManager::~CPlayerDataManager()
+{
+    if (m_subscribed)
+        SubscribeManager(kPlayersMet, false);
+}
+
+} // namespace NJ7Logic
