@@ -3,7 +3,6 @@
 #include "logic/ChunkStream.h"
 #include "logic/LogicEvents.h"
 
-#include <initializer_list>
 #include <new>
 
 namespace NJ7Logic
@@ -11,18 +10,20 @@ namespace NJ7Logic
 
 namespace
 {
-// Ticks (resurvey), map-change batches and changes (relinking) reach the network.
-constexpr int kNetworkEvents[] = {LE_Tick, LE_MapChanged, LE_MapChangeBegin, LE_MapChangeEnd};
-
-bool GuideNetworkEvent(int, int, int, int, int) { return true; }
+constexpr SManagerSubscription Event(int event) { return {event, CGuideNetManager::kEventUser, 0}; }
 } // namespace
 
-CGuideNetManager::CGuideNetManager() : m_guides(new CGuideList())
+CGuideNetManager::CGuideNetManager(std::nullptr_t)
+    : m_events{CHeldSubscription(Event(LE_Tick)), CHeldSubscription(Event(LE_MapChanged)),
+               CHeldSubscription(Event(LE_MapChangeBegin)), CHeldSubscription(Event(LE_MapChangeEnd))}
 {
-    l_Subscribe(true);
+    for (CHeldSubscription& subscription : m_events)
+        subscription.Set(true);
 }
 
-CGuideNetManager::CGuideNetManager(CChunkStream& stream)
+CGuideNetManager::CGuideNetManager() : CGuideNetManager(nullptr) { m_guides.reset(new CGuideList()); }
+
+CGuideNetManager::CGuideNetManager(CChunkStream& stream) : CGuideNetManager(nullptr)
 {
     const int64_t end = stream.GetPayloadEnd();
     if (end >= 0 && stream.GetVersion() == kChunkVersion)
@@ -44,30 +45,14 @@ CGuideNetManager::CGuideNetManager(CChunkStream& stream)
         stream.SkipChunk();
         m_guides.reset(new CGuideList());
     }
-    l_Subscribe(true);
 }
 
-CGuideNetManager::~CGuideNetManager()
-{
-    l_Subscribe(false);
-    m_guides.reset();
-}
+CGuideNetManager::~CGuideNetManager() { m_guides.reset(); }
 
 CGuideNetManager* CGuideNetManager::Load(CChunkStream& stream)
 {
     delete GetInstance();
     return new (std::nothrow) CGuideNetManager(stream);
-}
-
-void CGuideNetManager::l_Subscribe(bool on)
-{
-    for (int event : kNetworkEvents)
-    {
-        if (on)
-            SubscribeLogicEvent(event, &GuideNetworkEvent, kEventUser, 0);
-        else
-            UnsubscribeLogicEvent(event, &GuideNetworkEvent, kEventUser);
-    }
 }
 
 void CGuideNetManager::Save(CChunkStream& stream) const

@@ -6,7 +6,9 @@
 #include "base/Bytes.h"
 #include "logic/ObjectLists.h"
 #include "logic/Singleton.h"
+#include "logic/StoredBlock.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -37,10 +39,13 @@ public:
     int32_t GetNextNetworkId() const { return m_nextNetworkId; }
 
 private:
-    void l_Subscribe(bool on);
+    // Holds the network's subscriptions; the public constructors start here.
+    explicit CGuideNetManager(std::nullptr_t);
 
     int32_t m_nextNetworkId = 0;
     std::unique_ptr<CGuideList> m_guides;
+    // Ticks (resurvey), map-change batches and changes (relinking) reach the network.
+    CHeldSubscription m_events[4];
 };
 
 } // namespace NJ7Logic

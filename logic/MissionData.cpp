@@ -9,14 +9,12 @@ namespace
 constexpr SManagerSubscription kMissionTick = {LE_Tick, 10, 1};
 } // namespace
 
-CMissionDataManager::CMissionDataManager() { SubscribeManager(kMissionTick, true); }
+CMissionDataManager::CMissionDataManager() : m_tick(kMissionTick) { m_tick.Set(true); }
 
-CMissionDataManager::CMissionDataManager(CChunkStream& stream)
+CMissionDataManager::CMissionDataManager(CChunkStream& stream) : m_tick(kMissionTick)
 {
-    SubscribeManager(kMissionTick, true);
+    m_tick.Set(true);
     l_Read(stream);
 }
-
-CMissionDataManager::~CMissionDataManager() { SubscribeManager(kMissionTick, false); }
 
 } // namespace NJ7Logic

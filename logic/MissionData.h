@@ -50,12 +50,14 @@ public:
     CMissionDataManager();
     // Load constructor: version 2 reads the block; any other version leaves no missions.
     explicit CMissionDataManager(CChunkStream& stream);
-    ~CMissionDataManager();
 
     static bool IsValidBlock(const SMissionDataBlock& block)
     {
         return block.missionCount >= 0 && block.missionCount <= SMissionDataBlock::kMaxMissions;
     }
+
+private:
+    CHeldSubscription m_tick;
 };
 
 } // namespace NJ7Logic

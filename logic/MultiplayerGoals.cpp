@@ -9,25 +9,11 @@ namespace
 constexpr SManagerSubscription kGoalTick = {LE_Tick, 111, 50};
 } // namespace
 
-CMultiplayerGoalManager::CMultiplayerGoalManager()
-{
-    SubscribeManager(kGoalTick, true);
-    m_subscribed = true;
-}
+CMultiplayerGoalManager::CMultiplayerGoalManager() : m_tick(kGoalTick) { m_tick.Set(true); }
 
-CMultiplayerGoalManager::CMultiplayerGoalManager(CChunkStream& stream)
+CMultiplayerGoalManager::CMultiplayerGoalManager(CChunkStream& stream) : m_tick(kGoalTick)
 {
-    if (l_Read(stream))
-    {
-        SubscribeManager(kGoalTick, true);
-        m_subscribed = true;
-    }
-}
-
-CMultiplayerGoalManager::~CMultiplayerGoalManager()
-{
-    if (m_subscribed)
-        SubscribeManager(kGoalTick, false);
+    m_tick.Set(l_Read(stream));
 }
 
 bool CMultiplayerGoalManager::IsValidBlock(const SMultiplayerGoalBlock& block)

@@ -57,12 +57,11 @@ public:
     // Load constructor: version 1 reads the block and takes part in the game ticks; the goals of
     // any other version are dropped and never tested.
     explicit CMultiplayerGoalManager(CChunkStream& stream);
-    ~CMultiplayerGoalManager();
 
     static bool IsValidBlock(const SMultiplayerGoalBlock& block);
 
 private:
-    bool m_subscribed = false;
+    CHeldSubscription m_tick;
 };
 
 } // namespace NJ7Logic

@@ -35,6 +35,24 @@ void DeleteOwnMoveable(int32_t& moveable)
             moveables->DeleteMoveable(moveable);
     moveable = -1;
 }
+
+// The head every creature shares: taken, its index and a fresh serial.
+template <class TCreature>
+bool TakeCreature(TCreature& creature, int index)
+{
+    if (!TakeRecord(creature))
+        return false;
+    creature.index = index;
+    creature.serial = uint32_t(CGame::NextObjectSerial());
+    return true;
+}
+
+template <class TCreature>
+void DestroyCreature(TCreature& creature)
+{
+    DeleteOwnMoveable(creature.moveable);
+    creature.used = 0;
+}
 } // namespace
 
 bool IsCreationNode(const CMapPos& node) { return node.IsInNodeGrid() && !node.IsOnMapBorder(); }
@@ -60,61 +78,43 @@ bool CHumanCreature::Create(int newIndex, int newPlayer, int newTribe, int newJo
                             int creationValue, int behaviourFlags)
 {
     (void)position, (void)creationValue, (void)behaviourFlags;
-    if (!TakeRecord(*this))
+    if (!TakeCreature(*this, newIndex))
         return false;
-    index = newIndex;
-    serial = uint32_t(CGame::NextObjectSerial());
     player = newPlayer;
     tribe = newTribe;
     job = newJob;
     return CreateOwnMoveable(moveable, MMK_Human, newIndex);
 }
 
-void CHumanCreature::Destroy()
-{
-    DeleteOwnMoveable(moveable);
-    used = 0;
-}
+void CHumanCreature::Destroy() { DestroyCreature(*this); }
 
 bool CVehicleCreature::Create(int newIndex, int newPlayer, int newTribe, int newType, const CMapPos& position,
                               int creationValue)
 {
     (void)position, (void)creationValue;
-    if (!TakeRecord(*this))
+    if (!TakeCreature(*this, newIndex))
         return false;
-    index = newIndex;
-    serial = uint32_t(CGame::NextObjectSerial());
     player = newPlayer;
     tribe = newTribe;
     type = newType;
     return CreateOwnMoveable(moveable, MMK_Vehicle, newIndex);
 }
 
-void CVehicleCreature::Destroy()
-{
-    DeleteOwnMoveable(moveable);
-    used = 0;
-}
+void CVehicleCreature::Destroy() { DestroyCreature(*this); }
 
 bool CAnimalCreature::Create(int newIndex, int newPlayer, int newAnimalType, int newJob, const CMapPos& position,
                              int value1, int value2)
 {
     (void)position, (void)value1, (void)value2;
-    if (!TakeRecord(*this))
+    if (!TakeCreature(*this, newIndex))
         return false;
-    index = newIndex;
-    serial = uint32_t(CGame::NextObjectSerial());
     player = newPlayer;
     animalType = newAnimalType;
     job = newJob;
     return CreateOwnMoveable(moveable, MMK_Animal, newIndex);
 }
 
-void CAnimalCreature::Destroy()
-{
-    DeleteOwnMoveable(moveable);
-    used = 0;
-}
+void CAnimalCreature::Destroy() { DestroyCreature(*this); }
 
 bool CGuide::Create(int newIndex, int newPlayer, const CMapPos& node)
 {

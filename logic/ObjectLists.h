@@ -36,13 +36,54 @@ enum class TListDeleteOrder
     Silent            // free, destroy (moveables, items)
 };
 
-// TList gives: TRecord, kCapacity, kChunkTag, kChunkVersion, kPoolEvent and kRecordEvent (0 for
-// none), kDeleteOrder.
-template <class TList, class TRecord>
+struct SListTraits
+{
+    int capacity;
+    uint32_t chunkTag;
+    uint32_t chunkVersion;
+    int poolEvent;   // 0: none
+    int recordEvent; // 0: none
+    TListDeleteOrder deleteOrder;
+};
+
+template <class TList, class TRecord, SListTraits kTraits>
 class TObjectList : public CSlotPool, public TSingletonManager<TList>
 {
 public:
     using Record = TRecord;
+    static constexpr int kCapacity = kTraits.capacity;
+    static constexpr uint32_t kChunkTag = kTraits.chunkTag;
+    static constexpr uint32_t kChunkVersion = kTraits.chunkVersion;
+    static constexpr int kPoolEvent = kTraits.poolEvent;
+    static constexpr int kRecordEvent = kTraits.recordEvent;
+
+    TObjectList()
+    {
+        l_Allocate();
+        l_AnnouncePool();
+    }
+    // Load constructor: reads the stream's current chunk (the list's own).
+    explicit TObjectList(CChunkStream& stream)
+    {
+        l_Allocate();
+        l_ReadCurrentChunk(stream);
+        l_AnnouncePool();
+    }
+    // Load constructor that reads the list's own header first; its chunk must end at or before
+    // limit.
+    TObjectList(CChunkStream& stream, int64_t limit)
+    {
+        l_Allocate();
+        uint32_t version = 0, length = 0;
+        if (stream.ExpectChunk(kChunkTag, version, length) && stream.GetPayloadEnd() <= limit)
+            l_ReadCurrentChunk(stream);
+        else
+        {
+            stream.MarkDamaged();
+            stream.SeekTo(static_cast<int>(limit));
+        }
+        l_AnnouncePool();
+    }
 
     // The record array of the current list; null while there is none.
     static TRecord* GetRecords() { return s_records; }
@@ -59,42 +100,16 @@ public:
 
     void Save(CChunkStream& stream) const
     {
-        stream.BeginChunk(TList::kChunkTag, TList::kChunkVersion);
+        stream.BeginChunk(kChunkTag, kChunkVersion);
         SavePoolBody(stream, *this);
         stream.EndChunk();
     }
 
 protected:
-    TObjectList()
-    {
-        l_Allocate();
-        l_AnnouncePool();
-    }
-    // Reads the stream's current chunk (the list's own).
-    explicit TObjectList(CChunkStream& stream)
-    {
-        l_Allocate();
-        l_ReadCurrentChunk(stream);
-        l_AnnouncePool();
-    }
-    // Reads the list's own header first; its chunk must end at or before limit.
-    TObjectList(CChunkStream& stream, int64_t limit)
-    {
-        l_Allocate();
-        uint32_t version = 0, length = 0;
-        if (stream.ExpectChunk(TList::kChunkTag, version, length) && stream.GetPayloadEnd() <= limit)
-            l_ReadCurrentChunk(stream);
-        else
-        {
-            stream.MarkDamaged();
-            stream.SeekTo(static_cast<int>(limit));
-        }
-        l_AnnouncePool();
-    }
     ~TObjectList()
     {
-        if constexpr (TList::kPoolEvent != 0)
-            BroadcastLogicEvent(TList::kPoolEvent, false, 0, 0, 0);
+        if constexpr (kPoolEvent != 0)
+            BroadcastLogicEvent(kPoolEvent, false, 0, 0, 0);
         if (s_records == m_records.get())
             s_records = nullptr;
         SetUninitialised();
@@ -116,8 +131,8 @@ protected:
                 ReleaseReservation(index);
             return -1;
         }
-        if constexpr (TList::kRecordEvent != 0)
-            BroadcastLogicEvent(TList::kRecordEvent, true, index, 1, 0);
+        if constexpr (kRecordEvent != 0)
+            BroadcastLogicEvent(kRecordEvent, true, index, 1, 0);
         return index;
     }
 
@@ -126,16 +141,16 @@ protected:
         if (!IsInUse(index))
             return;
         TRecord& record = m_records[index];
-        if constexpr (TList::kDeleteOrder == TListDeleteOrder::AnnounceFirst)
+        if constexpr (kTraits.deleteOrder == TListDeleteOrder::AnnounceFirst)
         {
-            BroadcastLogicEvent(TList::kRecordEvent, false, index, 0, 0);
+            BroadcastLogicEvent(kRecordEvent, false, index, 0, 0);
             Free(index);
         }
-        else if constexpr (TList::kDeleteOrder == TListDeleteOrder::FreeThenAnnounce)
+        else if constexpr (kTraits.deleteOrder == TListDeleteOrder::FreeThenAnnounce)
         {
             Free(index);
             if (record.moveable != -1)
-                BroadcastLogicEvent(TList::kRecordEvent, false, index, 0, 0);
+                BroadcastLogicEvent(kRecordEvent, false, index, 0, 0);
         }
         else
             Free(index);
@@ -145,8 +160,8 @@ protected:
 private:
     void l_Allocate()
     {
-        m_records.reset(new TRecord[TList::kCapacity]());
-        Init(TList::kCapacity, m_records.get(), sizeof(TRecord));
+        m_records.reset(new TRecord[kCapacity]());
+        Init(kCapacity, m_records.get(), sizeof(TRecord));
         s_records = m_records.get();
     }
     void l_ReadCurrentChunk(CChunkStream& stream)
@@ -154,7 +169,7 @@ private:
         const int64_t end = stream.GetPayloadEnd();
         if (end < 0)
             return;
-        if (stream.GetVersion() != TList::kChunkVersion)
+        if (stream.GetVersion() != kChunkVersion)
         {
             stream.SkipChunk();
             return;
@@ -163,8 +178,8 @@ private:
     }
     void l_AnnouncePool()
     {
-        if constexpr (TList::kPoolEvent != 0)
-            BroadcastLogicEvent(TList::kPoolEvent, true, GetCapacity(), 0, 0);
+        if constexpr (kPoolEvent != 0)
+            BroadcastLogicEvent(kPoolEvent, true, GetCapacity(), 0, 0);
     }
 
     std::unique_ptr<TRecord[]> m_records;
@@ -174,123 +189,81 @@ private:
 // Creatures and items are created only inside the node grid and off its two-cell border ring.
 bool IsCreationNode(const CMapPos& node);
 
-class CMapMoveableList : public TObjectList<CMapMoveableList, CMapMoveable>
+class CMapMoveableList
+    : public TObjectList<CMapMoveableList, CMapMoveable, SListTraits{2000, Grundbau::GB_Tag("xdmm"), 1, 0, 0, TListDeleteOrder::Silent}>
 {
 public:
-    static constexpr int kCapacity = 2000;
-    static constexpr uint32_t kChunkTag = Grundbau::GB_Tag("xdmm");
-    static constexpr uint32_t kChunkVersion = 1;
-    static constexpr int kPoolEvent = 0;
-    static constexpr int kRecordEvent = 0;
-    static constexpr TListDeleteOrder kDeleteOrder = TListDeleteOrder::Silent;
+    using TObjectList::TObjectList;
 
-    CMapMoveableList() = default;
-    explicit CMapMoveableList(CChunkStream& stream) : TObjectList(stream) {}
 
     int CreateMoveable(int kind, int objectIndex);
     void DeleteMoveable(int index) { l_Delete(index); }
 };
 
-class CRouteRecordPool : public TObjectList<CRouteRecordPool, CWalkRequest>
+class CRouteRecordPool
+    : public TObjectList<CRouteRecordPool, CWalkRequest, SListTraits{2000, Grundbau::GB_Tag("xdpm"), 1, 0, 0, TListDeleteOrder::Silent}>
 {
 public:
-    static constexpr int kCapacity = 2000;
-    static constexpr uint32_t kChunkTag = Grundbau::GB_Tag("xdpm");
-    static constexpr uint32_t kChunkVersion = 1;
-    static constexpr int kPoolEvent = 0;
-    static constexpr int kRecordEvent = 0;
-    static constexpr TListDeleteOrder kDeleteOrder = TListDeleteOrder::Silent;
+    using TObjectList::TObjectList;
 
-    CRouteRecordPool() = default;
-    explicit CRouteRecordPool(CChunkStream& stream) : TObjectList(stream) {}
 
     // A reset walk request; -1 when every one is taken.
     int AllocateWalkRequest();
     void FreeWalkRequest(int index);
 };
 
-class CHumanList : public TObjectList<CHumanList, CHumanCreature>
+class CHumanList
+    : public TObjectList<CHumanList, CHumanCreature, SListTraits{1000, Grundbau::GB_Tag("xdhu"), 1, LE_HumanPool, LE_Human, TListDeleteOrder::FreeThenAnnounce}>
 {
 public:
-    static constexpr int kCapacity = 1000;
-    static constexpr uint32_t kChunkTag = Grundbau::GB_Tag("xdhu");
-    static constexpr uint32_t kChunkVersion = 1;
-    static constexpr int kPoolEvent = LE_HumanPool;
-    static constexpr int kRecordEvent = LE_Human;
-    static constexpr TListDeleteOrder kDeleteOrder = TListDeleteOrder::FreeThenAnnounce;
+    using TObjectList::TObjectList;
 
-    CHumanList() = default;
-    explicit CHumanList(CChunkStream& stream) : TObjectList(stream) {}
 
     int CreateHuman(int player, int tribe, int job, const CMapPos& position, int creationValue, int behaviourFlags);
     void DeleteHuman(int index) { l_Delete(index); }
 };
 
-class CAnimalList : public TObjectList<CAnimalList, CAnimalCreature>
+class CAnimalList
+    : public TObjectList<CAnimalList, CAnimalCreature, SListTraits{500, Grundbau::GB_Tag("xdaa"), 1, LE_AnimalPool, LE_Animal, TListDeleteOrder::FreeThenAnnounce}>
 {
 public:
-    static constexpr int kCapacity = 500;
-    static constexpr uint32_t kChunkTag = Grundbau::GB_Tag("xdaa");
-    static constexpr uint32_t kChunkVersion = 1;
-    static constexpr int kPoolEvent = LE_AnimalPool;
-    static constexpr int kRecordEvent = LE_Animal;
-    static constexpr TListDeleteOrder kDeleteOrder = TListDeleteOrder::FreeThenAnnounce;
+    using TObjectList::TObjectList;
     static constexpr int kNaturePlayer = 20;
 
-    CAnimalList() = default;
-    explicit CAnimalList(CChunkStream& stream) : TObjectList(stream) {}
 
     // A full pool makes room for an animal of a player by deleting the first animal of nature.
     int CreateAnimal(int player, int animalType, int job, const CMapPos& position, int value1, int value2);
     void DeleteAnimal(int index) { l_Delete(index); }
 };
 
-class CVehicleList : public TObjectList<CVehicleList, CVehicleCreature>
+class CVehicleList
+    : public TObjectList<CVehicleList, CVehicleCreature, SListTraits{200, Grundbau::GB_Tag("xdva"), 1, LE_VehiclePool, LE_Vehicle, TListDeleteOrder::FreeThenAnnounce}>
 {
 public:
-    static constexpr int kCapacity = 200;
-    static constexpr uint32_t kChunkTag = Grundbau::GB_Tag("xdva");
-    static constexpr uint32_t kChunkVersion = 1;
-    static constexpr int kPoolEvent = LE_VehiclePool;
-    static constexpr int kRecordEvent = LE_Vehicle;
-    static constexpr TListDeleteOrder kDeleteOrder = TListDeleteOrder::FreeThenAnnounce;
+    using TObjectList::TObjectList;
 
-    CVehicleList() = default;
-    explicit CVehicleList(CChunkStream& stream) : TObjectList(stream) {}
 
     int CreateVehicle(int player, int tribe, int type, const CMapPos& position, int creationValue);
     void DeleteVehicle(int index) { l_Delete(index); }
 };
 
-class CMoveableItemList : public TObjectList<CMoveableItemList, CMoveableItem>
+class CMoveableItemList
+    : public TObjectList<CMoveableItemList, CMoveableItem, SListTraits{1000, Grundbau::GB_Tag("xdna"), 1, 0, 0, TListDeleteOrder::Silent}>
 {
 public:
-    static constexpr int kCapacity = 1000;
-    static constexpr uint32_t kChunkTag = Grundbau::GB_Tag("xdna");
-    static constexpr uint32_t kChunkVersion = 1;
-    static constexpr int kPoolEvent = 0;
-    static constexpr int kRecordEvent = 0;
-    static constexpr TListDeleteOrder kDeleteOrder = TListDeleteOrder::Silent;
+    using TObjectList::TObjectList;
 
-    CMoveableItemList() = default;
-    explicit CMoveableItemList(CChunkStream& stream) : TObjectList(stream) {}
 
     int CreateItem(int kindValue, const CMapPos& node, int carrier);
     void DeleteItem(int index) { l_Delete(index); }
 };
 
-class CHouseList : public TObjectList<CHouseList, CHouse>
+class CHouseList
+    : public TObjectList<CHouseList, CHouse, SListTraits{400, Grundbau::GB_Tag("xdha"), 2, LE_HousePool, LE_House, TListDeleteOrder::AnnounceFirst}>
 {
 public:
-    static constexpr int kCapacity = 400;
-    static constexpr uint32_t kChunkTag = Grundbau::GB_Tag("xdha");
-    static constexpr uint32_t kChunkVersion = 2;
-    static constexpr int kPoolEvent = LE_HousePool;
-    static constexpr int kRecordEvent = LE_House;
-    static constexpr TListDeleteOrder kDeleteOrder = TListDeleteOrder::AnnounceFirst;
+    using TObjectList::TObjectList;
 
-    CHouseList() = default;
-    explicit CHouseList(CChunkStream& stream) : TObjectList(stream) {}
 
     // The house's own placement rule decides; a house that fails is removed again (its removal
     // is announced even though its creation never was).
@@ -299,36 +272,24 @@ public:
 };
 
 // Owned by the guide network, which stores it inside its own chunk.
-class CGuideList : public TObjectList<CGuideList, CGuide>
+class CGuideList
+    : public TObjectList<CGuideList, CGuide, SListTraits{400, Grundbau::GB_Tag("xdga"), 1, LE_GuidePool, LE_Guide, TListDeleteOrder::AnnounceFirst}>
 {
 public:
-    static constexpr int kCapacity = 400;
-    static constexpr uint32_t kChunkTag = Grundbau::GB_Tag("xdga");
-    static constexpr uint32_t kChunkVersion = 1;
-    static constexpr int kPoolEvent = LE_GuidePool;
-    static constexpr int kRecordEvent = LE_Guide;
-    static constexpr TListDeleteOrder kDeleteOrder = TListDeleteOrder::AnnounceFirst;
+    using TObjectList::TObjectList;
 
-    CGuideList() = default;
-    // Reads its own 'xdga' header; the chunk must end at or before limit.
-    CGuideList(CChunkStream& stream, int64_t limit) : TObjectList(stream, limit) {}
+    // Loaded with the constructor that reads its own 'xdga' header.
 
     int CreateGuide(int player, const CMapPos& node);
     void DeleteGuide(int index) { l_Delete(index); }
 };
 
-class CSessionSlotPool : public TObjectList<CSessionSlotPool, SSessionSlotEntry>
+class CSessionSlotPool
+    : public TObjectList<CSessionSlotPool, SSessionSlotEntry, SListTraits{100, Grundbau::GB_Tag("xdam"), 1, 0, 0, TListDeleteOrder::Silent}>
 {
 public:
-    static constexpr int kCapacity = 100;
-    static constexpr uint32_t kChunkTag = Grundbau::GB_Tag("xdam");
-    static constexpr uint32_t kChunkVersion = 1;
-    static constexpr int kPoolEvent = 0;
-    static constexpr int kRecordEvent = 0;
-    static constexpr TListDeleteOrder kDeleteOrder = TListDeleteOrder::Silent;
+    using TObjectList::TObjectList;
 
-    CSessionSlotPool() = default;
-    explicit CSessionSlotPool(CChunkStream& stream) : TObjectList(stream) {}
     ~CSessionSlotPool() { ClearAll(); }
 
     // Frees every entry in use and clears its used flag.

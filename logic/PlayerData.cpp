@@ -11,7 +11,7 @@ namespace
 constexpr SManagerSubscription kPlayersMet = {LE_PlayersMet, 0, 10};
 } // namespace
 
-CPlayerDataManager::CPlayerDataManager(Grundbau::CIniFileReader* mapIni)
+CPlayerDataManager::CPlayerDataManager(Grundbau::CIniFileReader* mapIni) : m_playersMet(kPlayersMet)
 {
     (void)mapIni;
     if (g_GameStartRequest.mode != 0)
@@ -22,23 +22,12 @@ CPlayerDataManager::CPlayerDataManager(Grundbau::CIniFileReader* mapIni)
         s_hasGameKindOverride = false;
         s_gameKindOverride = 0;
     }
-    SubscribeManager(kPlayersMet, true);
-    m_subscribed = true;
+    m_playersMet.Set(true);
 }
 
-CPlayerDataManager::CPlayerDataManager(CChunkStream& stream)
+CPlayerDataManager::CPlayerDataManager(CChunkStream& stream) : m_playersMet(kPlayersMet)
 {
-    if (l_Read(stream))
-    {
-        SubscribeManager(kPlayersMet, true);
-        m_subscribed = true;
-    }
-}
-
-CPlayerDataManager::~CPlayerDataManager()
-{
-    if (m_subscribed)
-        SubscribeManager(kPlayersMet, false);
+    m_playersMet.Set(l_Read(stream));
 }
 
 } // namespace NJ7Logic

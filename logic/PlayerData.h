@@ -58,7 +58,6 @@ public:
     explicit CPlayerDataManager(Grundbau::CIniFileReader* mapIni);
     // Load constructor: version 1 reads the block; any other version leaves every player absent.
     explicit CPlayerDataManager(CChunkStream& stream);
-    ~CPlayerDataManager();
 
     static bool IsValidBlock(const SPlayerDataBlock&) { return true; }
 
@@ -67,7 +66,7 @@ public:
     static inline bool s_hasGameKindOverride = false;
 
 private:
-    bool m_subscribed = false;
+    CHeldSubscription m_playersMet;
 };
 
 } // namespace NJ7Logic

@@ -5,12 +5,15 @@ namespace NJ7Logic
 
 bool IgnoreLogicEvent(int, int, int, int, int) { return true; }
 
-void SubscribeManager(const SManagerSubscription& subscription, bool on)
+void CHeldSubscription::Set(bool on)
 {
+    if (on == m_on)
+        return;
     if (on)
-        SubscribeLogicEvent(subscription.event, &IgnoreLogicEvent, subscription.user, subscription.priority);
+        SubscribeLogicEvent(m_subscription.event, &IgnoreLogicEvent, m_subscription.user, m_subscription.priority);
     else
-        UnsubscribeLogicEvent(subscription.event, &IgnoreLogicEvent, subscription.user);
+        UnsubscribeLogicEvent(m_subscription.event, &IgnoreLogicEvent, m_subscription.user);
+    m_on = on;
 }
 
 } // namespace NJ7Logic

@@ -24,7 +24,21 @@ struct SManagerSubscription
     int priority;
 };
 bool IgnoreLogicEvent(int event, int user, int a, int b, int c);
-void SubscribeManager(const SManagerSubscription& subscription, bool on);
+
+// Such a subscription, held while the manager lives.
+class CHeldSubscription
+{
+public:
+    explicit CHeldSubscription(const SManagerSubscription& subscription) : m_subscription(subscription) {}
+    ~CHeldSubscription() { Set(false); }
+    CHeldSubscription(const CHeldSubscription&) = delete;
+    CHeldSubscription& operator=(const CHeldSubscription&) = delete;
+    void Set(bool on);
+
+private:
+    SManagerSubscription m_subscription;
+    bool m_on = false;
+};
 
 // TManager gives kChunkTag, kChunkVersion and static bool IsValidBlock(const TBlock&).
 template <class TManager, class TBlock>

@@ -1,7 +1,6 @@
 #include "logic/TradeManager.h"
 
 #include "logic/ChunkStream.h"
-#include "logic/StoredBlock.h"
 
 #include <cstring>
 #include <new>
@@ -29,12 +28,12 @@ void CTradeManager::l_Init()
 {
     m_routes.reset(new CTradeRoute[kRouteCapacity]());
     m_routePool.Init(kRouteCapacity, m_routes.get(), sizeof(CTradeRoute));
-    SubscribeManager(kDiplomacy, true);
+    m_diplomacy.Set(true);
 }
 
-CTradeManager::CTradeManager() { l_Init(); }
+CTradeManager::CTradeManager() : m_diplomacy(kDiplomacy) { l_Init(); }
 
-CTradeManager::CTradeManager(CChunkStream& stream)
+CTradeManager::CTradeManager(CChunkStream& stream) : m_diplomacy(kDiplomacy)
 {
     l_Init();
     const int64_t end = stream.GetPayloadEnd();
@@ -53,8 +52,6 @@ CTradeManager::CTradeManager(CChunkStream& stream)
     stream.MarkDamaged();
     stream.SeekTo(static_cast<int>(end));
 }
-
-CTradeManager::~CTradeManager() { SubscribeManager(kDiplomacy, false); }
 
 CTradeManager* CTradeManager::Load(CChunkStream& stream)
 {

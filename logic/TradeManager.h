@@ -7,6 +7,7 @@
 #include "base/Bytes.h"
 #include "logic/Singleton.h"
 #include "logic/SlotPool.h"
+#include "logic/StoredBlock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -72,7 +73,6 @@ public:
     // Load constructor: version 1 reads the offers and the route pool; any other version gives
     // the manager without offers or routes.
     explicit CTradeManager(CChunkStream& stream);
-    ~CTradeManager();
     static CTradeManager* Load(CChunkStream& stream);
 
     void Save(CChunkStream& stream) const;
@@ -91,6 +91,7 @@ private:
     STradeOfferBlock m_offers = {};
     std::unique_ptr<CTradeRoute[]> m_routes;
     CSlotPool m_routePool;
+    CHeldSubscription m_diplomacy;
 };
 
 } // namespace NJ7Logic
