@@ -10,7 +10,10 @@ namespace NJ7Logic
 
 namespace
 {
-constexpr SManagerSubscription Event(int event) { return {event, CGuideNetManager::kEventUser, 0}; }
+constexpr SManagerSubscription Event(int event)
+{
+    return {event, CGuideNetManager::kEventUser, 0};
+}
 } // namespace
 
 CGuideNetManager::CGuideNetManager(std::nullptr_t)
@@ -21,7 +24,10 @@ CGuideNetManager::CGuideNetManager(std::nullptr_t)
         subscription.Set(true);
 }
 
-CGuideNetManager::CGuideNetManager() : CGuideNetManager(nullptr) { m_guides.reset(new CGuideList()); }
+CGuideNetManager::CGuideNetManager() : CGuideNetManager(nullptr)
+{
+    m_guides.reset(new CGuideList());
+}
 
 CGuideNetManager::CGuideNetManager(CChunkStream& stream) : CGuideNetManager(nullptr)
 {
@@ -47,7 +53,10 @@ CGuideNetManager::CGuideNetManager(CChunkStream& stream) : CGuideNetManager(null
     }
 }
 
-CGuideNetManager::~CGuideNetManager() { m_guides.reset(); }
+CGuideNetManager::~CGuideNetManager()
+{
+    m_guides.reset();
+}
 
 CGuideNetManager* CGuideNetManager::Load(CChunkStream& stream)
 {

@@ -9,7 +9,10 @@ namespace
 constexpr SManagerSubscription kGoalTick = {LE_Tick, 111, 50};
 } // namespace
 
-CMultiplayerGoalManager::CMultiplayerGoalManager() : m_tick(kGoalTick) { m_tick.Set(true); }
+CMultiplayerGoalManager::CMultiplayerGoalManager() : m_tick(kGoalTick)
+{
+    m_tick.Set(true);
+}
 
 CMultiplayerGoalManager::CMultiplayerGoalManager(CChunkStream& stream) : m_tick(kGoalTick)
 {
@@ -18,8 +21,7 @@ CMultiplayerGoalManager::CMultiplayerGoalManager(CChunkStream& stream) : m_tick(
 
 bool CMultiplayerGoalManager::IsValidBlock(const SMultiplayerGoalBlock& block)
 {
-    if (block.goalCount < 0 || block.goalCount > SMultiplayerGoalBlock::kMaxGoals)
-        return false;
+    if (block.goalCount < 0 || block.goalCount > SMultiplayerGoalBlock::kMaxGoals) return false;
     for (const SMultiplayerGoal& goal : block.goals)
         if (goal.kind == SMultiplayerGoal::kWonByGoods &&
             (goal.pairCount < 0 || goal.pairCount > SMultiplayerGoal::kMaxGoodPairs))

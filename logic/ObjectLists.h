@@ -108,21 +108,17 @@ public:
 protected:
     ~TObjectList()
     {
-        if constexpr (kPoolEvent != 0)
-            BroadcastLogicEvent(kPoolEvent, false, 0, 0, 0);
-        if (s_records == m_records.get())
-            s_records = nullptr;
+        if constexpr (kPoolEvent != 0) BroadcastLogicEvent(kPoolEvent, false, 0, 0, 0);
+        if (s_records == m_records.get()) s_records = nullptr;
         SetUninitialised();
     }
 
     // Runs the record's Create on a reserved index and announces the new record; a failed
     // creation gives its reservation back, through the list's delete when the record had
     // already marked itself in use.
-    template <class FCreate>
-    int l_CreateAt(int index, FCreate&& create)
+    template <class FCreate> int l_CreateAt(int index, FCreate&& create)
     {
-        if (index < 0)
-            return -1;
+        if (index < 0) return -1;
         if (!create(m_records[index]))
         {
             if (IsInUse(index))
@@ -131,15 +127,13 @@ protected:
                 ReleaseReservation(index);
             return -1;
         }
-        if constexpr (kRecordEvent != 0)
-            BroadcastLogicEvent(kRecordEvent, true, index, 1, 0);
+        if constexpr (kRecordEvent != 0) BroadcastLogicEvent(kRecordEvent, true, index, 1, 0);
         return index;
     }
 
     void l_Delete(int index)
     {
-        if (!IsInUse(index))
-            return;
+        if (!IsInUse(index)) return;
         TRecord& record = m_records[index];
         if constexpr (kTraits.deleteOrder == TListDeleteOrder::AnnounceFirst)
         {
@@ -149,8 +143,7 @@ protected:
         else if constexpr (kTraits.deleteOrder == TListDeleteOrder::FreeThenAnnounce)
         {
             Free(index);
-            if (record.moveable != -1)
-                BroadcastLogicEvent(kRecordEvent, false, index, 0, 0);
+            if (record.moveable != -1) BroadcastLogicEvent(kRecordEvent, false, index, 0, 0);
         }
         else
             Free(index);
@@ -167,8 +160,7 @@ private:
     void l_ReadCurrentChunk(CChunkStream& stream)
     {
         const int64_t end = stream.GetPayloadEnd();
-        if (end < 0)
-            return;
+        if (end < 0) return;
         if (stream.GetVersion() != kChunkVersion)
         {
             stream.SkipChunk();
@@ -178,8 +170,7 @@ private:
     }
     void l_AnnouncePool()
     {
-        if constexpr (kPoolEvent != 0)
-            BroadcastLogicEvent(kPoolEvent, true, GetCapacity(), 0, 0);
+        if constexpr (kPoolEvent != 0) BroadcastLogicEvent(kPoolEvent, true, GetCapacity(), 0, 0);
     }
 
     std::unique_ptr<TRecord[]> m_records;
@@ -190,90 +181,93 @@ private:
 bool IsCreationNode(const CMapPos& node);
 
 class CMapMoveableList
-    : public TObjectList<CMapMoveableList, CMapMoveable, SListTraits{2000, Grundbau::GB_Tag("xdmm"), 1, 0, 0, TListDeleteOrder::Silent}>
+    : public TObjectList<CMapMoveableList, CMapMoveable,
+                         SListTraits{2000, Grundbau::GB_Tag("xdmm"), 1, 0, 0, TListDeleteOrder::Silent}>
 {
 public:
     using TObjectList::TObjectList;
-
 
     int CreateMoveable(int kind, int objectIndex);
     void DeleteMoveable(int index) { l_Delete(index); }
 };
 
 class CRouteRecordPool
-    : public TObjectList<CRouteRecordPool, CWalkRequest, SListTraits{2000, Grundbau::GB_Tag("xdpm"), 1, 0, 0, TListDeleteOrder::Silent}>
+    : public TObjectList<CRouteRecordPool, CWalkRequest,
+                         SListTraits{2000, Grundbau::GB_Tag("xdpm"), 1, 0, 0, TListDeleteOrder::Silent}>
 {
 public:
     using TObjectList::TObjectList;
-
 
     // A reset walk request; -1 when every one is taken.
     int AllocateWalkRequest();
     void FreeWalkRequest(int index);
 };
 
-class CHumanList
-    : public TObjectList<CHumanList, CHumanCreature, SListTraits{1000, Grundbau::GB_Tag("xdhu"), 1, LE_HumanPool, LE_Human, TListDeleteOrder::FreeThenAnnounce}>
+class CHumanList : public TObjectList<CHumanList, CHumanCreature,
+                                      SListTraits{1000, Grundbau::GB_Tag("xdhu"), 1, LE_HumanPool, LE_Human,
+                                                  TListDeleteOrder::FreeThenAnnounce}>
 {
 public:
     using TObjectList::TObjectList;
 
-
-    int CreateHuman(int player, int tribe, int job, const CMapPos& position, int creationValue, int behaviourFlags);
+    int CreateHuman(int player, int tribe, int job, const CMapPos& position, int creationValue,
+                    int behaviourFlags);
     void DeleteHuman(int index) { l_Delete(index); }
 };
 
-class CAnimalList
-    : public TObjectList<CAnimalList, CAnimalCreature, SListTraits{500, Grundbau::GB_Tag("xdaa"), 1, LE_AnimalPool, LE_Animal, TListDeleteOrder::FreeThenAnnounce}>
+class CAnimalList : public TObjectList<CAnimalList, CAnimalCreature,
+                                       SListTraits{500, Grundbau::GB_Tag("xdaa"), 1, LE_AnimalPool, LE_Animal,
+                                                   TListDeleteOrder::FreeThenAnnounce}>
 {
 public:
     using TObjectList::TObjectList;
     static constexpr int kNaturePlayer = 20;
-
 
     // A full pool makes room for an animal of a player by deleting the first animal of nature.
     int CreateAnimal(int player, int animalType, int job, const CMapPos& position, int value1, int value2);
     void DeleteAnimal(int index) { l_Delete(index); }
 };
 
-class CVehicleList
-    : public TObjectList<CVehicleList, CVehicleCreature, SListTraits{200, Grundbau::GB_Tag("xdva"), 1, LE_VehiclePool, LE_Vehicle, TListDeleteOrder::FreeThenAnnounce}>
+class CVehicleList : public TObjectList<CVehicleList, CVehicleCreature,
+                                        SListTraits{200, Grundbau::GB_Tag("xdva"), 1, LE_VehiclePool,
+                                                    LE_Vehicle, TListDeleteOrder::FreeThenAnnounce}>
 {
 public:
     using TObjectList::TObjectList;
-
 
     int CreateVehicle(int player, int tribe, int type, const CMapPos& position, int creationValue);
     void DeleteVehicle(int index) { l_Delete(index); }
 };
 
 class CMoveableItemList
-    : public TObjectList<CMoveableItemList, CMoveableItem, SListTraits{1000, Grundbau::GB_Tag("xdna"), 1, 0, 0, TListDeleteOrder::Silent}>
+    : public TObjectList<CMoveableItemList, CMoveableItem,
+                         SListTraits{1000, Grundbau::GB_Tag("xdna"), 1, 0, 0, TListDeleteOrder::Silent}>
 {
 public:
     using TObjectList::TObjectList;
-
 
     int CreateItem(int kindValue, const CMapPos& node, int carrier);
     void DeleteItem(int index) { l_Delete(index); }
 };
 
-class CHouseList
-    : public TObjectList<CHouseList, CHouse, SListTraits{400, Grundbau::GB_Tag("xdha"), 2, LE_HousePool, LE_House, TListDeleteOrder::AnnounceFirst}>
+class CHouseList : public TObjectList<CHouseList, CHouse,
+                                      SListTraits{400, Grundbau::GB_Tag("xdha"), 2, LE_HousePool, LE_House,
+                                                  TListDeleteOrder::AnnounceFirst}>
 {
 public:
     using TObjectList::TObjectList;
 
-
     // The house's own placement rule decides; a house that fails is removed again (its removal
     // is announced even though its creation never was).
-    int CreateHouse(int player, int graphicsIndex, int size, const CMapPos& position, bool finished, int missionHouseId);
+    int CreateHouse(int player, int graphicsIndex, int size, const CMapPos& position, bool finished,
+                    int missionHouseId);
     void RemoveHouse(int index) { l_Delete(index); }
 };
 
 // Owned by the guide network, which stores it inside its own chunk.
-class CGuideList
-    : public TObjectList<CGuideList, CGuide, SListTraits{400, Grundbau::GB_Tag("xdga"), 1, LE_GuidePool, LE_Guide, TListDeleteOrder::AnnounceFirst}>
+class CGuideList : public TObjectList<CGuideList, CGuide,
+                                      SListTraits{400, Grundbau::GB_Tag("xdga"), 1, LE_GuidePool, LE_Guide,
+                                                  TListDeleteOrder::AnnounceFirst}>
 {
 public:
     using TObjectList::TObjectList;
@@ -285,7 +279,8 @@ public:
 };
 
 class CSessionSlotPool
-    : public TObjectList<CSessionSlotPool, SSessionSlotEntry, SListTraits{100, Grundbau::GB_Tag("xdam"), 1, 0, 0, TListDeleteOrder::Silent}>
+    : public TObjectList<CSessionSlotPool, SSessionSlotEntry,
+                         SListTraits{100, Grundbau::GB_Tag("xdam"), 1, 0, 0, TListDeleteOrder::Silent}>
 {
 public:
     using TObjectList::TObjectList;
@@ -297,11 +292,29 @@ public:
 };
 
 // Unchecked accessors of the current arrays.
-inline CMapMoveable* GetMapMoveableByIndex(int index) { return CMapMoveableList::GetRecords() + index; }
-inline CVehicleCreature* GetVehicleByIndex(int index) { return CVehicleList::GetRecords() + index; }
-inline CHumanCreature* GetHumanByIndex(int index) { return CHumanList::GetRecords() + index; }
-inline CAnimalCreature* GetAnimalByIndex(int index) { return CAnimalList::GetRecords() + index; }
-inline CWalkRequest* GetWalkRequestByIndex(int index) { return CRouteRecordPool::GetRecords() + index; }
-inline CHouse* GetHouseByIndex(int index) { return CHouseList::GetRecords() + index; }
+inline CMapMoveable* GetMapMoveableByIndex(int index)
+{
+    return CMapMoveableList::GetRecords() + index;
+}
+inline CVehicleCreature* GetVehicleByIndex(int index)
+{
+    return CVehicleList::GetRecords() + index;
+}
+inline CHumanCreature* GetHumanByIndex(int index)
+{
+    return CHumanList::GetRecords() + index;
+}
+inline CAnimalCreature* GetAnimalByIndex(int index)
+{
+    return CAnimalList::GetRecords() + index;
+}
+inline CWalkRequest* GetWalkRequestByIndex(int index)
+{
+    return CRouteRecordPool::GetRecords() + index;
+}
+inline CHouse* GetHouseByIndex(int index)
+{
+    return CHouseList::GetRecords() + index;
+}
 
 } // namespace NJ7Logic

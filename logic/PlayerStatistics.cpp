@@ -19,24 +19,22 @@ bool WalkPayload(const std::vector<uint8_t>& payload, int* rings, int* snapshots
     for (int part = 0; part < 2; ++part)
         for (int player = 0; player < M::kPlayers; ++player)
         {
-            if (at >= payload.size())
-                return false;
-            if (payload[at++] == 0)
-                continue;
-            if (payload.size() - at < sizes[part])
-                return false;
+            if (at >= payload.size()) return false;
+            if (payload[at++] == 0) continue;
+            if (payload.size() - at < sizes[part]) return false;
             at += sizes[part];
             ++counts[part];
         }
-    if (rings)
-        *rings = counts[0];
-    if (snapshots)
-        *snapshots = counts[1];
+    if (rings) *rings = counts[0];
+    if (snapshots) *snapshots = counts[1];
     return at == payload.size();
 }
 } // namespace
 
-CPlayerStatisticsManager::CPlayerStatisticsManager() { l_MakeEmpty(); }
+CPlayerStatisticsManager::CPlayerStatisticsManager()
+{
+    l_MakeEmpty();
+}
 
 CPlayerStatisticsManager::CPlayerStatisticsManager(CChunkStream& stream)
 {
@@ -69,7 +67,10 @@ CPlayerStatisticsManager* CPlayerStatisticsManager::Load(CChunkStream& stream)
     return new (std::nothrow) CPlayerStatisticsManager(stream);
 }
 
-void CPlayerStatisticsManager::l_MakeEmpty() { m_payload.assign(kHeadSize + 2 * kPlayers, 0); }
+void CPlayerStatisticsManager::l_MakeEmpty()
+{
+    m_payload.assign(kHeadSize + 2 * kPlayers, 0);
+}
 
 void CPlayerStatisticsManager::Save(CChunkStream& stream) const
 {

@@ -105,7 +105,8 @@ struct CAnimalCreature
 
     // The least the animal list needs: the record in use with its index, serial, owner, type and
     // job, and its map moveable. The animal's own code adds the rest.
-    bool Create(int index, int player, int animalType, int job, const CMapPos& position, int value1, int value2);
+    bool Create(int index, int player, int animalType, int job, const CMapPos& position, int value1,
+                int value2);
     void Destroy();
 };
 static_assert(sizeof(CAnimalCreature) == CAnimalCreature::kSize);
@@ -121,7 +122,7 @@ struct CGuide
     uint8_t used;
     uint8_t spare1[3];
     int32_t player;
-    int32_t index; // -1 while the guide is being removed
+    int32_t index;     // -1 while the guide is being removed
     int32_t networkId; // -1 none
     int32_t serial;
     CMapPos position;
@@ -163,7 +164,7 @@ struct CMapMoveable
     uint8_t spare22[2];
     int32_t sectorX, sectorY;
     int32_t facing;
-    int32_t nextOnNode; // -1 last
+    int32_t nextOnNode;  // -1 last
     int32_t walkRequest; // -1 none
     uint8_t stepping;
     uint8_t spare45[3];

@@ -16,7 +16,10 @@ constexpr uint32_t kPoolTag = Grundbau::GB_Tag("xaha");
 constexpr int kPoolHeaderInts = 6;
 } // namespace
 
-bool IsEntryInUse(const void* record) { return *static_cast<const uint8_t*>(record) != 0; }
+bool IsEntryInUse(const void* record)
+{
+    return *static_cast<const uint8_t*>(record) != 0;
+}
 
 void CSlotPool::Init(int capacity, void* data, int entrySize, TInUseTest inUse, TClearFunction clear,
                      TSerializer serializer, int32_t user)
@@ -54,8 +57,7 @@ void CSlotPool::ClearEntry(int index)
 
 int CSlotPool::Allocate()
 {
-    if (m_usedCount >= m_capacity)
-        return -1;
+    if (m_usedCount >= m_capacity) return -1;
     int r = m_firstFree;
     m_firstFree = r + 1;
     while (m_firstFree < m_capacity && m_inUse(GetEntry(m_firstFree)))
@@ -68,16 +70,14 @@ int CSlotPool::Allocate()
 
 bool CSlotPool::Free(int index)
 {
-    if (!IsInUse(index))
-        return false;
+    if (!IsInUse(index)) return false;
     ReleaseReservation(index);
     return true;
 }
 
 void CSlotPool::ReleaseReservation(int index)
 {
-    if (index < 0 || index >= m_capacity || m_usedCount <= 0)
-        return;
+    if (index < 0 || index >= m_capacity || m_usedCount <= 0) return;
     if (--m_usedCount == 0)
     {
         m_firstFree = 0;
@@ -85,8 +85,7 @@ void CSlotPool::ReleaseReservation(int index)
         m_highestUsed = 0;
         return;
     }
-    if (index < m_firstFree)
-        m_firstFree = index;
+    if (index < m_firstFree) m_firstFree = index;
     if (index == m_lowestUsed)
     {
         m_lowestUsed = index + 1;
@@ -109,8 +108,7 @@ void CSlotPool::Save(CChunkStream& stream) const
     if (m_usedCount > 0)
         for (int i = m_lowestUsed; i <= m_highestUsed; ++i)
         {
-            if (!IsInUse(i))
-                continue;
+            if (!IsInUse(i)) continue;
             stream.WriteInt(i);
             if (m_serializer)
                 m_serializer(GetEntry(i), false, stream);
@@ -130,11 +128,11 @@ bool CSlotPool::l_HeaderMatchesRecords() const
             firstFree = std::min(firstFree, i);
             continue;
         }
-        if (used++ == 0)
-            lowest = i;
+        if (used++ == 0) lowest = i;
         highest = i;
     }
-    return used == m_usedCount && lowest == m_lowestUsed && highest == m_highestUsed && firstFree == m_firstFree;
+    return used == m_usedCount && lowest == m_lowestUsed && highest == m_highestUsed &&
+           firstFree == m_firstFree;
 }
 
 bool CSlotPool::Load(CChunkStream& stream, int64_t limit)
@@ -160,8 +158,7 @@ bool CSlotPool::Load(CChunkStream& stream, int64_t limit)
         const int32_t index = stream.ReadInt();
         // Records stand in index order, each once.
         ok = !stream.IsDamaged() && index > previous && index < m_capacity;
-        if (!ok)
-            break;
+        if (!ok) break;
         uint8_t* record = GetEntry(index);
         if (m_serializer)
             ok = m_serializer(record, true, stream) && stream.GetPosition() <= end;
@@ -181,8 +178,7 @@ bool CSlotPool::Load(CChunkStream& stream, int64_t limit)
         // index beyond the array.
         ok = l_HeaderMatchesRecords();
     }
-    if (!ok)
-        ResetEmpty();
+    if (!ok) ResetEmpty();
     return ok;
 }
 

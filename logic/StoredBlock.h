@@ -41,13 +41,13 @@ private:
 };
 
 // TManager gives kChunkTag, kChunkVersion and static bool IsValidBlock(const TBlock&).
-template <class TManager, class TBlock>
-class TStoredBlockManager : public TSingletonManager<TManager>
+template <class TManager, class TBlock> class TStoredBlockManager : public TSingletonManager<TManager>
 {
 public:
     void Save(CChunkStream& stream) const
     {
-        SaveRawChunk(stream, TManager::kChunkTag, TManager::kChunkVersion, m_block.get(), int(sizeof(TBlock)));
+        SaveRawChunk(stream, TManager::kChunkTag, TManager::kChunkVersion, m_block.get(),
+                     int(sizeof(TBlock)));
     }
     // The load entry of the save-game reader (replaces a manager that exists).
     static TManager* Load(CChunkStream& stream)
@@ -66,8 +66,7 @@ protected:
     {
         if (LoadRawChunk(stream, TManager::kChunkVersion, m_block.get(), int(sizeof(TBlock))))
         {
-            if (TManager::IsValidBlock(*m_block))
-                return true;
+            if (TManager::IsValidBlock(*m_block)) return true;
             stream.MarkDamaged();
         }
         *m_block = TBlock();

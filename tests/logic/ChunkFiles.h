@@ -57,7 +57,10 @@ struct SChunkReader
     }
 };
 
-inline uint32_t U32At(const std::string& bytes, size_t offset) { return Grundbau::GB_GetU32(bytes.data() + offset); }
+inline uint32_t U32At(const std::string& bytes, size_t offset)
+{
+    return Grundbau::GB_GetU32(bytes.data() + offset);
+}
 inline void PutU32At(std::string& bytes, size_t offset, uint32_t value)
 {
     Grundbau::GB_PutU32(reinterpret_cast<uint8_t*>(bytes.data()) + offset, value);
@@ -70,7 +73,10 @@ struct SEventLog
     struct SEntry
     {
         int event, a, b, c;
-        bool operator==(const SEntry& o) const { return event == o.event && a == o.a && b == o.b && c == o.c; }
+        bool operator==(const SEntry& o) const
+        {
+            return event == o.event && a == o.a && b == o.b && c == o.c;
+        }
     };
     static inline std::vector<SEntry> s_entries;
     static inline std::function<void(int event, int a, int b)> s_probe;
@@ -79,8 +85,7 @@ struct SEventLog
 
     SEventLog()
     {
-        if (!NJ7Logic::CLogicEventManager::GetInstance())
-            ownHub.reset(new NJ7Logic::CLogicEventManager());
+        if (!NJ7Logic::CLogicEventManager::GetInstance()) ownHub.reset(new NJ7Logic::CLogicEventManager());
         s_entries.clear();
         s_probe = nullptr;
         for (int event = NJ7Logic::LE_HumanPool; event <= NJ7Logic::LE_Guide; ++event)
@@ -95,8 +100,7 @@ struct SEventLog
     static bool Record(int event, int, int a, int b, int c)
     {
         s_entries.push_back({event, a, b, c});
-        if (s_probe)
-            s_probe(event, a, b);
+        if (s_probe) s_probe(event, a, b);
         return true;
     }
 };

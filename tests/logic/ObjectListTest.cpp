@@ -40,15 +40,13 @@ protected:
 
 const CMapPos kInside(10, 10);
 
-template <class TList>
-std::string SaveList(const TList& list)
+template <class TList> std::string SaveList(const TList& list)
 {
     return SaveChunks([&](CChunkStream& s) { list.Save(s); });
 }
 
 // Saves the current list, loads it back through its load entry and saves it again.
-template <class TList>
-void ExpectRoundTrip()
+template <class TList> void ExpectRoundTrip()
 {
     TList* list = TList::GetInstance();
     ASSERT_NE(list, nullptr);
@@ -68,8 +66,7 @@ void ExpectRoundTrip()
 }
 
 // Fills the opaque bytes of a record with a pattern of its index.
-template <class TRecord, size_t N>
-void Scribble(TRecord& record, uint8_t (&body)[N])
+template <class TRecord, size_t N> void Scribble(TRecord& record, uint8_t (&body)[N])
 {
     for (size_t i = 0; i < N; ++i)
         body[i] = uint8_t(i * 7 + record.index);
@@ -88,10 +85,13 @@ TEST_F(ObjectLists, EveryListRoundTripsByteForByte)
     for (int i = 0; i < 6; ++i)
     {
         Scribble(*humans->GetRecord(humans->CreateHuman(1, 2, 3, kInside, 0, 0)), humans->GetRecord(i)->body);
-        Scribble(*animals->GetRecord(animals->CreateAnimal(20, 30, 49, kInside, 0, 0)), animals->GetRecord(i)->body);
-        Scribble(*vehicles->GetRecord(vehicles->CreateVehicle(4, 1, 2, kInside, 0)), vehicles->GetRecord(i)->body2);
+        Scribble(*animals->GetRecord(animals->CreateAnimal(20, 30, 49, kInside, 0, 0)),
+                 animals->GetRecord(i)->body);
+        Scribble(*vehicles->GetRecord(vehicles->CreateVehicle(4, 1, 2, kInside, 0)),
+                 vehicles->GetRecord(i)->body2);
         items->CreateItem(1, kInside, i);
-        Scribble(*houses->GetRecord(houses->CreateHouse(3, 5, 0, kInside, true, 7)), houses->GetRecord(i)->body);
+        Scribble(*houses->GetRecord(houses->CreateHouse(3, 5, 0, kInside, true, 7)),
+                 houses->GetRecord(i)->body);
         int slot = session->Allocate();
         session->GetRecord(slot)->used = 1;
         session->GetRecord(slot)->body[5] = uint8_t(slot + 1);
@@ -162,13 +162,15 @@ TEST_F(ObjectLists, TheGuideNetworkStoresItsListInsideItsOwnChunk)
 
 TEST_F(ObjectLists, TheGuideNetworkRefusesAChunkWithoutItsGuideList)
 {
-    std::string bytes = SaveChunks([](CChunkStream& s) {
-        s.BeginChunk(CGuideNetManager::kChunkTag, 1);
-        s.BeginChunk(Grundbau::GB_Tag("xdgb"), 1);
-        s.EndChunk();
-        s.WriteInt(5);
-        s.EndChunk();
-    });
+    std::string bytes = SaveChunks(
+        [](CChunkStream& s)
+        {
+            s.BeginChunk(CGuideNetManager::kChunkTag, 1);
+            s.BeginChunk(Grundbau::GB_Tag("xdgb"), 1);
+            s.EndChunk();
+            s.WriteInt(5);
+            s.EndChunk();
+        });
     SChunkReader reader(bytes);
     std::unique_ptr<CGuideNetManager> net(CGuideNetManager::Load(reader.stream));
     EXPECT_TRUE(reader.stream.IsDamaged());
@@ -189,10 +191,12 @@ TEST_F(ObjectLists, AChunkOfUnknownVersionLeavesANormalEmptyList)
     {
         std::string bytes = stored;
         PutU32At(bytes, 8, version);
-        bytes += SaveChunks([](CChunkStream& s) {
-            s.BeginChunk(Grundbau::GB_Tag("next"), 1);
-            s.EndChunk();
-        });
+        bytes += SaveChunks(
+            [](CChunkStream& s)
+            {
+                s.BeginChunk(Grundbau::GB_Tag("next"), 1);
+                s.EndChunk();
+            });
         SChunkReader reader(bytes);
         ASSERT_TRUE(reader.atChunk);
         std::unique_ptr<CHouseList> loaded(CHouseList::Load(reader.stream));
@@ -286,9 +290,10 @@ TEST_F(ObjectLists, CreaturesAndItemsAreCreatedOnlyInsideTheGridAndOffTheBorderR
         EXPECT_EQ(vehicles->CreateVehicle(0, 1, 1, node, 0), -1);
         EXPECT_EQ(items->CreateItem(1, node, -1), -1);
     }
-    for (const CSlotPool* pool : {static_cast<const CSlotPool*>(humans.get()), static_cast<const CSlotPool*>(animals.get()),
-                                  static_cast<const CSlotPool*>(vehicles.get()), static_cast<const CSlotPool*>(items.get()),
-                                  static_cast<const CSlotPool*>(moveables.get())})
+    for (const CSlotPool* pool :
+         {static_cast<const CSlotPool*>(humans.get()), static_cast<const CSlotPool*>(animals.get()),
+          static_cast<const CSlotPool*>(vehicles.get()), static_cast<const CSlotPool*>(items.get()),
+          static_cast<const CSlotPool*>(moveables.get())})
     {
         EXPECT_EQ(pool->GetUsedCount(), 0);
         EXPECT_EQ(pool->GetFirstFreeHint(), 0);
@@ -394,12 +399,13 @@ TEST_F(ObjectLists, CreationAndDeletionAreAnnouncedInTheirOrder)
         int poolCount;
     };
     std::vector<SSeen> seen;
-    SEventLog::s_probe = [&](int event, int a, int) {
-        if (event != LE_House && event != LE_Human)
-            return;
+    SEventLog::s_probe = [&](int event, int a, int)
+    {
+        if (event != LE_House && event != LE_Human) return;
         const CSlotPool* pool = event == LE_House ? static_cast<const CSlotPool*>(houses.get())
                                                   : static_cast<const CSlotPool*>(humans.get());
-        seen.push_back({pool->IsInUse(a) || (event == LE_Human && GetHumanByIndex(a)->used), pool->GetUsedCount()});
+        seen.push_back(
+            {pool->IsInUse(a) || (event == LE_Human && GetHumanByIndex(a)->used), pool->GetUsedCount()});
     };
     SEventLog::s_entries.clear();
     int house = houses->CreateHouse(1, 2, 0, kInside, false, 0);
@@ -431,8 +437,10 @@ TEST_F(ObjectLists, PoolsAreAnnouncedWhenBuiltLoadedAndDestroyed)
     }
     SChunkReader reader(stored);
     delete CVehicleList::Load(reader.stream);
-    std::vector<SEventLog::SEntry> events = {
-        {LE_VehiclePool, 200, 0, 0}, {LE_VehiclePool, 0, 0, 0}, {LE_VehiclePool, 200, 0, 0}, {LE_VehiclePool, 0, 0, 0}};
+    std::vector<SEventLog::SEntry> events = {{LE_VehiclePool, 200, 0, 0},
+                                             {LE_VehiclePool, 0, 0, 0},
+                                             {LE_VehiclePool, 200, 0, 0},
+                                             {LE_VehiclePool, 0, 0, 0}};
     EXPECT_EQ(SEventLog::s_entries, events);
 }
 

@@ -1,8 +1,11 @@
 #include "base/Util.h"
 #include "logic/Game.h"
+#include "logic/GuideNetManager.h"
 #include "logic/MissionData.h"
 #include "logic/MissionInfo.h"
 #include "logic/MultiplayerGoals.h"
+#include "logic/ObjectLists.h"
+#include "logic/PerGameChunks.h"
 #include "logic/PlayerData.h"
 #include "logic/PlayerStatistics.h"
 #include "logic/TradeManager.h"
@@ -28,13 +31,13 @@ protected:
     SEventLog log; // an event hub for the managers' subscriptions
 };
 
-template <class TManager>
-std::string SaveManager(const TManager& manager)
+template <class TManager> std::string SaveManager(const TManager& manager)
 {
     return SaveChunks([&](CChunkStream& s) { manager.Save(s); });
 }
 
-const std::string kNextChunk = [] {
+const std::string kNextChunk = []
+{
     std::string bytes(32, '\0');
     PutU32At(bytes, 0, Grundbau::GB_Tag("hoix"));
     PutU32At(bytes, 4, Grundbau::GB_Tag("next"));
@@ -107,8 +110,7 @@ void ExpectBlockManager(const char (&tag)[5], uint32_t version, uint32_t size, F
     EXPECT_EQ(SaveManager(*loaded), empty);
 }
 
-template <class TBlock>
-void Pattern(TBlock& block)
+template <class TBlock> void Pattern(TBlock& block)
 {
     auto* bytes = reinterpret_cast<uint8_t*>(&block);
     for (size_t i = 0; i < sizeof(TBlock); ++i)
@@ -119,25 +121,31 @@ void Pattern(TBlock& block)
 
 TEST_F(PerGameState, BlockManagersWriteTheirEmptyChunkAndRoundTrip)
 {
-    ExpectBlockManager<CMissionDataManager>("xdmx", 2, 531628, [](SMissionDataBlock& b) {
-        Pattern(b);
-        b.missionCount = 150;
-    });
-    ExpectBlockManager<CMultiplayerGoalManager>("xmsg", 1, 1856, [](SMultiplayerGoalBlock& b) {
-        Pattern(b);
-        b.goalCount = 3;
-        for (SMultiplayerGoal& goal : b.goals)
-            if (goal.kind == SMultiplayerGoal::kWonByGoods)
-                goal.pairCount = 8;
-        b.goals[1].kind = SMultiplayerGoal::kWonByGoods;
-        b.goals[1].pairCount = 2;
-    });
+    ExpectBlockManager<CMissionDataManager>("xdmx", 2, 531628,
+                                            [](SMissionDataBlock& b)
+                                            {
+                                                Pattern(b);
+                                                b.missionCount = 150;
+                                            });
+    ExpectBlockManager<CMultiplayerGoalManager>("xmsg", 1, 1856,
+                                                [](SMultiplayerGoalBlock& b)
+                                                {
+                                                    Pattern(b);
+                                                    b.goalCount = 3;
+                                                    for (SMultiplayerGoal& goal : b.goals)
+                                                        if (goal.kind == SMultiplayerGoal::kWonByGoods)
+                                                            goal.pairCount = 8;
+                                                    b.goals[1].kind = SMultiplayerGoal::kWonByGoods;
+                                                    b.goals[1].pairCount = 2;
+                                                });
     ExpectBlockManager<CMissionInfoManager>("xomi", 1, 4000, [](SMissionInfoBlock& b) { Pattern(b); });
-    ExpectBlockManager<CTributeManager>("xdtx", 2, 2400, [](STributeBlock& b) {
-        Pattern(b);
-        for (STributeSlot& slot : b.slots)
-            slot.pairCount %= 6;
-    });
+    ExpectBlockManager<CTributeManager>("xdtx", 2, 2400,
+                                        [](STributeBlock& b)
+                                        {
+                                            Pattern(b);
+                                            for (STributeSlot& slot : b.slots)
+                                                slot.pairCount %= 6;
+                                        });
 }
 
 TEST_F(PerGameState, PlayerDataRoundTripsItsBlock)
@@ -195,19 +203,22 @@ TEST_F(PerGameState, CountsBeyondWhatABlockHoldsAreRefused)
         std::function<std::string()> bytes;
         std::function<std::string()> empty;
     };
-    auto missions = [](int count) {
+    auto missions = [](int count)
+    {
         CMissionDataManager m;
         m.GetBlock().missionCount = count;
         return SaveManager(m);
     };
-    auto goals = [](int count, int kind, int pairs) {
+    auto goals = [](int count, int kind, int pairs)
+    {
         CMultiplayerGoalManager m;
         m.GetBlock().goalCount = count;
         m.GetBlock().goals[19].kind = kind;
         m.GetBlock().goals[19].pairCount = pairs;
         return SaveManager(m);
     };
-    auto tributes = [](uint32_t pairs) {
+    auto tributes = [](uint32_t pairs)
+    {
         CTributeManager m;
         m.GetBlock().slots[39].pairCount = pairs;
         return SaveManager(m);
@@ -217,12 +228,15 @@ TEST_F(PerGameState, CountsBeyondWhatABlockHoldsAreRefused)
     EXPECT_TRUE(damaged);
     EXPECT_EQ(SaveManager(*LoadManager<CMissionDataManager>(missions(-1), damaged, next)), missions(0));
     EXPECT_TRUE(damaged);
-    EXPECT_EQ(SaveManager(*LoadManager<CMultiplayerGoalManager>(goals(21, 0, 0), damaged, next)), goals(0, 0, 0));
+    EXPECT_EQ(SaveManager(*LoadManager<CMultiplayerGoalManager>(goals(21, 0, 0), damaged, next)),
+              goals(0, 0, 0));
     EXPECT_TRUE(damaged);
-    EXPECT_EQ(SaveManager(*LoadManager<CMultiplayerGoalManager>(goals(1, 2, 9), damaged, next)), goals(0, 0, 0));
+    EXPECT_EQ(SaveManager(*LoadManager<CMultiplayerGoalManager>(goals(1, 2, 9), damaged, next)),
+              goals(0, 0, 0));
     EXPECT_TRUE(damaged);
     // Nine is no pair count for other kinds.
-    EXPECT_EQ(SaveManager(*LoadManager<CMultiplayerGoalManager>(goals(1, 3, 9), damaged, next)), goals(1, 3, 9));
+    EXPECT_EQ(SaveManager(*LoadManager<CMultiplayerGoalManager>(goals(1, 3, 9), damaged, next)),
+              goals(1, 3, 9));
     EXPECT_FALSE(damaged);
     EXPECT_EQ(SaveManager(*LoadManager<CTributeManager>(tributes(6), damaged, next)), tributes(0));
     EXPECT_TRUE(damaged);
@@ -242,19 +256,21 @@ TEST_F(PerGameState, MultiplayerGoalsOfAnotherVersionAreNeverTested)
 
 TEST_F(PerGameState, TheOldTributeFormHoldsTenSlots)
 {
-    std::string bytes = SaveChunks([](CChunkStream& s) {
-        s.BeginChunk(CTributeManager::kChunkTag, 1);
-        STributeSlot slots[10] = {};
-        for (int i = 0; i < 10; ++i)
+    std::string bytes = SaveChunks(
+        [](CChunkStream& s)
         {
-            slots[i].used = 1;
-            slots[i].pairCount = 1;
-            slots[i].player = i;
-            slots[i].goods[0][0] = 20 + i;
-        }
-        s.WriteBytes(slots, sizeof(slots));
-        s.EndChunk();
-    });
+            s.BeginChunk(CTributeManager::kChunkTag, 1);
+            STributeSlot slots[10] = {};
+            for (int i = 0; i < 10; ++i)
+            {
+                slots[i].used = 1;
+                slots[i].pairCount = 1;
+                slots[i].player = i;
+                slots[i].goods[0][0] = 20 + i;
+            }
+            s.WriteBytes(slots, sizeof(slots));
+            s.EndChunk();
+        });
     bool damaged = false, next = false;
     auto tributes = LoadManager<CTributeManager>(bytes, damaged, next);
     EXPECT_FALSE(damaged);
@@ -284,7 +300,8 @@ TEST_F(PerGameState, StatisticsKeepTheirRingsAndSnapshotsByteForByte)
     EXPECT_TRUE(AllZero(empty, 32));
 
     // A ring for player 3, single snapshots for players 5 and 19.
-    auto payloadWith = [](std::string ringTail) {
+    auto payloadWith = [](std::string ringTail)
+    {
         std::string payload(M::kHeadSize, '\x05');
         for (int p = 0; p < M::kPlayers; ++p)
         {
@@ -296,17 +313,19 @@ TEST_F(PerGameState, StatisticsKeepTheirRingsAndSnapshotsByteForByte)
         for (int p = 0; p < M::kPlayers; ++p)
         {
             payload += char(p == 5 || p == 19);
-            if (p == 5 || p == 19)
-                payload += std::string(M::kSnapshotSize, char(p));
+            if (p == 5 || p == 19) payload += std::string(M::kSnapshotSize, char(p));
         }
         return payload + ringTail;
     };
-    auto chunk = [](const std::string& payload) {
-        return SaveChunks([&](CChunkStream& s) {
-            s.BeginChunk(M::kChunkTag, 1);
-            s.WriteBytes(payload.data(), int(payload.size()));
-            s.EndChunk();
-        });
+    auto chunk = [](const std::string& payload)
+    {
+        return SaveChunks(
+            [&](CChunkStream& s)
+            {
+                s.BeginChunk(M::kChunkTag, 1);
+                s.WriteBytes(payload.data(), int(payload.size()));
+                s.EndChunk();
+            });
     };
     std::string stored = chunk(payloadWith(""));
     bool damaged = false, next = false;
@@ -318,7 +337,8 @@ TEST_F(PerGameState, StatisticsKeepTheirRingsAndSnapshotsByteForByte)
     EXPECT_EQ(SaveManager(*stats), stored);
 
     // A byte too many, a snapshot cut short, another version.
-    for (const std::string& bad : {chunk(payloadWith("x")), chunk(payloadWith("").substr(0, 8 + 20 + M::kRingSize + 30))})
+    for (const std::string& bad :
+         {chunk(payloadWith("x")), chunk(payloadWith("").substr(0, 8 + 20 + M::kRingSize + 30))})
     {
         stats.reset();
         stats = LoadManager<M>(bad, damaged, next);
@@ -383,4 +403,81 @@ TEST_F(PerGameState, TradeKeepsItsOffersAndItsRoutePool)
     EXPECT_FALSE(damaged);
     EXPECT_TRUE(next);
     EXPECT_EQ(SaveManager(*trade), empty);
+}
+
+TEST(PerGameChunks, ALoadedGameHoldsWhatItSavedAndSubscribesAsAFreshOne)
+{
+    TestSupport::CTempDir dir;
+    CGame game;
+    game.CreateGame(20, 20, false, nullptr, 0);
+    const CMapPos node(10, 10);
+    CHumanList::GetInstance()->CreateHuman(0, 1, 5, node, 0, 0);
+    CHumanList::GetInstance()->CreateHuman(0, 1, 5, node, 0, 0);
+    CAnimalList::GetInstance()->CreateAnimal(20, 30, 49, node, 0, 0);
+    CHouseList::GetInstance()->CreateHouse(0, 3, 0, node, true, 0);
+    CGuideList::GetInstance()->CreateGuide(0, node);
+    CTradeManager::GetInstance()->CreateRoute();
+    CLogicEventManager* hub = CLogicEventManager::GetInstance();
+    auto subscriptions = [hub]
+    {
+        std::vector<int> counts;
+        for (int event = 0; event < LE_EventCount; ++event)
+            counts.push_back(hub->CountSubscriptions(event));
+        return counts;
+    };
+    const std::vector<int> fresh = subscriptions();
+
+    // In the order the save game writes them.
+    auto saveAll = []
+    {
+        return SaveChunks(
+            [](CChunkStream& s)
+            {
+                CPlayerDataManager::GetInstance()->Save(s);
+                CMissionDataManager::GetInstance()->Save(s);
+                CMapMoveableList::GetInstance()->Save(s);
+                CRouteRecordPool::GetInstance()->Save(s);
+                CHumanList::GetInstance()->Save(s);
+                CTradeManager::GetInstance()->Save(s);
+                CAnimalList::GetInstance()->Save(s);
+                CVehicleList::GetInstance()->Save(s);
+                CMoveableItemList::GetInstance()->Save(s);
+                CHouseList::GetInstance()->Save(s);
+                CGuideNetManager::GetInstance()->Save(s);
+                CPlayerStatisticsManager::GetInstance()->Save(s);
+                CSessionSlotPool::GetInstance()->Save(s);
+                CTributeManager::GetInstance()->Save(s);
+                CMultiplayerGoalManager::GetInstance()->Save(s);
+                CMissionInfoManager::GetInstance()->Save(s);
+                s.BeginChunk(Grundbau::GB_Tag("othr"), 1);
+                s.EndChunk();
+                s.WriteEndMarker();
+            });
+    };
+    const std::string saved = saveAll();
+
+    // Each chunk replaces its manager; another tag is left to the caller.
+    SChunkReader reader(saved);
+    int loaded = 0, others = 0;
+    for (bool more = reader.atChunk; more; more = reader.stream.ReadNextChunk())
+    {
+        if (TryLoadPerGameChunk(reader.stream))
+            ++loaded;
+        else
+        {
+            ++others;
+            reader.stream.SkipChunk();
+        }
+    }
+    EXPECT_TRUE(reader.stream.IsAtEndMarker());
+    EXPECT_FALSE(reader.stream.IsDamaged());
+    EXPECT_EQ(loaded, 16);
+    EXPECT_EQ(others, 1);
+    EXPECT_EQ(subscriptions(), fresh);
+    EXPECT_EQ(CHumanList::GetInstance()->GetUsedCount(), 2);
+    EXPECT_EQ(CGuideList::GetInstance()->GetUsedCount(), 1);
+    EXPECT_EQ(saveAll(), saved);
+    game.DestroyGame();
+    EXPECT_EQ(CHumanList::GetInstance(), nullptr);
+    EXPECT_EQ(CGuideList::GetInstance(), nullptr);
 }

@@ -1,5 +1,5 @@
-#include "base/Util.h"
 #include "logic/SlotPool.h"
+#include "base/Util.h"
 
 #include "ChunkFiles.h"
 
@@ -22,18 +22,19 @@ struct SPool
 {
     std::vector<uint8_t> data;
     CSlotPool pool;
-    explicit SPool(int capacity) : data(size_t(capacity) * kEntry, 0xEE) { pool.Init(capacity, data.data(), kEntry); }
+    explicit SPool(int capacity) : data(size_t(capacity) * kEntry, 0xEE)
+    {
+        pool.Init(capacity, data.data(), kEntry);
+    }
     int Create()
     {
         int i = pool.Allocate();
-        if (i >= 0)
-            data[size_t(i) * kEntry] = 1;
+        if (i >= 0) data[size_t(i) * kEntry] = 1;
         return i;
     }
     void Delete(int i)
     {
-        if (pool.Free(i))
-            data[size_t(i) * kEntry] = 0;
+        if (pool.Free(i)) data[size_t(i) * kEntry] = 0;
     }
 };
 
@@ -49,8 +50,7 @@ void ExpectMatchesModel(const CSlotPool& pool, const std::vector<bool>& used)
             firstFree = std::min(firstFree, i);
             continue;
         }
-        if (count++ == 0)
-            lowest = i;
+        if (count++ == 0) lowest = i;
         highest = i;
     }
     ASSERT_EQ(pool.GetUsedCount(), count);
@@ -99,16 +99,14 @@ TEST(SlotPool, BookkeepingFollowsAPlainModelOverRandomSequences)
             {
                 int i = int(random() % unsigned(capacity));
                 ASSERT_EQ(p.pool.Free(i), bool(used[size_t(i)]));
-                if (used[size_t(i)])
-                    p.data[size_t(i) * kEntry] = 0;
+                if (used[size_t(i)]) p.data[size_t(i) * kEntry] = 0;
                 used[size_t(i)] = false;
             }
             else
             {
                 // A creation that fails before its record marks itself gives the index back.
                 int i = p.pool.Allocate();
-                if (i >= 0)
-                    p.pool.ReleaseReservation(i);
+                if (i >= 0) p.pool.ReleaseReservation(i);
             }
             ExpectMatchesModel(p.pool, used);
             if (::testing::Test::HasFatalFailure())
@@ -179,7 +177,8 @@ TEST(SlotPool, StoresRecordsThreeAndSevenExactly)
     std::string bytes = SaveChunks([&](CChunkStream& s) { p.pool.Save(s); });
 
     std::string payload;
-    auto put = [&](uint32_t v) {
+    auto put = [&](uint32_t v)
+    {
         char b[4];
         Grundbau::GB_PutU32(b, v);
         payload.append(b, 4);
@@ -217,11 +216,13 @@ TEST(SlotPool, StoresRecordsThreeAndSevenExactly)
 TEST(SlotPool, AChunkThatIsNotThePoolLeavesItEmpty)
 {
     TestSupport::CTempDir dir;
-    std::string bytes = SaveChunks([](CChunkStream& s) {
-        s.BeginChunk(Grundbau::GB_Tag("xahb"), 1);
-        s.WriteInt(5);
-        s.EndChunk();
-    });
+    std::string bytes = SaveChunks(
+        [](CChunkStream& s)
+        {
+            s.BeginChunk(Grundbau::GB_Tag("xahb"), 1);
+            s.WriteInt(5);
+            s.EndChunk();
+        });
     SChunkReader reader(bytes);
     reader.stream.SeekTo(0);
     SPool p(4);
