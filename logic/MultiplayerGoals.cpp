@@ -21,7 +21,8 @@ CMultiplayerGoalManager::CMultiplayerGoalManager(CChunkStream& stream) : m_tick(
 
 bool CMultiplayerGoalManager::IsValidBlock(const SMultiplayerGoalBlock& block)
 {
-    if (block.goalCount < 0 || block.goalCount > SMultiplayerGoalBlock::kMaxGoals) return false;
+    if (block.goalCount < 0 || block.goalCount > SMultiplayerGoalBlock::kMaxGoals)
+        return false;
     for (const SMultiplayerGoal& goal : block.goals)
         if (goal.kind == SMultiplayerGoal::kWonByGoods &&
             (goal.pairCount < 0 || goal.pairCount > SMultiplayerGoal::kMaxGoodPairs))

@@ -12,7 +12,8 @@ namespace
 // Zeroes a record and marks it used; false when it was in use already.
 template <class TRecord> bool TakeRecord(TRecord& record)
 {
-    if (record.used) return false;
+    if (record.used)
+        return false;
     std::memset(static_cast<void*>(&record), 0, sizeof(record));
     record.used = 1;
     return true;
@@ -37,7 +38,8 @@ void DeleteOwnMoveable(int32_t& moveable)
 // The head every creature shares: taken, its index and a fresh serial.
 template <class TCreature> bool TakeCreature(TCreature& creature, int index)
 {
-    if (!TakeRecord(creature)) return false;
+    if (!TakeRecord(creature))
+        return false;
     creature.index = index;
     creature.serial = uint32_t(CGame::NextObjectSerial());
     return true;
@@ -61,7 +63,8 @@ bool CHouse::Create(int newIndex, int newPlayer, int newGraphicsIndex, int size,
                     bool finished, int missionHouseId)
 {
     (void)size, (void)position, (void)finished, (void)missionHouseId;
-    if (!TakeRecord(*this)) return false;
+    if (!TakeRecord(*this))
+        return false;
     index = newIndex;
     player = newPlayer;
     graphicsIndex = newGraphicsIndex;
@@ -78,7 +81,8 @@ bool CHumanCreature::Create(int newIndex, int newPlayer, int newTribe, int newJo
                             int creationValue, int behaviourFlags)
 {
     (void)position, (void)creationValue, (void)behaviourFlags;
-    if (!TakeCreature(*this, newIndex)) return false;
+    if (!TakeCreature(*this, newIndex))
+        return false;
     player = newPlayer;
     tribe = newTribe;
     job = newJob;
@@ -94,7 +98,8 @@ bool CVehicleCreature::Create(int newIndex, int newPlayer, int newTribe, int new
                               int creationValue)
 {
     (void)position, (void)creationValue;
-    if (!TakeCreature(*this, newIndex)) return false;
+    if (!TakeCreature(*this, newIndex))
+        return false;
     player = newPlayer;
     tribe = newTribe;
     type = newType;
@@ -110,7 +115,8 @@ bool CAnimalCreature::Create(int newIndex, int newPlayer, int newAnimalType, int
                              const CMapPos& position, int value1, int value2)
 {
     (void)position, (void)value1, (void)value2;
-    if (!TakeCreature(*this, newIndex)) return false;
+    if (!TakeCreature(*this, newIndex))
+        return false;
     player = newPlayer;
     animalType = newAnimalType;
     job = newJob;
@@ -124,7 +130,8 @@ void CAnimalCreature::Destroy()
 
 bool CGuide::Create(int newIndex, int newPlayer, const CMapPos& node)
 {
-    if (!TakeRecord(*this)) return false;
+    if (!TakeRecord(*this))
+        return false;
     index = newIndex;
     position = node;
     player = newPlayer;
@@ -140,23 +147,28 @@ void CGuide::Destroy()
 
 bool CMapMoveable::Create(int newIndex, int newKind, int newObjectIndex)
 {
-    if (!TakeRecord(*this)) return false;
+    if (!TakeRecord(*this))
+        return false;
     nextOnNode = -1;
     index = uint32_t(newIndex);
     kind = newKind;
     facing = 2;
     CRouteRecordPool* walks = CRouteRecordPool::GetInstance();
     walkRequest = walks ? walks->AllocateWalkRequest() : -1;
-    if (walkRequest == -1) return false;
-    if (newKind >= MMK_Human && newKind <= MMK_Item) objectIndex = newObjectIndex;
+    if (walkRequest == -1)
+        return false;
+    if (newKind >= MMK_Human && newKind <= MMK_Item)
+        objectIndex = newObjectIndex;
     return true;
 }
 
 void CMapMoveable::Destroy()
 {
-    if (!used) return;
+    if (!used)
+        return;
     if (walkRequest != -1)
-        if (CRouteRecordPool* walks = CRouteRecordPool::GetInstance()) walks->FreeWalkRequest(walkRequest);
+        if (CRouteRecordPool* walks = CRouteRecordPool::GetInstance())
+            walks->FreeWalkRequest(walkRequest);
     walkRequest = -1;
     used = 0;
 }
@@ -164,7 +176,8 @@ void CMapMoveable::Destroy()
 bool CMoveableItem::Create(int newIndex, int newKindValue, const CMapPos& node, int newCarrier)
 {
     (void)node;
-    if (!TakeRecord(*this)) return false;
+    if (!TakeRecord(*this))
+        return false;
     index = newIndex;
     serial = CGame::NextObjectSerial();
     kindValue = newKindValue;
@@ -174,7 +187,8 @@ bool CMoveableItem::Create(int newIndex, int newKindValue, const CMapPos& node, 
 
 void CMoveableItem::Destroy()
 {
-    if (!used) return;
+    if (!used)
+        return;
     DeleteOwnMoveable(moveable);
     used = 0;
 }
@@ -196,19 +210,22 @@ int CMapMoveableList::CreateMoveable(int kind, int objectIndex)
 int CRouteRecordPool::AllocateWalkRequest()
 {
     int index = Allocate();
-    if (index >= 0) GetRecord(index)->Reset();
+    if (index >= 0)
+        GetRecord(index)->Reset();
     return index;
 }
 
 void CRouteRecordPool::FreeWalkRequest(int index)
 {
-    if (Free(index)) GetRecord(index)->used = 0;
+    if (Free(index))
+        GetRecord(index)->used = 0;
 }
 
 int CHumanList::CreateHuman(int player, int tribe, int job, const CMapPos& position, int creationValue,
                             int behaviourFlags)
 {
-    if (!IsCreationNode(position)) return -1;
+    if (!IsCreationNode(position))
+        return -1;
     int index = Allocate();
     return l_CreateAt(index,
                       [&](CHumanCreature& h) {
@@ -219,7 +236,8 @@ int CHumanList::CreateHuman(int player, int tribe, int job, const CMapPos& posit
 int CAnimalList::CreateAnimal(int player, int animalType, int job, const CMapPos& position, int value1,
                               int value2)
 {
-    if (!IsCreationNode(position)) return -1;
+    if (!IsCreationNode(position))
+        return -1;
     int index = Allocate();
     if (index < 0 && player != kNaturePlayer)
     {
@@ -238,7 +256,8 @@ int CAnimalList::CreateAnimal(int player, int animalType, int job, const CMapPos
 
 int CVehicleList::CreateVehicle(int player, int tribe, int type, const CMapPos& position, int creationValue)
 {
-    if (!IsCreationNode(position)) return -1;
+    if (!IsCreationNode(position))
+        return -1;
     int index = Allocate();
     return l_CreateAt(index, [&](CVehicleCreature& v)
                       { return v.Create(index, player, tribe, type, position, creationValue); });
@@ -246,7 +265,8 @@ int CVehicleList::CreateVehicle(int player, int tribe, int type, const CMapPos& 
 
 int CMoveableItemList::CreateItem(int kindValue, const CMapPos& node, int carrier)
 {
-    if (!IsCreationNode(node)) return -1;
+    if (!IsCreationNode(node))
+        return -1;
     int index = Allocate();
     return l_CreateAt(index,
                       [&](CMoveableItem& item) { return item.Create(index, kindValue, node, carrier); });
@@ -269,9 +289,11 @@ int CGuideList::CreateGuide(int player, const CMapPos& node)
 
 void CSessionSlotPool::ClearAll()
 {
-    if (GetUsedCount() == 0) return;
+    if (GetUsedCount() == 0)
+        return;
     for (int i = GetLowestUsed(), last = GetHighestUsed(); i <= last; ++i)
-        if (Free(i)) GetRecord(i)->used = 0;
+        if (Free(i))
+            GetRecord(i)->used = 0;
 }
 
 } // namespace NJ7Logic

@@ -108,8 +108,10 @@ public:
 protected:
     ~TObjectList()
     {
-        if constexpr (kPoolEvent != 0) BroadcastLogicEvent(kPoolEvent, false, 0, 0, 0);
-        if (s_records == m_records.get()) s_records = nullptr;
+        if constexpr (kPoolEvent != 0)
+            BroadcastLogicEvent(kPoolEvent, false, 0, 0, 0);
+        if (s_records == m_records.get())
+            s_records = nullptr;
         SetUninitialised();
     }
 
@@ -118,7 +120,8 @@ protected:
     // already marked itself in use.
     template <class FCreate> int l_CreateAt(int index, FCreate&& create)
     {
-        if (index < 0) return -1;
+        if (index < 0)
+            return -1;
         if (!create(m_records[index]))
         {
             if (IsInUse(index))
@@ -127,13 +130,15 @@ protected:
                 ReleaseReservation(index);
             return -1;
         }
-        if constexpr (kRecordEvent != 0) BroadcastLogicEvent(kRecordEvent, true, index, 1, 0);
+        if constexpr (kRecordEvent != 0)
+            BroadcastLogicEvent(kRecordEvent, true, index, 1, 0);
         return index;
     }
 
     void l_Delete(int index)
     {
-        if (!IsInUse(index)) return;
+        if (!IsInUse(index))
+            return;
         TRecord& record = m_records[index];
         if constexpr (kTraits.deleteOrder == TListDeleteOrder::AnnounceFirst)
         {
@@ -143,7 +148,8 @@ protected:
         else if constexpr (kTraits.deleteOrder == TListDeleteOrder::FreeThenAnnounce)
         {
             Free(index);
-            if (record.moveable != -1) BroadcastLogicEvent(kRecordEvent, false, index, 0, 0);
+            if (record.moveable != -1)
+                BroadcastLogicEvent(kRecordEvent, false, index, 0, 0);
         }
         else
             Free(index);
@@ -160,7 +166,8 @@ private:
     void l_ReadCurrentChunk(CChunkStream& stream)
     {
         const int64_t end = stream.GetPayloadEnd();
-        if (end < 0) return;
+        if (end < 0)
+            return;
         if (stream.GetVersion() != kChunkVersion)
         {
             stream.SkipChunk();
@@ -170,7 +177,8 @@ private:
     }
     void l_AnnouncePool()
     {
-        if constexpr (kPoolEvent != 0) BroadcastLogicEvent(kPoolEvent, true, GetCapacity(), 0, 0);
+        if constexpr (kPoolEvent != 0)
+            BroadcastLogicEvent(kPoolEvent, true, GetCapacity(), 0, 0);
     }
 
     std::unique_ptr<TRecord[]> m_records;

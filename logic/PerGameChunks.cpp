@@ -44,7 +44,8 @@ constexpr SChunkLoader kLoaders[] = {
 
 bool TryLoadPerGameChunk(CChunkStream& stream)
 {
-    if (!stream.HasCurrentChunk()) return false;
+    if (!stream.HasCurrentChunk())
+        return false;
     for (const SChunkLoader& loader : kLoaders)
         if (loader.tag == stream.GetTag())
         {

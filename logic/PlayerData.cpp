@@ -14,7 +14,8 @@ constexpr SManagerSubscription kPlayersMet = {LE_PlayersMet, 0, 10};
 CPlayerDataManager::CPlayerDataManager(Grundbau::CIniFileReader* mapIni) : m_playersMet(kPlayersMet)
 {
     (void)mapIni;
-    if (g_GameStartRequest.mode != 0) m_block->gameKind = g_GameStartRequest.gameKind;
+    if (g_GameStartRequest.mode != 0)
+        m_block->gameKind = g_GameStartRequest.gameKind;
     if (s_hasGameKindOverride)
     {
         m_block->gameKind = s_gameKindOverride;

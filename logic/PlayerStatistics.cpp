@@ -19,14 +19,19 @@ bool WalkPayload(const std::vector<uint8_t>& payload, int* rings, int* snapshots
     for (int part = 0; part < 2; ++part)
         for (int player = 0; player < M::kPlayers; ++player)
         {
-            if (at >= payload.size()) return false;
-            if (payload[at++] == 0) continue;
-            if (payload.size() - at < sizes[part]) return false;
+            if (at >= payload.size())
+                return false;
+            if (payload[at++] == 0)
+                continue;
+            if (payload.size() - at < sizes[part])
+                return false;
             at += sizes[part];
             ++counts[part];
         }
-    if (rings) *rings = counts[0];
-    if (snapshots) *snapshots = counts[1];
+    if (rings)
+        *rings = counts[0];
+    if (snapshots)
+        *snapshots = counts[1];
     return at == payload.size();
 }
 } // namespace

@@ -57,7 +57,8 @@ void CSlotPool::ClearEntry(int index)
 
 int CSlotPool::Allocate()
 {
-    if (m_usedCount >= m_capacity) return -1;
+    if (m_usedCount >= m_capacity)
+        return -1;
     int r = m_firstFree;
     m_firstFree = r + 1;
     while (m_firstFree < m_capacity && m_inUse(GetEntry(m_firstFree)))
@@ -70,14 +71,16 @@ int CSlotPool::Allocate()
 
 bool CSlotPool::Free(int index)
 {
-    if (!IsInUse(index)) return false;
+    if (!IsInUse(index))
+        return false;
     ReleaseReservation(index);
     return true;
 }
 
 void CSlotPool::ReleaseReservation(int index)
 {
-    if (index < 0 || index >= m_capacity || m_usedCount <= 0) return;
+    if (index < 0 || index >= m_capacity || m_usedCount <= 0)
+        return;
     if (--m_usedCount == 0)
     {
         m_firstFree = 0;
@@ -85,7 +88,8 @@ void CSlotPool::ReleaseReservation(int index)
         m_highestUsed = 0;
         return;
     }
-    if (index < m_firstFree) m_firstFree = index;
+    if (index < m_firstFree)
+        m_firstFree = index;
     if (index == m_lowestUsed)
     {
         m_lowestUsed = index + 1;
@@ -108,7 +112,8 @@ void CSlotPool::Save(CChunkStream& stream) const
     if (m_usedCount > 0)
         for (int i = m_lowestUsed; i <= m_highestUsed; ++i)
         {
-            if (!IsInUse(i)) continue;
+            if (!IsInUse(i))
+                continue;
             stream.WriteInt(i);
             if (m_serializer)
                 m_serializer(GetEntry(i), false, stream);
@@ -128,7 +133,8 @@ bool CSlotPool::l_HeaderMatchesRecords() const
             firstFree = std::min(firstFree, i);
             continue;
         }
-        if (used++ == 0) lowest = i;
+        if (used++ == 0)
+            lowest = i;
         highest = i;
     }
     return used == m_usedCount && lowest == m_lowestUsed && highest == m_highestUsed &&
@@ -158,7 +164,8 @@ bool CSlotPool::Load(CChunkStream& stream, int64_t limit)
         const int32_t index = stream.ReadInt();
         // Records stand in index order, each once.
         ok = !stream.IsDamaged() && index > previous && index < m_capacity;
-        if (!ok) break;
+        if (!ok)
+            break;
         uint8_t* record = GetEntry(index);
         if (m_serializer)
             ok = m_serializer(record, true, stream) && stream.GetPosition() <= end;
@@ -178,7 +185,8 @@ bool CSlotPool::Load(CChunkStream& stream, int64_t limit)
         // index beyond the array.
         ok = l_HeaderMatchesRecords();
     }
-    if (!ok) ResetEmpty();
+    if (!ok)
+        ResetEmpty();
     return ok;
 }
 

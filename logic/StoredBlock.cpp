@@ -10,7 +10,8 @@ bool IgnoreLogicEvent(int, int, int, int, int)
 
 void CHeldSubscription::Set(bool on)
 {
-    if (on == m_on) return;
+    if (on == m_on)
+        return;
     if (on)
         SubscribeLogicEvent(m_subscription.event, &IgnoreLogicEvent, m_subscription.user,
                             m_subscription.priority);

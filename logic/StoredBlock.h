@@ -66,7 +66,8 @@ protected:
     {
         if (LoadRawChunk(stream, TManager::kChunkVersion, m_block.get(), int(sizeof(TBlock))))
         {
-            if (TManager::IsValidBlock(*m_block)) return true;
+            if (TManager::IsValidBlock(*m_block))
+                return true;
             stream.MarkDamaged();
         }
         *m_block = TBlock();

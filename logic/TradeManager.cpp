@@ -73,13 +73,15 @@ void CTradeManager::Save(CChunkStream& stream) const
 int CTradeManager::CreateRoute()
 {
     int index = m_routePool.Allocate();
-    if (index >= 0) m_routes[index].Reset();
+    if (index >= 0)
+        m_routes[index].Reset();
     return index;
 }
 
 void CTradeManager::FreeRoute(int index)
 {
-    if (m_routePool.Free(index)) m_routes[index].used = 0;
+    if (m_routePool.Free(index))
+        m_routes[index].used = 0;
 }
 
 } // namespace NJ7Logic

@@ -14,7 +14,8 @@ CTributeManager::CTributeManager(CChunkStream& stream)
     if (stream.HasCurrentChunk() && stream.GetLength() == uint32_t(kOldSize))
     {
         stream.ReadBytes(m_block->slots, kOldSize);
-        if (!stream.IsDamaged() && IsValidBlock(*m_block)) return;
+        if (!stream.IsDamaged() && IsValidBlock(*m_block))
+            return;
     }
     // An old chunk of another size, or counts beyond the slot.
     stream.MarkDamaged();
@@ -25,7 +26,8 @@ CTributeManager::CTributeManager(CChunkStream& stream)
 bool CTributeManager::IsValidBlock(const STributeBlock& block)
 {
     for (const STributeSlot& slot : block.slots)
-        if (slot.pairCount > STributeSlot::kMaxPairs) return false;
+        if (slot.pairCount > STributeSlot::kMaxPairs)
+            return false;
     return true;
 }
 

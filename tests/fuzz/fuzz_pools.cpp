@@ -18,6 +18,7 @@
 #include "logic/TributeManager.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -28,14 +29,16 @@ using namespace NJ7Logic;
 template <class TList> void Check()
 {
     TList* list = TList::GetInstance();
-    if (!list) return;
+    if (!list)
+        return;
     if (list->GetCapacity() != TList::kCapacity || list->GetUsedCount() < 0 ||
         list->GetUsedCount() > list->GetCapacity())
         std::abort();
     if (!list->IsFull())
     {
         int index = list->Allocate();
-        if (index < 0 || list->IsInUse(index)) std::abort();
+        if (index < 0 || list->IsInUse(index))
+            std::abort();
         list->ReleaseReservation(index);
     }
 }
@@ -54,14 +57,17 @@ template <class T> void SaveAndDelete(CChunkStream& out)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace Grundbau;
-    CFile file(FuzzWriteInput(data, size), false);
+    const std::string input = FuzzWriteInput(data, size);
+    CFile file(input.c_str(), false);
     file.SetSoftErrors(true);
-    if (!file.OpenForReading(false)) return 0;
+    if (!file.OpenForReading(false))
+        return 0;
     CChunkStream stream;
     stream.Attach(&file);
     for (int n = 0; n < 64 && stream.ReadNextChunk() && !stream.IsDamaged(); ++n)
     {
-        if (!TryLoadPerGameChunk(stream)) stream.SkipChunk();
+        if (!TryLoadPerGameChunk(stream))
+            stream.SkipChunk();
     }
     Check<CMapMoveableList>();
     Check<CRouteRecordPool>();
@@ -73,8 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check<CSessionSlotPool>();
     Check<CGuideList>();
 
-    CFile outFile("fuzz_pools_out.dat", false);
-    if (!outFile.OpenForWriting(false)) return 0;
+    // Stored again next to the input; a file that cannot be written is no finding.
+    CFile outFile((input + ".out").c_str(), false);
+    outFile.SetSoftErrors(true);
+    outFile.OpenForWriting(false);
     CMemoryBlock buffer(kChunkBufferStep, 0);
     CChunkStream out;
     out.Attach(&outFile);

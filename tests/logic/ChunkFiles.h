@@ -85,7 +85,8 @@ struct SEventLog
 
     SEventLog()
     {
-        if (!NJ7Logic::CLogicEventManager::GetInstance()) ownHub.reset(new NJ7Logic::CLogicEventManager());
+        if (!NJ7Logic::CLogicEventManager::GetInstance())
+            ownHub.reset(new NJ7Logic::CLogicEventManager());
         s_entries.clear();
         s_probe = nullptr;
         for (int event = NJ7Logic::LE_HumanPool; event <= NJ7Logic::LE_Guide; ++event)
@@ -100,7 +101,8 @@ struct SEventLog
     static bool Record(int event, int, int a, int b, int c)
     {
         s_entries.push_back({event, a, b, c});
-        if (s_probe) s_probe(event, a, b);
+        if (s_probe)
+            s_probe(event, a, b);
         return true;
     }
 };

@@ -401,7 +401,8 @@ TEST_F(ObjectLists, CreationAndDeletionAreAnnouncedInTheirOrder)
     std::vector<SSeen> seen;
     SEventLog::s_probe = [&](int event, int a, int)
     {
-        if (event != LE_House && event != LE_Human) return;
+        if (event != LE_House && event != LE_Human)
+            return;
         const CSlotPool* pool = event == LE_House ? static_cast<const CSlotPool*>(houses.get())
                                                   : static_cast<const CSlotPool*>(humans.get());
         seen.push_back(

@@ -313,7 +313,8 @@ TEST_F(PerGameState, StatisticsKeepTheirRingsAndSnapshotsByteForByte)
         for (int p = 0; p < M::kPlayers; ++p)
         {
             payload += char(p == 5 || p == 19);
-            if (p == 5 || p == 19) payload += std::string(M::kSnapshotSize, char(p));
+            if (p == 5 || p == 19)
+                payload += std::string(M::kSnapshotSize, char(p));
         }
         return payload + ringTail;
     };

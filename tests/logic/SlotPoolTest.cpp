@@ -29,12 +29,14 @@ struct SPool
     int Create()
     {
         int i = pool.Allocate();
-        if (i >= 0) data[size_t(i) * kEntry] = 1;
+        if (i >= 0)
+            data[size_t(i) * kEntry] = 1;
         return i;
     }
     void Delete(int i)
     {
-        if (pool.Free(i)) data[size_t(i) * kEntry] = 0;
+        if (pool.Free(i))
+            data[size_t(i) * kEntry] = 0;
     }
 };
 
@@ -50,7 +52,8 @@ void ExpectMatchesModel(const CSlotPool& pool, const std::vector<bool>& used)
             firstFree = std::min(firstFree, i);
             continue;
         }
-        if (count++ == 0) lowest = i;
+        if (count++ == 0)
+            lowest = i;
         highest = i;
     }
     ASSERT_EQ(pool.GetUsedCount(), count);
@@ -99,14 +102,16 @@ TEST(SlotPool, BookkeepingFollowsAPlainModelOverRandomSequences)
             {
                 int i = int(random() % unsigned(capacity));
                 ASSERT_EQ(p.pool.Free(i), bool(used[size_t(i)]));
-                if (used[size_t(i)]) p.data[size_t(i) * kEntry] = 0;
+                if (used[size_t(i)])
+                    p.data[size_t(i) * kEntry] = 0;
                 used[size_t(i)] = false;
             }
             else
             {
                 // A creation that fails before its record marks itself gives the index back.
                 int i = p.pool.Allocate();
-                if (i >= 0) p.pool.ReleaseReservation(i);
+                if (i >= 0)
+                    p.pool.ReleaseReservation(i);
             }
             ExpectMatchesModel(p.pool, used);
             if (::testing::Test::HasFatalFailure())
