@@ -159,7 +159,7 @@ protected:
 private:
     void l_Allocate()
     {
-        m_records.reset(new TRecord[kCapacity]());
+        m_records.reset(new TRecord[kCapacity]); // cleared by Init
         Init(kCapacity, m_records.get(), sizeof(TRecord));
         s_records = m_records.get();
     }

@@ -28,6 +28,7 @@ void CSlotPool::Init(int capacity, void* data, int entrySize, TInUseTest inUse, 
     m_data = static_cast<uint8_t*>(data);
     m_entrySize = std::max(entrySize, 0);
     m_inUse = inUse ? inUse : &IsEntryInUse;
+    m_plainInUse = m_inUse == &IsEntryInUse;
     m_clear = clear;
     m_serializer = serializer;
     m_user = user;
@@ -61,7 +62,7 @@ int CSlotPool::Allocate()
         return -1;
     int r = m_firstFree;
     m_firstFree = r + 1;
-    while (m_firstFree < m_capacity && m_inUse(GetEntry(m_firstFree)))
+    while (m_firstFree < m_capacity && l_InUse(m_firstFree))
         ++m_firstFree;
     ++m_usedCount;
     m_lowestUsed = std::min(m_lowestUsed, r);
@@ -93,13 +94,13 @@ void CSlotPool::ReleaseReservation(int index)
     if (index == m_lowestUsed)
     {
         m_lowestUsed = index + 1;
-        while (m_lowestUsed <= m_highestUsed && !m_inUse(GetEntry(m_lowestUsed)))
+        while (m_lowestUsed <= m_highestUsed && !l_InUse(m_lowestUsed))
             ++m_lowestUsed;
     }
     if (index == m_highestUsed)
     {
         m_highestUsed = index - 1;
-        while (m_highestUsed >= m_lowestUsed && !m_inUse(GetEntry(m_highestUsed)))
+        while (m_highestUsed >= m_lowestUsed && !l_InUse(m_highestUsed))
             --m_highestUsed;
     }
 }
@@ -128,7 +129,7 @@ bool CSlotPool::l_HeaderMatchesRecords() const
     int used = 0, lowest = 0, highest = 0, firstFree = m_capacity;
     for (int i = 0; i < m_capacity; ++i)
     {
-        if (!m_inUse(GetEntry(i)))
+        if (!l_InUse(i))
         {
             firstFree = std::min(firstFree, i);
             continue;

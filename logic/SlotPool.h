@@ -70,12 +70,11 @@ public:
     // Unchecked: index must lie in 0 .. capacity-1.
     uint8_t* GetEntry(int index) const { return m_data + static_cast<int64_t>(index) * m_entrySize; }
     // Checked: false for indices outside the array.
-    bool IsInUse(int index) const
-    {
-        return index >= 0 && index < m_capacity && m_data && m_inUse(GetEntry(index));
-    }
+    bool IsInUse(int index) const { return index >= 0 && index < m_capacity && m_data && l_InUse(index); }
 
 private:
+    // The plain test (first byte) without the call, on the scans of Allocate and Free.
+    bool l_InUse(int index) const { return m_plainInUse ? *GetEntry(index) != 0 : m_inUse(GetEntry(index)); }
     bool l_HeaderMatchesRecords() const;
 
     uint8_t m_initialised = 0;
@@ -87,6 +86,7 @@ private:
     int32_t m_highestUsed = 0;
     uint8_t* m_data = nullptr;
     TInUseTest m_inUse = &IsEntryInUse;
+    bool m_plainInUse = true;
     TClearFunction m_clear = nullptr;
     TSerializer m_serializer = nullptr;
     int32_t m_user = 0;

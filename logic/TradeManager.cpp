@@ -26,7 +26,7 @@ void CTradeRoute::Reset()
 
 void CTradeManager::l_Init()
 {
-    m_routes.reset(new CTradeRoute[kRouteCapacity]());
+    m_routes.reset(new CTradeRoute[kRouteCapacity]); // cleared by Init
     m_routePool.Init(kRouteCapacity, m_routes.get(), sizeof(CTradeRoute));
     m_diplomacy.Set(true);
 }
