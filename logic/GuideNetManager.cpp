@@ -2,6 +2,7 @@
 
 #include "logic/ChunkStream.h"
 #include "logic/LogicEvents.h"
+#include "logic/StoredDamage.h"
 
 #include <new>
 
@@ -42,7 +43,7 @@ CGuideNetManager::CGuideNetManager(CChunkStream& stream) : CGuideNetManager(null
             m_guides.reset();
             m_guides.reset(new CGuideList());
             m_nextNetworkId = 0;
-            stream.MarkDamaged();
+            ReportStoredDamage(stream, kChunkTag, "the guide list and the network id do not fill the chunk");
             stream.SeekTo(static_cast<int>(end));
         }
     }

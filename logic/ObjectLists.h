@@ -20,6 +20,7 @@
 #include "logic/PoolRecords.h"
 #include "logic/Singleton.h"
 #include "logic/SlotPool.h"
+#include "logic/StoredDamage.h"
 
 #include <cstdint>
 #include <memory>
@@ -79,7 +80,7 @@ public:
             l_ReadCurrentChunk(stream);
         else
         {
-            stream.MarkDamaged();
+            ReportStoredDamage(stream, kChunkTag, "missing, or beyond the chunk that holds it");
             stream.SeekTo(static_cast<int>(limit));
         }
         l_AnnouncePool();
@@ -173,7 +174,7 @@ private:
             stream.SkipChunk();
             return;
         }
-        LoadPoolBody(stream, *this, end);
+        LoadPoolBody(stream, kChunkTag, *this, end);
     }
     void l_AnnouncePool()
     {

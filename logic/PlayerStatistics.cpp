@@ -1,6 +1,7 @@
 #include "logic/PlayerStatistics.h"
 
 #include "logic/ChunkStream.h"
+#include "logic/StoredDamage.h"
 
 #include <new>
 
@@ -62,7 +63,7 @@ CPlayerStatisticsManager::CPlayerStatisticsManager(CChunkStream& stream)
             return;
         }
     }
-    stream.MarkDamaged();
+    ReportStoredDamage(stream, kChunkTag, "rings and snapshots that do not add up to the payload");
     stream.SkipChunk();
 }
 

@@ -2,8 +2,10 @@
 
 #include "base/Bytes.h"
 #include "logic/ChunkStream.h"
+#include "logic/StoredDamage.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -197,7 +199,7 @@ void SavePoolBody(CChunkStream& stream, const CSlotPool& pool)
     pool.Save(stream);
 }
 
-bool LoadPoolBody(CChunkStream& stream, CSlotPool& pool, int64_t end)
+bool LoadPoolBody(CChunkStream& stream, uint32_t tag, CSlotPool& pool, int64_t end)
 {
     const int32_t capacity = stream.ReadInt();
     bool ok = !stream.IsDamaged() && capacity == pool.GetCapacity() && pool.Load(stream, end) &&
@@ -205,7 +207,10 @@ bool LoadPoolBody(CChunkStream& stream, CSlotPool& pool, int64_t end)
     if (!ok)
     {
         pool.ResetEmpty();
-        stream.MarkDamaged();
+        char what[100];
+        std::snprintf(what, sizeof(what), "stored records that do not fit a pool of %d records of %d bytes",
+                      pool.GetCapacity(), pool.GetEntrySize());
+        ReportStoredDamage(stream, tag, what);
         stream.SeekTo(static_cast<int>(end));
     }
     return ok;

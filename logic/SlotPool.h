@@ -94,9 +94,9 @@ private:
 
 // The body of a list's chunk: the capacity, then the pool's 'xaha' chunk.
 void SavePoolBody(CChunkStream& stream, const CSlotPool& pool);
-// Reads such a body into a pool set up with its own capacity; the stored capacity must be that
-// capacity and the body must end exactly at end (a file position). On refusal the pool is left
-// normal and empty, the stream is marked damaged and placed at end.
-bool LoadPoolBody(CChunkStream& stream, CSlotPool& pool, int64_t end);
+// Reads such a body of the chunk tag into a pool set up with its own capacity; the stored
+// capacity must be that capacity and the body must end exactly at end (a file position). On
+// refusal the pool is left normal and empty, the damage is reported and the stream placed at end.
+bool LoadPoolBody(CChunkStream& stream, uint32_t tag, CSlotPool& pool, int64_t end);
 
 } // namespace NJ7Logic

@@ -8,6 +8,7 @@
 #include "logic/ChunkStream.h"
 #include "logic/LogicEvents.h"
 #include "logic/Singleton.h"
+#include "logic/StoredDamage.h"
 
 #include <memory>
 #include <new>
@@ -64,11 +65,14 @@ protected:
     // Reads the stream's current chunk; true when a block of the known version was taken.
     bool l_Read(CChunkStream& stream)
     {
+        if (stream.GetVersion() == TManager::kChunkVersion && stream.GetLength() != sizeof(TBlock))
+            ReportStoredDamage(stream, TManager::kChunkTag,
+                               "a payload of another size than the stored block");
         if (LoadRawChunk(stream, TManager::kChunkVersion, m_block.get(), int(sizeof(TBlock))))
         {
             if (TManager::IsValidBlock(*m_block))
                 return true;
-            stream.MarkDamaged();
+            ReportStoredDamage(stream, TManager::kChunkTag, "counts beyond what the block holds");
         }
         *m_block = TBlock();
         return false;

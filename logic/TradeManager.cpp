@@ -1,6 +1,7 @@
 #include "logic/TradeManager.h"
 
 #include "logic/ChunkStream.h"
+#include "logic/StoredDamage.h"
 
 #include <cstring>
 #include <new>
@@ -47,12 +48,12 @@ CTradeManager::CTradeManager(CChunkStream& stream) : m_diplomacy(kDiplomacy)
     }
     stream.ReadBytes(&m_offers, sizeof(m_offers));
     if (!stream.IsDamaged() && m_offers.count >= 0 && m_offers.count <= STradeOfferBlock::kMaxOffers &&
-        stream.GetPosition() <= end && LoadPoolBody(stream, m_routePool, end))
+        stream.GetPosition() <= end && LoadPoolBody(stream, kChunkTag, m_routePool, end))
         return;
     // LoadPoolBody has left the routes empty when it refused them; the offers go too.
     m_offers = STradeOfferBlock();
     m_routePool.ResetEmpty();
-    stream.MarkDamaged();
+    ReportStoredDamage(stream, kChunkTag, "more offers than it holds, or routes that do not fit its pool");
     stream.SeekTo(static_cast<int>(end));
 }
 

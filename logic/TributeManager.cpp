@@ -1,5 +1,7 @@
 #include "logic/TributeManager.h"
 
+#include "logic/StoredDamage.h"
+
 namespace NJ7Logic
 {
 
@@ -18,7 +20,7 @@ CTributeManager::CTributeManager(CChunkStream& stream)
             return;
     }
     // An old chunk of another size, or counts beyond the slot.
-    stream.MarkDamaged();
+    ReportStoredDamage(stream, kChunkTag, "an old payload of another size, or more goods than a slot holds");
     stream.SkipChunk();
     *m_block = STributeBlock();
 }

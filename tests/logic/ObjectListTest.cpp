@@ -263,6 +263,8 @@ TEST_F(ObjectLists, DamagedListChunksAreRefusedAndLeaveAUsableEmptyList)
         SEventLog::s_entries.clear();
         std::unique_ptr<CHouseList> loaded(CHouseList::Load(reader.stream));
         EXPECT_TRUE(reader.stream.IsDamaged());
+        EXPECT_EQ(reader.file.DamageText().rfind("chunk 'xdha': stored records that do not fit", 0), 0u)
+            << reader.file.DamageText();
         EXPECT_EQ(loaded->GetCapacity(), 400);
         EXPECT_EQ(loaded->GetUsedCount(), 0);
         EXPECT_EQ(loaded->GetFirstFreeHint(), 0);
