@@ -16,6 +16,8 @@
 #include "base/PictureWriter.h"
 #include "base/System.h"
 
+#include "GameRootArgument.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -343,16 +345,8 @@ bool WriteEditorPalette()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s <game root>\n", argv[0]);
-        return 2;
-    }
-    if (::chdir(argv[1]) != 0)
-    {
-        std::perror(argv[1]);
-        return 1;
-    }
+    if (int failed = EnterGameRoot(argc, argv))
+        return failed;
     CSystemManager system;
     // The case differs from the references on purpose: the resolver has to find them.
     GB_File_CreateDirectories("Saves\\SinglePlayer");

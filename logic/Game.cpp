@@ -11,6 +11,7 @@
 #include "logic/LogicEvents.h"
 #include "logic/LogicMap.h"
 #include "logic/ManagerList.h"
+#include "logic/MapPersistence.h"
 #include "logic/MissionData.h"
 #include "logic/MissionInfo.h"
 #include "logic/MultiplayerGoals.h"
@@ -163,6 +164,7 @@ CGame::CGame()
     std::memset(static_cast<void*>(&g_GameState), 0, sizeof(g_GameState));
     g_GameState.identity.random.SetSeed(kRandomSeed);
     g_GameState.identity.objectSerial = 1;
+    RegisterMapLoaders(g_loaders);
     SManagerArgs args;
     for (const SManagerEntry& entry : kProgramManagers)
     {

@@ -2,12 +2,17 @@
 
 #include "base/Error.h"
 #include "logic/CreatureServices.h"
+#include "logic/DisplayGridChunks.h"
+#include "logic/FishSwarmManager.h"
+#include "logic/LandscapeTimers.h"
 #include "logic/LandscapeGfx.h"
 #include "logic/LogicEvents.h"
 #include "logic/ManagerList.h"
 #include "logic/MapArea.h"
+#include "logic/RoadPlanManager.h"
 #include "logic/StaticData.h"
 #include "logic/StandInManagers.h"
+#include "logic/WallPlanManager.h"
 
 #include <algorithm>
 #include <iterator>
@@ -39,6 +44,7 @@ const SManagerEntry kMapManagers[] = {
     NJ7_MANAGER(CFishSwarmManager),
     NJ7_MANAGER(CRoadPlanManager),
     NJ7_MANAGER(CWallPlanManager),
+    NJ7_REPLACEABLE_MANAGER(CDisplayGridChunks), // the engine makes its own
 };
 
 // The handlers subscribed to events 49, 50 and 51 while the map exists. The updaters are taken

@@ -1,5 +1,5 @@
 // STAND-IN managers of later parts of the logic (map store and save games, the
-// per-game managers, the per-map timers, fish swarms and plans). Each publishes itself through
+// per-game managers). Each publishes itself through
 // its singleton pointer as the real one will, and offers the few calls the game root and the
 // logic map make, answering "nothing there". The real managers replace these classes one by
 // one, keeping the names.
@@ -85,22 +85,6 @@ public:
         return false;
     }
 };
-
-// Per map.
-class CLandscapeTransitionTimers : public TSingletonManager<CLandscapeTransitionTimers>
-{
-public:
-    void Start(const CMapPos& node) { (void)node; }
-};
-
-class CLandscapeLifetimeTimers : public TSingletonManager<CLandscapeLifetimeTimers>
-{
-public:
-    void Add(const CMapPos& node, int gfx) { (void)node, (void)gfx; }
-};
-NJ7_STAND_IN(CFishSwarmManager)
-NJ7_STAND_IN(CRoadPlanManager)
-NJ7_STAND_IN(CWallPlanManager)
 
 #undef NJ7_STAND_IN
 

@@ -72,7 +72,7 @@ const std::vector<std::string> kProgramDestroyOrder = {
 
 const std::vector<std::string> kMapManagers = {"CSectorConnectivity", "CSectorMap", "CLandscapeTransitionTimers",
                                                "CLandscapeLifetimeTimers", "CFishSwarmManager", "CRoadPlanManager",
-                                               "CWallPlanManager"};
+                                               "CWallPlanManager", "CDisplayGridChunks"};
 
 const std::vector<std::string> kGameOrder = {
     "CPlayerDataManager", "CLogicMap", "CMissionDataManager", "CAIManager", "CMapMoveableList", "CRouteRecordPool",

@@ -1,0 +1,162 @@
+// Saving and loading a map folder of 250 x 250 cells with every layer in use, against writing
+// and reading the same files with the same bytes raw (through the same replace-by-rename path).
+// Printed as ratios.
+#include "Ratio.h"
+
+#include "base/File.h"
+#include "base/Random.h"
+#include "logic/Game.h"
+#include "logic/LandscapeGfx.h"
+#include "logic/LogicMap.h"
+#include "logic/MapPersistence.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace NJ7Logic;
+
+namespace
+{
+constexpr int kMapSize = 250;
+const char* const kFolder = "Maps\\Bench";
+const char* const kFiles[] = {"map.ini", "mission.inc", "staticobjects.inc", "map.dat"};
+
+// Terrain in patches, smooth heights, landscapes and their parts, roads and marks on every
+// layer: what a finished map holds.
+void FillMap()
+{
+    Grundbau::CRandom random;
+    random.SetSeed(7);
+    for (int y = 0; y < kMapSize; ++y)
+        for (int x = 0; x < kMapSize; ++x)
+        {
+            SLogicMapCell& cell = CLogicMap::GetCell(CMapPos(x, y));
+            cell.patternA = uint8_t(1 + (x / 16 + y / 12) % 9);
+            cell.patternB = uint8_t(1 + (x / 16 + y / 12 + (x % 16 == 0)) % 9);
+            cell.height = uint8_t(60 + (x * 7 + y * 3) % 120);
+        }
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+    {
+        SLogicMapNode& n = g_LogicMapData.nodes[i];
+        unsigned r = random.Next();
+        if (r % 5 == 0)
+        {
+            n.kind = NK_Landscape;
+            n.data2 = uint8_t(1 + r % 40);
+            n.data3 = uint8_t(1 + (r >> 8) % 10);
+            n.owner = 255;
+        }
+        else if (r % 11 == 0)
+        {
+            n.kind = NK_LandscapePart;
+            n.data2 = 0xFF;
+            n.data3 = 0;
+        }
+        n.region = uint8_t(1 + (i / 5000) % 20);
+        n.walkDirections = uint8_t(r % 7 == 0 ? 0x1F : 0x3F);
+        n.walkState = uint8_t((r % 8) | ((r >> 3) % 16) << 3 | (r % 5 == 0 ? kNodeBlocked : 0));
+        n.marks = uint8_t((r % 5 == 0 ? kMarkExtraArea : 0) | (i % 500 < 2 ? kMarkRoad : 0));
+    }
+    g_LogicMapData.regionCount = 21;
+}
+
+struct SWorld
+{
+    SWorld()
+    {
+        char pattern[] = "/tmp/bench-persistence-XXXXXX";
+        folder = ::mkdtemp(pattern);
+        std::filesystem::current_path(folder);
+        game.CreateGame(kMapSize, kMapSize, false, nullptr, 0);
+        FillMap();
+        SaveMap(kFolder, false, false, 0, 0, false);
+        for (const char* name : kFiles)
+        {
+            std::string path = std::string(kFolder) + "\\" + name;
+            Grundbau::CFile file(path.c_str(), false);
+            file.OpenForReading(true);
+            std::vector<char> bytes(file.Size());
+            file.Read(bytes.data(), int(bytes.size()));
+            contents.push_back(std::move(bytes));
+        }
+    }
+    ~SWorld() { std::filesystem::remove_all(folder); }
+    std::string folder;
+    CGame game;
+    CMinimalDisplayGrid grid;
+    std::vector<std::vector<char>> contents;
+};
+
+SWorld& World()
+{
+    static SWorld world;
+    return world;
+}
+
+void BM_RawWrite(benchmark::State& state)
+{
+    SWorld& world = World();
+    size_t bytes = 0;
+    for (auto _ : state)
+        for (size_t i = 0; i < world.contents.size(); ++i)
+        {
+            std::string path = std::string(kFolder) + "\\raw-" + kFiles[i];
+            Grundbau::CFile file(path.c_str(), false);
+            file.OpenForReplacing(true);
+            file.Write(world.contents[i].data(), int(world.contents[i].size()));
+            file.Commit();
+            bytes += world.contents[i].size();
+        }
+    state.SetBytesProcessed(int64_t(bytes));
+}
+
+void BM_SaveMap(benchmark::State& state)
+{
+    World();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveMap(kFolder, false, false, 0, 0, false));
+}
+
+void BM_RawRead(benchmark::State& state)
+{
+    SWorld& world = World();
+    std::vector<char> buffer;
+    for (auto _ : state)
+        for (const char* name : kFiles)
+        {
+            std::string path = std::string(kFolder) + "\\" + name;
+            Grundbau::CFile file(path.c_str(), false);
+            file.OpenForReading(true);
+            buffer.resize(file.Size());
+            file.Read(buffer.data(), int(buffer.size()));
+            benchmark::DoNotOptimize(buffer.data());
+        }
+    (void)world;
+}
+
+void BM_LoadMap(benchmark::State& state)
+{
+    World();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LoadMapFromFolder(kFolder, false, false, false));
+}
+
+BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMap)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    CRatioReporter reporter({{"BM_SaveMap", "BM_RawWrite"}, {"BM_LoadMap", "BM_RawRead"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,115 @@
+// The map.dat reader and the whole-game layer reader on any bytes, over a small running game.
+// The first byte picks the form and whether the rest of the input is the file itself or a list
+// of byte edits ({offset low, offset high, value}) of a sound file of that form, which takes
+// the fuzzer deep into the layers at once.
+#include "FuzzFile.h"
+
+#include "base/File.h"
+#include "base/Storable.h"
+#include "logic/ChunkStream.h"
+#include "logic/Game.h"
+#include "logic/LandscapeMapStream.h"
+#include "logic/LogicMap.h"
+#include "logic/MapPersistence.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace NJ7Logic;
+
+constexpr int kWidth = 16, kHeight = 12;
+
+struct SGameRoot
+{
+    SGameRoot() { game.CreateGame(kWidth, kHeight, false, nullptr, 0); }
+    CGame game;
+};
+
+SGameRoot& Root()
+{
+    static SGameRoot root;
+    return root;
+}
+
+std::string ReadAll(const char* path)
+{
+    Grundbau::CFile file(path, false);
+    file.OpenForReading(true);
+    std::string bytes(file.Size(), '\0');
+    file.Read(bytes.data(), int(bytes.size()));
+    return bytes;
+}
+
+// A sound file of each form, written once from a map with a few values in its layers.
+const std::string& Seed(bool wholeGame)
+{
+    static std::string seeds[2];
+    std::string& seed = seeds[wholeGame];
+    if (seed.empty())
+    {
+        for (int i = 0; i < g_LogicMapData.nodeCount; i += 7)
+        {
+            g_LogicMapData.nodes[i].kind = uint8_t(i % 5);
+            g_LogicMapData.nodes[i].data2 = uint8_t(i);
+        }
+        const char* path = FuzzWriteInput(nullptr, 0);
+        Grundbau::CFile file(path, false);
+        file.OpenForWriting(true);
+        if (wholeGame)
+        {
+            Grundbau::CMemoryBlock buffer(kChunkBufferStep, 0), pack(kChunkBufferStep, 0);
+            CChunkStream stream;
+            stream.Attach(&file);
+            stream.SetWriteBuffer(&buffer);
+            stream.SetPackBuffer(&pack);
+            CLandscapeMapStream::WriteWholeGame(stream);
+        }
+        else
+            WriteMapData(file);
+        file.Close();
+        seed = ReadAll(path);
+    }
+    return seed;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Root();
+    if (size == 0)
+        return 0;
+    bool wholeGame = data[0] & 1;
+    bool edits = data[0] & 2;
+    std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (edits)
+    {
+        std::string edited = Seed(wholeGame);
+        for (size_t i = 0; i + 3 <= bytes.size(); i += 3)
+        {
+            size_t at = uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8);
+            if (at < edited.size())
+                edited[at] = bytes[i + 2];
+        }
+        bytes.swap(edited);
+    }
+    Grundbau::CFile file(FuzzWriteInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), false);
+    file.SetSoftErrors(true);
+    if (!file.OpenForReading(false))
+        return 0;
+    if (wholeGame)
+    {
+        CChunkStream stream;
+        stream.Attach(&file);
+        if (stream.ReadNextChunk() && stream.GetTag() == Grundbau::GB_Tag("xgma"))
+            CLandscapeMapStream::LoadWholeGame(stream);
+        // A map of another size may stand now; the next input starts from the small one.
+        if (g_LogicMapData.cellWidth != kWidth || g_LogicMapData.cellHeight != kHeight ||
+            !g_LogicMapData.nodes)
+            Root().game.CreateGame(kWidth, kHeight, false, nullptr, 0);
+    }
+    else
+        ReadMapData(file);
+    return 0;
+}
