@@ -6,14 +6,23 @@
 #include "logic/AIServices.h"
 #include "logic/CampaignData.h"
 #include "logic/CreatureServices.h"
+#include "logic/GuideNetManager.h"
 #include "logic/LandscapeGfx.h"
 #include "logic/LogicEvents.h"
 #include "logic/LogicMap.h"
 #include "logic/ManagerList.h"
 #include "logic/MapPersistence.h"
+#include "logic/MissionData.h"
+#include "logic/MissionInfo.h"
+#include "logic/MultiplayerGoals.h"
+#include "logic/ObjectLists.h"
+#include "logic/PlayerData.h"
+#include "logic/PlayerStatistics.h"
 #include "logic/StandInManagers.h"
 #include "logic/StaticData.h"
 #include "logic/TextTables.h"
+#include "logic/TradeManager.h"
+#include "logic/TributeManager.h"
 
 #include <cstdio>
 #include <cstring>
