@@ -7,17 +7,26 @@
 #include "logic/CampaignData.h"
 #include "logic/CreatureServices.h"
 #include "logic/EngineSaveGroup.h"
+#include "logic/GuideNetManager.h"
 #include "logic/LandscapeGfx.h"
 #include "logic/LogicEvents.h"
 #include "logic/LogicMap.h"
 #include "logic/ManagerList.h"
 #include "logic/MapPersistence.h"
+#include "logic/MissionData.h"
+#include "logic/MissionInfo.h"
+#include "logic/MultiplayerGoals.h"
+#include "logic/ObjectLists.h"
+#include "logic/PlayerData.h"
+#include "logic/PlayerStatistics.h"
 #include "logic/SaveGame.h"
 #include "logic/SaveSnapshot.h"
 #include "logic/SessionMapStore.h"
 #include "logic/StandInManagers.h"
 #include "logic/StaticData.h"
 #include "logic/TextTables.h"
+#include "logic/TradeManager.h"
+#include "logic/TributeManager.h"
 
 #include <cstdio>
 #include <cstring>
@@ -241,20 +250,6 @@ void CGame::DestroyGame()
     g_GameStartRequest.Clear();
     if (CGameCommandQueue* queue = CGameCommandQueue::GetInstance())
         queue->Clear();
-}
-
-bool CGame::CreateGameManager(const char* name)
-{
-    SManagerArgs args;
-    args.w = g_LogicMapData.cellWidth;
-    args.h = g_LogicMapData.cellHeight;
-    for (const SManagerEntry& entry : kGameManagers)
-        if (name && std::strcmp(entry.name, name) == 0)
-        {
-            CreateListedManager(entry, args);
-            return true;
-        }
-    return false;
 }
 
 unsigned CGame::Random() { return g_GameState.identity.random.Next(); }

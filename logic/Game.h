@@ -110,9 +110,6 @@ public:
 
     void CreateGame(int w, int h, bool startClock, Grundbau::CIniFileReader* mapIni, int ignored);
     void DestroyGame();
-    // Creates one per-game manager of the game's list by its name, for the size of the current
-    // logic map (a save game that holds no chunk for it); false for an unknown name.
-    static bool CreateGameManager(const char* name);
     static bool IsGameRunning() { return g_GameState.running != 0; }
 
     bool RunStartRequest();

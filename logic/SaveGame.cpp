@@ -10,13 +10,21 @@
 #include "logic/ChunkStream.h"
 #include "logic/CreatureServices.h"
 #include "logic/Game.h"
+#include "logic/GuideNetManager.h"
 #include "logic/LandscapeMapStream.h"
 #include "logic/LogicEvents.h"
 #include "logic/LogicMap.h"
+#include "logic/MissionData.h"
+#include "logic/MissionInfo.h"
+#include "logic/MultiplayerGoals.h"
+#include "logic/ObjectLists.h"
+#include "logic/PlayerData.h"
+#include "logic/PlayerStatistics.h"
 #include "logic/SaveSnapshot.h"
 #include "logic/SessionMapStore.h"
-#include "logic/StandInManagers.h"
 #include "logic/StreamEvents.h"
+#include "logic/TradeManager.h"
+#include "logic/TributeManager.h"
 
 #include <cstdio>
 #include <cstring>
@@ -98,6 +106,14 @@ void LoadReplaceable(CChunkStream& stream)
         stream.SkipChunk();
 }
 
+// The game's own managers: each builds itself from its chunk.
+template <class T>
+void LoadStored(CChunkStream& stream)
+{
+    if (!T::Load(stream))
+        stream.SkipChunk();
+}
+
 template <class T>
 void LoadConstructed(CChunkStream& stream)
 {
@@ -149,48 +165,47 @@ struct SGameChunk
     uint32_t tag;
     const char* manager; // as the game root names it
     void (*save)(CChunkStream& stream);
-    // Builds the manager from the current chunk (its load constructor); null for chunks that
-    // are not stored yet: their managers start empty after a load.
+    // Builds the manager from the current chunk (its load constructor).
     void (*load)(CChunkStream& stream);
     bool (*exists)();
 };
 
-#define NJ7_STORED(tag, T, load) SGameChunk{GB_Tag(tag), #T, &SaveManager<T>, &load<T>, &Exists<T>}
-#define NJ7_NOT_STORED(tag, T) SGameChunk{GB_Tag(tag), #T, nullptr, nullptr, &Exists<T>}
+#define NJ7_STORED(T) SGameChunk{T::kChunkTag, #T, &SaveManager<T>, &LoadStored<T>, &Exists<T>}
+#define NJ7_SERVICE(tag, T, load) SGameChunk{GB_Tag(tag), #T, &SaveManager<T>, &load<T>, &Exists<T>}
 
 // The save game's chunks in the writer's order; the reader dispatches through the same table.
 const SGameChunk kGameChunks[] = {
     {kIdentityTag, nullptr, &SaveIdentity, &LoadIdentity, &IdentityRead},
-    NJ7_NOT_STORED("xgco", CPlayerDataManager),
+    NJ7_STORED(CPlayerDataManager),
     {kLayersTag, "CLogicMap", &CLandscapeMapStream::WriteWholeGame, &LoadLayers, &Exists<CLogicMap>},
-    NJ7_NOT_STORED("xdmx", CMissionDataManager),
-    NJ7_STORED("xdax", CAIManager, LoadReplaceable),
-    NJ7_NOT_STORED("xdmm", CMapMoveableList),
-    NJ7_NOT_STORED("xdpm", CRouteRecordPool),
-    NJ7_NOT_STORED("xdhu", CHumanList),
-    NJ7_NOT_STORED("xdma", CTradeManager),
-    NJ7_NOT_STORED("xdaa", CAnimalList),
-    NJ7_NOT_STORED("xdva", CVehicleList),
-    NJ7_NOT_STORED("xdna", CMoveableItemList),
-    NJ7_NOT_STORED("xdha", CHouseList),
-    NJ7_NOT_STORED("xdgx", CGuideNetManager),
-    NJ7_NOT_STORED("xpsm", CPlayerStatisticsManager),
-    NJ7_NOT_STORED("xdam", CSessionSlotPool),
-    NJ7_NOT_STORED("xdtx", CTributeManager),
-    NJ7_STORED("xdes", CSaveSnapshotManager, LoadConstructed),
-    NJ7_STORED("xdhp", CPlayerMilitaryAssessment, LoadReplaceable),
-    NJ7_NOT_STORED("xmsg", CMultiplayerGoalManager),
-    NJ7_STORED("x2am", CPlayerAutoOrderManager, LoadReplaceable),
-    NJ7_NOT_STORED("xomi", CMissionInfoManager),
+    NJ7_STORED(CMissionDataManager),
+    NJ7_SERVICE("xdax", CAIManager, LoadReplaceable),
+    NJ7_STORED(CMapMoveableList),
+    NJ7_STORED(CRouteRecordPool),
+    NJ7_STORED(CHumanList),
+    NJ7_STORED(CTradeManager),
+    NJ7_STORED(CAnimalList),
+    NJ7_STORED(CVehicleList),
+    NJ7_STORED(CMoveableItemList),
+    NJ7_STORED(CHouseList),
+    NJ7_STORED(CGuideNetManager),
+    NJ7_STORED(CPlayerStatisticsManager),
+    NJ7_STORED(CSessionSlotPool),
+    NJ7_STORED(CTributeManager),
+    NJ7_SERVICE("xdes", CSaveSnapshotManager, LoadConstructed),
+    NJ7_SERVICE("xdhp", CPlayerMilitaryAssessment, LoadReplaceable),
+    NJ7_STORED(CMultiplayerGoalManager),
+    NJ7_SERVICE("x2am", CPlayerAutoOrderManager, LoadReplaceable),
+    NJ7_STORED(CMissionInfoManager),
 };
 
 #undef NJ7_STORED
-#undef NJ7_NOT_STORED
+#undef NJ7_SERVICE
 
 const SGameChunk* FindChunk(uint32_t tag)
 {
     for (const SGameChunk& chunk : kGameChunks)
-        if (chunk.tag == tag && chunk.load)
+        if (chunk.tag == tag)
             return &chunk;
     return nullptr;
 }
@@ -220,7 +235,7 @@ std::string ReadManagerChunks(CChunkStream& stream)
                 break;
             continue;
         }
-        if (chunk->exists && chunk->exists())
+        if (chunk->exists())
             return "chunk '" + TagText(tag) + "' stored twice";
         chunk->load(stream);
         if (stream.IsDamaged())
@@ -231,7 +246,7 @@ std::string ReadManagerChunks(CChunkStream& stream)
     if (stream.IsDamaged() || !stream.IsAtEndMarker())
         return "chunk sequence damaged";
     for (const SGameChunk& chunk : kGameChunks)
-        if (chunk.load && chunk.exists && !chunk.exists())
+        if (!chunk.exists())
             return "chunk '" + TagText(chunk.tag) + "' missing";
     return {};
 }
@@ -286,8 +301,7 @@ void WriteGameState(CChunkStream& stream, const char* description, int slot)
 {
     WriteSaveGameInfo(stream, description, slot);
     for (const SGameChunk& chunk : kGameChunks)
-        if (chunk.save)
-            chunk.save(stream);
+        chunk.save(stream);
     stream.WriteEndMarker();
     BroadcastStreamEvent(LE_SaveGameWritten, stream);
 }
@@ -428,9 +442,6 @@ bool ReadGameState(CChunkStream& stream, bool flag)
     std::string failure = ReadManagerChunks(stream);
     if (!failure.empty())
         return fail(failure);
-    for (const SGameChunk& chunk : kGameChunks)
-        if (!chunk.load && chunk.exists && !chunk.exists())
-            CGame::CreateGameManager(chunk.manager);
     g_GameState.running = 1;
 
     // The display engine's group follows the marker.

@@ -154,9 +154,13 @@ TEST(Game, GameSubscribesTheServicesWhereTheyAreExpected)
     CGame game;
     game.CreateGame(20, 20, false, nullptr, 0);
     CLogicEventManager* hub = CLogicEventManager::GetInstance();
-    EXPECT_EQ(hub->CountSubscriptions(LE_Tick), 3);         // AI, assessment, auto orders
+    // AI, assessment, auto orders, missions, multiplayer goals, guide network
+    EXPECT_EQ(hub->CountSubscriptions(LE_Tick), 6);
     EXPECT_EQ(hub->CountSubscriptions(LE_AIDisable), 1);
-    EXPECT_EQ(hub->CountSubscriptions(LE_MapChangeEnd), 6); // logic map, its four updaters, regions
+    // logic map, its four updaters, regions, guide network
+    EXPECT_EQ(hub->CountSubscriptions(LE_MapChangeEnd), 7);
+    EXPECT_EQ(hub->CountSubscriptions(LE_PlayersMet), 2);      // assessment, player data
+    EXPECT_EQ(hub->CountSubscriptions(LE_DiplomacyChanged), 1); // trade
     EXPECT_EQ(hub->CountSubscriptions(LE_GameReady), 1);
 }
 

@@ -13,7 +13,9 @@
 #include "logic/SaveGame.h"
 #include "logic/SaveSnapshot.h"
 #include "logic/SessionMapStore.h"
-#include "logic/StandInManagers.h"
+#include "logic/MissionInfo.h"
+#include "logic/ObjectLists.h"
+#include "logic/PlayerData.h"
 
 #include "TestSupport.h"
 
@@ -188,6 +190,17 @@ TEST_F(SaveGameTest, AGameWrittenReadAndWrittenAgainGivesTheSameBytes)
     for (int i = 0; i < g_LogicMapData.nodeCount; i += 3)
         g_LogicMapData.nodes[i].explored = uint16_t(i);
     const std::vector<SLogicMapCell> cells(g_LogicMapData.cells, g_LogicMapData.cells + g_LogicMapData.cellCount);
+    // Objects in the pools, one of them removed again so that the pools have a gap.
+    const CMapPos inside(12, 14);
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_GE(CHumanList::GetInstance()->CreateHuman(1, 2, 3, inside, 0, 0), 0);
+        ASSERT_GE(CAnimalList::GetInstance()->CreateAnimal(20, 30, 49, inside, 0, 0), 0);
+        ASSERT_GE(CVehicleList::GetInstance()->CreateVehicle(4, 1, 2, inside, 0), 0);
+        ASSERT_GE(CHouseList::GetInstance()->CreateHouse(3, 5, 0, inside, true, 7), 0);
+    }
+    CHumanList::GetInstance()->DeleteHuman(1);
+    CHouseList::GetInstance()->RemoveHouse(0);
     for (int i = 0; i < 7; ++i)
         CGame::Random();
     CGame::NextObjectSerial();
@@ -204,6 +217,10 @@ TEST_F(SaveGameTest, AGameWrittenReadAndWrittenAgainGivesTheSameBytes)
     ExpectMapSize(24, 20);
     EXPECT_EQ(std::memcmp(cells.data(), g_LogicMapData.cells, cells.size() * sizeof(SLogicMapCell)), 0);
     EXPECT_EQ(g_LogicMapData.nodes[3 * 7].explored, 21);
+    EXPECT_EQ(CHumanList::GetInstance()->GetUsedCount(), 2);
+    EXPECT_EQ(CAnimalList::GetInstance()->GetUsedCount(), 3);
+    EXPECT_EQ(CVehicleList::GetInstance()->GetUsedCount(), 3);
+    EXPECT_EQ(CHouseList::GetInstance()->GetUsedCount(), 2);
     EXPECT_EQ(std::memcmp(&identity, &g_GameState.identity, sizeof(identity)), 0);
     EXPECT_EQ(CSaveSnapshotManager::GetInstance()->GetBytes().size(), sizeof(held));
     EXPECT_EQ(Subscribers(), m_fresh);
@@ -232,8 +249,10 @@ TEST_F(SaveGameTest, TheFileHoldsTheInformationBlockTheManagersAndTheEngineGroup
             tags.push_back(tag);
         inLayers = tag == "xgma" || tag == "emmm" || (inLayers && tag != "xend");
     }
-    std::vector<std::string> want = {"xsgv", "xsgi", "xgam", "xgma", "xend", "xdax", "xdes", "xdhp",
-                                     "x2am", "xend", "XE2D", "XEma", "emmm", "xend", "xend"};
+    std::vector<std::string> want = {"xsgv", "xsgi", "xgam", "xgco", "xgma", "xend", "xdmx", "xdax", "xdmm",
+                                     "xdpm", "xdhu", "xdma", "xdaa", "xdva", "xdna", "xdha", "xdgx", "xpsm",
+                                     "xdam", "xdtx", "xdes", "xdhp", "xmsg", "x2am", "xomi", "xend",
+                                     "XE2D", "XEma", "emmm", "xend", "xend"};
     EXPECT_EQ(tags, want);
     // The information block nests its seven sub-chunks one level down.
     auto headers = WalkHeaders(bytes, kBareTags);

@@ -1,0 +1,107 @@
+// The loaders of the object lists and the per-game stored states on any bytes: a sequence of
+// chunks is walked as the save-game reader walks it and each known tag is loaded; every loaded
+// list must then hand out a free record and store itself again.
+#include "FuzzFile.h"
+
+#include "base/File.h"
+#include "base/Storable.h"
+#include "logic/ChunkStream.h"
+#include "logic/GuideNetManager.h"
+#include "logic/MissionData.h"
+#include "logic/MissionInfo.h"
+#include "logic/MultiplayerGoals.h"
+#include "logic/ObjectLists.h"
+#include "logic/PerGameChunks.h"
+#include "logic/PlayerData.h"
+#include "logic/PlayerStatistics.h"
+#include "logic/TradeManager.h"
+#include "logic/TributeManager.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+
+using namespace NJ7Logic;
+
+// After a load, a list is a normal pool: its bookkeeping holds and a free record is found.
+template <class TList> void Check()
+{
+    TList* list = TList::GetInstance();
+    if (!list)
+        return;
+    if (list->GetCapacity() != TList::kCapacity || list->GetUsedCount() < 0 ||
+        list->GetUsedCount() > list->GetCapacity())
+        std::abort();
+    if (!list->IsFull())
+    {
+        int index = list->Allocate();
+        if (index < 0 || list->IsInUse(index))
+            std::abort();
+        list->ReleaseReservation(index);
+    }
+}
+
+template <class T> void SaveAndDelete(CChunkStream& out)
+{
+    if (T* manager = T::GetInstance())
+    {
+        manager->Save(out);
+        delete manager;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace Grundbau;
+    const std::string input = FuzzWriteInput(data, size);
+    CFile file(input.c_str(), false);
+    file.SetSoftErrors(true);
+    if (!file.OpenForReading(false))
+        return 0;
+    CChunkStream stream;
+    stream.Attach(&file);
+    for (int n = 0; n < 64 && stream.ReadNextChunk() && !stream.IsDamaged(); ++n)
+    {
+        if (!TryLoadPerGameChunk(stream))
+            stream.SkipChunk();
+    }
+    Check<CMapMoveableList>();
+    Check<CRouteRecordPool>();
+    Check<CHumanList>();
+    Check<CAnimalList>();
+    Check<CVehicleList>();
+    Check<CMoveableItemList>();
+    Check<CHouseList>();
+    Check<CSessionSlotPool>();
+    Check<CGuideList>();
+
+    // Stored again next to the input; a file that cannot be written is no finding.
+    CFile outFile((input + ".out").c_str(), false);
+    outFile.SetSoftErrors(true);
+    outFile.OpenForWriting(false);
+    CMemoryBlock buffer(kChunkBufferStep, 0);
+    CChunkStream out;
+    out.Attach(&outFile);
+    out.SetWriteBuffer(&buffer);
+    SaveAndDelete<CMapMoveableList>(out);
+    SaveAndDelete<CRouteRecordPool>(out);
+    SaveAndDelete<CHumanList>(out);
+    SaveAndDelete<CAnimalList>(out);
+    SaveAndDelete<CVehicleList>(out);
+    SaveAndDelete<CMoveableItemList>(out);
+    SaveAndDelete<CHouseList>(out);
+    SaveAndDelete<CSessionSlotPool>(out);
+    SaveAndDelete<CGuideNetManager>(out);
+    SaveAndDelete<CTradeManager>(out);
+    SaveAndDelete<CPlayerDataManager>(out);
+    SaveAndDelete<CMissionDataManager>(out);
+    SaveAndDelete<CPlayerStatisticsManager>(out);
+    SaveAndDelete<CTributeManager>(out);
+    SaveAndDelete<CMultiplayerGoalManager>(out);
+    SaveAndDelete<CMissionInfoManager>(out);
+    return 0;
+}
