@@ -546,6 +546,11 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
         {"no identity", remove("xgam"), false},
         {"identity stored twice", twice("xgam"), false},
         {"identity of another version", patched("xgam", 8, 2), false},
+        {"human list of another capacity", patched("xdhu", kChunkHeaderSize, 999999), false},
+        {"house list of a negative capacity", patched("xdha", kChunkHeaderSize, 0xFFFFFFFF), false},
+        {"pool counting more records than it holds", patched("xdva", 2 * kChunkHeaderSize + 4 + 12, 5000), false},
+        {"no guide network", remove("xdgx"), false},
+        {"player data stored twice", twice("xgco"), false},
         {"display grid group cut", cut(offsetOf("emmm") + 40), false},
         {"display grid chunk longer than the file", patched("embr", 12, 0x7FFFFFF0), false},
     };
