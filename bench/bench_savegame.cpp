@@ -1,7 +1,8 @@
 // A whole save game of a 250 x 250 cell map with every layer filled, and its load, against
 // writing and reading the same number of bytes as one plain file through the same file layer
 // (a replaced file for the write, so both sides pay for the same rename and flush). Printed as
-// ratios.
+// ratios. A load rebuilds the whole game (every pool and layer allocated anew), which the raw
+// read does not.
 #include "Ratio.h"
 
 #include "base/File.h"
@@ -103,7 +104,8 @@ void BM_SaveGame(benchmark::State& state)
 {
     World();
     for (auto _ : state)
-        benchmark::DoNotOptimize(SaveGame(kSaveName, "benchmark", 1));
+        if (!SaveGame(kSaveName, "benchmark", 1))
+            state.SkipWithError("the save failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(World().bytes.size()));
 }
 
@@ -123,7 +125,8 @@ void BM_LoadGame(benchmark::State& state)
 {
     World();
     for (auto _ : state)
-        benchmark::DoNotOptimize(LoadGame(kSaveName, false));
+        if (!LoadGame(kSaveName, false))
+            state.SkipWithError("the load failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(World().bytes.size()));
 }
 
