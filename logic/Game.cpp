@@ -6,6 +6,7 @@
 #include "logic/AIServices.h"
 #include "logic/CampaignData.h"
 #include "logic/CreatureServices.h"
+#include "logic/EngineSaveGroup.h"
 #include "logic/GuideNetManager.h"
 #include "logic/LandscapeGfx.h"
 #include "logic/LogicEvents.h"
@@ -18,6 +19,9 @@
 #include "logic/ObjectLists.h"
 #include "logic/PlayerData.h"
 #include "logic/PlayerStatistics.h"
+#include "logic/SaveGame.h"
+#include "logic/SaveSnapshot.h"
+#include "logic/SessionMapStore.h"
 #include "logic/StandInManagers.h"
 #include "logic/StaticData.h"
 #include "logic/TextTables.h"
@@ -48,8 +52,8 @@ SGameLoaders g_loaders;
 const SManagerEntry kProgramManagers[] = {
     NJ7_MANAGER(CLogicTextTables),
     NJ7_MANAGER(CCampaignStaticDataManager),
-    NJ7_MANAGER(CSessionMapStore),                        // stand-in
-    NJ7_MANAGER(CSaveGameList),                           // stand-in
+    NJ7_MANAGER(CSessionMapStore),
+    NJ7_MANAGER(CSaveGameList),
     NJ7_MANAGER(CStaticLandscapeTypeDataManager),         // static data
     NJ7_MANAGER(CStaticTrianglePatternTypeDataManager),   // static data
     NJ7_MANAGER(CStaticGoodTypeDataManager),              // static data
@@ -106,6 +110,13 @@ const char* const kSysContinue = "sys_continue";
 const char* const kSysTemp = "sys_temp";
 constexpr int kSysTempSlot = 8000;
 
+void DeleteSaveFile(const char* name)
+{
+    char path[Grundbau::GB_MAX_PATH];
+    if (CSaveGameList::MakeSavePath(name, path, sizeof(path)) && Grundbau::GB_File_Exists(path))
+        Grundbau::GB_File_DeleteFile(path);
+}
+
 bool GuidIsZero(const uint8_t (&guid)[16])
 {
     for (uint8_t b : guid)
@@ -128,6 +139,8 @@ void TraceManager(const char* manager, bool created)
 }
 
 void SetGameLoaders(const SGameLoaders& loaders) { g_loaders = loaders; }
+
+const SGameLoaders& GetGameLoaders() { return g_loaders; }
 
 SGameStartRequest& SGameStartRequest::Clear()
 {
@@ -171,11 +184,15 @@ CGame::CGame()
         CreateListedManager(entry, args);
         Grundbau::StepLoadingProgress();
     }
+    // The display engine's save-game group, until the engine brings its own.
+    (void)CEngineSaveGroup::Create();
+    RegisterSaveGameLoaders();
 }
 
 CGame::~CGame()
 {
     DestroyGame();
+    delete CEngineSaveGroup::GetInstance();
     for (int index : kProgramDestroyOrder)
         DestroyListedManager(kProgramManagers[index]);
     if (s_pInstance == this)
@@ -301,6 +318,7 @@ bool CGame::EnterStoredMap(int key1, int key2, int playerValue)
         g_loaders.loadMapFromFolder(folder, true, true);
     CSaveSnapshotManager* snapshot = CSaveSnapshotManager::GetInstance();
     bool taken = snapshot && snapshot->TakeFromFile(kSysTemp);
+    DeleteSaveFile(kSysTemp);
     if (taken)
         BroadcastLogicEvent(LE_StoredMapEntered, true, 0, 0, 0);
     return taken;
@@ -313,6 +331,7 @@ bool CGame::ReturnFromStoredMap()
         return false;
     if (g_loaders.loadGame)
         g_loaders.loadGame(kSysTemp, false);
+    DeleteSaveFile(kSysTemp);
     BroadcastLogicEvent(LE_StoredMapLeft, true, 0, 0, 0);
     return true;
 }

@@ -47,6 +47,8 @@ struct SGameState
     char keptMapFolder[260];
     Grundbau::CIniFileReader* keptMapIni;     // owned; kept by the map loader when asked
     Grundbau::CArchiveMount* mountedUserMap;  // owned; registered while its map is loaded
+    uint8_t loadedFromSave;                   // the running game was read from a save game
+    uint32_t loadTimeMs;                      // system milliseconds of that load
 };
 extern SGameState g_GameState;
 
@@ -86,6 +88,7 @@ struct SGameLoaders
     bool (*saveGame)(const char* name, int slot) = nullptr;
 };
 void SetGameLoaders(const SGameLoaders& loaders);
+const SGameLoaders& GetGameLoaders();
 
 // Told of every manager the roots and the logic map create and delete, in order; for tests and
 // diagnostics. Null: nobody is told.

@@ -154,6 +154,15 @@ int CLogicEventManager::CountSubscriptions(int event) const
     return count;
 }
 
+std::vector<CLogicEventManager::SSubscriber> CLogicEventManager::GetSubscribers(int event) const
+{
+    std::vector<SSubscriber> list;
+    if (event >= 0 && event < LE_EventCount)
+        for (SSubscription* node = m_heads[event]; node; node = node->next)
+            list.push_back({node->callback, node->user, node->priority});
+    return list;
+}
+
 bool BroadcastLogicEvent(int event, bool forward, int a, int b, int c)
 {
     CLogicEventManager* hub = CLogicEventManager::GetInstance();

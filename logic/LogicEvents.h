@@ -8,6 +8,7 @@
 #include "logic/MapPos.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace NJ7Logic
 {
@@ -100,6 +101,16 @@ public:
     bool Broadcast(int event, bool forward, int a, int b, int c);
 
     int CountSubscriptions(int event) const;
+
+    struct SSubscriber
+    {
+        TLogicEventCallback callback;
+        int32_t user;
+        int32_t priority;
+        bool operator==(const SSubscriber&) const = default;
+    };
+    // The subscribers of the event in list order.
+    std::vector<SSubscriber> GetSubscribers(int event) const;
 
 private:
     struct SSubscription

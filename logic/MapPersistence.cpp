@@ -11,6 +11,7 @@
 #include "logic/LogicEvents.h"
 #include "logic/LogicMap.h"
 #include "logic/MissionTextFiles.h"
+#include "logic/SessionMapStore.h"
 #include "logic/StandInManagers.h"
 #include "logic/StreamEvents.h"
 

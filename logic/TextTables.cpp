@@ -6,6 +6,7 @@
 #include "base/StringArray.h"
 #include "base/TagTable.h"
 #include "logic/Game.h"
+#include "logic/SessionMapStore.h"
 #include "logic/StandInManagers.h"
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "logic/CreatureServices.h"
 #include "logic/LogicEvents.h"
 #include "logic/LogicMap.h"
+#include "logic/SessionMapStore.h"
 #include "logic/StandInManagers.h"
 #include "logic/StaticData.h"
 #include "logic/TextTables.h"
@@ -218,21 +219,27 @@ TEST(Game, MapGuids)
     CGame game;
     game.CreateGame(20, 20, false, nullptr, 0);
     CSessionMapStore* store = CSessionMapStore::GetInstance();
+    SSessionMapEntry record{};
+    auto refill = [&] {
+        store->Clear();
+        store->Add(record);
+    };
     uint8_t zero[16] = {};
     uint8_t first[16];
     std::memcpy(first, g_GameState.identity.guid, 16);
     EXPECT_NE(std::memcmp(first, zero, 16), 0);
-    int clears = store->GetClearCount();
+    refill();
     game.EnsureMapGuid(); // already set: nothing
     EXPECT_EQ(std::memcmp(first, g_GameState.identity.guid, 16), 0);
-    EXPECT_EQ(store->GetClearCount(), clears);
+    EXPECT_EQ(store->GetCount(), 1);
     game.RenewMapGuid();
     EXPECT_NE(std::memcmp(first, g_GameState.identity.guid, 16), 0);
-    EXPECT_EQ(store->GetClearCount(), clears + 1);
+    EXPECT_EQ(store->GetCount(), 0);
+    refill();
     std::memset(g_GameState.identity.guid, 0, 16);
     game.EnsureMapGuid();
     EXPECT_NE(std::memcmp(zero, g_GameState.identity.guid, 16), 0);
-    EXPECT_EQ(store->GetClearCount(), clears + 2);
+    EXPECT_EQ(store->GetCount(), 0);
 }
 
 TEST(Game, VersionLine)

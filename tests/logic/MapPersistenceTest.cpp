@@ -3,6 +3,7 @@
 #include "logic/LogicEvents.h"
 #include "logic/MapPersistence.h"
 #include "logic/CreatureServices.h"
+#include "logic/SessionMapStore.h"
 #include "logic/StandInManagers.h"
 
 #include "CurrentFolder.h"

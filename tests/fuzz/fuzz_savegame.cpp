@@ -1,0 +1,98 @@
+// The save-game loader on any bytes: the information block, the map identity, the managers'
+// chunks and the display engine's group, read into the one logic root of the process. Whatever
+// the input, a game must run afterwards. The first byte chooses how the input is read, so that
+// the managers' chunks are reached often:
+//   0: the bytes as they are;
+//   1: a well-formed information block, then the bytes;
+//   2: a whole save game of a small game, patched by {16-bit offset, byte} triples and cut at
+//      the length the first two bytes give (0: not cut).
+#include "FuzzFile.h"
+
+#include "base/Error.h"
+#include "base/File.h"
+#include "base/Storable.h"
+#include "logic/ChunkStream.h"
+#include "logic/Game.h"
+#include "logic/LogicMap.h"
+#include "logic/SaveGame.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+void Quiet(Grundbau::TReportKind, const char*, void*) {}
+
+// What a writer puts into a stream, as bytes.
+std::vector<uint8_t> Written(void (*write)(NJ7Logic::CChunkStream& stream))
+{
+    using namespace Grundbau;
+    const char* path = FuzzWriteInput(nullptr, 0);
+    {
+        CFile file(path, false);
+        if (!file.OpenForWriting(false))
+            std::abort();
+        CMemoryBlock buffer(NJ7Logic::kChunkBufferStep);
+        CMemoryBlock pack(NJ7Logic::kChunkBufferStep);
+        NJ7Logic::CChunkStream stream;
+        stream.Attach(&file);
+        stream.SetWriteBuffer(&buffer);
+        stream.SetPackBuffer(&pack);
+        write(stream);
+    }
+    CFile file(path, false);
+    file.OpenForReading(true);
+    std::vector<uint8_t> bytes(file.Size());
+    file.Read(bytes.data(), int(bytes.size()));
+    return bytes;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace Grundbau;
+    static NJ7Logic::CGame* game = [] {
+        GB_SetReportListener(&Quiet, nullptr);
+        auto* root = new NJ7Logic::CGame();
+        root->CreateGame(20, 20, false, nullptr, 0);
+        return root;
+    }();
+    static const std::vector<uint8_t> info =
+        Written([](NJ7Logic::CChunkStream& stream) { NJ7Logic::WriteSaveGameInfo(stream, "fuzz", 1); });
+    static const std::vector<uint8_t> save =
+        Written([](NJ7Logic::CChunkStream& stream) { NJ7Logic::WriteGameState(stream, "fuzz", 1); });
+    (void)game;
+
+    std::vector<uint8_t> input;
+    int mode = size > 0 ? data[0] % 3 : 0;
+    if (mode == 0)
+        input.assign(data, data + size);
+    else if (mode == 1)
+    {
+        input = info;
+        input.insert(input.end(), data + 1, data + size);
+    }
+    else
+    {
+        input = save;
+        size_t cut = size >= 3 ? size_t(data[1] | data[2] << 8) : 0;
+        for (size_t i = 3; i + 3 <= size; i += 3)
+            input[size_t(data[i] | data[i + 1] << 8) % input.size()] = data[i + 2];
+        if (cut > 0 && cut < input.size())
+            input.resize(cut);
+    }
+
+    CFile file(FuzzWriteInput(input.data(), input.size()), false);
+    file.SetSoftErrors(true);
+    if (!file.OpenForReading(false))
+        return 0;
+    NJ7Logic::CChunkStream stream;
+    stream.Attach(&file);
+    NJ7Logic::ReadGameState(stream, false);
+
+    // A usable game runs: a logic map of a sane size and the managers of a game.
+    if (!NJ7Logic::CGame::IsGameRunning() || !NJ7Logic::CLogicMap::GetInstance() ||
+        NJ7Logic::g_LogicMapData.cellCount <= 0)
+        std::abort();
+    return 0;
+}
