@@ -260,6 +260,15 @@ void ReportLoadFailure(CChunkStream& stream, const std::string& reason, int w, i
 
 } // namespace
 
+bool LoadGameChunk(CChunkStream& stream)
+{
+    const SGameChunk* chunk = stream.HasCurrentChunk() ? FindChunk(stream.GetTag()) : nullptr;
+    if (!chunk)
+        return false;
+    chunk->load(stream);
+    return true;
+}
+
 void SetSaveTimeSource(TSaveTimeSource source) { g_timeSource = source; }
 
 // ---------------------------------------------------------------------------------------------

@@ -48,6 +48,10 @@ bool ReadSaveFile(const char* path, bool flag);
 bool ReadGameState(CChunkStream& stream, bool flag);
 // The version of 'xsgv', or -1 when the file does not start with 'xsgv' and 'xsgi'.
 int ReadSaveFileInfo(const char* name, SSaveGameInfo& info);
+// Loads the stream's current chunk (its header read) into the manager that owns its tag in the
+// save game, replacing the manager that exists; false, with nothing read, for a tag the save
+// game does not hold.
+bool LoadGameChunk(CChunkStream& stream);
 int ReadSaveGameInfo(CChunkStream& stream, SSaveGameInfo* info);
 
 // Sets the save game calls of the game root (its start requests and stored-map switches).

@@ -11,9 +11,9 @@
 #include "logic/MissionInfo.h"
 #include "logic/MultiplayerGoals.h"
 #include "logic/ObjectLists.h"
-#include "logic/PerGameChunks.h"
 #include "logic/PlayerData.h"
 #include "logic/PlayerStatistics.h"
+#include "logic/SaveGame.h"
 #include "logic/TradeManager.h"
 #include "logic/TributeManager.h"
 
@@ -43,6 +43,25 @@ template <class TList> void Check()
     }
 }
 
+// The chunks of the lists and per-game stored states; the save game's other chunks (the map,
+// the services) need a running game and are fuzzed through the save-game loader.
+constexpr uint32_t kFuzzedTags[] = {
+    CPlayerDataManager::kChunkTag,  CMissionDataManager::kChunkTag, CMapMoveableList::kChunkTag,
+    CRouteRecordPool::kChunkTag,    CHumanList::kChunkTag,          CTradeManager::kChunkTag,
+    CAnimalList::kChunkTag,         CVehicleList::kChunkTag,        CMoveableItemList::kChunkTag,
+    CHouseList::kChunkTag,          CGuideNetManager::kChunkTag,    CPlayerStatisticsManager::kChunkTag,
+    CSessionSlotPool::kChunkTag,    CTributeManager::kChunkTag,     CMultiplayerGoalManager::kChunkTag,
+    CMissionInfoManager::kChunkTag,
+};
+
+bool IsFuzzedTag(uint32_t tag)
+{
+    for (uint32_t fuzzed : kFuzzedTags)
+        if (fuzzed == tag)
+            return true;
+    return false;
+}
+
 template <class T> void SaveAndDelete(CChunkStream& out)
 {
     if (T* manager = T::GetInstance())
@@ -66,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     stream.Attach(&file);
     for (int n = 0; n < 64 && stream.ReadNextChunk() && !stream.IsDamaged(); ++n)
     {
-        if (!TryLoadPerGameChunk(stream))
+        if (!IsFuzzedTag(stream.GetTag()) || !LoadGameChunk(stream))
             stream.SkipChunk();
     }
     Check<CMapMoveableList>();

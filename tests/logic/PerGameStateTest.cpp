@@ -5,9 +5,9 @@
 #include "logic/MissionInfo.h"
 #include "logic/MultiplayerGoals.h"
 #include "logic/ObjectLists.h"
-#include "logic/PerGameChunks.h"
 #include "logic/PlayerData.h"
 #include "logic/PlayerStatistics.h"
+#include "logic/SaveGame.h"
 #include "logic/TradeManager.h"
 #include "logic/TributeManager.h"
 
@@ -462,7 +462,7 @@ TEST(PerGameChunks, ALoadedGameHoldsWhatItSavedAndSubscribesAsAFreshOne)
     int loaded = 0, others = 0;
     for (bool more = reader.atChunk; more; more = reader.stream.ReadNextChunk())
     {
-        if (TryLoadPerGameChunk(reader.stream))
+        if (LoadGameChunk(reader.stream))
             ++loaded;
         else
         {
