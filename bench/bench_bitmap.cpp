@@ -1,8 +1,8 @@
 // Bitmap operations on a 1920 x 1080 32-bit frame and a mix of sprites blitted into it, printed
 // as ratios to a memcpy of the same bytes in the same run.
-#include "base/Bitmap.h"
-#include "base/BobManager.h"
-#include "base/System.h"
+#include "base/raster/Bitmap.h"
+#include "base/raster/BobManager.h"
+#include "base/core/System.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -10,14 +10,14 @@
 #include "Oracles.h"
 #include "TestTerrain.h"
 
-#include "base/Random.h"
+#include "base/core/Random.h"
 #include "creatures/CreatureRegistration.h"
-#include "creatures/FloodSearch.h"
-#include "creatures/NodePassability.h"
-#include "creatures/RegionLabelling.h"
+#include "creatures/search/FloodSearch.h"
+#include "creatures/mapdata/NodePassability.h"
+#include "creatures/mapdata/RegionLabelling.h"
 #include "logic/Game.h"
-#include "logic/LogicEvents.h"
-#include "logic/LogicMap.h"
+#include "logic/core/LogicEvents.h"
+#include "logic/map/LogicMap.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Opening a file through the case-insensitive resolver, with a cold and a warm folder cache,
 // against opening the same native path directly. Printed as ratios to the direct open.
-#include "base/File.h"
-#include "base/NativePath.h"
+#include "base/files/File.h"
+#include "base/files/NativePath.h"
 #include "Ratio.h"
 
 #include <benchmark/benchmark.h>

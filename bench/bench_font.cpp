@@ -2,11 +2,11 @@
 // bitmap, against a memset of the bitmap rows that the text covers.
 #include "Ratio.h"
 
-#include "base/Bitmap.h"
-#include "base/BobManager.h"
-#include "base/Font.h"
-#include "base/Palette.h"
-#include "base/System.h"
+#include "base/raster/Bitmap.h"
+#include "base/raster/BobManager.h"
+#include "base/raster/Font.h"
+#include "base/raster/Palette.h"
+#include "base/core/System.h"
 
 #include <cstring>
 #include <memory>

@@ -4,12 +4,12 @@
 //     the same bytes into lines;
 //   rle8 and rle6 pack and unpack of a 1000 x 1000 byte layer (run-heavy and random) / memcpy;
 //   opening members of a 10,000-member archive / opening a plain file directly.
-#include "base/File.h"
-#include "base/IniFile.h"
-#include "base/LibArchive.h"
-#include "base/NativePath.h"
-#include "base/PackedBlock.h"
-#include "base/Random.h"
+#include "base/files/File.h"
+#include "base/files/IniFile.h"
+#include "base/files/LibArchive.h"
+#include "base/files/NativePath.h"
+#include "base/files/PackedBlock.h"
+#include "base/core/Random.h"
 #include "Ratio.h"
 
 #include <benchmark/benchmark.h>

@@ -4,11 +4,11 @@
 #include "Ratio.h"
 
 #include "logic/Game.h"
-#include "logic/LandscapeGfx.h"
-#include "logic/LogicEvents.h"
-#include "logic/LogicMap.h"
-#include "logic/MapArea.h"
-#include "logic/StaticData.h"
+#include "logic/services/LandscapeGfx.h"
+#include "logic/core/LogicEvents.h"
+#include "logic/map/LogicMap.h"
+#include "logic/map/MapArea.h"
+#include "logic/static/StaticData.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,12 +3,12 @@
 // Printed as ratios.
 #include "Ratio.h"
 
-#include "base/File.h"
-#include "base/Random.h"
+#include "base/files/File.h"
+#include "base/core/Random.h"
 #include "logic/Game.h"
-#include "logic/LandscapeGfx.h"
-#include "logic/LogicMap.h"
-#include "logic/MapPersistence.h"
+#include "logic/services/LandscapeGfx.h"
+#include "logic/map/LogicMap.h"
+#include "logic/store/MapPersistence.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,10 +4,10 @@
 // writing and reading the same number of bytes raw. Printed as ratios.
 #include "Ratio.h"
 
-#include "base/File.h"
-#include "base/Storable.h"
-#include "logic/ChunkStream.h"
-#include "logic/ObjectLists.h"
+#include "base/files/File.h"
+#include "base/core/Storable.h"
+#include "logic/store/ChunkStream.h"
+#include "logic/objects/ObjectLists.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,11 +5,11 @@
 // read does not.
 #include "Ratio.h"
 
-#include "base/File.h"
-#include "base/Random.h"
+#include "base/files/File.h"
+#include "base/core/Random.h"
 #include "logic/Game.h"
-#include "logic/LogicMap.h"
-#include "logic/SaveGame.h"
+#include "logic/map/LogicMap.h"
+#include "logic/store/SaveGame.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // the static data managers alone, against parsing the logic data files without interpreting
 // them. Printed as ratios to the plain parse.
 #include "Ratio.h"
-#include "base/IniFile.h"
+#include "base/files/IniFile.h"
 #include "logic/Game.h"
-#include "logic/StaticDataSet.h"
+#include "logic/static/StaticDataSet.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

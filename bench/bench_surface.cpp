@@ -3,9 +3,9 @@
 // xvfb-run -s "-screen 0 1920x1200x24".
 #include "Ratio.h"
 
-#include "base/Bitmap.h"
-#include "base/System.h"
-#include "base/WinG.h"
+#include "base/raster/Bitmap.h"
+#include "base/core/System.h"
+#include "base/raster/WinG.h"
 #include "platform/Gui.h"
 #include "platform/PictureWindow.h"
 

@@ -1,9 +1,9 @@
 #include "creatures/CreatureRegistration.h"
 
-#include "creatures/NodePassability.h"
-#include "creatures/RegionLabelling.h"
-#include "creatures/SectorMap.h"
-#include "logic/CreatureServices.h"
+#include "creatures/mapdata/NodePassability.h"
+#include "creatures/mapdata/RegionLabelling.h"
+#include "creatures/mapdata/SectorMap.h"
+#include "logic/services/CreatureServices.h"
 
 #include <new>
 

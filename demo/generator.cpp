@@ -6,15 +6,15 @@
 // of the game's user interface. Names on disk differ in case from the references in the data on
 // purpose, so that every run exercises the resolver; a few files exist only in the demo data
 // archive.
-#include "base/Bitmap.h"
-#include "base/BobManager.h"
-#include "base/File.h"
-#include "base/Font.h"
-#include "base/IniFile.h"
-#include "base/LibArchive.h"
-#include "base/Palette.h"
-#include "base/PictureWriter.h"
-#include "base/System.h"
+#include "base/raster/Bitmap.h"
+#include "base/raster/BobManager.h"
+#include "base/files/File.h"
+#include "base/raster/Font.h"
+#include "base/files/IniFile.h"
+#include "base/files/LibArchive.h"
+#include "base/raster/Palette.h"
+#include "base/raster/PictureWriter.h"
+#include "base/core/System.h"
 
 #include "GameRootArgument.h"
 

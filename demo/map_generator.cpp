@@ -2,10 +2,10 @@
 // road and a few trees, saved by the logic's own map saver (map.ini and its includes, map.dat).
 // Run after the data generator, with the game root as the current folder.
 
-#include "base/Error.h"
+#include "base/core/Error.h"
 #include "logic/Game.h"
-#include "logic/LogicMap.h"
-#include "logic/MapPersistence.h"
+#include "logic/map/LogicMap.h"
+#include "logic/store/MapPersistence.h"
 
 #include "GameRootArgument.h"
 

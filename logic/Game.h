@@ -5,8 +5,8 @@
 // pointer; the root keeps no pointers of its own.
 #pragma once
 
-#include "base/Random.h"
-#include "logic/GameClock.h"
+#include "base/core/Random.h"
+#include "logic/core/GameClock.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // the program draws itself.
 #pragma once
 
-#include "base/WinGDibSection.h"
+#include "base/raster/WinGDibSection.h"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "platform/Gui.h"
 #include "platform/PaintTarget.h"
 
-#include "base/WinGDibSection.h"
+#include "base/raster/WinGDibSection.h"
 
 #include <wx/dcclient.h>
 #include <wx/graphics.h>

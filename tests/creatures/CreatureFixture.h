@@ -7,15 +7,15 @@
 #include "TestTerrain.h"
 
 #include "creatures/CreatureRegistration.h"
-#include "creatures/NodePassability.h"
-#include "creatures/RegionLabelling.h"
-#include "logic/CreatureServices.h"
+#include "creatures/mapdata/NodePassability.h"
+#include "creatures/mapdata/RegionLabelling.h"
+#include "logic/services/CreatureServices.h"
 #include "logic/Game.h"
-#include "logic/LandscapeGfx.h"
-#include "logic/LogicEvents.h"
-#include "logic/LogicMap.h"
-#include "logic/MapArea.h"
-#include "logic/StaticData.h"
+#include "logic/services/LandscapeGfx.h"
+#include "logic/core/LogicEvents.h"
+#include "logic/map/LogicMap.h"
+#include "logic/map/MapArea.h"
+#include "logic/static/StaticData.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // the files come out the same when written again.
 #include "CreatureFixture.h"
 
-#include "base/File.h"
-#include "base/Storable.h"
-#include "logic/ChunkStream.h"
-#include "logic/LandscapeMapStream.h"
-#include "logic/MapPersistence.h"
+#include "base/files/File.h"
+#include "base/core/Storable.h"
+#include "logic/store/ChunkStream.h"
+#include "logic/store/LandscapeMapStream.h"
+#include "logic/store/MapPersistence.h"
 
 #include "TestSupport.h"
 

@@ -3,8 +3,8 @@
 // bits, Dijkstra with node-entry costs, and union-find labelling of the connected sets.
 #pragma once
 
-#include "logic/LogicMap.h"
-#include "logic/StaticData.h"
+#include "logic/map/LogicMap.h"
+#include "logic/static/StaticData.h"
 
 #include <algorithm>
 #include <functional>

@@ -2,9 +2,9 @@
 // subscribers, in the same order, as a game created fresh.
 #include "creatures/CreatureRegistration.h"
 #include "logic/Game.h"
-#include "logic/LogicEvents.h"
-#include "logic/LogicMap.h"
-#include "logic/SaveGame.h"
+#include "logic/core/LogicEvents.h"
+#include "logic/map/LogicMap.h"
+#include "logic/store/SaveGame.h"
 
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 // The hand-made triangle patterns and the tree type of the creature tests and benchmarks.
 #pragma once
 
-#include "logic/StaticData.h"
+#include "logic/static/StaticData.h"
 
 namespace CreatureTest
 {

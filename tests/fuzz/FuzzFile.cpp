@@ -1,6 +1,6 @@
 #include "FuzzFile.h"
 
-#include "base/File.h"
+#include "base/files/File.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // The data archive reader on any bytes: tables, lookups and member reads through the file layer.
 #include "FuzzFile.h"
 
-#include "base/Error.h"
-#include "base/File.h"
-#include "base/LibArchive.h"
+#include "base/core/Error.h"
+#include "base/files/File.h"
+#include "base/files/LibArchive.h"
 
 namespace
 {

@@ -4,11 +4,11 @@
 // most inputs reach the row checks and the blitters.
 #include "FuzzFile.h"
 
-#include "base/Bytes.h"
+#include "base/core/Bytes.h"
 
-#include "base/Bitmap.h"
-#include "base/BobManager.h"
-#include "base/System.h"
+#include "base/raster/Bitmap.h"
+#include "base/raster/BobManager.h"
+#include "base/core/System.h"
 
 #include <initializer_list>
 #include <string>

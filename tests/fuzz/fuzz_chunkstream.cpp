@@ -2,8 +2,8 @@
 // chunks, reading the primitives, strings and blocks a payload may hold.
 #include "FuzzFile.h"
 
-#include "base/File.h"
-#include "logic/ChunkStream.h"
+#include "base/files/File.h"
+#include "logic/store/ChunkStream.h"
 
 #include <cstring>
 #include <vector>

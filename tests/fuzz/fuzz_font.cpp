@@ -2,11 +2,11 @@
 // drawn, through a palette and in one colour, into bitmaps of each depth.
 #include "FuzzFile.h"
 
-#include "base/Bitmap.h"
-#include "base/Font.h"
-#include "base/Palette.h"
-#include "base/Storable.h"
-#include "base/System.h"
+#include "base/raster/Bitmap.h"
+#include "base/raster/Font.h"
+#include "base/raster/Palette.h"
+#include "base/core/Storable.h"
+#include "base/core/System.h"
 
 #include <initializer_list>
 

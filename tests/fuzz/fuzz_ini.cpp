@@ -2,8 +2,8 @@
 // then every walking and value function.
 #include "FuzzFile.h"
 
-#include "base/Error.h"
-#include "base/IniFile.h"
+#include "base/core/Error.h"
+#include "base/files/IniFile.h"
 
 namespace
 {

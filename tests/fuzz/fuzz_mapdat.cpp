@@ -4,13 +4,13 @@
 // the fuzzer deep into the layers at once.
 #include "FuzzFile.h"
 
-#include "base/File.h"
-#include "base/Storable.h"
-#include "logic/ChunkStream.h"
+#include "base/files/File.h"
+#include "base/core/Storable.h"
+#include "logic/store/ChunkStream.h"
 #include "logic/Game.h"
-#include "logic/LandscapeMapStream.h"
-#include "logic/LogicMap.h"
-#include "logic/MapPersistence.h"
+#include "logic/store/LandscapeMapStream.h"
+#include "logic/map/LogicMap.h"
+#include "logic/store/MapPersistence.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 // The packed-block decoder on any bytes, and pack/unpack round trips of the same bytes.
-#include "base/PackedBlock.h"
+#include "base/files/PackedBlock.h"
 
 #include <cstdint>
 #include <cstring>

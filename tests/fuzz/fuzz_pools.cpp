@@ -3,19 +3,19 @@
 // list must then hand out a free record and store itself again.
 #include "FuzzFile.h"
 
-#include "base/File.h"
-#include "base/Storable.h"
-#include "logic/ChunkStream.h"
-#include "logic/GuideNetManager.h"
-#include "logic/MissionData.h"
-#include "logic/MissionInfo.h"
-#include "logic/MultiplayerGoals.h"
-#include "logic/ObjectLists.h"
-#include "logic/PlayerData.h"
-#include "logic/PlayerStatistics.h"
-#include "logic/SaveGame.h"
-#include "logic/TradeManager.h"
-#include "logic/TributeManager.h"
+#include "base/files/File.h"
+#include "base/core/Storable.h"
+#include "logic/store/ChunkStream.h"
+#include "logic/objects/GuideNetManager.h"
+#include "logic/missions/MissionData.h"
+#include "logic/missions/MissionInfo.h"
+#include "logic/missions/MultiplayerGoals.h"
+#include "logic/objects/ObjectLists.h"
+#include "logic/players/PlayerData.h"
+#include "logic/players/PlayerStatistics.h"
+#include "logic/store/SaveGame.h"
+#include "logic/players/TradeManager.h"
+#include "logic/players/TributeManager.h"
 
 #include <cstdlib>
 #include <string>

@@ -8,13 +8,13 @@
 //      the length the first two bytes give (0: not cut).
 #include "FuzzFile.h"
 
-#include "base/Error.h"
-#include "base/File.h"
-#include "base/Storable.h"
-#include "logic/ChunkStream.h"
+#include "base/core/Error.h"
+#include "base/files/File.h"
+#include "base/core/Storable.h"
+#include "logic/store/ChunkStream.h"
 #include "logic/Game.h"
-#include "logic/LogicMap.h"
-#include "logic/SaveGame.h"
+#include "logic/map/LogicMap.h"
+#include "logic/store/SaveGame.h"
 
 #include <cstdlib>
 #include <vector>

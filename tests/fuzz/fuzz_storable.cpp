@@ -1,8 +1,8 @@
 // Stored objects (memory blocks, string arrays and every class the loader knows) from bytes.
 #include "FuzzFile.h"
 
-#include "base/Storable.h"
-#include "base/StringArray.h"
+#include "base/core/Storable.h"
+#include "base/core/StringArray.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,7 +1,7 @@
 // Wave files from bytes: the chunk walk, and the buffer made of what it accepts.
 #include "FuzzFile.h"
 
-#include "base/Sound.h"
+#include "base/sound/Sound.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,12 +3,12 @@
 // (soft errors), positioned on the first chunk's header.
 #pragma once
 
-#include "base/Bytes.h"
-#include "base/File.h"
-#include "base/Storable.h"
-#include "logic/ChunkStream.h"
-#include "logic/LogicEvents.h"
-#include "logic/MapPos.h"
+#include "base/core/Bytes.h"
+#include "base/files/File.h"
+#include "base/core/Storable.h"
+#include "logic/store/ChunkStream.h"
+#include "logic/core/LogicEvents.h"
+#include "logic/map/MapPos.h"
 
 #include "TestSupport.h"
 

@@ -1,13 +1,12 @@
 #include "logic/Game.h"
 
-#include "logic/AIServices.h"
-#include "logic/CreatureServices.h"
-#include "logic/LogicEvents.h"
-#include "logic/LogicMap.h"
-#include "logic/SessionMapStore.h"
-#include "logic/StandInManagers.h"
-#include "logic/StaticData.h"
-#include "logic/TextTables.h"
+#include "logic/services/AIServices.h"
+#include "logic/services/CreatureServices.h"
+#include "logic/core/LogicEvents.h"
+#include "logic/map/LogicMap.h"
+#include "logic/store/SessionMapStore.h"
+#include "logic/static/StaticData.h"
+#include "logic/static/TextTables.h"
 
 #include "TestSupport.h"
 

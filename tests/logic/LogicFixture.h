@@ -3,11 +3,11 @@
 #pragma once
 
 #include "logic/Game.h"
-#include "logic/LandscapeGfx.h"
-#include "logic/LogicEvents.h"
-#include "logic/LogicMap.h"
-#include "logic/MapArea.h"
-#include "logic/StaticData.h"
+#include "logic/services/LandscapeGfx.h"
+#include "logic/core/LogicEvents.h"
+#include "logic/map/LogicMap.h"
+#include "logic/map/MapArea.h"
+#include "logic/static/StaticData.h"
 
 #include <gtest/gtest.h>
 

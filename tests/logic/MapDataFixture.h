@@ -3,13 +3,13 @@
 // tests.
 #pragma once
 
-#include "base/Bytes.h"
-#include "base/File.h"
-#include "base/PackedBlock.h"
-#include "base/Random.h"
+#include "base/core/Bytes.h"
+#include "base/files/File.h"
+#include "base/files/PackedBlock.h"
+#include "base/core/Random.h"
 #include "logic/Game.h"
-#include "logic/LandscapeGfx.h"
-#include "logic/LogicMap.h"
+#include "logic/services/LandscapeGfx.h"
+#include "logic/map/LogicMap.h"
 
 #include "TestSupport.h"
 

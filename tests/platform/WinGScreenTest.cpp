@@ -2,10 +2,10 @@
 // display, pixel for pixel, for each depth.
 #include "Screenshot.h"
 
-#include "base/Bitmap.h"
-#include "base/Palette.h"
-#include "base/System.h"
-#include "base/WinG.h"
+#include "base/raster/Bitmap.h"
+#include "base/raster/Palette.h"
+#include "base/core/System.h"
+#include "base/raster/WinG.h"
 #include "platform/Gui.h"
 #include "platform/PictureWindow.h"
 

@@ -2,7 +2,7 @@
 // the base library, and small file helpers.
 #pragma once
 
-#include "base/Error.h"
+#include "base/core/Error.h"
 
 #include <string>
 #include <vector>

@@ -1,0 +1,122 @@
+// Ini files and their compiled twins.
+//
+// CIniFileReader turns an ini text into normalised lines held in a string array: "=" and ","
+// become blanks outside quotes, runs of blanks become one, "//" comments are cut, "#include"
+// and "#define" are resolved. A section line is the byte 1 and the section name; a key line is
+// the byte 2, the key name and, for each value, one blank and the value (quoted strings keep
+// their quotes). The same array saved as a stored object is the compiled ini file (".cif"),
+// which the reader loads directly when the text is absent.
+//
+// A loader walks the sections and keys and pulls typed values off the current key line:
+//
+//     CIniFileReader ini("data\\logic\\jobtypes.ini");
+//     for (const char* s = ini.FirstSection(); s; s = ini.NextSection())
+//         while (ini.NextKey())
+//             if (ini.PeekValueType() == CIniFileReader::VT_Number)
+//                 value = ini.ReadInt();
+#pragma once
+
+#include "base/files/File.h"
+
+namespace Grundbau
+{
+
+class CStringArray;
+
+class CIniFileReader
+{
+public:
+    static constexpr int kBufferSize = 2000;
+    static constexpr int kMaxLineLength = 1998; // longer text lines are cut
+    static constexpr int kMaxIncludeDepth = 16;
+    static constexpr int kMaxIncludedFiles = 1000; // per load, however they nest
+    static constexpr int kMaxDefineName = 99;
+    static constexpr int kMaxDefineValue = 199;
+
+    enum TLineType
+    {
+        LT_None = 0,
+        LT_Section = 1,
+        LT_Key = 2
+    };
+    enum TValueType
+    {
+        VT_End = 0,
+        VT_Word = 1,
+        VT_String = 2,
+        VT_Number = 3
+    };
+
+    // Reads the text (or, when the path holds one, a compiled line array); when the text is
+    // missing, its ".cif" twin. With saveCompiled a parsed text is also saved compiled beside
+    // its resolved path.
+    explicit CIniFileReader(const char* path, bool saveCompiled = false);
+    ~CIniFileReader();
+    CIniFileReader(const CIniFileReader&) = delete;
+    CIniFileReader& operator=(const CIniFileReader&) = delete;
+
+    bool IsLoaded() const { return m_loaded; }
+    const char* GetPath() const { return m_path; }
+    const CStringArray* GetLines() const { return m_lines; }
+    int GetLineCount() const { return m_lineCount; }
+
+    // Walking lines: the line text without its type byte; null past the end.
+    const char* FirstLine();
+    const char* NextLine();
+
+    // Sections (names compare ignoring case); each returns the section name, null when none.
+    const char* FirstSection();
+    const char* NextSection();
+    const char* FindSection(const char* name);
+    const char* FindNextSection(const char* name);
+    bool SelectSection(const char* name);
+    const char* RewindSection();
+    int CountSections(const char* name) const;
+
+    // Keys of the current section.
+    const char* NextKey();
+    bool FindKey(const char* name);
+    int CountKeys(const char* name) const;
+
+    // Values, from the value cursor of the current line.
+    int PeekValueType();
+    const char* ReadString(); // valid until the next ReadString
+    int ReadInt();
+    double ReadFloat();
+
+    // The state of the current line.
+    int GetLineType() const { return m_lineType; }
+    const char* GetName() const { return m_name; } // section or key name
+    const char* GetLine() const { return m_line; }
+    int GetCurrentLine() const { return m_currentLine; }
+    int GetCurrentSection() const { return m_currentSection; }
+
+    // Replaces the extension of a path (after its last backslash) by ".cif"; false when the
+    // result would not fit.
+    static bool MakeCompiledName(char (&path)[GB_MAX_PATH]);
+
+private:
+    struct SParse;
+
+    void l_LoadText(CFile& file, bool saveCompiled);
+    bool l_LoadCompiled(CFile& file);
+    void l_DoLoadIniFile(const char* path, SParse& parse, int depth);
+    void l_ParseTextLine(char* line, SParse& parse, int depth, const char* filePath);
+    int l_TypeOf(int index) const;
+    bool l_NameIs(int index, const char* name) const;
+    const char* l_SetLine(int index);
+
+    bool m_loaded;
+    char m_path[263];
+    CStringArray* m_lines;
+    int m_lineCount;
+    int m_currentLine;
+    int m_lineType;
+    int m_currentSection;
+    char* m_cursor;
+    char m_line[kBufferSize];
+    char m_name[kBufferSize];
+    char m_string[kBufferSize];
+};
+
+} // namespace Grundbau

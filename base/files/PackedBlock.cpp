@@ -1,0 +1,198 @@
+#include "base/files/PackedBlock.h"
+
+#include <cstring>
+
+namespace Grundbau
+{
+namespace
+{
+
+constexpr uint32_t kMaxRun = 127;
+
+// One pass over values of W bytes (1 or 2). A run of three or more equal values becomes a
+// repeat code; everything else gathers into literals of up to 127 values.
+template <int W> uint32_t PackRle(const uint8_t* src, uint32_t count, uint8_t* out, uint32_t room)
+{
+    auto value = [src](uint32_t i) -> uint32_t
+    { return W == 1 ? src[i] : static_cast<uint32_t>(src[2 * i] | (src[2 * i + 1] << 8)); };
+    uint32_t pos = 0;
+    uint32_t litStart = 0, litCount = 0;
+    auto flushLiteral = [&]() -> bool
+    {
+        if (litCount == 0)
+            return true;
+        uint32_t bytes = 1 + litCount * W;
+        if (room - pos < bytes)
+            return false;
+        out[pos] = static_cast<uint8_t>(litCount);
+        std::memcpy(out + pos + 1, src + litStart * W, litCount * W);
+        pos += bytes;
+        litCount = 0;
+        return true;
+    };
+    uint32_t i = 0;
+    while (i < count)
+    {
+        uint32_t v = value(i);
+        uint32_t run = 1;
+        while (run < kMaxRun && i + run < count && value(i + run) == v)
+            ++run;
+        if (run >= 3)
+        {
+            if (!flushLiteral() || room - pos < 1 + W)
+                return 0;
+            out[pos] = static_cast<uint8_t>(0x80 | run);
+            std::memcpy(out + pos + 1, src + i * W, W);
+            pos += 1 + W;
+            i += run;
+            continue;
+        }
+        // A literal: from here up to where a run of three begins, at most 127 values in all.
+        if (litCount == 0)
+            litStart = i;
+        const uint32_t limit = count - i < kMaxRun - litCount ? count : i + (kMaxRun - litCount);
+        uint32_t j = i + 1;
+        while (j < limit && !(j + 2 < count && value(j) == value(j + 1) && value(j + 1) == value(j + 2)))
+            ++j;
+        litCount += j - i;
+        i = j;
+        if (litCount == kMaxRun && !flushLiteral())
+            return 0;
+    }
+    if (!flushLiteral())
+        return 0;
+    return pos;
+}
+
+template <int W> bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outLength)
+{
+    uint32_t at = 0, written = 0;
+    while (at < inLength)
+    {
+        uint32_t code = in[at++];
+        uint32_t n = code & 0x7F;
+        uint32_t bytes = n * W;
+        if (bytes > outLength - written)
+            return false;
+        if (code & 0x80)
+        {
+            if (inLength - at < static_cast<uint32_t>(W))
+                return false;
+            if (W == 1)
+                std::memset(out + written, in[at], n);
+            else
+            {
+                // A machine word of the value at a time, then the tail.
+                uint8_t* run = out + written;
+                const uint8_t pattern[8] = {in[at], in[at + 1], in[at], in[at + 1],
+                                            in[at], in[at + 1], in[at], in[at + 1]};
+                uint32_t k = 0;
+                for (; k + 8 <= bytes; k += 8)
+                    std::memcpy(run + k, pattern, 8);
+                for (; k < bytes; k += 2)
+                {
+                    run[k] = in[at];
+                    run[k + 1] = in[at + 1];
+                }
+            }
+            at += W;
+        }
+        else
+        {
+            if (inLength - at < bytes)
+                return false;
+            std::memcpy(out + written, in + at, bytes);
+            at += bytes;
+        }
+        written += bytes;
+    }
+    return written == outLength;
+}
+
+} // namespace
+
+uint32_t GB_PackBlock_MaxSize(uint32_t length)
+{
+    // Literals cost one code byte per 127 values at most; a repeat never costs more than the
+    // values it stands for minus one, which pays for the literal code it may split off.
+    uint64_t size = static_cast<uint64_t>(GB_PACK_HEADER_SIZE) + length + length / kMaxRun + 2;
+    return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+}
+
+uint32_t PackBlock(uint32_t method, const void* source, uint32_t length, void* destination, uint32_t destinationSize)
+{
+    if (!destination || (!source && length > 0) || destinationSize < GB_PACK_HEADER_SIZE)
+        return 0;
+    const uint8_t* src = static_cast<const uint8_t*>(source);
+    uint8_t* dst = static_cast<uint8_t*>(destination);
+    uint8_t* data = dst + GB_PACK_HEADER_SIZE;
+    const uint32_t room = destinationSize - GB_PACK_HEADER_SIZE;
+    uint32_t packed = 0;
+    if (method == GB_PACK_NONE)
+    {
+        if (room < length)
+            return 0;
+        if (length)
+            std::memcpy(data, src, length);
+        packed = length;
+    }
+    else if (method == GB_PACK_RLE8)
+    {
+        packed = PackRle<1>(src, length, data, room);
+        if (packed == 0 && length > 0)
+            return 0;
+    }
+    else if (method == GB_PACK_RLE16)
+    {
+        if (length % 2)
+            return 0;
+        packed = PackRle<2>(src, length / 2, data, room);
+        if (packed == 0 && length > 0)
+            return 0;
+    }
+    else
+        return 0;
+    GB_PutU32(dst, GB_PACK_MAGIC);
+    GB_PutU32(dst + 4, method);
+    GB_PutU32(dst + 8, length);
+    GB_PutU32(dst + 12, packed + GB_PACK_HEADER_SIZE);
+    return packed + GB_PACK_HEADER_SIZE;
+}
+
+uint32_t GB_PackBlock_UnpackedSize(const void* packed, uint32_t packedLength)
+{
+    if (!packed || packedLength < GB_PACK_HEADER_SIZE || GB_GetU32(packed) != GB_PACK_MAGIC)
+        return 0;
+    return GB_GetU32(static_cast<const uint8_t*>(packed) + 8);
+}
+
+bool UnpackBlock(const void* packed, uint32_t packedLength, void* destination, uint32_t destinationSize)
+{
+    if (!packed || packedLength < GB_PACK_HEADER_SIZE)
+        return false;
+    const uint8_t* in = static_cast<const uint8_t*>(packed);
+    const uint32_t method = GB_GetU32(in + 4);
+    const uint32_t unpacked = GB_GetU32(in + 8);
+    const uint32_t total = GB_GetU32(in + 12);
+    if (GB_GetU32(in) != GB_PACK_MAGIC || total < GB_PACK_HEADER_SIZE || total > packedLength ||
+        unpacked > destinationSize || (unpacked > 0 && !destination))
+        return false;
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    const uint8_t* data = in + GB_PACK_HEADER_SIZE;
+    const uint32_t dataLength = total - GB_PACK_HEADER_SIZE;
+    if (method == GB_PACK_NONE)
+    {
+        if (dataLength != unpacked)
+            return false;
+        if (unpacked)
+            std::memcpy(out, data, unpacked);
+        return true;
+    }
+    if (method == GB_PACK_RLE8)
+        return UnpackRle<1>(data, dataLength, out, unpacked);
+    if (method == GB_PACK_RLE16)
+        return unpacked % 2 == 0 && UnpackRle<2>(data, dataLength, out, unpacked);
+    return false;
+}
+
+} // namespace Grundbau

@@ -1,0 +1,41 @@
+// Packed blocks: a self-describing run-length encoded copy of a byte buffer.
+//
+// A 16-byte header (unsigned 32-bit little-endian: the tag 'Xpck', the method, the unpacked size
+// and the total size with the header) is followed by the packed data:
+//   'none'  the source bytes;
+//   'rle8'  codes: n with bit 7 set repeats the next byte n & 0x7F times, n with bit 7 clear
+//           copies the next n bytes;
+//   'rle6'  the same codes on 16-bit little-endian values (the source has an even length).
+#pragma once
+
+#include "base/core/Bytes.h"
+
+#include <cstdint>
+
+namespace Grundbau
+{
+
+constexpr uint32_t GB_PACK_MAGIC = GB_Tag("Xpck");
+constexpr uint32_t GB_PACK_NONE = GB_Tag("none");
+constexpr uint32_t GB_PACK_RLE8 = GB_Tag("rle8");
+constexpr uint32_t GB_PACK_RLE16 = GB_Tag("rle6");
+constexpr uint32_t GB_PACK_HEADER_SIZE = 16;
+
+// The largest block PackBlock can make of length bytes: a destination of this size never makes
+// the pack fail for want of room.
+uint32_t GB_PackBlock_MaxSize(uint32_t length);
+
+// Writes header and packed data into the destination; returns the total size, or 0 for an
+// unknown method, an odd 'rle6' source, or a destination too small.
+uint32_t PackBlock(uint32_t method, const void* source, uint32_t length, void* destination, uint32_t destinationSize);
+
+// Decodes a block of packedLength bytes (what the caller actually has). False, with nothing
+// written past the unpacked size, for a wrong magic, an unknown method, a total size beyond the
+// bytes at hand, a destination smaller than the unpacked size, codes that run out of data, or
+// codes that do not produce exactly the unpacked size.
+bool UnpackBlock(const void* packed, uint32_t packedLength, void* destination, uint32_t destinationSize);
+
+// The unpacked size a block's header announces (0 when the header is not one).
+uint32_t GB_PackBlock_UnpackedSize(const void* packed, uint32_t packedLength);
+
+} // namespace Grundbau

@@ -1,0 +1,707 @@
+#include "creatures/mapdata/RegionLabelling.h"
+
+#include "base/core/Bytes.h"
+#include "creatures/search/NodeGrid.h"
+#include "logic/services/CreatureServices.h"
+#include "logic/core/LogicEvents.h"
+#include "logic/static/StaticData.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace NJ7Creatures
+{
+
+using NJ7Logic::CMapPos;
+using NJ7Logic::g_LogicMapData;
+using NJ7Logic::SDirtyBox;
+using NJ7Logic::SLogicMapNode;
+using NJ7Logic::SMapRegion;
+
+namespace
+{
+constexpr int kRegionsBox = 3; // the labelling's dirty box among the updaters' boxes
+constexpr uint8_t kUnlabelled = 255;
+constexpr int kNoLabel = -1;
+constexpr int kMovedLabel = -2; // collected for a move to another id
+
+SDirtyBox g_relabelled = {32000, 32000, 0, 0};
+
+// The labelling's fields of a region record: node count (int32) and the valid flag.
+void SetRegionRecord(int id, int kind, int x, int y, int count)
+{
+    SMapRegion& region = g_LogicMapData.regions[id];
+    region.kind = kind;
+    region.position = CMapPos(x, y);
+    std::memset(region.labelling, 0, sizeof(region.labelling));
+    Grundbau::GB_PutI32(region.labelling, count);
+    region.labelling[4] = 1;
+}
+
+void ClearRegionRecord(int id) { std::memset(static_cast<void*>(&g_LogicMapData.regions[id]), 0, sizeof(SMapRegion)); }
+
+// An id a node carries, as the labelling takes it: ids not below the count are no region.
+int NodeRegion(const SLogicMapNode& node) { return node.region < g_LogicMapData.regionCount ? node.region : 0; }
+
+bool EdgeTouchesLand(int x, int y, int direction)
+{
+    const NJ7Logic::STrianglePatternTypeData* triangles[2];
+    return NJ7Logic::CLogicMap::GetEdgeTrianglePatterns(CMapPos(x, y), direction, triangles) &&
+           (triangles[0]->island || triangles[1]->island);
+}
+
+// Whether p (of kind) and its neighbour in the direction (of neighbourKind) lie in one region.
+bool IsRegionEdge(int x, int y, int direction, int kind, int neighbourKind)
+{
+    if (kind == 0 || neighbourKind != kind)
+        return false;
+    return kind == 2 || EdgeTouchesLand(x, y, direction);
+}
+
+void GrowArea(SDirtyBox& box, int x, int y) { box.Grow(CMapPos(x, y)); }
+
+// A node's region id changes; the relabelled area follows.
+void SetNodeRegion(int x, int y, int id)
+{
+    SLogicMapNode& node = NodeAt(x, y);
+    if (node.region != id)
+    {
+        node.region = uint8_t(id);
+        GrowArea(g_relabelled, x, y);
+    }
+}
+
+// Work data kept between updates so that they allocate only when the map grows.
+struct SWork
+{
+    std::vector<int32_t> label;  // per node; kNoLabel outside an update
+    std::vector<int32_t> queue;  // node indices of the flood under way
+    std::vector<uint8_t> kinds;    // per node, for the whole map
+    std::vector<uint8_t> previous; // per node, the ids before a whole-map relabelling
+
+    void Prepare()
+    {
+        size_t count = size_t(g_LogicMapData.nodeCount);
+        if (label.size() != count)
+            label.assign(count, kNoLabel);
+    }
+};
+SWork g_work;
+
+int IndexX(int32_t index) { return index % g_LogicMapData.nodeWidth; }
+int IndexY(int32_t index) { return index / g_LogicMapData.nodeWidth; }
+
+// ---- the local update
+
+struct SPiece
+{
+    int kind;
+    int size;
+    int seedX, seedY;
+    int group;
+};
+
+// How many nodes of a piece carried an old region id.
+struct SPieceShare
+{
+    int piece;
+    int region;
+    int count;
+};
+
+struct SContact
+{
+    int piece;
+    int region;
+    int32_t node; // the node outside the rectangle
+};
+
+struct SFragment
+{
+    int region;
+    int begin, end; // into the fragment node list
+};
+
+struct SUnionFind
+{
+    std::vector<int> parent;
+    void Reset(int n)
+    {
+        parent.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            parent[size_t(i)] = i;
+    }
+    int Find(int i)
+    {
+        while (parent[size_t(i)] != i)
+            i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
+        return i;
+    }
+    void Join(int a, int b)
+    {
+        a = Find(a), b = Find(b);
+        if (a != b)
+            parent[size_t(std::max(a, b))] = std::min(a, b);
+    }
+};
+
+struct SGroup
+{
+    int kind;
+    int size;
+    int firstPiece;
+    int id;
+};
+
+class CLocalRelabel
+{
+public:
+    CLocalRelabel(int x0, int y0, int x1, int y1) : m_x0(x0), m_y0(y0), m_x1(x1), m_y1(y1) {}
+
+    // False when the table has no slot left for a new region; nothing has been changed then.
+    bool Run();
+
+private:
+    bool Inside(int x, int y) const { return x >= m_x0 && x < m_x1 && y >= m_y0 && y < m_y1; }
+    int& RectKind(int x, int y) { return m_rectKinds[size_t(y - m_y0) * size_t(m_x1 - m_x0) + size_t(x - m_x0)]; }
+
+    void l_ScanRect();
+    void l_CutPieces();
+    void l_FloodPieceInRect(int x, int y, int piece);
+    void l_FindContacts();
+    void l_FloodFragments();
+    void l_FloodFragment(int32_t start, int region, int kind);
+    void l_BuildGroups();
+    void l_ChooseIds();
+    bool l_AssignNewIds();
+    void l_Write();
+    void l_ResetLabels();
+
+    int m_x0, m_y0, m_x1, m_y1;
+    int m_count = 0;
+    std::vector<int> m_rectKinds;
+    int m_firstSeen[kRegionSlots] = {};
+    int m_oldInRect[kRegionSlots] = {};
+    std::vector<SPiece> m_pieces;
+    std::vector<SPieceShare> m_shares;
+    std::vector<SContact> m_contacts;
+    int m_contactPieces[kRegionSlots] = {};   // distinct pieces touching the region outside
+    int m_contactPiece[kRegionSlots] = {};    // the first of them
+    std::vector<SFragment> m_fragments;
+    std::vector<int32_t> m_fragmentNodes;
+    SUnionFind m_union;
+    std::vector<SGroup> m_groups;
+    bool m_involved[kRegionSlots] = {};
+    int m_heir[kRegionSlots] = {}; // the group that keeps the region's id, -1 none
+    std::vector<int> m_newGroups;
+};
+
+void CLocalRelabel::l_ScanRect()
+{
+    m_count = g_LogicMapData.regionCount;
+    std::fill(std::begin(m_firstSeen), std::end(m_firstSeen), INT_MAX);
+    m_rectKinds.assign(size_t(m_x1 - m_x0) * size_t(m_y1 - m_y0), 0);
+    int order = 0;
+    for (int y = m_y0; y < m_y1; ++y)
+        for (int x = m_x0; x < m_x1; ++x)
+        {
+            int old = NodeRegion(NodeAt(x, y));
+            if (m_firstSeen[old] == INT_MAX)
+                m_firstSeen[old] = order++;
+            ++m_oldInRect[old];
+            m_involved[old] = old != 0;
+            RectKind(x, y) = GetNodeKind(CMapPos(x, y));
+        }
+}
+
+// The connected pieces of the rectangle on their own: land through edges touching land, water
+// through water neighbours; nodes of kind 0 belong to none.
+void CLocalRelabel::l_CutPieces()
+{
+    for (int y = m_y0; y < m_y1; ++y)
+        for (int x = m_x0; x < m_x1; ++x)
+            if (RectKind(x, y) != 0 && g_work.label[NodeIndex(x, y)] == kNoLabel)
+                l_FloodPieceInRect(x, y, int(m_pieces.size()));
+}
+
+void CLocalRelabel::l_FloodPieceInRect(int x, int y, int piece)
+{
+    const int kind = RectKind(x, y);
+    int shares[kRegionSlots] = {};
+    std::vector<int32_t>& queue = g_work.queue;
+    queue.clear();
+    queue.push_back(int32_t(NodeIndex(x, y)));
+    g_work.label[queue[0]] = piece;
+    for (size_t head = 0; head < queue.size(); ++head)
+    {
+        int px = IndexX(queue[head]), py = IndexY(queue[head]);
+        ++shares[NodeRegion(NodeAt(px, py))];
+        for (int d = 0; d < 6; ++d)
+        {
+            int nx, ny;
+            if (!StepNode(px, py, d, nx, ny) || !Inside(nx, ny))
+                continue;
+            int32_t n = int32_t(NodeIndex(nx, ny));
+            if (g_work.label[n] != kNoLabel || !IsRegionEdge(px, py, d, kind, RectKind(nx, ny)))
+                continue;
+            g_work.label[n] = piece;
+            queue.push_back(n);
+        }
+    }
+    m_pieces.push_back({kind, int(queue.size()), x, y, -1});
+    for (int region = 1; region < kRegionSlots; ++region)
+        if (shares[region])
+            m_shares.push_back({piece, region, shares[region]});
+}
+
+// Where a piece meets nodes outside the rectangle through a region edge. Those edges lie beyond
+// the change, so they are as they were, and the outside node's old id tells the region the
+// piece reaches.
+void CLocalRelabel::l_FindContacts()
+{
+    std::fill(std::begin(m_contactPiece), std::end(m_contactPiece), -1);
+    auto visit = [&](int x, int y) {
+        int piece = g_work.label[NodeIndex(x, y)];
+        if (piece == kNoLabel)
+            return;
+        int kind = m_pieces[size_t(piece)].kind;
+        for (int d = 0; d < 6; ++d)
+        {
+            int nx, ny;
+            if (!StepNode(x, y, d, nx, ny) || Inside(nx, ny))
+                continue;
+            int region = NodeRegion(NodeAt(nx, ny));
+            if (!IsRegionEdge(x, y, d, kind, GetNodeKind(CMapPos(nx, ny))))
+                continue;
+            m_contacts.push_back({piece, region, int32_t(NodeIndex(nx, ny))});
+            if (region == 0)
+                continue;
+            m_involved[region] = true;
+            if (m_contactPiece[region] == -1)
+            {
+                m_contactPiece[region] = piece;
+                m_contactPieces[region] = 1;
+            }
+            else if (m_contactPiece[region] != piece)
+                m_contactPieces[region] = 2;
+        }
+    };
+    for (int x = m_x0; x < m_x1; ++x)
+    {
+        visit(x, m_y0);
+        if (m_y1 - 1 > m_y0)
+            visit(x, m_y1 - 1);
+    }
+    for (int y = m_y0 + 1; y < m_y1 - 1; ++y)
+    {
+        visit(m_x0, y);
+        if (m_x1 - 1 > m_x0)
+            visit(m_x1 - 1, y);
+    }
+}
+
+// A region met by one piece only lies wholly on that piece's side: every part of it outside the
+// rectangle reaches the rectangle through an unchanged edge, and so that piece. A region met by
+// two or more pieces may have fallen apart; its parts outside are flooded to see which pieces
+// they join. So are the nodes without a region that a piece meets: sets too small to be a
+// region, which the piece may now make large enough.
+void CLocalRelabel::l_FloodFragments()
+{
+    for (const SContact& contact : m_contacts)
+    {
+        if (contact.region != 0 && m_contactPieces[contact.region] == 1)
+            continue;
+        if (g_work.label[contact.node] == kNoLabel)
+            l_FloodFragment(contact.node, contact.region, m_pieces[size_t(contact.piece)].kind);
+    }
+    m_union.Reset(int(m_pieces.size() + m_fragments.size()));
+    for (const SContact& contact : m_contacts)
+        if (contact.region == 0 || m_contactPieces[contact.region] > 1)
+            m_union.Join(contact.piece, g_work.label[contact.node]);
+}
+
+void CLocalRelabel::l_FloodFragment(int32_t start, int region, int kind)
+{
+    const int label = int(m_pieces.size() + m_fragments.size());
+    const int begin = int(m_fragmentNodes.size());
+    m_fragmentNodes.push_back(start);
+    g_work.label[start] = label;
+    for (size_t head = size_t(begin); head < m_fragmentNodes.size(); ++head)
+    {
+        int px = IndexX(m_fragmentNodes[head]), py = IndexY(m_fragmentNodes[head]);
+        for (int d = 0; d < 6; ++d)
+        {
+            int nx, ny;
+            if (!StepNode(px, py, d, nx, ny) || Inside(nx, ny))
+                continue;
+            int32_t n = int32_t(NodeIndex(nx, ny));
+            if (g_work.label[n] != kNoLabel || NodeRegion(NodeAt(nx, ny)) != region)
+                continue;
+            // Outside the rectangle a region's nodes are of its kind; nodes without a region
+            // are looked at.
+            int neighbourKind = region != 0 ? kind : GetNodeKind(CMapPos(nx, ny));
+            if (!IsRegionEdge(px, py, d, kind, neighbourKind))
+                continue;
+            g_work.label[n] = label;
+            m_fragmentNodes.push_back(n);
+        }
+    }
+    m_fragments.push_back({region, begin, int(m_fragmentNodes.size())});
+}
+
+// The new connected sets: pieces joined through the fragments they meet, each with the whole
+// outside part of every region only it meets.
+void CLocalRelabel::l_BuildGroups()
+{
+    std::vector<int> groupOfRoot(m_pieces.size() + m_fragments.size(), -1);
+    for (size_t p = 0; p < m_pieces.size(); ++p)
+    {
+        int root = m_union.Find(int(p));
+        if (groupOfRoot[size_t(root)] == -1)
+        {
+            groupOfRoot[size_t(root)] = int(m_groups.size());
+            m_groups.push_back({m_pieces[p].kind, 0, int(p), 0});
+        }
+        m_pieces[p].group = groupOfRoot[size_t(root)];
+        m_groups[size_t(m_pieces[p].group)].size += m_pieces[p].size;
+    }
+    const int base = int(m_pieces.size());
+    for (size_t f = 0; f < m_fragments.size(); ++f)
+    {
+        int group = groupOfRoot[size_t(m_union.Find(base + int(f)))];
+        m_groups[size_t(group)].size += m_fragments[f].end - m_fragments[f].begin;
+    }
+    for (int region = 1; region < m_count; ++region)
+        if (m_contactPieces[region] == 1)
+        {
+            int outside = std::max(0, GetRegionNodeCount(region) - m_oldInRect[region]);
+            m_groups[size_t(m_pieces[size_t(m_contactPiece[region])].group)].size += outside;
+        }
+}
+
+// Each region touched keeps its id in the set that holds most of its nodes of its own kind
+// (ties: the set of the earlier piece); a set that keeps several ids (a join) takes the one met
+// first in the rectangle.
+void CLocalRelabel::l_ChooseIds()
+{
+    std::vector<int> weight(m_groups.size());
+    std::vector<int> touchedGroups;
+    const int base = int(m_pieces.size());
+    for (int region = 1; region < m_count; ++region)
+    {
+        m_heir[region] = -1;
+        if (!m_involved[region])
+            continue;
+        auto add = [&](int group, int count) {
+            if (count <= 0)
+                return;
+            if (weight[size_t(group)] == 0)
+                touchedGroups.push_back(group);
+            weight[size_t(group)] += count;
+        };
+        const int kind = g_LogicMapData.regions[region].kind;
+        for (const SPieceShare& share : m_shares)
+            if (share.region == region && m_pieces[size_t(share.piece)].kind == kind)
+                add(m_pieces[size_t(share.piece)].group, share.count);
+        for (size_t f = 0; f < m_fragments.size(); ++f)
+            if (m_fragments[f].region == region)
+                add(m_pieces[size_t(m_union.Find(base + int(f)))].group, m_fragments[f].end - m_fragments[f].begin);
+        if (m_contactPieces[region] == 1)
+            add(m_pieces[size_t(m_contactPiece[region])].group,
+                std::max(1, GetRegionNodeCount(region) - m_oldInRect[region]));
+        int best = -1;
+        for (int group : touchedGroups)
+            if (best == -1 || weight[size_t(group)] > weight[size_t(best)] ||
+                (weight[size_t(group)] == weight[size_t(best)] && group < best))
+                best = group;
+        m_heir[region] = best;
+        for (int group : touchedGroups)
+            weight[size_t(group)] = 0;
+        touchedGroups.clear();
+    }
+    for (size_t g = 0; g < m_groups.size(); ++g)
+    {
+        SGroup& group = m_groups[g];
+        group.id = 0;
+        if (group.size < kMinRegionSize)
+            continue;
+        int chosen = 0;
+        for (int region = 1; region < m_count; ++region)
+            if (m_heir[region] == int(g) && (chosen == 0 || m_firstSeen[region] < m_firstSeen[chosen]))
+                chosen = region;
+        group.id = chosen;
+        if (chosen == 0)
+            m_newGroups.push_back(int(g));
+    }
+}
+
+// New regions take the lowest free slot: one no node carries and this update does not free
+// (its nodes may still carry it until they are rewritten), else the next one at the end.
+bool CLocalRelabel::l_AssignNewIds()
+{
+    int slot = 1;
+    int count = m_count;
+    for (int g : m_newGroups)
+    {
+        while (slot < count && (IsRegionValid(slot) || m_involved[slot]))
+            ++slot;
+        if (slot == count)
+        {
+            if (count >= kRegionSlots)
+                return false;
+            ++count;
+        }
+        m_groups[size_t(g)].id = slot++;
+    }
+    return true;
+}
+
+void CLocalRelabel::l_Write()
+{
+    const int base = int(m_pieces.size());
+    // Regions that lie wholly on one piece's side but lose their id: their nodes outside the
+    // rectangle, reached from where the piece meets them. All are collected before any is
+    // rewritten, so that each flood follows the old ids.
+    struct SMove
+    {
+        int id;
+        int begin, end;
+    };
+    std::vector<SMove> moves;
+    std::vector<int32_t>& moved = g_work.queue;
+    moved.clear();
+    for (int region = 1; region < m_count; ++region)
+    {
+        if (m_contactPieces[region] != 1)
+            continue;
+        int id = m_groups[size_t(m_pieces[size_t(m_contactPiece[region])].group)].id;
+        if (id == region)
+            continue;
+        const int begin = int(moved.size());
+        for (const SContact& contact : m_contacts)
+            if (contact.region == region && g_work.label[contact.node] == kNoLabel)
+            {
+                g_work.label[contact.node] = kMovedLabel;
+                moved.push_back(contact.node);
+            }
+        for (size_t head = size_t(begin); head < moved.size(); ++head)
+        {
+            int px = IndexX(moved[head]), py = IndexY(moved[head]);
+            for (int d = 0; d < 6; ++d)
+            {
+                int nx, ny;
+                if (!StepNode(px, py, d, nx, ny) || Inside(nx, ny))
+                    continue;
+                int32_t n = int32_t(NodeIndex(nx, ny));
+                if (g_work.label[n] != kNoLabel || NodeAt(nx, ny).region != region)
+                    continue;
+                g_work.label[n] = kMovedLabel;
+                moved.push_back(n);
+            }
+        }
+        moves.push_back({id, begin, int(moved.size())});
+    }
+    for (const SMove& move : moves)
+        for (int i = move.begin; i < move.end; ++i)
+        {
+            int32_t n = moved[size_t(i)];
+            g_work.label[n] = kNoLabel;
+            SetNodeRegion(IndexX(n), IndexY(n), move.id);
+        }
+    for (size_t f = 0; f < m_fragments.size(); ++f)
+    {
+        int id = m_groups[size_t(m_pieces[size_t(m_union.Find(base + int(f)))].group)].id;
+        for (int i = m_fragments[f].begin; i < m_fragments[f].end; ++i)
+            SetNodeRegion(IndexX(m_fragmentNodes[size_t(i)]), IndexY(m_fragmentNodes[size_t(i)]), id);
+    }
+    for (int y = m_y0; y < m_y1; ++y)
+        for (int x = m_x0; x < m_x1; ++x)
+        {
+            int piece = g_work.label[NodeIndex(x, y)];
+            SetNodeRegion(x, y, piece == kNoLabel ? 0 : m_groups[size_t(m_pieces[size_t(piece)].group)].id);
+        }
+
+    // The table: every region touched that no set kept is freed, every set with an id takes
+    // its kind, seed and node count; free slots at the end leave the count.
+    for (int region = 1; region < m_count; ++region)
+        if (m_involved[region])
+            ClearRegionRecord(region);
+    int count = m_count;
+    for (const SGroup& group : m_groups)
+        if (group.id != 0)
+        {
+            const SPiece& seed = m_pieces[size_t(group.firstPiece)];
+            SetRegionRecord(group.id, group.kind, seed.seedX, seed.seedY, group.size);
+            count = std::max(count, group.id + 1);
+        }
+    while (count > 1 && !IsRegionValid(count - 1))
+        ClearRegionRecord(--count);
+    g_LogicMapData.regionCount = count;
+}
+
+void CLocalRelabel::l_ResetLabels()
+{
+    for (int y = m_y0; y < m_y1; ++y)
+        std::fill_n(&g_work.label[NodeIndex(m_x0, y)], m_x1 - m_x0, kNoLabel);
+    for (int32_t node : m_fragmentNodes)
+        g_work.label[size_t(node)] = kNoLabel;
+}
+
+bool CLocalRelabel::Run()
+{
+    g_work.Prepare();
+    l_ScanRect();
+    l_CutPieces();
+    l_FindContacts();
+    l_FloodFragments();
+    l_BuildGroups();
+    l_ChooseIds();
+    bool fits = l_AssignNewIds();
+    if (fits)
+        l_Write();
+    l_ResetLabels();
+    return fits;
+}
+} // namespace
+
+int GetNodeKind(const CMapPos& node) { return NJ7Logic::GetNodeTerrainKind(node); }
+
+int GetRegionNodeCount(int region)
+{
+    if (region < 0 || region >= kRegionSlots)
+        return 0;
+    return Grundbau::GB_GetI32(g_LogicMapData.regions[region].labelling);
+}
+
+bool IsRegionValid(int region)
+{
+    return region > 0 && region < kRegionSlots && g_LogicMapData.regions[region].labelling[4] != 0;
+}
+
+const SDirtyBox& GetRelabelledArea() { return g_relabelled; }
+
+void RelabelAllRegions()
+{
+    const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
+    const int32_t nodeCount = g_LogicMapData.nodeCount;
+    if (nodeCount <= 0)
+        return;
+    std::vector<uint8_t>& kinds = g_work.kinds;
+    kinds.resize(size_t(nodeCount));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            kinds[NodeIndex(x, y)] = uint8_t(GetNodeKind(CMapPos(x, y)));
+    std::vector<uint8_t>& before = g_work.previous;
+    before.resize(static_cast<size_t>(nodeCount));
+    for (int32_t i = 0; i < nodeCount; ++i)
+    {
+        before[size_t(i)] = g_LogicMapData.nodes[i].region;
+        g_LogicMapData.nodes[i].region = kUnlabelled;
+    }
+    std::memset(static_cast<void*>(g_LogicMapData.regions), 0, sizeof(g_LogicMapData.regions));
+    int count = 1;
+    std::vector<int32_t>& queue = g_work.queue;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            SLogicMapNode& node = NodeAt(x, y);
+            if (node.region != kUnlabelled)
+                continue;
+            const int kind = kinds[NodeIndex(x, y)];
+            if (kind == 0 || count >= kRegionSlots)
+            {
+                node.region = 0;
+                continue;
+            }
+            // Land through edges touching land, water through water neighbours (the regions'
+            // floods); kind 0 nodes belong to no region, whichever side they are met from.
+            queue.clear();
+            queue.push_back(int32_t(NodeIndex(x, y)));
+            node.region = uint8_t(count);
+            for (size_t head = 0; head < queue.size(); ++head)
+            {
+                int px = IndexX(queue[head]), py = IndexY(queue[head]);
+                for (int d = 0; d < 6; ++d)
+                {
+                    int nx, ny;
+                    if (!StepNode(px, py, d, nx, ny))
+                        continue;
+                    size_t n = NodeIndex(nx, ny);
+                    SLogicMapNode& neighbour = g_LogicMapData.nodes[n];
+                    if (neighbour.region != kUnlabelled || !IsRegionEdge(px, py, d, kind, kinds[n]))
+                        continue;
+                    neighbour.region = uint8_t(count);
+                    queue.push_back(int32_t(n));
+                }
+            }
+            if (int(queue.size()) >= kMinRegionSize)
+            {
+                SetRegionRecord(count, kind, x, y, int(queue.size()));
+                ++count;
+            }
+            else
+                for (int32_t n : queue)
+                    g_LogicMapData.nodes[n].region = 0;
+        }
+    g_LogicMapData.regionCount = count;
+    for (int32_t i = 0; i < nodeCount; ++i)
+        if (g_LogicMapData.nodes[i].region != before[size_t(i)])
+            GrowArea(g_relabelled, IndexX(i), IndexY(i));
+}
+
+void RelabelRegionsInRect(const CMapPos& min, const CMapPos& max)
+{
+    int x0 = std::max<int>(0, min.x), y0 = std::max<int>(0, min.y);
+    int x1 = std::min<int>(g_LogicMapData.nodeWidth, max.x), y1 = std::min<int>(g_LogicMapData.nodeHeight, max.y);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    CLocalRelabel update(x0, y0, x1, y1);
+    if (!update.Run())
+        RelabelAllRegions();
+}
+
+bool OnRegionMapEvent(int event, int, int a, int b, int)
+{
+    SDirtyBox& box = g_LogicMapData.dirtyBoxes[kRegionsBox];
+    uint16_t& patternChanged = g_LogicMapData.updaterValue;
+    if (event == NJ7Logic::LE_MapChangeBegin)
+    {
+        box.Empty();
+        patternChanged = 0;
+        g_relabelled.Empty();
+    }
+    else if (event == NJ7Logic::LE_MapChanged)
+    {
+        if (a == NJ7Logic::MC_LogicPattern)
+        {
+            CMapPos node;
+            node.SetPacked(b);
+            box.Grow(node);
+            patternChanged = 1;
+        }
+    }
+    else if (event == NJ7Logic::LE_MapChangeEnd)
+    {
+        g_relabelled.Empty();
+        if (patternChanged && box.minX != 32000 && g_LogicMapData.nodeCount > 0)
+        {
+            // The changed triangles lie within two nodes of the cells' vertex nodes; the margin
+            // keeps every edge that crosses the rectangle's rim as it was.
+            int x0 = std::clamp(box.minX - 5, 0, int(g_LogicMapData.nodeWidth));
+            int y0 = std::clamp(box.minY - 5, 0, int(g_LogicMapData.nodeHeight));
+            int x1 = std::clamp(box.maxX + 6, 0, int(g_LogicMapData.nodeWidth));
+            int y1 = std::clamp(box.maxY + 6, 0, int(g_LogicMapData.nodeHeight));
+            if (int64_t(x1 - x0) * int64_t(y1 - y0) > int64_t(g_LogicMapData.nodeCount) * 3 / 4)
+                RelabelAllRegions();
+            else
+                RelabelRegionsInRect(CMapPos(x0, y0), CMapPos(x1, y1));
+        }
+        box.Empty();
+        patternChanged = 0;
+    }
+    return true;
+}
+
+} // namespace NJ7Creatures

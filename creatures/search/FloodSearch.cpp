@@ -1,0 +1,151 @@
+#include "creatures/search/FloodSearch.h"
+
+#include "creatures/search/NodeGrid.h"
+#include "logic/map/LogicMap.h"
+
+#include <algorithm>
+
+namespace NJ7Creatures
+{
+
+using NJ7Logic::CMapPos;
+using NJ7Logic::g_LogicMapData;
+using NJ7Logic::SLogicMapNode;
+
+SSearchList g_SearchLists[kSearchListCount];
+
+namespace
+{
+// Weighted mode keeps its cost buckets in a ring of all sixteen lists, one more than the
+// largest walking cost (15), so that every node lands in the bucket of its own cost level: a
+// smaller ring would wrap the dearest ground round to the cheapest.
+constexpr int kBucketCount = kSearchListCount;
+static_assert(kBucketCount > 15);
+
+// Clears the marks of the square (x - radius .. x + radius - 1, the same in y) cut to the grid.
+// Every node a search can reach lies inside it: plain mode reports nodes within maxDistance - 1
+// steps, and in weighted mode every node entered costs at least 1, so no node further than
+// 2 x maxDistance steps is reported. Marks outside the square, left by earlier searches, are
+// never looked at.
+void ClearMarks(const CMapPos& centre, int radius)
+{
+    const int x0 = std::max(0, centre.x - radius), x1 = std::min<int>(g_LogicMapData.nodeWidth, centre.x + radius);
+    const int y0 = std::max(0, centre.y - radius), y1 = std::min<int>(g_LogicMapData.nodeHeight, centre.y + radius);
+    for (int y = y0; y < y1 && x0 < x1; ++y)
+        std::fill_n(&g_LogicMapData.searchMarks[NodeIndex(x0, y)], x1 - x0, uint16_t(0));
+}
+
+uint16_t& Mark(int x, int y) { return g_LogicMapData.searchMarks[NodeIndex(x, y)]; }
+
+bool PlainSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFloodSearchVisitor visitor,
+                 SFloodSearchContext& context)
+{
+    ClearMarks(start, maxDistance + 2);
+    g_SearchLists[0].count = 0;
+    g_SearchLists[1].count = 0;
+    g_SearchLists[0].Append(start);
+    Mark(start.x, start.y) = uint16_t(maxDistance);
+    int current = 0;
+    int value = maxDistance;
+    for (;;)
+    {
+        ++context.step;
+        --value;
+        SSearchList& list = g_SearchLists[current];
+        SSearchList& next = g_SearchLists[1 - current];
+        next.count = 0;
+        for (int i = 0; i < list.count; ++i)
+        {
+            const CMapPos p = list.nodes[i];
+            const unsigned bits = NodeAt(p.x, p.y).walkDirections;
+            for (int d = 0; d < 6; ++d)
+            {
+                int nx, ny;
+                if (!(bits & (1u << d)) || !StepNode(p.x, p.y, d, nx, ny))
+                    continue;
+                uint16_t& mark = Mark(nx, ny);
+                if (mark != 0 || (skipBlocked && NodeAt(nx, ny).IsBlocked()))
+                    continue;
+                const CMapPos n(nx, ny);
+                if (visitor(n, context))
+                    return true;
+                if (next.Append(n))
+                    mark = uint16_t(value);
+            }
+        }
+        current = 1 - current;
+        if (g_SearchLists[current].count == 0 || value <= 1)
+            return false;
+    }
+}
+
+bool WeightedSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFloodSearchVisitor visitor,
+                    SFloodSearchContext& context)
+{
+    const int top = 2 * maxDistance + 12;
+    ClearMarks(start, top + 2);
+    for (SSearchList& list : g_SearchLists)
+        list.count = 0;
+    g_SearchLists[0].Append(start);
+    Mark(start.x, start.y) = uint16_t(top);
+    int pending = 1;
+    int bucket = 0;
+    int value = top;
+    for (;;)
+    {
+        ++context.step;
+        --value;
+        SSearchList& list = g_SearchLists[bucket];
+        for (int i = 0; i < list.count; ++i)
+        {
+            --pending;
+            const CMapPos p = list.nodes[i];
+            const unsigned bits = NodeAt(p.x, p.y).walkDirections;
+            for (int d = 0; d < 6; ++d)
+            {
+                int nx, ny;
+                if (!(bits & (1u << d)) || !StepNode(p.x, p.y, d, nx, ny))
+                    continue;
+                uint16_t& mark = Mark(nx, ny);
+                if (mark != 0)
+                    continue;
+                const SLogicMapNode& node = NodeAt(nx, ny);
+                const int cost = NodeWalkingCost(node);
+                if (cost == 0 || (skipBlocked && node.IsBlocked()))
+                    continue;
+                const CMapPos n(nx, ny);
+                if (visitor(n, context))
+                    return true;
+                if (g_SearchLists[(bucket + cost) % kBucketCount].Append(n))
+                {
+                    ++pending;
+                    mark = uint16_t(value);
+                }
+            }
+        }
+        list.count = 0;
+        if (pending == 0)
+            return false;
+        bucket = (bucket + 1) % kBucketCount;
+        if (value <= 12)
+            return false;
+    }
+}
+} // namespace
+
+bool FloodSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFloodSearchVisitor visitor, void* user,
+                 bool weighted)
+{
+    if (maxDistance < 0 || maxDistance > kMaxFloodDistance || !visitor)
+        return false;
+    SFloodSearchContext context = {};
+    context.user = user;
+    if (visitor(start, context))
+        return true;
+    if (!start.IsInNodeGrid())
+        return false;
+    return weighted ? WeightedSearch(start, maxDistance, skipBlocked, visitor, context)
+                    : PlainSearch(start, maxDistance, skipBlocked, visitor, context);
+}
+
+} // namespace NJ7Creatures

@@ -1,0 +1,32 @@
+// Small helpers over the logic map's node grid shared by the searches and the derived-data
+// updaters: stepping in the six directions by coordinates, and node records by coordinates.
+#pragma once
+
+#include "logic/map/LogicMap.h"
+
+#include <cstddef>
+
+namespace NJ7Creatures
+{
+
+// One step in direction 0..5 from (x, y) (the moves of CMapPos::Step); false when the target
+// lies off the node grid.
+inline bool StepNode(int x, int y, int direction, int& nx, int& ny)
+{
+    static constexpr int kDx[2][6] = {{1, 0, -1, -1, -1, 0}, {1, 1, 0, -1, 0, 1}};
+    static constexpr int kDy[6] = {0, 1, 1, 0, -1, -1};
+    nx = x + kDx[y & 1][direction];
+    ny = y + kDy[direction];
+    return nx >= 0 && ny >= 0 && nx < NJ7Logic::g_LogicMapData.nodeWidth && ny < NJ7Logic::g_LogicMapData.nodeHeight;
+}
+
+inline size_t NodeIndex(int x, int y) { return size_t(y) * size_t(NJ7Logic::g_LogicMapData.nodeWidth) + size_t(x); }
+inline NJ7Logic::SLogicMapNode& NodeAt(int x, int y) { return NJ7Logic::g_LogicMapData.nodes[NodeIndex(x, y)]; }
+
+inline int OppositeDirection(int direction) { return (direction + 3) % 6; }
+
+// Walking cost (0 = not walkable) and clearance of a node record.
+inline int NodeWalkingCost(const NJ7Logic::SLogicMapNode& node) { return (node.walkState & NJ7Logic::kNodeWalkCostMask) >> 3; }
+inline int NodeSizeClass(const NJ7Logic::SLogicMapNode& node) { return node.walkState & NJ7Logic::kNodeClearanceMask; }
+
+} // namespace NJ7Creatures

@@ -1,0 +1,794 @@
+#include "logic/map/LogicMap.h"
+
+#include "base/core/Error.h"
+#include "logic/services/CreatureServices.h"
+#include "logic/store/DisplayGridChunks.h"
+#include "logic/map/FishSwarmManager.h"
+#include "logic/map/LandscapeTimers.h"
+#include "logic/services/LandscapeGfx.h"
+#include "logic/core/LogicEvents.h"
+#include "logic/core/ManagerList.h"
+#include "logic/map/MapArea.h"
+#include "logic/map/RoadPlanManager.h"
+#include "logic/static/StaticData.h"
+#include "logic/map/WallPlanManager.h"
+
+#include <algorithm>
+#include <iterator>
+#include <cstring>
+#include <vector>
+
+namespace NJ7Logic
+{
+
+SLogicMapData g_LogicMapData;
+
+namespace
+{
+THouseAreaRemarker g_houseRemarker = nullptr;
+THouseAreaExplorer g_houseExplorer = nullptr;
+
+constexpr int kOwnBox = 4;               // the logic map's own dirty box
+constexpr int kOwnHandlerPriority = 50;  // sees event 50 and every event 51 before the updaters
+constexpr int kRevalidateMargin = 35;    // landscapes this far from a change are checked again
+constexpr int kRemarkSquare = 50;        // re-marked around a removed landscape
+constexpr int kMaxHeight = 250;
+
+// The per-map managers, in creation order; deleted in reverse.
+const SManagerEntry kMapManagers[] = {
+    NJ7_REPLACEABLE_MANAGER(CSectorConnectivity),
+    NJ7_REPLACEABLE_MANAGER(CSectorMap),
+    NJ7_MANAGER(CLandscapeTransitionTimers),
+    NJ7_MANAGER(CLandscapeLifetimeTimers),
+    NJ7_MANAGER(CFishSwarmManager),
+    NJ7_MANAGER(CRoadPlanManager),
+    NJ7_MANAGER(CWallPlanManager),
+    NJ7_REPLACEABLE_MANAGER(CDisplayGridChunks), // the engine makes its own
+};
+
+// The handlers subscribed to events 49, 50 and 51 while the map exists. The updaters are taken
+// when the map is created, so that they are unsubscribed exactly as they were subscribed.
+TLogicEventCallback g_subscribed[5] = {};
+constexpr int kHandlerPriorities[5] = {10, 20, 30, 40, kOwnHandlerPriority};
+
+int ClampHeight(int height) { return std::clamp(height, 0, kMaxHeight); }
+
+int OwnerArgument(uint8_t owner) { return owner == 255 ? -1 : owner; }
+
+// The triangle of a cell: 'A' or 'B' of a cell chosen relative to the node's cell.
+enum TCellPick : uint8_t
+{
+    CP_Cell,        // c
+    CP_Dir5,        // c -> 5
+    CP_Left,        // c - 1
+    CP_LeftDir5,    // (c - 1) -> 5
+    CP_Dir4,        // c -> 4
+    CP_Dir4Right    // (c -> 4) + 1
+};
+
+struct STrianglePick
+{
+    bool triangleA;
+    TCellPick cell;
+};
+
+// [place][direction][side]; place 0 vertex, 1 (x 1, y 0), 2 (x 0, y 1), 3 (x 1, y 1).
+constexpr bool A = true, B = false;
+constexpr STrianglePick kEdgeTriangles[4][6][2] = {
+    {{{B, CP_Cell}, {A, CP_Dir5}},
+     {{B, CP_Cell}, {A, CP_Cell}},
+     {{A, CP_Cell}, {B, CP_Left}},
+     {{B, CP_Left}, {A, CP_LeftDir5}},
+     {{A, CP_Dir4}, {B, CP_Dir4}},
+     {{B, CP_Dir4}, {A, CP_Dir4Right}}},
+    {{{B, CP_Cell}, {A, CP_Dir5}},
+     {{B, CP_Cell}, {B, CP_Cell}},
+     {{B, CP_Cell}, {B, CP_Cell}},
+     {{B, CP_Cell}, {A, CP_Dir5}},
+     {{A, CP_Dir5}, {A, CP_Dir5}},
+     {{A, CP_Dir5}, {A, CP_Dir5}}},
+    {{{A, CP_Cell}, {A, CP_Cell}},
+     {{A, CP_Cell}, {A, CP_Cell}},
+     {{A, CP_Cell}, {B, CP_Left}},
+     {{B, CP_Left}, {B, CP_Left}},
+     {{B, CP_Left}, {B, CP_Left}},
+     {{A, CP_Cell}, {B, CP_Left}}},
+    {{{B, CP_Cell}, {B, CP_Cell}},
+     {{A, CP_Cell}, {B, CP_Cell}},
+     {{A, CP_Cell}, {A, CP_Cell}},
+     {{A, CP_Cell}, {A, CP_Cell}},
+     {{A, CP_Cell}, {B, CP_Cell}},
+     {{B, CP_Cell}, {B, CP_Cell}}},
+};
+
+CMapPos PickCell(const CMapPos& c, TCellPick pick)
+{
+    CMapPos cell = c;
+    switch (pick)
+    {
+    case CP_Cell: break;
+    case CP_Dir5: cell.StepCell(5); break;
+    case CP_Left: cell.DecX(); break;
+    case CP_LeftDir5: cell.DecX(); cell.StepCell(5); break;
+    case CP_Dir4: cell.StepCell(4); break;
+    case CP_Dir4Right: cell.StepCell(4); cell.IncX(); break;
+    }
+    return cell;
+}
+
+const STrianglePatternTypeData* TrianglePattern(const CMapPos& c, const STrianglePick& pick)
+{
+    const SLogicMapCell* cell = CLogicMap::GetCellChecked(PickCell(c, pick.cell));
+    if (!cell)
+        return nullptr;
+    return GetTrianglePatternTypeData(pick.triangleA ? cell->patternA : cell->patternB);
+}
+
+// The block, extra and footprint areas of a graphic for a valency. The footprint is always the
+// one of valency 0, on placement and removal alike, so that a removal clears exactly the parts
+// the placement made.
+struct SLandscapeAreas
+{
+    const CMapArea* block;
+    const CMapArea* extra;
+    const CMapArea* footprint;
+};
+
+SLandscapeAreas AreasOf(int gfx, int valency)
+{
+    return {GetLandscapeGfxArea(gfx, valency, MA_Block), GetLandscapeGfxArea(gfx, valency, MA_Extra),
+            GetLandscapeGfxArea(gfx, 0, MA_Footprint)};
+}
+
+int NodeValency(const SLogicMapNode& node) { return node.kind == NK_Landscape ? node.data3 : 0; }
+} // namespace
+
+void SDirtyBox::Grow(const CMapPos& node)
+{
+    minX = std::min(minX, node.x);
+    minY = std::min(minY, node.y);
+    maxX = std::max(maxX, node.x);
+    maxY = std::max(maxY, node.y);
+}
+
+void SetHouseAreaRemarker(THouseAreaRemarker remarker) { g_houseRemarker = remarker; }
+void SetHouseAreaExplorer(THouseAreaExplorer explorer) { g_houseExplorer = explorer; }
+
+int GetNodeRegionKind(const SLogicMapNode& node) { return GetRegionKind(node.region); }
+
+CLogicMap::CLogicMap(int w, int h)
+{
+    Allocate(w, h);
+    SManagerArgs args;
+    for (const SManagerEntry& entry : kMapManagers)
+        CreateListedManager(entry, args);
+    l_SubscribeEvents(true);
+    BroadcastLogicEvent(LE_LogicMap, true, 1, g_LogicMapData.cellWidth, g_LogicMapData.cellHeight);
+}
+
+CLogicMap::~CLogicMap()
+{
+    BroadcastLogicEvent(LE_LogicMap, false, 0, 0, 0);
+    l_SubscribeEvents(false);
+    l_Free();
+    for (int i = int(std::size(kMapManagers)) - 1; i >= 0; --i)
+        DestroyListedManager(kMapManagers[i]);
+    std::memset(static_cast<void*>(&g_LogicMapData), 0, sizeof(g_LogicMapData));
+    g_MapGridSizes = SMapGridSizes();
+}
+
+void CLogicMap::l_SubscribeEvents(bool on)
+{
+    if (on)
+    {
+        const SMapChangeUpdaters& updaters = GetMapChangeUpdaters();
+        for (int i = 0; i < 4; ++i)
+            g_subscribed[i] = updaters.updaters[i];
+        g_subscribed[4] = &CLogicMap::OnMapChangeEvent;
+    }
+    for (int event = LE_MapChangeBegin; event <= LE_MapChanged; ++event)
+        for (int i = 0; i < 5; ++i)
+        {
+            if (on)
+                SubscribeLogicEvent(event, g_subscribed[i], 0, kHandlerPriorities[i]);
+            else
+                UnsubscribeLogicEvent(event, g_subscribed[i], 0);
+        }
+}
+
+void CLogicMap::l_Free()
+{
+    delete[] g_LogicMapData.searchMarks;
+    delete[] reinterpret_cast<uint8_t*>(g_LogicMapData.cells);
+    delete[] reinterpret_cast<uint8_t*>(g_LogicMapData.nodes);
+    g_LogicMapData.searchMarks = nullptr;
+    g_LogicMapData.cells = nullptr;
+    g_LogicMapData.nodes = nullptr;
+}
+
+bool CLogicMap::Allocate(int w, int h)
+{
+    l_Free();
+    std::memset(static_cast<void*>(&g_LogicMapData), 0, sizeof(g_LogicMapData));
+    g_MapGridSizes = SMapGridSizes();
+    for (SDirtyBox& box : g_LogicMapData.dirtyBoxes)
+        box.Empty();
+    g_LogicMapData.regionCount = 1;
+    // A size the 16-bit node grid cannot hold leaves an empty map on which every operation is
+    // refused, instead of coordinates that overflow.
+    if (w <= 0 || h <= 0 || w > kMaxCells || h > kMaxCells)
+    {
+        if (w != 0 || h != 0)
+            Grundbau::GB_Warning("CLogicMap::Allocate\n\nmap size %d x %d refused", w, h);
+        return false;
+    }
+    size_t cellCount = size_t(w) * size_t(h);
+    size_t nodeCount = cellCount * 4;
+    auto* cells = Grundbau::GB_NewBytes(cellCount * sizeof(SLogicMapCell));
+    auto* nodes = Grundbau::GB_NewBytes(nodeCount * sizeof(SLogicMapNode));
+    auto* marks = new (std::nothrow) uint16_t[nodeCount]();
+    if (!cells || !nodes || !marks)
+    {
+        delete[] cells;
+        delete[] nodes;
+        delete[] marks;
+        return false;
+    }
+    std::memset(cells, 0, cellCount * sizeof(SLogicMapCell));
+    std::memset(nodes, 0, nodeCount * sizeof(SLogicMapNode));
+    g_LogicMapData.cells = reinterpret_cast<SLogicMapCell*>(cells);
+    g_LogicMapData.nodes = reinterpret_cast<SLogicMapNode*>(nodes);
+    g_LogicMapData.searchMarks = marks;
+    for (size_t i = 0; i < nodeCount; ++i)
+        g_LogicMapData.nodes[i].firstMoveable = -1;
+
+    g_LogicMapData.cellWidth = int16_t(w);
+    g_LogicMapData.cellHeight = int16_t(h);
+    g_LogicMapData.nodeWidth = int16_t(2 * w);
+    g_LogicMapData.nodeHeight = int16_t(2 * h);
+    g_LogicMapData.cellCount = int32_t(cellCount);
+    g_LogicMapData.nodeCount = int32_t(nodeCount);
+    g_LogicMapData.nodeRect.Set(0, 0, 2 * w, 2 * h);
+    g_LogicMapData.cellRect.Set(0, 0, w, h);
+    SetMapGridSizes(w, h);
+    return true;
+}
+
+SLogicMapCell* CLogicMap::GetCellAt(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= g_LogicMapData.cellWidth || y >= g_LogicMapData.cellHeight)
+        return nullptr;
+    return &GetCell(CMapPos(x, y));
+}
+
+SLogicMapNode* CLogicMap::GetNodeAt(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= g_LogicMapData.nodeWidth || y >= g_LogicMapData.nodeHeight)
+        return nullptr;
+    return &GetNode(CMapPos(x, y));
+}
+
+SLogicMapNode* CLogicMap::GetNodeByIndex(int i)
+{
+    if (i < 0 || i >= g_LogicMapData.nodeCount)
+        return nullptr;
+    return &g_LogicMapData.nodes[i];
+}
+
+uint16_t CLogicMap::GetSearchMark(const CMapPos& node)
+{
+    if (!node.IsInNodeGrid())
+        return 0;
+    return g_LogicMapData.searchMarks[size_t(node.y) * size_t(g_LogicMapData.nodeWidth) + size_t(node.x)];
+}
+
+void CLogicMap::SetSearchMark(const CMapPos& node, uint16_t value)
+{
+    if (node.IsInNodeGrid())
+        g_LogicMapData.searchMarks[size_t(node.y) * size_t(g_LogicMapData.nodeWidth) + size_t(node.x)] = value;
+}
+
+void CLogicMap::ClearSearchMarks(const CMapPos& node, int radius)
+{
+    CMapRect rect;
+    rect.SetClipped(node.x - radius, node.y - radius, 2 * radius, 2 * radius);
+    for (int y = rect.y; y < rect.y + rect.height; ++y)
+        for (int x = rect.x; x < rect.x + rect.width; ++x)
+            g_LogicMapData.searchMarks[size_t(y) * size_t(g_LogicMapData.nodeWidth) + size_t(x)] = 0;
+}
+
+bool CLogicMap::SetCellPattern(const CMapPos& cell, bool triangleA, int pattern)
+{
+    if (cell.IsCellOnMapBorder())
+        return false;
+    uint8_t& slot = triangleA ? GetCell(cell).patternA : GetCell(cell).patternB;
+    if (slot == uint8_t(pattern))
+        return false;
+    slot = uint8_t(pattern);
+    CMapChangeBatch::NotifyCellChanged(MC_LogicPattern, cell, 0);
+    return true;
+}
+
+void CLogicMap::SetCellHeight(const CMapPos& cell, int height)
+{
+    if (cell.IsCellOnMapBorder())
+        return;
+    SLogicMapCell& record = GetCell(cell);
+    int clamped = ClampHeight(height);
+    if (record.height == clamped)
+        return;
+    record.height = uint8_t(clamped);
+    CMapChangeBatch::NotifyCellChanged(MC_Height, cell, 0);
+}
+
+void CLogicMap::AddCellHeight(const CMapPos& cell, int delta)
+{
+    if (cell.IsCellOnMapBorder())
+        return;
+    SetCellHeight(cell, GetCell(cell).height + delta);
+}
+
+bool CLogicMap::SetRoad(const CMapPos& node, bool on)
+{
+    if (node.IsOnMapBorder())
+        return false;
+    SLogicMapNode& record = GetNode(node);
+    bool present = (record.marks & kMarkRoad) != 0;
+    if (present == on)
+        return false;
+    record.marks = uint8_t(on ? record.marks | kMarkRoad : record.marks & ~kMarkRoad);
+    CMapChangeBatch::NotifyNodeChanged(MC_Road, node, on ? 1 : 0);
+    return true;
+}
+
+int CLogicMap::GetNodeHeight(const CMapPos& node)
+{
+    if (g_LogicMapData.cellCount <= 0)
+        return 0;
+    int cx, cy, xPart, yPart;
+    ConvertNodeToCell(node.x, node.y, cx, cy);
+    GetNodePlaceInCell(node.x, node.y, xPart, yPart);
+    CMapPos cell;
+    cell.InitCell(cx, cy, true);
+    int height = GetCell(cell).height;
+    if (xPart == 0 && yPart == 0)
+        return height;
+    int nx = cell.x, ny = cell.y;
+    if (yPart == 0)
+        nx += 1; // right-edge midpoint: the cell to the right
+    else
+    {
+        bool oddRow = (cell.y & 1) != 0;
+        ny += 1;
+        if (xPart == 0 && !oddRow)
+            nx -= 1; // down-left midpoint
+        else if (xPart == 1 && oddRow)
+            nx += 1; // down-right midpoint
+    }
+    CMapPos neighbour;
+    neighbour.InitCell(nx, ny, true);
+    return (height + GetCell(neighbour).height) / 2;
+}
+
+bool CLogicMap::GetEdgeTrianglePatterns(const CMapPos& node, int direction, const STrianglePatternTypeData* (&out)[2])
+{
+    out[0] = out[1] = nullptr;
+    if (direction < 0 || direction > 5)
+        return false;
+    int cx, cy, xPart, yPart;
+    ConvertNodeToCell(node.x, node.y, cx, cy);
+    GetNodePlaceInCell(node.x, node.y, xPart, yPart);
+    CMapPos c(cx, cy);
+    const STrianglePick* picks = kEdgeTriangles[xPart + 2 * yPart][direction];
+    out[0] = TrianglePattern(c, picks[0]);
+    out[1] = TrianglePattern(c, picks[1]);
+    return out[0] && out[1];
+}
+
+bool CLogicMap::GetNodeTrianglePatterns(const CMapPos& node, const STrianglePatternTypeData* (&out)[6])
+{
+    bool all = true;
+    for (int i = 0; i < 3; ++i)
+    {
+        const STrianglePatternTypeData* pair[2];
+        all &= GetEdgeTrianglePatterns(node, 1 + 2 * i, pair);
+        out[2 * i] = pair[0];
+        out[2 * i + 1] = pair[1];
+    }
+    return all;
+}
+
+bool CLogicMap::IsLandscapeAllowedAt(const CMapPos& node, int type)
+{
+    const SLandscapeTypeData* data = GetLandscapeTypeData(type);
+    if (!data)
+        return false;
+    if (data->allowedOnEverything)
+        return true;
+    if (!data->allowedOnLand && !data->allowedOnWater)
+        return false;
+    int terrain = GetNodeTerrainKind(node);
+    return (data->allowedOnLand && terrain == 1) || (data->allowedOnWater && terrain == 2);
+}
+
+bool CLogicMap::IsNodeWalkable(const CMapPos& node)
+{
+    const SLogicMapNode* record = GetNodeChecked(node);
+    return record && !record->IsBlocked() && record->walkDirections != 0;
+}
+
+bool CLogicMap::FindWalkableNodeNearLandscape(const CMapPos& node, CMapPos& out)
+{
+    if (GetNodeLandscapeGfx(node) < 0)
+        return false;
+    if (const CMapArea* access = GetNodeLandscapeArea(node, MA_Access))
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            int dx, dy;
+            if (!access->PickRandomNode(dx, dy))
+                break;
+            CMapPos candidate = node;
+            candidate.AddOffset(dx, dy);
+            if (candidate.IsInNodeGrid() && IsNodeWalkable(candidate))
+            {
+                out = candidate;
+                return true;
+            }
+        }
+        return false;
+    }
+    if (IsNodeWalkable(node))
+    {
+        out = node;
+        return true;
+    }
+    return false;
+}
+
+bool CLogicMap::PlaceLandscape(const CMapPos& node, int type, int valency, int gfx, bool force, int player)
+{
+    if (node.IsOnMapBorder())
+        return false;
+    SLogicMapNode& record = GetNode(node);
+    if (record.kind >= NK_House && record.kind <= NK_LandscapePart)
+        return false;
+
+    if (valency == 0)
+    {
+        bool holdsLandscape = record.kind == NK_Landscape && record.data2 != 0;
+        if (!holdsLandscape && GetNodeLandscapeGfx(node) < 0)
+            return false;
+        RemoveLandscape(node);
+        // A logic landscape without a display landscape has no areas to unmark; it is cleared
+        // here, so that a removal always removes.
+        if (record.kind == NK_Landscape)
+            record.kind = NK_None;
+        CMapChangeBatch::NotifyNodeChanged(MC_LogicLandscape, node, 0);
+        return true;
+    }
+    if (valency < 0 || !IsLandscapeAllowedAt(node, type))
+        return false;
+
+    const SLandscapeTypeData* typeData = GetLandscapeTypeData(type);
+    if (player != -1 && !typeData->playerIdAllowed)
+        player = 255;
+    valency = std::min(valency, typeData->maximumValency);
+    valency = std::min(valency, GetLandscapeGfxMaxValency(gfx));
+    valency = std::clamp(valency, 0, 255); // the node keeps it in one byte
+    if (record.kind == NK_Landscape && record.data2 == type && record.data3 == valency && GetNodeLandscapeGfx(node) == gfx)
+        return false;
+
+    SLandscapeAreas areas = AreasOf(gfx, valency);
+    if (!areas.block && record.IsBlocked())
+        return false;
+    if (areas.block && !force && !areas.block->IsFreeOfExtraMark(node))
+        return false;
+    if (areas.extra && !areas.extra->AllowsLandscape(node, type))
+        return false;
+    if (areas.footprint && !areas.footprint->IsFreeForFootprint(node))
+        return false;
+
+    RemoveLandscape(node);
+    if (areas.block && !force)
+        areas.block->RemoveLandscapes(node);
+    if (areas.footprint)
+        areas.footprint->RemoveLandscapes(node);
+    if (areas.block)
+        areas.block->SetBlocked(node, true);
+    if (areas.extra)
+        areas.extra->SetExtraMark(node, true);
+    if (areas.footprint)
+        areas.footprint->MarkFootprint(node);
+
+    if (record.kind == NK_None)
+    {
+        record.kind = NK_Landscape;
+        record.data2 = uint8_t(type);
+        record.data3 = uint8_t(valency);
+        record.owner = uint8_t(player);
+    }
+    // The display landscape is set even when a footprint took the anchor node, so that the
+    // areas marked above can always be removed again through it.
+    SetNodeLandscapeGfx(node, gfx);
+    if (typeData->FindAction(13))
+        if (CLandscapeTransitionTimers* timers = CLandscapeTransitionTimers::GetInstance())
+            timers->Start(node);
+    CMapChangeBatch::NotifyNodeChanged(MC_LogicLandscape, node, 0);
+    return true;
+}
+
+void CLogicMap::RemoveLandscape(const CMapPos& node)
+{
+    int gfx = GetNodeLandscapeGfx(node);
+    if (gfx < 0)
+        return;
+    SLogicMapNode& record = GetNode(node);
+    SLandscapeAreas areas = AreasOf(gfx, NodeValency(record));
+    if (areas.block)
+        areas.block->SetBlocked(node, false);
+    if (areas.extra)
+        areas.extra->SetExtraMark(node, false);
+    if (areas.footprint)
+        areas.footprint->ClearFootprint(node);
+    if (record.kind == NK_None || record.kind == NK_Landscape)
+        record.kind = NK_None;
+    ClearNodeLandscapeGfx(node);
+    if (areas.block || areas.extra)
+    {
+        // Overlapping areas of the neighbours lost their marks with ours: mark them again.
+        CMapRect square;
+        square.SetClipped(node.x - kRemarkSquare / 2, node.y - kRemarkSquare / 2, kRemarkSquare, kRemarkSquare);
+        RemarkAreasInRect(square);
+    }
+}
+
+void CLogicMap::RemarkAreasInRect(const CMapRect& rect)
+{
+    CMapRect clipped = rect;
+    clipped.ClipToNodeGrid();
+    if (clipped.width <= 0 || clipped.height <= 0)
+        return;
+    IDisplayGridLandscapes* grid = GetDisplayGridLandscapes();
+    std::vector<int> shown(size_t(clipped.width), -1);
+    for (int y = clipped.y; y < clipped.y + clipped.height; ++y)
+    {
+        if (grid)
+            grid->GetNodeLandscapeRow(clipped.x, y, clipped.width, shown.data());
+        for (int i = 0; i < clipped.width; ++i)
+        {
+            CMapPos node(clipped.x + i, y);
+            const SLogicMapNode& record = GetNode(node);
+            if (int gfx = shown[size_t(i)]; gfx >= 0)
+            {
+                int valency = NodeValency(record);
+                if (const CMapArea* block = GetLandscapeGfxArea(gfx, valency, MA_Block))
+                    block->SetBlocked(node, true);
+                if (const CMapArea* extra = GetLandscapeGfxArea(gfx, valency, MA_Extra))
+                    extra->SetExtraMark(node, true);
+            }
+            if (record.IsHouseAnchor() && g_houseRemarker)
+                g_houseRemarker(record.HouseIndex());
+        }
+    }
+}
+
+int CLogicMap::ApplyLandscapeAction(const CMapPos& node, int action)
+{
+    int gfx = GetNodeLandscapeGfx(node);
+    if (gfx < 0)
+        return -1;
+    CMapChangeBatch::Begin();
+    SLogicMapNode& record = GetNode(node);
+    int presentType = record.kind == NK_Landscape ? record.data2 : 0;
+    int presentValency = NodeValency(record);
+    int owner = OwnerArgument(record.owner);
+    bool lifetimeCase = (action == 3 || action == 11) && record.kind == NK_Landscape && (presentType == 4 || presentType == 36);
+
+    const SLandscapeTypeData* typeData = GetLandscapeTypeData(presentType);
+    const SLandscapeAction* entry = typeData ? typeData->FindAction(action) : nullptr;
+    if (!entry)
+    {
+        CMapChangeBatch::End();
+        return -1;
+    }
+    int newValency = entry->valencyMode == 1   ? entry->valency
+                     : entry->valencyMode == 2 ? presentValency + entry->valency
+                                               : presentValency;
+    int newType = newValency <= 0 ? 0 : entry->newType;
+    int result = entry->result;
+
+    if (newType != 0)
+    {
+        int newGfx = GetLandscapeGfxFollowUp(gfx, action);
+        if (newGfx == -1)
+            newGfx = gfx;
+        const SLandscapeTypeData* newTypeData = GetLandscapeTypeData(newType);
+        newValency = std::min(newValency, newTypeData ? newTypeData->maximumValency : 0);
+        newValency = std::min(newValency, GetLandscapeGfxMaxValency(newGfx));
+        if (newGfx == gfx && newValency == presentValency)
+            result = -1;
+        else if (action == 9 || action == 10)
+        {
+            record.data3 = uint8_t(std::clamp(newValency, 0, 255));
+            CMapChangeBatch::End();
+            return result;
+        }
+        else
+        {
+            bool force = action == 3 || action == 5 || action == 8 || action == 11;
+            RemoveLandscape(node);
+            if (!PlaceLandscape(node, newType, newValency, newGfx, force, owner))
+            {
+                PlaceLandscape(node, presentType, presentValency, gfx, true, owner);
+                result = -1;
+            }
+            else if (action == 5)
+                result = GetLandscapeGfxFollowUp(gfx, 12);
+        }
+    }
+    else
+    {
+        RemoveLandscape(node);
+        int remains = GetLandscapeGfxFollowUp(gfx, 2);
+        if (remains != -1)
+            PlaceLandscape(node, GetLandscapeGfxLogicType(remains), 1, remains, false, owner);
+        if (action == 5)
+            result = GetLandscapeGfxFollowUp(gfx, 12);
+    }
+    CMapChangeBatch::NotifyNodeChanged(MC_LogicLandscape, node, 0);
+    CMapChangeBatch::End();
+    if (result != -1 && lifetimeCase)
+        if (CLandscapeLifetimeTimers* timers = CLandscapeLifetimeTimers::GetInstance())
+            timers->Add(node, gfx);
+    return result;
+}
+
+bool CLogicMap::l_SetExplored(int player, const CMapPos& node)
+{
+    SLogicMapNode& record = GetNode(node);
+    uint16_t bit = uint16_t(1u << player);
+    if (record.explored & bit)
+        return false;
+    record.explored = uint16_t(record.explored | bit);
+    return true;
+}
+
+bool CLogicMap::ExploreArea(int player, const CMapPos& node, int radius)
+{
+    if (player < 0 || player > 15)
+        return false;
+    bool changed = false;
+    int margin = 2;
+    auto visit = [&](const CMapPos& at) {
+        if (!at.IsInNodeGrid())
+            return;
+        changed |= l_SetExplored(player, at);
+        const SLogicMapNode& record = GetNode(at);
+        if (record.IsHouseAnchor())
+        {
+            changed |= ExploreHouseArea(player, at);
+            margin = 5;
+        }
+        else if (record.kind == NK_LandscapePart)
+        {
+            CMapPos anchor(at.x + int8_t(record.data2), at.y + int8_t(record.data3));
+            if (anchor.IsInNodeGrid())
+                changed |= ExploreAreaShape(player, anchor, GetNodeLandscapeArea(anchor, MA_Extra));
+            margin = 10;
+        }
+    };
+    visit(node);
+    CMapPos ringStart = node;
+    for (int r = 1; r <= radius; ++r)
+    {
+        ringStart.Step(4);
+        CMapPos at = ringStart;
+        for (int d = 0; d < 6; ++d)
+            for (int i = 0; i < r; ++i)
+            {
+                visit(at);
+                at.Step(d);
+            }
+    }
+    if (changed)
+    {
+        int s = radius + margin;
+        BroadcastLogicEvent(LE_ExploredChanged, true, player, CMapPos(node.x - s, node.y - s).GetPacked(),
+                            CMapPos(2 * s, 2 * s).GetPacked());
+    }
+    return changed;
+}
+
+bool CLogicMap::ExploreAreaShape(int player, const CMapPos& anchor, const CMapArea* area)
+{
+    if (!area || player < 0 || player > 15)
+        return false;
+    bool changed = false;
+    area->ForEachNode(anchor, [&](const CMapPos& at) {
+        if (at.IsInNodeGrid())
+            changed |= l_SetExplored(player, at);
+        return true;
+    });
+    return changed;
+}
+
+bool CLogicMap::ExploreHouseArea(int player, const CMapPos& node)
+{
+    return g_houseExplorer ? g_houseExplorer(player, node) : false;
+}
+
+bool CLogicMap::ExploreAll(int player)
+{
+    if (player < 0 || player > 15)
+        return false;
+    bool changed = false;
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+    {
+        SLogicMapNode& record = g_LogicMapData.nodes[i];
+        uint16_t bit = uint16_t(1u << player);
+        if (!(record.explored & bit))
+        {
+            record.explored = uint16_t(record.explored | bit);
+            changed = true;
+        }
+    }
+    if (changed)
+        BroadcastLogicEvent(LE_ExploredChanged, true, player, 0,
+                            CMapPos(g_LogicMapData.nodeWidth, g_LogicMapData.nodeHeight).GetPacked());
+    return changed;
+}
+
+bool CLogicMap::IsExplored(int player, const CMapPos& node)
+{
+    if (player > 15)
+        return true;
+    if (player < 0 || !node.IsInNodeGrid())
+        return false;
+    return (GetNode(node).explored & (1u << player)) != 0;
+}
+
+bool CLogicMap::OnMapChangeEvent(int event, int, int a, int b, int)
+{
+    SDirtyBox& box = g_LogicMapData.dirtyBoxes[kOwnBox];
+    if (event == LE_MapChangeBegin)
+        box.Empty();
+    else if (event == LE_MapChanged)
+    {
+        if (a == MC_LogicLandscape || a == MC_LogicPattern)
+        {
+            CMapPos node;
+            node.SetPacked(b);
+            box.Grow(node);
+        }
+    }
+    else if (event == LE_MapChangeEnd && !box.IsEmpty() && g_LogicMapData.nodeCount > 0)
+    {
+        int x0 = std::max(0, box.minX - kRevalidateMargin);
+        int y0 = std::max(0, box.minY - kRevalidateMargin);
+        int x1 = std::min(g_LogicMapData.nodeWidth - 1, box.maxX + kRevalidateMargin);
+        int y1 = std::min(g_LogicMapData.nodeHeight - 1, box.maxY + kRevalidateMargin);
+        // Removals below announce changes of their own; the box is done with before they come.
+        box.Empty();
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+            {
+                CMapPos node(x, y);
+                const SLogicMapNode& record = GetNode(node);
+                if (record.kind != NK_Landscape || record.data2 == 0)
+                    continue;
+                int type = record.data2;
+                bool fits = IsLandscapeAllowedAt(node, type);
+                if (fits)
+                {
+                    const CMapArea* extra = GetNodeLandscapeArea(node, MA_Extra);
+                    fits = !extra || extra->AllowsLandscape(node, type);
+                }
+                if (!fits)
+                    RemoveLandscape(node);
+            }
+    }
+    return true;
+}
+
+} // namespace NJ7Logic

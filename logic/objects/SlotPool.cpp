@@ -1,0 +1,219 @@
+#include "logic/objects/SlotPool.h"
+
+#include "base/core/Bytes.h"
+#include "logic/store/ChunkStream.h"
+#include "logic/store/StoredDamage.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+namespace NJ7Logic
+{
+
+namespace
+{
+constexpr uint32_t kPoolTag = Grundbau::GB_Tag("xaha");
+constexpr int kPoolHeaderInts = 6;
+} // namespace
+
+bool IsEntryInUse(const void* record)
+{
+    return *static_cast<const uint8_t*>(record) != 0;
+}
+
+void CSlotPool::Init(int capacity, void* data, int entrySize, TInUseTest inUse, TClearFunction clear,
+                     TSerializer serializer, int32_t user)
+{
+    m_capacity = std::max(capacity, 0);
+    m_data = static_cast<uint8_t*>(data);
+    m_entrySize = std::max(entrySize, 0);
+    m_inUse = inUse ? inUse : &IsEntryInUse;
+    m_plainInUse = m_inUse == &IsEntryInUse;
+    m_clear = clear;
+    m_serializer = serializer;
+    m_user = user;
+    ResetEmpty();
+}
+
+void CSlotPool::ResetEmpty()
+{
+    if (m_data)
+        for (int i = 0; i < m_capacity; ++i)
+            ClearEntry(i);
+    m_firstFree = 0;
+    m_usedCount = 0;
+    m_lowestUsed = 0;
+    m_highestUsed = 0;
+    m_initialised = 1;
+}
+
+void CSlotPool::ClearEntry(int index)
+{
+    uint8_t* record = GetEntry(index);
+    if (m_clear)
+        m_clear(record);
+    else
+        std::memset(record, 0, static_cast<size_t>(m_entrySize));
+}
+
+int CSlotPool::Allocate()
+{
+    if (m_usedCount >= m_capacity)
+        return -1;
+    int r = m_firstFree;
+    m_firstFree = r + 1;
+    while (m_firstFree < m_capacity && l_InUse(m_firstFree))
+        ++m_firstFree;
+    ++m_usedCount;
+    m_lowestUsed = std::min(m_lowestUsed, r);
+    m_highestUsed = std::max(m_highestUsed, r);
+    return r;
+}
+
+bool CSlotPool::Free(int index)
+{
+    if (!IsInUse(index))
+        return false;
+    ReleaseReservation(index);
+    return true;
+}
+
+void CSlotPool::ReleaseReservation(int index)
+{
+    if (index < 0 || index >= m_capacity || m_usedCount <= 0)
+        return;
+    if (--m_usedCount == 0)
+    {
+        m_firstFree = 0;
+        m_lowestUsed = 0;
+        m_highestUsed = 0;
+        return;
+    }
+    if (index < m_firstFree)
+        m_firstFree = index;
+    if (index == m_lowestUsed)
+    {
+        m_lowestUsed = index + 1;
+        while (m_lowestUsed <= m_highestUsed && !l_InUse(m_lowestUsed))
+            ++m_lowestUsed;
+    }
+    if (index == m_highestUsed)
+    {
+        m_highestUsed = index - 1;
+        while (m_highestUsed >= m_lowestUsed && !l_InUse(m_highestUsed))
+            --m_highestUsed;
+    }
+}
+
+void CSlotPool::Save(CChunkStream& stream) const
+{
+    stream.BeginChunk(kPoolTag, kChunkVersion);
+    for (int32_t value : {m_capacity, m_entrySize, m_firstFree, m_usedCount, m_lowestUsed, m_highestUsed})
+        stream.WriteInt(value);
+    if (m_usedCount > 0)
+        for (int i = m_lowestUsed; i <= m_highestUsed; ++i)
+        {
+            if (!IsInUse(i))
+                continue;
+            stream.WriteInt(i);
+            if (m_serializer)
+                m_serializer(GetEntry(i), false, stream);
+            else
+                stream.WriteBytes(GetEntry(i), m_entrySize);
+        }
+    stream.EndChunk();
+}
+
+bool CSlotPool::l_HeaderMatchesRecords() const
+{
+    int used = 0, lowest = 0, highest = 0, firstFree = m_capacity;
+    for (int i = 0; i < m_capacity; ++i)
+    {
+        if (!l_InUse(i))
+        {
+            firstFree = std::min(firstFree, i);
+            continue;
+        }
+        if (used++ == 0)
+            lowest = i;
+        highest = i;
+    }
+    return used == m_usedCount && lowest == m_lowestUsed && highest == m_highestUsed &&
+           firstFree == m_firstFree;
+}
+
+bool CSlotPool::Load(CChunkStream& stream, int64_t limit)
+{
+    ResetEmpty();
+    uint32_t version = 0, length = 0;
+    // The version of the pool chunk is not tested: there is only one.
+    bool ok = stream.ExpectChunk(kPoolTag, version, length);
+    const int64_t end = stream.GetPayloadEnd();
+    ok = ok && end >= 0 && end <= limit && length >= kPoolHeaderInts * 4;
+    int32_t header[kPoolHeaderInts] = {};
+    if (ok)
+        for (int32_t& value : header)
+            value = stream.ReadInt();
+    const int32_t used = header[3];
+    ok = ok && !stream.IsDamaged() && header[0] == m_capacity && header[1] == m_entrySize && used >= 0 &&
+         used <= m_capacity;
+    if (ok && !m_serializer)
+        ok = int64_t(length) == kPoolHeaderInts * 4 + int64_t(used) * (4 + int64_t(m_entrySize));
+    int previous = -1;
+    for (int n = 0; ok && n < used; ++n)
+    {
+        const int32_t index = stream.ReadInt();
+        // Records stand in index order, each once.
+        ok = !stream.IsDamaged() && index > previous && index < m_capacity;
+        if (!ok)
+            break;
+        uint8_t* record = GetEntry(index);
+        if (m_serializer)
+            ok = m_serializer(record, true, stream) && stream.GetPosition() <= end;
+        else
+            stream.ReadBytes(record, m_entrySize);
+        ok = ok && !stream.IsDamaged() && m_inUse(record);
+        previous = index;
+    }
+    ok = ok && stream.GetPosition() == end;
+    if (ok)
+    {
+        m_firstFree = header[2];
+        m_usedCount = used;
+        m_lowestUsed = header[4];
+        m_highestUsed = header[5];
+        // Counts and bounds that disagree with the records would hand out a record in use or an
+        // index beyond the array.
+        ok = l_HeaderMatchesRecords();
+    }
+    if (!ok)
+        ResetEmpty();
+    return ok;
+}
+
+void SavePoolBody(CChunkStream& stream, const CSlotPool& pool)
+{
+    stream.WriteInt(pool.GetCapacity());
+    pool.Save(stream);
+}
+
+bool LoadPoolBody(CChunkStream& stream, uint32_t tag, CSlotPool& pool, int64_t end)
+{
+    const int32_t capacity = stream.ReadInt();
+    bool ok = !stream.IsDamaged() && capacity == pool.GetCapacity() && pool.Load(stream, end) &&
+              stream.GetPosition() == end;
+    if (!ok)
+    {
+        pool.ResetEmpty();
+        char what[100];
+        std::snprintf(what, sizeof(what), "stored records that do not fit a pool of %d records of %d bytes",
+                      pool.GetCapacity(), pool.GetEntrySize());
+        ReportStoredDamage(stream, tag, what);
+        stream.SeekTo(static_cast<int>(end));
+    }
+    return ok;
+}
+
+} // namespace NJ7Logic

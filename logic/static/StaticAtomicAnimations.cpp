@@ -1,0 +1,133 @@
+#include "logic/static/StaticAtomicAnimations.h"
+
+#include "base/core/Bytes.h"
+#include "logic/static/StaticDataLoader.h"
+
+#include <algorithm>
+#include <strings.h>
+
+using Grundbau::GB_Tag;
+using Grundbau::TagTableEntry;
+
+namespace NJ7Logic
+{
+
+SAtomicAnimationData* g_pAtomicAnimations = nullptr;
+int g_AtomicAnimationCount = 0;
+
+namespace
+{
+
+const char* const kAtomicManager = "CStaticAtomicAnimationDataManager";
+
+// The animation indices ordered by name (ignoring case), equal names by index: the tribe data
+// looks thousands of names up while it loads.
+int* g_pByName = nullptr;
+
+bool l_NameBefore(int a, int b)
+{
+    int order = strcasecmp(g_pAtomicAnimations[a].name, g_pAtomicAnimations[b].name);
+    return order != 0 ? order < 0 : a < b;
+}
+
+const TagTableEntry kAtomicTags[] = {
+    {"name", GB_Tag("name")},
+    {"length", GB_Tag("leng")},
+    {"interruptable", GB_Tag("inte")},
+    {"event", GB_Tag("even")},
+    {"eventx", GB_Tag("evex")},
+    {"startdirection", GB_Tag("stad")},
+    {"enddirection", GB_Tag("endd")},
+    {nullptr, 0},
+};
+
+void l_ReadKey(CStaticDataFile& file, SAtomicAnimationData& r, uint32_t tag)
+{
+    switch (tag)
+    {
+    case GB_Tag("name"): file.ReadName(r.name, sizeof(r.name), 49); break;
+    case GB_Tag("leng"): r.length = file.ReadInt(); break;
+    case GB_Tag("inte"): r.interruptable = file.ReadFlag(); break;
+    case GB_Tag("even"):
+    case GB_Tag("evex"):
+    {
+        int time = file.ReadInt();
+        int first = file.ReadInt();
+        int second = file.ReadInt();
+        if (r.eventCount >= kAtomicAnimationEvents)
+            break;
+        if (tag == GB_Tag("evex"))
+        {
+            if (r.length == 0)
+                break;
+            // A percentage of the length, rounded down as an unsigned product.
+            time = static_cast<int32_t>(static_cast<uint32_t>(time) * static_cast<uint32_t>(r.length) / 100u);
+        }
+        r.events[r.eventCount++] = SAtomicAnimationEvent{time, {first, second}};
+        break;
+    }
+    case GB_Tag("stad"): r.startDirection = file.ReadInt(); break;
+    case GB_Tag("endd"): r.endDirection = file.ReadInt(); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+CStaticAtomicAnimationDataManager::CStaticAtomicAnimationDataManager()
+{
+    CStaticDataFile file("data\\logic\\atomicanimations\\atomicanimations.ini");
+    int count = file.CountSections("atomicanimation");
+    if (count <= 0)
+        return;
+    g_pAtomicAnimations = AllocateStaticTable<SAtomicAnimationData>(count);
+    if (g_pAtomicAnimations == nullptr)
+        return;
+    g_AtomicAnimationCount = count;
+    file.ForEachSection(
+        "atomicanimation", nullptr, 0, count - 1, kAtomicTags,
+        [](int index) {
+            g_pAtomicAnimations[index].startDirection = -1;
+            g_pAtomicAnimations[index].endDirection = -1;
+            return true;
+        },
+        [&](uint32_t tag, int index) { l_ReadKey(file, g_pAtomicAnimations[index], tag); },
+        [](int index) {
+            // Drawing picks the frame of an animation by its time over its length.
+            SAtomicAnimationData& r = g_pAtomicAnimations[index];
+            r.length = ClampLoadedValue(kAtomicManager, "length", index, r.length, 1, 0x7fffffff);
+        });
+    g_pByName = AllocateStaticTable<int>(count);
+    if (g_pByName == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+        g_pByName[i] = i;
+    std::sort(g_pByName, g_pByName + count, l_NameBefore);
+}
+
+CStaticAtomicAnimationDataManager::~CStaticAtomicAnimationDataManager()
+{
+    FreeStaticTable(g_pByName);
+    FreeStaticTable(g_pAtomicAnimations);
+    g_pByName = nullptr;
+    g_pAtomicAnimations = nullptr;
+    g_AtomicAnimationCount = 0;
+}
+
+int CStaticAtomicAnimationDataManager::FindByName(const char* name)
+{
+    if (name == nullptr || g_pByName == nullptr)
+        return -1;
+    const int* begin = g_pByName;
+    const int* end = g_pByName + g_AtomicAnimationCount;
+    const int* first = std::lower_bound(begin, end, name, [](int index, const char* key) {
+        return strcasecmp(g_pAtomicAnimations[index].name, key) < 0;
+    });
+    if (first == end || strcasecmp(g_pAtomicAnimations[*first].name, name) != 0)
+        return -1;
+    return *first;
+}
+
+const Grundbau::TagTableEntry* CStaticAtomicAnimationDataManager::GetTagTable() { return kAtomicTags; }
+
+} // namespace NJ7Logic

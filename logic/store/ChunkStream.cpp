@@ -1,0 +1,460 @@
+#include "logic/store/ChunkStream.h"
+
+#include "base/core/Error.h"
+#include "base/files/File.h"
+#include "base/files/PackedBlock.h"
+#include "base/core/Storable.h"
+#include "base/core/Util.h"
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+using namespace Grundbau;
+
+namespace NJ7Logic
+{
+
+namespace
+{
+
+void PutHeader(uint8_t* out, const SChunkHeader& h)
+{
+    GB_PutU32(out + 0, h.magic);
+    GB_PutU32(out + 4, h.tag);
+    GB_PutU32(out + 8, h.version);
+    GB_PutU32(out + 12, h.length);
+    GB_PutU32(out + 16, h.level);
+    GB_PutU32(out + 20, h.checksum);
+    GB_PutU32(out + 24, h.reserved[0]);
+    GB_PutU32(out + 28, h.reserved[1]);
+}
+
+} // namespace
+
+CChunkStream::CChunkStream()
+    : m_file(nullptr), m_stringBuffer(nullptr), m_header{}, m_payloadStart(-1), m_writeBuffer(nullptr), m_writePos(0),
+      m_packBuffer(nullptr), m_openOffsets{}, m_depth(0), m_refused(0), m_writeFailed(false), m_damaged(false)
+{
+}
+
+CChunkStream::~CChunkStream() { delete[] m_stringBuffer; }
+
+void CChunkStream::Attach(CFile* file)
+{
+    m_file = file;
+    if (!m_stringBuffer)
+        m_stringBuffer = new char[kChunkStringBufferSize];
+    m_stringBuffer[0] = 0;
+    m_header = {};
+    m_payloadStart = -1;
+}
+
+void CChunkStream::SetWriteBuffer(CMemoryBlock* buffer)
+{
+    m_writeBuffer = buffer;
+    m_writePos = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+// Makes room for extra more bytes. The buffer grows geometrically (at least by the step), so a
+// save of many megabytes needs only a few reallocations.
+bool CChunkStream::l_Reserve(int extra)
+{
+    if (m_writeFailed || !m_writeBuffer)
+    {
+        m_writeFailed = true;
+        return false;
+    }
+    if (extra < 0 || m_writePos > INT_MAX - extra)
+    {
+        m_writeFailed = true;
+        GB_Warning("NJ7Logic::CChunkStream\n\nchunk data beyond 2 GB");
+        return false;
+    }
+    int needed = m_writePos + extra;
+    int size = m_writeBuffer->GetSize();
+    if (needed <= size)
+        return true;
+    int64_t grown = static_cast<int64_t>(size) * 2;
+    if (grown < static_cast<int64_t>(needed) + kChunkBufferStep)
+        grown = static_cast<int64_t>(needed) + kChunkBufferStep;
+    if (grown > INT_MAX)
+        grown = INT_MAX;
+    if (!m_writeBuffer->Resize(static_cast<int>(grown), true, 0))
+    {
+        m_writeFailed = true;
+        GB_Warning("NJ7Logic::CChunkStream\n\nno memory for %d bytes of chunk data", static_cast<int>(grown));
+        return false;
+    }
+    return true;
+}
+
+SChunkHeader* CChunkStream::BeginChunk(uint32_t tag, uint32_t version)
+{
+    if (m_depth >= kChunkMaxDepth)
+    {
+        ++m_refused;
+        return nullptr;
+    }
+    if (m_depth == 0)
+        m_writePos = 0;
+    if (!l_Reserve(kChunkHeaderSize))
+        return nullptr;
+    SChunkHeader h{};
+    h.magic = kChunkMagic;
+    h.tag = tag;
+    h.version = version;
+    h.level = static_cast<uint32_t>(m_depth);
+    uint8_t* at = m_writeBuffer->GetData() + m_writePos;
+    PutHeader(at, h);
+    m_openOffsets[m_depth++] = m_writePos;
+    m_writePos += kChunkHeaderSize;
+    // The header as it lies in the buffer; valid until the next write.
+    return reinterpret_cast<SChunkHeader*>(at);
+}
+
+void CChunkStream::EndChunk()
+{
+    if (m_refused > 0)
+    {
+        --m_refused;
+        return;
+    }
+    if (m_depth == 0)
+        return;
+    int offset = m_openOffsets[--m_depth];
+    if (m_writeFailed)
+    {
+        if (m_depth == 0)
+            m_writePos = 0;
+        return;
+    }
+    uint8_t* data = m_writeBuffer->GetData();
+    int payload = offset + kChunkHeaderSize;
+    uint32_t length = static_cast<uint32_t>(m_writePos - payload);
+    GB_PutU32(data + offset + 12, length);
+    GB_PutU32(data + offset + 20, GB_ComputeBlockChecksum(data + payload, length));
+    if (m_depth == 0)
+    {
+        if (m_file)
+            m_file->Write(data, m_writePos);
+        m_writePos = 0;
+    }
+}
+
+void CChunkStream::WriteInt(int32_t value)
+{
+    if (!l_Reserve(4))
+        return;
+    GB_PutI32(m_writeBuffer->GetData() + m_writePos, value);
+    m_writePos += 4;
+}
+
+void CChunkStream::WriteByte(uint8_t value)
+{
+    if (!l_Reserve(1))
+        return;
+    m_writeBuffer->GetData()[m_writePos++] = value;
+}
+
+void CChunkStream::WriteString(const char* text)
+{
+    size_t n = text ? std::strlen(text) : 0;
+    if (n > 255)
+        n = 255; // the length byte holds no more; cut rather than wrap
+    WriteByte(static_cast<uint8_t>(n));
+    WriteBytes(text, static_cast<int>(n));
+    WriteByte(0);
+}
+
+void CChunkStream::WriteBytes(const void* data, int length)
+{
+    if (length <= 0 || !l_Reserve(length))
+        return;
+    std::memcpy(m_writeBuffer->GetData() + m_writePos, data, static_cast<size_t>(length));
+    m_writePos += length;
+}
+
+void CChunkStream::WriteFill(uint8_t byte, int count)
+{
+    if (count <= 0 || !l_Reserve(count))
+        return;
+    std::memset(m_writeBuffer->GetData() + m_writePos, byte, static_cast<size_t>(count));
+    m_writePos += count;
+}
+
+bool CChunkStream::WriteBlock(const void* data, int length, TChunkPack method)
+{
+    if (length < 0)
+        length = 0;
+    if (method != TChunkPack::None && m_packBuffer)
+    {
+        uint32_t packMethod = static_cast<uint32_t>(method);
+        uint32_t room = GB_PackBlock_MaxSize(static_cast<uint32_t>(length));
+        bool canPack = (packMethod == GB_PACK_RLE8 || packMethod == GB_PACK_RLE16) &&
+                       !(packMethod == GB_PACK_RLE16 && (length & 1)) && room <= static_cast<uint32_t>(INT_MAX);
+        // Room for the largest block the method can make, so one pass always suffices.
+        if (canPack && static_cast<uint32_t>(m_packBuffer->GetSize()) < room &&
+            !m_packBuffer->Resize(static_cast<int>(room), true, 0))
+            canPack = false;
+        uint32_t packed = canPack ? PackBlock(packMethod, data, static_cast<uint32_t>(length), m_packBuffer->GetData(),
+                                              static_cast<uint32_t>(m_packBuffer->GetSize()))
+                                  : 0;
+        if (packed > 0)
+        {
+            WriteByte(1);
+            WriteInt(static_cast<int32_t>(packed));
+            WriteBytes(m_packBuffer->GetData(), static_cast<int>(packed));
+            return true;
+        }
+        GB_Warning("NJ7Logic::CChunkStream::WriteBlock\n\n%d bytes cannot be packed with method 0x%08X; "
+                   "written unpacked",
+                   length, packMethod);
+        WriteByte(0);
+        WriteInt(length);
+        WriteBytes(data, length);
+        return false;
+    }
+    WriteByte(0);
+    WriteInt(length);
+    WriteBytes(data, length);
+    return true;
+}
+
+void CChunkStream::WriteFileHeader(uint32_t tag, uint32_t version, uint32_t value)
+{
+    if (!m_file)
+        return;
+    SChunkHeader h{};
+    h.magic = kChunkMagic;
+    h.tag = tag;
+    h.version = version;
+    h.length = value;
+    uint8_t bytes[kChunkHeaderSize];
+    PutHeader(bytes, h);
+    m_file->Write(bytes, kChunkHeaderSize);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+bool CChunkStream::l_ReadHeader()
+{
+    m_payloadStart = -1;
+    m_header = {};
+    if (!m_file || IsDamaged())
+        return false;
+    if (m_file->Remaining() < static_cast<uint32_t>(kChunkHeaderSize))
+    {
+        m_damaged = true;
+        return false;
+    }
+    uint8_t bytes[kChunkHeaderSize];
+    m_file->Read(bytes, kChunkHeaderSize);
+    if (m_file->IsDamaged())
+        return false;
+    m_header.magic = GB_GetU32(bytes + 0);
+    m_header.tag = GB_GetU32(bytes + 4);
+    m_header.version = GB_GetU32(bytes + 8);
+    m_header.length = GB_GetU32(bytes + 12);
+    m_header.level = GB_GetU32(bytes + 16);
+    m_header.checksum = GB_GetU32(bytes + 20);
+    m_header.reserved[0] = GB_GetU32(bytes + 24);
+    m_header.reserved[1] = GB_GetU32(bytes + 28);
+    if (m_header.magic != kChunkMagic)
+        return false;
+    // A bare header's length field is a value, not a payload; the callers that read chunks
+    // check that the payload lies inside the file.
+    m_payloadStart = m_file->Position();
+    return true;
+}
+
+// A chunk's payload must lie inside the file.
+bool CChunkStream::l_CheckPayload()
+{
+    if (m_header.length <= GetRemaining())
+        return true;
+    m_damaged = true;
+    m_payloadStart = -1;
+    return false;
+}
+
+bool CChunkStream::ReadNextChunk()
+{
+    if (!l_ReadHeader() || !l_CheckPayload())
+        return false;
+    return m_header.tag != kChunkEndTag;
+}
+
+bool CChunkStream::ExpectChunk(uint32_t tag, uint32_t& version, uint32_t& length)
+{
+    if (!l_ReadHeader() || !l_CheckPayload())
+        return false;
+    version = m_header.version;
+    length = m_header.length;
+    return m_header.tag == tag;
+}
+
+bool CChunkStream::ExpectFileHeader(uint32_t tag, uint32_t version)
+{
+    if (!l_ReadHeader())
+        return false;
+    return m_header.tag == tag && m_header.version == version;
+}
+
+int64_t CChunkStream::GetPayloadEnd() const
+{
+    if (m_payloadStart < 0)
+        return -1;
+    return m_payloadStart + m_header.length;
+}
+
+int CChunkStream::SkipChunk()
+{
+    if (m_payloadStart < 0 || !m_file)
+        return -1;
+    int64_t end = GetPayloadEnd();
+    m_payloadStart = -1;
+    if (end > static_cast<int64_t>(m_file->Size()))
+    {
+        m_damaged = true;
+        return -1;
+    }
+    m_file->SeekToPosition(static_cast<int>(end));
+    return 0;
+}
+
+int32_t CChunkStream::ReadInt()
+{
+    uint8_t b[4] = {};
+    ReadBytes(b, 4);
+    return GB_GetI32(b);
+}
+
+uint8_t CChunkStream::ReadByte()
+{
+    uint8_t b = 0;
+    ReadBytes(&b, 1);
+    return b;
+}
+
+void CChunkStream::ReadBytes(void* buffer, int length)
+{
+    if (length <= 0)
+        return;
+    if (!m_file || IsDamaged() || static_cast<uint32_t>(length) > m_file->Remaining())
+    {
+        // Past the end: zeros, and the stream is damaged.
+        std::memset(buffer, 0, static_cast<size_t>(length));
+        m_damaged = true;
+        return;
+    }
+    m_file->Read(buffer, length);
+}
+
+void CChunkStream::Skip(int length)
+{
+    if (length <= 0 || !m_file)
+        return;
+    if (static_cast<uint32_t>(length) > m_file->Remaining())
+    {
+        m_damaged = true;
+        return;
+    }
+    m_file->SeekToPosition(m_file->Position() + length);
+}
+
+const char* CChunkStream::ReadString()
+{
+    if (!m_stringBuffer)
+        m_stringBuffer = new char[kChunkStringBufferSize];
+    int n = ReadByte();
+    if (n < kChunkMaxReadString)
+    {
+        ReadBytes(m_stringBuffer, n + 1);
+        m_stringBuffer[n] = 0;
+    }
+    else
+    {
+        Skip(n + 1);
+        m_stringBuffer[0] = 0;
+    }
+    return m_stringBuffer;
+}
+
+bool CChunkStream::ReadBlock(void* destination, int capacity)
+{
+    uint8_t flag = ReadByte();
+    uint32_t size = ReadUInt();
+    if (IsDamaged())
+        return false;
+    if ((flag != 0 && flag != 1) || size > GetRemaining())
+    {
+        m_damaged = true;
+        return false;
+    }
+    if (capacity < 0)
+        capacity = 0;
+    if (flag == 0)
+    {
+        if (size > static_cast<uint32_t>(capacity))
+        {
+            Skip(static_cast<int>(size));
+            return false;
+        }
+        ReadBytes(destination, static_cast<int>(size));
+        return !IsDamaged();
+    }
+    std::vector<uint8_t> packed(size);
+    ReadBytes(packed.data(), static_cast<int>(size));
+    if (IsDamaged())
+        return false;
+    if (GB_PackBlock_UnpackedSize(packed.data(), size) > static_cast<uint32_t>(capacity))
+        return false;
+    return UnpackBlock(packed.data(), size, destination, static_cast<uint32_t>(capacity));
+}
+
+uint32_t CChunkStream::GetRemaining() const { return m_file ? m_file->Remaining() : 0; }
+
+int CChunkStream::GetPosition() const { return m_file ? m_file->Position() : 0; }
+
+void CChunkStream::SeekTo(int position)
+{
+    if (!m_file)
+        return;
+    if (position < 0 || static_cast<uint32_t>(position) > m_file->Size())
+    {
+        m_damaged = true;
+        return;
+    }
+    m_file->SeekToPosition(position);
+}
+
+bool CChunkStream::IsDamaged() const { return m_damaged || (m_file && m_file->IsDamaged()); }
+
+// ---------------------------------------------------------------------------------------------
+
+void SaveRawChunk(CChunkStream& stream, uint32_t tag, uint32_t version, const void* state, int size)
+{
+    stream.BeginChunk(tag, version);
+    stream.WriteBytes(state, size);
+    stream.EndChunk();
+}
+
+bool LoadRawChunk(CChunkStream& stream, uint32_t version, void* state, int size)
+{
+    if (stream.GetVersion() == version && stream.GetLength() == static_cast<uint32_t>(size))
+    {
+        stream.ReadBytes(state, size);
+        return !stream.IsDamaged();
+    }
+    if (stream.GetVersion() == version)
+        stream.MarkDamaged();
+    stream.SkipChunk();
+    return false;
+}
+
+} // namespace NJ7Logic

@@ -1,0 +1,232 @@
+#include "logic/store/DisplayGridChunks.h"
+
+#include "base/core/Bytes.h"
+#include "logic/store/ChunkStream.h"
+#include "logic/services/LandscapeGfx.h"
+#include "logic/map/LogicMap.h"
+#include "logic/store/StoredPayload.h"
+#include "logic/core/StreamEvents.h"
+
+namespace NJ7Logic
+{
+namespace
+{
+using Grundbau::GB_Tag;
+
+constexpr uint32_t kGroupTag = GB_Tag("emmm");
+constexpr uint32_t kChunkVersion = 1;
+constexpr int kEventUser = 0;
+constexpr int kEventPriority = 0;
+constexpr uint8_t kNoTransition = 255;
+constexpr uint16_t kNoLandscape = 0xFFFF;
+// More names than any graphics table holds are damage.
+constexpr int32_t kMaxNames = 65535;
+
+constexpr uint32_t kTransitionTags[4] = {GB_Tag("emt1"), GB_Tag("emt2"), GB_Tag("emt3"), GB_Tag("emt4")};
+
+void WriteByteLayer(CChunkStream& stream, uint32_t tag, const std::vector<uint8_t>& layer)
+{
+    stream.BeginChunk(tag, kChunkVersion);
+    stream.WriteBlock(layer.data(), int(layer.size()), TChunkPack::Rle8);
+    stream.EndChunk();
+}
+
+void WriteWordLayer(CChunkStream& stream, uint32_t tag, const std::vector<uint16_t>& layer)
+{
+    std::vector<uint8_t> bytes(layer.size() * 2);
+    for (size_t i = 0; i < layer.size(); ++i)
+        Grundbau::GB_PutU16(&bytes[2 * i], layer[i]);
+    stream.BeginChunk(tag, kChunkVersion);
+    stream.WriteBlock(bytes.data(), int(bytes.size()), TChunkPack::Rle16);
+    stream.EndChunk();
+}
+
+void WriteNames(CChunkStream& stream, uint32_t tag, const std::vector<std::string>& names)
+{
+    stream.BeginChunk(tag, kChunkVersion);
+    stream.WriteInt(int32_t(names.size()));
+    for (const std::string& name : names)
+        stream.WriteString(name.c_str());
+    stream.EndChunk();
+}
+
+bool ReadByteLayer(CChunkStream& stream, std::vector<uint8_t>& layer)
+{
+    std::vector<uint8_t> read(layer.size());
+    if (!ReadBlockOfSize(stream, read.data(), uint32_t(read.size())))
+        return false;
+    layer.swap(read);
+    return true;
+}
+
+bool ReadWordLayer(CChunkStream& stream, std::vector<uint16_t>& layer)
+{
+    std::vector<uint8_t> bytes(layer.size() * 2);
+    if (!ReadBlockOfSize(stream, bytes.data(), uint32_t(bytes.size())))
+        return false;
+    for (size_t i = 0; i < layer.size(); ++i)
+        layer[i] = Grundbau::GB_GetU16(&bytes[2 * i]);
+    return true;
+}
+
+bool ReadNames(CChunkStream& stream, std::vector<std::string>& names)
+{
+    names.clear();
+    int64_t end = stream.GetPayloadEnd();
+    int32_t count = stream.ReadInt();
+    // Every name takes at least two bytes.
+    if (count < 0 || count > kMaxNames || stream.GetPosition() + 2 * int64_t(count) > end)
+        return false;
+    names.reserve(size_t(count));
+    for (int32_t i = 0; i < count && !stream.IsDamaged() && stream.GetPosition() < end; ++i)
+        names.emplace_back(stream.ReadString());
+    return !stream.IsDamaged() && int32_t(names.size()) == count;
+}
+} // namespace
+
+CDisplayGridChunks::CDisplayGridChunks()
+{
+    m_cells = g_LogicMapData.cells ? g_LogicMapData.cellCount : 0;
+    m_nodes = g_LogicMapData.nodes ? g_LogicMapData.nodeCount : 0;
+    l_ResetFresh();
+    SubscribeLogicEvent(LE_MapDataWritten, &l_OnStreamEvent, kEventUser, kEventPriority);
+    SubscribeLogicEvent(LE_MapDataRead, &l_OnStreamEvent, kEventUser, kEventPriority);
+}
+
+CDisplayGridChunks::~CDisplayGridChunks()
+{
+    UnsubscribeLogicEvent(LE_MapDataWritten, &l_OnStreamEvent, kEventUser);
+    UnsubscribeLogicEvent(LE_MapDataRead, &l_OnStreamEvent, kEventUser);
+}
+
+void CDisplayGridChunks::l_ResetFresh()
+{
+    size_t cells = size_t(m_cells), nodes = size_t(m_nodes);
+    m_arrays = SArrays();
+    m_arrays.brightness.assign(cells, 0);
+    m_arrays.vertexColour.assign(cells, 0);
+    m_arrays.overlay.assign(cells, 0);
+    for (std::vector<uint8_t>& layer : m_arrays.transitions)
+        layer.assign(cells, kNoTransition);
+    m_arrays.patternA.assign(cells, 0);
+    m_arrays.patternB.assign(cells, 0);
+    m_arrays.nodeFlags.assign(nodes, 0);
+    m_arrays.landscapes.assign(nodes, kNoLandscape);
+}
+
+bool CDisplayGridChunks::l_OnStreamEvent(int event, int, int, int, int)
+{
+    CDisplayGridChunks* grid = GetInstance();
+    CChunkStream* stream = GetEventStream();
+    if (grid && stream)
+    {
+        if (event == LE_MapDataWritten)
+            grid->SaveChunks(*stream);
+        else
+            grid->LoadChunks(*stream);
+    }
+    return true;
+}
+
+void CDisplayGridChunks::SaveChunks(CChunkStream& stream)
+{
+    // The node landscapes are the display grid's when one is registered.
+    if (IDisplayGridLandscapes* grid = GetDisplayGridLandscapes(); grid && m_nodes)
+    {
+        int width = g_LogicMapData.nodeWidth;
+        std::vector<int> row(static_cast<size_t>(width));
+        for (int y = 0; y < g_LogicMapData.nodeHeight; ++y)
+        {
+            grid->GetNodeLandscapeRow(0, y, width, row.data());
+            for (int x = 0; x < width; ++x)
+            {
+                int gfx = row[static_cast<size_t>(x)];
+                m_arrays.landscapes[static_cast<size_t>(y * width + x)] = gfx < 0 ? kNoLandscape : uint16_t(gfx);
+            }
+        }
+    }
+    stream.WriteFileHeader(kGroupTag, 0, 0);
+    WriteByteLayer(stream, GB_Tag("embr"), m_arrays.brightness);
+    WriteByteLayer(stream, GB_Tag("emvc"), m_arrays.vertexColour);
+    WriteByteLayer(stream, GB_Tag("emm1"), m_arrays.overlay);
+    WriteByteLayer(stream, GB_Tag("emmi"), m_arrays.nodeFlags);
+    WriteNames(stream, GB_Tag("eapd"), m_arrays.patternNames);
+    WriteWordLayer(stream, GB_Tag("empa"), m_arrays.patternA);
+    WriteWordLayer(stream, GB_Tag("empb"), m_arrays.patternB);
+    WriteNames(stream, GB_Tag("eatd"), m_arrays.transitionNames);
+    for (int i = 0; i < 4; ++i)
+        WriteByteLayer(stream, kTransitionTags[i], m_arrays.transitions[i]);
+    WriteNames(stream, GB_Tag("eald"), m_arrays.landscapeNames);
+    WriteWordLayer(stream, GB_Tag("emla"), m_arrays.landscapes);
+    stream.WriteEndMarker();
+}
+
+bool CDisplayGridChunks::l_ReadChunk(CChunkStream& stream, uint32_t tag)
+{
+    switch (tag)
+    {
+    case GB_Tag("embr"): return ReadByteLayer(stream, m_arrays.brightness);
+    case GB_Tag("emvc"): return ReadByteLayer(stream, m_arrays.vertexColour);
+    case GB_Tag("emm1"): return ReadByteLayer(stream, m_arrays.overlay);
+    case GB_Tag("emmi"): return ReadByteLayer(stream, m_arrays.nodeFlags);
+    case GB_Tag("eapd"): return ReadNames(stream, m_arrays.patternNames);
+    case GB_Tag("empa"): return ReadWordLayer(stream, m_arrays.patternA);
+    case GB_Tag("empb"): return ReadWordLayer(stream, m_arrays.patternB);
+    case GB_Tag("eatd"): return ReadNames(stream, m_arrays.transitionNames);
+    case GB_Tag("emt1"): return ReadByteLayer(stream, m_arrays.transitions[0]);
+    case GB_Tag("emt2"): return ReadByteLayer(stream, m_arrays.transitions[1]);
+    case GB_Tag("emt3"): return ReadByteLayer(stream, m_arrays.transitions[2]);
+    case GB_Tag("emt4"): return ReadByteLayer(stream, m_arrays.transitions[3]);
+    case GB_Tag("eald"): return ReadNames(stream, m_arrays.landscapeNames);
+    case GB_Tag("emla"): return ReadWordLayer(stream, m_arrays.landscapes);
+    default: stream.SkipChunk(); return true;
+    }
+}
+
+bool CDisplayGridChunks::LoadChunks(CChunkStream& stream)
+{
+    // Without the group header nothing of the stream is taken: what follows is read by others.
+    int start = stream.GetPosition();
+    if (!stream.ExpectFileHeader(kGroupTag, 0))
+    {
+        if (!stream.IsDamaged())
+            stream.SeekTo(start);
+        return true;
+    }
+    l_ResetFresh();
+    bool ok = true;
+    while (ok && stream.ReadNextChunk())
+    {
+        int64_t end = stream.GetPayloadEnd();
+        ok = l_ReadChunk(stream, stream.GetTag()) && !stream.IsDamaged() && stream.GetPosition() <= end;
+        if (ok)
+            stream.SeekTo(int(end));
+    }
+    if (!ok || !stream.IsAtEndMarker() || stream.IsDamaged())
+    {
+        stream.MarkDamaged();
+        l_ResetFresh();
+        return false;
+    }
+    // A landscape that the graphics data do not hold is none, and takes its logic landscape
+    // with it, so that no logic landscape is left without its graphic.
+    ILandscapeGfxData* gfx = GetLandscapeGfxData();
+    IDisplayGridLandscapes* grid = GetDisplayGridLandscapes();
+    int width = g_LogicMapData.nodeWidth;
+    for (int i = 0; i < m_nodes; ++i)
+    {
+        uint16_t& value = m_arrays.landscapes[size_t(i)];
+        if (value != kNoLandscape && gfx && value >= gfx->GetCount())
+        {
+            value = kNoLandscape;
+            SLogicMapNode& node = g_LogicMapData.nodes[i];
+            if (node.kind == NK_None || node.kind == NK_Landscape)
+                node.kind = NK_None;
+        }
+        if (grid)
+            grid->SetNodeLandscape(CMapPos(i % width, i / width), value == kNoLandscape ? -1 : value);
+    }
+    return true;
+}
+
+} // namespace NJ7Logic

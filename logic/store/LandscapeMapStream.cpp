@@ -1,0 +1,416 @@
+#include "logic/store/LandscapeMapStream.h"
+
+#include "base/core/Bytes.h"
+#include "base/core/Error.h"
+#include "logic/store/ChunkStream.h"
+#include "logic/services/CreatureServices.h"
+#include "logic/map/FishSwarmManager.h"
+#include "logic/map/LandscapeTimers.h"
+#include "logic/map/LogicMap.h"
+#include "logic/map/RoadPlanManager.h"
+#include "logic/store/StoredPayload.h"
+#include "logic/map/WallPlanManager.h"
+
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+namespace NJ7Logic
+{
+namespace
+{
+using Grundbau::GB_Tag;
+
+constexpr uint32_t kMapHeader = GB_Tag("lgmm");
+constexpr uint32_t kGameHeader = GB_Tag("xgma");
+constexpr uint32_t kGameHeaderVersion = 1;
+constexpr uint32_t kSizeTag = GB_Tag("lsiz");
+constexpr uint32_t kRegionTag = GB_Tag("laco");
+constexpr uint32_t kLayerVersion = 1;
+constexpr int kRegionTableSize = 4 + kMaxRegions * int(sizeof(SMapRegion));
+static_assert(kRegionTableSize == 4004);
+constexpr uint16_t kNone16 = 0xFFFF;
+
+SLogicMapCell& Cell(int i) { return g_LogicMapData.cells[i]; }
+SLogicMapNode& Node(int i) { return g_LogicMapData.nodes[i]; }
+
+// A landscape node with a type: the nodes whose type, valency and owner the map stores.
+bool IsTypedLandscape(const SLogicMapNode& n) { return n.kind == NK_Landscape && n.data2 != 0; }
+
+void SetBit(uint8_t& byte, uint8_t bit, uint16_t value)
+{
+    byte = uint8_t((value & 1) ? (byte | bit) : (byte & ~bit));
+}
+
+// One field of the cell or node records: how the writer gathers the layer from the records and
+// how the reader spreads it over them.
+struct SLayer
+{
+    uint32_t tag;
+    bool nodes; // over nodes, else over cells
+    bool wide;  // 16-bit values ('rle6'), else bytes ('rle8')
+    void (*gather)(uint8_t* layer, int count);
+    void (*spread)(const uint8_t* layer, int count);
+};
+
+// The per-record value functions are template arguments, so each layer's loop is one tight
+// loop over the records.
+template <auto Get, bool Wide>
+void Gather(uint8_t* layer, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if constexpr (Wide)
+            Grundbau::GB_PutU16(layer + 2 * i, Get(i));
+        else
+            layer[i] = uint8_t(Get(i));
+}
+
+template <auto Apply, bool Wide>
+void Spread(const uint8_t* layer, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if constexpr (Wide)
+            Apply(i, Grundbau::GB_GetU16(layer + 2 * i));
+        else
+            Apply(i, layer[i]);
+}
+
+#define NJ7_LAYER(tag, nodes, wide, get, apply) \
+    SLayer { GB_Tag(tag), nodes, wide, &Gather<(+get), wide>, &Spread<(+apply), wide> }
+
+// The layers of both forms, in their stored order. The order binds the reader: 'lmlt' makes
+// the landscape nodes to which 'lmlv' and 'lmlp' apply.
+const SLayer kMapLayers[] = {
+    NJ7_LAYER("lmhe", false, false, [](int i) -> uint16_t { return Cell(i).height; },
+     [](int i, uint16_t v) { Cell(i).height = uint8_t(v); }),
+    NJ7_LAYER("lmpa", false, false, [](int i) -> uint16_t { return Cell(i).patternA; },
+     [](int i, uint16_t v) { Cell(i).patternA = uint8_t(v); }),
+    NJ7_LAYER("lmpb", false, false, [](int i) -> uint16_t { return Cell(i).patternB; },
+     [](int i, uint16_t v) { Cell(i).patternB = uint8_t(v); }),
+    NJ7_LAYER("lmlt", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).data2 : 0; },
+     [](int i, uint16_t v) {
+         if (!v)
+             return;
+         SLogicMapNode& n = Node(i);
+         n.kind = NK_Landscape;
+         n.data2 = uint8_t(v);
+         n.data3 = 1;
+         n.owner = 255;
+     }),
+    NJ7_LAYER("lmlv", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).data3 : 0; },
+     [](int i, uint16_t v) {
+         if (Node(i).kind == NK_Landscape)
+             Node(i).data3 = uint8_t(v);
+     }),
+    NJ7_LAYER("lmlp", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).owner : 255; },
+     [](int i, uint16_t v) {
+         if (Node(i).kind == NK_Landscape)
+             Node(i).owner = uint8_t(v);
+     }),
+    NJ7_LAYER("lmco", true, false, [](int i) -> uint16_t { return Node(i).region; },
+     [](int i, uint16_t v) { Node(i).region = uint8_t(v); }),
+    NJ7_LAYER("lmtw", true, false, [](int i) -> uint16_t { return Node(i).walkDirections; },
+     [](int i, uint16_t v) { Node(i).walkDirections = uint8_t(v); }),
+    NJ7_LAYER("lmms", true, false, [](int i) -> uint16_t { return Node(i).walkState & kNodeClearanceMask; },
+     [](int i, uint16_t v) {
+         Node(i).walkState = uint8_t((Node(i).walkState & ~kNodeClearanceMask) | (v & kNodeClearanceMask));
+     }),
+    NJ7_LAYER("lmpr", true, false, [](int i) -> uint16_t { return (Node(i).walkState & kNodeWalkCostMask) >> 3; },
+     [](int i, uint16_t v) {
+         Node(i).walkState = uint8_t((Node(i).walkState & ~kNodeWalkCostMask) | ((v << 3) & kNodeWalkCostMask));
+     }),
+    NJ7_LAYER("lmwb", true, false, [](int i) -> uint16_t { return Node(i).IsBlocked() ? 1 : 0; },
+     [](int i, uint16_t v) { SetBit(Node(i).walkState, kNodeBlocked, v); }),
+    NJ7_LAYER("lmbb", true, false, [](int i) -> uint16_t { return Node(i).marks & kMarkExtraArea; },
+     [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkExtraArea, v); }),
+    NJ7_LAYER("lmro", true, false, [](int i) -> uint16_t { return (Node(i).marks & kMarkRoad) >> 1; },
+     [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkRoad, v); }),
+    NJ7_LAYER("lmsb", true, false, [](int i) -> uint16_t { return (Node(i).marks & kMarkCreature) >> 4; },
+     [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkCreature, v); }),
+    NJ7_LAYER("lmao", true, true,
+     [](int i) -> uint16_t {
+         const SLogicMapNode& n = Node(i);
+         return n.kind == NK_LandscapePart ? uint16_t(n.data2 | (n.data3 << 8)) : 0;
+     },
+     [](int i, uint16_t v) {
+         if (!v)
+             return;
+         SLogicMapNode& n = Node(i);
+         n.kind = NK_LandscapePart;
+         n.data2 = uint8_t(v);
+         n.data3 = uint8_t(v >> 8);
+     }),
+    NJ7_LAYER("lmhf", true, false, [](int i) -> uint16_t { return (Node(i).marks & kMarkNoHouseBuilding) >> 5; },
+     [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkNoHouseBuilding, v); }),
+};
+static_assert(std::size(kMapLayers) == 16);
+
+// The node layers only a save game holds.
+const SLayer kGameLayers[] = {
+    NJ7_LAYER("smho", true, true,
+     [](int i) -> uint16_t {
+         const SLogicMapNode& n = Node(i);
+         if (n.kind != NK_House)
+             return kNone16;
+         return uint16_t((n.HouseIndex() & 0x3FFF) | ((n.data2 & 1) << 15) | ((n.data2 & 2) << 13));
+     },
+     [](int i, uint16_t v) {
+         if (v == kNone16)
+             return;
+         SLogicMapNode& n = Node(i);
+         int index = v & 0x3FFF;
+         n.kind = NK_House;
+         n.owner = uint8_t(index);
+         n.data5 = uint8_t(index >> 8);
+         n.data2 = uint8_t(((v >> 15) & 1) | (((v >> 14) & 1) << 1));
+     }),
+    NJ7_LAYER("smgu", true, true,
+     [](int i) -> uint16_t { return Node(i).kind == NK_Guide ? uint16_t(Node(i).GuideIndex()) : kNone16; },
+     [](int i, uint16_t v) {
+         if (v == kNone16)
+             return;
+         SLogicMapNode& n = Node(i);
+         n.kind = NK_Guide;
+         n.data2 = uint8_t(v);
+         n.data3 = uint8_t(v >> 8);
+     }),
+    NJ7_LAYER("smex", true, true, [](int i) -> uint16_t { return Node(i).explored; },
+     [](int i, uint16_t v) { Node(i).explored = v; }),
+    NJ7_LAYER("smfm", true, true, [](int i) -> uint16_t { return uint16_t(Node(i).firstMoveable); },
+     [](int i, uint16_t v) { Node(i).firstMoveable = int16_t(v); }),
+};
+
+#undef NJ7_LAYER
+
+int LayerCount(const SLayer& layer) { return layer.nodes ? g_LogicMapData.nodeCount : g_LogicMapData.cellCount; }
+int LayerBytes(const SLayer& layer) { return LayerCount(layer) * (layer.wide ? 2 : 1); }
+
+// The layer buffer: one layer at a time, gathered from or spread over the records.
+std::vector<uint8_t>& LayerBuffer()
+{
+    static std::vector<uint8_t> buffer;
+    return buffer;
+}
+
+void WriteLayer(CChunkStream& stream, const SLayer& layer)
+{
+    std::vector<uint8_t>& buffer = LayerBuffer();
+    buffer.resize(size_t(LayerBytes(layer)));
+    layer.gather(buffer.data(), LayerCount(layer));
+    stream.BeginChunk(layer.tag, kLayerVersion);
+    stream.WriteBlock(buffer.data(), int(buffer.size()), layer.wide ? TChunkPack::Rle16 : TChunkPack::Rle8);
+    stream.EndChunk();
+}
+
+bool ReadLayer(CChunkStream& stream, const SLayer& layer)
+{
+    std::vector<uint8_t>& buffer = LayerBuffer();
+    buffer.resize(size_t(LayerBytes(layer)));
+    if (!ReadBlockOfSize(stream, buffer.data(), uint32_t(buffer.size())))
+        return false;
+    layer.spread(buffer.data(), LayerCount(layer));
+    return true;
+}
+
+void WriteCommonLayers(CChunkStream& stream)
+{
+    stream.BeginChunk(kSizeTag, kLayerVersion);
+    stream.WriteInt(g_LogicMapData.cellWidth);
+    stream.WriteInt(g_LogicMapData.cellHeight);
+    stream.EndChunk();
+    for (const SLayer& layer : kMapLayers)
+        WriteLayer(stream, layer);
+    uint8_t regions[kRegionTableSize];
+    Grundbau::GB_PutI32(regions, g_LogicMapData.regionCount);
+    std::memcpy(regions + 4, g_LogicMapData.regions, sizeof(g_LogicMapData.regions));
+    stream.BeginChunk(kRegionTag, kLayerVersion);
+    stream.WriteBytes(regions, kRegionTableSize);
+    stream.EndChunk();
+}
+
+bool ReadRegions(CChunkStream& stream)
+{
+    uint8_t regions[kRegionTableSize];
+    if (stream.GetLength() != uint32_t(kRegionTableSize))
+        return false;
+    stream.ReadBytes(regions, kRegionTableSize);
+    int32_t count = Grundbau::GB_GetI32(regions);
+    if (stream.IsDamaged() || count < 0 || count > kMaxRegions)
+        return false;
+    g_LogicMapData.regionCount = count;
+    std::memcpy(g_LogicMapData.regions, regions + 4, sizeof(g_LogicMapData.regions));
+    return true;
+}
+
+bool IsStoredSizeValid(int32_t w, int32_t h)
+{
+    return w > 0 && h > 0 && w <= CLandscapeMapStream::kMaxStoredSide && h <= CLandscapeMapStream::kMaxStoredSide;
+}
+
+bool ReadSize(CChunkStream& stream, int32_t& w, int32_t& h)
+{
+    if (stream.GetLength() != 8)
+        return false;
+    w = stream.ReadInt();
+    h = stream.ReadInt();
+    return !stream.IsDamaged() && IsStoredSizeValid(w, h);
+}
+
+// A manager's chunk call on the current instance of the manager; a chunk without its manager
+// is passed over.
+template <class T, auto Method>
+void Load(CChunkStream& stream)
+{
+    if (T* manager = T::GetInstance())
+        std::invoke(Method, *manager, stream);
+    else
+        stream.SkipChunk();
+}
+
+template <class T, auto Method>
+void Save(CChunkStream& stream)
+{
+    if (T* manager = T::GetInstance())
+        std::invoke(Method, *manager, stream);
+}
+
+struct SManagerChunk
+{
+    uint32_t tag;
+    void (*load)(CChunkStream& stream);
+};
+
+// The chunks of the map's managers, in either form.
+const SManagerChunk kManagerChunks[] = {
+    {GB_Tag("lasw"), &Load<CSectorConnectivity, &CSectorConnectivity::LoadMapPart>},
+    {GB_Tag("sasw"), &Load<CSectorConnectivity, &CSectorConnectivity::Load>},
+    {GB_Tag("saam"), &Load<CSectorMap, &CSectorMap::Load>},
+    {GB_Tag("satm"), &Load<CLandscapeTransitionTimers, &CLandscapeTransitionTimers::Load>},
+    {GB_Tag("sagr"), &Load<CLandscapeLifetimeTimers, &CLandscapeLifetimeTimers::Load>},
+    {GB_Tag("lafm"), &Load<CFishSwarmManager, &CFishSwarmManager::LoadMapLayer>},
+    {GB_Tag("sfim"), &Load<CFishSwarmManager, &CFishSwarmManager::Load>},
+    {GB_Tag("srod"), &Load<CRoadPlanManager, &CRoadPlanManager::Load>},
+    {GB_Tag("srow"), &Load<CWallPlanManager, &CWallPlanManager::Load>},
+};
+
+// The run-time states of the whole-game form, in their stored order.
+void (*const kGameStateWriters[])(CChunkStream&) = {
+    &Save<CSectorConnectivity, &CSectorConnectivity::Save>,
+    &Save<CSectorMap, &CSectorMap::Save>,
+    &Save<CLandscapeTransitionTimers, &CLandscapeTransitionTimers::Save>,
+    &Save<CLandscapeLifetimeTimers, &CLandscapeLifetimeTimers::Save>,
+    &Save<CFishSwarmManager, &CFishSwarmManager::Save>,
+    &Save<CRoadPlanManager, &CRoadPlanManager::Save>,
+    &Save<CWallPlanManager, &CWallPlanManager::Save>,
+};
+
+// One chunk of the layer sequence; false when it is damaged.
+bool ReadLayerChunk(CChunkStream& stream, uint32_t tag)
+{
+    if (tag == kSizeTag)
+    {
+        int32_t w = 0, h = 0;
+        return ReadSize(stream, w, h) && w == g_LogicMapData.cellWidth && h == g_LogicMapData.cellHeight;
+    }
+    if (tag == kRegionTag)
+        return ReadRegions(stream);
+    for (const SLayer& layer : kMapLayers)
+        if (layer.tag == tag)
+            return ReadLayer(stream, layer);
+    for (const SLayer& layer : kGameLayers)
+        if (layer.tag == tag)
+            return ReadLayer(stream, layer);
+    for (const SManagerChunk& chunk : kManagerChunks)
+        if (chunk.tag == tag)
+        {
+            chunk.load(stream);
+            return !stream.IsDamaged();
+        }
+    stream.SkipChunk();
+    return !stream.IsDamaged();
+}
+} // namespace
+
+void CLandscapeMapStream::WriteWholeGame(CChunkStream& stream)
+{
+    stream.WriteFileHeader(kGameHeader, kGameHeaderVersion, 0);
+    if (g_LogicMapData.nodes)
+    {
+        WriteCommonLayers(stream);
+        for (const SLayer& layer : kGameLayers)
+            WriteLayer(stream, layer);
+        for (auto write : kGameStateWriters)
+            write(stream);
+    }
+    stream.WriteEndMarker();
+}
+
+bool CLandscapeMapStream::WriteMapOnly(CChunkStream& stream)
+{
+    stream.WriteFileHeader(kMapHeader, 0, 0);
+    if (g_LogicMapData.nodes)
+    {
+        WriteCommonLayers(stream);
+        Save<CSectorConnectivity, &CSectorConnectivity::SaveMapPart>(stream);
+        Save<CFishSwarmManager, &CFishSwarmManager::SaveMapLayer>(stream);
+    }
+    stream.WriteEndMarker();
+    return true;
+}
+
+bool CLandscapeMapStream::LoadWholeGame(CChunkStream& stream)
+{
+    uint32_t version = 0, length = 0;
+    int32_t w = 0, h = 0;
+    if (!stream.ExpectChunk(kSizeTag, version, length) || !ReadSize(stream, w, h))
+    {
+        Grundbau::GB_Warning("CLandscapeMapStream::LoadWholeGame\n\nthe map size is missing or out of range");
+        stream.MarkDamaged();
+        return false;
+    }
+    stream.SkipChunk();
+    delete CLogicMap::GetInstance();
+    auto* map = new (std::nothrow) CLogicMap(w, h);
+    if (!map || !g_LogicMapData.nodes)
+    {
+        stream.MarkDamaged();
+        return false;
+    }
+    return ReadLayers(stream);
+}
+
+bool CLandscapeMapStream::ReadMapOnly(CChunkStream& stream)
+{
+    if (!stream.ExpectFileHeader(kMapHeader, 0))
+        return false;
+    return ReadLayers(stream);
+}
+
+bool CLandscapeMapStream::ReadLayers(CChunkStream& stream)
+{
+    if (!g_LogicMapData.nodes)
+    {
+        stream.MarkDamaged();
+        return false;
+    }
+    while (stream.ReadNextChunk())
+    {
+        int64_t end = stream.GetPayloadEnd();
+        if (!ReadLayerChunk(stream, stream.GetTag()) || stream.IsDamaged() || stream.GetPosition() > end)
+        {
+            stream.MarkDamaged();
+            return false;
+        }
+        // Whatever a chunk's reader left of its payload is passed over.
+        stream.SeekTo(int(end));
+    }
+    if (!stream.IsAtEndMarker() || stream.IsDamaged())
+    {
+        stream.MarkDamaged();
+        return false;
+    }
+    return true;
+}
+
+} // namespace NJ7Logic

@@ -1,0 +1,423 @@
+#include "logic/store/MapPersistence.h"
+
+#include "base/core/Error.h"
+#include "base/files/File.h"
+#include "base/files/IniFile.h"
+#include "base/files/LibArchive.h"
+#include "base/core/Storable.h"
+#include "logic/store/ChunkStream.h"
+#include "logic/Game.h"
+#include "logic/store/LandscapeMapStream.h"
+#include "logic/core/LogicEvents.h"
+#include "logic/map/LogicMap.h"
+#include "logic/missions/MissionTextFiles.h"
+#include "logic/store/SessionMapStore.h"
+#include "logic/core/StreamEvents.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace NJ7Logic
+{
+namespace
+{
+using Grundbau::CFile;
+using Grundbau::GB_Tag;
+using Grundbau::GB_Warning;
+
+constexpr uint32_t kMapDataHeader = GB_Tag("logi");
+constexpr uint32_t kMapDataEnd = GB_Tag("tend");
+constexpr double kRunningSpeed = 0.01;
+// The game the program runs when it has no map.
+constexpr int kDefaultGameSize = 20;
+
+SStaticObjectRemoval g_removal;
+SMapIniReaders g_iniReaders;
+
+const char* const kIncludes[] = {"mission.inc", "staticobjects.inc", "ai.inc", "player.inc", "misc.inc"};
+// The includes the exporter writes; the saver creates them empty where they are missing.
+const char* const kExporterIncludes[] = {"ai.inc", "player.inc", "misc.inc"};
+
+// "$maproot$\name".
+std::string InMapRoot(const char* name) { return std::string(kMapRootAlias) + "\\" + name; }
+
+// The longest file name of a map folder must still fit behind the folder: the alias table would
+// cut a longer folder name, and the files would land elsewhere.
+bool IsFolderUsable(const char* folder, const char* operation)
+{
+    if (std::strlen(folder) + std::strlen("\\staticobjects.inc") < size_t(Grundbau::GB_MAX_PATH))
+        return true;
+    GB_Warning("%s\n\nthe map folder %.60s... is longer than a path may be", operation, folder);
+    return false;
+}
+
+// Sets the map root alias for the lifetime of the object and removes it however the scope ends.
+class CMapRootAlias
+{
+public:
+    explicit CMapRootAlias(const char* folder) { m_set = Grundbau::GB_File_SetPathAlias(kMapRootAlias, folder) >= 0; }
+    ~CMapRootAlias() { Grundbau::GB_File_RemovePathAlias(kMapRootAlias); }
+    bool IsSet() const { return m_set; }
+
+private:
+    bool m_set;
+};
+
+// Keeps the two silent flags and puts them back however the scope ends.
+class CSilentFlagsKeeper
+{
+public:
+    CSilentFlagsKeeper() : m_drops(bSilentDrops), m_remains(bSilentRemains) {}
+    ~CSilentFlagsKeeper()
+    {
+        bSilentDrops = m_drops;
+        bSilentRemains = m_remains;
+    }
+
+private:
+    uint8_t m_drops, m_remains;
+};
+
+// A file written beside its target, renamed into place by Commit.
+struct SPendingFile
+{
+    std::unique_ptr<CFile> file;
+    const char* name;
+};
+
+bool OpenPending(SPendingFile& pending, const char* name)
+{
+    pending.name = name;
+    pending.file = std::make_unique<CFile>(InMapRoot(name).c_str(), false);
+    if (pending.file->OpenForReplacing(false))
+        return true;
+    GB_Warning("SaveMap\n\ncannot write %s of the map folder %s", name,
+               Grundbau::GB_File_GetPathAliasReplacement(Grundbau::GB_File_FindPathAlias(kMapRootAlias)));
+    return false;
+}
+
+bool ParseGuid(Grundbau::CIniFileReader& ini, uint8_t (&guid)[16])
+{
+    uint8_t bytes[16];
+    for (uint8_t& b : bytes)
+    {
+        if (ini.PeekValueType() != Grundbau::CIniFileReader::VT_Number)
+            return false;
+        int value = ini.ReadInt();
+        if (value < 0 || value > 255)
+            return false;
+        b = uint8_t(value);
+    }
+    std::memcpy(guid, bytes, sizeof(guid));
+    return true;
+}
+
+// [logiccontrol] "mapsize": false when missing; out of range is reported.
+bool ReadMapSize(Grundbau::CIniFileReader& ini, int& w, int& h, bool& inRange)
+{
+    inRange = false;
+    if (!ini.FindSection("logiccontrol") || !ini.FindKey("mapsize"))
+        return false;
+    if (ini.PeekValueType() != Grundbau::CIniFileReader::VT_Number)
+        return true;
+    w = ini.ReadInt();
+    if (ini.PeekValueType() != Grundbau::CIniFileReader::VT_Number)
+        return true;
+    h = ini.ReadInt();
+    inRange = w > 0 && h > 0 && w <= CLandscapeMapStream::kMaxStoredSide && h <= CLandscapeMapStream::kMaxStoredSide;
+    return true;
+}
+
+void ReadIdentity(Grundbau::CIniFileReader& ini)
+{
+    if (ini.FindSection("logiccontrol") && ini.FindKey("mapguid"))
+        ParseGuid(ini, g_GameState.identity.guid);
+    if (CGame* game = CGame::GetInstance())
+        game->EnsureMapGuid();
+    if (ini.FindSection("misc_maptype") && ini.FindKey("maptype") &&
+        ini.PeekValueType() == Grundbau::CIniFileReader::VT_Number)
+        g_GameState.identity.mapType = ini.ReadInt();
+}
+
+bool LoadPackForStart(const char* pack, bool startClock, bool keep) { return LoadMap(nullptr, pack, startClock, keep, false); }
+bool LoadFolderForStart(const char* folder, bool startClock, bool keep)
+{
+    return LoadMapFromFolder(folder, startClock, keep, false);
+}
+} // namespace
+
+void SetStaticObjectRemoval(const SStaticObjectRemoval& removal) { g_removal = removal; }
+void SetMapIniReaders(const SMapIniReaders& readers) { g_iniReaders = readers; }
+
+void RegisterMapLoaders(SGameLoaders& loaders)
+{
+    loaders.loadMapFromPack = &LoadPackForStart;
+    loaders.loadMapFromFolder = &LoadFolderForStart;
+}
+
+void WriteMapIni(CFile& file, int width, int height, const uint8_t (&guid)[16])
+{
+    file.Printf("// DO NOT EDIT! FILE IS GENERATED!\r\n\r\n");
+    file.Printf("// Start of NJ7Logic::CGame part\r\n\r\n");
+    file.Printf("[logiccontrol]\r\n");
+    file.Printf("version %d\r\n", 1);
+    file.Printf("mapsize %d %d\r\n", width, height);
+    file.Printf("mapguid");
+    for (uint8_t b : guid)
+        file.Printf(" %d", b);
+    file.Printf("\r\n[logiccontrolend]\r\n\r\n");
+    for (const char* name : kIncludes)
+        file.Printf("#include \"%s\\%s\"\r\n", kMapRootAlias, name);
+    file.Printf("\r\n// End of NJ7Logic::CGame part\r\n");
+}
+
+bool WriteMapData(CFile& file)
+{
+    Grundbau::CMemoryBlock buffer(kChunkBufferStep, 0);
+    Grundbau::CMemoryBlock pack(kChunkBufferStep, 0);
+    CChunkStream stream;
+    stream.Attach(&file);
+    stream.SetWriteBuffer(&buffer);
+    stream.SetPackBuffer(&pack);
+    stream.WriteFileHeader(kMapDataHeader, 0, 0);
+    CLandscapeMapStream::WriteMapOnly(stream);
+    BroadcastStreamEvent(LE_MapDataWritten, stream);
+    stream.WriteFileHeader(kMapDataEnd, 0, 0);
+    return stream.IsWriteOk();
+}
+
+bool ReadMapData(CFile& file)
+{
+    CChunkStream stream;
+    stream.Attach(&file);
+    if (!stream.ExpectFileHeader(kMapDataHeader, 0))
+        return false;
+    if (!CLandscapeMapStream::ReadMapOnly(stream))
+        return false;
+    BroadcastStreamEvent(LE_MapDataRead, stream);
+    return !stream.IsDamaged() && stream.ExpectFileHeader(kMapDataEnd, 0) && !stream.IsDamaged();
+}
+
+bool SaveMap(const char* folder, bool reload, bool mapDatOnly, int width, int height, bool renewGuid)
+{
+    CGame* game = CGame::GetInstance();
+    if (!game || !CGame::IsGameRunning() || !g_LogicMapData.nodes || !folder || !folder[0])
+    {
+        GB_Warning("SaveMap\n\nthere is no map to save");
+        return false;
+    }
+    if (width == 0 && height == 0)
+    {
+        width = g_LogicMapData.cellWidth;
+        height = g_LogicMapData.cellHeight;
+    }
+    // map.ini must describe the map that map.dat holds, or the map cannot be loaded again.
+    if (width != g_LogicMapData.cellWidth || height != g_LogicMapData.cellHeight)
+    {
+        GB_Warning("SaveMap\n\nthe map is %d x %d cells, not %d x %d", g_LogicMapData.cellWidth,
+                   g_LogicMapData.cellHeight, width, height);
+        return false;
+    }
+    if (!IsFolderUsable(folder, "SaveMap"))
+        return false;
+    CSilentFlagsKeeper silentFlags;
+    bool saved = false;
+    {
+        CMapRootAlias alias(folder);
+        if (!alias.IsSet())
+        {
+            GB_Warning("SaveMap\n\nno room for the path alias of %s", folder);
+            return false;
+        }
+        std::vector<SPendingFile> files;
+        bool ok = true;
+        if (!mapDatOnly)
+        {
+            if (renewGuid)
+                game->RenewMapGuid();
+            else
+                game->EnsureMapGuid();
+            Grundbau::GB_File_CreateDirectories(kMapRootAlias);
+            files.resize(3);
+            ok = OpenPending(files[0], "map.ini") && OpenPending(files[1], "mission.inc") &&
+                 OpenPending(files[2], "staticobjects.inc");
+            if (ok)
+            {
+                WriteMapIni(*files[0].file, width, height, g_GameState.identity.guid);
+                WriteMissionSections(*files[1].file);
+                WriteStaticObjects(*files[2].file);
+            }
+        }
+        files.emplace_back();
+        ok = ok && OpenPending(files.back(), "map.dat");
+        if (ok)
+        {
+            if (!mapDatOnly)
+            {
+                bSilentDrops = bSilentRemains = 1;
+                if (g_removal.removeAllHouses)
+                    g_removal.removeAllHouses();
+                bSilentDrops = bSilentRemains = 0;
+                if (g_removal.removeAllGuides)
+                    g_removal.removeAllGuides();
+            }
+            ok = WriteMapData(*files.back().file);
+        }
+        // Every file is complete: only now do they replace the old ones.
+        for (SPendingFile& pending : files)
+            if (ok && !pending.file->Commit())
+            {
+                GB_Warning("SaveMap\n\ncannot replace %s of the map folder %s", pending.name, folder);
+                ok = false;
+            }
+        if (ok && !mapDatOnly)
+            for (const char* name : kExporterIncludes)
+            {
+                std::string path = InMapRoot(name);
+                if (Grundbau::GB_File_Exists(path.c_str()))
+                    continue;
+                CFile empty(path.c_str(), false);
+                if (!empty.OpenForReplacing(false) || !empty.Commit())
+                {
+                    GB_Warning("SaveMap\n\ncannot create %s in the map folder %s", name, folder);
+                    ok = false;
+                }
+            }
+        saved = ok;
+    }
+    if (saved && !mapDatOnly)
+        if (CSessionMapStore* store = CSessionMapStore::GetInstance())
+            store->Clear();
+    if (!reload)
+        return saved;
+    if (!saved)
+        return false;
+    // The copy of the folder name survives the game's destruction by the reload.
+    std::string again = folder;
+    bool startClock = g_GameState.identity.clock.speed > kRunningSpeed;
+    if (!LoadMapFromFolder(again.c_str(), startClock, false, false))
+    {
+        GB_Warning("SaveMap\n\nthe map was saved to %s, but loading it again failed", again.c_str());
+        return false;
+    }
+    return true;
+}
+
+namespace
+{
+bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, bool keepReader, bool gameFlag)
+{
+    CGame* game = CGame::GetInstance();
+    if (!game || (!mapPack && (!folder || !folder[0] || !IsFolderUsable(folder, "LoadMap"))))
+        return false;
+    std::unique_ptr<Grundbau::CLibArchive> pack;
+    std::unique_ptr<CMapRootAlias> alias;
+    std::string iniPath, datPath;
+    // Every map pack holds its files under the same names: the pack of the running game steps
+    // aside while the new one is read, and comes back when nothing was loaded.
+    Grundbau::CArchiveMount* previousPack = mapPack ? g_GameState.mountedUserMap : nullptr;
+    if (previousPack)
+        Grundbau::GB_File_UnregisterArchive(previousPack);
+    auto restorePrevious = [previousPack]() {
+        if (previousPack && g_GameState.mountedUserMap == previousPack)
+            Grundbau::GB_File_RegisterArchive(previousPack);
+    };
+    if (mapPack)
+    {
+        pack = std::make_unique<Grundbau::CLibArchive>(mapPack, false);
+        if (!pack->IsOpen() || Grundbau::GB_File_RegisterArchive(pack.get()) < 0)
+        {
+            GB_Warning("LoadMap\n\ncannot open the map pack %s: %s", mapPack, pack->Reason().c_str());
+            restorePrevious();
+            return false;
+        }
+        iniPath = std::string(kMapPackFolder) + "\\map.ini";
+        datPath = std::string(kMapPackFolder) + "\\map.dat";
+    }
+    else
+    {
+        alias = std::make_unique<CMapRootAlias>(folder);
+        iniPath = InMapRoot("map.ini");
+        datPath = InMapRoot("map.dat");
+    }
+    const char* source = mapPack ? mapPack : folder;
+    // Whatever fails below unmounts the pack again.
+    auto unmount = [&pack]() {
+        if (pack)
+            Grundbau::GB_File_UnregisterArchive(pack.get());
+        pack.reset();
+    };
+
+    auto ini = std::make_unique<Grundbau::CIniFileReader>(iniPath.c_str());
+    int w = 0, h = 0;
+    bool inRange = false;
+    if (!ini->IsLoaded() || !ReadMapSize(*ini, w, h, inRange) || !inRange)
+    {
+        if (ini->IsLoaded() && !inRange)
+            GB_Warning("LoadMap\n\nthe map %s has no valid map size", source);
+        else
+            GB_Warning("LoadMap\n\nthe map %s has no map.ini", source);
+        unmount();
+        restorePrevious();
+        return false;
+    }
+    game->CreateGame(w, h, false, ini.get(), gameFlag ? 1 : 0);
+    ReadIdentity(*ini);
+
+    bool ok = false;
+    {
+        CFile dat(datPath.c_str(), false);
+        dat.SetSoftErrors(true);
+        if (!dat.OpenForReading(false))
+            GB_Warning("LoadMap\n\nthe map %s has no map.dat", source);
+        else if (!ReadMapData(dat))
+            GB_Warning("LoadMap\n\nthe map.dat of %s is damaged or does not belong to its map.ini", source);
+        else
+            ok = true;
+    }
+    if (!ok)
+    {
+        // No half-read map stays: an empty game of the map's size.
+        game->CreateGame(w, h, false, nullptr, 0);
+        unmount();
+        return false;
+    }
+    LoadMissionsFromMapIni(*ini);
+    for (auto read : {g_iniReaders.computerPlayers, g_iniReaders.tradeAgreements, g_iniReaders.multiplayerGoals})
+        if (read)
+            read(*ini);
+    if (pack)
+        g_GameState.mountedUserMap = pack.release();
+    // The kept reader is there for the subscribers of event 22 (weather and music settings).
+    if (keepReader)
+    {
+        std::snprintf(g_GameState.keptMapFolder, sizeof(g_GameState.keptMapFolder), "%s", folder ? folder : "");
+        g_GameState.keptMapIni = ini.release();
+    }
+    BroadcastLogicEvent(LE_GameReady, true, 1, 0, 0);
+    alias.reset();
+    if (startClock)
+        g_GameState.identity.clock.Reset(true);
+    return true;
+}
+
+} // namespace
+
+bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keepReader, bool gameFlag)
+{
+    if (LoadMapOrFail(folder, mapPack, startClock, keepReader, gameFlag))
+        return true;
+    // A failed load never leaves the program without a game: the default one stands in.
+    CGame* game = CGame::GetInstance();
+    if (game && !CGame::IsGameRunning())
+        game->CreateGame(kDefaultGameSize, kDefaultGameSize, false, nullptr, 0);
+    return false;
+}
+
+bool LoadMapFromFolder(const char* folder, bool startClock, bool keepReader, bool gameFlag)
+{
+    return LoadMap(folder, nullptr, startClock, keepReader, gameFlag);
+}
+
+} // namespace NJ7Logic

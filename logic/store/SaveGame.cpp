@@ -1,0 +1,632 @@
+#include "logic/store/SaveGame.h"
+
+#include "base/core/Error.h"
+#include "base/files/File.h"
+#include "base/files/FileFinder.h"
+#include "base/files/LibArchive.h"
+#include "base/core/NoCase.h"
+#include "base/core/Storable.h"
+#include "logic/services/AIServices.h"
+#include "logic/store/ChunkStream.h"
+#include "logic/services/CreatureServices.h"
+#include "logic/Game.h"
+#include "logic/objects/GuideNetManager.h"
+#include "logic/store/LandscapeMapStream.h"
+#include "logic/core/LogicEvents.h"
+#include "logic/map/LogicMap.h"
+#include "logic/missions/MissionData.h"
+#include "logic/missions/MissionInfo.h"
+#include "logic/missions/MultiplayerGoals.h"
+#include "logic/objects/ObjectLists.h"
+#include "logic/players/PlayerData.h"
+#include "logic/players/PlayerStatistics.h"
+#include "logic/store/SaveSnapshot.h"
+#include "logic/store/SessionMapStore.h"
+#include "logic/core/StreamEvents.h"
+#include "logic/players/TradeManager.h"
+#include "logic/players/TributeManager.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+using namespace Grundbau;
+
+namespace NJ7Logic
+{
+
+namespace
+{
+
+constexpr uint32_t kFormatTag = GB_Tag("xsgv");
+constexpr uint32_t kFormatVersion = 1;
+constexpr uint32_t kInfoTag = GB_Tag("xsgi");
+constexpr uint32_t kInfoVersion = 2;
+constexpr uint32_t kIdentityTag = GB_Tag("xgam");
+constexpr uint32_t kIdentityVersion = 1;
+constexpr int kInfoTextSize = 200;
+
+TSaveTimeSource g_timeSource = nullptr;
+
+void LocalTime(int32_t (&time)[7])
+{
+    if (g_timeSource)
+    {
+        g_timeSource(time);
+        return;
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    time[0] = local.tm_year + 1900;
+    time[1] = local.tm_mon + 1;
+    time[2] = local.tm_wday; // 0 Sunday
+    time[3] = local.tm_mday;
+    time[4] = local.tm_hour;
+    time[5] = local.tm_min;
+    time[6] = local.tm_sec;
+}
+
+// Texts are cut to what the reader takes back.
+void WriteStringChunk(CChunkStream& stream, uint32_t tag, const char* text)
+{
+    char cut[kChunkMaxReadString];
+    std::size_t length = strnlen(text, sizeof(cut) - 1);
+    std::memcpy(cut, text, length);
+    cut[length] = 0;
+    stream.BeginChunk(tag, 1);
+    stream.WriteString(cut);
+    stream.EndChunk();
+}
+
+// ---- the managers' chunks
+
+template <class T>
+bool Exists()
+{
+    return T::GetInstance() != nullptr;
+}
+
+template <class T>
+void SaveManager(CChunkStream& stream)
+{
+    if (T* manager = T::GetInstance())
+        manager->Save(stream);
+}
+
+// Managers of the computer players and creature behaviour: made by their layer's factory, then
+// filled from the chunk.
+template <class T>
+void LoadReplaceable(CChunkStream& stream)
+{
+    if (T* manager = T::Create())
+        manager->Load(stream);
+    else
+        stream.SkipChunk();
+}
+
+// The game's own managers: each builds itself from its chunk.
+template <class T>
+void LoadStored(CChunkStream& stream)
+{
+    if (!T::Load(stream))
+        stream.SkipChunk();
+}
+
+template <class T>
+void LoadConstructed(CChunkStream& stream)
+{
+    if (!new (std::nothrow) T(stream))
+        stream.SkipChunk();
+}
+
+void SaveIdentity(CChunkStream& stream)
+{
+    SaveRawChunk(stream, kIdentityTag, kIdentityVersion, &g_GameState.identity, sizeof(g_GameState.identity));
+}
+
+// Mounts the map pack the store names for the save's map, as the current map pack.
+void MountMapPackOfIdentity()
+{
+    CSessionMapStore* store = CSessionMapStore::GetInstance();
+    const SSessionMapEntry* entry = store ? store->FindByGuid(g_GameState.identity.guid) : nullptr;
+    if (!entry || !entry->userMapPack[0] || g_GameState.mountedUserMap)
+        return;
+    auto* pack = new (std::nothrow) CLibArchive(entry->userMapPack, false);
+    if (pack && pack->IsOpen() && GB_File_RegisterArchive(pack) >= 0)
+    {
+        g_GameState.mountedUserMap = pack;
+        return;
+    }
+    GB_Warning("NJ7Logic::ReadGameState\n\nmap pack %s cannot be opened", entry->userMapPack);
+    delete pack;
+}
+
+// Whether the load that runs has read the identity.
+bool g_identityRead = false;
+
+bool IdentityRead() { return g_identityRead; }
+
+void LoadIdentity(CChunkStream& stream)
+{
+    g_identityRead = LoadRawChunk(stream, kIdentityVersion, &g_GameState.identity, sizeof(g_GameState.identity));
+    if (g_identityRead)
+        MountMapPackOfIdentity();
+}
+
+// The logic map and its per-map managers travel as the layer stream of the whole game.
+constexpr uint32_t kLayersTag = GB_Tag("xgma");
+
+void LoadLayers(CChunkStream& stream) { CLandscapeMapStream::LoadWholeGame(stream); }
+
+struct SGameChunk
+{
+    uint32_t tag;
+    const char* manager; // as the game root names it
+    void (*save)(CChunkStream& stream);
+    // Builds the manager from the current chunk (its load constructor).
+    void (*load)(CChunkStream& stream);
+    bool (*exists)();
+};
+
+#define NJ7_STORED(T) SGameChunk{T::kChunkTag, #T, &SaveManager<T>, &LoadStored<T>, &Exists<T>}
+#define NJ7_SERVICE(tag, T, load) SGameChunk{GB_Tag(tag), #T, &SaveManager<T>, &load<T>, &Exists<T>}
+
+// The save game's chunks in the writer's order; the reader dispatches through the same table.
+const SGameChunk kGameChunks[] = {
+    {kIdentityTag, nullptr, &SaveIdentity, &LoadIdentity, &IdentityRead},
+    NJ7_STORED(CPlayerDataManager),
+    {kLayersTag, "CLogicMap", &CLandscapeMapStream::WriteWholeGame, &LoadLayers, &Exists<CLogicMap>},
+    NJ7_STORED(CMissionDataManager),
+    NJ7_SERVICE("xdax", CAIManager, LoadReplaceable),
+    NJ7_STORED(CMapMoveableList),
+    NJ7_STORED(CRouteRecordPool),
+    NJ7_STORED(CHumanList),
+    NJ7_STORED(CTradeManager),
+    NJ7_STORED(CAnimalList),
+    NJ7_STORED(CVehicleList),
+    NJ7_STORED(CMoveableItemList),
+    NJ7_STORED(CHouseList),
+    NJ7_STORED(CGuideNetManager),
+    NJ7_STORED(CPlayerStatisticsManager),
+    NJ7_STORED(CSessionSlotPool),
+    NJ7_STORED(CTributeManager),
+    NJ7_SERVICE("xdes", CSaveSnapshotManager, LoadConstructed),
+    NJ7_SERVICE("xdhp", CPlayerMilitaryAssessment, LoadReplaceable),
+    NJ7_STORED(CMultiplayerGoalManager),
+    NJ7_SERVICE("x2am", CPlayerAutoOrderManager, LoadReplaceable),
+    NJ7_STORED(CMissionInfoManager),
+};
+
+#undef NJ7_STORED
+#undef NJ7_SERVICE
+
+const SGameChunk* FindChunk(uint32_t tag)
+{
+    for (const SGameChunk& chunk : kGameChunks)
+        if (chunk.tag == tag)
+            return &chunk;
+    return nullptr;
+}
+
+std::string TagText(uint32_t tag)
+{
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8)
+    {
+        char c = char(tag >> shift);
+        text += c >= 32 && c <= 126 ? c : '?';
+    }
+    return text;
+}
+
+// Reads the managers' chunks up to 'xend'. Empty on success, else what was wrong.
+std::string ReadManagerChunks(CChunkStream& stream)
+{
+    g_identityRead = false;
+    while (stream.ReadNextChunk())
+    {
+        uint32_t tag = stream.GetTag();
+        const SGameChunk* chunk = FindChunk(tag);
+        if (!chunk)
+        {
+            if (stream.SkipChunk() < 0)
+                break;
+            continue;
+        }
+        if (chunk->exists())
+            return "chunk '" + TagText(tag) + "' stored twice";
+        chunk->load(stream);
+        if (stream.IsDamaged())
+            return "chunk '" + TagText(tag) + "' damaged";
+        if (chunk->manager)
+            TraceManager(chunk->manager, true);
+    }
+    if (stream.IsDamaged() || !stream.IsAtEndMarker())
+        return "chunk sequence damaged";
+    for (const SGameChunk& chunk : kGameChunks)
+        if (!chunk.exists())
+            return "chunk '" + TagText(chunk.tag) + "' missing";
+    return {};
+}
+
+void ReportLoadFailure(CChunkStream& stream, const std::string& reason, int w, int h)
+{
+    const char* path = stream.GetFile() ? stream.GetFile()->GetPath() : "";
+    GB_Warning("NJ7Logic::ReadGameState\n\nsave game %s - %s; a new game of %d x %d was created", path, reason.c_str(),
+               w, h);
+}
+
+} // namespace
+
+bool LoadGameChunk(CChunkStream& stream)
+{
+    const SGameChunk* chunk = stream.HasCurrentChunk() ? FindChunk(stream.GetTag()) : nullptr;
+    if (!chunk)
+        return false;
+    chunk->load(stream);
+    return true;
+}
+
+void SetSaveTimeSource(TSaveTimeSource source) { g_timeSource = source; }
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+void WriteSaveGameInfo(CChunkStream& stream, const char* description, int slot)
+{
+    stream.BeginChunk(kFormatTag, kFormatVersion);
+    stream.EndChunk();
+
+    stream.BeginChunk(kInfoTag, kInfoVersion);
+    WriteStringChunk(stream, GB_Tag("ICis"), description && description[0] ? description : "(no infos)");
+    char mapName[kInfoTextSize] = "";
+    CSessionMapStore* store = CSessionMapStore::GetInstance();
+    if (const SSessionMapEntry* entry = store ? store->FindByGuid(g_GameState.identity.guid) : nullptr)
+        CSessionMapStore::GetDisplayName(*entry, mapName, sizeof(mapName));
+    WriteStringChunk(stream, GB_Tag("ICmn"), mapName);
+    stream.BeginChunk(GB_Tag("ICsi"), 1);
+    stream.WriteInt(slot);
+    stream.EndChunk();
+    char version[kInfoTextSize];
+    GetVersionLine(version, sizeof(version));
+    WriteStringChunk(stream, GB_Tag("ICen"), version);
+    int32_t time[7];
+    LocalTime(time);
+    stream.BeginChunk(GB_Tag("ICti"), 1);
+    for (int32_t value : time)
+        stream.WriteInt(value);
+    stream.EndChunk();
+    stream.BeginChunk(GB_Tag("ICcg"), 1);
+    stream.WriteBytes(g_GameState.identity.guid, sizeof(g_GameState.identity.guid));
+    stream.EndChunk();
+    stream.BeginChunk(GB_Tag("ICxx"), 1);
+    stream.EndChunk();
+    stream.EndChunk();
+}
+
+void WriteGameState(CChunkStream& stream, const char* description, int slot)
+{
+    WriteSaveGameInfo(stream, description, slot);
+    for (const SGameChunk& chunk : kGameChunks)
+        chunk.save(stream);
+    stream.WriteEndMarker();
+    BroadcastStreamEvent(LE_SaveGameWritten, stream);
+}
+
+bool WriteSaveFile(const char* path, const char* description, int slot)
+{
+    CFile file(path, false);
+    if (!file.OpenForReplacing(false))
+    {
+        GB_Warning("NJ7Logic::WriteSaveFile\n\nfile %s cannot be created", path);
+        return false;
+    }
+    CMemoryBlock writeBuffer(kChunkBufferStep);
+    CMemoryBlock packBuffer(kChunkBufferStep);
+    CChunkStream stream;
+    stream.Attach(&file);
+    stream.SetWriteBuffer(&writeBuffer);
+    stream.SetPackBuffer(&packBuffer);
+    WriteGameState(stream, description, slot);
+    if (!stream.IsWriteOk())
+    {
+        GB_Warning("NJ7Logic::WriteSaveFile\n\nfile %s - the game did not fit in memory; the file was not replaced", path);
+        return false;
+    }
+    return file.Commit();
+}
+
+bool SaveGame(const char* name, const char* description, int slot)
+{
+    char path[GB_MAX_PATH];
+    if (!CSaveGameList::MakeSavePath(name, path, sizeof(path)))
+    {
+        GB_Warning("NJ7Logic::SaveGame\n\nsave name \"%s\" refused", name ? name : "");
+        return false;
+    }
+    GB_File_CreateDirectories(CSaveGameList::GetSaveFolder());
+    return WriteSaveFile(path, description, slot);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+int ReadSaveGameInfo(CChunkStream& stream, SSaveGameInfo* info)
+{
+    uint32_t formatVersion, length;
+    if (!stream.ExpectChunk(kFormatTag, formatVersion, length))
+        return -1;
+    stream.SkipChunk();
+    uint32_t infoVersion;
+    if (!stream.ExpectChunk(kInfoTag, infoVersion, length))
+        return -1;
+    if (!info)
+    {
+        stream.SkipChunk();
+        return int(formatVersion);
+    }
+    std::memset(info, 0, sizeof(*info));
+    info->infoVersion = int32_t(formatVersion);
+    info->slot = kSaveSlotNone;
+    if (infoVersion <= 1)
+    {
+        std::snprintf(info->description, sizeof(info->description), "(no infos found)");
+        stream.SkipChunk();
+        return int(formatVersion);
+    }
+    int64_t end = stream.GetPayloadEnd();
+    while (stream.GetPosition() < end && stream.ReadNextChunk())
+    {
+        uint32_t tag = stream.GetTag();
+        int64_t chunkEnd = stream.GetPayloadEnd();
+        if (chunkEnd > end)
+            break;
+        if (tag == GB_Tag("ICxx"))
+        {
+            stream.SkipChunk();
+            break;
+        }
+        if (tag == GB_Tag("ICis"))
+            std::snprintf(info->description, sizeof(info->description), "%s", stream.ReadString());
+        else if (tag == GB_Tag("ICmn"))
+            std::snprintf(info->mapName, sizeof(info->mapName), "%s", stream.ReadString());
+        else if (tag == GB_Tag("ICsi") && stream.GetLength() >= 4)
+            info->slot = stream.ReadInt();
+        else if (tag == GB_Tag("ICti") && stream.GetLength() >= 28)
+            for (int32_t& value : info->time)
+                value = stream.ReadInt();
+        else if (tag == GB_Tag("ICcg") && stream.GetLength() >= 16)
+            stream.ReadBytes(info->mapGuid, sizeof(info->mapGuid));
+        // Each sub-chunk ends where its header says, whatever was read of it.
+        stream.SeekTo(int(chunkEnd));
+        if (stream.IsDamaged())
+            return -1;
+    }
+    // The block ends where its header says.
+    stream.SeekTo(int(end));
+    return stream.IsDamaged() ? -1 : int(formatVersion);
+}
+
+int ReadSaveFileInfo(const char* name, SSaveGameInfo& info)
+{
+    char path[GB_MAX_PATH];
+    if (!CSaveGameList::MakeSavePath(name, path, sizeof(path)))
+        return -1;
+    CFile file(path, false);
+    file.SetSoftErrors(true);
+    if (!file.OpenForReading(false))
+        return -1;
+    CChunkStream stream;
+    stream.Attach(&file);
+    return ReadSaveGameInfo(stream, &info);
+}
+
+bool ReadGameState(CChunkStream& stream, bool flag)
+{
+    (void)flag;
+    CGame* game = CGame::GetInstance();
+    if (!game)
+        return false;
+    if (ReadSaveGameInfo(stream, nullptr) < 0)
+    {
+        GB_Warning("NJ7Logic::ReadGameState\n\nsave game %s - no save game information; the running game stays",
+                   stream.GetFile() ? stream.GetFile()->GetPath() : "");
+        return false;
+    }
+
+    // A failed load leaves a fresh game of the size the running one had.
+    int w = g_LogicMapData.cellWidth > 0 ? g_LogicMapData.cellWidth : 20;
+    int h = g_LogicMapData.cellHeight > 0 ? g_LogicMapData.cellHeight : 20;
+    auto fail = [&](const std::string& reason) {
+        // CreateGame first tears down what was built (the managers that are absent are skipped).
+        g_GameState.running = 1;
+        game->CreateGame(w, h, false, nullptr, 0);
+        ReportLoadFailure(stream, reason, w, h);
+        return false;
+    };
+    game->DestroyGame();
+
+    std::string failure = ReadManagerChunks(stream);
+    if (!failure.empty())
+        return fail(failure);
+    g_GameState.running = 1;
+
+    // The display engine's group follows the marker.
+    BroadcastStreamEvent(LE_SaveGameRead, stream);
+    if (stream.IsDamaged())
+        return fail("display data damaged");
+    BroadcastLogicEvent(LE_GameReady, true, 0, 0, 0);
+    g_GameState.loadedFromSave = 1;
+    g_GameState.loadTimeMs = GetSystemMilliseconds();
+    return true;
+}
+
+bool ReadSaveFile(const char* path, bool flag)
+{
+    if (!GB_File_Exists(path))
+        return false;
+    CFile file(path, false);
+    file.SetSoftErrors(true);
+    if (!file.OpenForReading(false))
+        return false;
+    CMemoryBlock writeBuffer(kChunkBufferStep);
+    CChunkStream stream;
+    stream.Attach(&file);
+    stream.SetWriteBuffer(&writeBuffer);
+    return ReadGameState(stream, flag);
+}
+
+bool LoadGame(const char* name, bool flag)
+{
+    g_GameState.keptMapFolder[0] = 0;
+    if (CSaveGameList* list = CSaveGameList::GetInstance())
+        list->Refresh(false);
+    char path[GB_MAX_PATH];
+    if (!CSaveGameList::MakeSavePath(name, path, sizeof(path)))
+    {
+        GB_Warning("NJ7Logic::LoadGame\n\nsave name \"%s\" refused", name ? name : "");
+        return false;
+    }
+    return ReadSaveFile(path, flag);
+}
+
+void RegisterSaveGameLoaders()
+{
+    SGameLoaders loaders = GetGameLoaders();
+    loaders.loadGame = &LoadGame;
+    loaders.saveGame = [](const char* name, int slot) { return SaveGame(name, nullptr, slot); };
+    SetGameLoaders(loaders);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The save game list
+
+CSaveGameList::CSaveGameList() { Rescan(); }
+
+CSaveGameList::~CSaveGameList() { Clear(); }
+
+void CSaveGameList::Clear() { m_entries.DeleteAll(); }
+
+void CSaveGameList::Refresh(bool force)
+{
+    if (!m_scanned || force)
+        Rescan();
+}
+
+void CSaveGameList::Rescan()
+{
+    Clear();
+    m_scanned = 1;
+    CFileFinder finder;
+    for (bool found = finder.Start(GetSaveFolder(), ".sav", false); found; found = finder.Next())
+    {
+        // The finder gives the folder and the name; the entry keeps the file title.
+        const char* name = finder.GetName();
+        const char* slash = std::strrchr(name, '\\');
+        const char* title = slash ? slash + 1 : name;
+        std::size_t length = std::strlen(title);
+        if (length < 4 || length - 4 >= sizeof(SSaveGameEntry::name))
+            continue;
+        auto* entry = new (std::nothrow) SSaveGameEntry();
+        if (!entry)
+            break;
+        std::memcpy(entry->name, title, length - 4);
+        entry->name[length - 4] = 0;
+        if (ReadSaveFileInfo(entry->name, entry->info) < 0)
+        {
+            delete entry;
+            continue;
+        }
+        entry->id = m_nextId++;
+        InsertSorted(entry);
+    }
+}
+
+namespace
+{
+// Whether a is older than b or as old, by year, month, day, hour, minute and second.
+bool IsOlderOrEqual(const SSaveGameInfo& a, const SSaveGameInfo& b)
+{
+    for (int field : {0, 1, 3, 4, 5, 6})
+        if (a.time[field] != b.time[field])
+            return a.time[field] < b.time[field];
+    return true;
+}
+
+// Negative, zero or positive as a sorts before, with or after b, ignoring the case of letters.
+int CompareNoCase(const char* a, const char* b)
+{
+    for (;; ++a, ++b)
+    {
+        int ca = static_cast<unsigned char>(GB_AsciiLower(*a)), cb = static_cast<unsigned char>(GB_AsciiLower(*b));
+        if (ca != cb || !ca)
+            return ca - cb;
+    }
+}
+
+bool GoesBefore(int mode, const SSaveGameEntry& entry, const SSaveGameEntry& existing)
+{
+    switch (mode)
+    {
+    case CSaveGameList::SortByMapName:
+        return CompareNoCase(existing.info.mapName, entry.info.mapName) > 0;
+    case CSaveGameList::SortByTime:
+        return IsOlderOrEqual(existing.info, entry.info);
+    case CSaveGameList::SortBySlot:
+        return existing.info.slot > entry.info.slot;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+void CSaveGameList::InsertSorted(SSaveGameEntry* entry)
+{
+    Grundbau::CListIterator it(m_entries);
+    for (void* p = it.First(); p; p = it.Next())
+        if (GoesBefore(m_sortMode, *entry, *static_cast<SSaveGameEntry*>(p)))
+        {
+            m_entries.InsertBefore(p, entry);
+            return;
+        }
+    m_entries.AddTail(entry);
+}
+
+const SSaveGameEntry* CSaveGameList::FindById(int id) const
+{
+    Grundbau::CListIterator it(m_entries);
+    for (void* p = it.First(); p; p = it.Next())
+        if (static_cast<const SSaveGameEntry*>(p)->id == id)
+            return static_cast<const SSaveGameEntry*>(p);
+    return nullptr;
+}
+
+const SSaveGameEntry* CSaveGameList::GetEntry(int index) const
+{
+    Grundbau::CListIterator it(m_entries);
+    int i = 0;
+    for (void* p = it.First(); p; p = it.Next(), ++i)
+        if (i == index)
+            return static_cast<const SSaveGameEntry*>(p);
+    return nullptr;
+}
+
+bool CSaveGameList::MakeSavePath(const char* name, char* out, std::size_t size)
+{
+    if (!out || size == 0)
+        return false;
+    out[0] = 0;
+    if (!GB_File_IsSafeName(name))
+        return false;
+    int n = std::snprintf(out, size, "%s%s.sav", GetSaveFolder(), name);
+    if (n < 0 || std::size_t(n) >= size || n >= GB_MAX_PATH)
+    {
+        out[0] = 0;
+        return false;
+    }
+    return true;
+}
+
+} // namespace NJ7Logic

@@ -1,0 +1,109 @@
+// Save games: the whole state of a running game in one chunk-stream file, and the list of the
+// save files in the save folder.
+//
+// A save file holds the format mark 'xsgv', the information block 'xsgi' (description, map name,
+// slot, version line, time of saving, map guid), the map identity 'xgam', one chunk per manager
+// of the game in a fixed order, the 'xend' marker, and after it what the subscribers of event 20
+// append (the display engine's group). Loading destroys the running game and rebuilds every
+// manager from its chunk; a file that turns out damaged leaves a fresh game of the size the old
+// one had.
+#pragma once
+
+#include "base/core/List.h"
+#include "logic/core/Singleton.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace NJ7Logic
+{
+
+class CChunkStream;
+
+constexpr int kSaveSlotNone = 10000;
+
+struct SSaveGameInfo
+{
+    int32_t infoVersion; // the version of 'xsgv'
+    char description[200];
+    char mapName[200];
+    int32_t slot; // 10000 when the file has none
+    // year, month, day of week, day, hour, minute, second (local time)
+    int32_t time[7];
+    uint8_t mapGuid[16];
+};
+
+// Writing. SaveGame and WriteSaveFile write through a temporary file: a save that fails leaves
+// the previous file of that name as it was, and is a warning, not the end of the program.
+bool SaveGame(const char* name, const char* description, int slot);
+bool WriteSaveFile(const char* path, const char* description, int slot);
+void WriteGameState(CChunkStream& stream, const char* description, int slot);
+void WriteSaveGameInfo(CChunkStream& stream, const char* description, int slot);
+
+// Reading. LoadGame and ReadSaveFile are true after a successful read, false when the file is
+// missing or its contents could not be read (then a usable game runs: the old one when the file
+// was refused at its information block, else a fresh one of the old size).
+bool LoadGame(const char* name, bool flag);
+bool ReadSaveFile(const char* path, bool flag);
+bool ReadGameState(CChunkStream& stream, bool flag);
+// The version of 'xsgv', or -1 when the file does not start with 'xsgv' and 'xsgi'.
+int ReadSaveFileInfo(const char* name, SSaveGameInfo& info);
+// Loads the stream's current chunk (its header read) into the manager that owns its tag in the
+// save game, replacing the manager that exists; false, with nothing read, for a tag the save
+// game does not hold.
+bool LoadGameChunk(CChunkStream& stream);
+int ReadSaveGameInfo(CChunkStream& stream, SSaveGameInfo* info);
+
+// Sets the save game calls of the game root (its start requests and stored-map switches).
+void RegisterSaveGameLoaders();
+
+// Replaces the clock of the save time (tests); null: the local time.
+using TSaveTimeSource = void (*)(int32_t (&time)[7]);
+void SetSaveTimeSource(TSaveTimeSource source);
+
+struct SSaveGameEntry
+{
+    char name[100]; // the file title
+    int32_t id;
+    SSaveGameInfo info;
+};
+
+class CSaveGameList : public TSingletonManager<CSaveGameList>
+{
+public:
+    enum TSortMode : int32_t
+    {
+        SortByMapName = 1,
+        SortByTime = 2, // newest first
+        SortBySlot = 3
+    };
+
+    CSaveGameList();
+    ~CSaveGameList();
+
+    void Refresh(bool force);
+    void Rescan();
+    // Takes ownership of the entry.
+    void InsertSorted(SSaveGameEntry* entry);
+    const SSaveGameEntry* FindById(int id) const;
+    void Clear();
+
+    void SetSortMode(int mode) { m_sortMode = mode; }
+    int GetSortMode() const { return m_sortMode; }
+    int GetCount() const { return m_entries.GetCount(); }
+    // The entries in list order.
+    const SSaveGameEntry* GetEntry(int index) const;
+
+    // "tempedit\undosave\" + name + ".sav"; false for a name that would leave the save folder or
+    // does not fit a path.
+    static bool MakeSavePath(const char* name, char* out, std::size_t size);
+    static const char* GetSaveFolder() { return "tempedit\\undosave\\"; }
+
+private:
+    int32_t m_nextId = 1;
+    int32_t m_scanned = 0;
+    int32_t m_sortMode = SortBySlot;
+    Grundbau::CTypedList<SSaveGameEntry> m_entries;
+};
+
+} // namespace NJ7Logic

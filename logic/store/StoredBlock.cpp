@@ -1,0 +1,23 @@
+#include "logic/store/StoredBlock.h"
+
+namespace NJ7Logic
+{
+
+bool IgnoreLogicEvent(int, int, int, int, int)
+{
+    return true;
+}
+
+void CHeldSubscription::Set(bool on)
+{
+    if (on == m_on)
+        return;
+    if (on)
+        SubscribeLogicEvent(m_subscription.event, &IgnoreLogicEvent, m_subscription.user,
+                            m_subscription.priority);
+    else
+        UnsubscribeLogicEvent(m_subscription.event, &IgnoreLogicEvent, m_subscription.user);
+    m_on = on;
+}
+
+} // namespace NJ7Logic

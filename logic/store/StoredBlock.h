@@ -1,0 +1,84 @@
+// Per-game managers whose whole state is one fixed-size block, stored raw as the payload of their
+// chunk. A fresh manager holds the zeroed block; the load constructor reads a chunk of the known
+// version and exact size and keeps the zeroed block for any other version. A block whose counts
+// exceed what it holds is refused (zeroed, stream marked damaged), so that no later reader of
+// the block indexes past it.
+#pragma once
+
+#include "logic/store/ChunkStream.h"
+#include "logic/core/LogicEvents.h"
+#include "logic/core/Singleton.h"
+#include "logic/store/StoredDamage.h"
+
+#include <memory>
+#include <new>
+
+namespace NJ7Logic
+{
+
+// A subscription of a manager whose handler does its work in a later stage of the program;
+// until then it answers true and changes nothing.
+struct SManagerSubscription
+{
+    int event;
+    int user;
+    int priority;
+};
+bool IgnoreLogicEvent(int event, int user, int a, int b, int c);
+
+// Such a subscription, held while the manager lives.
+class CHeldSubscription
+{
+public:
+    explicit CHeldSubscription(const SManagerSubscription& subscription) : m_subscription(subscription) {}
+    ~CHeldSubscription() { Set(false); }
+    CHeldSubscription(const CHeldSubscription&) = delete;
+    CHeldSubscription& operator=(const CHeldSubscription&) = delete;
+    void Set(bool on);
+
+private:
+    SManagerSubscription m_subscription;
+    bool m_on = false;
+};
+
+// TManager gives kChunkTag, kChunkVersion and static bool IsValidBlock(const TBlock&).
+template <class TManager, class TBlock> class TStoredBlockManager : public TSingletonManager<TManager>
+{
+public:
+    void Save(CChunkStream& stream) const
+    {
+        SaveRawChunk(stream, TManager::kChunkTag, TManager::kChunkVersion, m_block.get(),
+                     int(sizeof(TBlock)));
+    }
+    // The load entry of the save-game reader (replaces a manager that exists).
+    static TManager* Load(CChunkStream& stream)
+    {
+        delete TManager::GetInstance();
+        return new (std::nothrow) TManager(stream);
+    }
+    TBlock& GetBlock() { return *m_block; }
+    const TBlock& GetBlock() const { return *m_block; }
+
+protected:
+    TStoredBlockManager() : m_block(new TBlock()) {}
+
+    // Reads the stream's current chunk; true when a block of the known version was taken.
+    bool l_Read(CChunkStream& stream)
+    {
+        if (stream.GetVersion() == TManager::kChunkVersion && stream.GetLength() != sizeof(TBlock))
+            ReportStoredDamage(stream, TManager::kChunkTag,
+                               "a payload of another size than the stored block");
+        if (LoadRawChunk(stream, TManager::kChunkVersion, m_block.get(), int(sizeof(TBlock))))
+        {
+            if (TManager::IsValidBlock(*m_block))
+                return true;
+            ReportStoredDamage(stream, TManager::kChunkTag, "counts beyond what the block holds");
+        }
+        *m_block = TBlock();
+        return false;
+    }
+
+    std::unique_ptr<TBlock> m_block;
+};
+
+} // namespace NJ7Logic

@@ -1,0 +1,447 @@
+// Files, path aliases, case-insensitive resolution and directory work on real temporary trees.
+#include "TestSupport.h"
+#include "base/files/File.h"
+#include "base/files/NativePath.h"
+#include "base/core/System.h"
+
+#include <cstring>
+#include <filesystem>
+#include <strings.h>
+#include <tuple>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Grundbau;
+using namespace TestSupport;
+
+namespace
+{
+
+class FileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GB_File_ClearTables();
+        GB_NativePath_ClearCache();
+    }
+    void TearDown() override { GB_File_ClearTables(); }
+    CTempDir dir;
+};
+
+std::string Built(const char* path)
+{
+    char out[GB_MAX_PATH];
+    EXPECT_TRUE(GB_File_BuildPath(path, out)) << path;
+    return out;
+}
+
+// A stand-in archive: members inside one file on disk.
+class CFakeArchive : public CArchiveMount
+{
+public:
+    CFakeArchive(std::string path, std::vector<std::tuple<std::string, uint32_t, uint32_t>> members)
+        : m_path(std::move(path)), m_members(std::move(members))
+    {
+    }
+    const char* GetArchivePath() const override { return m_path.c_str(); }
+    bool LookupMember(const char* name, uint32_t& offset, uint32_t& size) const override
+    {
+        for (const auto& [n, o, s] : m_members)
+            if (strcasecmp(n.c_str(), name) == 0)
+            {
+                offset = o;
+                size = s;
+                return true;
+            }
+        return false;
+    }
+
+private:
+    std::string m_path;
+    std::vector<std::tuple<std::string, uint32_t, uint32_t>> m_members;
+};
+
+} // namespace
+
+TEST_F(FileTest, BuildsPathsThroughAliasesAndNormalisation)
+{
+    ASSERT_EQ(GB_File_SetPathAlias("$gameroot$", "D:\\game"), 0);
+    ASSERT_EQ(GB_File_SetPathAlias("$maproot$", "maps\\one"), 1);
+    struct
+    {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"$gameroot$\\data\\x.ini", "D:\\game\\data\\x.ini"},
+        {"$GAMEROOT$\\data\\x.ini", "D:\\game\\data\\x.ini"},
+        {"$maproot$\\map.ini", "maps\\one\\map.ini"},
+        {"$maproot$\\$gameroot$", "maps\\one\\$gameroot$"}, // only one alias is replaced
+        {".\\data\\x.ini", "data\\x.ini"},
+        {"data\\\\logic\\\\\\x.ini", "data\\logic\\x.ini"},
+        {"\\\\server\\share\\\\x", "\\\\server\\share\\x"},
+        {".\\", ".\\"}, // two characters: left alone
+        {"$gameroo", "$gameroo"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Built(c.in), c.out) << c.in;
+}
+
+TEST_F(FileTest, AliasTableReplacesFindsRemovesAndFills)
+{
+    EXPECT_EQ(GB_File_SetPathAlias("$a$", "one"), 0);
+    EXPECT_EQ(GB_File_SetPathAlias("$A$", "two"), 0); // same alias, new replacement
+    EXPECT_STREQ(GB_File_GetPathAliasReplacement(0), "two");
+    EXPECT_EQ(GB_File_SetPathAlias("$b$", "x"), 1);
+    EXPECT_EQ(GB_File_SetPathAlias("$c$", "x"), 2);
+    EXPECT_EQ(GB_File_SetPathAlias("$d$", "x"), 3);
+    EXPECT_EQ(GB_File_SetPathAlias("$e$", "x"), 4);
+    EXPECT_EQ(GB_File_SetPathAlias("$f$", "x"), -1);
+    EXPECT_EQ(GB_File_FindPathAlias("$C$"), 2);
+    EXPECT_TRUE(GB_File_RemovePathAlias("$c$"));
+    EXPECT_FALSE(GB_File_RemovePathAlias("$c$"));
+    EXPECT_EQ(GB_File_FindPathAlias("$c$"), -1);
+    EXPECT_EQ(GB_File_SetPathAlias("$f$", "x"), 2); // the freed slot is reused
+}
+
+TEST_F(FileTest, OverLongPathIsRefusedNotCut)
+{
+    std::string longName = "data\\" + std::string(300, 'a') + ".ini";
+    char out[GB_MAX_PATH];
+    EXPECT_FALSE(GB_File_BuildPath(longName.c_str(), out));
+    EXPECT_EQ(std::strlen(out), 259u);
+
+    // An alias may make a short path too long as well.
+    GB_File_SetPathAlias("$gameroot$", std::string(250, 'r').c_str());
+    CFile file("$gameroot$\\data\\x.ini", false);
+    EXPECT_TRUE(file.IsPathTooLong());
+    CReportCapture reports;
+    EXPECT_FALSE(file.OpenForWriting(false));
+    ASSERT_EQ(reports.Warnings().size(), 1u);
+    EXPECT_NE(reports.Warnings()[0].find("path longer than 259 characters"), std::string::npos);
+    EXPECT_FALSE(GB_File_Exists(longName.c_str()));
+    // Nothing was created under a cut name.
+    EXPECT_FALSE(NativeExists(std::string(250, 'r')));
+}
+
+TEST_F(FileTest, ResolvesEveryComponentIgnoringCase)
+{
+    WriteNativeFile(dir.Native("Data/Logic/JobTypes.INI"), "jobs");
+    WriteNativeFile(dir.Native("UserMaps/First.j7e"), "doc");
+
+    CFile file("data\\logic\\jobtypes.ini", false);
+    ASSERT_TRUE(file.OpenForReading(false));
+    char text[4];
+    file.Read(text, 4);
+    EXPECT_EQ(std::string(text, 4), "jobs");
+    file.Close();
+
+    EXPECT_TRUE(GB_File_Exists("DATA\\LOGIC\\JOBTYPES.ini"));
+    EXPECT_TRUE(GB_File_Exists("usermaps\\first.J7E"));
+    EXPECT_FALSE(GB_File_Exists("usermaps\\second.j7e"));
+
+    // Writing through another case reuses the existing folder and file.
+    CFile out("usermaps\\FIRST.j7e", false);
+    ASSERT_TRUE(out.OpenForWriting(false));
+    out.Write("new!", 4);
+    out.Close();
+    EXPECT_EQ(ReadNativeFile(dir.Native("UserMaps/First.j7e")), "new!");
+    EXPECT_FALSE(NativeExists(dir.Native("usermaps")));
+
+    GB_File_CreateDirectories("usermaps\\Packs\\one");
+    EXPECT_TRUE(NativeExists(dir.Native("UserMaps/Packs/one")));
+    EXPECT_FALSE(NativeExists(dir.Native("usermaps")));
+
+    // An exact spelling wins over another case of the same name.
+    WriteNativeFile(dir.Native("UserMaps/first.j7e"), "exact");
+    CFile exact("UserMaps\\first.j7e", true);
+    EXPECT_EQ(exact.Size(), 5u);
+}
+
+TEST_F(FileTest, ResolverSeesChangesMadeOutsideTheProgram)
+{
+    MakeNativeDirs(dir.Native("Saves"));
+    EXPECT_FALSE(GB_File_Exists("saves\\opt_game.ini")); // lists and caches Saves
+    WriteNativeFile(dir.Native("Saves/Opt_Game.ini"), "x");
+    EXPECT_TRUE(GB_File_Exists("saves\\opt_game.ini"));
+    ::unlink(dir.Native("Saves/Opt_Game.ini").c_str());
+    WriteNativeFile(dir.Native("Saves/OPT_GAME.INI"), "yy");
+    CFile file("saves\\opt_game.ini", true);
+    EXPECT_EQ(file.Size(), 2u);
+}
+
+TEST_F(FileTest, AbsolutePathsKeepTheirRoot)
+{
+    WriteNativeFile(dir.Native("Abs/File.txt"), "abc");
+    std::string windowsForm = dir.Path();
+    for (char& c : windowsForm)
+        if (c == '/')
+            c = '\\';
+    CFile file((windowsForm + "\\abs\\file.TXT").c_str(), false);
+    ASSERT_TRUE(file.OpenForReading(false));
+    EXPECT_EQ(file.Size(), 3u);
+    EXPECT_TRUE(GB_IsAbsolutePath("C:\\x"));
+    EXPECT_TRUE(GB_IsAbsolutePath("\\\\server\\x"));
+    EXPECT_TRUE(GB_IsAbsolutePath("/tmp/x"));
+    EXPECT_FALSE(GB_IsAbsolutePath("data\\x"));
+    EXPECT_EQ(GB_PlainNativePath("C:\\a\\b"), "/a/b");
+    EXPECT_EQ(GB_PlainNativePath("\\\\server\\share"), "/server/share");
+}
+
+TEST_F(FileTest, PlainFileOperations)
+{
+    CFile file("Out\\data.bin", false);
+    EXPECT_EQ(file.Read(nullptr, 1), -1); // closed
+    EXPECT_EQ(file.Write("x", 1), -1);
+    EXPECT_EQ(file.Close(), -1);
+    EXPECT_EQ(file.Position(), 0);
+    EXPECT_EQ(file.Size(), 0u);
+    file.SeekToPosition(5); // no effect
+    EXPECT_FALSE(file.OpenForWriting(false)); // folder Out is missing
+    GB_File_CreateDirectories("Out");
+    ASSERT_TRUE(file.OpenForWriting(false));
+    file.WriteU32(0x11223344);
+    file.WriteTrue();
+    file.WriteFalse();
+    file.Printf("%s-%d", "abc", 42);
+    std::string big(3000, 'x');
+    file.Printf("%s", big.c_str()); // cut to 999 characters
+    EXPECT_EQ(file.Position(), 4 + 2 + 6 + 999);
+    EXPECT_EQ(file.Close(), 0);
+
+    std::string bytes = ReadNativeFile(dir.Native("Out/data.bin"));
+    ASSERT_EQ(bytes.size(), 4u + 2 + 6 + 999);
+    EXPECT_EQ(bytes.substr(0, 12), std::string("\x44\x33\x22\x11\x01\x00" "abc-42", 12));
+
+    ASSERT_TRUE(file.OpenForReading(false));
+    EXPECT_EQ(file.Size(), bytes.size());
+    EXPECT_EQ(file.ReadU32(), 0x11223344u);
+    uint8_t flag = 0;
+    file.ReadByte(&flag);
+    EXPECT_EQ(flag, 1);
+    file.SeekToPosition(6);
+    char text[6];
+    EXPECT_EQ(file.Read(text, 6), 6);
+    EXPECT_EQ(std::string(text, 6), "abc-42");
+    EXPECT_EQ(file.Position(), 12);
+    EXPECT_EQ(file.Remaining(), 999u);
+    file.SeekToPosition(0);
+    EXPECT_EQ(file.ReadU8(), 0x44);
+}
+
+TEST_F(FileTest, ReadPastTheEndIsFatal)
+{
+    WriteNativeFile(dir.Native("short.bin"), "1234");
+    EXPECT_EXIT(
+        {
+            CFile file("short.bin", true);
+            char buffer[10];
+            file.Read(buffer, 10);
+        },
+        ::testing::ExitedWithCode(3), "Grundbau: FATAL ERROR:\n\nGrundbau::CFile::Read\n\nfile short.bin - errno");
+}
+
+TEST_F(FileTest, MissingFileIsFatalOnlyWhenAsked)
+{
+    CFile file("missing.bin", false);
+    EXPECT_FALSE(file.OpenForReading(false));
+    EXPECT_EXIT(CFile("missing.bin", true), ::testing::ExitedWithCode(3),
+                "Grundbau::CFile::OpenForReading\n\nfile missing.bin - errno 2: No such file or directory");
+}
+
+TEST_F(FileTest, SoftErrorsMarkTheFileDamagedInsteadOfEnding)
+{
+    WriteNativeFile(dir.Native("short.bin"), "1234");
+    CFile file("short.bin", false);
+    file.SetSoftErrors(true);
+    ASSERT_TRUE(file.OpenForReading(false));
+    char buffer[10];
+    EXPECT_EQ(file.Read(buffer, 10), -1);
+    EXPECT_TRUE(file.IsDamaged());
+    EXPECT_EQ(buffer[9], 0); // zero-filled, never stale
+    EXPECT_EQ(file.Read(buffer, 1), -1); // stays damaged
+    EXPECT_NE(file.DamageText().find("10 bytes asked"), std::string::npos);
+}
+
+TEST_F(FileTest, ArchiveMembersAreBoundedAndRelative)
+{
+    // The archive file: "HEAD" then member a (10 bytes) then member b (6 bytes).
+    WriteNativeFile(dir.Native("Datax/Libs/data0001.lib"), "HEAD0123456789abcdefTAIL");
+    CFakeArchive archive("datax\\libs\\DATA0001.LIB", {{"data\\a.txt", 4, 10}, {"data\\b.txt", 14, 6}});
+    CFakeArchive second("datax\\libs\\data0001.lib", {{"data\\b.txt", 0, 4}});
+    ASSERT_EQ(GB_File_RegisterArchive(&archive), 0);
+    ASSERT_EQ(GB_File_RegisterArchive(&second), 1);
+
+    CFile a("Data\\A.txt", false);
+    ASSERT_TRUE(a.OpenForReading(false));
+    EXPECT_EQ(a.GetArchiveSlot(), 0);
+    EXPECT_EQ(a.Position(), 0);
+    EXPECT_EQ(a.Size(), 10u);
+    a.SeekToPosition(3);
+    EXPECT_EQ(a.ReadU8(), '3');
+    EXPECT_EQ(a.Position(), 4);
+    char rest[6];
+    EXPECT_EQ(a.Read(rest, 6), 6);
+    EXPECT_EQ(std::string(rest, 6), "456789");
+    EXPECT_EQ(a.Remaining(), 0u);
+    a.SetSoftErrors(true);
+    EXPECT_EQ(a.Read(rest, 1), -1); // the next byte belongs to member b
+    EXPECT_TRUE(a.IsDamaged());
+
+    CFile b("data\\b.txt", true); // the earlier slot wins
+    char six[6];
+    b.Read(six, 6);
+    EXPECT_EQ(std::string(six, 6), "abcdef");
+    b.SetSoftErrors(true);
+    b.SeekToPosition(7); // beyond the member: refused
+    EXPECT_TRUE(b.IsDamaged());
+
+    // A file on disk wins over the member.
+    WriteNativeFile(dir.Native("data/b.txt"), "disk");
+    CFile disk("data\\b.txt", true);
+    EXPECT_EQ(disk.GetArchiveSlot(), -1);
+    EXPECT_EQ(disk.Size(), 4u);
+
+    // An absolute path is never looked up in archives.
+    CFakeArchive absolute("datax\\libs\\data0001.lib", {{"C:\\data\\a.txt", 4, 10}});
+    GB_File_UnregisterArchive(&archive);
+    GB_File_UnregisterArchive(&second);
+    GB_File_RegisterArchive(&absolute);
+    EXPECT_FALSE(GB_File_Exists("C:\\data\\a.txt"));
+    EXPECT_EQ(GB_File_UnregisterArchive(&absolute), 0);
+    EXPECT_EQ(GB_File_UnregisterArchive(&absolute), -1);
+    EXPECT_EQ(GB_File_RegisterArchive(nullptr), -1);
+}
+
+TEST_F(FileTest, ReadingAcrossTheEndOfAMemberIsFatal)
+{
+    WriteNativeFile(dir.Native("x.lib"), "0123456789");
+    CFakeArchive archive("x.lib", {{"m", 2, 3}});
+    GB_File_RegisterArchive(&archive);
+    EXPECT_EXIT(
+        {
+            CFile file("m", true);
+            char buffer[4];
+            file.Read(buffer, 4);
+        },
+        ::testing::ExitedWithCode(3), "Grundbau::CFile::Read\n\nfile m - errno");
+}
+
+TEST_F(FileTest, ResolvePathAndExists)
+{
+    WriteNativeFile(dir.Native("Data/X.ini"), "1");
+    char out[GB_MAX_PATH];
+    ASSERT_TRUE(GB_File_ResolvePath(".\\data\\x.ini", out));
+    EXPECT_STREQ(out, "data\\x.ini");
+    EXPECT_FALSE(GB_File_ResolvePath("data\\y.ini", out));
+    EXPECT_EQ(GB_File_NativePath("data\\x.ini"), "Data/X.ini");
+    EXPECT_EQ(GB_File_NativePath("data\\new.ini", true), "Data/new.ini");
+}
+
+TEST_F(FileTest, CreateDirectoriesMakesEveryLevel)
+{
+    GB_File_CreateDirectories("tempedit\\undosave\\x");
+    EXPECT_TRUE(NativeExists(dir.Native("tempedit/undosave/x")));
+    GB_File_CreateDirectories("TempEdit\\UndoSave\\y"); // existing levels are reused
+    EXPECT_TRUE(NativeExists(dir.Native("tempedit/undosave/y")));
+    EXPECT_FALSE(NativeExists(dir.Native("TempEdit")));
+}
+
+TEST_F(FileTest, DeleteDirectoryTreeStaysInsideTheTree)
+{
+    WriteNativeFile(dir.Native("outside/keep.txt"), "keep");
+    WriteNativeFile(dir.Native("Tree/a.txt"), "a");
+    WriteNativeFile(dir.Native("Tree/Sub/b.txt"), "b");
+    WriteNativeFile(dir.Native("Tree/Sub/Deeper/c.txt"), "c");
+    ASSERT_EQ(::symlink(dir.Native("outside").c_str(), dir.Native("Tree/Sub/link").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.Native("outside/keep.txt").c_str(), dir.Native("Tree/filelink").c_str()), 0);
+
+    EXPECT_TRUE(GB_File_DeleteDirectoryTree("tree"));
+    EXPECT_FALSE(NativeExists(dir.Native("Tree")));
+    EXPECT_EQ(ReadNativeFile(dir.Native("outside/keep.txt")), "keep");
+
+    // Folders beginning with '.' are not descended into, so the tree stays and that is reported.
+    WriteNativeFile(dir.Native("Tree2/.hidden/x.txt"), "x");
+    WriteNativeFile(dir.Native("Tree2/y.txt"), "y");
+    EXPECT_FALSE(GB_File_DeleteDirectoryTree("Tree2"));
+    EXPECT_TRUE(NativeExists(dir.Native("Tree2/.hidden/x.txt")));
+    EXPECT_FALSE(NativeExists(dir.Native("Tree2/y.txt")));
+    EXPECT_FALSE(GB_File_DeleteDirectoryTree("nothing"));
+
+    WriteNativeFile(dir.Native("Files/a"), "a");
+    WriteNativeFile(dir.Native("Files/Sub/b"), "b");
+    GB_File_DeleteFilesInDirectory("files");
+    EXPECT_FALSE(NativeExists(dir.Native("Files/a")));
+    EXPECT_TRUE(NativeExists(dir.Native("Files/Sub/b")));
+}
+
+TEST_F(FileTest, ReplacingKeepsTheOldFileUntilCommitted)
+{
+    WriteNativeFile(dir.Native("Maps/One.j7e"), "old");
+    {
+        CFile file("maps\\one.j7e", false);
+        ASSERT_TRUE(file.OpenForReplacing(false));
+        file.Write("new content", 11);
+        EXPECT_EQ(ReadNativeFile(dir.Native("Maps/One.j7e")), "old");
+        // closed without Commit: abandoned
+    }
+    EXPECT_EQ(ReadNativeFile(dir.Native("Maps/One.j7e")), "old");
+    {
+        CFile file("maps\\one.j7e", false);
+        ASSERT_TRUE(file.OpenForReplacing(false));
+        file.Write("new content", 11);
+        EXPECT_TRUE(file.Commit());
+    }
+    EXPECT_EQ(ReadNativeFile(dir.Native("Maps/One.j7e")), "new content");
+    EXPECT_FALSE(NativeExists(dir.Native("maps")));
+
+    // A failing rename (the target is a folder here) is reported, not fatal, and leaves no
+    // temporary file behind.
+    WriteNativeFile(dir.Native("Maps/Busy/inner.txt"), "x");
+    CReportCapture reports;
+    CFile file("maps\\busy", false);
+    ASSERT_TRUE(file.OpenForReplacing(false));
+    file.Write("data", 4);
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(reports.Warnings().size(), 1u);
+    EXPECT_EQ(ReadNativeFile(dir.Native("Maps/Busy/inner.txt")), "x");
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.Native("Maps")))
+        entries += e.path().filename().string().rfind("Busy.", 0) == 0;
+    EXPECT_EQ(entries, 0);
+}
+
+TEST_F(FileTest, SafeNames)
+{
+    struct
+    {
+        const char* name;
+        bool name_ok;
+        bool relative_ok;
+    } cases[] = {
+        {"map one", true, true},        {"..", false, false},        {"a\\b", false, true},
+        {"a/../b", false, false},       {"C:x", false, false},       {"\\abs", false, false},
+        {"", false, false},             {"..\\up", false, false},    {"dots..ok", true, true},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(GB_File_IsSafeName(c.name), c.name_ok) << c.name;
+        EXPECT_EQ(GB_File_IsSafeRelativePath(c.name), c.relative_ok) << c.name;
+    }
+}
+
+TEST_F(FileTest, ChangingTheCurrentFolderNeverUsesAnotherFoldersListing)
+{
+    WriteNativeFile(dir.Native("one/Data/x.ini"), "1");
+    WriteNativeFile(dir.Native("two/DATA/y.ini"), "2");
+    ASSERT_EQ(::chdir(dir.Native("one").c_str()), 0);
+    EXPECT_TRUE(GB_File_Exists("data\\x.ini"));
+    ASSERT_EQ(::chdir(dir.Native("two").c_str()), 0);
+    GB_File_CreateDirectories("data\\new");
+    EXPECT_TRUE(NativeExists(dir.Native("two/DATA/new")));
+    EXPECT_FALSE(NativeExists(dir.Native("two/Data")));
+    EXPECT_TRUE(GB_File_Exists("data\\y.ini"));
+    EXPECT_FALSE(GB_File_Exists("data\\x.ini"));
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+}

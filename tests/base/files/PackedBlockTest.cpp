@@ -1,0 +1,137 @@
+// Packed blocks: the code format's vectors, random round trips, damaged blocks.
+#include "base/files/PackedBlock.h"
+#include "base/core/Bytes.h"
+#include "base/core/Random.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace Grundbau;
+
+namespace
+{
+
+std::vector<uint8_t> Pack(uint32_t method, const std::vector<uint8_t>& source)
+{
+    std::vector<uint8_t> out(GB_PackBlock_MaxSize(static_cast<uint32_t>(source.size())));
+    uint32_t n = PackBlock(method, source.data(), static_cast<uint32_t>(source.size()), out.data(),
+                           static_cast<uint32_t>(out.size()));
+    out.resize(n);
+    return out;
+}
+
+std::vector<uint8_t> Data(const std::vector<uint8_t>& block)
+{
+    return {block.begin() + 16, block.end()};
+}
+
+bool Unpack(const std::vector<uint8_t>& block, std::vector<uint8_t>& out)
+{
+    return UnpackBlock(block.data(), static_cast<uint32_t>(block.size()), out.data(),
+                       static_cast<uint32_t>(out.size()));
+}
+
+} // namespace
+
+TEST(PackedBlockTest, HeaderAndVectors)
+{
+    std::vector<uint8_t> empty = Pack(GB_PACK_RLE8, {});
+    ASSERT_EQ(empty.size(), 16u);
+    EXPECT_EQ(std::string(empty.begin(), empty.begin() + 8), std::string("kcpX8elr"));
+    EXPECT_EQ(GB_GetU32(&empty[8]), 0u);
+    EXPECT_EQ(GB_GetU32(&empty[12]), 16u);
+    std::vector<uint8_t> none;
+    EXPECT_TRUE(Unpack(empty, none));
+
+    std::vector<uint8_t> equal(300, 9);
+    std::vector<uint8_t> block = Pack(GB_PACK_RLE8, equal);
+    EXPECT_EQ(Data(block), (std::vector<uint8_t>{0xFF, 9, 0xFF, 9, 0x80 | 46, 9}));
+    EXPECT_EQ(GB_GetU32(&block[12]), block.size());
+
+    EXPECT_EQ(Data(Pack(GB_PACK_RLE8, {1, 2, 3, 4})), (std::vector<uint8_t>{4, 1, 2, 3, 4}));
+    EXPECT_EQ(Data(Pack(GB_PACK_RLE16, {1, 0, 1, 0, 1, 0, 2, 0})), (std::vector<uint8_t>{0x83, 1, 0, 1, 2, 0}));
+    std::vector<uint8_t> raw = Pack(GB_PACK_NONE, {5, 6, 7});
+    EXPECT_EQ(std::string(raw.begin() + 4, raw.begin() + 8), "enon");
+    EXPECT_EQ(Data(raw), (std::vector<uint8_t>{5, 6, 7}));
+
+    std::vector<uint8_t> out(8);
+    uint8_t three[3] = {1, 2, 3};
+    EXPECT_EQ(PackBlock(GB_PACK_RLE16, three, 3, out.data(), 8), 0u); // odd length
+    EXPECT_EQ(PackBlock(GB_Tag("zzzz"), three, 3, out.data(), 8), 0u);
+    EXPECT_EQ(PackBlock(GB_PACK_NONE, three, 3, out.data(), 18), 0u); // needs 19
+    EXPECT_EQ(PackBlock(GB_PACK_RLE8, equal.data(), 300, out.data(), 8), 0u);
+}
+
+TEST(PackedBlockTest, RandomRoundTripsStayWithinTheBound)
+{
+    CRandom random(12345);
+    for (int round = 0; round < 300; ++round)
+    {
+        size_t length = static_cast<size_t>(random.Next() % 2000) * 2;
+        int runChance = static_cast<int>(random.Next() % 100);
+        std::vector<uint8_t> source(length);
+        for (size_t i = 0; i < length; ++i)
+            source[i] = (i > 1 && static_cast<int>(random.Next() % 100) < runChance)
+                            ? source[i - 2]
+                            : static_cast<uint8_t>(random.Next() % 4);
+        for (uint32_t method : {GB_PACK_NONE, GB_PACK_RLE8, GB_PACK_RLE16})
+        {
+            std::vector<uint8_t> block = Pack(method, source);
+            ASSERT_GE(block.size(), 16u);
+            ASSERT_LE(block.size(), GB_PackBlock_MaxSize(static_cast<uint32_t>(length)));
+            std::vector<uint8_t> back(length + 3, 0xAB);
+            ASSERT_TRUE(Unpack(block, back)) << round;
+            EXPECT_TRUE(std::equal(source.begin(), source.end(), back.begin())) << round;
+            EXPECT_EQ(back[length], 0xAB); // nothing beyond the unpacked size
+        }
+    }
+    // The worst case for literals: no two neighbours equal.
+    std::vector<uint8_t> saw(10000);
+    for (size_t i = 0; i < saw.size(); ++i)
+        saw[i] = static_cast<uint8_t>(i);
+    EXPECT_LE(Pack(GB_PACK_RLE8, saw).size(), GB_PackBlock_MaxSize(10000));
+}
+
+TEST(PackedBlockTest, DamagedBlocksAreRefused)
+{
+    std::vector<uint8_t> good = Pack(GB_PACK_RLE8, {1, 2, 3, 3, 3, 3, 3, 4});
+    std::vector<uint8_t> out(8, 0xEE);
+    ASSERT_TRUE(Unpack(good, out));
+
+    struct SCase
+    {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    };
+    const std::vector<SCase> cases = {
+        {"wrong magic", 0, GB_Tag("Xpcx")},
+        {"unknown method", 4, GB_Tag("rle9")},
+        {"total beyond the bytes at hand", 12, 100},
+        {"total inside the header", 12, 8},
+        {"unpacked size larger than the codes give", 8, 7},
+        {"unpacked size smaller than the codes give", 8, 9},
+    };
+    for (const SCase& c : cases)
+    {
+        std::vector<uint8_t> bad = good;
+        GB_PutU32(&bad[c.at], c.value);
+        std::vector<uint8_t> dest(16, 0xEE);
+        EXPECT_FALSE(Unpack(bad, dest)) << c.what;
+    }
+    std::vector<uint8_t> small(7, 0xEE);
+    EXPECT_FALSE(Unpack(good, small));
+    EXPECT_EQ(small, std::vector<uint8_t>(7, 0xEE)); // refused before writing
+
+    // Codes that would run past the data or the destination.
+    std::vector<uint8_t> cut = good;
+    cut.pop_back();
+    GB_PutU32(&cut[12], static_cast<uint32_t>(cut.size()));
+    EXPECT_FALSE(Unpack(cut, out));
+    std::vector<uint8_t> longRun = Pack(GB_PACK_RLE8, std::vector<uint8_t>(100, 1));
+    GB_PutU32(&longRun[8], 50);
+    std::vector<uint8_t> fifty(50);
+    EXPECT_FALSE(Unpack(longRun, fifty));
+    std::vector<uint8_t> header(good.begin(), good.begin() + 10);
+    EXPECT_FALSE(Unpack(header, out));
+}

@@ -1,0 +1,176 @@
+#include "CreatureFixture.h"
+
+#include "base/core/Random.h"
+
+using namespace CreatureTest;
+using NJ7Creatures::GetRegionNodeCount;
+
+namespace
+{
+
+// The region id of a cell's vertex node.
+int RegionOfCell(int cx, int cy) { return CLogicMap::GetNode(NJ7Logic::CellVertexNode(CMapPos(cx, cy))).region; }
+
+// A sea of 40 x 30 cells with two islands three cells apart: the left one 6 cells wide, the
+// right one 8.
+class IslandTest : public ::testing::Test
+{
+protected:
+    IslandTest() : m_world(40, 30, kWater)
+    {
+        CCreatureWorld::PaintRect(5, 8, 11, 15, kMeadow);
+        CCreatureWorld::PaintRect(14, 8, 22, 15, kMeadow);
+        m_left = RegionOfCell(7, 10);
+        m_right = RegionOfCell(18, 10);
+        m_sea = RegionOfCell(30, 20);
+    }
+    CCreatureWorld m_world;
+    int m_left = 0, m_right = 0, m_sea = 0;
+};
+
+} // namespace
+
+TEST_F(IslandTest, BridgeJoinsAndItsRemovalSplits)
+{
+    ExpectRegionsMatchOracle("islands");
+    ASSERT_NE(m_left, 0);
+    ASSERT_NE(m_right, 0);
+    ASSERT_NE(m_left, m_right);
+    const int leftCount = GetRegionNodeCount(m_left), rightCount = GetRegionNodeCount(m_right);
+
+    // The bridge joins both into the region met first in the changed rectangle: the left one.
+    CCreatureWorld::PaintRect(11, 11, 14, 12, kMeadow);
+    ExpectRegionsMatchOracle("joined");
+    EXPECT_EQ(RegionOfCell(7, 10), m_left);
+    EXPECT_EQ(RegionOfCell(18, 10), m_left);
+    EXPECT_GT(GetRegionNodeCount(m_left), leftCount + rightCount);
+    EXPECT_EQ(RegionOfCell(30, 20), m_sea);
+    ExpectEqualsFullRecompute("joined");
+
+    // Without it again, the larger right side keeps the id and the left side gets another.
+    CCreatureWorld::PaintRect(11, 11, 14, 12, kWater);
+    ExpectRegionsMatchOracle("split");
+    EXPECT_EQ(RegionOfCell(18, 10), m_left);
+    EXPECT_EQ(GetRegionNodeCount(m_left), rightCount);
+    const int newLeft = RegionOfCell(7, 10);
+    EXPECT_NE(newLeft, 0);
+    EXPECT_NE(newLeft, m_left);
+    EXPECT_EQ(GetRegionNodeCount(newLeft), leftCount);
+    EXPECT_EQ(RegionOfCell(30, 20), m_sea);
+    ExpectEqualsFullRecompute("split");
+}
+
+TEST_F(IslandTest, SmallSidesHaveNoRegion)
+{
+    // A one-cell islet joined to the left island by a strip, then cut off: alone it is below 20
+    // nodes and its nodes carry no region.
+    CCreatureWorld::PaintRect(2, 11, 5, 12, kMeadow);
+    ExpectRegionsMatchOracle("islet joined");
+    EXPECT_EQ(RegionOfCell(2, 11), m_left);
+    CCreatureWorld::PaintRect(3, 11, 5, 12, kWater);
+    ExpectRegionsMatchOracle("islet cut off");
+    EXPECT_EQ(RegionOfCell(2, 11), 0);
+    EXPECT_EQ(RegionOfCell(7, 10), m_left);
+    ExpectEqualsFullRecompute("islet");
+
+    // Growing an islet triangle by triangle: no region until it reaches 20 nodes.
+    bool sawSmall = false, sawRegion = false;
+    const CMapPos cells[] = {{30, 5}, {31, 5}, {30, 6}, {31, 6}};
+    for (const CMapPos& cell : cells)
+        for (bool triangleA : {true, false})
+        {
+            CMapChangeBatch::Begin();
+            CLogicMap::SetCellPattern(cell, triangleA, kForest);
+            CMapChangeBatch::End();
+            ExpectRegionsMatchOracle("growing islet");
+            const int id = RegionOfCell(30, 5);
+            sawSmall |= id == 0;
+            sawRegion |= id != 0;
+        }
+    EXPECT_TRUE(sawSmall);
+    EXPECT_TRUE(sawRegion);
+}
+
+TEST_F(IslandTest, SunkLandJoinsTheSea)
+{
+    const int before = GetRegionNodeCount(m_left);
+    const int seaBefore = GetRegionNodeCount(m_sea);
+    // The left island's west coast sinks.
+    CCreatureWorld::PaintRect(5, 8, 7, 15, kDeepWater);
+    ExpectRegionsMatchOracle("sunk");
+    EXPECT_EQ(RegionOfCell(5, 10), m_sea);
+    EXPECT_EQ(RegionOfCell(8, 10), m_left);
+    const int lost = before - GetRegionNodeCount(m_left);
+    EXPECT_GT(lost, 0);
+    EXPECT_GT(GetRegionNodeCount(m_sea), seaBefore);
+    ExpectEqualsFullRecompute("sunk");
+
+    // The whole right island sinks: its id is freed, the sea keeps its own.
+    CCreatureWorld::PaintRect(14, 8, 22, 15, kWater);
+    ExpectRegionsMatchOracle("island gone");
+    EXPECT_EQ(RegionOfCell(18, 10), m_sea);
+    EXPECT_FALSE(NJ7Creatures::IsRegionValid(m_right));
+}
+
+TEST_F(IslandTest, LargeChangeRelabelsInRowOrder)
+{
+    // More than three quarters of the map in one batch.
+    Grundbau::CRandom random(77);
+    CMapChangeBatch::Begin();
+    for (int y = 2; y < 28; ++y)
+        for (int x = 2; x < 38; ++x)
+            CCreatureWorld::Paint(CMapPos(x, y), 0, (random.Next() % 3) ? kWater : kForest);
+    CMapChangeBatch::End();
+    ExpectRegionsMatchOracle("large change");
+    std::vector<int> first(size_t(g_LogicMapData.regionCount), -1);
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        if (first[g_LogicMapData.nodes[i].region] == -1)
+            first[g_LogicMapData.nodes[i].region] = i;
+    for (int id = 2; id < g_LogicMapData.regionCount; ++id)
+        EXPECT_LT(first[size_t(id - 1)], first[size_t(id)]) << id;
+    // The relabelled area covers every node whose id changed.
+    const NJ7Logic::SDirtyBox& area = NJ7Creatures::GetRelabelledArea();
+    EXPECT_FALSE(area.IsEmpty());
+}
+
+TEST(RegionLabelling, LargeRegionsAreWhole)
+{
+    // One land mass of more than three lists' worth of nodes.
+    CCreatureWorld world(60, 60, kMeadow);
+    ExpectRegionsMatchOracle("land");
+    EXPECT_EQ(g_LogicMapData.regionCount, 2);
+    EXPECT_GT(GetRegionNodeCount(1), 12000);
+    // A lake in its middle, and a channel that cuts the land in two.
+    CCreatureWorld::PaintBatch(CMapPos(30, 30), 4, kWater);
+    ExpectRegionsMatchOracle("lake");
+    CCreatureWorld::PaintRect(2, 29, 58, 31, kWater);
+    ExpectRegionsMatchOracle("channel");
+    ExpectEqualsFullRecompute("channel");
+}
+
+TEST(RegionLabelling, FullTableFallsBackToWholeMapRelabelling)
+{
+    // Islets of 2 x 2 cells, more than the table holds, and open sea in the south-east.
+    CCreatureWorld world(80, 80, kWater);
+    CMapChangeBatch::Begin();
+    for (int cy = 3; cy + 2 < 78; cy += 4)
+        for (int cx = 3; cx + 2 < 78; cx += 4)
+            for (int y = cy; y < cy + 2 && (cx < 56 || cy < 56); ++y)
+                for (int x = cx; x < cx + 2; ++x)
+                    CCreatureWorld::Paint(CMapPos(x, y), 0, kMeadow);
+    CMapChangeBatch::End();
+    EXPECT_EQ(g_LogicMapData.regionCount, NJ7Logic::kMaxRegions);
+    CreatureOracles::SComponents c = CreatureOracles::LabelComponents();
+    ASSERT_GE(c.size[size_t(c.component[size_t(CreatureOracles::Index(NJ7Logic::CellVertexNode(CMapPos(3, 3))))])], 20);
+
+    // A new islet in a gap: no slot is left, so the whole map is relabelled.
+    CCreatureWorld::PaintRect(65, 65, 68, 68, kForest);
+    const SDerivedState local = SDerivedState::Take();
+    NJ7Creatures::RelabelAllRegions();
+    const SDerivedState full = SDerivedState::Take();
+    EXPECT_EQ(local.count, full.count);
+    bool same = true;
+    for (size_t i = 0; i < local.nodes.size(); ++i)
+        same &= local.nodes[i].region == full.nodes[i].region;
+    EXPECT_TRUE(same);
+}

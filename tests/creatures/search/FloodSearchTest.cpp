@@ -1,0 +1,181 @@
+#include "CreatureFixture.h"
+
+#include "base/core/Random.h"
+#include "creatures/search/FloodSearch.h"
+
+#include <set>
+
+using namespace CreatureTest;
+using NJ7Creatures::FloodSearch;
+using NJ7Creatures::SFloodSearchContext;
+
+namespace
+{
+
+struct SVisit
+{
+    CMapPos node;
+    int step;
+};
+
+struct SRecorder
+{
+    std::vector<SVisit> visits;
+    int stopAfter = -1; // stop when this many nodes were seen
+};
+
+bool Record(const CMapPos& node, SFloodSearchContext& context)
+{
+    auto* recorder = static_cast<SRecorder*>(context.user);
+    recorder->visits.push_back({node, context.step});
+    return recorder->stopAfter >= 0 && int(recorder->visits.size()) >= recorder->stopAfter;
+}
+
+std::vector<SVisit> Search(const CMapPos& start, int maxDistance, bool skipBlocked, bool weighted)
+{
+    SRecorder recorder;
+    EXPECT_FALSE(FloodSearch(start, maxDistance, skipBlocked, &Record, &recorder, weighted));
+    return recorder.visits;
+}
+
+// Every node once, with the oracle's ring (plain) or first-reach level (weighted); in weighted
+// mode the step a node is reported with is the level of the node it was reached from plus one.
+void ExpectMatchesOracle(const CMapPos& start, int maxDistance, bool skipBlocked, bool weighted,
+                         CreatureOracles::SDistances& work)
+{
+    SCOPED_TRACE(::testing::Message() << "start " << start.x << "," << start.y << " distance " << maxDistance
+                                      << (weighted ? " weighted" : " plain") << (skipBlocked ? " skip" : ""));
+    std::vector<CreatureOracles::SReached> expected;
+    if (weighted)
+        CreatureOracles::Dijkstra(start, maxDistance, skipBlocked, work, expected);
+    else
+        CreatureOracles::BreadthFirst(start, maxDistance, skipBlocked, work, expected);
+    std::map<int, int> expectedStep;
+    for (const auto& r : expected)
+    {
+        int cost = CreatureOracles::EntryCost(CLogicMap::GetNode(r.node));
+        expectedStep[CreatureOracles::Index(r.node)] =
+            r.node == start ? 0 : (weighted ? r.distance - cost + 1 : r.distance);
+    }
+    std::map<int, int> seen;
+    for (const SVisit& v : Search(start, maxDistance, skipBlocked, weighted))
+        ASSERT_TRUE(seen.emplace(CreatureOracles::Index(v.node), v.step).second) << "reported twice";
+    EXPECT_EQ(seen, expectedStep);
+}
+
+class FloodSearchTest : public ::testing::Test
+{
+protected:
+    FloodSearchTest() : m_world(30, 30, kMeadow) {}
+    CCreatureWorld m_world;
+};
+
+} // namespace
+
+TEST_F(FloodSearchTest, StartAcceptedLimitAndSmallRadii)
+{
+    // A visitor that accepts the start ends the search before any mark is written.
+    std::fill_n(g_LogicMapData.searchMarks, g_LogicMapData.nodeCount, uint16_t(7));
+    SRecorder accept;
+    accept.stopAfter = 1;
+    EXPECT_TRUE(FloodSearch(CMapPos(30, 30), 5, false, &Record, &accept, true));
+    EXPECT_EQ(accept.visits.size(), 1u);
+    EXPECT_EQ(accept.visits[0].step, 0);
+    EXPECT_TRUE(std::all_of(g_LogicMapData.searchMarks, g_LogicMapData.searchMarks + g_LogicMapData.nodeCount,
+                            [](uint16_t m) { return m == 7; }));
+
+    // Above 511: false without a visit.
+    SRecorder none;
+    EXPECT_FALSE(FloodSearch(CMapPos(30, 30), 512, false, &Record, &none, false));
+    EXPECT_FALSE(FloodSearch(CMapPos(30, 30), 512, false, &Record, &none, true));
+    EXPECT_TRUE(none.visits.empty());
+
+    // Plain mode: distance 1 gives the start and its six neighbours; 3 gives rings 1 and 2.
+    auto one = Search(CMapPos(30, 30), 1, false, false);
+    EXPECT_EQ(one.size(), 7u);
+    auto three = Search(CMapPos(30, 30), 3, false, false);
+    EXPECT_EQ(three.size(), 1u + 6u + 12u);
+    EXPECT_EQ(three.back().step, 2);
+
+    // A visitor may stop the search at any node.
+    SRecorder stop;
+    stop.stopAfter = 5;
+    EXPECT_TRUE(FloodSearch(CMapPos(30, 30), 40, false, &Record, &stop, true));
+    EXPECT_EQ(stop.visits.size(), 5u);
+}
+
+TEST_F(FloodSearchTest, CostZeroBlockedAndRoads)
+{
+    CMapPos start(30, 30);
+    // A node of cost 0 (here: made so by hand) is reported by plain mode only.
+    CMapPos hole(32, 30);
+    Node(hole.x, hole.y).walkState &= uint8_t(~NJ7Logic::kNodeWalkCostMask);
+    auto has = [](const std::vector<SVisit>& visits, const CMapPos& node) {
+        return std::any_of(visits.begin(), visits.end(), [&](const SVisit& v) { return v.node == node; });
+    };
+    EXPECT_FALSE(has(Search(start, 5, false, true), hole));
+    EXPECT_TRUE(has(Search(start, 5, false, false), hole));
+
+    // Blocked nodes are reported and expanded unless skipped.
+    m_world.Fill(kMeadow);
+    CMapChangeBatch::Begin();
+    ASSERT_TRUE(m_world.PlaceTree(CMapPos(31, 30)));
+    CMapChangeBatch::End();
+    CreatureOracles::SDistances work;
+    work.Prepare();
+    for (bool weighted : {false, true})
+        for (bool skip : {false, true})
+            ExpectMatchesOracle(start, 4, skip, weighted, work);
+    EXPECT_TRUE(has(Search(start, 4, false, true), CMapPos(31, 30)));
+    EXPECT_FALSE(has(Search(start, 4, true, true), CMapPos(31, 30)));
+
+    // On a road (cost 1) the weighted search goes twice as far as on meadow (cost 2).
+    CMapChangeBatch::Begin();
+    for (int x = 8; x < 52; ++x)
+        CLogicMap::SetRoad(CMapPos(x, 30), true);
+    CMapChangeBatch::End();
+    int farthest = 0;
+    for (const SVisit& v : Search(start, 6, false, true))
+        if (v.node.y == 30)
+            farthest = std::max(farthest, std::abs(v.node.x - 30));
+    EXPECT_EQ(farthest, 12);
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        g_LogicMapData.nodes[i].marks &= uint8_t(~NJ7Logic::kMarkRoad);
+    m_world.Fill(kMeadow);
+    farthest = 0;
+    for (const SVisit& v : Search(start, 6, false, true))
+        farthest = std::max(farthest, std::abs(v.node.x - 30));
+    EXPECT_EQ(farthest, 6);
+}
+
+// Random terrain (land of four costs, water, neither) with roads and trees: both modes against
+// the textbook searches, from random starts and distances, over marks left behind by earlier
+// searches and by junk.
+TEST_F(FloodSearchTest, MatchesTextbookSearchesOnRandomTerrain)
+{
+    Grundbau::CRandom random(913);
+    const int patterns[] = {kMeadow, kForest, kRock, kCliff, kWater, kDeepWater, kBorder};
+    CMapChangeBatch::Begin();
+    for (int y = 2; y < 28; ++y)
+        for (int x = 2; x < 28; ++x)
+        {
+            CLogicMap::SetCellPattern(CMapPos(x, y), true, patterns[random.Next() % 7]);
+            CLogicMap::SetCellPattern(CMapPos(x, y), false, patterns[random.Next() % 7]);
+        }
+    for (int i = 0; i < 80; ++i)
+        CLogicMap::SetRoad(CMapPos(int(random.Next() % 60), int(random.Next() % 60)), true);
+    for (int i = 0; i < 40; ++i)
+        m_world.PlaceTree(CMapPos(int(random.Next() % 60), int(random.Next() % 60)));
+    CMapChangeBatch::End();
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        g_LogicMapData.searchMarks[i] = uint16_t(random.Next());
+
+    CreatureOracles::SDistances work;
+    work.Prepare();
+    const int distances[] = {1, 2, 3, 5, 8, 13, 40, 511};
+    for (int i = 0; i < 120; ++i)
+    {
+        CMapPos start(int(random.Next() % 60), int(random.Next() % 60));
+        ExpectMatchesOracle(start, distances[i % 8], (i & 1) != 0, (i & 2) != 0, work);
+    }
+}

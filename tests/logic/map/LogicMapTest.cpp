@@ -1,0 +1,382 @@
+#include "LogicFixture.h"
+
+#include "logic/services/CreatureServices.h"
+
+#include <string>
+
+using namespace NJ7Logic;
+using namespace LogicTest;
+
+TEST_F(LogicMapTest, SizesAndTheBorderRingThatRefusesEveryEdit)
+{
+    EXPECT_EQ(g_LogicMapData.nodeWidth, 40);
+    EXPECT_EQ(g_LogicMapData.nodeHeight, 40);
+    EXPECT_EQ(g_LogicMapData.nodeCount, 1600);
+    EXPECT_EQ(g_LogicMapData.regionCount, 1);
+    EXPECT_EQ(Node(7, 9).firstMoveable, -1);
+    CMapChangeBatch::Begin();
+    for (int v : {0, 1, 18, 19})
+        for (CMapPos cell : {CMapPos(v, 10), CMapPos(10, v)})
+        {
+            EXPECT_FALSE(CLogicMap::SetCellPattern(cell, true, kPatternWater));
+            CLogicMap::SetCellHeight(cell, 100);
+            CLogicMap::AddCellHeight(cell, 100);
+            EXPECT_EQ(CLogicMap::GetCell(cell).height, 0);
+            CMapPos vertex = CellVertexNode(cell);
+            EXPECT_FALSE(CLogicMap::SetRoad(vertex, true));
+            EXPECT_FALSE(CLogicMap::PlaceLandscape(vertex, kTypeTree, 3, m_tree, true, -1));
+        }
+    EXPECT_FALSE(CLogicMap::SetRoad(CMapPos(-1, 10), true));
+    EXPECT_EQ(CLogicMap::GetNodeChecked(CMapPos(40, 3)), nullptr);
+    EXPECT_EQ(CLogicMap::GetCellAt(20, 3), nullptr);
+    EXPECT_EQ(CLogicMap::GetNodeByIndex(1600), nullptr);
+    EXPECT_EQ(CLogicMap::GetNodeByIndex(-1), nullptr);
+    EXPECT_NE(CLogicMap::GetNodeAt(39, 39), nullptr);
+    CMapChangeBatch::End();
+    EXPECT_TRUE(g_changes.empty());
+}
+
+TEST_F(LogicMapTest, HeightsAreClampedAndOnlyChangesAreAnnounced)
+{
+    CMapPos cell(5, 6);
+    CMapChangeBatch::Begin();
+    CLogicMap::SetCellHeight(cell, 300);
+    EXPECT_EQ(CLogicMap::GetCell(cell).height, 250);
+    CLogicMap::SetCellHeight(cell, 5);
+    CLogicMap::AddCellHeight(cell, -10);
+    EXPECT_EQ(CLogicMap::GetCell(cell).height, 0);
+    CLogicMap::SetCellHeight(cell, 0);
+    CLogicMap::AddCellHeight(cell, -3);
+    CMapChangeBatch::End();
+    EXPECT_EQ(g_changes, (std::vector<SChange>{{MC_Height, CMapPos(10, 12), 0}, {MC_Height, CMapPos(10, 12), 0},
+                                               {MC_Height, CMapPos(10, 12), 0}}));
+}
+
+TEST_F(LogicMapTest, NodeHeightsAverageWithTheNeighbourCellAndWrap)
+{
+    // Cell (c, r) gets height 10 * c + r, below 250.
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 20; ++c)
+            CLogicMap::GetCell(CMapPos(c, r)).height = uint8_t(10 * c + r);
+    EXPECT_EQ(CLogicMap::GetNodeHeight(CMapPos(6, 4)), 32);            // vertex of cell (3, 2)
+    EXPECT_EQ(CLogicMap::GetNodeHeight(CMapPos(7, 4)), (32 + 42) / 2); // right midpoint
+    EXPECT_EQ(CLogicMap::GetNodeHeight(CMapPos(5, 5)), (32 + 23) / 2); // down-left on an even row
+    EXPECT_EQ(CLogicMap::GetNodeHeight(CMapPos(6, 5)), (32 + 33) / 2); // down-right on an even row
+    EXPECT_EQ(CLogicMap::GetNodeHeight(CMapPos(7, 7)), (33 + 44) / 2); // down-right of (3, 3), an odd row
+    EXPECT_EQ(CLogicMap::GetNodeHeight(CMapPos(8, 7)), (43 + 44) / 2); // down-left of (4, 3), an odd row
+    // The right midpoint of the last cell of row 2 averages with the first cell of that row.
+    EXPECT_EQ(CLogicMap::GetNodeHeight(CMapPos(39, 4)), (192 + 2) / 2);
+}
+
+TEST_F(LogicMapTest, PatternsRoadsAndTerrainKinds)
+{
+    CMapPos cell(6, 6);
+    CMapChangeBatch::Begin();
+    EXPECT_FALSE(CLogicMap::SetCellPattern(cell, true, kPatternLand)); // unchanged
+    EXPECT_TRUE(CLogicMap::SetCellPattern(cell, true, kPatternWater));
+    EXPECT_TRUE(CLogicMap::SetRoad(CMapPos(11, 11), true));
+    EXPECT_FALSE(CLogicMap::SetRoad(CMapPos(11, 11), true));
+    EXPECT_TRUE(CLogicMap::SetRoad(CMapPos(11, 11), false));
+    CMapChangeBatch::End();
+    EXPECT_EQ(g_changes, (std::vector<SChange>{{MC_LogicPattern, CMapPos(12, 12), 0},
+                                               {MC_Road, CMapPos(11, 11), 1},
+                                               {MC_Road, CMapPos(11, 11), 0}}));
+    EXPECT_EQ(CLogicMap::GetCell(cell).patternA, kPatternWater);
+
+    // The six triangles around the vertex node of a cell: B(c), A(c), B(c-1), A((c-1)->5), B(c->4), A(c->5)...
+    CMapPos vertex = CellVertexNode(CMapPos(10, 10));
+    const STrianglePatternTypeData* six[6];
+    EXPECT_TRUE(CLogicMap::GetNodeTrianglePatterns(vertex, six));
+    EXPECT_EQ(GetNodeTerrainKind(vertex), 1);
+    // Water all around one vertex: the cell, its left neighbour and the two cells above.
+    for (CMapPos c : {CMapPos(10, 10), CMapPos(9, 10), CMapPos(9, 9), CMapPos(10, 9)})
+        CLogicMap::GetCell(c).patternA = CLogicMap::GetCell(c).patternB = kPatternWater;
+    EXPECT_EQ(GetNodeTerrainKind(vertex), 2);
+    CLogicMap::GetCell(CMapPos(10, 10)).patternB = 0; // "none": not land, not water
+    EXPECT_EQ(GetNodeTerrainKind(vertex), 0);
+    // Off the grid the triangles do not exist.
+    EXPECT_FALSE(CLogicMap::GetNodeTrianglePatterns(CMapPos(0, 0), six));
+    EXPECT_EQ(GetNodeTerrainKind(CMapPos(0, 0)), 0);
+    const STrianglePatternTypeData* pair[2];
+    EXPECT_FALSE(CLogicMap::GetEdgeTrianglePatterns(vertex, 6, pair));
+}
+
+TEST_F(LogicMapTest, EveryNodePlaceNamesTheTrianglesOfItsEdges)
+{
+    // Give every triangle its own pattern record by writing a distinct index pair per cell is not
+    // possible with 11 records, so check the table through the cells it picks: mark one cell's
+    // triangles and see which edges of which node places report them.
+    CMapPos c(10, 10);
+    auto& cell = CLogicMap::GetCell(c);
+    cell.patternA = kPatternWater;
+    cell.patternB = 3; // a third pattern
+    const STrianglePatternTypeData* water = GetTrianglePatternTypeData(kPatternWater);
+    const STrianglePatternTypeData* third = GetTrianglePatternTypeData(3);
+    CMapPos vertex = CellVertexNode(c);
+    const STrianglePatternTypeData* pair[2];
+    ASSERT_TRUE(CLogicMap::GetEdgeTrianglePatterns(vertex, 1, pair)); // B(c), A(c)
+    EXPECT_EQ(pair[0], third);
+    EXPECT_EQ(pair[1], water);
+    CMapPos right = vertex;
+    right.IncX(); // (x 1, y 0): direction 1 is B(c), B(c)
+    ASSERT_TRUE(CLogicMap::GetEdgeTrianglePatterns(right, 1, pair));
+    EXPECT_EQ(pair[0], third);
+    EXPECT_EQ(pair[1], third);
+    CMapPos lower = vertex;
+    lower.Step(2); // (x 0, y 1): direction 0 is A(c), A(c)
+    ASSERT_TRUE(CLogicMap::GetEdgeTrianglePatterns(lower, 0, pair));
+    EXPECT_EQ(pair[0], water);
+    EXPECT_EQ(pair[1], water);
+    CMapPos lowerRight = vertex;
+    lowerRight.Step(1); // (x 1, y 1): direction 1 is A(c), B(c)
+    ASSERT_TRUE(CLogicMap::GetEdgeTrianglePatterns(lowerRight, 1, pair));
+    EXPECT_EQ(pair[0], water);
+    EXPECT_EQ(pair[1], third);
+}
+
+TEST_F(LogicMapTest, PlacingAndRemovingALandscapeMarksItsAreas)
+{
+    EXPECT_FALSE(Place(10, 10, kTypeTree, 0, m_tree)); // valency 0 on an empty node
+    EXPECT_TRUE(Place(10, 10, kTypeTree, 30, m_tree));
+    const SLogicMapNode& node = Node(10, 10);
+    EXPECT_EQ(node.kind, NK_Landscape);
+    EXPECT_EQ(node.LandscapeType(), kTypeTree);
+    EXPECT_EQ(node.Valency(), 8); // cut to the graphic's maximum (the type allows 10)
+    EXPECT_EQ(node.owner, 255);
+    EXPECT_TRUE(node.IsBlocked());
+    EXPECT_EQ(GetNodeLandscapeGfx(CMapPos(10, 10)), m_tree);
+    for (CMapPos n : {CMapPos(9, 9), CMapPos(10, 9), CMapPos(9, 10), CMapPos(11, 10), CMapPos(9, 11), CMapPos(10, 11)})
+        EXPECT_TRUE(Node(n.x, n.y).marks & kMarkExtraArea) << n.x << "," << n.y;
+    EXPECT_FALSE(Node(11, 11).marks & kMarkExtraArea);
+    EXPECT_EQ(g_changes, (std::vector<SChange>{{MC_Blocked, CMapPos(10, 10), 0},
+                                               {MC_DisplayLandscape, CMapPos(10, 10), 0},
+                                               {MC_LogicLandscape, CMapPos(10, 10), 0}}));
+    EXPECT_FALSE(Place(10, 10, kTypeTree, 8, m_tree)); // the same again
+
+    g_changes.clear();
+    EXPECT_TRUE(Place(10, 10, kTypeTree, 0, m_tree)); // valency 0 removes
+    EXPECT_EQ(Node(10, 10).kind, NK_None);
+    EXPECT_FALSE(Node(10, 10).IsBlocked());
+    EXPECT_FALSE(Node(9, 9).marks & kMarkExtraArea);
+    EXPECT_EQ(GetNodeLandscapeGfx(CMapPos(10, 10)), -1);
+    EXPECT_EQ(CountChanges(MC_LogicLandscape), 1);
+    EXPECT_EQ(CountChanges(MC_Blocked), 1);
+}
+
+TEST_F(LogicMapTest, AMarginRefusesABlockUnlessForcedAndNeighboursKeepTheirMarks)
+{
+    ASSERT_TRUE(Place(10, 10, kTypeTree, 4, m_tree));
+    EXPECT_FALSE(Place(11, 10, kTypeTree, 4, m_tree)); // inside the first tree's margin
+    EXPECT_TRUE(Place(12, 10, kTypeTree, 4, m_tree));  // margins may overlap
+    // Removing the second tree leaves the first one's margin on the shared node (11, 10).
+    EXPECT_TRUE(Place(12, 10, kTypeTree, 0, m_tree));
+    EXPECT_TRUE(Node(11, 10).marks & kMarkExtraArea);
+    EXPECT_FALSE(Node(13, 10).marks & kMarkExtraArea);
+    EXPECT_TRUE(Place(11, 10, kTypeTree, 4, m_tree, true)); // forced
+    EXPECT_EQ(Node(10, 10).kind, NK_Landscape);              // a forced block keeps its neighbours
+    EXPECT_TRUE(Node(11, 10).IsBlocked());
+}
+
+TEST_F(LogicMapTest, FootprintsAndOwnersAndTerrain)
+{
+    ASSERT_TRUE(Place(10, 10, kTypeStone, 3, m_stone, false, 4));
+    EXPECT_EQ(Node(10, 10).owner, 4);
+    for (CMapPos part : {CMapPos(11, 10), CMapPos(12, 10), CMapPos(10, 11), CMapPos(11, 11)})
+    {
+        const SLogicMapNode& n = Node(part.x, part.y);
+        EXPECT_EQ(n.kind, NK_LandscapePart);
+        EXPECT_EQ(part.x + int8_t(n.data2), 10);
+        EXPECT_EQ(part.y + int8_t(n.data3), 10);
+    }
+    EXPECT_FALSE(Place(11, 10, kTypeTree, 1, m_tree)); // a part takes nothing else
+    CMapChangeBatch::Begin();
+    CLogicMap::RemoveLandscape(CMapPos(10, 10));
+    CMapChangeBatch::End();
+    for (CMapPos part : {CMapPos(10, 10), CMapPos(11, 10), CMapPos(12, 10), CMapPos(10, 11), CMapPos(11, 11)})
+    {
+        EXPECT_EQ(Node(part.x, part.y).kind, NK_None);
+        EXPECT_FALSE(Node(part.x, part.y).IsBlocked());
+    }
+    // A footprint that would cover a house is refused.
+    Node(12, 10).kind = NK_House;
+    EXPECT_FALSE(Place(10, 10, kTypeStone, 3, m_stone));
+    Node(12, 10).kind = NK_None;
+
+    // Owners only where the type keeps them; trees only on land, reed only on water.
+    EXPECT_TRUE(Place(20, 20, kTypeTree, 2, m_tree, false, 3));
+    EXPECT_EQ(Node(20, 20).owner, 255);
+    for (CMapPos c : {CMapPos(12, 12), CMapPos(11, 12), CMapPos(11, 11), CMapPos(12, 11)})
+        CLogicMap::GetCell(c).patternA = CLogicMap::GetCell(c).patternB = kPatternWater;
+    CMapPos water = CellVertexNode(CMapPos(12, 12));
+    EXPECT_FALSE(Place(water.x, water.y, kTypeTree, 2, m_tree));
+    EXPECT_TRUE(Place(water.x, water.y, kTypeReed, 2, m_reed));
+    EXPECT_FALSE(Node(water.x, water.y).IsBlocked()); // no block area
+    EXPECT_FALSE(Place(30, 30, 99, 1, m_tree));        // no such type
+
+    // A logic landscape without a display landscape still goes with valency 0.
+    Node(30, 30).kind = NK_Landscape;
+    Node(30, 30).data2 = kTypeTree;
+    Node(30, 30).data3 = 2;
+    EXPECT_TRUE(Place(30, 30, kTypeTree, 0, m_tree));
+    EXPECT_EQ(Node(30, 30).kind, NK_None);
+}
+
+TEST_F(LogicMapTest, LandscapesThatNoLongerFitGoWhenTheBatchEnds)
+{
+    CMapPos vertex = CellVertexNode(CMapPos(12, 12));
+    ASSERT_TRUE(Place(vertex.x, vertex.y, kTypeTree, 2, m_tree));
+    ASSERT_TRUE(Place(vertex.x + 8, vertex.y, kTypeTree, 2, m_tree));
+    CMapChangeBatch::Begin();
+    for (CMapPos c : {CMapPos(12, 12), CMapPos(11, 12), CMapPos(11, 11), CMapPos(12, 11)})
+    {
+        CLogicMap::SetCellPattern(c, true, kPatternWater);
+        CLogicMap::SetCellPattern(c, false, kPatternWater);
+    }
+    EXPECT_EQ(Node(vertex.x, vertex.y).kind, NK_Landscape); // still there inside the batch
+    CMapChangeBatch::End();
+    EXPECT_EQ(Node(vertex.x, vertex.y).kind, NK_None);
+    EXPECT_EQ(Node(vertex.x + 8, vertex.y).kind, NK_Landscape);
+}
+
+TEST_F(LogicMapTest, LandscapeActions)
+{
+    SLandscapeTypeData& tree = g_pLandscapeTypes[kTypeTree];
+    tree.actionCount = 3;
+    tree.actions[0] = {3, kTypeTree, 2, -3, 7};  // chop: three less, result 7
+    tree.actions[1] = {9, kTypeTree, 2, 1, 4};   // grow by one, only the valency
+    tree.actions[2] = {5, kTypeStump, 1, 1, 11}; // fell: becomes a stump
+    m_gfx.Record(m_tree).followUps = {{5, m_stump}, {12, 42}, {2, m_stump}};
+    ASSERT_TRUE(Place(10, 10, kTypeTree, 5, m_tree));
+    g_changes.clear();
+
+    EXPECT_EQ(CLogicMap::ApplyLandscapeAction(CMapPos(10, 10), 9), 4);
+    EXPECT_EQ(Node(10, 10).Valency(), 6);
+    EXPECT_TRUE(g_changes.empty()); // valency only, nothing announced
+    EXPECT_EQ(CLogicMap::ApplyLandscapeAction(CMapPos(10, 10), 3), 7);
+    EXPECT_EQ(Node(10, 10).Valency(), 3);
+    EXPECT_EQ(CLogicMap::ApplyLandscapeAction(CMapPos(10, 10), 1), -1); // no entry
+    EXPECT_EQ(CLogicMap::ApplyLandscapeAction(CMapPos(10, 10), 5), 42); // the follow-up value for key 12
+    EXPECT_EQ(Node(10, 10).LandscapeType(), kTypeStump);
+    EXPECT_EQ(GetNodeLandscapeGfx(CMapPos(10, 10)), m_stump);
+    EXPECT_FALSE(Node(10, 10).IsBlocked()); // the stump has no block area
+    EXPECT_EQ(CLogicMap::ApplyLandscapeAction(CMapPos(11, 11), 3), -1); // nothing shown there
+    EXPECT_EQ(CMapChangeBatch::GetDepth(), 0);
+
+    // Chopping down to nothing leaves the remains.
+    ASSERT_TRUE(Place(20, 20, kTypeTree, 2, m_tree));
+    EXPECT_EQ(CLogicMap::ApplyLandscapeAction(CMapPos(20, 20), 3), 7);
+    EXPECT_EQ(Node(20, 20).LandscapeType(), kTypeStump);
+    EXPECT_EQ(Node(20, 20).Valency(), 1);
+}
+
+TEST_F(LogicMapTest, AFailedActionPutsTheOldLandscapeBack)
+{
+    SLandscapeTypeData& tree = g_pLandscapeTypes[kTypeTree];
+    tree.actionCount = 1;
+    tree.actions[0] = {4, kTypeReed, 1, 2, 3}; // reed cannot stand on land
+    m_gfx.Record(m_tree).followUps = {{4, m_reed}};
+    ASSERT_TRUE(Place(10, 10, kTypeTree, 5, m_tree));
+    EXPECT_EQ(CLogicMap::ApplyLandscapeAction(CMapPos(10, 10), 4), -1);
+    EXPECT_EQ(Node(10, 10).LandscapeType(), kTypeTree);
+    EXPECT_EQ(Node(10, 10).Valency(), 5);
+    EXPECT_TRUE(Node(10, 10).IsBlocked());
+    EXPECT_EQ(GetNodeLandscapeGfx(CMapPos(10, 10)), m_tree);
+}
+
+TEST_F(LogicMapTest, Exploration)
+{
+    static std::vector<std::string> events;
+    events.clear();
+    auto record = [](int, int, int a, int b, int c) {
+        events.push_back(std::to_string(a) + ":" + std::to_string(b) + ":" + std::to_string(c));
+        return true;
+    };
+    CLogicEventManager::GetInstance()->Subscribe(LE_ExploredChanged, record, 0, 1);
+    EXPECT_FALSE(CLogicMap::ExploreArea(16, CMapPos(10, 10), 3));
+    EXPECT_TRUE(CLogicMap::IsExplored(16, CMapPos(10, 10)));
+    EXPECT_FALSE(CLogicMap::IsExplored(2, CMapPos(-1, 10)));
+
+    EXPECT_TRUE(CLogicMap::ExploreArea(2, CMapPos(10, 10), 2));
+    int explored = 0;
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        explored += (g_LogicMapData.nodes[i].explored & 4) != 0;
+    EXPECT_EQ(explored, 19); // the node and rings 1 and 2
+    for (int d = 0; d < 6; ++d)
+    {
+        CMapPos far(10, 10);
+        far.StepTimes(d, 2);
+        EXPECT_TRUE(CLogicMap::IsExplored(2, far)) << d;
+        far.Step(d);
+        EXPECT_FALSE(CLogicMap::IsExplored(2, far)) << d;
+    }
+    EXPECT_FALSE(CLogicMap::ExploreArea(2, CMapPos(10, 10), 2)); // nothing new
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], "2:" + std::to_string(CMapPos(6, 6).GetPacked()) + ":" + std::to_string(CMapPos(8, 8).GetPacked()));
+
+    // A landscape part explores its landscape's margin and widens the reported square.
+    ASSERT_TRUE(Place(30, 30, kTypeStone, 3, m_stone));
+    m_gfx.AddArea(m_stone, MA_Extra, 0, MakeArea({{-2, 0, 1}}));
+    EXPECT_TRUE(CLogicMap::ExploreArea(5, CMapPos(31, 30), 0));
+    EXPECT_TRUE(CLogicMap::IsExplored(5, CMapPos(28, 30)));
+    EXPECT_EQ(events.back(), "5:" + std::to_string(CMapPos(21, 20).GetPacked()) + ":" + std::to_string(CMapPos(20, 20).GetPacked()));
+
+    EXPECT_TRUE(CLogicMap::ExploreAll(7));
+    EXPECT_EQ(events.back(), "7:0:" + std::to_string(CMapPos(40, 40).GetPacked()));
+    EXPECT_FALSE(CLogicMap::ExploreAll(7));
+    EXPECT_TRUE(CLogicMap::ExploreArea(1, CMapPos(0, 0), 3)); // the part inside the grid
+    CLogicEventManager::GetInstance()->Unsubscribe(LE_ExploredChanged, record, 0);
+}
+
+TEST_F(LogicMapTest, SearchMarksAndWalkableNodesNearALandscape)
+{
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            CLogicMap::SetSearchMark(CMapPos(x, y), 9);
+    CLogicMap::ClearSearchMarks(CMapPos(2, 20), 4); // (-2, 16) .. (5, 23), cut to the grid
+    EXPECT_EQ(CLogicMap::GetSearchMark(CMapPos(0, 16)), 0);
+    EXPECT_EQ(CLogicMap::GetSearchMark(CMapPos(5, 23)), 0);
+    EXPECT_EQ(CLogicMap::GetSearchMark(CMapPos(6, 23)), 9);
+    EXPECT_EQ(CLogicMap::GetSearchMark(CMapPos(5, 24)), 9);
+
+    ASSERT_TRUE(Place(10, 10, kTypeTree, 2, m_tree));
+    CMapPos out;
+    EXPECT_FALSE(CLogicMap::FindWalkableNodeNearLandscape(CMapPos(10, 10), out)); // no walk directions yet
+    Node(11, 10).walkDirections = 0x3F;
+    EXPECT_TRUE(CLogicMap::FindWalkableNodeNearLandscape(CMapPos(10, 10), out));
+    EXPECT_EQ(out, CMapPos(11, 10));
+    EXPECT_FALSE(CLogicMap::FindWalkableNodeNearLandscape(CMapPos(12, 12), out)); // no landscape
+}
+
+TEST_F(LogicMapTest, RandomPlacementsLeaveTheSameMarksAsMarkingFromScratch)
+{
+    // A third graphic with a wider block and margin, so that areas overlap in every way.
+    int bush = m_gfx.AddRecord(kTypeTree, 10);
+    m_gfx.AddArea(bush, MA_Block, 0, MakeArea({{0, 0, 2}}));
+    m_gfx.AddArea(bush, MA_Block, 6, MakeHexArea());
+    m_gfx.AddArea(bush, MA_Extra, 0, MakeArea({{-2, -1, 4}, {-2, 0, 5}, {-2, 1, 4}}));
+    const int gfxList[] = {m_tree, m_stone, bush};
+    const int typeOf[] = {kTypeTree, kTypeStone, kTypeTree};
+    Grundbau::CRandom random(1234);
+    for (int step = 0; step < 3000; ++step)
+    {
+        int x = 4 + int(random.Next() % 32), y = 4 + int(random.Next() % 32);
+        int which = int(random.Next() % 3);
+        int valency = int(random.Next() % 10);
+        bool force = random.Next() % 4 == 0;
+        Place(x, y, typeOf[which], valency, gfxList[which], force, -1);
+    }
+    std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(g_LogicMapData.nodes),
+                                reinterpret_cast<uint8_t*>(g_LogicMapData.nodes + g_LogicMapData.nodeCount));
+    int landscapes = 0;
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+    {
+        landscapes += g_LogicMapData.nodes[i].kind == NK_Landscape;
+        g_LogicMapData.nodes[i].walkState &= uint8_t(~kNodeBlocked);
+        g_LogicMapData.nodes[i].marks &= uint8_t(~kMarkExtraArea);
+    }
+    EXPECT_GT(landscapes, 50);
+    CLogicMap::RemarkAreasInRect(CMapRect(0, 0, 40, 40));
+    std::vector<uint8_t> after(reinterpret_cast<uint8_t*>(g_LogicMapData.nodes),
+                               reinterpret_cast<uint8_t*>(g_LogicMapData.nodes + g_LogicMapData.nodeCount));
+    EXPECT_EQ(before, after);
+}

@@ -1,0 +1,461 @@
+#include "logic/Game.h"
+#include "logic/objects/GuideNetManager.h"
+#include "logic/objects/ObjectLists.h"
+
+#include "ChunkFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace NJ7Logic;
+using namespace LogicTest;
+
+namespace
+{
+
+// A 20 x 20 cell map (40 x 40 nodes), an event hub with a log of the pool and record events, and
+// the map moveables and walk requests the creatures take.
+class ObjectLists : public ::testing::Test
+{
+protected:
+    TestSupport::CTempDir dir;
+    SEventLog log;
+    std::unique_ptr<CRouteRecordPool> walks{new CRouteRecordPool()};
+    std::unique_ptr<CMapMoveableList> moveables{new CMapMoveableList()};
+
+    ObjectLists() { SetMapGridSizes(20, 20); }
+    ~ObjectLists() override
+    {
+        // Lists loaded by a test replace these; whichever is current goes.
+        moveables.release();
+        walks.release();
+        delete CMapMoveableList::GetInstance();
+        delete CRouteRecordPool::GetInstance();
+        SetMapGridSizes(0, 0);
+    }
+};
+
+const CMapPos kInside(10, 10);
+
+template <class TList> std::string SaveList(const TList& list)
+{
+    return SaveChunks([&](CChunkStream& s) { list.Save(s); });
+}
+
+// Saves the current list, loads it back through its load entry and saves it again.
+template <class TList> void ExpectRoundTrip()
+{
+    TList* list = TList::GetInstance();
+    ASSERT_NE(list, nullptr);
+    const int used = list->GetUsedCount();
+    std::string first = SaveList(*list);
+    SChunkReader reader(first);
+    ASSERT_TRUE(reader.atChunk);
+    EXPECT_EQ(reader.stream.GetTag(), TList::kChunkTag);
+    TList* loaded = TList::Load(reader.stream);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(TList::GetInstance(), loaded);
+    EXPECT_FALSE(reader.stream.IsDamaged());
+    EXPECT_EQ(reader.stream.GetPosition(), int(first.size()));
+    EXPECT_EQ(loaded->GetUsedCount(), used);
+    EXPECT_EQ(TList::GetRecords(), loaded->GetRecord(0));
+    EXPECT_EQ(SaveList(*loaded), first);
+}
+
+// Fills the opaque bytes of a record with a pattern of its index.
+template <class TRecord, size_t N> void Scribble(TRecord& record, uint8_t (&body)[N])
+{
+    for (size_t i = 0; i < N; ++i)
+        body[i] = uint8_t(i * 7 + record.index);
+}
+
+} // namespace
+
+TEST_F(ObjectLists, EveryListRoundTripsByteForByte)
+{
+    std::unique_ptr<CHumanList> humans(new CHumanList());
+    std::unique_ptr<CAnimalList> animals(new CAnimalList());
+    std::unique_ptr<CVehicleList> vehicles(new CVehicleList());
+    std::unique_ptr<CMoveableItemList> items(new CMoveableItemList());
+    std::unique_ptr<CHouseList> houses(new CHouseList());
+    std::unique_ptr<CSessionSlotPool> session(new CSessionSlotPool());
+    for (int i = 0; i < 6; ++i)
+    {
+        Scribble(*humans->GetRecord(humans->CreateHuman(1, 2, 3, kInside, 0, 0)), humans->GetRecord(i)->body);
+        Scribble(*animals->GetRecord(animals->CreateAnimal(20, 30, 49, kInside, 0, 0)),
+                 animals->GetRecord(i)->body);
+        Scribble(*vehicles->GetRecord(vehicles->CreateVehicle(4, 1, 2, kInside, 0)),
+                 vehicles->GetRecord(i)->body2);
+        items->CreateItem(1, kInside, i);
+        Scribble(*houses->GetRecord(houses->CreateHouse(3, 5, 0, kInside, true, 7)),
+                 houses->GetRecord(i)->body);
+        int slot = session->Allocate();
+        session->GetRecord(slot)->used = 1;
+        session->GetRecord(slot)->body[5] = uint8_t(slot + 1);
+    }
+    humans->DeleteHuman(2);
+    animals->DeleteAnimal(0);
+    vehicles->DeleteVehicle(5);
+    items->DeleteItem(3);
+    houses->RemoveHouse(4);
+    session->Free(1);
+    session->GetRecord(1)->used = 0;
+
+    // Each load replaces the list through its singleton.
+    (void)humans.release();
+    ExpectRoundTrip<CHumanList>();
+    (void)animals.release();
+    ExpectRoundTrip<CAnimalList>();
+    (void)vehicles.release();
+    ExpectRoundTrip<CVehicleList>();
+    (void)items.release();
+    ExpectRoundTrip<CMoveableItemList>();
+    (void)houses.release();
+    ExpectRoundTrip<CHouseList>();
+    (void)session.release();
+    ExpectRoundTrip<CSessionSlotPool>();
+    ExpectRoundTrip<CMapMoveableList>();
+    ExpectRoundTrip<CRouteRecordPool>();
+    EXPECT_EQ(CMapMoveableList::GetInstance()->GetUsedCount(), 6 * 4 - 4);
+    EXPECT_EQ(CRouteRecordPool::GetInstance()->GetUsedCount(), 6 * 4 - 4);
+
+    delete CHumanList::GetInstance();
+    delete CAnimalList::GetInstance();
+    delete CVehicleList::GetInstance();
+    delete CMoveableItemList::GetInstance();
+    delete CHouseList::GetInstance();
+    delete CSessionSlotPool::GetInstance();
+    EXPECT_EQ(CHumanList::GetRecords(), nullptr);
+}
+
+TEST_F(ObjectLists, TheGuideNetworkStoresItsListInsideItsOwnChunk)
+{
+    std::unique_ptr<CGuideNetManager> net(new CGuideNetManager());
+    CGuideList* guides = net->GetGuideList();
+    ASSERT_EQ(CGuideList::GetInstance(), guides);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(guides->CreateGuide(i % 2, CMapPos(8 + i, 9)), i);
+    guides->DeleteGuide(1);
+    EXPECT_EQ(guides->GetRecord(2)->networkId, -1);
+    EXPECT_EQ(guides->GetRecord(2)->position, CMapPos(10, 9));
+
+    std::string first = SaveChunks([&](CChunkStream& s) { net->Save(s); });
+    EXPECT_EQ(U32At(first, 4), Grundbau::GB_Tag("xdgx"));
+    EXPECT_EQ(U32At(first, 32 + 4), Grundbau::GB_Tag("xdga"));
+    net.reset();
+    EXPECT_EQ(CGuideList::GetInstance(), nullptr);
+
+    SChunkReader reader(first);
+    ASSERT_TRUE(reader.atChunk);
+    SEventLog::s_entries.clear();
+    std::unique_ptr<CGuideNetManager> loaded(CGuideNetManager::Load(reader.stream));
+    EXPECT_FALSE(reader.stream.IsDamaged());
+    EXPECT_EQ(loaded->GetGuideList()->GetUsedCount(), 3);
+    EXPECT_EQ(SaveChunks([&](CChunkStream& s) { loaded->Save(s); }), first);
+    // The guide pool is announced once, after it was read.
+    std::vector<SEventLog::SEntry> announced = {{LE_GuidePool, 400, 0, 0}};
+    EXPECT_EQ(SEventLog::s_entries, announced);
+}
+
+TEST_F(ObjectLists, TheGuideNetworkRefusesAChunkWithoutItsGuideList)
+{
+    std::string bytes = SaveChunks(
+        [](CChunkStream& s)
+        {
+            s.BeginChunk(CGuideNetManager::kChunkTag, 1);
+            s.BeginChunk(Grundbau::GB_Tag("xdgb"), 1);
+            s.EndChunk();
+            s.WriteInt(5);
+            s.EndChunk();
+        });
+    SChunkReader reader(bytes);
+    std::unique_ptr<CGuideNetManager> net(CGuideNetManager::Load(reader.stream));
+    EXPECT_TRUE(reader.stream.IsDamaged());
+    EXPECT_EQ(net->GetGuideList()->GetCapacity(), 400);
+    EXPECT_EQ(net->GetGuideList()->GetUsedCount(), 0);
+    EXPECT_EQ(net->GetNextNetworkId(), 0);
+    EXPECT_EQ(net->GetGuideList()->CreateGuide(0, kInside), 0);
+}
+
+TEST_F(ObjectLists, AChunkOfUnknownVersionLeavesANormalEmptyList)
+{
+    // The stored list first, then an unknown version of it, then a chunk that must still be read.
+    std::unique_ptr<CHouseList> houses(new CHouseList());
+    houses->CreateHouse(1, 2, 0, kInside, true, 0);
+    std::string stored = SaveList(*houses);
+    houses.reset();
+    for (uint32_t version : {1u, 3u})
+    {
+        std::string bytes = stored;
+        PutU32At(bytes, 8, version);
+        bytes += SaveChunks(
+            [](CChunkStream& s)
+            {
+                s.BeginChunk(Grundbau::GB_Tag("next"), 1);
+                s.EndChunk();
+            });
+        SChunkReader reader(bytes);
+        ASSERT_TRUE(reader.atChunk);
+        std::unique_ptr<CHouseList> loaded(CHouseList::Load(reader.stream));
+        EXPECT_FALSE(reader.stream.IsDamaged());
+        EXPECT_EQ(loaded->GetCapacity(), 400);
+        EXPECT_EQ(loaded->GetUsedCount(), 0);
+        EXPECT_TRUE(loaded->IsInitialised());
+        EXPECT_EQ(loaded->CreateHouse(1, 2, 0, kInside, true, 0), 0);
+        ASSERT_TRUE(reader.stream.ReadNextChunk());
+        EXPECT_EQ(reader.stream.GetTag(), Grundbau::GB_Tag("next"));
+    }
+}
+
+TEST_F(ObjectLists, DamagedListChunksAreRefusedAndLeaveAUsableEmptyList)
+{
+    // Houses 3 and 7 in use. File offsets: list header 0, list capacity 32, pool header 36 (its
+    // length at 48), pool fields 68 (capacity, entry size, hint, used, lowest, highest), then
+    // {index 92, house 96}, {index 2112, house 2116}.
+    std::unique_ptr<CHouseList> houses(new CHouseList());
+    for (int i = 0; i < 8; ++i)
+        houses->CreateHouse(1, 2, 0, kInside, true, 0);
+    for (int i : {0, 1, 2, 4, 5, 6})
+        houses->RemoveHouse(i);
+    const std::string good = SaveList(*houses);
+    houses.reset();
+    ASSERT_EQ(good.size(), size_t(36 + 32 + 24 + 2 * (4 + 2016)));
+    ASSERT_EQ(U32At(good, 92), 3u);
+    ASSERT_EQ(U32At(good, 2112), 7u);
+
+    struct SCase
+    {
+        const char* what;
+        size_t offset;
+        uint32_t value;
+    };
+    const SCase cases[] = {
+        {"list capacity above the list's", 32, 401},
+        {"list capacity below the list's", 32, 399},
+        {"pool capacity", 68, 401},
+        {"entry size", 72, 2015},
+        {"hint on a record in use", 76, 3},
+        {"hint beyond the array", 76, 400},
+        {"used count above the records", 80, 3},
+        {"negative used count", 80, 0xFFFFFFFF},
+        {"used count beyond the capacity", 80, 100000},
+        {"lowest used", 84, 4},
+        {"highest used", 88, 6},
+        {"index beyond the array", 92, 400},
+        {"negative index", 92, 0xFFFFFFFF},
+        {"indices out of order", 2112, 3},
+        {"a stored record not in use", 96, 0},
+        {"pool chunk longer than the list chunk", 48, uint32_t(good.size() - 68 + 4)},
+        {"pool chunk shorter than its records", 48, uint32_t(good.size() - 68 - 4)},
+        {"list chunk shorter than the pool chunk", 12, uint32_t(good.size() - 32 - 8)},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        PutU32At(bytes, c.offset, c.value);
+        bytes += std::string(64, '\0'); // room for reads past a shortened chunk
+        SChunkReader reader(bytes);
+        ASSERT_TRUE(reader.atChunk);
+        SEventLog::s_entries.clear();
+        std::unique_ptr<CHouseList> loaded(CHouseList::Load(reader.stream));
+        EXPECT_TRUE(reader.stream.IsDamaged());
+        EXPECT_EQ(reader.file.DamageText().rfind("chunk 'xdha': stored records that do not fit", 0), 0u)
+            << reader.file.DamageText();
+        EXPECT_EQ(loaded->GetCapacity(), 400);
+        EXPECT_EQ(loaded->GetUsedCount(), 0);
+        EXPECT_EQ(loaded->GetFirstFreeHint(), 0);
+        EXPECT_FALSE(loaded->IsInUse(3));
+        EXPECT_FALSE(loaded->IsInUse(7));
+        std::vector<SEventLog::SEntry> announced = {{LE_HousePool, 400, 0, 0}};
+        EXPECT_EQ(SEventLog::s_entries, announced);
+        EXPECT_EQ(loaded->CreateHouse(1, 2, 0, kInside, true, 0), 0);
+    }
+}
+
+TEST_F(ObjectLists, CreaturesAndItemsAreCreatedOnlyInsideTheGridAndOffTheBorderRing)
+{
+    std::unique_ptr<CHumanList> humans(new CHumanList());
+    std::unique_ptr<CAnimalList> animals(new CAnimalList());
+    std::unique_ptr<CVehicleList> vehicles(new CVehicleList());
+    std::unique_ptr<CMoveableItemList> items(new CMoveableItemList());
+    // Nodes of the cells 0, 1 and 18, 19 lie on the ring; off the grid counts as border.
+    for (CMapPos node : {CMapPos(0, 0), CMapPos(2, 10), CMapPos(10, 3), CMapPos(38, 10), CMapPos(10, 39),
+                         CMapPos(-1, 10), CMapPos(40, 10), CMapPos(10, -2)})
+    {
+        SCOPED_TRACE(::testing::Message() << node.x << "," << node.y);
+        EXPECT_EQ(humans->CreateHuman(0, 1, 5, node, 0, 0), -1);
+        EXPECT_EQ(animals->CreateAnimal(20, 30, 49, node, 0, 0), -1);
+        EXPECT_EQ(vehicles->CreateVehicle(0, 1, 1, node, 0), -1);
+        EXPECT_EQ(items->CreateItem(1, node, -1), -1);
+    }
+    for (const CSlotPool* pool :
+         {static_cast<const CSlotPool*>(humans.get()), static_cast<const CSlotPool*>(animals.get()),
+          static_cast<const CSlotPool*>(vehicles.get()), static_cast<const CSlotPool*>(items.get()),
+          static_cast<const CSlotPool*>(moveables.get())})
+    {
+        EXPECT_EQ(pool->GetUsedCount(), 0);
+        EXPECT_EQ(pool->GetFirstFreeHint(), 0);
+    }
+    EXPECT_EQ(SEventLog::s_entries.size(), 3u); // the three pools announced, nothing else
+
+    // The first node off the ring.
+    EXPECT_EQ(humans->CreateHuman(0, 1, 5, CMapPos(4, 4), 0, 0), 0);
+    EXPECT_EQ(items->CreateItem(1, CMapPos(35, 35), -1), 0);
+}
+
+TEST_F(ObjectLists, ARecordHoldsItsHeadAndItsMapMoveable)
+{
+    std::unique_ptr<CHumanList> humans(new CHumanList());
+    std::unique_ptr<CMoveableItemList> items(new CMoveableItemList());
+    int serialBefore = g_GameState.identity.objectSerial;
+    int h = humans->CreateHuman(4, 2, 7, kInside, 0, 0);
+    ASSERT_EQ(h, 0);
+    const CHumanCreature& human = *GetHumanByIndex(h);
+    EXPECT_EQ(human.used, 1);
+    EXPECT_EQ(human.index, 0);
+    EXPECT_EQ(human.serial, uint32_t(serialBefore + 1));
+    EXPECT_EQ(human.player, 4);
+    EXPECT_EQ(human.tribe, 2);
+    EXPECT_EQ(human.job, 7);
+    ASSERT_EQ(human.moveable, 0);
+    const CMapMoveable& moveable = *GetMapMoveableByIndex(human.moveable);
+    EXPECT_EQ(moveable.kind, MMK_Human);
+    EXPECT_EQ(moveable.objectIndex, h);
+    EXPECT_EQ(moveable.facing, 2);
+    EXPECT_EQ(moveable.nextOnNode, -1);
+    ASSERT_EQ(moveable.walkRequest, 0);
+    EXPECT_EQ(GetWalkRequestByIndex(0)->used, 1);
+
+    int item = items->CreateItem(1, kInside, h);
+    EXPECT_EQ(items->GetRecord(item)->moveable, 1);
+    EXPECT_EQ(items->GetRecord(item)->carrier, h);
+    EXPECT_EQ(GetMapMoveableByIndex(1)->kind, MMK_Item);
+
+    // Deleting releases the moveable and its walk request.
+    humans->DeleteHuman(h);
+    items->DeleteItem(item);
+    EXPECT_EQ(human.used, 0);
+    EXPECT_EQ(moveables->GetUsedCount(), 0);
+    EXPECT_EQ(walks->GetUsedCount(), 0);
+    EXPECT_EQ(GetWalkRequestByIndex(0)->used, 0);
+    // Deleting again does nothing.
+    SEventLog::s_entries.clear();
+    humans->DeleteHuman(h);
+    EXPECT_TRUE(SEventLog::s_entries.empty());
+}
+
+TEST_F(ObjectLists, AFailedCreationGivesItsReservationBack)
+{
+    std::unique_ptr<CHumanList> humans(new CHumanList());
+    // Every walk request taken: a map moveable cannot be made, so neither can a human.
+    while (walks->AllocateWalkRequest() != -1)
+    {
+    }
+    EXPECT_EQ(moveables->CreateMoveable(MMK_Animal, 3), -1);
+    EXPECT_EQ(moveables->GetUsedCount(), 0);
+    SEventLog::s_entries.clear();
+    EXPECT_EQ(humans->CreateHuman(0, 1, 5, kInside, 0, 0), -1);
+    EXPECT_EQ(humans->GetUsedCount(), 0);
+    EXPECT_EQ(humans->GetFirstFreeHint(), 0);
+    EXPECT_FALSE(humans->IsInUse(0));
+    // A human without a moveable was never announced, so its removal is not either.
+    EXPECT_TRUE(SEventLog::s_entries.empty());
+
+    walks->FreeWalkRequest(1999);
+    EXPECT_EQ(humans->CreateHuman(0, 1, 5, kInside, 0, 0), 0);
+}
+
+TEST_F(ObjectLists, AFullAnimalPoolMakesRoomByDeletingTheFirstAnimalOfNature)
+{
+    std::unique_ptr<CAnimalList> animals(new CAnimalList());
+    for (int i = 0; i < 500; ++i)
+        ASSERT_EQ(animals->CreateAnimal(i == 40 || i == 120 || i == 499 ? 20 : 3, 30, 49, kInside, 0, 0), i);
+    // Nature itself gets no room.
+    EXPECT_EQ(animals->CreateAnimal(20, 30, 49, kInside, 0, 0), -1);
+
+    SEventLog::s_entries.clear();
+    EXPECT_EQ(animals->CreateAnimal(2, 31, 48, kInside, 0, 0), 40);
+    std::vector<SEventLog::SEntry> events = {{LE_Animal, 40, 0, 0}, {LE_Animal, 40, 1, 0}};
+    EXPECT_EQ(SEventLog::s_entries, events);
+    EXPECT_EQ(animals->GetRecord(40)->player, 2);
+    EXPECT_EQ(animals->GetUsedCount(), 500);
+    EXPECT_EQ(animals->CreateAnimal(2, 31, 48, kInside, 0, 0), 120);
+    EXPECT_EQ(animals->CreateAnimal(2, 31, 48, kInside, 0, 0), 499);
+    // No animal of nature left.
+    EXPECT_EQ(animals->CreateAnimal(2, 31, 48, kInside, 0, 0), -1);
+    EXPECT_EQ(animals->GetUsedCount(), 500);
+}
+
+TEST_F(ObjectLists, CreationAndDeletionAreAnnouncedInTheirOrder)
+{
+    std::unique_ptr<CHouseList> houses(new CHouseList());
+    std::unique_ptr<CHumanList> humans(new CHumanList());
+    std::unique_ptr<CMoveableItemList> items(new CMoveableItemList());
+    struct SSeen
+    {
+        bool recordUsed;
+        int poolCount;
+    };
+    std::vector<SSeen> seen;
+    SEventLog::s_probe = [&](int event, int a, int)
+    {
+        if (event != LE_House && event != LE_Human)
+            return;
+        const CSlotPool* pool = event == LE_House ? static_cast<const CSlotPool*>(houses.get())
+                                                  : static_cast<const CSlotPool*>(humans.get());
+        seen.push_back(
+            {pool->IsInUse(a) || (event == LE_Human && GetHumanByIndex(a)->used), pool->GetUsedCount()});
+    };
+    SEventLog::s_entries.clear();
+    int house = houses->CreateHouse(1, 2, 0, kInside, false, 0);
+    int human = humans->CreateHuman(1, 2, 5, kInside, 0, 0);
+    int item = items->CreateItem(1, kInside, human);
+    houses->RemoveHouse(house);
+    humans->DeleteHuman(human);
+    items->DeleteItem(item);
+    SEventLog::s_probe = nullptr;
+    std::vector<SEventLog::SEntry> events = {
+        {LE_House, 0, 1, 0}, {LE_Human, 0, 1, 0}, {LE_House, 0, 0, 0}, {LE_Human, 0, 0, 0}};
+    EXPECT_EQ(SEventLog::s_entries, events);
+    ASSERT_EQ(seen.size(), 4u);
+    // Created records are announced once in use.
+    EXPECT_TRUE(seen[0].recordUsed && seen[0].poolCount == 1);
+    EXPECT_TRUE(seen[1].recordUsed && seen[1].poolCount == 1);
+    // A house is announced before its slot is freed; a creature after, but before it is destroyed.
+    EXPECT_TRUE(seen[2].recordUsed && seen[2].poolCount == 1);
+    EXPECT_TRUE(seen[3].recordUsed && seen[3].poolCount == 0);
+}
+
+TEST_F(ObjectLists, PoolsAreAnnouncedWhenBuiltLoadedAndDestroyed)
+{
+    SEventLog::s_entries.clear();
+    std::string stored;
+    {
+        CVehicleList vehicles;
+        stored = SaveList(vehicles);
+    }
+    SChunkReader reader(stored);
+    delete CVehicleList::Load(reader.stream);
+    std::vector<SEventLog::SEntry> events = {{LE_VehiclePool, 200, 0, 0},
+                                             {LE_VehiclePool, 0, 0, 0},
+                                             {LE_VehiclePool, 200, 0, 0},
+                                             {LE_VehiclePool, 0, 0, 0}};
+    EXPECT_EQ(SEventLog::s_entries, events);
+}
+
+TEST_F(ObjectLists, TheSessionPoolIsClearedWhenItGoes)
+{
+    auto* session = new CSessionSlotPool();
+    for (int i = 0; i < 3; ++i)
+        session->GetRecord(session->Allocate())->used = 1;
+    session->ClearAll();
+    EXPECT_EQ(session->GetUsedCount(), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(session->GetRecord(i)->used, 0);
+    delete session;
+    EXPECT_EQ(CSessionSlotPool::GetInstance(), nullptr);
+}

@@ -1,0 +1,382 @@
+#include "base/core/Bytes.h"
+#include "base/files/File.h"
+#include "base/files/PackedBlock.h"
+#include "base/core/Storable.h"
+#include "base/core/Util.h"
+#include "logic/store/ChunkStream.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Grundbau;
+using namespace NJ7Logic;
+
+namespace
+{
+
+// A stream over a fresh file of the temp folder, with the buffers every writer gives it.
+struct SWriter
+{
+    CFile file;
+    CMemoryBlock buffer{kChunkBufferStep, 0};
+    CMemoryBlock pack{kChunkBufferStep, 0};
+    CChunkStream stream;
+
+    explicit SWriter(const char* path) : file(path, false)
+    {
+        file.OpenForWriting(true);
+        stream.Attach(&file);
+        stream.SetWriteBuffer(&buffer);
+        stream.SetPackBuffer(&pack);
+    }
+};
+
+std::string WriteFile(const char* path, const std::function<void(CChunkStream&)>& write)
+{
+    {
+        SWriter w(path);
+        write(w.stream);
+    }
+    return TestSupport::ReadNativeFile(path);
+}
+
+// A stream reading a file with soft errors, as every loader of outside files reads.
+struct SReader
+{
+    CFile file;
+    CChunkStream stream;
+
+    explicit SReader(const char* path) : file(path, false)
+    {
+        file.SetSoftErrors(true);
+        EXPECT_TRUE(file.OpenForReading(false));
+        stream.Attach(&file);
+    }
+};
+
+uint32_t U32At(const std::string& bytes, size_t offset) { return GB_GetU32(bytes.data() + offset); }
+
+} // namespace
+
+TEST(ChunkStream, HeadersNestingLengthsAndChecksums)
+{
+    TestSupport::CTempDir dir;
+    std::string bytes = WriteFile("nested.dat", [](CChunkStream& s) {
+        s.WriteFileHeader(GB_Tag("logi"), 0, 7);
+        ASSERT_NE(s.BeginChunk(GB_Tag("xsgi"), 2), nullptr);
+        s.BeginChunk(GB_Tag("ICis"), 1);
+        s.WriteString("ab");
+        s.EndChunk();
+        s.BeginChunk(GB_Tag("ICxx"), 1);
+        s.EndChunk();
+        s.EndChunk();
+        s.WriteEndMarker();
+    });
+    ASSERT_EQ(bytes.size(), 32u + 32 + 32 + 4 + 32 + 32);
+    // The bare header: magic, tag, version, the value in the length field, level and checksum 0.
+    EXPECT_EQ(bytes.substr(0, 8), std::string("xiohigol"));
+    EXPECT_EQ(U32At(bytes, 8), 0u);
+    EXPECT_EQ(U32At(bytes, 12), 7u);
+    EXPECT_EQ(U32At(bytes, 16), 0u);
+    EXPECT_EQ(U32At(bytes, 20), 0u);
+    // The outer chunk covers both inner headers and payloads; levels 0 and 1.
+    size_t outer = 32;
+    EXPECT_EQ(bytes.substr(outer, 8), std::string("xiohigsx"));
+    EXPECT_EQ(U32At(bytes, outer + 8), 2u);
+    EXPECT_EQ(U32At(bytes, outer + 12), 32u + 4 + 32);
+    EXPECT_EQ(U32At(bytes, outer + 16), 0u);
+    EXPECT_EQ(U32At(bytes, outer + 20), GB_ComputeBlockChecksum(bytes.data() + outer + 32, 68));
+    size_t inner = outer + 32;
+    EXPECT_EQ(U32At(bytes, inner + 12), 4u);
+    EXPECT_EQ(U32At(bytes, inner + 16), 1u);
+    EXPECT_EQ(bytes.substr(inner + 32, 4), std::string("\x02" "ab\0", 4));
+    size_t empty = inner + 36;
+    EXPECT_EQ(U32At(bytes, empty + 12), 0u);
+    EXPECT_EQ(U32At(bytes, empty + 16), 1u);
+    EXPECT_EQ(U32At(bytes, empty + 20), GB_ComputeBlockChecksum(nullptr, 0));
+    for (size_t i = 24; i < 32; ++i)
+        EXPECT_EQ(bytes[empty + i], 0);
+    EXPECT_EQ(bytes.substr(empty + 32, 8), std::string("xiohdnex"));
+
+    SReader r("nested.dat");
+    EXPECT_TRUE(r.stream.ExpectFileHeader(GB_Tag("logi"), 0));
+    EXPECT_EQ(r.stream.GetLength(), 7u);
+    ASSERT_TRUE(r.stream.ReadNextChunk());
+    EXPECT_EQ(r.stream.GetTag(), GB_Tag("xsgi"));
+    // A reader may walk the nested chunks with the same calls.
+    ASSERT_TRUE(r.stream.ReadNextChunk());
+    EXPECT_STREQ(r.stream.ReadString(), "ab");
+    ASSERT_TRUE(r.stream.ReadNextChunk());
+    EXPECT_EQ(r.stream.GetTag(), GB_Tag("ICxx"));
+    EXPECT_FALSE(r.stream.ReadNextChunk());
+    EXPECT_TRUE(r.stream.IsAtEndMarker());
+    EXPECT_FALSE(r.stream.IsDamaged());
+}
+
+TEST(ChunkStream, NothingReachesTheFileBeforeTheOutermostChunkCloses)
+{
+    TestSupport::CTempDir dir;
+    SWriter w("late.dat");
+    w.stream.WriteFileHeader(GB_Tag("lgmm"), 0, 0);
+    EXPECT_EQ(w.file.Position(), 32);
+    w.stream.BeginChunk(GB_Tag("outr"), 1);
+    w.stream.BeginChunk(GB_Tag("innr"), 1);
+    w.stream.WriteInt(5);
+    w.stream.EndChunk();
+    EXPECT_EQ(w.file.Position(), 32);
+    EXPECT_EQ(w.stream.GetWritePosition(), 32 + 32 + 4);
+    w.stream.EndChunk();
+    EXPECT_EQ(w.file.Position(), 32 + 68);
+    EXPECT_EQ(w.stream.GetWritePosition(), 0);
+    w.stream.WriteEndMarker();
+    EXPECT_EQ(w.file.Position(), 132);
+}
+
+TEST(ChunkStream, SixthLevelIsRefusedAndItsEndClosesNothing)
+{
+    TestSupport::CTempDir dir;
+    std::string bytes = WriteFile("deep.dat", [](CChunkStream& s) {
+        for (int i = 0; i < kChunkMaxDepth; ++i)
+            ASSERT_NE(s.BeginChunk(GB_Tag("levl"), i), nullptr);
+        EXPECT_EQ(s.BeginChunk(GB_Tag("six!"), 5), nullptr);
+        s.WriteInt(66); // lands in the fifth chunk
+        s.EndChunk();   // ends the refused one: closes nothing
+        EXPECT_EQ(s.GetOpenDepth(), kChunkMaxDepth);
+        s.WriteInt(55);
+        for (int i = 0; i < kChunkMaxDepth; ++i)
+            s.EndChunk();
+        EXPECT_EQ(s.GetOpenDepth(), 0);
+        s.EndChunk(); // nothing open: nothing happens
+    });
+    ASSERT_EQ(bytes.size(), 5u * 32 + 8);
+    for (int level = 0; level < kChunkMaxDepth; ++level)
+    {
+        EXPECT_EQ(U32At(bytes, 32 * level + 16), uint32_t(level));
+        EXPECT_EQ(U32At(bytes, 32 * level + 12), uint32_t((4 - level) * 32 + 8)) << level;
+    }
+    EXPECT_EQ(U32At(bytes, 160), 66u);
+    EXPECT_EQ(U32At(bytes, 164), 55u);
+}
+
+TEST(ChunkStream, StringsAtTheLengthLimits)
+{
+    TestSupport::CTempDir dir;
+    std::string s198(198, 'a'), s199(199, 'b'), s300(300, 'c');
+    std::string bytes = WriteFile("strings.dat", [&](CChunkStream& s) {
+        s.BeginChunk(GB_Tag("strs"), 1);
+        s.WriteString(s198.c_str());
+        s.WriteString(s199.c_str());
+        s.WriteString(s300.c_str());
+        s.WriteString("");
+        s.WriteString(nullptr);
+        s.WriteInt(0x12345678);
+        s.EndChunk();
+    });
+    // The 300-character text is cut at 255, not wrapped around the length byte.
+    EXPECT_EQ(U32At(bytes, 12), uint32_t(200 + 201 + 257 + 2 + 2 + 4));
+    EXPECT_EQ(uint8_t(bytes[32 + 200 + 201]), 255);
+
+    SReader r("strings.dat");
+    ASSERT_TRUE(r.stream.ReadNextChunk());
+    EXPECT_EQ(std::string(r.stream.ReadString()), s198);
+    EXPECT_STREQ(r.stream.ReadString(), "");
+    EXPECT_STREQ(r.stream.ReadString(), "");
+    EXPECT_STREQ(r.stream.ReadString(), "");
+    EXPECT_STREQ(r.stream.ReadString(), "");
+    EXPECT_EQ(r.stream.ReadInt(), 0x12345678); // still aligned
+    EXPECT_FALSE(r.stream.IsDamaged());
+}
+
+TEST(ChunkStream, BlocksRawAndPacked)
+{
+    TestSupport::CTempDir dir;
+    std::vector<uint8_t> equal(100000, 0x5A);
+    std::vector<uint8_t> mixed(30001);
+    for (size_t i = 0; i < mixed.size(); ++i)
+        mixed[i] = uint8_t(i * 7 / 3);
+    TestSupport::CReportCapture reports;
+    std::string bytes = WriteFile("blocks.dat", [&](CChunkStream& s) {
+        s.BeginChunk(GB_Tag("blks"), 1);
+        EXPECT_TRUE(s.WriteBlock(equal.data(), int(equal.size()), TChunkPack::Rle8));
+        EXPECT_TRUE(s.WriteBlock(mixed.data(), int(mixed.size()), TChunkPack::None));
+        EXPECT_TRUE(s.WriteBlock(mixed.data(), int(mixed.size()) - 1, TChunkPack::Rle16));
+        // An odd length cannot be packed in 16-bit units; one warning, written raw.
+        EXPECT_FALSE(s.WriteBlock(mixed.data(), int(mixed.size()), TChunkPack::Rle16));
+        EXPECT_FALSE(s.WriteBlock(mixed.data(), 10, TChunkPack(GB_Tag("zzzz"))));
+        EXPECT_TRUE(s.WriteBlock(nullptr, 0, TChunkPack::Rle8));
+        s.EndChunk();
+    });
+    EXPECT_EQ(reports.Warnings().size(), 2u);
+    EXPECT_EQ(bytes[32], 1); // packed
+    EXPECT_LT(U32At(bytes, 33), 2000u);
+
+    SReader r("blocks.dat");
+    ASSERT_TRUE(r.stream.ReadNextChunk());
+    std::vector<uint8_t> back(equal.size());
+    EXPECT_TRUE(r.stream.ReadBlock(back.data(), int(back.size())));
+    EXPECT_EQ(back, equal);
+    for (int len : {int(mixed.size()), int(mixed.size()) - 1, int(mixed.size()), 10})
+    {
+        std::vector<uint8_t> m(mixed.size(), 0);
+        EXPECT_TRUE(r.stream.ReadBlock(m.data(), int(m.size())));
+        EXPECT_TRUE(std::equal(m.begin(), m.begin() + len, mixed.begin())) << len;
+    }
+    uint8_t none = 9;
+    EXPECT_TRUE(r.stream.ReadBlock(&none, 1));
+    EXPECT_EQ(none, 9);
+    EXPECT_EQ(r.stream.GetRemaining(), 0u);
+    EXPECT_FALSE(r.stream.IsDamaged());
+    // The end of the file where a header should stand is damage, not the end of a sequence.
+    EXPECT_FALSE(r.stream.ReadNextChunk());
+    EXPECT_FALSE(r.stream.IsAtEndMarker());
+    EXPECT_TRUE(r.stream.IsDamaged());
+}
+
+TEST(ChunkStream, BlocksThatDoNotFitLeaveTheDestinationAndTheStreamAligned)
+{
+    TestSupport::CTempDir dir;
+    std::vector<uint8_t> data(1000, 3);
+    WriteFile("fit.dat", [&](CChunkStream& s) {
+        s.BeginChunk(GB_Tag("blks"), 1);
+        s.WriteBlock(data.data(), 1000, TChunkPack::None);
+        s.WriteBlock(data.data(), 1000, TChunkPack::Rle8);
+        s.WriteInt(77);
+        s.EndChunk();
+    });
+    SReader r("fit.dat");
+    ASSERT_TRUE(r.stream.ReadNextChunk());
+    std::vector<uint8_t> small(999, 8);
+    EXPECT_FALSE(r.stream.ReadBlock(small.data(), int(small.size())));
+    EXPECT_FALSE(r.stream.ReadBlock(small.data(), int(small.size())));
+    EXPECT_EQ(small, std::vector<uint8_t>(999, 8));
+    EXPECT_EQ(r.stream.ReadInt(), 77);
+    EXPECT_FALSE(r.stream.IsDamaged());
+}
+
+TEST(ChunkStream, UnknownChunksAreSkipped)
+{
+    TestSupport::CTempDir dir;
+    WriteFile("seq.dat", [](CChunkStream& s) {
+        const uint32_t tags[] = {GB_Tag("knwa"), GB_Tag("what"), GB_Tag("knwb")};
+        for (uint32_t tag : tags)
+        {
+            s.BeginChunk(tag, 1);
+            s.WriteInt(int(tag & 0xFF));
+            s.BeginChunk(GB_Tag("nest"), 1);
+            s.WriteFill(0xEE, 50);
+            s.EndChunk();
+            s.EndChunk();
+        }
+        s.WriteEndMarker();
+    });
+    SReader r("seq.dat");
+    std::vector<int> known;
+    while (r.stream.ReadNextChunk())
+    {
+        if (r.stream.GetTag() == GB_Tag("knwa") || r.stream.GetTag() == GB_Tag("knwb"))
+        {
+            int64_t end = r.stream.GetPayloadEnd();
+            known.push_back(r.stream.ReadInt());
+            r.stream.SeekTo(int(end)); // the sub-chunk is not wanted
+        }
+        else
+            EXPECT_EQ(r.stream.SkipChunk(), 0);
+    }
+    EXPECT_TRUE(r.stream.IsAtEndMarker());
+    EXPECT_EQ(known, (std::vector<int>{'a', 'b'}));
+    EXPECT_EQ(r.stream.SkipChunk(), 0); // the end marker is the current header, of length 0
+    EXPECT_EQ(r.stream.SkipChunk(), -1);
+}
+
+TEST(ChunkStream, DamagedInputIsRefusedWithoutEndingTheProgram)
+{
+    TestSupport::CTempDir dir;
+    std::string good = WriteFile("good.dat", [](CChunkStream& s) {
+        s.BeginChunk(GB_Tag("data"), 1);
+        s.WriteInt(1);
+        s.WriteBlock("abcdefgh", 8, TChunkPack::None);
+        s.EndChunk();
+        s.WriteEndMarker();
+    });
+    struct SCase
+    {
+        const char* name;
+        std::function<void(std::string&)> damage;
+    };
+    const SCase cases[] = {
+        {"wrong magic", [](std::string& b) { b[0] = 'y'; }},
+        {"length beyond the file", [](std::string& b) { GB_PutU32(&b[12], 1000); }},
+        {"cut inside the header", [](std::string& b) { b.resize(20); }},
+        {"cut inside the payload", [](std::string& b) { b.resize(40); }},
+        {"block size beyond the file", [](std::string& b) { GB_PutU32(&b[32 + 5], 0x7FFFFFF0); }},
+        {"block flag unknown", [](std::string& b) { b[32 + 4] = 7; }},
+    };
+    for (const SCase& c : cases)
+    {
+        std::string bytes = good;
+        c.damage(bytes);
+        TestSupport::WriteNativeFile(dir.Native("bad.dat"), bytes);
+        SReader r("bad.dat");
+        bool ok = r.stream.ReadNextChunk();
+        if (ok)
+        {
+            r.stream.ReadInt();
+            char out[8] = {};
+            ok = r.stream.ReadBlock(out, 8) && !r.stream.IsDamaged() && !r.stream.ReadNextChunk() &&
+                 r.stream.IsAtEndMarker();
+        }
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_FALSE(r.stream.ReadNextChunk()) << c.name;
+    }
+}
+
+TEST(ChunkStream, RawStateChunks)
+{
+    TestSupport::CTempDir dir;
+    uint8_t state[40];
+    for (int i = 0; i < 40; ++i)
+        state[i] = uint8_t(i + 1);
+    WriteFile("raw.dat", [&](CChunkStream& s) {
+        SaveRawChunk(s, GB_Tag("stat"), 1, state, 40);
+        SaveRawChunk(s, GB_Tag("stat"), 2, state, 40);
+        SaveRawChunk(s, GB_Tag("stat"), 1, state, 39);
+        s.WriteEndMarker();
+    });
+    SReader r("raw.dat");
+    uint8_t back[40] = {};
+    ASSERT_TRUE(r.stream.ReadNextChunk());
+    EXPECT_TRUE(LoadRawChunk(r.stream, 1, back, 40));
+    EXPECT_EQ(std::memcmp(back, state, 40), 0);
+    uint8_t other[40] = {};
+    ASSERT_TRUE(r.stream.ReadNextChunk());
+    EXPECT_FALSE(LoadRawChunk(r.stream, 1, other, 40)); // unknown version: skipped
+    EXPECT_FALSE(r.stream.IsDamaged());
+    ASSERT_TRUE(r.stream.ReadNextChunk());
+    EXPECT_FALSE(LoadRawChunk(r.stream, 1, other, 40)); // known version, wrong size: damaged
+    EXPECT_TRUE(r.stream.IsDamaged());
+    EXPECT_EQ(other[0], 0);
+}
+
+TEST(ChunkStream, LargeChunksGrowTheBuffer)
+{
+    TestSupport::CTempDir dir;
+    std::vector<uint8_t> big(3 * 1000 * 1000);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = uint8_t(i ^ (i >> 9));
+    std::string bytes = WriteFile("big.dat", [&](CChunkStream& s) {
+        s.BeginChunk(GB_Tag("bigg"), 1);
+        for (size_t i = 0; i < big.size(); i += 4)
+            s.WriteInt(int32_t(GB_GetU32(&big[i])));
+        s.EndChunk();
+        EXPECT_TRUE(s.IsWriteOk());
+    });
+    ASSERT_EQ(bytes.size(), 32 + big.size());
+    EXPECT_EQ(std::memcmp(bytes.data() + 32, big.data(), big.size()), 0);
+    EXPECT_EQ(U32At(bytes, 20), GB_ComputeBlockChecksum(big.data(), big.size()));
+}

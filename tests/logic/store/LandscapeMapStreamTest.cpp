@@ -1,0 +1,425 @@
+#include "base/core/Storable.h"
+#include "logic/store/ChunkStream.h"
+#include "logic/store/DisplayGridChunks.h"
+#include "logic/map/FishSwarmManager.h"
+#include "logic/store/LandscapeMapStream.h"
+#include "logic/map/LandscapeTimers.h"
+#include "logic/map/RoadPlanManager.h"
+#include "logic/map/WallPlanManager.h"
+
+#include "MapDataFixture.h"
+
+#include <functional>
+
+using namespace Grundbau;
+using namespace NJ7Logic;
+using namespace MapDataTest;
+
+namespace
+{
+
+std::string WriteStream(const char* path, const std::function<void(CChunkStream&)>& write)
+{
+    {
+        CFile file(path, false);
+        file.OpenForWriting(true);
+        CMemoryBlock buffer(kChunkBufferStep, 0), pack(kChunkBufferStep, 0);
+        CChunkStream stream;
+        stream.Attach(&file);
+        stream.SetWriteBuffer(&buffer);
+        stream.SetPackBuffer(&pack);
+        write(stream);
+    }
+    return TestSupport::ReadNativeFile(path);
+}
+
+// Reads a file with soft errors; the result of the reader.
+bool ReadStream(const char* path, const std::function<bool(CChunkStream&)>& read)
+{
+    CFile file(path, false);
+    file.SetSoftErrors(true);
+    EXPECT_TRUE(file.OpenForReading(false));
+    CChunkStream stream;
+    stream.Attach(&file);
+    return read(stream);
+}
+
+// A byte layer chunk of the given tag holding count copies of the byte.
+void WriteByteLayer(CChunkStream& stream, const char (&tag)[5], int count, uint8_t value)
+{
+    std::vector<uint8_t> bytes(size_t(count), value);
+    stream.BeginChunk(GB_Tag(tag), 1);
+    stream.WriteBlock(bytes.data(), count, TChunkPack::Rle8);
+    stream.EndChunk();
+}
+
+std::vector<uint8_t> NodeBytes()
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(g_LogicMapData.nodes);
+    return {p, p + g_LogicMapData.nodeCount * sizeof(SLogicMapNode)};
+}
+
+std::vector<uint8_t> CellBytes()
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(g_LogicMapData.cells);
+    return {p, p + g_LogicMapData.cellCount * sizeof(SLogicMapCell)};
+}
+
+class LandscapeMapStreamTest : public MapDataFixture
+{
+};
+
+} // namespace
+
+TEST_F(LandscapeMapStreamTest, MapFormHoldsTheLayersInOrderAndNothingOfTheWholeGame)
+{
+    FillMap(1, true);
+    std::string bytes = WriteStream("map.bin", [](CChunkStream& s) { EXPECT_TRUE(CLandscapeMapStream::WriteMapOnly(s)); });
+    std::vector<SChunk> chunks = ListChunks(bytes);
+    std::vector<std::string> want = {"lgmm", "lsiz", "lmhe", "lmpa", "lmpb", "lmlt", "lmlv", "lmlp", "lmco",
+                                     "lmtw", "lmms", "lmpr", "lmwb", "lmbb", "lmro", "lmsb", "lmao", "lmhf",
+                                     "laco", "lasw", "lafm", "xend"};
+    EXPECT_EQ(TagNames(chunks), want);
+    EXPECT_EQ(ListChunks(bytes).back().length, 0u);
+    EXPECT_EQ(chunks[0].version, 0u);
+    for (size_t i = 1; i + 3 < chunks.size(); ++i)
+    {
+        EXPECT_EQ(chunks[i].version, 1u) << TagName(chunks[i].tag);
+        EXPECT_EQ(chunks[i].level, 0u);
+    }
+    EXPECT_EQ(GB_GetI32(bytes.data() + chunks[1].payload), kWidth);
+    EXPECT_EQ(GB_GetI32(bytes.data() + chunks[1].payload + 4), kHeight);
+    EXPECT_EQ(FindChunk(chunks, "laco")->length, 4004u);
+    EXPECT_EQ(LayerBytes(bytes, *FindChunk(chunks, "lmhe")).size(), size_t(kWidth * kHeight));
+    EXPECT_EQ(LayerBytes(bytes, *FindChunk(chunks, "lmao")).size(), size_t(8 * kWidth * kHeight));
+}
+
+TEST_F(LandscapeMapStreamTest, EmptyMapStoresNoLandscapesAndPacksThemSmall)
+{
+    std::string bytes = WriteStream("map.bin", [](CChunkStream& s) { CLandscapeMapStream::WriteMapOnly(s); });
+    std::vector<SChunk> chunks = ListChunks(bytes);
+    std::vector<uint8_t> types = LayerBytes(bytes, *FindChunk(chunks, "lmlt"));
+    std::vector<uint8_t> owners = LayerBytes(bytes, *FindChunk(chunks, "lmlp"));
+    EXPECT_EQ(types, std::vector<uint8_t>(size_t(4 * kWidth * kHeight), 0));
+    EXPECT_EQ(owners, std::vector<uint8_t>(size_t(4 * kWidth * kHeight), 255));
+    EXPECT_LT(FindChunk(chunks, "lmlt")->length, 100u);
+    EXPECT_LT(FindChunk(chunks, "lmlp")->length, 100u);
+}
+
+TEST_F(LandscapeMapStreamTest, WholeGameFormReadsBackEveryFieldAndWritesTheSameBytes)
+{
+    FillMap(2, true);
+    std::vector<uint8_t> nodes = NodeBytes(), cells = CellBytes();
+    int32_t regionCount = g_LogicMapData.regionCount;
+    std::vector<uint8_t> regions(reinterpret_cast<uint8_t*>(g_LogicMapData.regions),
+                                 reinterpret_cast<uint8_t*>(g_LogicMapData.regions) + sizeof(g_LogicMapData.regions));
+    std::string first = WriteStream("game.bin", [](CChunkStream& s) { CLandscapeMapStream::WriteWholeGame(s); });
+    std::vector<std::string> want = {"xgma", "lsiz", "lmhe", "lmpa", "lmpb", "lmlt", "lmlv", "lmlp", "lmco",
+                                     "lmtw", "lmms", "lmpr", "lmwb", "lmbb", "lmro", "lmsb", "lmao", "lmhf",
+                                     "laco", "smho", "smgu", "smex", "smfm", "sasw", "saam", "satm", "sagr",
+                                     "sfim", "srod", "srow", "xend"};
+    EXPECT_EQ(TagNames(ListChunks(first)), want);
+    EXPECT_EQ(ListChunks(first)[0].version, 1u);
+
+    m_game.CreateGame(5, 5, false, nullptr, 0);
+    EXPECT_TRUE(ReadStream("game.bin", [](CChunkStream& s) {
+        EXPECT_TRUE(s.ReadNextChunk());
+        EXPECT_EQ(s.GetTag(), GB_Tag("xgma"));
+        return CLandscapeMapStream::LoadWholeGame(s) && !s.IsDamaged();
+    }));
+    ASSERT_EQ(g_LogicMapData.cellWidth, kWidth);
+    ASSERT_EQ(g_LogicMapData.cellHeight, kHeight);
+    EXPECT_EQ(NodeBytes(), nodes);
+    EXPECT_EQ(CellBytes(), cells);
+    EXPECT_EQ(g_LogicMapData.regionCount, regionCount);
+    EXPECT_EQ(0, std::memcmp(g_LogicMapData.regions, regions.data(), regions.size()));
+    EXPECT_EQ(CLogicMap::GetInstance() != nullptr, true);
+    std::string second = WriteStream("again.bin", [](CChunkStream& s) { CLandscapeMapStream::WriteWholeGame(s); });
+    EXPECT_TRUE(first == second);
+}
+
+TEST_F(LandscapeMapStreamTest, HouseNodeKeepsItsIndexAndAnchorBits)
+{
+    SLogicMapNode& n = CLogicMap::GetNode(CMapPos(7, 5));
+    n.kind = NK_House;
+    n.owner = uint8_t(399);
+    n.data5 = uint8_t(399 >> 8);
+    n.data2 = 3;
+    std::string bytes = WriteStream("game.bin", [](CChunkStream& s) { CLandscapeMapStream::WriteWholeGame(s); });
+    std::vector<uint8_t> houses = LayerBytes(bytes, *FindChunk(ListChunks(bytes), "smho"));
+    size_t at = size_t(5 * 2 * kWidth + 7) * 2;
+    EXPECT_EQ(GB_GetU16(&houses[at]), 0xC18F);
+    EXPECT_EQ(GB_GetU16(&houses[at + 2]), 0xFFFF);
+    n = SLogicMapNode();
+    ReadStream("game.bin", [](CChunkStream& s) { return s.ReadNextChunk() && CLandscapeMapStream::LoadWholeGame(s); });
+    const SLogicMapNode& back = CLogicMap::GetNode(CMapPos(7, 5));
+    EXPECT_EQ(back.kind, NK_House);
+    EXPECT_EQ(back.HouseIndex(), 399);
+    EXPECT_EQ(back.data2, 3);
+}
+
+TEST_F(LandscapeMapStreamTest, MapFormLeavesTheWholeGameFieldsAndUntypedLandscapesAsAllocated)
+{
+    FillMap(3, true);
+    SLogicMapNode& untyped = CLogicMap::GetNode(CMapPos(3, 3));
+    untyped.kind = NK_Landscape;
+    untyped.data2 = 0;
+    untyped.data3 = 9;
+    WriteStream("map.bin", [](CChunkStream& s) { CLandscapeMapStream::WriteMapOnly(s); });
+    m_game.CreateGame(kWidth, kHeight, false, nullptr, 0);
+    EXPECT_TRUE(ReadStream("map.bin", [](CChunkStream& s) { return CLandscapeMapStream::ReadMapOnly(s); }));
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+    {
+        const SLogicMapNode& n = g_LogicMapData.nodes[i];
+        ASSERT_NE(n.kind, NK_House);
+        ASSERT_NE(n.kind, NK_Guide);
+        ASSERT_EQ(n.explored, 0);
+        ASSERT_EQ(n.firstMoveable, -1);
+    }
+    EXPECT_EQ(CLogicMap::GetNode(CMapPos(3, 3)).kind, NK_None);
+    EXPECT_EQ(CLogicMap::GetNode(CMapPos(3, 3)).data3, 0);
+}
+
+TEST_F(LandscapeMapStreamTest, ValenciesAndOwnersApplyOnlyToNodesAlreadyLandscapes)
+{
+    int nodes = g_LogicMapData.nodeCount;
+    WriteStream("map.bin", [nodes](CChunkStream& s) {
+        s.WriteFileHeader(GB_Tag("lgmm"), 0, 0);
+        WriteByteLayer(s, "lmlv", nodes, 7);
+        WriteByteLayer(s, "lmlp", nodes, 4);
+        WriteByteLayer(s, "lmlt", nodes, 3);
+        s.WriteEndMarker();
+    });
+    EXPECT_TRUE(ReadStream("map.bin", [](CChunkStream& s) { return CLandscapeMapStream::ReadMapOnly(s); }));
+    const SLogicMapNode& n = CLogicMap::GetNode(CMapPos(10, 10));
+    EXPECT_EQ(n.kind, NK_Landscape);
+    EXPECT_EQ(n.LandscapeType(), 3);
+    EXPECT_EQ(n.Valency(), 1);
+    EXPECT_EQ(n.owner, 255);
+}
+
+TEST_F(LandscapeMapStreamTest, DamagedLayerSequencesAreRefused)
+{
+    int nodes = g_LogicMapData.nodeCount;
+    struct SCase
+    {
+        const char* name;
+        std::function<void(CChunkStream&)> write;
+    };
+    const SCase cases[] = {
+        {"layer of another size", [nodes](CChunkStream& s) { WriteByteLayer(s, "lmco", nodes - 1, 1); }},
+        {"size of another map",
+         [](CChunkStream& s) {
+             s.BeginChunk(GB_Tag("lsiz"), 1);
+             s.WriteInt(kWidth + 1);
+             s.WriteInt(kHeight);
+             s.EndChunk();
+         }},
+        {"size out of range",
+         [](CChunkStream& s) {
+             s.BeginChunk(GB_Tag("lsiz"), 1);
+             s.WriteInt(-5);
+             s.WriteInt(1 << 30);
+             s.EndChunk();
+         }},
+        {"region count beyond the table",
+         [](CChunkStream& s) {
+             std::vector<uint8_t> table(4004, 0);
+             GB_PutI32(table.data(), 251);
+             s.BeginChunk(GB_Tag("laco"), 1);
+             s.WriteBytes(table.data(), 4004);
+             s.EndChunk();
+         }},
+        {"block that is not a block",
+         [](CChunkStream& s) {
+             s.BeginChunk(GB_Tag("lmhe"), 1);
+             s.WriteByte(7);
+             s.WriteInt(0);
+             s.EndChunk();
+         }},
+        {"fish count beyond the table",
+         [](CChunkStream& s) {
+             std::vector<uint8_t> table(6004, 0);
+             GB_PutI32(table.data() + 6000, 501);
+             SaveRawChunk(s, GB_Tag("lafm"), 2, table.data(), 6004);
+         }},
+    };
+    for (const SCase& c : cases)
+    {
+        WriteStream("bad.bin", [&c](CChunkStream& s) {
+            s.WriteFileHeader(GB_Tag("lgmm"), 0, 0);
+            c.write(s);
+            s.WriteEndMarker();
+        });
+        EXPECT_FALSE(ReadStream("bad.bin", [](CChunkStream& s) { return CLandscapeMapStream::ReadMapOnly(s); })) << c.name;
+    }
+    // No end marker: the file ends inside the sequence.
+    std::string good = WriteStream("map.bin", [](CChunkStream& s) { CLandscapeMapStream::WriteMapOnly(s); });
+    for (size_t cut : {size_t(40), good.size() / 2, good.size() - 1, good.size() - 32})
+    {
+        TestSupport::WriteNativeFile(m_dir.Native("cut.bin"), good.substr(0, cut));
+        EXPECT_FALSE(ReadStream("cut.bin", [](CChunkStream& s) { return CLandscapeMapStream::ReadMapOnly(s); })) << cut;
+    }
+    EXPECT_TRUE(ReadStream("map.bin", [](CChunkStream& s) { return CLandscapeMapStream::ReadMapOnly(s); }));
+}
+
+TEST_F(LandscapeMapStreamTest, TimerPoolsWriteAnEmptyPoolAndKeepWhatTheyLoaded)
+{
+    CLandscapeTransitionTimers* timers = CLandscapeTransitionTimers::GetInstance();
+    ASSERT_NE(timers, nullptr);
+    std::string fresh = WriteStream("t.bin", [timers](CChunkStream& s) { timers->Save(s); });
+    std::vector<SChunk> chunks = ListChunks(fresh);
+    ASSERT_EQ(chunks.size(), 1u);
+    EXPECT_EQ(TagName(chunks[0].tag), "satm");
+    EXPECT_EQ(chunks[0].length, 4u + 32 + 24);
+    EXPECT_EQ(GB_GetI32(fresh.data() + 32), 100);
+    std::vector<SChunk> inner = ListChunks(fresh, 36);
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_EQ(TagName(inner[0].tag), "xaha");
+    EXPECT_EQ(inner[0].level, 1u);
+    const int32_t want[6] = {100, 20, 0, 0, 0, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(GB_GetI32(fresh.data() + 68 + 4 * i), want[i]);
+
+    // A pool with entries 3 and 7 in use comes back byte for byte.
+    std::string stored = WriteStream("t2.bin", [](CChunkStream& s) {
+        s.BeginChunk(GB_Tag("satm"), 1);
+        s.WriteInt(100);
+        s.BeginChunk(GB_Tag("xaha"), 1);
+        for (int32_t v : {100, 20, 0, 2, 3, 7})
+            s.WriteInt(v);
+        for (int32_t index : {3, 7})
+        {
+            s.WriteInt(index);
+            SLandscapeTimer t{1, {}, 30, 120, 5, CMapPos(index, 2)};
+            s.WriteBytes(&t, sizeof(t));
+        }
+        s.EndChunk();
+        s.EndChunk();
+    });
+    ReadStream("t2.bin", [timers](CChunkStream& s) { return s.ReadNextChunk() && (timers->Load(s), true); });
+    EXPECT_TRUE(WriteStream("t3.bin", [timers](CChunkStream& s) { timers->Save(s); }) == stored);
+
+    // Another version, and a pool whose count does not match its entries, leave an empty pool.
+    for (int broken = 0; broken < 2; ++broken)
+    {
+        std::string bytes = stored;
+        if (broken)
+            GB_PutI32(&bytes[68 + 12], 3);
+        else
+            GB_PutU32(&bytes[8], 2);
+        TestSupport::WriteNativeFile(m_dir.Native("t4.bin"), bytes);
+        bool damaged = false;
+        ReadStream("t4.bin", [timers, &damaged](CChunkStream& s) {
+            s.ReadNextChunk();
+            timers->Load(s);
+            damaged = s.IsDamaged();
+            return true;
+        });
+        EXPECT_EQ(damaged, broken == 1);
+        EXPECT_TRUE(WriteStream("t5.bin", [timers](CChunkStream& s) { timers->Save(s); }) == fresh);
+    }
+}
+
+TEST_F(LandscapeMapStreamTest, PlanListsBelongToPresentPlayersAndMarkTheirNodes)
+{
+    SetPlanPlayerQuery([](int player) { return player == 0 || player == 3; });
+    m_game.CreateGame(kWidth, kHeight, false, nullptr, 0);
+    SetPlanPlayerQuery(nullptr);
+    CRoadPlanManager* roads = CRoadPlanManager::GetInstance();
+    std::string fresh = WriteStream("r.bin", [roads](CChunkStream& s) { roads->Save(s); });
+    std::vector<SChunk> chunks = ListChunks(fresh);
+    ASSERT_EQ(chunks.size(), 1u);
+    EXPECT_EQ(chunks[0].version, 2u);
+    EXPECT_EQ(chunks[0].length, 4u + 20 + 2 * 1208);
+    EXPECT_EQ(GB_GetI32(fresh.data() + 32), 20);
+    EXPECT_EQ(fresh[36], 1);
+    EXPECT_EQ(fresh[37 + 1208], 0);
+
+    // Player 3 plans two nodes; a load marks them.
+    std::string planned = fresh;
+    size_t list3 = 36 + 1 + 1208 + 1 + 1 + 1;
+    ASSERT_EQ(planned[list3 - 1], 1);
+    GB_PutI32(&planned[list3], 2);
+    GB_PutI16(&planned[list3 + 8], 5);
+    GB_PutI16(&planned[list3 + 10], 6);
+    GB_PutI16(&planned[list3 + 14], 9);
+    GB_PutI16(&planned[list3 + 16], 2);
+    TestSupport::WriteNativeFile(m_dir.Native("r2.bin"), planned);
+    ReadStream("r2.bin", [roads](CChunkStream& s) { return s.ReadNextChunk() && (roads->Load(s), true); });
+    EXPECT_TRUE(CLogicMap::GetNode(CMapPos(5, 6)).marks & kMarkPlannedRoad);
+    EXPECT_TRUE(CLogicMap::GetNode(CMapPos(9, 2)).marks & kMarkPlannedRoad);
+    EXPECT_EQ(roads->GetPlayerList(3)->count, 2);
+    // The same payload (the header's checksum is the writer's).
+    EXPECT_TRUE(WriteStream("r3.bin", [roads](CChunkStream& s) { roads->Save(s); }).substr(32) == planned.substr(32));
+
+    // The older form leaves every player without a list; a count beyond the list is damage.
+    std::string old = WriteStream("r4.bin", [](CChunkStream& s) {
+        s.BeginChunk(GB_Tag("srod"), 1);
+        s.WriteInt(20);
+        s.EndChunk();
+    });
+    ReadStream("r4.bin", [roads](CChunkStream& s) { return s.ReadNextChunk() && (roads->Load(s), true); });
+    for (int p = 0; p < 20; ++p)
+        EXPECT_EQ(roads->GetPlayerList(p), nullptr);
+    GB_PutI32(&planned[list3], 201);
+    TestSupport::WriteNativeFile(m_dir.Native("r5.bin"), planned);
+    EXPECT_FALSE(ReadStream("r5.bin", [roads](CChunkStream& s) {
+        s.ReadNextChunk();
+        roads->Load(s);
+        return !s.IsDamaged();
+    }));
+
+    CWallPlanManager* walls = CWallPlanManager::GetInstance();
+    std::string wallBytes = WriteStream("w.bin", [walls](CChunkStream& s) { walls->Save(s); });
+    EXPECT_EQ(ListChunks(wallBytes)[0].length, 4u + 20 + 2 * 608);
+}
+
+TEST_F(LandscapeMapStreamTest, FishSwarmsOfTheOlderMapFormAreTheFirstHundred)
+{
+    std::string bytes = WriteStream("f.bin", [](CChunkStream& s) {
+        std::vector<uint8_t> old(1204, 0);
+        for (int i = 0; i < 100; ++i)
+        {
+            GB_PutI16(&old[size_t(12 * i)], int16_t(i));
+            GB_PutI32(&old[size_t(12 * i + 4)], 30);
+        }
+        GB_PutI32(&old[1200], 100);
+        SaveRawChunk(s, GB_Tag("lafm"), 1, old.data(), 1204);
+    });
+    CFishSwarmManager* fish = CFishSwarmManager::GetInstance();
+    ReadStream("f.bin", [fish](CChunkStream& s) { return s.ReadNextChunk() && (fish->LoadMapLayer(s), true); });
+    EXPECT_EQ(fish->GetTable().count, 100);
+    EXPECT_EQ(fish->GetTable().swarms[99].x, 99);
+    EXPECT_EQ(fish->GetTable().swarms[99].amount, 30);
+    std::string now = WriteStream("f2.bin", [fish](CChunkStream& s) { fish->SaveMapLayer(s); });
+    EXPECT_EQ(ListChunks(now)[0].version, 2u);
+    EXPECT_EQ(ListChunks(now)[0].length, 6004u);
+}
+
+TEST_F(LandscapeMapStreamTest, DisplayGridGroupOfAFreshMapAndItsLandscapes)
+{
+    CDisplayGridChunks* grid = CDisplayGridChunks::GetInstance();
+    ASSERT_NE(grid, nullptr);
+    SetNodeLandscapeGfx(CMapPos(4, 4), 17);
+    std::string bytes = WriteStream("e.bin", [grid](CChunkStream& s) { grid->SaveChunks(s); });
+    std::vector<SChunk> chunks = ListChunks(bytes);
+    std::vector<std::string> want = {"emmm", "embr", "emvc", "emm1", "emmi", "eapd", "empa", "empb", "eatd",
+                                     "emt1", "emt2", "emt3", "emt4", "eald", "emla", "xend"};
+    EXPECT_EQ(TagNames(chunks), want);
+    EXPECT_EQ(LayerBytes(bytes, *FindChunk(chunks, "emt3")), std::vector<uint8_t>(size_t(kWidth * kHeight), 255));
+    EXPECT_EQ(LayerBytes(bytes, *FindChunk(chunks, "embr")), std::vector<uint8_t>(size_t(kWidth * kHeight), 0));
+    EXPECT_EQ(FindChunk(chunks, "eald")->length, 4u);
+    std::vector<uint8_t> landscapes = LayerBytes(bytes, *FindChunk(chunks, "emla"));
+    EXPECT_EQ(GB_GetU16(&landscapes[size_t(4 * 2 * kWidth + 4) * 2]), 17);
+    EXPECT_EQ(GB_GetU16(&landscapes[0]), 0xFFFF);
+
+    ClearNodeLandscapeGfx(CMapPos(4, 4));
+    EXPECT_TRUE(ReadStream("e.bin", [grid](CChunkStream& s) { return grid->LoadChunks(s); }));
+    EXPECT_EQ(GetNodeLandscapeGfx(CMapPos(4, 4)), 17);
+    EXPECT_TRUE(WriteStream("e2.bin", [grid](CChunkStream& s) { grid->SaveChunks(s); }) == bytes);
+
+    // A group cut short is refused and leaves the empty grid.
+    TestSupport::WriteNativeFile(m_dir.Native("e3.bin"), bytes.substr(0, bytes.size() - 40));
+    EXPECT_FALSE(ReadStream("e3.bin", [grid](CChunkStream& s) { return grid->LoadChunks(s); }));
+}

@@ -1,0 +1,360 @@
+#include "base/files/IniFile.h"
+#include "base/files/LibArchive.h"
+#include "logic/core/LogicEvents.h"
+#include "logic/store/MapPersistence.h"
+#include "logic/services/CreatureServices.h"
+#include "logic/store/SessionMapStore.h"
+
+#include "CurrentFolder.h"
+
+#include "MapDataFixture.h"
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+using namespace Grundbau;
+using namespace NJ7Logic;
+using namespace MapDataTest;
+
+namespace
+{
+
+const char* const kMapFiles[] = {"map.ini", "mission.inc", "staticobjects.inc", "ai.inc", "player.inc", "misc.inc", "map.dat"};
+
+std::string NodeAndCellBytes()
+{
+    const auto* n = reinterpret_cast<const char*>(g_LogicMapData.nodes);
+    const auto* c = reinterpret_cast<const char*>(g_LogicMapData.cells);
+    return std::string(n, n + g_LogicMapData.nodeCount * sizeof(SLogicMapNode)) +
+           std::string(c, c + g_LogicMapData.cellCount * sizeof(SLogicMapCell));
+}
+
+std::string ExpectedMapIni(int w, int h, const uint8_t (&guid)[16])
+{
+    std::string guidText;
+    for (uint8_t b : guid)
+        guidText += " " + std::to_string(b);
+    return "// DO NOT EDIT! FILE IS GENERATED!\r\n"
+           "\r\n"
+           "// Start of NJ7Logic::CGame part\r\n"
+           "\r\n"
+           "[logiccontrol]\r\n"
+           "version 1\r\n"
+           "mapsize " + std::to_string(w) + " " + std::to_string(h) + "\r\n"
+           "mapguid" + guidText + "\r\n"
+           "[logiccontrolend]\r\n"
+           "\r\n"
+           "#include \"$maproot$\\mission.inc\"\r\n"
+           "#include \"$maproot$\\staticobjects.inc\"\r\n"
+           "#include \"$maproot$\\ai.inc\"\r\n"
+           "#include \"$maproot$\\player.inc\"\r\n"
+           "#include \"$maproot$\\misc.inc\"\r\n"
+           "\r\n"
+           "// End of NJ7Logic::CGame part\r\n";
+}
+
+class MapPersistenceTest : public MapDataFixture
+{
+protected:
+    std::string File(const std::string& folder, const char* name) const
+    {
+        return TestSupport::ReadNativeFile(m_dir.Native(folder + "/" + name));
+    }
+    bool Exists(const std::string& folder, const char* name) const
+    {
+        return TestSupport::NativeExists(m_dir.Native(folder + "/" + name));
+    }
+    std::vector<int> Subscriptions() const
+    {
+        std::vector<int> counts;
+        for (int e = 0; e < LE_EventCount; ++e)
+            counts.push_back(CLogicEventManager::GetInstance()->CountSubscriptions(e));
+        return counts;
+    }
+};
+
+} // namespace
+
+TEST_F(MapPersistenceTest, SavedMapLoadsAndSavesAgainToTheSameFiles)
+{
+    FillMap(4, false);
+    SetNodeLandscapeGfx(CMapPos(6, 9), 3);
+    std::string world = NodeAndCellBytes();
+    ASSERT_TRUE(SaveMap("Maps\\First", false, false, 0, 0, false));
+    EXPECT_EQ(GB_File_FindPathAlias(kMapRootAlias), -1);
+    std::string ini = File("Maps/First", "map.ini");
+    EXPECT_EQ(ini, ExpectedMapIni(kWidth, kHeight, g_GameState.identity.guid));
+    EXPECT_EQ(File("Maps/First", "mission.inc"), "");
+    EXPECT_EQ(File("Maps/First", "staticobjects.inc"),
+              "[StaticObjects]\r\n\r\n// Houses\r\n\r\n// Vehicles\r\n\r\n// Humans\r\n\r\n// Humans Misc\r\n\r\n"
+              "// Animals\r\n\r\n// Guides\r\n");
+    for (const char* empty : {"ai.inc", "player.inc", "misc.inc"})
+        EXPECT_EQ(File("Maps/First", empty), "") << empty;
+    std::vector<std::string> top = TagNames(ListChunks(File("Maps/First", "map.dat")));
+    ASSERT_GE(top.size(), 4u);
+    EXPECT_EQ(top.front(), "logi");
+    EXPECT_EQ(top[1], "lgmm");
+    EXPECT_EQ(top.back(), "tend");
+    EXPECT_NE(std::find(top.begin(), top.end(), "emmm"), top.end());
+
+    std::vector<int> fresh = Subscriptions();
+    m_game.CreateGame(5, 5, false, nullptr, 0);
+    ASSERT_TRUE(LoadMapFromFolder("maps\\FIRST", false, false, false));
+    EXPECT_EQ(Subscriptions(), fresh);
+    EXPECT_EQ(g_LogicMapData.cellWidth, kWidth);
+    EXPECT_TRUE(NodeAndCellBytes() == world);
+    EXPECT_EQ(GetNodeLandscapeGfx(CMapPos(6, 9)), 3);
+    EXPECT_EQ(GB_File_FindPathAlias(kMapRootAlias), -1);
+
+    ASSERT_TRUE(SaveMap("Maps\\Second", false, false, 0, 0, false));
+    for (const char* name : kMapFiles)
+        EXPECT_TRUE(File("Maps/First", name) == File("Maps/Second", name)) << name;
+    EXPECT_TRUE(m_reports.Warnings().empty());
+}
+
+namespace
+{
+std::vector<std::string> g_readOrder;
+}
+
+TEST_F(MapPersistenceTest, MapIniReadersRunAfterTheMapDataInTheirOrder)
+{
+    ASSERT_TRUE(SaveMap("Order", false, false, 0, 0, false));
+    TestSupport::WriteNativeFile(m_dir.Native("Order/ai.inc"), "[AIData]\r\nplayer 3\r\n");
+    SMapIniReaders readers;
+    readers.computerPlayers = [](CIniFileReader& ini) {
+        g_readOrder.push_back(ini.FindSection("AIData") && ini.FindKey("player") ? "ai" : "no ai");
+        g_readOrder.push_back(g_LogicMapData.nodes ? "map" : "no map");
+    };
+    readers.tradeAgreements = [](CIniFileReader&) { g_readOrder.push_back("trade"); };
+    readers.multiplayerGoals = [](CIniFileReader&) { g_readOrder.push_back("goals"); };
+    SetMapIniReaders(readers);
+    bool loaded = LoadMapFromFolder("Order", false, false, false);
+    SetMapIniReaders(SMapIniReaders());
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(g_readOrder, (std::vector<std::string>{"ai", "map", "trade", "goals"}));
+}
+
+TEST_F(MapPersistenceTest, MapSizeAndGuidAreWrittenAndKeptAcrossAReload)
+{
+    m_game.CreateGame(240, 160, false, nullptr, 0);
+    std::memset(g_GameState.identity.guid, 0, 16);
+    int clears = CSessionMapStore::GetInstance()->GetClearCount();
+    ASSERT_TRUE(SaveMap("Big", true, false, 0, 0, false));
+    uint8_t guid[16];
+    std::memcpy(guid, g_GameState.identity.guid, 16);
+    EXPECT_NE(std::count(guid, guid + 16, 0), 16);
+    std::string ini = File("Big", "map.ini");
+    EXPECT_NE(ini.find("\r\nmapsize 240 160\r\n"), std::string::npos);
+    EXPECT_EQ(ini, ExpectedMapIni(240, 160, guid));
+    EXPECT_GT(CSessionMapStore::GetInstance()->GetClearCount(), clears);
+    // The reload ran: a game of the saved map with the same identity.
+    EXPECT_TRUE(CGame::IsGameRunning());
+    EXPECT_EQ(g_LogicMapData.cellWidth, 240);
+    EXPECT_EQ(0, std::memcmp(g_GameState.identity.guid, guid, 16));
+
+    ASSERT_TRUE(SaveMap("Big", false, false, 0, 0, true));
+    EXPECT_NE(0, std::memcmp(g_GameState.identity.guid, guid, 16));
+    // A size other than the map's is refused: map.ini would not match map.dat.
+    EXPECT_FALSE(SaveMap("Big", false, false, 100, 100, false));
+}
+
+TEST_F(MapPersistenceTest, MapDataOnlyWritesNothingElseAndExistingIncludesStay)
+{
+    TestSupport::MakeNativeDirs(m_dir.Native("Only"));
+    int clears = CSessionMapStore::GetInstance()->GetClearCount();
+    ASSERT_TRUE(SaveMap("Only", false, true, 0, 0, false));
+    EXPECT_TRUE(Exists("Only", "map.dat"));
+    for (const char* name : {"map.ini", "mission.inc", "staticobjects.inc", "ai.inc", "player.inc", "misc.inc"})
+        EXPECT_FALSE(Exists("Only", name)) << name;
+    EXPECT_EQ(CSessionMapStore::GetInstance()->GetClearCount(), clears);
+
+    TestSupport::MakeNativeDirs(m_dir.Native("Kept"));
+    TestSupport::WriteNativeFile(m_dir.Native("Kept/AI.inc"), "[AIData]\r\nplayer 1\r\n");
+    ASSERT_TRUE(SaveMap("Kept", false, false, 0, 0, false));
+    EXPECT_EQ(File("Kept", "AI.inc"), "[AIData]\r\nplayer 1\r\n");
+    EXPECT_FALSE(Exists("Kept", "ai.inc"));
+    EXPECT_TRUE(Exists("Kept", "player.inc"));
+}
+
+TEST_F(MapPersistenceTest, CompiledTwinAndMapPackLoad)
+{
+    FillMap(5, false);
+    std::string world = NodeAndCellBytes();
+    ASSERT_TRUE(SaveMap("Src\\currentusermap", false, false, 0, 0, false));
+    {
+        GB_File_SetPathAlias(kMapRootAlias, "Src\\currentusermap");
+        CIniFileReader compile("$maproot$\\map.ini", true);
+        ASSERT_TRUE(compile.IsLoaded());
+        GB_File_RemovePathAlias(kMapRootAlias);
+    }
+    for (const char* name : {"map.ini", "mission.inc", "staticobjects.inc", "ai.inc", "player.inc", "misc.inc"})
+        std::filesystem::remove(m_dir.Native(std::string("Src/currentusermap/") + name));
+    ASSERT_TRUE(Exists("Src/currentusermap", "map.cif"));
+
+    m_game.CreateGame(5, 5, false, nullptr, 0);
+    ASSERT_TRUE(LoadMapFromFolder("Src\\currentusermap", false, true, false));
+    EXPECT_TRUE(NodeAndCellBytes() == world);
+    EXPECT_NE(g_GameState.keptMapIni, nullptr);
+    EXPECT_STREQ(g_GameState.keptMapFolder, "Src\\currentusermap");
+
+    ASSERT_TRUE(GB_LibArchive_Pack("Src\\currentusermap", "*.*", true, "Demo.j7m", "currentusermap"));
+    std::filesystem::remove_all(m_dir.Native("Src"));
+    m_game.CreateGame(5, 5, false, nullptr, 0);
+    ASSERT_TRUE(LoadMap(nullptr, "Demo.j7m", true, false, false));
+    EXPECT_TRUE(NodeAndCellBytes() == world);
+    EXPECT_NE(g_GameState.mountedUserMap, nullptr);
+    EXPECT_GT(g_GameState.identity.clock.speed, 0.0);
+    // A second pack replaces the first, although both hold the same names.
+    CArchiveMount* first = g_GameState.mountedUserMap;
+    m_game.CreateGame(30, 10, false, nullptr, 0);
+    ASSERT_TRUE(SaveMap("Other\\currentusermap", false, false, 0, 0, false));
+    ASSERT_TRUE(GB_LibArchive_Pack("Other\\currentusermap", "*.*", true, "Other.j7m", "currentusermap"));
+    ASSERT_TRUE(LoadMap(nullptr, "Demo.j7m", false, false, false));
+    first = g_GameState.mountedUserMap;
+    ASSERT_TRUE(LoadMap(nullptr, "Other.j7m", false, false, false));
+    EXPECT_EQ(g_LogicMapData.cellWidth, 30);
+    EXPECT_NE(g_GameState.mountedUserMap, first);
+    // A pack that cannot be read leaves the running game with its own pack.
+    first = g_GameState.mountedUserMap;
+    TestSupport::WriteNativeFile(m_dir.Native("Broken.j7m"), "not an archive");
+    EXPECT_FALSE(LoadMap(nullptr, "Broken.j7m", false, false, false));
+    EXPECT_EQ(g_GameState.mountedUserMap, first);
+    EXPECT_GE(GB_File_UnregisterArchive(first), 0);
+    GB_File_RegisterArchive(first);
+    m_game.DestroyGame();
+    EXPECT_EQ(g_GameState.mountedUserMap, nullptr);
+    EXPECT_FALSE(LoadMap(nullptr, "Missing.j7m", false, false, false));
+    EXPECT_FALSE(LoadMap(nullptr, nullptr, false, false, false));
+}
+
+TEST_F(MapPersistenceTest, DamagedOrForeignMapsFailWithAReportAndLeaveAnEmptyGame)
+{
+    FillMap(6, false);
+    ASSERT_TRUE(SaveMap("Good", false, false, 0, 0, false));
+    const std::string dat = File("Good", "map.dat");
+    const std::string ini = File("Good", "map.ini");
+    std::vector<SChunk> chunks = ListChunks(dat);
+    size_t lsiz = FindChunk(chunks, "lsiz")->payload;
+    size_t lmhe = FindChunk(chunks, "lmhe")->payload;
+    auto replaced = [](std::string s, size_t at, uint32_t value) {
+        GB_PutU32(&s[at], value);
+        return s;
+    };
+    auto withSize = [&ini](const std::string& size) {
+        std::string s = ini;
+        size_t at = s.find("mapsize ");
+        size_t end = s.find("\r\n", at);
+        return s.substr(0, at) + "mapsize " + size + s.substr(end);
+    };
+    struct SCase
+    {
+        const char* name;
+        std::string dat, ini;
+        int width; // the map.ini was good: an empty game of its size stands; else the game stays
+    };
+    std::string foreign(3000, 'x');
+    const SCase cases[] = {
+        {"wrong magic", replaced(dat, 0, 0x12345678), ini, kWidth},
+        {"foreign bytes", foreign, ini, kWidth},
+        {"empty file", "", ini, kWidth},
+        {"cut in a header", dat.substr(0, 40), ini, kWidth},
+        {"cut in a layer", dat.substr(0, lmhe + 20), ini, kWidth},
+        {"cut before the end", dat.substr(0, dat.size() - 32), ini, kWidth},
+        {"layer longer than the file", replaced(dat, lmhe - 20, 0x7FFFFFFF), ini, kWidth},
+        {"layer swallowing the next header", replaced(dat, lmhe - 20, FindChunk(chunks, "lmhe")->length + 40), ini, kWidth},
+        {"stored size out of range", replaced(dat, lsiz, 100000), ini, kWidth},
+        {"stored size of another map", dat, withSize("25 20"), 25},
+        {"map size zero", dat, withSize("0 0"), 7},
+        {"map size too large", dat, withSize("5000 20"), 7},
+        {"map size negative", dat, withSize("-24 20"), 7},
+        {"map size missing", dat, withSize(""), 7},
+    };
+    for (const SCase& c : cases)
+    {
+        TestSupport::MakeNativeDirs(m_dir.Native("Bad"));
+        TestSupport::WriteNativeFile(m_dir.Native("Bad/map.dat"), c.dat);
+        TestSupport::WriteNativeFile(m_dir.Native("Bad/map.ini"), c.ini);
+        m_game.CreateGame(7, 7, false, nullptr, 0);
+        m_reports.Clear();
+        EXPECT_FALSE(LoadMapFromFolder("Bad", false, true, false)) << c.name;
+        EXPECT_FALSE(m_reports.Warnings().empty()) << c.name;
+        EXPECT_TRUE(CGame::IsGameRunning()) << c.name;
+        EXPECT_EQ(g_LogicMapData.cellWidth, c.width) << c.name;
+        EXPECT_EQ(g_GameState.keptMapIni, nullptr) << c.name;
+        EXPECT_EQ(GB_File_FindPathAlias(kMapRootAlias), -1) << c.name;
+        if (c.width != 7)
+        {
+            for (int i = 0; i < g_LogicMapData.cellCount; ++i)
+                ASSERT_EQ(g_LogicMapData.cells[i].height, 0) << c.name;
+        }
+    }
+    // A missing map.dat is a report, not the end of the program.
+    std::filesystem::remove(m_dir.Native("Bad/map.dat"));
+    TestSupport::WriteNativeFile(m_dir.Native("Bad/map.ini"), ini);
+    m_reports.Clear();
+    EXPECT_FALSE(LoadMapFromFolder("Bad", false, false, false));
+    EXPECT_FALSE(m_reports.Warnings().empty());
+    EXPECT_FALSE(LoadMapFromFolder("Nowhere", false, false, false));
+    // Without a running game, a failed load leaves the default one.
+    m_game.DestroyGame();
+    EXPECT_FALSE(LoadMapFromFolder("Nowhere", false, false, false));
+    EXPECT_TRUE(CGame::IsGameRunning());
+    EXPECT_EQ(g_LogicMapData.cellWidth, 20);
+    // The program goes on with maps that are sound.
+    EXPECT_TRUE(LoadMapFromFolder("Good", false, false, false));
+}
+
+TEST_F(MapPersistenceTest, FailedSaveLeavesThePreviousMapAndRestoresAliasAndFlags)
+{
+    ASSERT_TRUE(SaveMap("Keep", false, false, 0, 0, false));
+    const std::string before = File("Keep", "map.dat");
+    FillMap(7, false);
+    // A folder where map.ini should be: the new map.ini cannot replace it.
+    std::filesystem::remove(m_dir.Native("Keep/map.ini"));
+    TestSupport::MakeNativeDirs(m_dir.Native("Keep/map.ini"));
+    bSilentDrops = 1;
+    bSilentRemains = 0;
+    m_reports.Clear();
+    EXPECT_FALSE(SaveMap("Keep", true, false, 0, 0, false));
+    EXPECT_FALSE(m_reports.Warnings().empty());
+    EXPECT_TRUE(File("Keep", "map.dat") == before);
+    EXPECT_EQ(GB_File_FindPathAlias(kMapRootAlias), -1);
+    EXPECT_EQ(bSilentDrops, 1);
+    EXPECT_EQ(bSilentRemains, 0);
+    bSilentDrops = 0;
+    // Nothing half-written is left beside the files.
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.Native("Keep")))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>(std::begin(kMapFiles), std::end(kMapFiles)));
+    // A folder name the path tables would cut is refused, not shortened.
+    std::string longFolder(250, 'f');
+    m_reports.Clear();
+    EXPECT_FALSE(SaveMap(longFolder.c_str(), false, false, 0, 0, false));
+    EXPECT_FALSE(LoadMapFromFolder(longFolder.c_str(), false, false, false));
+    EXPECT_EQ(m_reports.Warnings().size(), 2u);
+    EXPECT_FALSE(TestSupport::NativeExists(m_dir.Native(longFolder.substr(0, 240))));
+    // No game: nothing to save.
+    m_game.DestroyGame();
+    EXPECT_FALSE(SaveMap("Keep", false, false, 0, 0, false));
+}
+
+TEST(DemoMap, OpensFromTheDemoRootWithItsTerrain)
+{
+    CCurrentFolder root(DEMO_ROOT_DIR);
+    TestSupport::CReportCapture reports;
+    CGame game;
+    ASSERT_TRUE(LoadMapFromFolder("maps\\DEMO01", false, false, false));
+    EXPECT_EQ(g_LogicMapData.cellWidth, 32);
+    EXPECT_EQ(g_LogicMapData.cellHeight, 24);
+    EXPECT_EQ(CLogicMap::GetCell(CMapPos(20, 12)).patternA, 8); // the lake
+    EXPECT_EQ(CLogicMap::GetCell(CMapPos(0, 0)).patternA, 10);  // the border
+    EXPECT_EQ(GetRegionKind(CLogicMap::GetNode(CMapPos(40, 24)).region), 2);
+    EXPECT_EQ(CLogicMap::GetNode(CMapPos(6, 6)).kind, NK_Landscape);
+    EXPECT_TRUE(CLogicMap::GetNode(CMapPos(10, 30)).marks & kMarkRoad);
+    EXPECT_EQ(std::count_if(std::begin(g_GameState.identity.guid), std::end(g_GameState.identity.guid),
+                            [](uint8_t b) { return b != 0; }) > 0,
+              true);
+}
