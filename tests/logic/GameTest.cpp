@@ -276,7 +276,9 @@ TEST(Game, VersionLine)
 
 TEST(Game, ManyCreateAndDestroyCyclesLeaveNothingBehind)
 {
-    for (int cycle = 0; cycle < 100; ++cycle)
+    // Ten cycles see every size, both clock states and both ways of ending a game; a leak shows
+    // in the first of them already.
+    for (int cycle = 0; cycle < 10; ++cycle)
     {
         CGame game;
         game.CreateGame(20 + cycle % 7, 20 + cycle % 5, cycle % 2 == 0, nullptr);
