@@ -1,6 +1,6 @@
 #include "logic/players/PlayerData.h"
 
-#include "logic/Game.h"
+#include "logic/core/GameState.h"
 
 namespace NJ7Logic
 {
