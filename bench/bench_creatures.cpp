@@ -39,7 +39,7 @@ struct SWorld
     {
         NJ7Creatures::RegisterCreatureServices();
         SetUpPatterns();
-        game.CreateGame(kCells, kCells, false, nullptr, 0);
+        game.CreateGame(kCells, kCells, false, nullptr);
         Grundbau::CRandom random(2024);
         for (int i = 0; i < g_LogicMapData.cellCount; ++i)
             g_LogicMapData.cells[i].patternA = g_LogicMapData.cells[i].patternB = (random.Next() % 3) ? kMeadow : kForest;

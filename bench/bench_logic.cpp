@@ -29,7 +29,7 @@ struct SWorld
 {
     SWorld()
     {
-        game.CreateGame(kMapSize, kMapSize, false, nullptr, 0);
+        game.CreateGame(kMapSize, kMapSize, false, nullptr);
         STrianglePatternTypeData& land = g_pTrianglePatternTypes[1];
         land.island = 1;
         g_pTrianglePatternTypes[2].island = 1;

@@ -72,7 +72,7 @@ struct SWorld
         char pattern[] = "/tmp/bench-persistence-XXXXXX";
         folder = ::mkdtemp(pattern);
         std::filesystem::current_path(folder);
-        game.CreateGame(kMapSize, kMapSize, false, nullptr, 0);
+        game.CreateGame(kMapSize, kMapSize, false, nullptr);
         FillMap();
         SaveMap(kFolder, false, false, 0, 0, false);
         for (const char* name : kFiles)
@@ -143,7 +143,7 @@ void BM_LoadMap(benchmark::State& state)
 {
     World();
     for (auto _ : state)
-        benchmark::DoNotOptimize(LoadMapFromFolder(kFolder, false, false, false));
+        benchmark::DoNotOptimize(LoadMapFromFolder(kFolder, false, false));
 }
 
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);

@@ -34,7 +34,7 @@ struct SWorld
         folder = std::filesystem::temp_directory_path() / ("bench-savegame-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         std::filesystem::current_path(folder);
-        game.CreateGame(kMapSize, kMapSize, false, nullptr, 0);
+        game.CreateGame(kMapSize, kMapSize, false, nullptr);
         Grundbau::CRandom random;
         random.SetSeed(7);
         for (int i = 0; i < g_LogicMapData.cellCount; ++i)

@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     if (int failed = EnterGameRoot(argc, argv))
         return failed;
     CGame game;
-    game.CreateGame(kWidth, kHeight, false, nullptr, 0);
+    game.CreateGame(kWidth, kHeight, false, nullptr);
     DrawMap();
     // The folder's case differs from the name the tests use on purpose.
     if (!SaveMap("Maps\\Demo01", false, false, 0, 0, false))

@@ -27,26 +27,13 @@
 #include "logic/players/TradeManager.h"
 #include "logic/players/TributeManager.h"
 
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace NJ7Logic
 {
 
-SGameState g_GameState;
-uint8_t bSilentDrops = 0;
-uint8_t bSilentRemains = 0;
-SGameStartRequest g_GameStartRequest;
-CGame* CGame::s_pInstance = nullptr;
-
 namespace
 {
-TManagerTrace g_trace = nullptr;
-void* g_traceUser = nullptr;
-SGameLoaders g_loaders;
-
 // The program-wide managers, in construction order, one loading progress step each.
 const SManagerEntry kProgramManagers[] = {
     NJ7_MANAGER(CLogicTextTables),
@@ -125,58 +112,15 @@ bool GuidIsZero(const uint8_t (&guid)[16])
 }
 } // namespace
 
-void SetManagerTrace(TManagerTrace trace, void* user)
-{
-    g_trace = trace;
-    g_traceUser = user;
-}
-
-void TraceManager(const char* manager, bool created)
-{
-    if (g_trace)
-        g_trace(manager, created, g_traceUser);
-}
-
-void SetGameLoaders(const SGameLoaders& loaders) { g_loaders = loaders; }
-
-const SGameLoaders& GetGameLoaders() { return g_loaders; }
-
-SGameStartRequest& SGameStartRequest::Clear()
-{
-    std::memset(static_cast<void*>(this), 0, sizeof(*this));
-    return *this;
-}
-
-void MakeNewGuid(uint8_t (&guid)[16])
-{
-    std::memset(guid, 0, sizeof(guid));
-    int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    uint8_t bytes[16];
-    ssize_t got = ::read(fd, bytes, sizeof(bytes));
-    ::close(fd);
-    if (got != ssize_t(sizeof(bytes)))
-        return;
-    // A random (version 4) identifier, as the system's generator makes them.
-    bytes[6] = uint8_t((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = uint8_t((bytes[8] & 0x3F) | 0x80);
-    std::memcpy(guid, bytes, sizeof(guid));
-}
-
-void GetVersionLine(char* out, std::size_t size)
-{
-    if (out && size > 0)
-        std::snprintf(out, size, "%s - Version %d.%2.2d - Build date Jun 19 2003 11:00:34", "Vantrel", 1, 0);
-}
-
 CGame::CGame()
 {
     s_pInstance = this;
     std::memset(static_cast<void*>(&g_GameState), 0, sizeof(g_GameState));
     g_GameState.identity.random.SetSeed(kRandomSeed);
     g_GameState.identity.objectSerial = 1;
-    RegisterMapLoaders(g_loaders);
+    SGameLoaders loaders = GetGameLoaders();
+    RegisterMapLoaders(loaders);
+    SetGameLoaders(loaders);
     SManagerArgs args;
     for (const SManagerEntry& entry : kProgramManagers)
     {
@@ -205,9 +149,8 @@ void CGame::l_ResetGameState()
     g_GameState.identity.clock.Reset(false);
 }
 
-void CGame::CreateGame(int w, int h, bool startClock, Grundbau::CIniFileReader* mapIni, int ignored)
+void CGame::CreateGame(int w, int h, bool startClock, Grundbau::CIniFileReader* mapIni)
 {
-    (void)ignored;
     if (g_GameState.running)
     {
         SGameStartRequest pending = g_GameStartRequest;
@@ -251,10 +194,6 @@ void CGame::DestroyGame()
         queue->Clear();
 }
 
-unsigned CGame::Random() { return g_GameState.identity.random.Next(); }
-
-int CGame::NextObjectSerial() { return ++g_GameState.identity.objectSerial; }
-
 void CGame::EnsureMapGuid()
 {
     if (GuidIsZero(g_GameState.identity.guid))
@@ -270,6 +209,7 @@ void CGame::RenewMapGuid()
 
 bool CGame::RunStartRequest()
 {
+    const SGameLoaders& loaders = GetGameLoaders();
     switch (g_GameStartRequest.mode)
     {
     case 1:
@@ -282,8 +222,8 @@ bool CGame::RunStartRequest()
         if (!entry)
             return false;
         if (entry->userMapPack[0])
-            return g_loaders.loadMapFromPack && g_loaders.loadMapFromPack(entry->userMapPack, true, true);
-        return g_loaders.loadMapFromFolder && g_loaders.loadMapFromFolder(entry->folder, true, true);
+            return loaders.loadMapFromPack && loaders.loadMapFromPack(entry->userMapPack, true, true);
+        return loaders.loadMapFromFolder && loaders.loadMapFromFolder(entry->folder, true, true);
     }
     case 2:
     {
@@ -291,10 +231,10 @@ bool CGame::RunStartRequest()
         const SSaveGameEntry* entry = list ? list->FindById(g_GameStartRequest.saveGameId) : nullptr;
         if (!entry)
             return false;
-        return g_loaders.loadGame && g_loaders.loadGame(entry->name, false);
+        return loaders.loadGame && loaders.loadGame(entry->name, false);
     }
     case 4:
-        return g_loaders.loadGame && g_loaders.loadGame(kSysContinue, true);
+        return loaders.loadGame && loaders.loadGame(kSysContinue, true);
     default:
         return false;
     }
@@ -302,6 +242,7 @@ bool CGame::RunStartRequest()
 
 bool CGame::EnterStoredMap(int key1, int key2, int playerValue)
 {
+    const SGameLoaders& loaders = GetGameLoaders();
     CSessionMapStore* store = CSessionMapStore::GetInstance();
     const SSessionMapEntry* entry = store ? store->FindByKeys(key1, key2) : nullptr;
     if (!entry)
@@ -309,12 +250,12 @@ bool CGame::EnterStoredMap(int key1, int key2, int playerValue)
     char folder[sizeof(entry->folder)];
     std::memcpy(folder, entry->folder, sizeof(folder));
     folder[sizeof(folder) - 1] = 0;
-    if (g_loaders.saveGame)
-        g_loaders.saveGame(kSysTemp, kSysTempSlot);
+    if (loaders.saveGame)
+        loaders.saveGame(kSysTemp, kSysTempSlot);
     CPlayerDataManager::s_gameKindOverride = playerValue;
     CPlayerDataManager::s_hasGameKindOverride = true;
-    if (g_loaders.loadMapFromFolder)
-        g_loaders.loadMapFromFolder(folder, true, true);
+    if (loaders.loadMapFromFolder)
+        loaders.loadMapFromFolder(folder, true, true);
     CSaveSnapshotManager* snapshot = CSaveSnapshotManager::GetInstance();
     bool taken = snapshot && snapshot->TakeFromFile(kSysTemp);
     DeleteSaveFile(kSysTemp);
@@ -325,11 +266,12 @@ bool CGame::EnterStoredMap(int key1, int key2, int playerValue)
 
 bool CGame::ReturnFromStoredMap()
 {
+    const SGameLoaders& loaders = GetGameLoaders();
     CSaveSnapshotManager* snapshot = CSaveSnapshotManager::GetInstance();
     if (!snapshot || !snapshot->WriteToFile(kSysTemp))
         return false;
-    if (g_loaders.loadGame)
-        g_loaders.loadGame(kSysTemp, false);
+    if (loaders.loadGame)
+        loaders.loadGame(kSysTemp, false);
     DeleteSaveFile(kSysTemp);
     BroadcastLogicEvent(LE_StoredMapLeft, true, 0, 0, 0);
     return true;

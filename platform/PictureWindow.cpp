@@ -1,5 +1,6 @@
 #include "platform/PictureWindow.h"
 
+#include "base/core/SystemClock.h"
 #include "platform/Gui.h"
 #include "platform/PaintTarget.h"
 
@@ -7,9 +8,6 @@
 #include <wx/frame.h>
 #include <wx/strconv.h>
 #include <wx/window.h>
-
-#include <chrono>
-#include <thread>
 
 namespace NPlatform
 {
@@ -94,7 +92,7 @@ bool CPictureWindow::ShowAndWait()
             ProcessEvents();
             return true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Grundbau::GB_System_Wait(10);
     }
     return false;
 }

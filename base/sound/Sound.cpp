@@ -2,12 +2,11 @@
 
 #include "base/core/Bytes.h"
 #include "base/core/Error.h"
+#include "base/core/SystemClock.h"
 #include "base/files/File.h"
 
-#include <chrono>
 #include <cstring>
 #include <strings.h>
-#include <thread>
 
 namespace Grundbau
 {
@@ -16,7 +15,8 @@ namespace
 {
 
 constexpr size_t kMinimumWaveFile = 57; // 56 bytes or less hold no sound
-constexpr int kRestoreTries = 100;      // 10 ms apart: a second for the device to come back
+constexpr int kRestoreTries = 100;      // kRestoreWaitMs apart: a second for the device to come back
+constexpr uint32_t kRestoreWaitMs = 10;
 
 bool l_HasId(const uint8_t* p, const char (&id)[5]) { return std::memcmp(p, id, 4) == 0; }
 
@@ -25,12 +25,6 @@ bool l_Refuse(const char** reason, const char* text)
     if (reason)
         *reason = text;
     return false;
-}
-
-uint32_t l_SteadyMilliseconds()
-{
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 } // namespace
@@ -98,7 +92,7 @@ uint32_t CWaveFile::Read(uint8_t* out, uint32_t count)
 }
 
 CSoundBuffer::CSoundBuffer(std::unique_ptr<CSoundDeviceBuffer> buffer, uint32_t size, std::unique_ptr<CWaveFile> wave)
-    : m_buffer(std::move(buffer)), m_size(size), m_wave(std::move(wave))
+    : m_buffer(std::move(buffer)), m_size(size), m_wave(std::move(wave)), m_wait(GB_System_Wait)
 {
 }
 
@@ -121,7 +115,7 @@ int CSoundBuffer::Restore(bool& restored)
             break;
         if (tries + 1 >= kRestoreTries)
             return GB_SOUND_BUFFER_LOST;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        m_wait(kRestoreWaitMs);
     }
     if (result < 0)
         return result;
@@ -270,7 +264,7 @@ bool LoadWaveSound(CSoundDevice* device, const char* path, std::unique_ptr<CSoun
 
 CSampleBank* CSampleBank::s_instance = nullptr;
 
-CSampleBank::CSampleBank() : m_clock(l_SteadyMilliseconds) {}
+CSampleBank::CSampleBank() : m_clock(GB_System_Milliseconds) {}
 
 CSampleBank::~CSampleBank()
 {

@@ -60,6 +60,8 @@ public:
     // Copies the wave into the buffer from its start and pads with silence.
     int Fill();
     // Restores a lost buffer; restored tells whether it was lost (and must be filled again).
+    // A device that keeps the buffer lost is asked again after a short wait, a limited number
+    // of times.
     int Restore(bool& restored);
     int Play(uint32_t priority, bool loop);
     int SetFrequency(uint32_t hertz);
@@ -71,12 +73,17 @@ public:
 
     CSoundDeviceBuffer* GetDeviceBuffer() { return m_buffer.get(); }
 
+    // The wait between two tries of a restore, in milliseconds.
+    using TWait = void (*)(uint32_t ms);
+    void SetWait(TWait wait) { m_wait = wait; }
+
 private:
     int l_RestoreAndFillWhenLost();
 
     std::unique_ptr<CSoundDeviceBuffer> m_buffer;
     uint32_t m_size;
     std::unique_ptr<CWaveFile> m_wave;
+    TWait m_wait;
 };
 
 // Creates a static buffer for the data with volume, pan and frequency control (flags added),

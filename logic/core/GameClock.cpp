@@ -1,9 +1,10 @@
 #include "logic/core/GameClock.h"
 
 #include "base/core/Error.h"
-#include "logic/Game.h"
+#include "base/core/SystemClock.h"
+#include "logic/core/GameRoot.h"
+#include "logic/core/GameState.h"
 
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -12,26 +13,15 @@ namespace NJ7Logic
 {
 namespace
 {
-TMillisecondSource g_millisecondSource = nullptr;
 TCursorReleaseHook g_cursorRelease = nullptr;
 constexpr int kSpeedChangeFlagOffset = 101 - 40;
 } // namespace
-
-uint32_t GetSystemMilliseconds()
-{
-    if (g_millisecondSource)
-        return g_millisecondSource();
-    using namespace std::chrono;
-    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-void SetMillisecondSource(TMillisecondSource source) { g_millisecondSource = source; }
 
 void CGameClock::Reset(bool running)
 {
     std::memset(this, 0, sizeof(*this));
     tick = 1;
-    baseTime = GetSystemMilliseconds();
+    baseTime = Grundbau::GB_System_Milliseconds();
     rememberedSpeed = kNormalGameSpeed;
     SetSpeed(running ? kNormalGameSpeed : 0.0);
 }
@@ -39,7 +29,7 @@ void CGameClock::Reset(bool running)
 void CGameClock::SetSpeed(double newSpeed)
 {
     if (speed < 0.1)
-        baseTime = GetSystemMilliseconds();
+        baseTime = Grundbau::GB_System_Milliseconds();
     if (speed > 1.0)
         rememberedSpeed = speed;
     speed = newSpeed;
@@ -63,7 +53,7 @@ void ReportLogicErrorText(const char* text)
 {
     if (g_cursorRelease)
         g_cursorRelease();
-    if (CGame::GetInstance() && g_GameState.running)
+    if (IGameRoot::GetInstance() && g_GameState.running)
         g_GameState.identity.clock.SetSpeed(0.0);
     // The text goes out as it is: a per cent sign in it is no format.
     Grundbau::GB_Warning("%s", text ? text : "");

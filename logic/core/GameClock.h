@@ -33,11 +33,6 @@ static_assert(offsetof(CGameClock, msPerTick) == 24);
 static_assert(offsetof(CGameClock, rememberedSpeed) == 32);
 static_assert(offsetof(CGameClock, loopState) == 40);
 
-// The system millisecond timer; a test may put a fixed source in its place (null: the real one).
-using TMillisecondSource = uint32_t (*)();
-uint32_t GetSystemMilliseconds();
-void SetMillisecondSource(TMillisecondSource source);
-
 // Formats (printf rules, at most 999 characters) and reports.
 void ReportLogicError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Releases a cursor confinement, pauses a running game and warns with the text as it is.

@@ -2,13 +2,22 @@
 // list order and deleted by its singleton pointer. Every creation and deletion is traced.
 #pragma once
 
-#include "logic/Game.h"
-
 #include <iterator>
 #include <new>
 
+namespace Grundbau
+{
+class CIniFileReader;
+} // namespace Grundbau
+
 namespace NJ7Logic
 {
+
+// Told of every manager the roots and the logic map create and delete, in order; for tests and
+// diagnostics. Null: nobody is told.
+using TManagerTrace = void (*)(const char* manager, bool created, void* user);
+void SetManagerTrace(TManagerTrace trace, void* user);
+void TraceManager(const char* manager, bool created);
 
 struct SManagerArgs
 {

@@ -1,6 +1,6 @@
 #include "logic/map/LandscapeTimers.h"
 
-#include "logic/Game.h"
+#include "logic/core/GameState.h"
 #include "logic/map/LogicMap.h"
 #include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticData.h"
@@ -150,7 +150,7 @@ void CLandscapeLifetimeTimers::AddLifetime(const CMapPos& node, int gfx)
         return;
     SLandscapeTimer& timer = m_entries[index];
     timer.elapsed = 0;
-    timer.duration = kMinLifetime + int32_t(CGame::Random() % unsigned(kLifetimeSpread));
+    timer.duration = kMinLifetime + int32_t(NextGameRandom() % unsigned(kLifetimeSpread));
     timer.gfx = gfx;
     timer.node = node;
 }

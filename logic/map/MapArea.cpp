@@ -1,6 +1,6 @@
 #include "logic/map/MapArea.h"
 
-#include "logic/Game.h"
+#include "logic/core/GameState.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
 #include "logic/static/StaticData.h"
@@ -202,7 +202,7 @@ bool CMapArea::PickRandomNode(int& dx, int& dy) const
     // An area without nodes has nothing to pick; the generator is not drawn from.
     if (m_nodeTotal <= 0)
         return false;
-    int r = int(CGame::Random() % unsigned(m_nodeTotal));
+    int r = int(NextGameRandom() % unsigned(m_nodeTotal));
     for (int s = 0; s < m_spanCount; ++s)
     {
         const SSpan& span = m_spans[s];

@@ -1,6 +1,6 @@
 #include "logic/objects/ObjectLists.h"
 
-#include "logic/Game.h"
+#include "logic/core/GameState.h"
 
 #include <cstring>
 
@@ -41,7 +41,7 @@ template <class TCreature> bool TakeCreature(TCreature& creature, int index)
     if (!TakeRecord(creature))
         return false;
     creature.index = index;
-    creature.serial = uint32_t(CGame::NextObjectSerial());
+    creature.serial = uint32_t(NextObjectSerial());
     return true;
 }
 
@@ -68,7 +68,7 @@ bool CHouse::Create(int newIndex, int newPlayer, int newGraphicsIndex, int size,
     index = newIndex;
     player = newPlayer;
     graphicsIndex = newGraphicsIndex;
-    serial = CGame::NextObjectSerial();
+    serial = NextObjectSerial();
     return true;
 }
 
@@ -136,7 +136,7 @@ bool CGuide::Create(int newIndex, int newPlayer, const CMapPos& node)
     position = node;
     player = newPlayer;
     networkId = -1;
-    serial = CGame::NextObjectSerial();
+    serial = NextObjectSerial();
     return true;
 }
 
@@ -179,7 +179,7 @@ bool CMoveableItem::Create(int newIndex, int newKindValue, const CMapPos& node, 
     if (!TakeRecord(*this))
         return false;
     index = newIndex;
-    serial = CGame::NextObjectSerial();
+    serial = NextObjectSerial();
     kindValue = newKindValue;
     carrier = newCarrier;
     return CreateOwnMoveable(moveable, MMK_Item, newIndex);

@@ -3,7 +3,7 @@
 #include "base/core/NoCase.h"
 #include "base/core/StringArray.h"
 #include "base/files/IniFile.h"
-#include "logic/Game.h"
+#include "logic/core/GameState.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/static/StaticTribeTypes.h"
 #include "logic/static/TextTables.h"

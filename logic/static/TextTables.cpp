@@ -5,7 +5,7 @@
 #include "base/files/IniFile.h"
 #include "base/core/StringArray.h"
 #include "base/core/TagTable.h"
-#include "logic/Game.h"
+#include "logic/core/GameState.h"
 #include "logic/store/SessionMapStore.h"
 
 #include <cstdint>

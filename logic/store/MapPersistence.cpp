@@ -6,7 +6,8 @@
 #include "base/files/LibArchive.h"
 #include "base/core/Storable.h"
 #include "logic/store/ChunkStream.h"
-#include "logic/Game.h"
+#include "logic/core/GameRoot.h"
+#include "logic/core/GameState.h"
 #include "logic/store/LandscapeMapStream.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
@@ -133,17 +134,17 @@ void ReadIdentity(Grundbau::CIniFileReader& ini)
 {
     if (ini.FindSection("logiccontrol") && ini.FindKey("mapguid"))
         ParseGuid(ini, g_GameState.identity.guid);
-    if (CGame* game = CGame::GetInstance())
+    if (IGameRoot* game = IGameRoot::GetInstance())
         game->EnsureMapGuid();
     if (ini.FindSection("misc_maptype") && ini.FindKey("maptype") &&
         ini.PeekValueType() == Grundbau::CIniFileReader::VT_Number)
         g_GameState.identity.mapType = ini.ReadInt();
 }
 
-bool LoadPackForStart(const char* pack, bool startClock, bool keep) { return LoadMap(nullptr, pack, startClock, keep, false); }
+bool LoadPackForStart(const char* pack, bool startClock, bool keep) { return LoadMap(nullptr, pack, startClock, keep); }
 bool LoadFolderForStart(const char* folder, bool startClock, bool keep)
 {
-    return LoadMapFromFolder(folder, startClock, keep, false);
+    return LoadMapFromFolder(folder, startClock, keep);
 }
 } // namespace
 
@@ -201,8 +202,8 @@ bool ReadMapData(CFile& file)
 
 bool SaveMap(const char* folder, bool reload, bool mapDatOnly, int width, int height, bool renewGuid)
 {
-    CGame* game = CGame::GetInstance();
-    if (!game || !CGame::IsGameRunning() || !g_LogicMapData.nodes || !folder || !folder[0])
+    IGameRoot* game = IGameRoot::GetInstance();
+    if (!game || !IsGameRunning() || !g_LogicMapData.nodes || !folder || !folder[0])
     {
         GB_Warning("SaveMap\n\nthere is no map to save");
         return false;
@@ -296,7 +297,7 @@ bool SaveMap(const char* folder, bool reload, bool mapDatOnly, int width, int he
     // The copy of the folder name survives the game's destruction by the reload.
     std::string again = folder;
     bool startClock = g_GameState.identity.clock.speed > kRunningSpeed;
-    if (!LoadMapFromFolder(again.c_str(), startClock, false, false))
+    if (!LoadMapFromFolder(again.c_str(), startClock, false))
     {
         GB_Warning("SaveMap\n\nthe map was saved to %s, but loading it again failed", again.c_str());
         return false;
@@ -306,9 +307,9 @@ bool SaveMap(const char* folder, bool reload, bool mapDatOnly, int width, int he
 
 namespace
 {
-bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, bool keepReader, bool gameFlag)
+bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, bool keepReader)
 {
-    CGame* game = CGame::GetInstance();
+    IGameRoot* game = IGameRoot::GetInstance();
     if (!game || (!mapPack && (!folder || !folder[0] || !IsFolderUsable(folder, "LoadMap"))))
         return false;
     std::unique_ptr<Grundbau::CLibArchive> pack;
@@ -362,7 +363,7 @@ bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, boo
         restorePrevious();
         return false;
     }
-    game->CreateGame(w, h, false, ini.get(), gameFlag ? 1 : 0);
+    game->CreateGame(w, h, false, ini.get());
     ReadIdentity(*ini);
 
     bool ok = false;
@@ -379,7 +380,7 @@ bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, boo
     if (!ok)
     {
         // No half-read map stays: an empty game of the map's size.
-        game->CreateGame(w, h, false, nullptr, 0);
+        game->CreateGame(w, h, false, nullptr);
         unmount();
         return false;
     }
@@ -404,20 +405,20 @@ bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, boo
 
 } // namespace
 
-bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keepReader, bool gameFlag)
+bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keepReader)
 {
-    if (LoadMapOrFail(folder, mapPack, startClock, keepReader, gameFlag))
+    if (LoadMapOrFail(folder, mapPack, startClock, keepReader))
         return true;
     // A failed load never leaves the program without a game: the default one stands in.
-    CGame* game = CGame::GetInstance();
-    if (game && !CGame::IsGameRunning())
-        game->CreateGame(kDefaultGameSize, kDefaultGameSize, false, nullptr, 0);
+    IGameRoot* game = IGameRoot::GetInstance();
+    if (game && !IsGameRunning())
+        game->CreateGame(kDefaultGameSize, kDefaultGameSize, false, nullptr);
     return false;
 }
 
-bool LoadMapFromFolder(const char* folder, bool startClock, bool keepReader, bool gameFlag)
+bool LoadMapFromFolder(const char* folder, bool startClock, bool keepReader)
 {
-    return LoadMap(folder, nullptr, startClock, keepReader, gameFlag);
+    return LoadMap(folder, nullptr, startClock, keepReader);
 }
 
 } // namespace NJ7Logic

@@ -32,8 +32,8 @@ constexpr const char* kMapPackFolder = "currentusermap";
 bool SaveMap(const char* folder, bool reload, bool mapDatOnly, int width, int height, bool renewGuid);
 // From a map pack when one is given, else from the folder. False, with a report, when the
 // map cannot be read; a game created by then stays, empty.
-bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keepReader, bool gameFlag);
-bool LoadMapFromFolder(const char* folder, bool startClock, bool keepReader, bool gameFlag);
+bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keepReader);
+bool LoadMapFromFolder(const char* folder, bool startClock, bool keepReader);
 
 // map.ini as generated, with CR LF line ends.
 void WriteMapIni(Grundbau::CFile& file, int width, int height, const uint8_t (&guid)[16]);

@@ -6,10 +6,13 @@
 #include "base/files/LibArchive.h"
 #include "base/core/NoCase.h"
 #include "base/core/Storable.h"
+#include "base/core/SystemClock.h"
 #include "logic/services/AIServices.h"
 #include "logic/store/ChunkStream.h"
 #include "logic/services/CreatureServices.h"
-#include "logic/Game.h"
+#include "logic/core/GameRoot.h"
+#include "logic/core/GameState.h"
+#include "logic/core/ManagerList.h"
 #include "logic/objects/GuideNetManager.h"
 #include "logic/store/LandscapeMapStream.h"
 #include "logic/core/LogicEvents.h"
@@ -28,7 +31,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <new>
 
 using namespace Grundbau;
@@ -47,25 +49,16 @@ constexpr uint32_t kIdentityTag = GB_Tag("xgam");
 constexpr uint32_t kIdentityVersion = 1;
 constexpr int kInfoTextSize = 200;
 
-TSaveTimeSource g_timeSource = nullptr;
-
 void LocalTime(int32_t (&time)[7])
 {
-    if (g_timeSource)
-    {
-        g_timeSource(time);
-        return;
-    }
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    time[0] = local.tm_year + 1900;
-    time[1] = local.tm_mon + 1;
-    time[2] = local.tm_wday; // 0 Sunday
-    time[3] = local.tm_mday;
-    time[4] = local.tm_hour;
-    time[5] = local.tm_min;
-    time[6] = local.tm_sec;
+    Grundbau::SLocalTime local = Grundbau::GB_System_LocalTime();
+    time[0] = local.year;
+    time[1] = local.month;
+    time[2] = local.weekday; // 0 Sunday
+    time[3] = local.day;
+    time[4] = local.hour;
+    time[5] = local.minute;
+    time[6] = local.second;
 }
 
 // Texts are cut to what the reader takes back.
@@ -269,7 +262,6 @@ bool LoadGameChunk(CChunkStream& stream)
     return true;
 }
 
-void SetSaveTimeSource(TSaveTimeSource source) { g_timeSource = source; }
 
 // ---------------------------------------------------------------------------------------------
 // Writing
@@ -426,7 +418,7 @@ int ReadSaveFileInfo(const char* name, SSaveGameInfo& info)
 bool ReadGameState(CChunkStream& stream, bool flag)
 {
     (void)flag;
-    CGame* game = CGame::GetInstance();
+    IGameRoot* game = IGameRoot::GetInstance();
     if (!game)
         return false;
     if (ReadSaveGameInfo(stream, nullptr) < 0)
@@ -442,7 +434,7 @@ bool ReadGameState(CChunkStream& stream, bool flag)
     auto fail = [&](const std::string& reason) {
         // CreateGame first tears down what was built (the managers that are absent are skipped).
         g_GameState.running = 1;
-        game->CreateGame(w, h, false, nullptr, 0);
+        game->CreateGame(w, h, false, nullptr);
         ReportLoadFailure(stream, reason, w, h);
         return false;
     };
@@ -459,7 +451,7 @@ bool ReadGameState(CChunkStream& stream, bool flag)
         return fail("display data damaged");
     BroadcastLogicEvent(LE_GameReady, true, 0, 0, 0);
     g_GameState.loadedFromSave = 1;
-    g_GameState.loadTimeMs = GetSystemMilliseconds();
+    g_GameState.loadTimeMs = Grundbau::GB_System_Milliseconds();
     return true;
 }
 

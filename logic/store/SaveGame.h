@@ -57,10 +57,6 @@ int ReadSaveGameInfo(CChunkStream& stream, SSaveGameInfo* info);
 // Sets the save game calls of the game root (its start requests and stored-map switches).
 void RegisterSaveGameLoaders();
 
-// Replaces the clock of the save time (tests); null: the local time.
-using TSaveTimeSource = void (*)(int32_t (&time)[7]);
-void SetSaveTimeSource(TSaveTimeSource source);
-
 struct SSaveGameEntry
 {
     char name[100]; // the file title

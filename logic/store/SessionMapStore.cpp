@@ -1,6 +1,6 @@
 #include "logic/store/SessionMapStore.h"
 
-#include "logic/Game.h"
+#include "logic/core/GameState.h"
 
 #include <cstdio>
 #include <cstring>

@@ -49,7 +49,7 @@ public:
         block->Span(0) = {0, 0, 1};
         block->ComputeBounds();
         m_gfx.AddArea(m_tree, NJ7Logic::MA_Block, 0, block);
-        m_game.CreateGame(cellWidth, cellHeight, false, nullptr, 0);
+        m_game.CreateGame(cellWidth, cellHeight, false, nullptr);
         Fill(fill);
     }
 

@@ -53,7 +53,7 @@ TEST(MapFolder, DerivedMapDataTravelsThroughTheMapFolderAndTheWholeGame)
 
     ASSERT_TRUE(NJ7Logic::SaveMap("Lake", false, false, 0, 0, false));
     std::string dat = TestSupport::ReadNativeFile(dir.Native("Lake/map.dat"));
-    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("lake", false, false, false));
+    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("lake", false, false));
     EXPECT_TRUE(NodeBytes() == nodes);
     ASSERT_TRUE(NJ7Logic::SaveMap("Again", false, false, 0, 0, false));
     EXPECT_TRUE(TestSupport::ReadNativeFile(dir.Native("Again/map.dat")) == dat);

@@ -31,10 +31,10 @@ TEST(CreatureSaveGame, AGameReadFromASaveHasTheSubscribersOfAFreshOne)
     NJ7Creatures::RegisterCreatureServices();
     TestSupport::CTempDir dir;
     CGame game;
-    game.CreateGame(30, 26, false, nullptr, 0);
+    game.CreateGame(30, 26, false, nullptr);
     auto fresh = Subscribers();
     ASSERT_TRUE(SaveGame("creatures", "x", 1));
-    game.CreateGame(40, 40, false, nullptr, 0);
+    game.CreateGame(40, 40, false, nullptr);
     ASSERT_TRUE(LoadGame("creatures", false));
     EXPECT_EQ(g_LogicMapData.cellWidth, 30);
     EXPECT_EQ(Subscribers(), fresh);

@@ -23,7 +23,7 @@ constexpr int kWidth = 16, kHeight = 12;
 
 struct SGameRoot
 {
-    SGameRoot() { game.CreateGame(kWidth, kHeight, false, nullptr, 0); }
+    SGameRoot() { game.CreateGame(kWidth, kHeight, false, nullptr); }
     CGame game;
 };
 
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // A map of another size may stand now; the next input starts from the small one.
         if (g_LogicMapData.cellWidth != kWidth || g_LogicMapData.cellHeight != kHeight ||
             !g_LogicMapData.nodes)
-            Root().game.CreateGame(kWidth, kHeight, false, nullptr, 0);
+            Root().game.CreateGame(kWidth, kHeight, false, nullptr);
     }
     else
         ReadMapData(file);

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static NJ7Logic::CGame* game = [] {
         GB_SetReportListener(&Quiet, nullptr);
         auto* root = new NJ7Logic::CGame();
-        root->CreateGame(20, 20, false, nullptr, 0);
+        root->CreateGame(20, 20, false, nullptr);
         return root;
     }();
     static const std::vector<uint8_t> info =

@@ -1,5 +1,6 @@
 #include "logic/Game.h"
 
+#include "base/core/SystemClock.h"
 #include "logic/services/AIServices.h"
 #include "logic/services/CreatureServices.h"
 #include "logic/core/LogicEvents.h"
@@ -110,7 +111,7 @@ TEST(Game, CreateGameBuildsAndDestroyGameTearsDownInOrder)
     CGame game;
     CTraceLog trace;
     CLogicEventManager::GetInstance()->Subscribe(LE_LogicMap, &LogMapEvent, 0, 10);
-    game.CreateGame(24, 20, false, nullptr, 0);
+    game.CreateGame(24, 20, false, nullptr);
     // The per-map managers and the map's announcement come before the map itself is traced.
     std::vector<std::string> want = {"+CPlayerDataManager"};
     for (const std::string& name : kMapManagers)
@@ -151,7 +152,7 @@ TEST(Game, CreateGameBuildsAndDestroyGameTearsDownInOrder)
 TEST(Game, GameSubscribesTheServicesWhereTheyAreExpected)
 {
     CGame game;
-    game.CreateGame(20, 20, false, nullptr, 0);
+    game.CreateGame(20, 20, false, nullptr);
     CLogicEventManager* hub = CLogicEventManager::GetInstance();
     // AI, assessment, auto orders, missions, multiplayer goals, guide network, fish swarms
     EXPECT_EQ(hub->CountSubscriptions(LE_Tick), 7);
@@ -167,13 +168,13 @@ TEST(Game, SerialsAndRandomNumbersRestartWithEveryGame)
 {
     CGame game;
     EXPECT_EQ(CGame::NextObjectSerial(), 2);
-    game.CreateGame(20, 20, false, nullptr, 0);
+    game.CreateGame(20, 20, false, nullptr);
     EXPECT_EQ(CGame::NextObjectSerial(), 2);
     EXPECT_EQ(CGame::NextObjectSerial(), 3);
     std::vector<unsigned> first;
     for (int i = 0; i < 5; ++i)
         first.push_back(CGame::Random());
-    game.CreateGame(30, 30, true, nullptr, 0);
+    game.CreateGame(30, 30, true, nullptr);
     EXPECT_EQ(CGame::NextObjectSerial(), 2);
     std::vector<unsigned> second;
     for (int i = 0; i < 5; ++i)
@@ -185,10 +186,10 @@ TEST(Game, SerialsAndRandomNumbersRestartWithEveryGame)
 TEST(Game, APendingStartRequestSurvivesTheRebuild)
 {
     CGame game;
-    game.CreateGame(20, 20, false, nullptr, 0);
+    game.CreateGame(20, 20, false, nullptr);
     g_GameStartRequest.mode = 3;
     g_GameStartRequest.players[4].colour = 9;
-    game.CreateGame(20, 20, false, nullptr, 0);
+    game.CreateGame(20, 20, false, nullptr);
     EXPECT_EQ(g_GameStartRequest.mode, 3);
     EXPECT_EQ(g_GameStartRequest.players[4].colour, 9);
     game.DestroyGame();
@@ -199,7 +200,7 @@ TEST(Game, APendingStartRequestSurvivesTheRebuild)
 TEST(Game, StartRequestsWithoutAnythingToLoadChangeNothing)
 {
     CGame game;
-    game.CreateGame(20, 20, false, nullptr, 0);
+    game.CreateGame(20, 20, false, nullptr);
     uint8_t guid[16];
     std::memcpy(guid, g_GameState.identity.guid, 16);
     for (int mode : {0, 1, 2, 3, 4, 5, -1})
@@ -216,7 +217,7 @@ TEST(Game, StartRequestsWithoutAnythingToLoadChangeNothing)
 TEST(Game, MapGuids)
 {
     CGame game;
-    game.CreateGame(20, 20, false, nullptr, 0);
+    game.CreateGame(20, 20, false, nullptr);
     CSessionMapStore* store = CSessionMapStore::GetInstance();
     SSessionMapEntry record{};
     auto refill = [&] {
@@ -241,6 +242,28 @@ TEST(Game, MapGuids)
     EXPECT_EQ(store->GetCount(), 0);
 }
 
+TEST(Game, NewGuidsAreVersion4IdentifiersOfTheSystemRandomBytes)
+{
+    Grundbau::GB_System_SetRandomByteSource([](uint8_t* out, size_t size) {
+        std::memset(out, 0xFF, size);
+        return true;
+    });
+    uint8_t guid[16];
+    MakeNewGuid(guid);
+    const uint8_t ones[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x4F, 0xFF,
+                              0xBF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(std::memcmp(guid, ones, 16), 0);
+    // No random bytes: no identity rather than a made-up one.
+    Grundbau::GB_System_SetRandomByteSource([](uint8_t*, size_t) { return false; });
+    MakeNewGuid(guid);
+    const uint8_t zero[16] = {};
+    EXPECT_EQ(std::memcmp(guid, zero, 16), 0);
+    Grundbau::GB_System_SetRandomByteSource(nullptr);
+    MakeNewGuid(guid);
+    EXPECT_EQ(guid[6] & 0xF0, 0x40);
+    EXPECT_EQ(guid[8] & 0xC0, 0x80);
+}
+
 TEST(Game, VersionLine)
 {
     char line[100];
@@ -253,10 +276,12 @@ TEST(Game, VersionLine)
 
 TEST(Game, ManyCreateAndDestroyCyclesLeaveNothingBehind)
 {
-    for (int cycle = 0; cycle < 100; ++cycle)
+    // Ten cycles see every size, both clock states and both ways of ending a game; a leak shows
+    // in the first of them already.
+    for (int cycle = 0; cycle < 10; ++cycle)
     {
         CGame game;
-        game.CreateGame(20 + cycle % 7, 20 + cycle % 5, cycle % 2 == 0, nullptr, 0);
+        game.CreateGame(20 + cycle % 7, 20 + cycle % 5, cycle % 2 == 0, nullptr);
         CMapChangeBatch::Begin();
         CLogicMap::SetCellHeight(CMapPos(5, 5), cycle);
         CMapChangeBatch::End();
@@ -270,7 +295,7 @@ TEST(Game, ManyCreateAndDestroyCyclesLeaveNothingBehind)
 TEST(GameClock, ResetsAndChangesSpeed)
 {
     static uint32_t now = 1000;
-    SetMillisecondSource([] { return now; });
+    Grundbau::GB_System_SetMillisecondSource([] { return now; });
     CGameClock clock;
     std::memset(&clock, 0x5A, sizeof(clock));
     clock.Reset(true);
@@ -299,7 +324,7 @@ TEST(GameClock, ResetsAndChangesSpeed)
     clock.Reset(false);
     EXPECT_EQ(clock.speed, 0.0);
     EXPECT_EQ(clock.tick, 1);
-    SetMillisecondSource(nullptr);
+    Grundbau::GB_System_SetMillisecondSource(nullptr);
 }
 
 TEST(LogicErrorReport, PausesARunningGameAndPassesTheTextUnchanged)
@@ -310,7 +335,7 @@ TEST(LogicErrorReport, PausesARunningGameAndPassesTheTextUnchanged)
     {
         CGame game;
         ReportLogicErrorText("no game yet 100%s");
-        game.CreateGame(20, 20, true, nullptr, 0);
+        game.CreateGame(20, 20, true, nullptr);
         EXPECT_EQ(g_GameState.identity.clock.speed, 12.0);
         ReportLogicError("house %d has %s", 7, "50% of its stock");
         EXPECT_EQ(g_GameState.identity.clock.speed, 0.0);

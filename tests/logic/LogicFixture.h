@@ -77,7 +77,7 @@ class LogicMapTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_game.CreateGame(20, 20, false, nullptr, 0);
+        m_game.CreateGame(20, 20, false, nullptr);
         using namespace NJ7Logic;
         STrianglePatternTypeData& land = g_pTrianglePatternTypes[kPatternLand];
         land.island = land.humanCanWalkOn = land.houseCanBeBuildOn = land.bioCanGrowOn = land.bioCanPlantOn = 1;

@@ -81,7 +81,7 @@ inline std::vector<uint8_t> LayerBytes(const std::string& bytes, const SChunk& c
 class MapDataFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override { m_game.CreateGame(kWidth, kHeight, false, nullptr, 0); }
+    void SetUp() override { m_game.CreateGame(kWidth, kHeight, false, nullptr); }
 
     static constexpr int kWidth = 24, kHeight = 20;
 

@@ -1,5 +1,6 @@
 // The file finder: disk entries first, then archive members; patterns.
 #include "base/files/FileFinder.h"
+#include "FileLayerFixture.h"
 #include "TestSupport.h"
 #include "base/files/File.h"
 #include "base/files/LibArchive.h"
@@ -13,17 +14,7 @@ using namespace TestSupport;
 namespace
 {
 
-class FileFinderTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        GB_File_ClearTables();
-        GB_NativePath_ClearCache();
-    }
-    void TearDown() override { GB_File_ClearTables(); }
-    CTempDir dir;
-};
+using FileFinderTest = BaseTest::FileLayerTest;
 
 std::vector<std::string> List(const char* folder, const char* extension, bool foldersOnly)
 {

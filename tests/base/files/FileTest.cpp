@@ -1,4 +1,5 @@
 // Files, path aliases, case-insensitive resolution and directory work on real temporary trees.
+#include "FileLayerFixture.h"
 #include "TestSupport.h"
 #include "base/files/File.h"
 #include "base/files/NativePath.h"
@@ -18,17 +19,7 @@ using namespace TestSupport;
 namespace
 {
 
-class FileTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        GB_File_ClearTables();
-        GB_NativePath_ClearCache();
-    }
-    void TearDown() override { GB_File_ClearTables(); }
-    CTempDir dir;
-};
+using FileTest = BaseTest::FileLayerTest;
 
 std::string Built(const char* path)
 {

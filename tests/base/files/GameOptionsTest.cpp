@@ -1,5 +1,6 @@
 // Game options from the option files, defaults, and the data archives they name.
 #include "base/files/GameOptions.h"
+#include "FileLayerFixture.h"
 #include "TestSupport.h"
 #include "base/files/File.h"
 #include "base/files/FileFinder.h"
@@ -16,17 +17,7 @@ using namespace TestSupport;
 namespace
 {
 
-class GameOptionsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        GB_File_ClearTables();
-        GB_NativePath_ClearCache();
-    }
-    void TearDown() override { GB_File_ClearTables(); }
-    CTempDir dir;
-};
+using GameOptionsTest = BaseTest::FileLayerTest;
 
 // Runs in the demo game root for as long as it lives.
 class CInDemoRoot

@@ -1,5 +1,6 @@
 // The ini reader: normalised lines, includes and defines, walking, typed values, compiled twins.
 #include "base/files/IniFile.h"
+#include "FileLayerFixture.h"
 #include "TestSupport.h"
 #include "base/files/File.h"
 #include "base/files/NativePath.h"
@@ -13,17 +14,7 @@ using namespace TestSupport;
 namespace
 {
 
-class IniFileTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        GB_File_ClearTables();
-        GB_NativePath_ClearCache();
-    }
-    void TearDown() override { GB_File_ClearTables(); }
-    CTempDir dir;
-};
+using IniFileTest = BaseTest::FileLayerTest;
 
 // The stored lines, the type byte shown as "[" for a section and "=" for a key.
 std::vector<std::string> Lines(const CIniFileReader& ini)

@@ -1,5 +1,6 @@
 // Data archives: the writer's layout, reading back through the file layer, damaged tables.
 #include "base/files/LibArchive.h"
+#include "FileLayerFixture.h"
 #include "TestSupport.h"
 #include "base/core/Bytes.h"
 #include "base/files/File.h"
@@ -14,17 +15,7 @@ using namespace TestSupport;
 namespace
 {
 
-class LibArchiveTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        GB_File_ClearTables();
-        GB_NativePath_ClearCache();
-    }
-    void TearDown() override { GB_File_ClearTables(); }
-    CTempDir dir;
-};
+using LibArchiveTest = BaseTest::FileLayerTest;
 
 void PutU32(std::string& s, uint32_t v)
 {

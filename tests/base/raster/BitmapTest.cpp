@@ -1,5 +1,6 @@
 // Bitmaps: owned, wrapped and viewed; copies, conversions, scaling, primitives, stored form.
 #include "TestSupport.h"
+#include "BitmapRows.h"
 #include "base/raster/Bitmap.h"
 #include "base/files/File.h"
 #include "base/core/System.h"
@@ -8,6 +9,7 @@
 #include <random>
 
 using namespace Grundbau;
+using BaseTest::Rows8;
 using namespace TestSupport;
 
 namespace
@@ -46,17 +48,6 @@ uint32_t Get(const CBitmap& b, int x, int y)
     return b.GetType() == GB_PIXEL_8 ? b.GetPixel8(x, y) : b.GetType() == GB_PIXEL_16 ? b.GetPixel16(x, y) : b.GetPixel32(x, y);
 }
 
-std::string Rows8(const CBitmap& b)
-{
-    std::string s;
-    for (int y = 0; y < b.GetHeight(); ++y)
-    {
-        for (int x = 0; x < b.GetWidth(); ++x)
-            s += b.GetPixel8(x, y) ? '#' : '.';
-        s += '\n';
-    }
-    return s;
-}
 } // namespace
 
 TEST_F(BitmapTest, ConstructionKindsAndTheirInvariants)

@@ -2,6 +2,7 @@
 // effect print checked against a plain reference: the source pixels of each sprite composed
 // pixel by pixel with the blend rule, over positions across every edge of the target.
 #include "TestSupport.h"
+#include "BitmapRows.h"
 #include "base/raster/Bitmap.h"
 #include "base/raster/BobManager.h"
 #include "base/core/Bytes.h"
@@ -16,6 +17,7 @@
 #include <random>
 
 using namespace Grundbau;
+using BaseTest::Rows8;
 using namespace TestSupport;
 
 namespace
@@ -569,17 +571,6 @@ int CountRows(const SSprite& s, int time)
     return bottom - top + 1;
 }
 
-std::string Rows(const CBitmap& b)
-{
-    std::string s;
-    for (int y = 0; y < b.GetHeight(); ++y)
-    {
-        for (int x = 0; x < b.GetWidth(); ++x)
-            s += b.GetPixel8(x, y) ? '#' : '.';
-        s += '\n';
-    }
-    return s;
-}
 } // namespace
 
 TEST_F(BobTest, ShadowsMatchTheReference)
@@ -780,14 +771,14 @@ TEST_F(BobTest, OutlinesStrokeEachGroupOfRuns)
     t.SetPalette(&palette);
     t.Clear(0);
     b->PrintBob_Outline(0, t, 3, 0, palette[1], 2);
-    EXPECT_EQ(Rows(t), ".##....##...\n.##..##.##..\n............\n");
+    EXPECT_EQ(Rows8(t), ".##....##...\n.##..##.##..\n............\n");
     t.Clear(0);
     b->PrintBob_Silhouette(0, t, 3, 0, palette[1], 1);
-    EXPECT_EQ(Rows(t), "..######....\n..#######...\n............\n");
+    EXPECT_EQ(Rows8(t), "..######....\n..#######...\n............\n");
     // Clipped strokes at the edges.
     t.Clear(0);
     b->PrintBob_Outline(0, t, 0, 1, palette[1], 3);
-    EXPECT_EQ(Rows(t), "............\n....###.....\n.#######....\n");
+    EXPECT_EQ(Rows8(t), "............\n....###.....\n.#######....\n");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -116,7 +116,10 @@ TEST(GuiResourcesTest, NarrowFontsAndTheLanguageFallback)
 
 TEST(GuiResourcesDeathTest, AMissingResourceIsTheFileLayersFatalReport)
 {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    // The child is forked where the report is raised and ends inside it; the folders are made
+    // and removed here, in the parent. (A child that ran this body again from the top would
+    // make folders of its own and never remove them.)
+    ::testing::FLAGS_gtest_death_test_style = "fast";
     CTempDir dir;
     EXPECT_EXIT(
         {
@@ -127,12 +130,13 @@ TEST(GuiResourcesDeathTest, AMissingResourceIsTheFileLayersFatalReport)
         "Grundbau::CFile::OpenForReading\n\nfile data.gui.fonts.font08.fnt - errno 2: No such file or directory");
 
     // The demo root without its white font palette.
-    std::filesystem::copy(DEMO_ROOT_DIR, dir.Path(), std::filesystem::copy_options::recursive);
-    ASSERT_TRUE(std::filesystem::remove(dir.Path() + "/Data/GUI/Palettes/Font_White.PCX"));
+    const std::string copy = dir.Native("root");
+    std::filesystem::copy(DEMO_ROOT_DIR, copy, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(std::filesystem::remove(copy + "/Data/GUI/Palettes/Font_White.PCX"));
     EXPECT_EXIT(
         {
             CSystemManager system;
-            CInGameRoot root(dir.Path());
+            CInGameRoot root(copy);
             CGuiResources set;
         },
         ::testing::ExitedWithCode(3), "file data.gui.palettes.font_white.pcx - errno 2");

@@ -213,20 +213,33 @@ TEST(WaveTest, ALostBufferIsRestoredAndFilledAgainBeforePlaying)
     std::unique_ptr<CSoundBuffer> buffer;
     std::unique_ptr<uint8_t[]> data;
     ASSERT_TRUE(LoadWaveSound(&device, "a.wav", buffer, data));
+    // The waits between tries are counted, not slept.
+    static int waits, waitedMs;
+    waits = waitedMs = 0;
+    buffer->SetWait([](uint32_t ms) {
+        ++waits;
+        waitedMs += int(ms);
+    });
     EXPECT_EQ(device.locks, 1);
     EXPECT_EQ(buffer->Play(0, true), GB_SOUND_OK);
     EXPECT_EQ(device.locks, 1); // not lost: no refill
+    EXPECT_EQ(waits, 0);
 
     device.last->lost = true;
     device.last->lostRestores = 2;
     EXPECT_EQ(buffer->Play(0, true), GB_SOUND_OK);
     EXPECT_EQ(device.locks, 2);
     EXPECT_TRUE(buffer->IsPlaying());
+    EXPECT_EQ(waits, 2);
 
-    // A device that never comes back fails the call instead of holding the program.
+    // A device that never comes back fails the call after about a second of tries instead of
+    // holding the program.
     device.last->lost = true;
     device.last->lostRestores = 1000;
+    waits = waitedMs = 0;
     EXPECT_EQ(buffer->SetVolumeAndPan(0, 0), GB_SOUND_BUFFER_LOST);
+    EXPECT_EQ(waits, 99);
+    EXPECT_EQ(waitedMs, 990);
 }
 
 TEST(WaveTest, VolumePanAndFrequencyArithmetic)

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         g_GameStartRequest.Clear();
-        m_game.CreateGame(20, 20, false, nullptr, 0);
+        m_game.CreateGame(20, 20, false, nullptr);
         // Tribe 2 allows jobs 5 and 8 (8 needs experience), house 10, goods 3 and 16; tribe 7
         // allows job 9 and house 4, which needs job 9 and good 3.
         STribeTypeData& two = g_pTribeTypes[2];

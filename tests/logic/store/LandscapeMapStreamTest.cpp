@@ -121,7 +121,7 @@ TEST_F(LandscapeMapStreamTest, WholeGameFormReadsBackEveryFieldAndWritesTheSameB
     EXPECT_EQ(TagNames(ListChunks(first)), want);
     EXPECT_EQ(ListChunks(first)[0].version, 1u);
 
-    m_game.CreateGame(5, 5, false, nullptr, 0);
+    m_game.CreateGame(5, 5, false, nullptr);
     EXPECT_TRUE(ReadStream("game.bin", [](CChunkStream& s) {
         EXPECT_TRUE(s.ReadNextChunk());
         EXPECT_EQ(s.GetTag(), GB_Tag("xgma"));
@@ -166,7 +166,7 @@ TEST_F(LandscapeMapStreamTest, MapFormLeavesTheWholeGameFieldsAndUntypedLandscap
     untyped.data2 = 0;
     untyped.data3 = 9;
     WriteStream("map.bin", [](CChunkStream& s) { CLandscapeMapStream::WriteMapOnly(s); });
-    m_game.CreateGame(kWidth, kHeight, false, nullptr, 0);
+    m_game.CreateGame(kWidth, kHeight, false, nullptr);
     EXPECT_TRUE(ReadStream("map.bin", [](CChunkStream& s) { return CLandscapeMapStream::ReadMapOnly(s); }));
     for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
     {
@@ -324,7 +324,7 @@ TEST_F(LandscapeMapStreamTest, TimerPoolsWriteAnEmptyPoolAndKeepWhatTheyLoaded)
 TEST_F(LandscapeMapStreamTest, PlanListsBelongToPresentPlayersAndMarkTheirNodes)
 {
     SetPlanPlayerQuery([](int player) { return player == 0 || player == 3; });
-    m_game.CreateGame(kWidth, kHeight, false, nullptr, 0);
+    m_game.CreateGame(kWidth, kHeight, false, nullptr);
     SetPlanPlayerQuery(nullptr);
     CRoadPlanManager* roads = CRoadPlanManager::GetInstance();
     std::string fresh = WriteStream("r.bin", [roads](CChunkStream& s) { roads->Save(s); });

@@ -99,8 +99,8 @@ TEST_F(MapPersistenceTest, SavedMapLoadsAndSavesAgainToTheSameFiles)
     EXPECT_NE(std::find(top.begin(), top.end(), "emmm"), top.end());
 
     std::vector<int> fresh = Subscriptions();
-    m_game.CreateGame(5, 5, false, nullptr, 0);
-    ASSERT_TRUE(LoadMapFromFolder("maps\\FIRST", false, false, false));
+    m_game.CreateGame(5, 5, false, nullptr);
+    ASSERT_TRUE(LoadMapFromFolder("maps\\FIRST", false, false));
     EXPECT_EQ(Subscriptions(), fresh);
     EXPECT_EQ(g_LogicMapData.cellWidth, kWidth);
     EXPECT_TRUE(NodeAndCellBytes() == world);
@@ -130,7 +130,7 @@ TEST_F(MapPersistenceTest, MapIniReadersRunAfterTheMapDataInTheirOrder)
     readers.tradeAgreements = [](CIniFileReader&) { g_readOrder.push_back("trade"); };
     readers.multiplayerGoals = [](CIniFileReader&) { g_readOrder.push_back("goals"); };
     SetMapIniReaders(readers);
-    bool loaded = LoadMapFromFolder("Order", false, false, false);
+    bool loaded = LoadMapFromFolder("Order", false, false);
     SetMapIniReaders(SMapIniReaders());
     EXPECT_TRUE(loaded);
     EXPECT_EQ(g_readOrder, (std::vector<std::string>{"ai", "map", "trade", "goals"}));
@@ -138,7 +138,7 @@ TEST_F(MapPersistenceTest, MapIniReadersRunAfterTheMapDataInTheirOrder)
 
 TEST_F(MapPersistenceTest, MapSizeAndGuidAreWrittenAndKeptAcrossAReload)
 {
-    m_game.CreateGame(240, 160, false, nullptr, 0);
+    m_game.CreateGame(240, 160, false, nullptr);
     std::memset(g_GameState.identity.guid, 0, 16);
     int clears = CSessionMapStore::GetInstance()->GetClearCount();
     ASSERT_TRUE(SaveMap("Big", true, false, 0, 0, false));
@@ -193,40 +193,40 @@ TEST_F(MapPersistenceTest, CompiledTwinAndMapPackLoad)
         std::filesystem::remove(m_dir.Native(std::string("Src/currentusermap/") + name));
     ASSERT_TRUE(Exists("Src/currentusermap", "map.cif"));
 
-    m_game.CreateGame(5, 5, false, nullptr, 0);
-    ASSERT_TRUE(LoadMapFromFolder("Src\\currentusermap", false, true, false));
+    m_game.CreateGame(5, 5, false, nullptr);
+    ASSERT_TRUE(LoadMapFromFolder("Src\\currentusermap", false, true));
     EXPECT_TRUE(NodeAndCellBytes() == world);
     EXPECT_NE(g_GameState.keptMapIni, nullptr);
     EXPECT_STREQ(g_GameState.keptMapFolder, "Src\\currentusermap");
 
     ASSERT_TRUE(GB_LibArchive_Pack("Src\\currentusermap", "*.*", true, "Demo.j7m", "currentusermap"));
     std::filesystem::remove_all(m_dir.Native("Src"));
-    m_game.CreateGame(5, 5, false, nullptr, 0);
-    ASSERT_TRUE(LoadMap(nullptr, "Demo.j7m", true, false, false));
+    m_game.CreateGame(5, 5, false, nullptr);
+    ASSERT_TRUE(LoadMap(nullptr, "Demo.j7m", true, false));
     EXPECT_TRUE(NodeAndCellBytes() == world);
     EXPECT_NE(g_GameState.mountedUserMap, nullptr);
     EXPECT_GT(g_GameState.identity.clock.speed, 0.0);
     // A second pack replaces the first, although both hold the same names.
     CArchiveMount* first = g_GameState.mountedUserMap;
-    m_game.CreateGame(30, 10, false, nullptr, 0);
+    m_game.CreateGame(30, 10, false, nullptr);
     ASSERT_TRUE(SaveMap("Other\\currentusermap", false, false, 0, 0, false));
     ASSERT_TRUE(GB_LibArchive_Pack("Other\\currentusermap", "*.*", true, "Other.j7m", "currentusermap"));
-    ASSERT_TRUE(LoadMap(nullptr, "Demo.j7m", false, false, false));
+    ASSERT_TRUE(LoadMap(nullptr, "Demo.j7m", false, false));
     first = g_GameState.mountedUserMap;
-    ASSERT_TRUE(LoadMap(nullptr, "Other.j7m", false, false, false));
+    ASSERT_TRUE(LoadMap(nullptr, "Other.j7m", false, false));
     EXPECT_EQ(g_LogicMapData.cellWidth, 30);
     EXPECT_NE(g_GameState.mountedUserMap, first);
     // A pack that cannot be read leaves the running game with its own pack.
     first = g_GameState.mountedUserMap;
     TestSupport::WriteNativeFile(m_dir.Native("Broken.j7m"), "not an archive");
-    EXPECT_FALSE(LoadMap(nullptr, "Broken.j7m", false, false, false));
+    EXPECT_FALSE(LoadMap(nullptr, "Broken.j7m", false, false));
     EXPECT_EQ(g_GameState.mountedUserMap, first);
     EXPECT_GE(GB_File_UnregisterArchive(first), 0);
     GB_File_RegisterArchive(first);
     m_game.DestroyGame();
     EXPECT_EQ(g_GameState.mountedUserMap, nullptr);
-    EXPECT_FALSE(LoadMap(nullptr, "Missing.j7m", false, false, false));
-    EXPECT_FALSE(LoadMap(nullptr, nullptr, false, false, false));
+    EXPECT_FALSE(LoadMap(nullptr, "Missing.j7m", false, false));
+    EXPECT_FALSE(LoadMap(nullptr, nullptr, false, false));
 }
 
 TEST_F(MapPersistenceTest, DamagedOrForeignMapsFailWithAReportAndLeaveAnEmptyGame)
@@ -276,9 +276,9 @@ TEST_F(MapPersistenceTest, DamagedOrForeignMapsFailWithAReportAndLeaveAnEmptyGam
         TestSupport::MakeNativeDirs(m_dir.Native("Bad"));
         TestSupport::WriteNativeFile(m_dir.Native("Bad/map.dat"), c.dat);
         TestSupport::WriteNativeFile(m_dir.Native("Bad/map.ini"), c.ini);
-        m_game.CreateGame(7, 7, false, nullptr, 0);
+        m_game.CreateGame(7, 7, false, nullptr);
         m_reports.Clear();
-        EXPECT_FALSE(LoadMapFromFolder("Bad", false, true, false)) << c.name;
+        EXPECT_FALSE(LoadMapFromFolder("Bad", false, true)) << c.name;
         EXPECT_FALSE(m_reports.Warnings().empty()) << c.name;
         EXPECT_TRUE(CGame::IsGameRunning()) << c.name;
         EXPECT_EQ(g_LogicMapData.cellWidth, c.width) << c.name;
@@ -294,16 +294,16 @@ TEST_F(MapPersistenceTest, DamagedOrForeignMapsFailWithAReportAndLeaveAnEmptyGam
     std::filesystem::remove(m_dir.Native("Bad/map.dat"));
     TestSupport::WriteNativeFile(m_dir.Native("Bad/map.ini"), ini);
     m_reports.Clear();
-    EXPECT_FALSE(LoadMapFromFolder("Bad", false, false, false));
+    EXPECT_FALSE(LoadMapFromFolder("Bad", false, false));
     EXPECT_FALSE(m_reports.Warnings().empty());
-    EXPECT_FALSE(LoadMapFromFolder("Nowhere", false, false, false));
+    EXPECT_FALSE(LoadMapFromFolder("Nowhere", false, false));
     // Without a running game, a failed load leaves the default one.
     m_game.DestroyGame();
-    EXPECT_FALSE(LoadMapFromFolder("Nowhere", false, false, false));
+    EXPECT_FALSE(LoadMapFromFolder("Nowhere", false, false));
     EXPECT_TRUE(CGame::IsGameRunning());
     EXPECT_EQ(g_LogicMapData.cellWidth, 20);
     // The program goes on with maps that are sound.
-    EXPECT_TRUE(LoadMapFromFolder("Good", false, false, false));
+    EXPECT_TRUE(LoadMapFromFolder("Good", false, false));
 }
 
 TEST_F(MapPersistenceTest, FailedSaveLeavesThePreviousMapAndRestoresAliasAndFlags)
@@ -333,7 +333,7 @@ TEST_F(MapPersistenceTest, FailedSaveLeavesThePreviousMapAndRestoresAliasAndFlag
     std::string longFolder(250, 'f');
     m_reports.Clear();
     EXPECT_FALSE(SaveMap(longFolder.c_str(), false, false, 0, 0, false));
-    EXPECT_FALSE(LoadMapFromFolder(longFolder.c_str(), false, false, false));
+    EXPECT_FALSE(LoadMapFromFolder(longFolder.c_str(), false, false));
     EXPECT_EQ(m_reports.Warnings().size(), 2u);
     EXPECT_FALSE(TestSupport::NativeExists(m_dir.Native(longFolder.substr(0, 240))));
     // No game: nothing to save.
@@ -346,7 +346,7 @@ TEST(DemoMap, OpensFromTheDemoRootWithItsTerrain)
     CCurrentFolder root(DEMO_ROOT_DIR);
     TestSupport::CReportCapture reports;
     CGame game;
-    ASSERT_TRUE(LoadMapFromFolder("maps\\DEMO01", false, false, false));
+    ASSERT_TRUE(LoadMapFromFolder("maps\\DEMO01", false, false));
     EXPECT_EQ(g_LogicMapData.cellWidth, 32);
     EXPECT_EQ(g_LogicMapData.cellHeight, 24);
     EXPECT_EQ(CLogicMap::GetCell(CMapPos(20, 12)).patternA, 8); // the lake

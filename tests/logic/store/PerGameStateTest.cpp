@@ -412,7 +412,7 @@ TEST(PerGameChunks, ALoadedGameHoldsWhatItSavedAndSubscribesAsAFreshOne)
 {
     TestSupport::CTempDir dir;
     CGame game;
-    game.CreateGame(20, 20, false, nullptr, 0);
+    game.CreateGame(20, 20, false, nullptr);
     const CMapPos node(10, 10);
     CHumanList::GetInstance()->CreateHuman(0, 1, 5, node, 0, 0);
     CHumanList::GetInstance()->CreateHuman(0, 1, 5, node, 0, 0);

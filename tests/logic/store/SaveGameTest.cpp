@@ -3,6 +3,7 @@
 #include "base/files/LibArchive.h"
 #include "base/files/NativePath.h"
 #include "base/core/Storable.h"
+#include "base/core/SystemClock.h"
 #include "logic/services/AIServices.h"
 #include "logic/store/ChunkStream.h"
 #include "logic/services/CreatureServices.h"
@@ -149,18 +150,22 @@ TSubscriberLists Subscribers()
 }
 
 int32_t g_fakeTime[7] = {2026, 12, 2, 15, 10, 30, 0};
-void FakeTime(int32_t (&time)[7]) { std::memcpy(time, g_fakeTime, sizeof(time)); }
+Grundbau::SLocalTime FakeTime()
+{
+    const int32_t* t = g_fakeTime;
+    return {t[0], t[1], t[2], t[3], t[4], t[5], t[6]};
+}
 
 class SaveGameTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        SetSaveTimeSource(&FakeTime);
-        m_game.CreateGame(24, 20, false, nullptr, 0);
+        Grundbau::GB_System_SetLocalTimeSource(&FakeTime);
+        m_game.CreateGame(24, 20, false, nullptr);
         m_fresh = Subscribers();
     }
-    void TearDown() override { SetSaveTimeSource(nullptr); }
+    void TearDown() override { Grundbau::GB_System_SetLocalTimeSource(nullptr); }
 
     static void ExpectMapSize(int w, int h)
     {
@@ -210,7 +215,7 @@ TEST_F(SaveGameTest, AGameWrittenReadAndWrittenAgainGivesTheSameBytes)
     SGameMapIdentity identity = g_GameState.identity;
 
     ASSERT_TRUE(SaveGame("first", "before the flood", 4));
-    m_game.CreateGame(30, 30, false, nullptr, 0); // something else runs meanwhile
+    m_game.CreateGame(30, 30, false, nullptr); // something else runs meanwhile
     ASSERT_TRUE(LoadGame("first", false));
     EXPECT_TRUE(CGame::IsGameRunning());
     EXPECT_EQ(g_GameState.loadedFromSave, 1);
@@ -306,7 +311,7 @@ TEST_F(SaveGameTest, ALoadedSaveMountsTheMapPackTheStoreNamesForItsMap)
     ASSERT_TRUE(SaveGame("packed", "x", 1));
 
     // A new game has a new identity, which empties the store: the record comes afterwards.
-    m_game.CreateGame(30, 30, false, nullptr, 0);
+    m_game.CreateGame(30, 30, false, nullptr);
     CSessionMapStore::GetInstance()->Add(record);
     EXPECT_FALSE(GB_File_Exists("currentusermap\\map.ini"));
     ASSERT_TRUE(LoadGame("packed", false));
@@ -316,7 +321,7 @@ TEST_F(SaveGameTest, ALoadedSaveMountsTheMapPackTheStoreNamesForItsMap)
     EXPECT_FALSE(GB_File_Exists("currentusermap\\map.ini"));
 
     // A pack that is gone is reported; the game loads without it.
-    m_game.CreateGame(24, 20, false, nullptr, 0);
+    m_game.CreateGame(24, 20, false, nullptr);
     CSessionMapStore::GetInstance()->Add(record);
     ASSERT_TRUE(GB_File_DeleteFile("usermaps\\packed.j7m"));
     TestSupport::CReportCapture reports;
@@ -433,7 +438,7 @@ TEST_F(SaveGameTest, AnUnknownChunkBetweenTwoManagersDoesNotDisturbTheLoad)
     withForeign.insert(at->offset, foreign);
     WriteSave("foreign", withForeign);
 
-    m_game.CreateGame(40, 40, false, nullptr, 0);
+    m_game.CreateGame(40, 40, false, nullptr);
     ASSERT_TRUE(LoadGame("foreign", false));
     ExpectMapSize(24, 20);
     EXPECT_NE(CPlayerMilitaryAssessment::GetInstance(), nullptr);
@@ -557,7 +562,7 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.what);
-        m_game.CreateGame(24, 20, false, nullptr, 0);
+        m_game.CreateGame(24, 20, false, nullptr);
         uint8_t guid[16];
         std::memcpy(guid, g_GameState.identity.guid, 16);
         WriteSave("bad", c.bytes);
@@ -625,14 +630,14 @@ TEST_F(SaveGameTest, TheGameRootStartsASaveGameOfTheListById)
     CSaveGameList* list = CSaveGameList::GetInstance();
     list->Refresh(true);
     ASSERT_EQ(list->GetCount(), 1);
-    m_game.CreateGame(30, 30, false, nullptr, 0);
+    m_game.CreateGame(30, 30, false, nullptr);
     g_GameStartRequest.mode = 2;
     g_GameStartRequest.saveGameId = list->GetEntry(0)->id;
     EXPECT_TRUE(m_game.RunStartRequest());
     ExpectMapSize(24, 20);
     // The stored-map return writes the snapshot back, loads it and removes the file again.
     ASSERT_TRUE(SaveGame("sys_temp", "x", 8000));
-    m_game.CreateGame(30, 30, false, nullptr, 0);
+    m_game.CreateGame(30, 30, false, nullptr);
     ASSERT_TRUE(CSaveSnapshotManager::GetInstance()->TakeFromFile("sys_temp"));
     EXPECT_TRUE(m_game.ReturnFromStoredMap());
     ExpectMapSize(24, 20);
