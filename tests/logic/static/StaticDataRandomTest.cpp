@@ -1,8 +1,8 @@
 // Static data files full of random keys and edge values: loading never reads or writes outside
 // a table (the sanitizer build checks every access), and every count and index that later code
 // uses to address a fixed table stays inside it.
+#include "RandomStaticFile.h"
 #include "TestSupport.h"
-#include "base/core/Random.h"
 #include "logic/static/StaticDataSet.h"
 
 #include <gtest/gtest.h>
@@ -53,37 +53,6 @@ const std::vector<SDataFile> kFiles = {
     {"humanjobexperiencetypes.ini", "humanjobexperiencetype", {"type", "name", "job", "good", "experiencefactor"}},
 };
 
-const int kEdgeValues[] = {-2147483647 - 1, -1, 0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 13, 20, 21, 22, 31, 32, 41, 42,
-                           48, 49, 50, 54, 55, 56, 65, 66, 77, 78, 87, 88, 91, 92, 100, 255, 256, 1000, 1001,
-                           2147483647};
-
-std::string RandomFile(const SDataFile& file, Grundbau::CRandom& random)
-{
-    std::string text;
-    const size_t edgeCount = sizeof(kEdgeValues) / sizeof(kEdgeValues[0]);
-    for (int s = 0; s < 120; ++s)
-    {
-        text += "[" + std::string(file.section) + "]\n";
-        int keys = 1 + static_cast<int>(random.Next() % 30);
-        for (int k = 0; k < keys; ++k)
-        {
-            // Index keys often, so that many sections are taken.
-            size_t which = random.Next() % 3 == 0 ? random.Next() % 2 : random.Next() % file.keys.size();
-            text += file.keys[which % file.keys.size()];
-            int values = static_cast<int>(random.Next() % 9);
-            for (int v = 0; v < values; ++v)
-            {
-                if (random.Next() % 6 == 0)
-                    text += " \"walk\"";
-                else
-                    text += " " + std::to_string(kEdgeValues[random.Next() % edgeCount]);
-            }
-            text += "\n";
-        }
-    }
-    return text;
-}
-
 template <class T> void ExpectIn(T value, int first, int last, const char* what)
 {
     EXPECT_TRUE(value >= first && value <= last) << what << " " << value;
@@ -101,7 +70,7 @@ TEST(StaticDataRandomTest, EdgeValuesStayInsideTheTables)
                                      "[atomicanimation]\nname = \"walk\"\nlength = 10\n");
         for (const SDataFile& file : kFiles)
         {
-            std::string text = RandomFile(file, random);
+            std::string text = StaticDataTesting::RandomStaticFile(file.section, file.keys, random);
             if (std::string(file.section) == "atomicanimation")
                 text = "[atomicanimation]\nname = \"walk\"\nlength = 10\n" + text;
             TestSupport::WriteNativeFile(dir.Native(std::string("data/logic/") + file.path), text);
