@@ -104,23 +104,6 @@ void ExpectSums(const std::vector<STableSum>& sums, const std::vector<uint64_t>&
         EXPECT_EQ(sums[i].sum, expected[i]) << what << ": " << sums[i].table << " 0x" << std::hex << sums[i].sum;
 }
 
-struct SDataFile
-{
-    const char* path;
-    const char* section;
-    const Grundbau::TagTableEntry* tags;
-    std::vector<const char*> indexKeys;
-};
-
-// The index keys first, then every key of the manager's tag table.
-std::vector<const char*> KeysOf(const SDataFile& file)
-{
-    std::vector<const char*> keys = file.indexKeys;
-    for (const Grundbau::TagTableEntry* e = file.tags; e->key != nullptr && e->key[0] != '\0'; ++e)
-        keys.push_back(e->key);
-    return keys;
-}
-
 } // namespace
 
 TEST(StaticDataBytesTest, TheDemoTablesStayByteForByteTheSame)
@@ -140,23 +123,6 @@ TEST(StaticDataBytesTest, TheDemoTablesStayByteForByteTheSame)
 
 TEST(StaticDataBytesTest, RandomKeysAndEdgeValuesStoreAndReportTheSame)
 {
-    const std::vector<SDataFile> files = {
-        {"landscapetypes.ini", "landscapetype", CStaticLandscapeTypeDataManager::GetTagTable(), {"type"}},
-        {"trianglepatterntypes.ini", "trianglepatterntype", CStaticTrianglePatternTypeDataManager::GetTagTable(),
-         {"type"}},
-        {"goodtypes.ini", "goodtype", CStaticGoodTypeDataManager::GetTagTable(), {"type"}},
-        {"housetypes.ini", "logichousetype", CStaticHouseTypeDataManager::GetTagTable(), {"logictype"}},
-        {"vehicletypes.ini", "vehicletype", CStaticVehicleTypeDataManager::GetTagTable(), {"type"}},
-        {"atomicanimations/atomicanimations.ini", "atomicanimation", CStaticAtomicAnimationDataManager::GetTagTable(),
-         {}},
-        {"tribetypes/tribetypes.ini", "tribetype", CStaticTribeTypeDataManager::GetTagTable(), {"type"}},
-        {"jobtypes.ini", "jobtype", CStaticJobTypeDataManager::GetTagTable(), {"type"}},
-        {"weapontypes.ini", "weapontype", CStaticWeaponTypeDataManager::GetTagTable(), {"tribetype", "type"}},
-        {"armortypes.ini", "armortype", CStaticArmorTypeDataManager::GetTagTable(), {"type"}},
-        {"animaltypes.ini", "animaltype", CStaticAnimalTypeDataManager::GetTagTable(), {"tribetype"}},
-        {"humanjobexperiencetypes.ini", "humanjobexperiencetype",
-         CStaticHumanJobExperienceTypeDataManager::GetTagTable(), {"type"}},
-    };
     // Per seed: the sum over every table's sum, then the sum of the report texts.
     const uint64_t expected[][2] = {
         {0x1d46c0017174a66eull, 0xd5f95b5847b4c140ull},
@@ -168,12 +134,10 @@ TEST(StaticDataBytesTest, RandomKeysAndEdgeValuesStoreAndReportTheSame)
     {
         TestSupport::CTempDir dir;
         Grundbau::CRandom random(seed * 104729);
-        for (const SDataFile& file : files)
+        for (const StaticDataTesting::SDataFile& file : StaticDataTesting::DataFiles())
         {
-            std::string text = StaticDataTesting::RandomStaticFile(file.section, KeysOf(file), random);
-            if (std::string(file.section) == "atomicanimation")
-                text = "[atomicanimation]\nname = \"walk\"\nlength = 10\n" + text;
-            TestSupport::WriteNativeFile(dir.Native(std::string("data/logic/") + file.path), text);
+            TestSupport::WriteNativeFile(dir.Native(std::string("data/logic/") + file.path),
+                                         StaticDataTesting::RandomStaticFile(file, random));
         }
         TestSupport::CReportCapture reports;
         uint64_t tables = 0;

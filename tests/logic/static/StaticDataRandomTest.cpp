@@ -7,51 +7,11 @@
 
 #include <gtest/gtest.h>
 #include <string>
-#include <vector>
 
 using namespace NJ7Logic;
 
 namespace
 {
-
-struct SDataFile
-{
-    const char* path;
-    const char* section;
-    std::vector<const char*> keys; // the index keys first
-};
-
-const std::vector<SDataFile> kFiles = {
-    {"landscapetypes.ini", "landscapetype",
-     {"type", "name", "allowedonland", "allowedonwater", "allowedoneverything", "maximumvalency", "playeridallowed",
-      "transition", "debugcolor"}},
-    {"trianglepatterntypes.ini", "trianglepatterntype",
-     {"type", "humancanwalkon", "housecanbebuildon", "island", "iswater", "isborder", "moveresistance", "debugname"}},
-    {"goodtypes.ini", "goodtype",
-     {"type", "name", "landscapetype", "weaponType", "armorType", "isBioLandscapeFlag", "landscapeToHarvest",
-      "landscapeToPickup", "landscapeToStore", "atomicForHarvesting", "atomicForProduction", "productionInputGoods"}},
-    {"housetypes.ini", "logichousetype",
-     {"logictype", "logicmaintype", "logichomesize", "logicschoolsize", "logicworker", "logicstock",
-      "logicproduction", "logicvehicletype", "debugname", "debugcolor"}},
-    {"vehicletypes.ini", "vehicletype",
-     {"type", "name", "stockslots", "logicgood", "passengerslots", "logicpassenger", "passengervector",
-      "vehicleslots", "logicdragginganimaltribe", "logictransformvehicleType"}},
-    {"atomicanimations/atomicanimations.ini", "atomicanimation",
-     {"name", "length", "interruptable", "event", "eventx", "startdirection"}},
-    {"tribetypes/tribetypes.ini", "tribetype",
-     {"type", "name", "setatomic", "allowjob", "allowgood", "allowequip", "allowhouse", "allowvehicle",
-      "needforjob", "needforgood", "needforhouse", "needforvehicle", "needforequipment", "needforarmor",
-      "needforweapon", "trainforjob", "trainforgood", "jobEnablesJob", "jobEnablesGood", "jobEnablesHouse",
-      "jobEnablesVehicle", "jobEnablesEquipment", "jobDefaultGood", "toBuildHouseNeedJob", "toBuildHouseNeedGood",
-      "toBuildVehicleNeedJob", "toBuildVehicleNeedGood", "toProduceGoodNeedHouse"}},
-    {"jobtypes.ini", "jobtype", {"type", "Name", "Baseatomics", "Allowatomic", "Forbidatomic", "CanBeTrainedFlag"}},
-    {"weapontypes.ini", "weapontype",
-     {"tribetype", "type", "name", "goodtype", "jobtype", "damagevalue", "munitiontype", "atomicactiontype",
-      "soundtype_hit", "soundtype_nohit"}},
-    {"armortypes.ini", "armortype", {"type", "name", "goodtype", "blockingValue"}},
-    {"animaltypes.ini", "animaltype", {"tribetype", "movespeed", "maximumgroupsize", "aggressive"}},
-    {"humanjobexperiencetypes.ini", "humanjobexperiencetype", {"type", "name", "job", "good", "experiencefactor"}},
-};
 
 template <class T> void ExpectIn(T value, int first, int last, const char* what)
 {
@@ -66,14 +26,10 @@ TEST(StaticDataRandomTest, EdgeValuesStayInsideTheTables)
     {
         TestSupport::CTempDir dir;
         Grundbau::CRandom random(seed * 7919);
-        TestSupport::WriteNativeFile(dir.Native("data/logic/atomicanimations/atomicanimations.ini"),
-                                     "[atomicanimation]\nname = \"walk\"\nlength = 10\n");
-        for (const SDataFile& file : kFiles)
+        for (const StaticDataTesting::SDataFile& file : StaticDataTesting::DataFiles())
         {
-            std::string text = StaticDataTesting::RandomStaticFile(file.section, file.keys, random);
-            if (std::string(file.section) == "atomicanimation")
-                text = "[atomicanimation]\nname = \"walk\"\nlength = 10\n" + text;
-            TestSupport::WriteNativeFile(dir.Native(std::string("data/logic/") + file.path), text);
+            TestSupport::WriteNativeFile(dir.Native(std::string("data/logic/") + file.path),
+                                         StaticDataTesting::RandomStaticFile(file, random));
         }
         TestSupport::CReportCapture reports;
         CStaticDataSet data;
