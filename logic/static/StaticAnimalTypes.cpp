@@ -4,7 +4,6 @@
 #include "logic/static/StaticDataLoader.h"
 
 using Grundbau::GB_Tag;
-using Grundbau::TagTableEntry;
 
 namespace NJ7Logic
 {
@@ -18,78 +17,59 @@ namespace
 
 const char* const kAnimalManager = "CStaticAnimalTypeDataManager";
 
-const TagTableEntry kAnimalTags[] = {
-    {"aggressive", GB_Tag("aggr")},
-    {"getangry", GB_Tag("gang")},
-    {"angryGameTime", GB_Tag("atim")},
-    {"warrantable", GB_Tag("warr")},
-    {"maximumleaderdistance", GB_Tag("mxld")},
-    {"searchforleader", GB_Tag("slea")},
-    {"maximumdistancetostaypoint", GB_Tag("mxds")},
-    {"maximumdistancetobirthpoint", GB_Tag("mxdb")},
-    {"maximumgroupsize", GB_Tag("mxgs")},
-    {"maximumcadaversize", GB_Tag("mxcs")},
-    {"catchable", GB_Tag("cabf")},
-    {"movespeed", GB_Tag("mspd")},
-    {"runspeed", GB_Tag("runs")},
-    {"ignorehouses", GB_Tag("igho")},
-    {"hitpoints_baby", GB_Tag("hitb")},
-    {"hitpoints_adult", GB_Tag("hita")},
-    {"cannotbeattacked", GB_Tag("cnba")},
-    {nullptr, 0},
+using enum EFieldKind;
+#define ANIMAL(member) STATIC_FIELD_MEMBER(SAnimalTypeData, member)
+#define EXPERIENCE(member) STATIC_FIELD_MEMBER(SJobExperienceTypeData, member)
+
+constexpr SField kAnimalFields[] = {
+    {"aggressive", GB_Tag("aggr"), kFlag, ANIMAL(aggressive)},
+    {"getangry", GB_Tag("gang"), kFlag, ANIMAL(getsAngry)},
+    {"angryGameTime", GB_Tag("atim"), kInt, ANIMAL(angryGameTime)},
+    {"warrantable", GB_Tag("warr"), kFlag, ANIMAL(warrantable)},
+    {"maximumleaderdistance", GB_Tag("mxld"), kInt, ANIMAL(maximumLeaderDistance)},
+    {"searchforleader", GB_Tag("slea"), kFlag, ANIMAL(searchesForLeader)},
+    {"maximumdistancetostaypoint", GB_Tag("mxds"), kInt, ANIMAL(maximumDistanceToStayPoint)},
+    {"maximumdistancetobirthpoint", GB_Tag("mxdb"), kInt, ANIMAL(maximumDistanceToBirthPoint)},
+    {"maximumgroupsize", GB_Tag("mxgs"), kInt, ANIMAL(maximumGroupSize)},
+    {"maximumcadaversize", GB_Tag("mxcs"), kInt, ANIMAL(maximumCadaverSize)},
+    {"catchable", GB_Tag("cabf"), kFlag, ANIMAL(catchable)},
+    // The walk step time is computed as (speed + 9999) / speed.
+    {"movespeed", GB_Tag("mspd"), kChecked, ANIMAL(moveSpeed), 1, 10000},
+    {"runspeed", GB_Tag("runs"), kInt, ANIMAL(runSpeed)},
+    {"ignorehouses", GB_Tag("igho"), kFlag, ANIMAL(ignoresHouses)},
+    {"hitpoints_baby", GB_Tag("hitb"), kInt, ANIMAL(babyHitPoints)},
+    {"hitpoints_adult", GB_Tag("hita"), kInt, ANIMAL(adultHitPoints)},
+    {"cannotbeattacked", GB_Tag("cnba"), kFlag, ANIMAL(cannotBeAttacked)},
 };
+static_assert(FieldsFitRecord(kAnimalFields, sizeof(SAnimalTypeData)));
+constexpr auto kAnimalTags = MakeTagTable(kAnimalFields);
 
-const TagTableEntry kExperienceTags[] = {
-    {"name", GB_Tag("name")},
-    {"job", ShortTag("job")},
-    {"good", GB_Tag("good")},
-    {"experiencefactor", GB_Tag("expf")},
-    {"baserepeatcounter", GB_Tag("brcn")},
-    {nullptr, 0},
+constexpr SField kExperienceFields[] = {
+    {"name", GB_Tag("name"), kName, EXPERIENCE(name), 0, 29},
+    {"job", ShortTag("job"), kOwnCode},
+    {"good", GB_Tag("good"), kOwnCode},
+    {"experiencefactor", GB_Tag("expf"), kInt, EXPERIENCE(experienceFactor)},
+    {"baserepeatcounter", GB_Tag("brcn"), kInt, EXPERIENCE(baseRepeatCounter)},
 };
+static_assert(FieldsFitRecord(kExperienceFields, sizeof(SJobExperienceTypeData)));
+constexpr auto kExperienceTags = MakeTagTable(kExperienceFields);
 
-void l_ReadAnimalKey(CStaticDataFile& file, SAnimalTypeData& r, uint32_t tag, int tribe)
-{
-    switch (tag)
-    {
-    case GB_Tag("aggr"): r.aggressive = file.ReadFlag(); break;
-    case GB_Tag("gang"): r.getsAngry = file.ReadFlag(); break;
-    case GB_Tag("atim"): r.angryGameTime = file.ReadInt(); break;
-    case GB_Tag("warr"): r.warrantable = file.ReadFlag(); break;
-    case GB_Tag("mxld"): r.maximumLeaderDistance = file.ReadInt(); break;
-    case GB_Tag("slea"): r.searchesForLeader = file.ReadFlag(); break;
-    case GB_Tag("mxds"): r.maximumDistanceToStayPoint = file.ReadInt(); break;
-    case GB_Tag("mxdb"): r.maximumDistanceToBirthPoint = file.ReadInt(); break;
-    case GB_Tag("mxgs"): r.maximumGroupSize = file.ReadInt(); break;
-    case GB_Tag("mxcs"): r.maximumCadaverSize = file.ReadInt(); break;
-    case GB_Tag("cabf"): r.catchable = file.ReadFlag(); break;
-    case GB_Tag("mspd"):
-    {
-        // The walk step time is computed as (speed + 9999) / speed.
-        int speed = file.ReadInt();
-        if (CheckLoadedRange(kAnimalManager, "movespeed", tribe, speed, 1, 10000))
-            r.moveSpeed = speed;
-        break;
-    }
-    case GB_Tag("runs"): r.runSpeed = file.ReadInt(); break;
-    case GB_Tag("igho"): r.ignoresHouses = file.ReadFlag(); break;
-    case GB_Tag("hitb"): r.babyHitPoints = file.ReadInt(); break;
-    case GB_Tag("hita"): r.adultHitPoints = file.ReadInt(); break;
-    case GB_Tag("cnba"): r.cannotBeAttacked = file.ReadFlag(); break;
-    default: break;
-    }
-}
+#undef ANIMAL
+#undef EXPERIENCE
 
-void l_ReadExperienceKey(CStaticDataFile& file, SJobExperienceTypeData& r, uint32_t tag, int type)
+const char* const kExperienceManager = "CStaticHumanJobExperienceTypeDataManager";
+
+void l_ReadExperienceKey(CStaticDataFile& file, SJobExperienceTypeData& r, const SField& field, int type)
 {
-    switch (tag)
+    if (file.StoreField(field, &r, kExperienceManager, type))
+        return;
+    switch (field.tag)
     {
-    case GB_Tag("name"): file.ReadName(r.name, sizeof(r.name), 29); break;
     case ShortTag("job"):
     {
         // A job outside the job table is kept as it stands but listed nowhere.
         r.job = file.ReadInt();
-        if (!CheckLoadedRange("CStaticHumanJobExperienceTypeDataManager", "job", type, r.job, 0, kTribeJobs - 1))
+        if (!CheckLoadedRange(kExperienceManager, "job", type, r.job, 0, kTribeJobs - 1))
             break;
         SJobExperienceList& list = g_pJobExperienceByJob[r.job];
         if (list.count < kJobExperiencePerJob)
@@ -101,7 +81,7 @@ void l_ReadExperienceKey(CStaticDataFile& file, SJobExperienceTypeData& r, uint3
         for (int n = 0; file.HasNumber(); ++n)
         {
             int good = file.ReadInt();
-            if (!CheckLoadedRange("CStaticHumanJobExperienceTypeDataManager", "good", type, good, 0, kGoodTypeCount - 1))
+            if (!CheckLoadedRange(kExperienceManager, "good", type, good, 0, kGoodTypeCount - 1))
                 continue;
             if (n == 0)
                 r.firstGood = good;
@@ -110,8 +90,6 @@ void l_ReadExperienceKey(CStaticDataFile& file, SJobExperienceTypeData& r, uint3
         }
         break;
     }
-    case GB_Tag("expf"): r.experienceFactor = file.ReadInt(); break;
-    case GB_Tag("brcn"): r.baseRepeatCounter = file.ReadInt(); break;
     default: break;
     }
 }
@@ -129,7 +107,7 @@ CStaticAnimalTypeDataManager::CStaticAnimalTypeDataManager()
 
     CStaticDataFile file("data\\logic\\animaltypes.ini");
     file.ForEachSection(
-        "animaltype", "tribetype", kAnimalTribeFirst, kTribeTypeCount - 1, kAnimalTags,
+        "animaltype", "tribetype", kAnimalTribeFirst, kTribeTypeCount - 1, kAnimalFields,
         [](int tribe) {
             if (!CStaticTribeTypeDataManager::IsValidTribeType(tribe))
                 return false;
@@ -139,8 +117,8 @@ CStaticAnimalTypeDataManager::CStaticAnimalTypeDataManager()
             r.adultHitPoints = 1000;
             return true;
         },
-        [&](uint32_t tag, int tribe) {
-            l_ReadAnimalKey(file, g_pAnimalTypes[tribe - kAnimalTribeFirst], tag, tribe);
+        [&](const SField& field, int tribe) {
+            file.StoreField(field, &g_pAnimalTypes[tribe - kAnimalTribeFirst], kAnimalManager, tribe);
         },
         [](int) {});
 }
@@ -161,7 +139,7 @@ CStaticHumanJobExperienceTypeDataManager::CStaticHumanJobExperienceTypeDataManag
 
     CStaticDataFile file("data\\logic\\humanjobexperiencetypes.ini");
     file.ForEachSection(
-        "humanjobexperiencetype", "type", 1, kJobExperienceTypeCount - 1, kExperienceTags,
+        "humanjobexperiencetype", "type", 1, kJobExperienceTypeCount - 1, kExperienceFields,
         [](int type) {
             SJobExperienceTypeData& r = g_pJobExperienceTypes[type];
             if (r.name[0] != '\0')
@@ -171,7 +149,9 @@ CStaticHumanJobExperienceTypeDataManager::CStaticHumanJobExperienceTypeDataManag
             r.baseRepeatCounter = 10;
             return true;
         },
-        [&](uint32_t tag, int type) { l_ReadExperienceKey(file, g_pJobExperienceTypes[type], tag, type); },
+        [&](const SField& field, int type) {
+            l_ReadExperienceKey(file, g_pJobExperienceTypes[type], field, type);
+        },
         [](int) {});
 }
 
@@ -183,8 +163,15 @@ CStaticHumanJobExperienceTypeDataManager::~CStaticHumanJobExperienceTypeDataMana
     g_pJobExperienceByJob = nullptr;
 }
 
-const Grundbau::TagTableEntry* CStaticAnimalTypeDataManager::GetTagTable() { return kAnimalTags; }
+const Grundbau::TagTableEntry* CStaticAnimalTypeDataManager::GetTagTable() { return kAnimalTags.data(); }
 
-const Grundbau::TagTableEntry* CStaticHumanJobExperienceTypeDataManager::GetTagTable() { return kExperienceTags; }
+std::span<const SField> CStaticAnimalTypeDataManager::GetFields() { return kAnimalFields; }
+
+const Grundbau::TagTableEntry* CStaticHumanJobExperienceTypeDataManager::GetTagTable()
+{
+    return kExperienceTags.data();
+}
+
+std::span<const SField> CStaticHumanJobExperienceTypeDataManager::GetFields() { return kExperienceFields; }
 
 } // namespace NJ7Logic

@@ -3,9 +3,8 @@
 #pragma once
 
 #include "logic/core/Singleton.h"
+#include "logic/static/StaticDataLoader.h"
 #include "logic/static/StaticTribeTypes.h"
-
-#include "base/core/TagTable.h"
 
 #include <cstdint>
 
@@ -45,7 +44,8 @@ public:
     CStaticAnimalTypeDataManager();
     ~CStaticAnimalTypeDataManager();
 
-    // The keys of the file and their tags.
+    // The keys of the file: their fields, and their tags (made from the fields).
+    static std::span<const SField> GetFields();
     static const Grundbau::TagTableEntry* GetTagTable();
 };
 
@@ -77,7 +77,8 @@ public:
     CStaticHumanJobExperienceTypeDataManager();
     ~CStaticHumanJobExperienceTypeDataManager();
 
-    // The keys of the file and their tags.
+    // The keys of the file: their fields, and their tags (made from the fields).
+    static std::span<const SField> GetFields();
     static const Grundbau::TagTableEntry* GetTagTable();
 };
 

@@ -7,7 +7,6 @@
 #include <strings.h>
 
 using Grundbau::GB_Tag;
-using Grundbau::TagTableEntry;
 
 namespace NJ7Logic
 {
@@ -30,46 +29,39 @@ bool l_NameBefore(int a, int b)
     return order != 0 ? order < 0 : a < b;
 }
 
-const TagTableEntry kAtomicTags[] = {
-    {"name", GB_Tag("name")},
-    {"length", GB_Tag("leng")},
-    {"interruptable", GB_Tag("inte")},
-    {"event", GB_Tag("even")},
-    {"eventx", GB_Tag("evex")},
-    {"startdirection", GB_Tag("stad")},
-    {"enddirection", GB_Tag("endd")},
-    {nullptr, 0},
-};
+using enum EFieldKind;
+#define ATOMIC(member) STATIC_FIELD_MEMBER(SAtomicAnimationData, member)
 
-void l_ReadKey(CStaticDataFile& file, SAtomicAnimationData& r, uint32_t tag)
+constexpr SField kAtomicFields[] = {
+    {"name", GB_Tag("name"), kName, ATOMIC(name), 0, 49},
+    {"length", GB_Tag("leng"), kInt, ATOMIC(length)},
+    {"interruptable", GB_Tag("inte"), kFlag, ATOMIC(interruptable)},
+    {"event", GB_Tag("even"), kOwnCode},
+    {"eventx", GB_Tag("evex"), kOwnCode},
+    {"startdirection", GB_Tag("stad"), kInt, ATOMIC(startDirection)},
+    {"enddirection", GB_Tag("endd"), kInt, ATOMIC(endDirection)},
+};
+static_assert(FieldsFitRecord(kAtomicFields, sizeof(SAtomicAnimationData)));
+constexpr auto kAtomicTags = MakeTagTable(kAtomicFields);
+
+#undef ATOMIC
+
+// An event and a timed event: time (or percent of the length), two values.
+void l_ReadEvent(CStaticDataFile& file, SAtomicAnimationData& r, uint32_t tag)
 {
-    switch (tag)
+    int time = file.ReadInt();
+    int first = file.ReadInt();
+    int second = file.ReadInt();
+    if (r.eventCount >= kAtomicAnimationEvents)
+        return;
+    if (tag == GB_Tag("evex"))
     {
-    case GB_Tag("name"): file.ReadName(r.name, sizeof(r.name), 49); break;
-    case GB_Tag("leng"): r.length = file.ReadInt(); break;
-    case GB_Tag("inte"): r.interruptable = file.ReadFlag(); break;
-    case GB_Tag("even"):
-    case GB_Tag("evex"):
-    {
-        int time = file.ReadInt();
-        int first = file.ReadInt();
-        int second = file.ReadInt();
-        if (r.eventCount >= kAtomicAnimationEvents)
-            break;
-        if (tag == GB_Tag("evex"))
-        {
-            if (r.length == 0)
-                break;
-            // A percentage of the length, rounded down as an unsigned product.
-            time = static_cast<int32_t>(static_cast<uint32_t>(time) * static_cast<uint32_t>(r.length) / 100u);
-        }
-        r.events[r.eventCount++] = SAtomicAnimationEvent{time, {first, second}};
-        break;
+        if (r.length == 0)
+            return;
+        // A percentage of the length, rounded down as an unsigned product.
+        time = static_cast<int32_t>(static_cast<uint32_t>(time) * static_cast<uint32_t>(r.length) / 100u);
     }
-    case GB_Tag("stad"): r.startDirection = file.ReadInt(); break;
-    case GB_Tag("endd"): r.endDirection = file.ReadInt(); break;
-    default: break;
-    }
+    r.events[r.eventCount++] = SAtomicAnimationEvent{time, {first, second}};
 }
 
 } // namespace
@@ -85,13 +77,16 @@ CStaticAtomicAnimationDataManager::CStaticAtomicAnimationDataManager()
         return;
     g_AtomicAnimationCount = count;
     file.ForEachSection(
-        "atomicanimation", nullptr, 0, count - 1, kAtomicTags,
+        "atomicanimation", nullptr, 0, count - 1, kAtomicFields,
         [](int index) {
             g_pAtomicAnimations[index].startDirection = -1;
             g_pAtomicAnimations[index].endDirection = -1;
             return true;
         },
-        [&](uint32_t tag, int index) { l_ReadKey(file, g_pAtomicAnimations[index], tag); },
+        [&](const SField& field, int index) {
+            if (!file.StoreField(field, &g_pAtomicAnimations[index], kAtomicManager, index))
+                l_ReadEvent(file, g_pAtomicAnimations[index], field.tag);
+        },
         [](int index) {
             // Drawing picks the frame of an animation by its time over its length.
             SAtomicAnimationData& r = g_pAtomicAnimations[index];
@@ -128,6 +123,8 @@ int CStaticAtomicAnimationDataManager::FindByName(const char* name)
     return *first;
 }
 
-const Grundbau::TagTableEntry* CStaticAtomicAnimationDataManager::GetTagTable() { return kAtomicTags; }
+const Grundbau::TagTableEntry* CStaticAtomicAnimationDataManager::GetTagTable() { return kAtomicTags.data(); }
+
+std::span<const SField> CStaticAtomicAnimationDataManager::GetFields() { return kAtomicFields; }
 
 } // namespace NJ7Logic

@@ -2,8 +2,8 @@
 // in file order, numbered from 0. An animation has a length in ticks and timed events.
 #pragma once
 
-#include "base/core/TagTable.h"
 #include "logic/core/Singleton.h"
+#include "logic/static/StaticDataLoader.h"
 
 #include <cstdint>
 
@@ -38,7 +38,8 @@ public:
     CStaticAtomicAnimationDataManager();
     ~CStaticAtomicAnimationDataManager();
 
-    // The keys of the file and their tags.
+    // The keys of the file: their fields, and their tags (made from the fields).
+    static std::span<const SField> GetFields();
     static const Grundbau::TagTableEntry* GetTagTable();
 
     // The index of the first animation of that name (ignoring case); -1 when none.

@@ -82,7 +82,7 @@ bool CStaticDataFile::l_FindIndex(const char* indexKey, int& index)
     return true;
 }
 
-bool CStaticDataFile::l_NextTaggedKey(const Grundbau::TagTableEntry* tags, const char* indexKey, uint32_t& tag)
+bool CStaticDataFile::l_NextField(std::span<const SField> fields, const char* indexKey, const SField*& field)
 {
     const char* line = m_reader->NextKey();
     if (line == nullptr)
@@ -96,10 +96,67 @@ bool CStaticDataFile::l_NextTaggedKey(const Grundbau::TagTableEntry* tags, const
         ++n;
     }
     name[n] = '\0';
+    field = nullptr;
     if (indexKey != nullptr && strcasecmp(name, indexKey) == 0)
-        tag = 0;
-    else
-        tag = Grundbau::GB_TagTable_GetTag(tags, name);
+        return true;
+    // As a tag table lookup: the first key equal but for case.
+    for (const SField& f : fields)
+    {
+        if (strcasecmp(f.key, name) == 0)
+        {
+            field = &f;
+            break;
+        }
+    }
+    return true;
+}
+
+bool CStaticDataFile::StoreField(const SField& field, void* record, const char* manager, int type)
+{
+    uint8_t* member = static_cast<uint8_t*>(record) + field.offset;
+    int32_t* number = reinterpret_cast<int32_t*>(member);
+    switch (field.kind)
+    {
+    case EFieldKind::kInt: *number = ReadInt(); break;
+    case EFieldKind::kFlag: *member = ReadFlag(); break;
+    case EFieldKind::kName:
+        ReadName(reinterpret_cast<char*>(member), static_cast<int>(field.size), field.last);
+        break;
+    case EFieldKind::kColor: *reinterpret_cast<Grundbau::CColor*>(member) = ReadColor(); break;
+    case EFieldKind::kChecked:
+    {
+        int value = ReadInt();
+        if (CheckLoadedRange(manager, field.key, type, value, field.first, field.last))
+            *number = value;
+        break;
+    }
+    case EFieldKind::kFirstChecked:
+    {
+        int value = ReadInt();
+        if (*number == 0 && CheckLoadedRange(manager, field.key, type, value, field.first, field.last))
+            *number = value;
+        break;
+    }
+    case EFieldKind::kClamped:
+        *number = ClampLoadedValue(manager, field.key, type, ReadInt(), field.first, field.last);
+        break;
+    case EFieldKind::kFlagAt:
+    {
+        int index = ReadInt();
+        if (index >= field.first && index <= field.last)
+            member[index] = 1;
+        break;
+    }
+    case EFieldKind::kIntAt:
+    {
+        int index = ReadInt();
+        int value = ReadInt();
+        if (index >= field.first && index <= field.last)
+            number[index] = value;
+        break;
+    }
+    case EFieldKind::kOwnCode: return false;
+    }
     return true;
 }
 

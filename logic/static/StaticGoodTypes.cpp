@@ -6,7 +6,6 @@
 #include "logic/static/StaticLandscapeTypes.h"
 
 using Grundbau::GB_Tag;
-using Grundbau::TagTableEntry;
 
 namespace NJ7Logic
 {
@@ -18,43 +17,37 @@ namespace
 
 const char* const kGoodManager = "CStaticGoodTypeDataManager";
 
-const TagTableEntry kGoodTags[] = {
-    {"name", GB_Tag("name")},
-    {"landscapetype", GB_Tag("land")},
-    {"weaponType", GB_Tag("weap")},
-    {"armorType", GB_Tag("armo")},
-    {"isInputGoodFlag", GB_Tag("pinp")},
-    {"isProducedInHouseFlag", GB_Tag("phou")},
-    {"isProducedOnMapFlag", GB_Tag("pmap")},
-    {"isBioLandscapeFlag", GB_Tag("biol")},
-    {"landscapeToHarvest", GB_Tag("lhar")},
-    {"landscapeToPickup", GB_Tag("lpic")},
-    {"landscapeToStore", GB_Tag("lsto")},
-    {"atomicForHarvesting", GB_Tag("ahar")},
-    {"atomicForCultivating", GB_Tag("acul")},
-    {"atomicForPlanting", GB_Tag("apla")},
-    {"atomicForProduction", GB_Tag("apro")},
-    {"productionInputGoods", GB_Tag("ingo")},
-    {nullptr, 0},
-};
-
 // Weapon and armor type numbers index the weapon tables (22 per tribe) and the armor table (5).
 constexpr int kWeaponTypeLast = 21;
 constexpr int kArmorTypeLast = 4;
+constexpr int kLandscapeTypeLast = kLandscapeTypeCount - 1;
+constexpr int kAtomicActionLast = kAtomicActionCount - 1;
 
-void l_ReadLandscape(CStaticDataFile& file, int good, const char* key, int32_t& field)
-{
-    int value = file.ReadInt();
-    if (CheckLoadedRange(kGoodManager, key, good, value, 0, kLandscapeTypeCount - 1))
-        field = value;
-}
+using enum EFieldKind;
+#define GOOD(member) STATIC_FIELD_MEMBER(SGoodTypeData, member)
 
-void l_ReadAtomic(CStaticDataFile& file, int good, const char* key, int32_t& field)
-{
-    int value = file.ReadInt();
-    if (CheckLoadedRange(kGoodManager, key, good, value, 0, kAtomicActionCount - 1))
-        field = value;
-}
+constexpr SField kGoodFields[] = {
+    {"name", GB_Tag("name"), kName, GOOD(name), 0, 29},
+    {"landscapetype", GB_Tag("land"), kChecked, GOOD(landscapeType), 0, kLandscapeTypeLast},
+    {"weaponType", GB_Tag("weap"), kFirstChecked, GOOD(weaponType), 0, kWeaponTypeLast},
+    {"armorType", GB_Tag("armo"), kFirstChecked, GOOD(armorType), 0, kArmorTypeLast},
+    {"isInputGoodFlag", GB_Tag("pinp"), kFlag, GOOD(isInputGood)},
+    {"isProducedInHouseFlag", GB_Tag("phou"), kFlag, GOOD(isProducedInHouse)},
+    {"isProducedOnMapFlag", GB_Tag("pmap"), kFlag, GOOD(isProducedOnMap)},
+    {"isBioLandscapeFlag", GB_Tag("biol"), kFlag, GOOD(isBioLandscape)},
+    {"landscapeToHarvest", GB_Tag("lhar"), kChecked, GOOD(landscapeToHarvest), 0, kLandscapeTypeLast},
+    {"landscapeToPickup", GB_Tag("lpic"), kChecked, GOOD(landscapeToPickup), 0, kLandscapeTypeLast},
+    {"landscapeToStore", GB_Tag("lsto"), kChecked, GOOD(landscapeToStore), 0, kLandscapeTypeLast},
+    {"atomicForHarvesting", GB_Tag("ahar"), kChecked, GOOD(atomicForHarvesting), 0, kAtomicActionLast},
+    {"atomicForCultivating", GB_Tag("acul"), kChecked, GOOD(atomicForCultivating), 0, kAtomicActionLast},
+    {"atomicForPlanting", GB_Tag("apla"), kChecked, GOOD(atomicForPlanting), 0, kAtomicActionLast},
+    {"atomicForProduction", GB_Tag("apro"), kChecked, GOOD(atomicForProduction), 0, kAtomicActionLast},
+    {"productionInputGoods", GB_Tag("ingo"), kOwnCode},
+};
+static_assert(FieldsFitRecord(kGoodFields, sizeof(SGoodTypeData)));
+constexpr auto kGoodTags = MakeTagTable(kGoodFields);
+
+#undef GOOD
 
 void l_ReadInputs(CStaticDataFile& file, SGoodTypeData& r, int good)
 {
@@ -94,45 +87,15 @@ CStaticGoodTypeDataManager::CStaticGoodTypeDataManager()
 
     CStaticDataFile file("data\\logic\\goodtypes.ini");
     file.ForEachSection(
-        "goodtype", "type", 1, kGoodTypeCount - 1, kGoodTags,
+        "goodtype", "type", 1, kGoodTypeCount - 1, kGoodFields,
         [&](int good) {
             g_pGoodTypes[good].landscapeGfx = -1;
             return true;
         },
-        [&](uint32_t tag, int good) {
-            SGoodTypeData& r = g_pGoodTypes[good];
-            switch (tag)
-            {
-            case GB_Tag("name"): file.ReadName(r.name, sizeof(r.name), 29); break;
-            case GB_Tag("land"): l_ReadLandscape(file, good, "landscapetype", r.landscapeType); break;
-            case GB_Tag("weap"):
-            {
-                int value = file.ReadInt();
-                if (r.weaponType == 0 && CheckLoadedRange(kGoodManager, "weaponType", good, value, 0, kWeaponTypeLast))
-                    r.weaponType = value;
-                break;
-            }
-            case GB_Tag("armo"):
-            {
-                int value = file.ReadInt();
-                if (r.armorType == 0 && CheckLoadedRange(kGoodManager, "armorType", good, value, 0, kArmorTypeLast))
-                    r.armorType = value;
-                break;
-            }
-            case GB_Tag("pinp"): r.isInputGood = file.ReadFlag(); break;
-            case GB_Tag("phou"): r.isProducedInHouse = file.ReadFlag(); break;
-            case GB_Tag("pmap"): r.isProducedOnMap = file.ReadFlag(); break;
-            case GB_Tag("biol"): r.isBioLandscape = file.ReadFlag(); break;
-            case GB_Tag("lhar"): l_ReadLandscape(file, good, "landscapeToHarvest", r.landscapeToHarvest); break;
-            case GB_Tag("lpic"): l_ReadLandscape(file, good, "landscapeToPickup", r.landscapeToPickup); break;
-            case GB_Tag("lsto"): l_ReadLandscape(file, good, "landscapeToStore", r.landscapeToStore); break;
-            case GB_Tag("ahar"): l_ReadAtomic(file, good, "atomicForHarvesting", r.atomicForHarvesting); break;
-            case GB_Tag("acul"): l_ReadAtomic(file, good, "atomicForCultivating", r.atomicForCultivating); break;
-            case GB_Tag("apla"): l_ReadAtomic(file, good, "atomicForPlanting", r.atomicForPlanting); break;
-            case GB_Tag("apro"): l_ReadAtomic(file, good, "atomicForProduction", r.atomicForProduction); break;
-            case GB_Tag("ingo"): l_ReadInputs(file, r, good); break;
-            default: break;
-            }
+        [&](const SField& field, int good) {
+            // The production inputs are the only key of code of its own.
+            if (!file.StoreField(field, &g_pGoodTypes[good], kGoodManager, good))
+                l_ReadInputs(file, g_pGoodTypes[good], good);
         },
         [&](int good) {
             if (g_pGoodTypes[good].landscapeType == 0)
@@ -158,6 +121,8 @@ void CStaticGoodTypeDataManager::LinkGraphics(TPileGfxFinder finder)
     }
 }
 
-const Grundbau::TagTableEntry* CStaticGoodTypeDataManager::GetTagTable() { return kGoodTags; }
+const Grundbau::TagTableEntry* CStaticGoodTypeDataManager::GetTagTable() { return kGoodTags.data(); }
+
+std::span<const SField> CStaticGoodTypeDataManager::GetFields() { return kGoodFields; }
 
 } // namespace NJ7Logic

@@ -1,8 +1,8 @@
 // Good types (data\logic\goodtypes.ini).
 #pragma once
 
-#include "base/core/TagTable.h"
 #include "logic/core/Singleton.h"
+#include "logic/static/StaticDataLoader.h"
 
 #include <cstdint>
 
@@ -47,7 +47,8 @@ public:
     CStaticGoodTypeDataManager();
     ~CStaticGoodTypeDataManager();
 
-    // The keys of the file and their tags.
+    // The keys of the file: their fields, and their tags (made from the fields).
+    static std::span<const SField> GetFields();
     static const Grundbau::TagTableEntry* GetTagTable();
 
     // After the engine has loaded its graphics: every good 0 to 55 with a landscape type gets

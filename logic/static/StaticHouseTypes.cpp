@@ -4,7 +4,6 @@
 #include "logic/static/StaticVehicleTypes.h"
 
 using Grundbau::GB_Tag;
-using Grundbau::TagTableEntry;
 
 namespace NJ7Logic
 {
@@ -17,21 +16,27 @@ namespace
 const char* const kHouseManager = "CStaticHouseTypeDataManager";
 constexpr int kJobTypeLast = 55;
 
-const TagTableEntry kHouseTags[] = {
-    {"logicmaintype", GB_Tag("lomt")},
-    {"logichomesize", GB_Tag("lhsi")},
-    {"logicschoolsize", GB_Tag("lssi")},
-    {"logicworker", GB_Tag("lowr")},
-    {"logicstock", GB_Tag("lsto")},
-    {"logicproduction", GB_Tag("lpro")},
-    {"logicignorecontinentsflag", GB_Tag("licf")},
-    {"logicvehicletype", GB_Tag("lvty")},
-    {"logiccanenabledefencemode", GB_Tag("ledm")},
-    {"logicbuildonbiopattern", GB_Tag("lbip")},
-    {"debugname", GB_Tag("dbgn")},
-    {"debugcolor", GB_Tag("dbgc")},
-    {nullptr, 0},
+using enum EFieldKind;
+#define HOUSE(member) STATIC_FIELD_MEMBER(SHouseTypeData, member)
+
+constexpr SField kHouseFields[] = {
+    {"logicmaintype", GB_Tag("lomt"), kInt, HOUSE(mainType)},
+    {"logichomesize", GB_Tag("lhsi"), kOwnCode},
+    {"logicschoolsize", GB_Tag("lssi"), kOwnCode},
+    {"logicworker", GB_Tag("lowr"), kOwnCode},
+    {"logicstock", GB_Tag("lsto"), kOwnCode},
+    {"logicproduction", GB_Tag("lpro"), kOwnCode},
+    {"logicignorecontinentsflag", GB_Tag("licf"), kFlag, HOUSE(ignoreContinents)},
+    {"logicvehicletype", GB_Tag("lvty"), kChecked, HOUSE(vehicleType), 0, kVehicleTypeCount - 1},
+    {"logiccanenabledefencemode", GB_Tag("ledm"), kFlag, HOUSE(canEnableDefenceMode)},
+    {"logicbuildonbiopattern", GB_Tag("lbip"), kFlag, HOUSE(buildOnBioPattern)},
+    {"debugname", GB_Tag("dbgn"), kName, HOUSE(name), 0, 49},
+    {"debugcolor", GB_Tag("dbgc"), kColor, HOUSE(debugColor)},
 };
+static_assert(FieldsFitRecord(kHouseFields, sizeof(SHouseTypeData)));
+constexpr auto kHouseTags = MakeTagTable(kHouseFields);
+
+#undef HOUSE
 
 bool l_HasWorker(const SHouseTypeData& r, int job)
 {
@@ -53,11 +58,12 @@ bool l_HasOutputStock(const SHouseTypeData& r, int good)
     return false;
 }
 
-void l_ReadKey(CStaticDataFile& file, SHouseTypeData& r, uint32_t tag, int type)
+void l_ReadKey(CStaticDataFile& file, SHouseTypeData& r, const SField& field, int type)
 {
-    switch (tag)
+    if (file.StoreField(field, &r, kHouseManager, type))
+        return;
+    switch (field.tag)
     {
-    case GB_Tag("lomt"): r.mainType = file.ReadInt(); break;
     case GB_Tag("lhsi"):
     {
         int value = file.ReadInt();
@@ -102,18 +108,6 @@ void l_ReadKey(CStaticDataFile& file, SHouseTypeData& r, uint32_t tag, int type)
         r.production[r.productionCount++] = good;
         break;
     }
-    case GB_Tag("licf"): r.ignoreContinents = file.ReadFlag(); break;
-    case GB_Tag("lvty"):
-    {
-        int vehicle = file.ReadInt();
-        if (CheckLoadedRange(kHouseManager, "logicvehicletype", type, vehicle, 0, kVehicleTypeCount - 1))
-            r.vehicleType = vehicle;
-        break;
-    }
-    case GB_Tag("ledm"): r.canEnableDefenceMode = file.ReadFlag(); break;
-    case GB_Tag("lbip"): r.buildOnBioPattern = file.ReadFlag(); break;
-    case GB_Tag("dbgn"): file.ReadName(r.name, sizeof(r.name), 49); break;
-    case GB_Tag("dbgc"): r.debugColor = file.ReadColor(); break;
     default: break;
     }
 }
@@ -135,13 +129,14 @@ CStaticHouseTypeDataManager::CStaticHouseTypeDataManager()
 
     CStaticDataFile file("data\\logic\\housetypes.ini");
     file.ForEachSection(
-        "logichousetype", "logictype", 1, kHouseTypeCount - 1, kHouseTags,
+        "logichousetype", "logictype", 1, kHouseTypeCount - 1, kHouseFields,
         [](int type) {
             for (int good = 0; good < kGoodTypeCount; ++good)
                 g_pHouseTypes[type].stockSlotOfGood[good] = -1;
             return true;
         },
-        [&](uint32_t tag, int type) { l_ReadKey(file, g_pHouseTypes[type], tag, type); }, [](int) {});
+        [&](const SField& field, int type) { l_ReadKey(file, g_pHouseTypes[type], field, type); },
+        [](int) {});
 }
 
 CStaticHouseTypeDataManager::~CStaticHouseTypeDataManager()
@@ -174,6 +169,8 @@ int CStaticHouseTypeDataManager::FindTypeByOutput(int good)
     return 0;
 }
 
-const Grundbau::TagTableEntry* CStaticHouseTypeDataManager::GetTagTable() { return kHouseTags; }
+const Grundbau::TagTableEntry* CStaticHouseTypeDataManager::GetTagTable() { return kHouseTags.data(); }
+
+std::span<const SField> CStaticHouseTypeDataManager::GetFields() { return kHouseFields; }
 
 } // namespace NJ7Logic

@@ -65,7 +65,8 @@ public:
     CStaticHouseTypeDataManager();
     ~CStaticHouseTypeDataManager();
 
-    // The keys of the file and their tags.
+    // The keys of the file: their fields, and their tags (made from the fields).
+    static std::span<const SField> GetFields();
     static const Grundbau::TagTableEntry* GetTagTable();
 
     // The first type (0 to 54) with a worker entry for the job and an output stock entry for the

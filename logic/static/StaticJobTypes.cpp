@@ -7,7 +7,6 @@
 #include <cstring>
 
 using Grundbau::GB_Tag;
-using Grundbau::TagTableEntry;
 
 namespace NJ7Logic
 {
@@ -17,27 +16,37 @@ SJobTypeData* g_pJobTypes = nullptr;
 namespace
 {
 
-const TagTableEntry kJobTags[] = {
-    {"Name", GB_Tag("name")},
-    {"Baseatomics", GB_Tag("basa")},
-    {"Allowatomic", GB_Tag("alla")},
-    {"Forbidatomic", GB_Tag("foba")},
-    {"needsReligionFlag", GB_Tag("nrel")},
-    {"ignoresHomeHouseFlag", GB_Tag("igho")},
-    {"CanHaveWorkHouseFlag", GB_Tag("chwh")},
-    {"MustHaveWorkHouseFlag", GB_Tag("mhwh")},
-    {"MustHaveFinishedWorkHouseFlag", GB_Tag("mhfw")},
-    {"UserCanChangeProductionFlag", GB_Tag("uccp")},
-    {"UserShouldAttachWorkPlaceAfterJobChangeFlag", GB_Tag("ucaw")},
-    {"CanBeTrainedFlag", GB_Tag("cbtr")},
-    {nullptr, 0},
-};
+using enum EFieldKind;
+#define JOB(member) STATIC_FIELD_MEMBER(SJobTypeData, member)
 
-void l_ReadKey(CStaticDataFile& file, SJobTypeData& r, uint32_t tag)
+constexpr SField kJobFields[] = {
+    {"Name", GB_Tag("name"), kName, JOB(name), 0, 29},
+    {"Baseatomics", GB_Tag("basa"), kOwnCode},
+    {"Allowatomic", GB_Tag("alla"), kFlagAt, JOB(allowedAtomic), 0, kAtomicActionCount - 1},
+    {"Forbidatomic", GB_Tag("foba"), kOwnCode},
+    {"needsReligionFlag", GB_Tag("nrel"), kFlag, JOB(needsReligion)},
+    {"ignoresHomeHouseFlag", GB_Tag("igho"), kFlag, JOB(ignoresHomeHouse)},
+    {"CanHaveWorkHouseFlag", GB_Tag("chwh"), kFlag, JOB(canHaveWorkHouse)},
+    {"MustHaveWorkHouseFlag", GB_Tag("mhwh"), kFlag, JOB(mustHaveWorkHouse)},
+    {"MustHaveFinishedWorkHouseFlag", GB_Tag("mhfw"), kFlag, JOB(mustHaveFinishedWorkHouse)},
+    {"UserCanChangeProductionFlag", GB_Tag("uccp"), kFlag, JOB(userCanChangeProduction)},
+    {"UserShouldAttachWorkPlaceAfterJobChangeFlag", GB_Tag("ucaw"), kFlag,
+     JOB(userShouldAttachWorkPlaceAfterJobChange)},
+    {"CanBeTrainedFlag", GB_Tag("cbtr"), kFlag, JOB(canBeTrained)},
+};
+static_assert(FieldsFitRecord(kJobFields, sizeof(SJobTypeData)));
+constexpr auto kJobTags = MakeTagTable(kJobFields);
+
+#undef JOB
+
+const char* const kJobManager = "CStaticJobTypeDataManager";
+
+void l_ReadKey(CStaticDataFile& file, SJobTypeData& r, const SField& field, int job)
 {
-    switch (tag)
+    if (file.StoreField(field, &r, kJobManager, job))
+        return;
+    switch (field.tag)
     {
-    case GB_Tag("name"): file.ReadName(r.name, sizeof(r.name), 29); break;
     case GB_Tag("basa"):
     {
         int base = file.ReadInt();
@@ -49,22 +58,13 @@ void l_ReadKey(CStaticDataFile& file, SJobTypeData& r, uint32_t tag)
         }
         break;
     }
-    case GB_Tag("alla"):
     case GB_Tag("foba"):
     {
         int action = file.ReadInt();
         if (action >= 0 && action < kAtomicActionCount)
-            r.allowedAtomic[action] = tag == GB_Tag("alla") ? 1 : 0;
+            r.allowedAtomic[action] = 0;
         break;
     }
-    case GB_Tag("nrel"): r.needsReligion = file.ReadFlag(); break;
-    case GB_Tag("igho"): r.ignoresHomeHouse = file.ReadFlag(); break;
-    case GB_Tag("chwh"): r.canHaveWorkHouse = file.ReadFlag(); break;
-    case GB_Tag("mhwh"): r.mustHaveWorkHouse = file.ReadFlag(); break;
-    case GB_Tag("mhfw"): r.mustHaveFinishedWorkHouse = file.ReadFlag(); break;
-    case GB_Tag("uccp"): r.userCanChangeProduction = file.ReadFlag(); break;
-    case GB_Tag("ucaw"): r.userShouldAttachWorkPlaceAfterJobChange = file.ReadFlag(); break;
-    case GB_Tag("cbtr"): r.canBeTrained = file.ReadFlag(); break;
     default: break;
     }
 }
@@ -80,7 +80,7 @@ CStaticJobTypeDataManager::CStaticJobTypeDataManager()
 
     CStaticDataFile file("data\\logic\\jobtypes.ini");
     file.ForEachSection(
-        "jobtype", "type", 1, kJobTypeCount - 1, kJobTags,
+        "jobtype", "type", 1, kJobTypeCount - 1, kJobFields,
         [](int job) {
             // The first definition of a job wins.
             if (g_pJobTypes[job].name[0] != '\0')
@@ -88,7 +88,7 @@ CStaticJobTypeDataManager::CStaticJobTypeDataManager()
             g_pJobTypes[job].baseJob = 0;
             return true;
         },
-        [&](uint32_t tag, int job) { l_ReadKey(file, g_pJobTypes[job], tag); }, [](int) {});
+        [&](const SField& field, int job) { l_ReadKey(file, g_pJobTypes[job], field, job); }, [](int) {});
     if (!file.IsLoaded())
         return;
     for (int job = 0; job < kJobTypeCount; ++job)
@@ -106,6 +106,8 @@ CStaticJobTypeDataManager::~CStaticJobTypeDataManager()
     g_pJobTypes = nullptr;
 }
 
-const Grundbau::TagTableEntry* CStaticJobTypeDataManager::GetTagTable() { return kJobTags; }
+const Grundbau::TagTableEntry* CStaticJobTypeDataManager::GetTagTable() { return kJobTags.data(); }
+
+std::span<const SField> CStaticJobTypeDataManager::GetFields() { return kJobFields; }
 
 } // namespace NJ7Logic

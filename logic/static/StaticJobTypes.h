@@ -3,8 +3,8 @@
 // 48 and 49 young and grown animals, 50 to 55 vehicle crews.
 #pragma once
 
-#include "base/core/TagTable.h"
 #include "logic/core/Singleton.h"
+#include "logic/static/StaticDataLoader.h"
 #include "logic/static/StaticGoodTypes.h"
 
 #include <cstdint>
@@ -37,7 +37,8 @@ public:
     CStaticJobTypeDataManager();
     ~CStaticJobTypeDataManager();
 
-    // The keys of the file and their tags.
+    // The keys of the file: their fields, and their tags (made from the fields).
+    static std::span<const SField> GetFields();
     static const Grundbau::TagTableEntry* GetTagTable();
 };
 

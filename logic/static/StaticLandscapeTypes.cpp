@@ -3,7 +3,6 @@
 #include "base/core/Bytes.h"
 
 using Grundbau::GB_Tag;
-using Grundbau::TagTableEntry;
 
 namespace NJ7Logic
 {
@@ -15,32 +14,42 @@ namespace
 {
 
 const char* const kLandscapeManager = "CStaticLandscapeTypeDataManager";
+const char* const kTrianglePatternManager = "CStaticTrianglePatternTypeDataManager";
 
-const TagTableEntry kLandscapeTags[] = {
-    {"name", GB_Tag("name")},
-    {"allowedonland", GB_Tag("alll")},
-    {"allowedonwater", GB_Tag("allw")},
-    {"allowedoneverything", GB_Tag("alle")},
-    {"maximumvalency", GB_Tag("maxv")},
-    {"playeridallowed", GB_Tag("plid")},
-    {"transition", GB_Tag("tran")},
-    {"debugcolor", GB_Tag("dbgc")},
-    {nullptr, 0},
-};
+using enum EFieldKind;
+#define LANDSCAPE(member) STATIC_FIELD_MEMBER(SLandscapeTypeData, member)
+#define PATTERN(member) STATIC_FIELD_MEMBER(STrianglePatternTypeData, member)
 
-const TagTableEntry kTrianglePatternTags[] = {
-    {"humancanwalkon", GB_Tag("humw")},
-    {"housecanbebuildon", GB_Tag("hcbb")},
-    {"biocangrowon", GB_Tag("bioc")},
-    {"biocanplanton", GB_Tag("biop")},
-    {"island", GB_Tag("isla")},
-    {"iswater", GB_Tag("iswa")},
-    {"isborder", GB_Tag("isbo")},
-    {"moveresistance", GB_Tag("resi")},
-    {"debugname", GB_Tag("name")},
-    {"debugcolor", GB_Tag("dbgc")},
-    {nullptr, 0},
+constexpr SField kLandscapeFields[] = {
+    {"name", GB_Tag("name"), kName, LANDSCAPE(name), 0, 29},
+    {"allowedonland", GB_Tag("alll"), kFlag, LANDSCAPE(allowedOnLand)},
+    {"allowedonwater", GB_Tag("allw"), kFlag, LANDSCAPE(allowedOnWater)},
+    {"allowedoneverything", GB_Tag("alle"), kFlag, LANDSCAPE(allowedOnEverything)},
+    {"maximumvalency", GB_Tag("maxv"), kInt, LANDSCAPE(maximumValency)},
+    {"playeridallowed", GB_Tag("plid"), kFlag, LANDSCAPE(playerIdAllowed)},
+    {"transition", GB_Tag("tran"), kOwnCode},
+    {"debugcolor", GB_Tag("dbgc"), kColor, LANDSCAPE(debugColor)},
 };
+static_assert(FieldsFitRecord(kLandscapeFields, sizeof(SLandscapeTypeData)));
+constexpr auto kLandscapeTags = MakeTagTable(kLandscapeFields);
+
+constexpr SField kTrianglePatternFields[] = {
+    {"humancanwalkon", GB_Tag("humw"), kFlag, PATTERN(humanCanWalkOn)},
+    {"housecanbebuildon", GB_Tag("hcbb"), kFlag, PATTERN(houseCanBeBuildOn)},
+    {"biocangrowon", GB_Tag("bioc"), kFlag, PATTERN(bioCanGrowOn)},
+    {"biocanplanton", GB_Tag("biop"), kFlag, PATTERN(bioCanPlantOn)},
+    {"island", GB_Tag("isla"), kFlag, PATTERN(island)},
+    {"iswater", GB_Tag("iswa"), kFlag, PATTERN(isWater)},
+    {"isborder", GB_Tag("isbo"), kFlag, PATTERN(isBorder)},
+    {"moveresistance", GB_Tag("resi"), kInt, PATTERN(moveResistance)},
+    {"debugname", GB_Tag("name"), kName, PATTERN(name), 0, 29},
+    {"debugcolor", GB_Tag("dbgc"), kColor, PATTERN(debugColor)},
+};
+static_assert(FieldsFitRecord(kTrianglePatternFields, sizeof(STrianglePatternTypeData)));
+constexpr auto kTrianglePatternTags = MakeTagTable(kTrianglePatternFields);
+
+#undef LANDSCAPE
+#undef PATTERN
 
 void l_ReadTransition(CStaticDataFile& file, SLandscapeTypeData& r, int type)
 {
@@ -82,21 +91,11 @@ CStaticLandscapeTypeDataManager::CStaticLandscapeTypeDataManager()
 
     CStaticDataFile file("data\\logic\\landscapetypes.ini");
     file.ForEachSection(
-        "landscapetype", "type", 1, kLandscapeTypeCount - 1, kLandscapeTags, [](int) { return true; },
-        [&](uint32_t tag, int type) {
-            SLandscapeTypeData& r = g_pLandscapeTypes[type];
-            switch (tag)
-            {
-            case GB_Tag("name"): file.ReadName(r.name, sizeof(r.name), 29); break;
-            case GB_Tag("alll"): r.allowedOnLand = file.ReadFlag(); break;
-            case GB_Tag("allw"): r.allowedOnWater = file.ReadFlag(); break;
-            case GB_Tag("alle"): r.allowedOnEverything = file.ReadFlag(); break;
-            case GB_Tag("maxv"): r.maximumValency = file.ReadInt(); break;
-            case GB_Tag("plid"): r.playerIdAllowed = file.ReadFlag(); break;
-            case GB_Tag("tran"): l_ReadTransition(file, r, type); break;
-            case GB_Tag("dbgc"): r.debugColor = file.ReadColor(); break;
-            default: break;
-            }
+        "landscapetype", "type", 1, kLandscapeTypeCount - 1, kLandscapeFields, [](int) { return true; },
+        [&](const SField& field, int type) {
+            // The transitions are the only key of code of its own.
+            if (!file.StoreField(field, &g_pLandscapeTypes[type], kLandscapeManager, type))
+                l_ReadTransition(file, g_pLandscapeTypes[type], type);
         },
         [](int) {});
 }
@@ -119,24 +118,10 @@ CStaticTrianglePatternTypeDataManager::CStaticTrianglePatternTypeDataManager()
 
     CStaticDataFile file("data\\logic\\trianglepatterntypes.ini");
     file.ForEachSection(
-        "trianglepatterntype", "type", 1, kTrianglePatternTypeCount - 1, kTrianglePatternTags,
+        "trianglepatterntype", "type", 1, kTrianglePatternTypeCount - 1, kTrianglePatternFields,
         [](int) { return true; },
-        [&](uint32_t tag, int type) {
-            STrianglePatternTypeData& r = g_pTrianglePatternTypes[type];
-            switch (tag)
-            {
-            case GB_Tag("humw"): r.humanCanWalkOn = file.ReadFlag(); break;
-            case GB_Tag("hcbb"): r.houseCanBeBuildOn = file.ReadFlag(); break;
-            case GB_Tag("bioc"): r.bioCanGrowOn = file.ReadFlag(); break;
-            case GB_Tag("biop"): r.bioCanPlantOn = file.ReadFlag(); break;
-            case GB_Tag("isla"): r.island = file.ReadFlag(); break;
-            case GB_Tag("iswa"): r.isWater = file.ReadFlag(); break;
-            case GB_Tag("isbo"): r.isBorder = file.ReadFlag(); break;
-            case GB_Tag("resi"): r.moveResistance = file.ReadInt(); break;
-            case GB_Tag("name"): file.ReadName(r.name, sizeof(r.name), 29); break;
-            case GB_Tag("dbgc"): r.debugColor = file.ReadColor(); break;
-            default: break;
-            }
+        [&](const SField& field, int type) {
+            file.StoreField(field, &g_pTrianglePatternTypes[type], kTrianglePatternManager, type);
         },
         [](int) {});
 }
@@ -147,8 +132,18 @@ CStaticTrianglePatternTypeDataManager::~CStaticTrianglePatternTypeDataManager()
     g_pTrianglePatternTypes = nullptr;
 }
 
-const Grundbau::TagTableEntry* CStaticLandscapeTypeDataManager::GetTagTable() { return kLandscapeTags; }
+const Grundbau::TagTableEntry* CStaticLandscapeTypeDataManager::GetTagTable()
+{
+    return kLandscapeTags.data();
+}
 
-const Grundbau::TagTableEntry* CStaticTrianglePatternTypeDataManager::GetTagTable() { return kTrianglePatternTags; }
+std::span<const SField> CStaticLandscapeTypeDataManager::GetFields() { return kLandscapeFields; }
+
+const Grundbau::TagTableEntry* CStaticTrianglePatternTypeDataManager::GetTagTable()
+{
+    return kTrianglePatternTags.data();
+}
+
+std::span<const SField> CStaticTrianglePatternTypeDataManager::GetFields() { return kTrianglePatternFields; }
 
 } // namespace NJ7Logic

@@ -51,7 +51,8 @@ public:
     CStaticLandscapeTypeDataManager();
     ~CStaticLandscapeTypeDataManager();
 
-    // The keys of the file and their tags.
+    // The keys of the file: their fields, and their tags (made from the fields).
+    static std::span<const SField> GetFields();
     static const Grundbau::TagTableEntry* GetTagTable();
 };
 
@@ -77,7 +78,8 @@ public:
     CStaticTrianglePatternTypeDataManager();
     ~CStaticTrianglePatternTypeDataManager();
 
-    // The keys of the file and their tags.
+    // The keys of the file: their fields, and their tags (made from the fields).
+    static std::span<const SField> GetFields();
     static const Grundbau::TagTableEntry* GetTagTable();
 };
 

@@ -5,7 +5,6 @@
 #include "logic/static/StaticDataLoader.h"
 
 using Grundbau::GB_Tag;
-using Grundbau::TagTableEntry;
 
 namespace NJ7Logic
 {
@@ -15,36 +14,42 @@ STribeTypeData* g_pTribeTypes = nullptr;
 namespace
 {
 
-const TagTableEntry kTribeTags[] = {
-    {"name", GB_Tag("name")},
-    {"setatomic", GB_Tag("sato")},
-    {"allowjob", GB_Tag("aljo")},
-    {"allowgood", GB_Tag("algo")},
-    {"allowequip", GB_Tag("aleq")},
-    {"allowhouse", GB_Tag("alho")},
-    {"allowvehicle", GB_Tag("alve")},
-    {"needforjob", GB_Tag("nfjo")},
-    {"needforgood", GB_Tag("nfgo")},
-    {"needforhouse", GB_Tag("nfho")},
-    {"needforvehicle", GB_Tag("nfve")},
-    {"needforequipment", GB_Tag("nfeq")},
-    {"needforarmor", GB_Tag("nfar")},
-    {"needforweapon", GB_Tag("nfwe")},
-    {"trainforjob", GB_Tag("trjo")},
-    {"trainforgood", GB_Tag("trgo")},
-    {"jobEnablesJob", GB_Tag("jejo")},
-    {"jobEnablesGood", GB_Tag("jego")},
-    {"jobEnablesHouse", GB_Tag("jeho")},
-    {"jobEnablesVehicle", GB_Tag("jeve")},
-    {"jobEnablesEquipment", GB_Tag("jeeq")},
-    {"jobDefaultGood", GB_Tag("jdgo")},
-    {"toBuildHouseNeedJob", GB_Tag("fhnj")},
-    {"toBuildHouseNeedGood", GB_Tag("fhng")},
-    {"toBuildVehicleNeedJob", GB_Tag("fvnj")},
-    {"toBuildVehicleNeedGood", GB_Tag("fvng")},
-    {"toProduceGoodNeedHouse", GB_Tag("fgnh")},
-    {nullptr, 0},
+using enum EFieldKind;
+#define TRIBE(member) STATIC_FIELD_MEMBER(STribeTypeData, member)
+
+constexpr SField kTribeFields[] = {
+    {"name", GB_Tag("name"), kName, TRIBE(name), 0, 29},
+    {"setatomic", GB_Tag("sato"), kOwnCode},
+    {"allowjob", GB_Tag("aljo"), kFlagAt, TRIBE(allowJob), 0, kTribeJobs - 1},
+    {"allowgood", GB_Tag("algo"), kFlagAt, TRIBE(allowGood), 0, kGoodTypeCount - 1},
+    {"allowequip", GB_Tag("aleq"), kFlagAt, TRIBE(allowEquipment), 0, kGoodTypeCount - 1},
+    {"allowhouse", GB_Tag("alho"), kFlagAt, TRIBE(allowHouse), 0, kTribeHouses - 1},
+    {"allowvehicle", GB_Tag("alve"), kFlagAt, TRIBE(allowVehicle), 0, kTribeVehicles - 1},
+    {"needforjob", GB_Tag("nfjo"), kOwnCode},
+    {"needforgood", GB_Tag("nfgo"), kOwnCode},
+    {"needforhouse", GB_Tag("nfho"), kOwnCode},
+    {"needforvehicle", GB_Tag("nfve"), kOwnCode},
+    {"needforequipment", GB_Tag("nfeq"), kOwnCode},
+    {"needforarmor", GB_Tag("nfar"), kOwnCode},
+    {"needforweapon", GB_Tag("nfwe"), kOwnCode},
+    {"trainforjob", GB_Tag("trjo"), kIntAt, TRIBE(trainForJob), 0, kTribeJobs - 1},
+    {"trainforgood", GB_Tag("trgo"), kIntAt, TRIBE(trainForGood), 0, kGoodTypeCount - 1},
+    {"jobEnablesJob", GB_Tag("jejo"), kOwnCode},
+    {"jobEnablesGood", GB_Tag("jego"), kOwnCode},
+    {"jobEnablesHouse", GB_Tag("jeho"), kOwnCode},
+    {"jobEnablesVehicle", GB_Tag("jeve"), kOwnCode},
+    {"jobEnablesEquipment", GB_Tag("jeeq"), kOwnCode},
+    {"jobDefaultGood", GB_Tag("jdgo"), kOwnCode},
+    {"toBuildHouseNeedJob", GB_Tag("fhnj"), kOwnCode},
+    {"toBuildHouseNeedGood", GB_Tag("fhng"), kOwnCode},
+    {"toBuildVehicleNeedJob", GB_Tag("fvnj"), kOwnCode},
+    {"toBuildVehicleNeedGood", GB_Tag("fvng"), kOwnCode},
+    {"toProduceGoodNeedHouse", GB_Tag("fgnh"), kOwnCode},
 };
+static_assert(FieldsFitRecord(kTribeFields, sizeof(STribeTypeData)));
+constexpr auto kTribeTags = MakeTagTable(kTribeFields);
+
+#undef TRIBE
 
 void l_ResetAtomics(STribeTypeData& r)
 {
@@ -60,17 +65,13 @@ class CTribeSectionReader
 public:
     CTribeSectionReader(CStaticDataFile& file, STribeTypeData& r) : m_file(file), m_r(r) {}
 
-    void Read(uint32_t tag)
+    void Read(const SField& field, int tribe)
     {
-        switch (tag)
+        if (m_file.StoreField(field, &m_r, "CStaticTribeTypeDataManager", tribe))
+            return;
+        switch (field.tag)
         {
-        case GB_Tag("name"): m_file.ReadName(m_r.name, sizeof(m_r.name), 29); break;
         case GB_Tag("sato"): l_SetAtomic(); break;
-        case GB_Tag("aljo"): l_Allow(m_r.allowJob, kTribeJobs); break;
-        case GB_Tag("algo"): l_Allow(m_r.allowGood, kGoodTypeCount); break;
-        case GB_Tag("aleq"): l_Allow(m_r.allowEquipment, kGoodTypeCount); break;
-        case GB_Tag("alho"): l_Allow(m_r.allowHouse, kTribeHouses); break;
-        case GB_Tag("alve"): l_Allow(m_r.allowVehicle, kTribeVehicles); break;
         case GB_Tag("nfjo"): l_Need(m_r.needForJob, kTribeJobs); break;
         case GB_Tag("nfgo"): l_Need(m_r.needForGood, kGoodTypeCount); break;
         case GB_Tag("nfho"): l_Need(m_r.needForHouse, kTribeHouses); break;
@@ -78,8 +79,6 @@ public:
         case GB_Tag("nfeq"): l_Need(m_r.needForEquipment, kGoodTypeCount); break;
         case GB_Tag("nfar"): l_Need(m_r.needForArmor, kTribeArmors); break;
         case GB_Tag("nfwe"): l_Need(m_r.needForWeapon, kTribeWeapons); break;
-        case GB_Tag("trjo"): l_Train(m_r.trainForJob, kTribeJobs); break;
-        case GB_Tag("trgo"): l_Train(m_r.trainForGood, kGoodTypeCount); break;
         case GB_Tag("jejo"): l_JobList(&STribeJobBlock::enabledJobs, &STribeJobBlock::enabledJobCount, kTribeJobs, false); break;
         case GB_Tag("jego"): l_JobList(&STribeJobBlock::enabledGoods, &STribeJobBlock::enabledGoodCount, kGoodTypeCount, true); break;
         case GB_Tag("jeho"): l_JobList(&STribeJobBlock::enabledHouses, &STribeJobBlock::enabledHouseCount, kTribeHouses, false); break;
@@ -112,13 +111,6 @@ private:
             m_r.atomicAnimation[job][action] = animation;
     }
 
-    void l_Allow(uint8_t* flags, int count)
-    {
-        int index = m_file.ReadInt();
-        if (l_In(index, count))
-            flags[index] = 1;
-    }
-
     void l_Need(STribeNeed* needs, int count)
     {
         int index = m_file.ReadInt();
@@ -128,14 +120,6 @@ private:
         need = STribeNeed{m_file.ReadInt(), 0, {0, 0, 0}};
         while (need.furtherCount < 3 && m_file.HasNumber())
             need.further[need.furtherCount++] = m_file.ReadInt();
-    }
-
-    void l_Train(int32_t* values, int count)
-    {
-        int index = m_file.ReadInt();
-        int value = m_file.ReadInt();
-        if (l_In(index, count))
-            values[index] = value;
     }
 
     void l_JobList(int32_t (STribeJobBlock::*list)[kTribeListLimit], int32_t STribeJobBlock::*counter, int valueCount,
@@ -220,14 +204,17 @@ CStaticTribeTypeDataManager::CStaticTribeTypeDataManager()
 
     CStaticDataFile file("data\\logic\\tribetypes\\tribetypes.ini");
     file.ForEachSection(
-        "tribetype", "type", 1, kTribeTypeCount - 1, kTribeTags,
+        "tribetype", "type", 1, kTribeTypeCount - 1, kTribeFields,
         [](int tribe) {
             if (!IsValidTribeType(tribe))
                 return false;
             l_ResetAtomics(g_pTribeTypes[tribe]);
             return true;
         },
-        [&](uint32_t tag, int tribe) { CTribeSectionReader(file, g_pTribeTypes[tribe]).Read(tag); }, [](int) {});
+        [&](const SField& field, int tribe) {
+            CTribeSectionReader(file, g_pTribeTypes[tribe]).Read(field, tribe);
+        },
+        [](int) {});
 }
 
 CStaticTribeTypeDataManager::~CStaticTribeTypeDataManager()
@@ -236,6 +223,8 @@ CStaticTribeTypeDataManager::~CStaticTribeTypeDataManager()
     g_pTribeTypes = nullptr;
 }
 
-const Grundbau::TagTableEntry* CStaticTribeTypeDataManager::GetTagTable() { return kTribeTags; }
+const Grundbau::TagTableEntry* CStaticTribeTypeDataManager::GetTagTable() { return kTribeTags.data(); }
+
+std::span<const SField> CStaticTribeTypeDataManager::GetFields() { return kTribeFields; }
 
 } // namespace NJ7Logic

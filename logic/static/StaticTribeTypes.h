@@ -2,8 +2,8 @@
 // action, what it allows, what each thing needs, and what jobs enable.
 #pragma once
 
-#include "base/core/TagTable.h"
 #include "logic/core/Singleton.h"
+#include "logic/static/StaticDataLoader.h"
 #include "logic/static/StaticGoodTypes.h"
 
 #include <cstdint>
@@ -89,7 +89,8 @@ public:
     CStaticTribeTypeDataManager();
     ~CStaticTribeTypeDataManager();
 
-    // The keys of the file and their tags.
+    // The keys of the file: their fields, and their tags (made from the fields).
+    static std::span<const SField> GetFields();
     static const Grundbau::TagTableEntry* GetTagTable();
 
     // 0 to 14, 16 to 21, 25, 26, 30, 34 and 35.

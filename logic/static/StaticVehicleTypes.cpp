@@ -4,7 +4,6 @@
 #include "logic/static/StaticTribeTypes.h"
 
 using Grundbau::GB_Tag;
-using Grundbau::TagTableEntry;
 
 namespace NJ7Logic
 {
@@ -16,33 +15,40 @@ namespace
 
 const char* const kVehicleManager = "CStaticVehicleTypeDataManager";
 
-const TagTableEntry kVehicleTags[] = {
-    {"name", GB_Tag("name")},
-    {"logicsize", GB_Tag("lsiz")},
-    {"stockslots", GB_Tag("stsl")},
-    {"logicgood", GB_Tag("lggo")},
-    {"stockvector", GB_Tag("stov")},
-    {"passengerslots", GB_Tag("pslt")},
-    {"logicpassenger", GB_Tag("lgps")},
-    {"logiccommander", GB_Tag("lgcm")},
-    {"passengervector", GB_Tag("pasv")},
-    {"vehicleslots", GB_Tag("vslt")},
-    {"logicdragginganimaltribe", GB_Tag("ldat")},
-    {"logictransformvehicleType", GB_Tag("ltvt")},
-    {"debugcolor", GB_Tag("dbgc")},
-    {"debugradius", GB_Tag("drad")},
-    {nullptr, 0},
-};
+constexpr int kTribeTypeLast = kTribeTypeCount - 1;
+constexpr int kVehicleTypeLast = kVehicleTypeCount - 1;
 
-void l_ReadKey(CStaticDataFile& file, SVehicleTypeData& r, uint32_t tag, int type)
+using enum EFieldKind;
+#define VEHICLE(member) STATIC_FIELD_MEMBER(SVehicleTypeData, member)
+
+constexpr SField kVehicleFields[] = {
+    {"name", GB_Tag("name"), kName, VEHICLE(name), 0, 29},
+    {"logicsize", GB_Tag("lsiz"), kInt, VEHICLE(logicSize)},
+    {"stockslots", GB_Tag("stsl"), kClamped, VEHICLE(stockSlots), 0, kVehicleStockSlotsLimit},
+    {"logicgood", GB_Tag("lggo"), kOwnCode},
+    {"stockvector", GB_Tag("stov"), kOwnCode},
+    {"passengerslots", GB_Tag("pslt"), kClamped, VEHICLE(passengerSlots), 0, kVehiclePassengerSlotsLimit},
+    {"logicpassenger", GB_Tag("lgps"), kFlagAt, VEHICLE(passengerJob), 0, kVehicleJobFlags - 1},
+    {"logiccommander", GB_Tag("lgcm"), kInt, VEHICLE(logicCommander)},
+    {"passengervector", GB_Tag("pasv"), kOwnCode},
+    {"vehicleslots", GB_Tag("vslt"), kClamped, VEHICLE(vehicleSlots), 0, kVehicleVehicleSlotsLimit},
+    {"logicdragginganimaltribe", GB_Tag("ldat"), kChecked, VEHICLE(draggingAnimalTribe), 0, kTribeTypeLast},
+    {"logictransformvehicleType", GB_Tag("ltvt"), kChecked, VEHICLE(transformVehicleType), 0,
+     kVehicleTypeLast},
+    {"debugcolor", GB_Tag("dbgc"), kColor, VEHICLE(debugColor)},
+    {"debugradius", GB_Tag("drad"), kInt, VEHICLE(debugRadius)},
+};
+static_assert(FieldsFitRecord(kVehicleFields, sizeof(SVehicleTypeData)));
+constexpr auto kVehicleTags = MakeTagTable(kVehicleFields);
+
+#undef VEHICLE
+
+void l_ReadKey(CStaticDataFile& file, SVehicleTypeData& r, const SField& field, int type)
 {
-    switch (tag)
+    if (file.StoreField(field, &r, kVehicleManager, type))
+        return;
+    switch (field.tag)
     {
-    case GB_Tag("name"): file.ReadName(r.name, sizeof(r.name), 29); break;
-    case GB_Tag("lsiz"): r.logicSize = file.ReadInt(); break;
-    case GB_Tag("stsl"):
-        r.stockSlots = ClampLoadedValue(kVehicleManager, "stockslots", type, file.ReadInt(), 0, kVehicleStockSlotsLimit);
-        break;
     case GB_Tag("lggo"):
     {
         int good = file.ReadInt();
@@ -56,18 +62,6 @@ void l_ReadKey(CStaticDataFile& file, SVehicleTypeData& r, uint32_t tag, int typ
         r.stockVector[0] = file.ReadInt();
         r.stockVector[1] = file.ReadInt();
         break;
-    case GB_Tag("pslt"):
-        r.passengerSlots =
-            ClampLoadedValue(kVehicleManager, "passengerslots", type, file.ReadInt(), 0, kVehiclePassengerSlotsLimit);
-        break;
-    case GB_Tag("lgps"):
-    {
-        int job = file.ReadInt();
-        if (job >= 0 && job < kVehicleJobFlags)
-            r.passengerJob[job] = 1;
-        break;
-    }
-    case GB_Tag("lgcm"): r.logicCommander = file.ReadInt(); break;
     case GB_Tag("pasv"):
     {
         int direction = file.ReadInt();
@@ -79,26 +73,6 @@ void l_ReadKey(CStaticDataFile& file, SVehicleTypeData& r, uint32_t tag, int typ
         }
         break;
     }
-    case GB_Tag("vslt"):
-        r.vehicleSlots =
-            ClampLoadedValue(kVehicleManager, "vehicleslots", type, file.ReadInt(), 0, kVehicleVehicleSlotsLimit);
-        break;
-    case GB_Tag("ldat"):
-    {
-        int tribe = file.ReadInt();
-        if (CheckLoadedRange(kVehicleManager, "logicdragginganimaltribe", type, tribe, 0, kTribeTypeCount - 1))
-            r.draggingAnimalTribe = tribe;
-        break;
-    }
-    case GB_Tag("ltvt"):
-    {
-        int vehicle = file.ReadInt();
-        if (CheckLoadedRange(kVehicleManager, "logictransformvehicleType", type, vehicle, 0, kVehicleTypeCount - 1))
-            r.transformVehicleType = vehicle;
-        break;
-    }
-    case GB_Tag("dbgc"): r.debugColor = file.ReadColor(); break;
-    case GB_Tag("drad"): r.debugRadius = file.ReadInt(); break;
     default: break;
     }
 }
@@ -121,13 +95,14 @@ CStaticVehicleTypeDataManager::CStaticVehicleTypeDataManager()
 
     CStaticDataFile file("data\\logic\\vehicletypes.ini");
     file.ForEachSection(
-        "vehicletype", "type", 1, kVehicleTypeCount - 1, kVehicleTags,
+        "vehicletype", "type", 1, kVehicleTypeCount - 1, kVehicleFields,
         [](int type) {
             for (int good = 0; good < kGoodTypeCount; ++good)
                 g_pVehicleTypes[type].cargoSlotOfGood[good] = -1;
             return true;
         },
-        [&](uint32_t tag, int type) { l_ReadKey(file, g_pVehicleTypes[type], tag, type); }, [](int) {});
+        [&](const SField& field, int type) { l_ReadKey(file, g_pVehicleTypes[type], field, type); },
+        [](int) {});
 }
 
 CStaticVehicleTypeDataManager::~CStaticVehicleTypeDataManager()
@@ -136,6 +111,8 @@ CStaticVehicleTypeDataManager::~CStaticVehicleTypeDataManager()
     g_pVehicleTypes = nullptr;
 }
 
-const Grundbau::TagTableEntry* CStaticVehicleTypeDataManager::GetTagTable() { return kVehicleTags; }
+const Grundbau::TagTableEntry* CStaticVehicleTypeDataManager::GetTagTable() { return kVehicleTags.data(); }
+
+std::span<const SField> CStaticVehicleTypeDataManager::GetFields() { return kVehicleFields; }
 
 } // namespace NJ7Logic

@@ -45,7 +45,8 @@ public:
     CStaticVehicleTypeDataManager();
     ~CStaticVehicleTypeDataManager();
 
-    // The keys of the file and their tags.
+    // The keys of the file: their fields, and their tags (made from the fields).
+    static std::span<const SField> GetFields();
     static const Grundbau::TagTableEntry* GetTagTable();
 };
 

@@ -5,7 +5,6 @@
 #include "logic/static/StaticDataLoader.h"
 
 using Grundbau::GB_Tag;
-using Grundbau::TagTableEntry;
 
 namespace NJ7Logic
 {
@@ -18,90 +17,54 @@ namespace
 
 const char* const kWeaponManager = "CStaticWeaponTypeDataManager";
 
-const TagTableEntry kWeaponTags[] = {
-    {"name", GB_Tag("name")},
-    {"maintype", GB_Tag("main")},
-    {"goodtype", GB_Tag("good")},
-    {"weight", GB_Tag("weig")},
-    {"minimumrange", GB_Tag("minr")},
-    {"maximumrange", GB_Tag("maxr")},
-    {"jobtype", GB_Tag("jobt")},
-    {"damagevalue", GB_Tag("dmvl")},
-    {"munitiontype", GB_Tag("prtn")},
-    {"atomicactiontype", GB_Tag("atat")},
-    {"soundtype_hit", GB_Tag("shit")},
-    {"soundtype_nohit", GB_Tag("snht")},
-    {"damagetype", GB_Tag("dmgt")},
-    {"speed", GB_Tag("sped")},
-    {"createsmoke", GB_Tag("crsm")},
-    {"smokelifetime", GB_Tag("smlf")},
-    {"hitself", GB_Tag("hits")},
-    {nullptr, 0},
+using enum EFieldKind;
+#define WEAPON(member) STATIC_FIELD_MEMBER(SWeaponTypeData, member)
+#define ARMOR(member) STATIC_FIELD_MEMBER(SArmorTypeData, member)
+
+// Damage values and sound types are lists by an index 0 to 7; other indices are ignored.
+constexpr SField kWeaponFields[] = {
+    {"name", GB_Tag("name"), kName, WEAPON(name), 0, 29},
+    {"maintype", GB_Tag("main"), kInt, WEAPON(mainType)},
+    {"goodtype", GB_Tag("good"), kChecked, WEAPON(goodType), 0, kGoodTypeCount - 1},
+    {"weight", GB_Tag("weig"), kInt, WEAPON(weight)},
+    {"minimumrange", GB_Tag("minr"), kInt, WEAPON(minimumRange)},
+    {"maximumrange", GB_Tag("maxr"), kInt, WEAPON(maximumRange)},
+    {"jobtype", GB_Tag("jobt"), kChecked, WEAPON(jobType), 0, kTribeJobs - 1},
+    {"damagevalue", GB_Tag("dmvl"), kIntAt, WEAPON(damageValue), 0, kWeaponDamageKinds - 1},
+    {"munitiontype", GB_Tag("prtn"), kOwnCode},
+    {"atomicactiontype", GB_Tag("atat"), kChecked, WEAPON(atomicActionType), 0, kAtomicActionCount - 1},
+    {"soundtype_hit", GB_Tag("shit"), kIntAt, WEAPON(hitSoundType), 0, kWeaponSounds - 1},
+    {"soundtype_nohit", GB_Tag("snht"), kIntAt, WEAPON(noHitSoundType), 0, kWeaponSounds - 1},
+    {"damagetype", GB_Tag("dmgt"), kInt, WEAPON(damageType)},
+    {"speed", GB_Tag("sped"), kInt, WEAPON(speed)},
+    {"createsmoke", GB_Tag("crsm"), kFlag, WEAPON(createSmoke)},
+    {"smokelifetime", GB_Tag("smlf"), kInt, WEAPON(smokeLifetime)},
+    {"hitself", GB_Tag("hits"), kFlag, WEAPON(hitSelf)},
 };
+static_assert(FieldsFitRecord(kWeaponFields, sizeof(SWeaponTypeData)));
+constexpr auto kWeaponTags = MakeTagTable(kWeaponFields);
 
-const TagTableEntry kArmorTags[] = {
-    {"name", GB_Tag("name")},
-    {"maintype", GB_Tag("main")},
-    {"goodtype", GB_Tag("good")},
-    {"materialType", GB_Tag("maty")},
-    {"blockingValue", GB_Tag("blvl")},
-    {"weight", GB_Tag("weig")},
-    {nullptr, 0},
+constexpr SField kArmorFields[] = {
+    {"name", GB_Tag("name"), kName, ARMOR(name), 0, 29},
+    {"maintype", GB_Tag("main"), kInt, ARMOR(mainType)},
+    {"goodtype", GB_Tag("good"), kChecked, ARMOR(goodType), 0, kGoodTypeCount - 1},
+    {"materialType", GB_Tag("maty"), kInt, ARMOR(materialType)},
+    {"blockingValue", GB_Tag("blvl"), kInt, ARMOR(blockingValue)},
+    {"weight", GB_Tag("weig"), kInt, ARMOR(weight)},
 };
+static_assert(FieldsFitRecord(kArmorFields, sizeof(SArmorTypeData)));
+constexpr auto kArmorTags = MakeTagTable(kArmorFields);
 
-// A list entry: an index 0 to 7 and a value; other indices are ignored.
-void l_ReadIndexed(CStaticDataFile& file, int32_t* values)
-{
-    int index = file.ReadInt();
-    int value = file.ReadInt();
-    if (index >= 0 && index < kWeaponDamageKinds)
-        values[index] = value;
-}
+#undef WEAPON
+#undef ARMOR
 
-void l_ReadKey(CStaticDataFile& file, SWeaponTypeData& r, uint32_t tag, int type)
+void l_ReadKey(CStaticDataFile& file, SWeaponTypeData& r, const SField& field, int type)
 {
-    switch (tag)
-    {
-    case GB_Tag("name"): file.ReadName(r.name, sizeof(r.name), 29); break;
-    case GB_Tag("main"): r.mainType = file.ReadInt(); break;
-    case GB_Tag("good"):
-    {
-        int good = file.ReadInt();
-        if (CheckLoadedRange(kWeaponManager, "goodtype", type, good, 0, kGoodTypeCount - 1))
-            r.goodType = good;
-        break;
-    }
-    case GB_Tag("weig"): r.weight = file.ReadInt(); break;
-    case GB_Tag("minr"): r.minimumRange = file.ReadInt(); break;
-    case GB_Tag("maxr"): r.maximumRange = file.ReadInt(); break;
-    case GB_Tag("jobt"):
-    {
-        int job = file.ReadInt();
-        if (CheckLoadedRange(kWeaponManager, "jobtype", type, job, 0, kTribeJobs - 1))
-            r.jobType = job;
-        break;
-    }
-    case GB_Tag("dmvl"): l_ReadIndexed(file, r.damageValue); break;
-    case GB_Tag("prtn"):
-        r.munitionType = file.ReadInt();
-        r.hasMunition = 1;
-        break;
-    case GB_Tag("atat"):
-    {
-        int action = file.ReadInt();
-        if (CheckLoadedRange(kWeaponManager, "atomicactiontype", type, action, 0, kAtomicActionCount - 1))
-            r.atomicActionType = action;
-        break;
-    }
-    case GB_Tag("shit"): l_ReadIndexed(file, r.hitSoundType); break;
-    case GB_Tag("snht"): l_ReadIndexed(file, r.noHitSoundType); break;
-    case GB_Tag("dmgt"): r.damageType = file.ReadInt(); break;
-    case GB_Tag("sped"): r.speed = file.ReadInt(); break;
-    case GB_Tag("crsm"): r.createSmoke = file.ReadFlag(); break;
-    case GB_Tag("smlf"): r.smokeLifetime = file.ReadInt(); break;
-    case GB_Tag("hits"): r.hitSelf = file.ReadFlag(); break;
-    default: break;
-    }
+    if (file.StoreField(field, &r, kWeaponManager, type))
+        return;
+    // The munition type is the only key of code of its own.
+    r.munitionType = file.ReadInt();
+    r.hasMunition = 1;
 }
 
 } // namespace
@@ -119,7 +82,7 @@ CStaticWeaponTypeDataManager::CStaticWeaponTypeDataManager()
     // A section names its tribe and its weapon type; type 0 is accepted.
     int tribe = 0;
     file.ForEachSection(
-        "weapontype", "type", 0, kWeaponTypeCount - 1, kWeaponTags,
+        "weapontype", "type", 0, kWeaponTypeCount - 1, kWeaponFields,
         [&](int) {
             Grundbau::CIniFileReader& reader = file.Reader();
             reader.RewindSection();
@@ -128,7 +91,8 @@ CStaticWeaponTypeDataManager::CStaticWeaponTypeDataManager()
             tribe = reader.ReadInt();
             return tribe >= 1 && tribe < kTribeTypeCount && g_pWeaponTypes[tribe] != nullptr;
         },
-        [&](uint32_t tag, int type) { l_ReadKey(file, g_pWeaponTypes[tribe][type], tag, type); }, [](int) {});
+        [&](const SField& field, int type) { l_ReadKey(file, g_pWeaponTypes[tribe][type], field, type); },
+        [](int) {});
 }
 
 CStaticWeaponTypeDataManager::~CStaticWeaponTypeDataManager()
@@ -149,25 +113,9 @@ CStaticArmorTypeDataManager::CStaticArmorTypeDataManager()
 
     CStaticDataFile file("data\\logic\\armortypes.ini");
     file.ForEachSection(
-        "armortype", "type", 1, kArmorTypeCount - 1, kArmorTags, [](int) { return true; },
-        [&](uint32_t tag, int type) {
-            SArmorTypeData& r = g_pArmorTypes[type];
-            switch (tag)
-            {
-            case GB_Tag("name"): file.ReadName(r.name, sizeof(r.name), 29); break;
-            case GB_Tag("main"): r.mainType = file.ReadInt(); break;
-            case GB_Tag("good"):
-            {
-                int good = file.ReadInt();
-                if (CheckLoadedRange("CStaticArmorTypeDataManager", "goodtype", type, good, 0, kGoodTypeCount - 1))
-                    r.goodType = good;
-                break;
-            }
-            case GB_Tag("maty"): r.materialType = file.ReadInt(); break;
-            case GB_Tag("blvl"): r.blockingValue = file.ReadInt(); break;
-            case GB_Tag("weig"): r.weight = file.ReadInt(); break;
-            default: break;
-            }
+        "armortype", "type", 1, kArmorTypeCount - 1, kArmorFields, [](int) { return true; },
+        [&](const SField& field, int type) {
+            file.StoreField(field, &g_pArmorTypes[type], "CStaticArmorTypeDataManager", type);
         },
         [](int) {});
 }
@@ -178,8 +126,12 @@ CStaticArmorTypeDataManager::~CStaticArmorTypeDataManager()
     g_pArmorTypes = nullptr;
 }
 
-const Grundbau::TagTableEntry* CStaticWeaponTypeDataManager::GetTagTable() { return kWeaponTags; }
+const Grundbau::TagTableEntry* CStaticWeaponTypeDataManager::GetTagTable() { return kWeaponTags.data(); }
 
-const Grundbau::TagTableEntry* CStaticArmorTypeDataManager::GetTagTable() { return kArmorTags; }
+std::span<const SField> CStaticWeaponTypeDataManager::GetFields() { return kWeaponFields; }
+
+const Grundbau::TagTableEntry* CStaticArmorTypeDataManager::GetTagTable() { return kArmorTags.data(); }
+
+std::span<const SField> CStaticArmorTypeDataManager::GetFields() { return kArmorFields; }
 
 } // namespace NJ7Logic

@@ -3,9 +3,8 @@
 #pragma once
 
 #include "logic/core/Singleton.h"
+#include "logic/static/StaticDataLoader.h"
 #include "logic/static/StaticTribeTypes.h"
-
-#include "base/core/TagTable.h"
 
 #include <cstdint>
 
@@ -49,7 +48,8 @@ public:
     CStaticWeaponTypeDataManager();
     ~CStaticWeaponTypeDataManager();
 
-    // The keys of the file and their tags.
+    // The keys of the file: their fields, and their tags (made from the fields).
+    static std::span<const SField> GetFields();
     static const Grundbau::TagTableEntry* GetTagTable();
 };
 
@@ -71,7 +71,8 @@ public:
     CStaticArmorTypeDataManager();
     ~CStaticArmorTypeDataManager();
 
-    // The keys of the file and their tags.
+    // The keys of the file: their fields, and their tags (made from the fields).
+    static std::span<const SField> GetFields();
     static const Grundbau::TagTableEntry* GetTagTable();
 };
 

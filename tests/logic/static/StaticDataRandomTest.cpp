@@ -1,88 +1,17 @@
 // Static data files full of random keys and edge values: loading never reads or writes outside
 // a table (the sanitizer build checks every access), and every count and index that later code
 // uses to address a fixed table stays inside it.
+#include "RandomStaticFile.h"
 #include "TestSupport.h"
-#include "base/core/Random.h"
 #include "logic/static/StaticDataSet.h"
 
 #include <gtest/gtest.h>
 #include <string>
-#include <vector>
 
 using namespace NJ7Logic;
 
 namespace
 {
-
-struct SDataFile
-{
-    const char* path;
-    const char* section;
-    std::vector<const char*> keys; // the index keys first
-};
-
-const std::vector<SDataFile> kFiles = {
-    {"landscapetypes.ini", "landscapetype",
-     {"type", "name", "allowedonland", "allowedonwater", "allowedoneverything", "maximumvalency", "playeridallowed",
-      "transition", "debugcolor"}},
-    {"trianglepatterntypes.ini", "trianglepatterntype",
-     {"type", "humancanwalkon", "housecanbebuildon", "island", "iswater", "isborder", "moveresistance", "debugname"}},
-    {"goodtypes.ini", "goodtype",
-     {"type", "name", "landscapetype", "weaponType", "armorType", "isBioLandscapeFlag", "landscapeToHarvest",
-      "landscapeToPickup", "landscapeToStore", "atomicForHarvesting", "atomicForProduction", "productionInputGoods"}},
-    {"housetypes.ini", "logichousetype",
-     {"logictype", "logicmaintype", "logichomesize", "logicschoolsize", "logicworker", "logicstock",
-      "logicproduction", "logicvehicletype", "debugname", "debugcolor"}},
-    {"vehicletypes.ini", "vehicletype",
-     {"type", "name", "stockslots", "logicgood", "passengerslots", "logicpassenger", "passengervector",
-      "vehicleslots", "logicdragginganimaltribe", "logictransformvehicleType"}},
-    {"atomicanimations/atomicanimations.ini", "atomicanimation",
-     {"name", "length", "interruptable", "event", "eventx", "startdirection"}},
-    {"tribetypes/tribetypes.ini", "tribetype",
-     {"type", "name", "setatomic", "allowjob", "allowgood", "allowequip", "allowhouse", "allowvehicle",
-      "needforjob", "needforgood", "needforhouse", "needforvehicle", "needforequipment", "needforarmor",
-      "needforweapon", "trainforjob", "trainforgood", "jobEnablesJob", "jobEnablesGood", "jobEnablesHouse",
-      "jobEnablesVehicle", "jobEnablesEquipment", "jobDefaultGood", "toBuildHouseNeedJob", "toBuildHouseNeedGood",
-      "toBuildVehicleNeedJob", "toBuildVehicleNeedGood", "toProduceGoodNeedHouse"}},
-    {"jobtypes.ini", "jobtype", {"type", "Name", "Baseatomics", "Allowatomic", "Forbidatomic", "CanBeTrainedFlag"}},
-    {"weapontypes.ini", "weapontype",
-     {"tribetype", "type", "name", "goodtype", "jobtype", "damagevalue", "munitiontype", "atomicactiontype",
-      "soundtype_hit", "soundtype_nohit"}},
-    {"armortypes.ini", "armortype", {"type", "name", "goodtype", "blockingValue"}},
-    {"animaltypes.ini", "animaltype", {"tribetype", "movespeed", "maximumgroupsize", "aggressive"}},
-    {"humanjobexperiencetypes.ini", "humanjobexperiencetype", {"type", "name", "job", "good", "experiencefactor"}},
-};
-
-const int kEdgeValues[] = {-2147483647 - 1, -1, 0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 13, 20, 21, 22, 31, 32, 41, 42,
-                           48, 49, 50, 54, 55, 56, 65, 66, 77, 78, 87, 88, 91, 92, 100, 255, 256, 1000, 1001,
-                           2147483647};
-
-std::string RandomFile(const SDataFile& file, Grundbau::CRandom& random)
-{
-    std::string text;
-    const size_t edgeCount = sizeof(kEdgeValues) / sizeof(kEdgeValues[0]);
-    for (int s = 0; s < 120; ++s)
-    {
-        text += "[" + std::string(file.section) + "]\n";
-        int keys = 1 + static_cast<int>(random.Next() % 30);
-        for (int k = 0; k < keys; ++k)
-        {
-            // Index keys often, so that many sections are taken.
-            size_t which = random.Next() % 3 == 0 ? random.Next() % 2 : random.Next() % file.keys.size();
-            text += file.keys[which % file.keys.size()];
-            int values = static_cast<int>(random.Next() % 9);
-            for (int v = 0; v < values; ++v)
-            {
-                if (random.Next() % 6 == 0)
-                    text += " \"walk\"";
-                else
-                    text += " " + std::to_string(kEdgeValues[random.Next() % edgeCount]);
-            }
-            text += "\n";
-        }
-    }
-    return text;
-}
 
 template <class T> void ExpectIn(T value, int first, int last, const char* what)
 {
@@ -97,14 +26,10 @@ TEST(StaticDataRandomTest, EdgeValuesStayInsideTheTables)
     {
         TestSupport::CTempDir dir;
         Grundbau::CRandom random(seed * 7919);
-        TestSupport::WriteNativeFile(dir.Native("data/logic/atomicanimations/atomicanimations.ini"),
-                                     "[atomicanimation]\nname = \"walk\"\nlength = 10\n");
-        for (const SDataFile& file : kFiles)
+        for (const StaticDataTesting::SDataFile& file : StaticDataTesting::DataFiles())
         {
-            std::string text = RandomFile(file, random);
-            if (std::string(file.section) == "atomicanimation")
-                text = "[atomicanimation]\nname = \"walk\"\nlength = 10\n" + text;
-            TestSupport::WriteNativeFile(dir.Native(std::string("data/logic/") + file.path), text);
+            TestSupport::WriteNativeFile(dir.Native(std::string("data/logic/") + file.path),
+                                         StaticDataTesting::RandomStaticFile(file, random));
         }
         TestSupport::CReportCapture reports;
         CStaticDataSet data;
