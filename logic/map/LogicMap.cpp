@@ -513,7 +513,7 @@ bool CLogicMap::PlaceLandscape(const CMapPos& node, int type, int valency, int g
     SetNodeLandscapeGfx(node, gfx);
     if (typeData->FindAction(13))
         if (CLandscapeTransitionTimers* timers = CLandscapeTransitionTimers::GetInstance())
-            timers->Start(node);
+            timers->AddTransition(node);
     CMapChangeBatch::NotifyNodeChanged(MC_LogicLandscape, node, 0);
     return true;
 }
@@ -523,6 +523,8 @@ void CLogicMap::RemoveLandscape(const CMapPos& node)
     int gfx = GetNodeLandscapeGfx(node);
     if (gfx < 0)
         return;
+    // Its timers go with it; kept, they would fill the pools.
+    RemoveLandscapeTimersAt(node);
     SLogicMapNode& record = GetNode(node);
     SLandscapeAreas areas = AreasOf(gfx, NodeValency(record));
     if (areas.block)
@@ -640,7 +642,7 @@ int CLogicMap::ApplyLandscapeAction(const CMapPos& node, int action)
     CMapChangeBatch::End();
     if (result != -1 && lifetimeCase)
         if (CLandscapeLifetimeTimers* timers = CLandscapeLifetimeTimers::GetInstance())
-            timers->Add(node, gfx);
+            timers->AddLifetime(node, gfx);
     return result;
 }
 

@@ -154,11 +154,11 @@ TEST(Game, GameSubscribesTheServicesWhereTheyAreExpected)
     CGame game;
     game.CreateGame(20, 20, false, nullptr);
     CLogicEventManager* hub = CLogicEventManager::GetInstance();
-    // AI, assessment, auto orders, missions, multiplayer goals, guide network
-    EXPECT_EQ(hub->CountSubscriptions(LE_Tick), 6);
+    // AI, assessment, auto orders, missions, multiplayer goals, guide network, fish swarms
+    EXPECT_EQ(hub->CountSubscriptions(LE_Tick), 7);
     EXPECT_EQ(hub->CountSubscriptions(LE_AIDisable), 1);
-    // logic map, its four updaters, regions, guide network
-    EXPECT_EQ(hub->CountSubscriptions(LE_MapChangeEnd), 7);
+    // logic map, its four updaters, regions, guide network, fish swarms
+    EXPECT_EQ(hub->CountSubscriptions(LE_MapChangeEnd), 8);
     EXPECT_EQ(hub->CountSubscriptions(LE_PlayersMet), 2);      // assessment, player data
     EXPECT_EQ(hub->CountSubscriptions(LE_DiplomacyChanged), 1); // trade
     EXPECT_EQ(hub->CountSubscriptions(LE_GameReady), 1);

@@ -381,16 +381,27 @@ TEST_F(LandscapeMapStreamTest, FishSwarmsOfTheOlderMapFormAreTheFirstHundred)
         std::vector<uint8_t> old(1204, 0);
         for (int i = 0; i < 100; ++i)
         {
-            GB_PutI16(&old[size_t(12 * i)], int16_t(i));
+            GB_PutI16(&old[size_t(12 * i)], int16_t(5 + i % 30));
+            GB_PutI16(&old[size_t(12 * i + 2)], int16_t(5 + i / 30));
             GB_PutI32(&old[size_t(12 * i + 4)], 30);
+            GB_PutI32(&old[size_t(12 * i + 8)], 1);
         }
         GB_PutI32(&old[1200], 100);
         SaveRawChunk(s, GB_Tag("lafm"), 1, old.data(), 1204);
     });
+    // The swarms stand on deep water of region 1, so the check after the map form keeps them.
+    g_LogicMapData.regionCount = 2;
+    g_LogicMapData.regions[1].kind = 2;
+    for (int i = 0; i < 100; ++i)
+    {
+        SLogicMapNode& node = CLogicMap::GetNode(CMapPos(5 + i % 30, 5 + i / 30));
+        node.region = 1;
+        node.walkState = kNodeClearanceMask;
+    }
     CFishSwarmManager* fish = CFishSwarmManager::GetInstance();
     ReadStream("f.bin", [fish](CChunkStream& s) { return s.ReadNextChunk() && (fish->LoadMapLayer(s), true); });
     EXPECT_EQ(fish->GetTable().count, 100);
-    EXPECT_EQ(fish->GetTable().swarms[99].x, 99);
+    EXPECT_EQ(fish->GetTable().swarms[99].x, 5 + 99 % 30);
     EXPECT_EQ(fish->GetTable().swarms[99].amount, 30);
     std::string now = WriteStream("f2.bin", [fish](CChunkStream& s) { fish->SaveMapLayer(s); });
     EXPECT_EQ(ListChunks(now)[0].version, 2u);

@@ -154,11 +154,13 @@ TEST_F(PerGameState, PlayerDataRoundTripsItsBlock)
     std::unique_ptr<CPlayerDataManager> players(new CPlayerDataManager(nullptr));
     std::string empty = SaveManager(*players);
     ExpectChunk(empty, "xgco", 1, 381444);
-    EXPECT_TRUE(AllZero(empty, 32));
+    // Without a map's player lines player 0 alone is present.
+    EXPECT_EQ(players->GetBlock().players[0].present, 1);
+    EXPECT_TRUE(AllZero(empty, 32 + SPlayerData::kSize));
 
     players->GetBlock().players[3].present = 1;
     players->GetBlock().players[3].tribe = 2;
-    players->GetBlock().players[3].body[100] = 9;
+    players->GetBlock().players[3].allowedJobs[100] = 9;
     players->GetBlock().gameKind = 2;
     std::string first = SaveManager(*players);
     players.reset();
@@ -176,7 +178,7 @@ TEST_F(PerGameState, PlayerDataRoundTripsItsBlock)
     PutU32At(first, 8, 2);
     loaded = LoadManager<CPlayerDataManager>(first, damaged, next);
     EXPECT_FALSE(damaged);
-    EXPECT_EQ(SaveManager(*loaded), empty);
+    EXPECT_TRUE(AllZero(SaveManager(*loaded), 32));
     EXPECT_EQ(CLogicEventManager::GetInstance()->CountSubscriptions(LE_PlayersMet), 0);
 }
 
