@@ -18,7 +18,9 @@
 #include "logic/static/StaticData.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace NJ7Logic
 {
@@ -500,12 +502,24 @@ int FindHouseByMissionId(int id)
 
 int GetNextMissionHouseId()
 {
-    int next = 1000;
+    constexpr int kFirstId = 1000;
     CHouseList* list = CHouseList::GetInstance();
+    std::vector<int> ids;
     if (list && list->GetUsedCount() > 0)
         for (int i = list->GetLowestUsed(); i <= list->GetHighestUsed(); ++i)
             if (list->IsInUse(i))
-                next = std::max(next, list->GetRecord(i)->missionHouseId + 1);
+                ids.push_back(list->GetRecord(i)->missionHouseId);
+    const int highest = ids.empty() ? kFirstId - 1 : *std::max_element(ids.begin(), ids.end());
+    if (highest < kFirstId)
+        return kFirstId;
+    if (highest < INT32_MAX)
+        return highest + 1;
+    // Nothing lies above the highest id: the lowest id from the start on that no house holds.
+    std::sort(ids.begin(), ids.end());
+    int next = kFirstId;
+    for (int id : ids)
+        if (id == next)
+            ++next;
     return next;
 }
 
