@@ -78,10 +78,12 @@ template <class F> void ForEachMoveableOn(const CMapPos& node, F&& visit)
 
 void AbortHumansOn(const CMapPos& node)
 {
-    ForEachMoveableOn(node, [](const CMapMoveable& m) {
-        if (m.kind == MMK_Human)
-            GetHouseHumanBehaviour().AbortHouseActivity(m.objectIndex);
-    });
+    ForEachMoveableOn(node,
+                      [](const CMapMoveable& m)
+                      {
+                          if (m.kind == MMK_Human)
+                              GetHouseHumanBehaviour().AbortHouseActivity(m.objectIndex);
+                      });
 }
 
 void AddLandscapeGoodsAt(const CMapPos& node, int (&counts)[kGoodCounterCount])
@@ -136,7 +138,10 @@ bool IsSecondListHouseType(int logicType)
 
 // ---- lookups
 
-const SGfxHouseLogic* CHouse::GetGfx() const { return GetHouseGfxLogicTypes(graphicsIndex); }
+const SGfxHouseLogic* CHouse::GetGfx() const
+{
+    return GetHouseGfxLogicTypes(graphicsIndex);
+}
 
 const SHouseTypeData* CHouse::GetTypeData() const
 {
@@ -201,7 +206,8 @@ void CHouse::UnmarkAreas() const
     constexpr int kMargin = 15;
     CMapRect rect;
     rect.SetClipped(position.x + block.MinX() - kMargin, position.y + block.MinY() - kMargin,
-                    block.MaxX() - block.MinX() + 1 + 2 * kMargin, block.MaxY() - block.MinY() + 1 + 2 * kMargin);
+                    block.MaxX() - block.MinX() + 1 + 2 * kMargin,
+                    block.MaxY() - block.MinY() + 1 + 2 * kMargin);
     CLogicMap::RemarkAreasInRect(rect);
 }
 
@@ -216,18 +222,24 @@ void CHouse::l_LevelGround() const
     if (!anchor)
         return;
     const int target = anchor->height;
-    gfx->buildBlockArea->ForEachNode(position, [&](const CMapPos& node) {
-        if (!node.IsInNodeGrid() || !node.IsCellVertex())
-            return true;
-        CMapPos cell;
-        cell.FromNodePos(node);
-        if (const SLogicMapCell* record = CLogicMap::GetCellChecked(cell))
-            CLogicMap::AddCellHeight(cell, std::clamp(target - int(record->height), -10, 10));
-        return true;
-    });
+    gfx->buildBlockArea->ForEachNode(position,
+                                     [&](const CMapPos& node)
+                                     {
+                                         if (!node.IsInNodeGrid() || !node.IsCellVertex())
+                                             return true;
+                                         CMapPos cell;
+                                         cell.FromNodePos(node);
+                                         if (const SLogicMapCell* record = CLogicMap::GetCellChecked(cell))
+                                             CLogicMap::AddCellHeight(
+                                                 cell, std::clamp(target - int(record->height), -10, 10));
+                                         return true;
+                                     });
 }
 
-void CHouse::ExploreAround() { CLogicMap::ExploreArea(player, position, logicType == 1 ? 30 : 15); }
+void CHouse::ExploreAround()
+{
+    CLogicMap::ExploreArea(player, position, logicType == 1 ? 30 : 15);
+}
 
 int CHouse::GetRuinFade() const
 {
@@ -286,15 +298,18 @@ bool CHouse::Create(int newIndex, int newPlayer, int newGraphicsIndex, int newSi
     MarkHouseNode(door, index, kHouseDoorBit);
     MarkAreas();
     if (footprint)
-        footprint->ForEachNode(position, [](const CMapPos& node) {
-            if (node.IsInNodeGrid())
-            {
-                CLogicMap::RemoveLandscape(node);
-                // A planned road node goes with the road plans' own code; until then it stays.
-                RemoveGuideAt(node);
-            }
-            return true;
-        });
+        footprint->ForEachNode(position,
+                               [](const CMapPos& node)
+                               {
+                                   if (node.IsInNodeGrid())
+                                   {
+                                       CLogicMap::RemoveLandscape(node);
+                                       // A planned road node goes with the road plans' own code; until then
+                                       // it stays.
+                                       RemoveGuideAt(node);
+                                   }
+                                   return true;
+                               });
     l_LevelGround();
     for (int good = 1; good < kGoodCounterCount; ++good)
         if (goods[good] > 0)
@@ -335,25 +350,28 @@ void CHouse::Demolish()
         return;
     StopAllEffectTimers();
     ReleaseAllMembers();
-    ForEachMoveableOn(door, [](CMapMoveable& m) {
-        switch (m.kind)
-        {
-        case MMK_Human:
-            GetHouseHumanBehaviour().AbortHouseActivity(m.objectIndex);
-            break;
-        case MMK_Animal:
-            if (CAnimalList* animals = CAnimalList::GetInstance();
-                animals && m.objectIndex >= 0 && m.objectIndex < animals->GetCapacity())
-                reinterpret_cast<uint8_t*>(animals->GetRecord(m.objectIndex))[kAnimalStateFlagOffset] = 0;
-            break;
-        case MMK_Vehicle:
-        case MMK_Item:
-            break;
-        default:
-            Grundbau::GB_Warning("unknown map moveable type on house\xB4s door point!");
-            break;
-        }
-    });
+    ForEachMoveableOn(door,
+                      [](CMapMoveable& m)
+                      {
+                          switch (m.kind)
+                          {
+                          case MMK_Human:
+                              GetHouseHumanBehaviour().AbortHouseActivity(m.objectIndex);
+                              break;
+                          case MMK_Animal:
+                              if (CAnimalList* animals = CAnimalList::GetInstance();
+                                  animals && m.objectIndex >= 0 && m.objectIndex < animals->GetCapacity())
+                                  reinterpret_cast<uint8_t*>(
+                                      animals->GetRecord(m.objectIndex))[kAnimalStateFlagOffset] = 0;
+                              break;
+                          case MMK_Vehicle:
+                          case MMK_Item:
+                              break;
+                          default:
+                              Grundbau::GB_Warning("unknown map moveable type on house\xB4s door point!");
+                              break;
+                          }
+                      });
     if (state == HS_UnderConstruction)
     {
         ruinElapsed = 0;
@@ -436,15 +454,15 @@ void CHouse::Destroy()
                     SBuildingMaterialList built;
                     ComputeBuildingMaterial(graphicsIndex, size, false, built);
                     for (int e = 0; e < built.count; ++e)
-                        DropGoodsNear(built.entries[e].good, (built.entries[e].needed + 1) / 2, position, kDropRadius,
-                                      false);
+                        DropGoodsNear(built.entries[e].good, (built.entries[e].needed + 1) / 2, position,
+                                      kDropRadius, false);
                 }
                 if (state != HS_Finished)
                     for (int e = 0; e < material.count && e < kBuildingMaterialEntries; ++e)
                     {
                         const SBuildingMaterial& m = material.entries[e];
-                        DropGoodsNear(m.good, m.delivered - m.builtIn + (m.builtIn + 1) / 2, position, kDropRadius,
-                                      false);
+                        DropGoodsNear(m.good, m.delivered - m.builtIn + (m.builtIn + 1) / 2, position,
+                                      kDropRadius, false);
                     }
             }
             CMapChangeBatch::End();
@@ -465,16 +483,17 @@ void CHouse::ChangeOwner(int newPlayer)
 
 // ---- facades
 
-int CHouseList::CreateHouse(int newPlayer, int graphicsIndex, int size, const CMapPos& position, bool finished,
-                            int missionHouseId)
+int CHouseList::CreateHouse(int newPlayer, int graphicsIndex, int size, const CMapPos& position,
+                            bool finished, int missionHouseId)
 {
     int index = Allocate();
-    return l_CreateAt(index, [&](CHouse& house) {
-        return house.Create(index, newPlayer, graphicsIndex, size, position, finished, missionHouseId);
-    });
+    return l_CreateAt(
+        index, [&](CHouse& house)
+        { return house.Create(index, newPlayer, graphicsIndex, size, position, finished, missionHouseId); });
 }
 
-int CreateHouse(int player, int graphicsIndex, int size, const CMapPos& node, bool finished, int missionHouseId)
+int CreateHouse(int player, int graphicsIndex, int size, const CMapPos& node, bool finished,
+                int missionHouseId)
 {
     CHouseList* list = CHouseList::GetInstance();
     if (graphicsIndex == -1 || !list)

@@ -14,7 +14,10 @@ namespace NJ7Logic
 
 namespace
 {
-std::string HouseText(int house, const char* what) { return "house " + std::to_string(house) + ": " + what; }
+std::string HouseText(int house, const char* what)
+{
+    return "house " + std::to_string(house) + ": " + what;
+}
 
 std::string CheckPool(const CHouseList& list)
 {
@@ -29,7 +32,8 @@ std::string CheckPool(const CHouseList& list)
         else if (firstFree == list.GetCapacity())
             firstFree = i;
     if (used != list.GetUsedCount())
-        return "pool: used count " + std::to_string(list.GetUsedCount()) + ", records " + std::to_string(used);
+        return "pool: used count " + std::to_string(list.GetUsedCount()) + ", records " +
+               std::to_string(used);
     if (firstFree != list.GetFirstFreeHint())
         return "pool: first-free hint";
     if (used > 0 && (lowest < list.GetLowestUsed() || highest > list.GetHighestUsed()))
@@ -47,18 +51,23 @@ std::string CheckMarks(const CHouse& house)
         return HouseText(house.index, "door node marked for another house");
     std::string fault;
     if (const CMapArea* footprint = house.GetFootprintArea())
-        footprint->ForEachNode(house.position, [&](const CMapPos& node) {
-            if (node.IsInNodeGrid() && !CLogicMap::GetNode(node).IsBlocked())
-                fault = HouseText(house.index, "footprint node not blocked");
-            return fault.empty();
-        });
+        footprint->ForEachNode(house.position,
+                               [&](const CMapPos& node)
+                               {
+                                   if (node.IsInNodeGrid() && !CLogicMap::GetNode(node).IsBlocked())
+                                       fault = HouseText(house.index, "footprint node not blocked");
+                                   return fault.empty();
+                               });
     const SGfxHouseLogic* gfx = house.GetGfx();
     if (fault.empty() && gfx && gfx->buildBlockArea)
-        gfx->buildBlockArea->ForEachNode(house.position, [&](const CMapPos& node) {
-            if (node.IsInNodeGrid() && !(CLogicMap::GetNode(node).marks & kMarkExtraArea))
-                fault = HouseText(house.index, "build block node without its extra-area mark");
-            return fault.empty();
-        });
+        gfx->buildBlockArea->ForEachNode(
+            house.position,
+            [&](const CMapPos& node)
+            {
+                if (node.IsInNodeGrid() && !(CLogicMap::GetNode(node).marks & kMarkExtraArea))
+                    fault = HouseText(house.index, "build block node without its extra-area mark");
+                return fault.empty();
+            });
     return fault;
 }
 

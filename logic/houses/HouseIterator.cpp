@@ -28,7 +28,10 @@ int SectorOf(int64_t node, int sectors)
 }
 } // namespace
 
-CHouseIterator::CHouseIterator() { Clear(); }
+CHouseIterator::CHouseIterator()
+{
+    Clear();
+}
 
 void CHouseIterator::Clear()
 {
@@ -42,11 +45,13 @@ int CHouseIterator::l_ScanLinear(int after)
     const CHouseList* list = CHouseList::GetInstance();
     if (!list || list->GetUsedCount() == 0)
         return -1;
+    const CHouse* houses = list->GetRecord(0);
     for (int i = after + 1; i <= list->GetHighestUsed(); ++i)
     {
-        if (!list->IsInUse(i))
+        // A house is in use when its first byte is set (the pool's own test).
+        const CHouse& house = houses[i];
+        if (!house.used)
             continue;
-        const CHouse& house = *list->GetRecord(i);
         if ((m_mode & kSamePlayer) && house.player != m_player)
             continue;
         if ((m_mode & kInRange) && !IsWithin(house, m_centre, m_range))
@@ -136,14 +141,16 @@ int CHouseIterator::l_ScanSectors(int index)
     CSectorMap* sectors = CSectorMap::GetInstance();
     if (!list || !sectors || GetSectorColumns() <= 0 || GetSectorRows() <= 0)
         return -1;
-    const int chainList = (m_mode & kSecondChain) ? CSectorMap::kSecondHouseList : CSectorMap::kFirstHouseList;
+    const int chainList =
+        (m_mode & kSecondChain) ? CSectorMap::kSecondHouseList : CSectorMap::kFirstHouseList;
     // A chain is never longer than the pool; a damaged one ends the walk of its sector.
     int steps = list->GetCapacity();
     for (;;)
     {
         if (index == -1)
         {
-            const CSectorMap::SObjectList* chain = sectors->GetObjectList(m_sectorX, m_sectorY, m_player, chainList);
+            const CSectorMap::SObjectList* chain =
+                sectors->GetObjectList(m_sectorX, m_sectorY, m_player, chainList);
             index = chain ? chain->first : -1;
             steps = list->GetCapacity();
         }

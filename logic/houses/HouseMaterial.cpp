@@ -31,7 +31,10 @@ const SBuildingMaterial* FindEntry(const SBuildingMaterialList& list, int good)
     return FindEntry(const_cast<SBuildingMaterialList&>(list), good);
 }
 
-int EntryCount(const SBuildingMaterialList& list) { return std::clamp(int(list.count), 0, kBuildingMaterialEntries); }
+int EntryCount(const SBuildingMaterialList& list)
+{
+    return std::clamp(int(list.count), 0, kBuildingMaterialEntries);
+}
 } // namespace
 
 void CHouse::StartConstruction(int newSize, bool upgrade)
@@ -172,7 +175,10 @@ bool CHouse::BuildInMaterial()
     return false;
 }
 
-bool CHouse::HasBuildWork() const { return state != HS_Finished && buildProgress != buildableProgress; }
+bool CHouse::HasBuildWork() const
+{
+    return state != HS_Finished && buildProgress != buildableProgress;
+}
 
 int CHouse::GetBuildPercent() const
 {
@@ -197,7 +203,8 @@ int CHouse::GetMaxBuilders() const
 bool CHouse::CanUpgrade() const
 {
     const SGfxHouseLogic* gfx = GetGfx();
-    if (!gfx || state != HS_Finished || demolished || size + 1 >= gfx->sizeCount || size + 1 >= kHouseSizeCount)
+    if (!gfx || state != HS_Finished || demolished || size + 1 >= gfx->sizeCount ||
+        size + 1 >= kHouseSizeCount)
         return false;
     return IsHouseTypeAvailableForPlayer(player, tribe, gfx->logicTypes[size + 1]);
 }

@@ -17,7 +17,10 @@ namespace
 constexpr int kStockLimit = 1000;
 constexpr int kNoLimitOrders = 1000000;
 
-bool IsGood(int good) { return good >= 0 && good < kHouseStockSlots; }
+bool IsGood(int good)
+{
+    return good >= 0 && good < kHouseStockSlots;
+}
 
 // The special counter that keeps the good in this house instead of a stock slot; -1 none.
 int SpecialOf(const CHouse& house, int good)
@@ -29,7 +32,10 @@ int SpecialOf(const CHouse& house, int good)
     return -1;
 }
 
-bool IsDwelling(const CHouse& house) { return house.GetMainType() == kHouseMainDwelling; }
+bool IsDwelling(const CHouse& house)
+{
+    return house.GetMainType() == kHouseMainDwelling;
+}
 
 bool IsInputSlot(const SHouseTypeData* type, int slot)
 {
@@ -37,7 +43,10 @@ bool IsInputSlot(const SHouseTypeData* type, int slot)
 }
 } // namespace
 
-bool IsGoodOfSet16To23Or56(int good) { return (good >= 16 && good <= 23) || good == 56; }
+bool IsGoodOfSet16To23Or56(int good)
+{
+    return (good >= 16 && good <= 23) || good == 56;
+}
 
 int CHouse::GetStockSlot(int good) const
 {
@@ -128,7 +137,10 @@ int CHouse::GetCapacity(int good, bool inputsAsZero) const
     return GetSlotCapacity(slot);
 }
 
-bool CHouse::CanTakeMore(int good) const { return GetFreeCapacity(good) > 0; }
+bool CHouse::CanTakeMore(int good) const
+{
+    return GetFreeCapacity(good) > 0;
+}
 
 int CHouse::GetFreeCapacity(int good) const
 {
@@ -317,7 +329,8 @@ bool CHouse::HasSupplyOfKind2() const
 
 int GetStockOfGoodGroup(const CHouse& house, int& good, bool outputSide)
 {
-    const bool groupA = good == 16 || good == 18 || good == 19 || good == 21 || good == 22 || good == 23 || good == 56;
+    const bool groupA =
+        good == 16 || good == 18 || good == 19 || good == 21 || good == 22 || good == 23 || good == 56;
     const bool groupB = good == 17 || good == 20;
     if (groupA || groupB)
     {

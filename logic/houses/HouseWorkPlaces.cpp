@@ -24,7 +24,8 @@ bool HoldsWaitingSoldier(const CMapPos& node, int player, int askingHuman)
     if (!moveables || !humans)
         return false;
     int steps = moveables->GetCapacity();
-    for (int m = CLogicMap::GetNode(node).firstMoveable; m >= 0 && m < moveables->GetCapacity() && steps-- > 0;)
+    for (int m = CLogicMap::GetNode(node).firstMoveable;
+         m >= 0 && m < moveables->GetCapacity() && steps-- > 0;)
     {
         const CMapMoveable& moveable = *moveables->GetRecord(m);
         const int human = moveable.objectIndex;
@@ -54,62 +55,74 @@ bool CHouse::FindNearestWorkCell(const CMapPos& from, CMapPos& out, int region) 
     return FindNearestFreeWorkCell(from, out, false, -1, region);
 }
 
-bool CHouse::FindNearestFreeWorkCell(const CMapPos& from, CMapPos& out, bool check, int askingHuman, int region) const
+bool CHouse::FindNearestFreeWorkCell(const CMapPos& from, CMapPos& out, bool check, int askingHuman,
+                                     int region) const
 {
     const CMapArea* area = l_WorkArea();
     if (!area)
         return false;
     CHouseHumanBehaviour& humans = GetHouseHumanBehaviour();
     int best = kFarAway;
-    area->ForEachNode(position, [&](const CMapPos& node) {
-        if (!node.IsInNodeGrid())
-            return true;
-        const SLogicMapNode& record = CLogicMap::GetNode(node);
-        if (record.IsBlocked() || record.region != region)
-            return true;
-        if (check)
-            for (const SHouseMember& member : members)
-            {
-                CMapPos at;
-                if ((member.roles & HR_Builder) && member.human != askingHuman &&
-                    humans.GetPlacedNode(member.human, at) && at == node && humans.GetAtomicAction(member.human) != 1)
-                    return true;
-            }
-        const int distance = GetMapDistance(from, node);
-        if (distance < best)
-        {
-            best = distance;
-            out = node;
-        }
-        return true;
-    });
+    area->ForEachNode(position,
+                      [&](const CMapPos& node)
+                      {
+                          if (!node.IsInNodeGrid())
+                              return true;
+                          const SLogicMapNode& record = CLogicMap::GetNode(node);
+                          if (record.IsBlocked() || record.region != region)
+                              return true;
+                          if (check)
+                              for (const SHouseMember& member : members)
+                              {
+                                  CMapPos at;
+                                  if ((member.roles & HR_Builder) && member.human != askingHuman &&
+                                      humans.GetPlacedNode(member.human, at) && at == node &&
+                                      humans.GetAtomicAction(member.human) != 1)
+                                      return true;
+                              }
+                          const int distance = GetMapDistance(from, node);
+                          if (distance < best)
+                          {
+                              best = distance;
+                              out = node;
+                          }
+                          return true;
+                      });
     return best != kFarAway;
 }
 
-bool CHouse::FindNearestCellBesideFootprint(const CMapPos& from, CMapPos& out, int askingHuman, bool check) const
+bool CHouse::FindNearestCellBesideFootprint(const CMapPos& from, CMapPos& out, int askingHuman,
+                                            bool check) const
 {
     const CMapArea* footprint = GetFootprintArea();
     if (!footprint)
         return false;
+    const CHumanList* humans = CHumanList::GetInstance();
+    const int askerPlayer =
+        humans && askingHuman >= 0 && askingHuman < humans->GetCapacity() && humans->IsInUse(askingHuman)
+            ? humans->GetRecord(askingHuman)->player
+            : player;
     int best = kFarAway;
-    footprint->ForEachNode(position, [&](const CMapPos& node) {
-        const int distance = GetMapDistance(from, node);
-        if (distance >= best)
-            return true;
-        for (int direction : kBesideOrder)
-        {
-            CMapPos beside = node;
-            beside.Step(direction);
-            if (!beside.IsInNodeGrid() || CLogicMap::GetNode(beside).IsBlocked())
-                continue;
-            if (check && HoldsWaitingSoldier(beside, player, askingHuman))
-                continue;
-            best = distance;
-            out = beside;
-            break;
-        }
-        return true;
-    });
+    footprint->ForEachNode(position,
+                           [&](const CMapPos& node)
+                           {
+                               const int distance = GetMapDistance(from, node);
+                               if (distance >= best)
+                                   return true;
+                               for (int direction : kBesideOrder)
+                               {
+                                   CMapPos beside = node;
+                                   beside.Step(direction);
+                                   if (!beside.IsInNodeGrid() || CLogicMap::GetNode(beside).IsBlocked())
+                                       continue;
+                                   if (check && HoldsWaitingSoldier(beside, askerPlayer, askingHuman))
+                                       continue;
+                                   best = distance;
+                                   out = beside;
+                                   break;
+                               }
+                               return true;
+                           });
     return best != kFarAway;
 }
 

@@ -56,7 +56,8 @@ bool CanDropGoodAt(int good, const CMapPos& node)
     if (!g_LogicMapData.nodes || !node.IsInNodeGrid() || node.IsOnMapBorder())
         return false;
     const SLogicMapNode& record = CLogicMap::GetNode(node);
-    if (GetNodeRegionKind(record) != 1 || record.IsBlocked() || record.kind == NK_House || record.kind == NK_Guide)
+    if (GetNodeRegionKind(record) != 1 || record.IsBlocked() || record.kind == NK_House ||
+        record.kind == NK_Guide)
         return false;
     int type = 0, gfx = -1;
     if (!GetGoodPile(good, type, gfx) || !CLogicMap::IsLandscapeAllowedAt(node, type))
@@ -97,13 +98,16 @@ bool DropGoodsNear(int good, int count, const CMapPos& centre, int radius, bool 
     const SLogicMapNode* home = CLogicMap::GetNodeChecked(centre);
     const int region = home ? home->region : -1;
     CMapChangeBatch::Begin();
-    WalkRings(centre, radius, [&](const CMapPos& node, int ring) {
-        if (ring > 0 && (!node.IsInNodeGrid() || node.IsOnMapBorder() || CLogicMap::GetNode(node).region != region))
-            return true;
-        while (count > 0 && DropOneGoodAt(good, node, checkAreas))
-            --count;
-        return count > 0;
-    });
+    WalkRings(centre, radius,
+              [&](const CMapPos& node, int ring)
+              {
+                  if (ring > 0 && (!node.IsInNodeGrid() || node.IsOnMapBorder() ||
+                                   CLogicMap::GetNode(node).region != region))
+                      return true;
+                  while (count > 0 && DropOneGoodAt(good, node, checkAreas))
+                      --count;
+                  return count > 0;
+              });
     CMapChangeBatch::End();
     return count == 0;
 }
@@ -114,11 +118,13 @@ int CountGoodsNear(int good, const CMapPos& centre, int radius)
     if (!GetGoodPile(good, type, gfx) || !g_LogicMapData.nodes)
         return 0;
     int units = 0;
-    WalkRings(centre, radius, [&](const CMapPos& node, int) {
-        if (node.IsInNodeGrid() && IsPileOf(node, type, gfx))
-            units += CLogicMap::GetNode(node).Valency();
-        return true;
-    });
+    WalkRings(centre, radius,
+              [&](const CMapPos& node, int)
+              {
+                  if (node.IsInNodeGrid() && IsPileOf(node, type, gfx))
+                      units += CLogicMap::GetNode(node).Valency();
+                  return true;
+              });
     return units;
 }
 
@@ -129,12 +135,14 @@ int TakeGoodsNear(int good, int count, const CMapPos& centre, int radius)
         return 0;
     int taken = 0;
     CMapChangeBatch::Begin();
-    WalkRings(centre, radius, [&](const CMapPos& node, int) {
-        while (taken < count && node.IsInNodeGrid() && IsPileOf(node, type, gfx) &&
-               CLogicMap::ApplyLandscapeAction(node, kActionTakeUnit) != -1)
-            ++taken;
-        return taken < count;
-    });
+    WalkRings(centre, radius,
+              [&](const CMapPos& node, int)
+              {
+                  while (taken < count && node.IsInNodeGrid() && IsPileOf(node, type, gfx) &&
+                         CLogicMap::ApplyLandscapeAction(node, kActionTakeUnit) != -1)
+                      ++taken;
+                  return taken < count;
+              });
     CMapChangeBatch::End();
     return taken;
 }

@@ -9,10 +9,19 @@ namespace
 IHouseGfxData* g_houseGfx = nullptr;
 } // namespace
 
-void SetHouseGfxData(IHouseGfxData* data) { g_houseGfx = data; }
-IHouseGfxData* GetHouseGfxData() { return g_houseGfx; }
+void SetHouseGfxData(IHouseGfxData* data)
+{
+    g_houseGfx = data;
+}
+IHouseGfxData* GetHouseGfxData()
+{
+    return g_houseGfx;
+}
 
-int GetHouseGfxCount() { return g_houseGfx ? g_houseGfx->GetCount() : 0; }
+int GetHouseGfxCount()
+{
+    return g_houseGfx ? g_houseGfx->GetCount() : 0;
+}
 
 const SGfxHouseLogic* GetHouseGfxLogicTypes(int index)
 {
@@ -26,7 +35,10 @@ int PickTribeHouseLandscape(int tribe, int logicHouseType)
     return g_houseGfx ? g_houseGfx->PickTribeHouseLandscape(tribe, logicHouseType) : -1;
 }
 
-CMinimalHouseGfxTable::CMinimalHouseGfxTable() { SetHouseGfxData(this); }
+CMinimalHouseGfxTable::CMinimalHouseGfxTable()
+{
+    SetHouseGfxData(this);
+}
 
 CMinimalHouseGfxTable::~CMinimalHouseGfxTable()
 {
@@ -65,7 +77,10 @@ const SGfxHouseLogic* CMinimalHouseGfxTable::GetLogic(int index) const
     return index >= 0 && index < GetCount() ? &m_records[size_t(index)]->logic : nullptr;
 }
 
-int CMinimalHouseGfxTable::PickTribeHouseLandscape(int, int) const { return m_remainsGfx; }
+int CMinimalHouseGfxTable::PickTribeHouseLandscape(int, int) const
+{
+    return m_remainsGfx;
+}
 
 CMapArea* MakeHexagonArea(int radius)
 {
@@ -101,9 +116,9 @@ struct SDemoHouse
 };
 
 constexpr SDemoHouse kDemoHouses[DemoHouseGfx::kRecordCount] = {
-    {1, {1}},          {4, {2, 3, 4, 5}}, {2, {13, 13}}, {1, {38}}, {3, {39, 39, 39}},
-    {1, {40}},         {5, {41, 41, 41, 41, 41}},          {1, {34}}, {2, {37, 37}},
-    {1, {19}},         {1, {51}},
+    {1, {1}},  {4, {2, 3, 4, 5}},         {2, {13, 13}}, {1, {38}},     {3, {39, 39, 39}},
+    {1, {40}}, {5, {41, 41, 41, 41, 41}}, {1, {34}},     {2, {37, 37}}, {1, {19}},
+    {1, {51}},
 };
 } // namespace
 

@@ -37,11 +37,11 @@ TEST_F(HouseStock, UnitsAndTenthsStayWithinTheSlotAndMoreIsRefusedWhole)
         int afterUnits, afterTenths;
     };
     const SCase cases[] = {
-        {2, 0, -3, 0, false, 2, 0},        // below zero
-        {0, 5, 0, 7, true, 1, 2},          // tenths carry into a unit
-        {3, 0, 0, -3, true, 2, 7},         // and borrow from one
-        {999, 0, 1, 0, true, 1000, 0},     // up to the limit
-        {999, 0, 25, 15, false, 999, 0},   // beyond it: refused, nothing stored
+        {2, 0, -3, 0, false, 2, 0},      // below zero
+        {0, 5, 0, 7, true, 1, 2},        // tenths carry into a unit
+        {3, 0, 0, -3, true, 2, 7},       // and borrow from one
+        {999, 0, 1, 0, true, 1000, 0},   // up to the limit
+        {999, 0, 25, 15, false, 999, 0}, // beyond it: refused, nothing stored
         {1000, 0, 0, 1, false, 1000, 0},
     };
     CHouse& store = House(m_store);
@@ -49,7 +49,8 @@ TEST_F(HouseStock, UnitsAndTenthsStayWithinTheSlotAndMoreIsRefusedWhole)
     ASSERT_GE(slot, 0);
     for (const SCase& c : cases)
     {
-        SCOPED_TRACE(::testing::Message() << c.units << "." << c.tenths << " + " << c.addUnits << "." << c.addTenths);
+        SCOPED_TRACE(::testing::Message()
+                     << c.units << "." << c.tenths << " + " << c.addUnits << "." << c.addTenths);
         store.stock[slot] = c.units;
         store.tenths[slot] = c.tenths;
         EXPECT_EQ(store.AddStockWithTenths(5, c.addUnits, c.addTenths, false), c.result);
@@ -159,7 +160,7 @@ TEST_F(HouseStock, MaterialIsDeliveredBookedBuiltInAndAnUpgradeCancelledDropsThe
     EXPECT_TRUE(house.IsMaterialMissing());
     EXPECT_TRUE(house.BookMaterial(2, 2));
     EXPECT_FALSE(house.BookMaterial(2, -3));
-    EXPECT_FALSE(house.BookMaterial(9, 1)); // not needed at all
+    EXPECT_FALSE(house.BookMaterial(9, 1));  // not needed at all
     EXPECT_TRUE(house.AddStock(2, 1, true)); // a delivery: taken as material
     EXPECT_EQ(house.material.entries[0].delivered, 1);
     EXPECT_EQ(house.material.entries[0].booked, 1);

@@ -12,10 +12,22 @@ bool AllNodes(const CMapArea* area, const CMapPos& at, bool (*test)(const SLogic
 {
     return area->ForEachNode(at, [&](const CMapPos& node) { return test(CLogicMap::GetNode(node)); });
 }
-bool Blocked(const SLogicMapNode& n) { return n.IsBlocked(); }
-bool Free(const SLogicMapNode& n) { return !n.IsBlocked(); }
-bool Extra(const SLogicMapNode& n) { return (n.marks & kMarkExtraArea) != 0; }
-bool NoExtra(const SLogicMapNode& n) { return !(n.marks & kMarkExtraArea); }
+bool Blocked(const SLogicMapNode& n)
+{
+    return n.IsBlocked();
+}
+bool Free(const SLogicMapNode& n)
+{
+    return !n.IsBlocked();
+}
+bool Extra(const SLogicMapNode& n)
+{
+    return (n.marks & kMarkExtraArea) != 0;
+}
+bool NoExtra(const SLogicMapNode& n)
+{
+    return !(n.marks & kMarkExtraArea);
+}
 } // namespace
 
 TEST_F(HouseFixture, EveryKindAndSizeStandsOnTheMapWithItsMarksAndLeavesNoneBehind)
@@ -97,9 +109,9 @@ TEST_F(HouseFixture, PilesUnderANewHouseAreDroppedAgainAroundItsDoor)
     EXPECT_EQ(GoodsOnMap(wood), 12);
     EXPECT_EQ(GoodsOnMap(stone), 1);
     const CMapArea* footprint = House(index).GetFootprintArea();
-    EXPECT_TRUE(footprint->ForEachNode(at, [](const CMapPos& node) {
-        return CLogicMap::GetNode(node).IsBlocked() && GetNodeLandscapeGfx(node) < 0;
-    }));
+    EXPECT_TRUE(footprint->ForEachNode(
+        at, [](const CMapPos& node)
+        { return CLogicMap::GetNode(node).IsBlocked() && GetNodeLandscapeGfx(node) < 0; }));
     EXPECT_GT(CountGoodsNear(wood, House(index).door, 10), 0);
     ExpectInvariant();
 }
@@ -264,7 +276,10 @@ TEST_F(HouseFixture, WorkersPupilsAndBuildersByJobAndCount)
     const int school = Create(DemoHouseGfx::kSchool, 0, CMapPos(80, 40));
     ASSERT_GE(cutter, 0);
     ASSERT_GE(school, 0);
-    auto human = [](int job) { return CHumanList::GetInstance()->CreateHuman(1, 1, job, CMapPos(60, 80), 0, 0); };
+    auto human = [](int job)
+    {
+        return CHumanList::GetInstance()->CreateHuman(1, 1, job, CMapPos(60, 80), 0, 0);
+    };
     CHouse& wood = House(cutter);
     const int w1 = human(8), w2 = human(8), w3 = human(8), miner = human(9), builder = human(7);
     EXPECT_TRUE(wood.AddMember(w1, HR_Worker));
@@ -345,4 +360,25 @@ TEST_F(HouseFixture, HitPointsTimersFlagsDefenceAndOwner)
     house.ChangeOwner(25); // no such player: nothing changes
     EXPECT_EQ(house.player, 4);
     ExpectInvariant();
+}
+
+TEST_F(HouseFixture, WorkPlacesAreTheNearestFreeNodesOfTheWorkAreaAndBesideTheFootprint)
+{
+    // The school's work area: the row of nodes (59..61, 63).
+    const int index = Create(DemoHouseGfx::kSchool, 0, CMapPos(60, 60));
+    ASSERT_GE(index, 0);
+    const CHouse& school = House(index);
+    CMapPos out;
+    EXPECT_TRUE(school.FindNearestWorkCell(CMapPos(70, 63), out, 0));
+    EXPECT_EQ(out, CMapPos(61, 63));
+    Node(CMapPos(61, 63)).walkState |= kNodeBlocked;
+    EXPECT_TRUE(school.FindNearestFreeWorkCell(CMapPos(70, 63), out, true, -1, 0));
+    EXPECT_EQ(out, CMapPos(60, 63));
+    EXPECT_FALSE(school.FindNearestWorkCell(CMapPos(70, 63), out, 1)); // no node of region 1
+    // Beside the footprint: the nearest footprint node's first free neighbour, up-right first.
+    EXPECT_TRUE(school.FindNearestCellBesideFootprint(CMapPos(70, 60), out, -1, true));
+    EXPECT_EQ(out, CMapPos(61, 59)); // up-right of (61, 60)
+    const int tower = Create(DemoHouseGfx::kStatue, 0, CMapPos(90, 60));
+    House(tower).state = HS_Upgrading; // an upgrade works on the next size's area: none here
+    EXPECT_FALSE(House(tower).FindNearestWorkCell(CMapPos(90, 70), out, 0));
 }
