@@ -90,6 +90,7 @@ public:
     {
         int32_t first; // object index, -1 empty
         int32_t count;
+        bool operator==(const SObjectList&) const = default;
     };
 
     CSectorMap() = default;

@@ -188,3 +188,23 @@ TEST_F(HouseFixture, TheInvariantHoldsAfterSeededRandomSequences)
         TearDown();
     }
 }
+
+TEST_F(HouseFixture, UnlinkingAHouseThatIsNotInItsChainLeavesTheChainAlone)
+{
+    const int a = Create(DemoHouseGfx::kSchool, 0, CMapPos(44, 44));
+    const int b = Create(DemoHouseGfx::kSchool, 0, CMapPos(50, 44));
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    CSectorMap::SObjectList* chain = GetHouseChain(CMapPos(44, 44), 1, false);
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(*chain, (CSectorMap::SObjectList{b, 2}));
+    // Taken out by hand, the walk for it ends at the chain's end; the count stays.
+    House(b).sectorNext = -1;
+    chain->count = 1;
+    House(a).sectorPrevious = -1;
+    House(a).UnlinkFromSectorList();
+    EXPECT_EQ(*chain, (CSectorMap::SObjectList{b, 1}));
+    // The head's removal needs no walk and never reads before the first house.
+    House(b).UnlinkFromSectorList();
+    EXPECT_EQ(*chain, (CSectorMap::SObjectList{-1, 0}));
+}
