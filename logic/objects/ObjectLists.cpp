@@ -59,24 +59,6 @@ bool IsCreationNode(const CMapPos& node)
 
 // ---- records
 
-bool CHouse::Create(int newIndex, int newPlayer, int newGraphicsIndex, int size, const CMapPos& position,
-                    bool finished, int missionHouseId)
-{
-    (void)size, (void)position, (void)finished, (void)missionHouseId;
-    if (!TakeRecord(*this))
-        return false;
-    index = newIndex;
-    player = newPlayer;
-    graphicsIndex = newGraphicsIndex;
-    serial = NextObjectSerial();
-    return true;
-}
-
-void CHouse::Destroy()
-{
-    used = 0;
-}
-
 bool CHumanCreature::Create(int newIndex, int newPlayer, int newTribe, int newJob, const CMapPos& position,
                             int creationValue, int behaviourFlags)
 {
@@ -270,15 +252,6 @@ int CMoveableItemList::CreateItem(int kindValue, const CMapPos& node, int carrie
     int index = Allocate();
     return l_CreateAt(index,
                       [&](CMoveableItem& item) { return item.Create(index, kindValue, node, carrier); });
-}
-
-int CHouseList::CreateHouse(int player, int graphicsIndex, int size, const CMapPos& position, bool finished,
-                            int missionHouseId)
-{
-    int index = Allocate();
-    return l_CreateAt(
-        index, [&](CHouse& house)
-        { return house.Create(index, player, graphicsIndex, size, position, finished, missionHouseId); });
 }
 
 int CGuideList::CreateGuide(int player, const CMapPos& node)

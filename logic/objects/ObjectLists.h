@@ -264,7 +264,11 @@ class CHouseList : public TObjectList<CHouseList, CHouse,
                                                   TListDeleteOrder::AnnounceFirst}>
 {
 public:
-    using TObjectList::TObjectList;
+    CHouseList();
+    // Load constructor: after the records, every house is checked (its own index, owner, house
+    // graphics, size and type; a house that fails refuses the chunk) and the sector chains are
+    // restored from the houses' own links, or rebuilt where those disagree with the pool.
+    explicit CHouseList(CChunkStream& stream);
 
     // The house's own placement rule decides; a house that fails is removed again (its removal
     // is announced even though its creation never was).

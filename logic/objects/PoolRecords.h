@@ -5,6 +5,7 @@
 // object's own code and stay opaque until that code exists.
 #pragma once
 
+#include "logic/houses/House.h"
 #include "logic/map/MapPos.h"
 
 #include <cstddef>
@@ -12,29 +13,6 @@
 
 namespace NJ7Logic
 {
-
-// A house of a player.
-struct CHouse
-{
-    static constexpr int kSize = 2016;
-
-    uint8_t used;
-    uint8_t spare1[3];
-    int32_t index;
-    int32_t serial;
-    int32_t player;
-    int32_t graphicsIndex;
-    uint8_t body[kSize - 20];
-
-    // The least the house list needs: the record in use with its index, serial, owner and
-    // graphics. The house's own code adds its placement, map marks and members.
-    bool Create(int index, int player, int graphicsIndex, int size, const CMapPos& position, bool finished,
-                int missionHouseId);
-    void Destroy();
-};
-static_assert(sizeof(CHouse) == CHouse::kSize);
-static_assert(offsetof(CHouse, index) == 4 && offsetof(CHouse, serial) == 8);
-static_assert(offsetof(CHouse, player) == 12 && offsetof(CHouse, graphicsIndex) == 16);
 
 // A person of a player.
 struct CHumanCreature

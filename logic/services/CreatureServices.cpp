@@ -2,6 +2,7 @@
 
 #include "logic/store/ChunkStream.h"
 #include "logic/map/LogicMap.h"
+#include "logic/objects/ObjectLists.h"
 #include "logic/static/StaticData.h"
 
 namespace NJ7Logic
@@ -60,21 +61,39 @@ void CSectorConnectivity::LoadMapPart(CChunkStream& stream) { stream.SkipChunk()
 
 void CSectorMap::Save(CChunkStream& stream)
 {
-    uint8_t cell[kCellSize];
-    for (int list = 0; list < kCellSize / 8; ++list)
-    {
-        Grundbau::GB_PutI32(cell + 8 * list, -1);
-        Grundbau::GB_PutI32(cell + 8 * list + 4, 0);
-    }
     stream.BeginChunk(Grundbau::GB_Tag("saam"), kChunkVersion);
     stream.WriteInt(GetSectorRows());
     stream.WriteInt(GetSectorColumns());
-    for (int i = GetSectorRows() * GetSectorColumns(); i > 0; --i)
+    const bool kept = m_columns == GetSectorColumns() && m_rows == GetSectorRows() && !m_lists.empty();
+    uint8_t cell[kCellSize];
+    for (int i = 0, n = GetSectorRows() * GetSectorColumns(); i < n; ++i)
+    {
+        for (int list = 0; list < kCellSize / 8; ++list)
+        {
+            const SObjectList stored = kept ? m_lists[size_t(i) * (kCellSize / 8) + size_t(list)] : SObjectList{-1, 0};
+            Grundbau::GB_PutI32(cell + 8 * list, stored.first);
+            Grundbau::GB_PutI32(cell + 8 * list + 4, stored.count);
+        }
         stream.WriteBytes(cell, kCellSize);
+    }
     stream.EndChunk();
 }
 
-// Objects link themselves into the lists again as they are loaded.
+CSectorMap::SObjectList* CSectorMap::GetObjectList(int sectorX, int sectorY, int player, int list)
+{
+    if (m_columns != GetSectorColumns() || m_rows != GetSectorRows() || m_lists.empty())
+    {
+        m_columns = GetSectorColumns();
+        m_rows = GetSectorRows();
+        m_lists.assign(size_t(m_columns) * size_t(m_rows) * (kCellSize / 8), SObjectList{-1, 0});
+    }
+    if (sectorX < 0 || sectorY < 0 || sectorX >= m_columns || sectorY >= m_rows || player < 0 ||
+        player >= kPlayerSlots || list < 0 || list >= kListsPerSlot)
+        return nullptr;
+    const size_t cell = size_t(sectorY) * size_t(m_columns) + size_t(sectorX);
+    return &m_lists[cell * (kCellSize / 8) + size_t(player) * kListsPerSlot + size_t(list)];
+}
+
 void CSectorMap::Load(CChunkStream& stream) { stream.SkipChunk(); }
 
 CSectorConnectivity::CSectorConnectivity()
@@ -106,6 +125,27 @@ void SetMapChangeUpdaters(const SMapChangeUpdaters& updaters)
 }
 
 const SMapChangeUpdaters& GetMapChangeUpdaters() { return g_updaters; }
+
+namespace
+{
+CHouseHumanBehaviour g_minimalHouseHumans;
+CHouseHumanBehaviour* g_houseHumans = &g_minimalHouseHumans;
+} // namespace
+
+int CHouseHumanBehaviour::GetPendingJob(int human)
+{
+    CHumanList* humans = CHumanList::GetInstance();
+    if (!humans || human < 0 || human >= humans->GetCapacity() || !humans->IsInUse(human))
+        return 0;
+    return humans->GetRecord(human)->job;
+}
+
+void SetHouseHumanBehaviour(CHouseHumanBehaviour* behaviour)
+{
+    g_houseHumans = behaviour ? behaviour : &g_minimalHouseHumans;
+}
+
+CHouseHumanBehaviour& GetHouseHumanBehaviour() { return *g_houseHumans; }
 
 int GetNodeTerrainKind(const CMapPos& node)
 {

@@ -8,8 +8,10 @@
 
 #include "logic/core/LogicEvents.h"
 #include "logic/core/Singleton.h"
+#include "logic/map/MapPos.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace NJ7Logic
 {
@@ -78,12 +80,35 @@ public:
     static constexpr uint32_t kChunkVersion = 1;
     static constexpr int kCellSize = 21 * 8 * 8; // 21 player slots of 8 lists {first, count}
 
+    static constexpr int kPlayerSlots = 21; // players 0..19, slot 20 nature
+    static constexpr int kListsPerSlot = 8;
+    // The lists of a player slot the logic keeps itself.
+    static constexpr int kFirstHouseList = 2;
+    static constexpr int kSecondHouseList = 5;
+
+    struct SObjectList
+    {
+        int32_t first; // object index, -1 empty
+        int32_t count;
+        bool operator==(const SObjectList&) const = default;
+    };
+
     CSectorMap() = default;
     virtual ~CSectorMap() = default;
     // Chunk 'saam' version 1: the sector rows and columns, then every sector cell. The minimal
-    // implementation keeps no lists and writes every cell empty (first -1, count 0).
+    // implementation keeps only the lists the logic links itself into (the house chains) and
+    // writes every other list empty (first -1, count 0).
     virtual void Save(CChunkStream& stream);
+    // The minimal implementation skips the chunk: the house list restores its chains from the
+    // houses it loads.
     virtual void Load(CChunkStream& stream);
+    // The list of a sector (0 .. columns - 1, 0 .. rows - 1), player slot and list number; null
+    // outside. An implementation that keeps its own cells answers with them.
+    virtual SObjectList* GetObjectList(int sectorX, int sectorY, int player, int list);
+
+private:
+    std::vector<SObjectList> m_lists; // the minimal lists, sized on first use
+    int m_columns = 0, m_rows = 0;
 };
 
 // The four updaters the logic map subscribes to events 49, 50 and 51 (priorities 10, 20, 30,
@@ -101,6 +126,45 @@ void SetMapChangeUpdaters(const SMapChangeUpdaters& updaters);
 const SMapChangeUpdaters& GetMapChangeUpdaters();
 
 class CMapPos;
+
+// What the houses need of the behaviour of their humans: members leaving a house, humans on a
+// door told to stop what they do there, and the human values the admission rules read.
+// Creature behaviour registers its implementation; the minimal one keeps nothing of its own and
+// reads only the human record's head (its job), which is all a stored game needs.
+class CHouseHumanBehaviour
+{
+public:
+    virtual ~CHouseHumanBehaviour() = default;
+    virtual void AbortHouseActivity(int human) { (void)human; }
+    virtual void ClearHomeHouse(int human) { (void)human; }
+    virtual void ClearWorkHouse(int human) { (void)human; }
+    // The human re-chooses the good it works with.
+    virtual void UpdateGoodChoice(int human) { (void)human; }
+    // The human aims its house marker at the door of its work house or home.
+    virtual void AimAtHouseDoor(int human, int house, bool home) { (void)human, (void)house, (void)home; }
+    // The job the human is about to take; the minimal one answers its present job.
+    virtual int GetPendingJob(int human);
+    // Father, mother, child or spouse.
+    virtual bool AreRelatives(int human, int other) { (void)human, (void)other; return false; }
+    // True with the node when the human stands on the map.
+    virtual bool GetPlacedNode(int human, CMapPos& node) { (void)human, (void)node; return false; }
+    // The good the human carries or works with (0 none) and the good that choice maps to.
+    virtual int GetCurrentGood(int human) { (void)human; return 0; }
+    virtual int MapGoodChoice(int good) { return good; }
+    virtual int GetAtomicAction(int human) { (void)human; return 0; }
+    // The house action pending for the human (0 none; 4 take out, 5 enter) with its good and
+    // the target of its order.
+    virtual int GetPendingHouseAction(int human, int& good, CMapPos& target)
+    {
+        (void)human, (void)good, (void)target;
+        return 0;
+    }
+};
+
+// Null restores the minimal behaviour.
+void SetHouseHumanBehaviour(CHouseHumanBehaviour* behaviour);
+CHouseHumanBehaviour& GetHouseHumanBehaviour();
+
 // 0 when the six triangle patterns around the node are not all present; 1 (land) when one has
 // the island flag; 2 (water) when all six have the iswater flag; else 0.
 int GetNodeTerrainKind(const CMapPos& node);

@@ -72,6 +72,22 @@ template <class TRecord, size_t N> void Scribble(TRecord& record, uint8_t (&body
         body[i] = uint8_t(i * 7 + record.index);
 }
 
+// A house record in use without a map to stand on (the house's own creation needs one): the
+// reservation marked in use with its index, owner and a pattern in its stock.
+int PutHouseRecord(CHouseList& houses)
+{
+    const int index = houses.Allocate();
+    CHouse& house = *houses.GetRecord(index);
+    house.used = 1;
+    house.index = index;
+    house.player = 3;
+    house.graphicsIndex = 5;
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&house) + offsetof(CHouse, stock);
+    for (size_t i = 0; i < offsetof(CHouse, members) - offsetof(CHouse, stock); ++i)
+        bytes[i] = uint8_t(i * 7 + index);
+    return index;
+}
+
 } // namespace
 
 TEST_F(ObjectLists, EveryListRoundTripsByteForByte)
@@ -90,8 +106,7 @@ TEST_F(ObjectLists, EveryListRoundTripsByteForByte)
         Scribble(*vehicles->GetRecord(vehicles->CreateVehicle(4, 1, 2, kInside, 0)),
                  vehicles->GetRecord(i)->body2);
         items->CreateItem(1, kInside, i);
-        Scribble(*houses->GetRecord(houses->CreateHouse(3, 5, 0, kInside, true, 7)),
-                 houses->GetRecord(i)->body);
+        PutHouseRecord(*houses);
         int slot = session->Allocate();
         session->GetRecord(slot)->used = 1;
         session->GetRecord(slot)->body[5] = uint8_t(slot + 1);
@@ -184,7 +199,7 @@ TEST_F(ObjectLists, AChunkOfUnknownVersionLeavesANormalEmptyList)
 {
     // The stored list first, then an unknown version of it, then a chunk that must still be read.
     std::unique_ptr<CHouseList> houses(new CHouseList());
-    houses->CreateHouse(1, 2, 0, kInside, true, 0);
+    PutHouseRecord(*houses);
     std::string stored = SaveList(*houses);
     houses.reset();
     for (uint32_t version : {1u, 3u})
@@ -204,7 +219,7 @@ TEST_F(ObjectLists, AChunkOfUnknownVersionLeavesANormalEmptyList)
         EXPECT_EQ(loaded->GetCapacity(), 400);
         EXPECT_EQ(loaded->GetUsedCount(), 0);
         EXPECT_TRUE(loaded->IsInitialised());
-        EXPECT_EQ(loaded->CreateHouse(1, 2, 0, kInside, true, 0), 0);
+        EXPECT_EQ(loaded->Allocate(), 0);
         ASSERT_TRUE(reader.stream.ReadNextChunk());
         EXPECT_EQ(reader.stream.GetTag(), Grundbau::GB_Tag("next"));
     }
@@ -217,7 +232,7 @@ TEST_F(ObjectLists, DamagedListChunksAreRefusedAndLeaveAUsableEmptyList)
     // {index 92, house 96}, {index 2112, house 2116}.
     std::unique_ptr<CHouseList> houses(new CHouseList());
     for (int i = 0; i < 8; ++i)
-        houses->CreateHouse(1, 2, 0, kInside, true, 0);
+        PutHouseRecord(*houses);
     for (int i : {0, 1, 2, 4, 5, 6})
         houses->RemoveHouse(i);
     const std::string good = SaveList(*houses);
@@ -272,7 +287,7 @@ TEST_F(ObjectLists, DamagedListChunksAreRefusedAndLeaveAUsableEmptyList)
         EXPECT_FALSE(loaded->IsInUse(7));
         std::vector<SEventLog::SEntry> announced = {{LE_HousePool, 400, 0, 0}};
         EXPECT_EQ(SEventLog::s_entries, announced);
-        EXPECT_EQ(loaded->CreateHouse(1, 2, 0, kInside, true, 0), 0);
+        EXPECT_EQ(loaded->Allocate(), 0);
     }
 }
 
@@ -392,7 +407,7 @@ TEST_F(ObjectLists, AFullAnimalPoolMakesRoomByDeletingTheFirstAnimalOfNature)
 
 TEST_F(ObjectLists, CreationAndDeletionAreAnnouncedInTheirOrder)
 {
-    std::unique_ptr<CHouseList> houses(new CHouseList());
+    std::unique_ptr<CGuideList> guides(new CGuideList());
     std::unique_ptr<CHumanList> humans(new CHumanList());
     std::unique_ptr<CMoveableItemList> items(new CMoveableItemList());
     struct SSeen
@@ -403,29 +418,29 @@ TEST_F(ObjectLists, CreationAndDeletionAreAnnouncedInTheirOrder)
     std::vector<SSeen> seen;
     SEventLog::s_probe = [&](int event, int a, int)
     {
-        if (event != LE_House && event != LE_Human)
+        if (event != LE_Guide && event != LE_Human)
             return;
-        const CSlotPool* pool = event == LE_House ? static_cast<const CSlotPool*>(houses.get())
+        const CSlotPool* pool = event == LE_Guide ? static_cast<const CSlotPool*>(guides.get())
                                                   : static_cast<const CSlotPool*>(humans.get());
         seen.push_back(
             {pool->IsInUse(a) || (event == LE_Human && GetHumanByIndex(a)->used), pool->GetUsedCount()});
     };
     SEventLog::s_entries.clear();
-    int house = houses->CreateHouse(1, 2, 0, kInside, false, 0);
+    int guide = guides->CreateGuide(1, kInside);
     int human = humans->CreateHuman(1, 2, 5, kInside, 0, 0);
     int item = items->CreateItem(1, kInside, human);
-    houses->RemoveHouse(house);
+    guides->DeleteGuide(guide);
     humans->DeleteHuman(human);
     items->DeleteItem(item);
     SEventLog::s_probe = nullptr;
     std::vector<SEventLog::SEntry> events = {
-        {LE_House, 0, 1, 0}, {LE_Human, 0, 1, 0}, {LE_House, 0, 0, 0}, {LE_Human, 0, 0, 0}};
+        {LE_Guide, 0, 1, 0}, {LE_Human, 0, 1, 0}, {LE_Guide, 0, 0, 0}, {LE_Human, 0, 0, 0}};
     EXPECT_EQ(SEventLog::s_entries, events);
     ASSERT_EQ(seen.size(), 4u);
     // Created records are announced once in use.
     EXPECT_TRUE(seen[0].recordUsed && seen[0].poolCount == 1);
     EXPECT_TRUE(seen[1].recordUsed && seen[1].poolCount == 1);
-    // A house is announced before its slot is freed; a creature after, but before it is destroyed.
+    // A guide (as a house) is announced before its slot is freed; a creature after, but before it is destroyed.
     EXPECT_TRUE(seen[2].recordUsed && seen[2].poolCount == 1);
     EXPECT_TRUE(seen[3].recordUsed && seen[3].poolCount == 0);
 }

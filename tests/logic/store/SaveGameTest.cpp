@@ -16,6 +16,8 @@
 #include "logic/store/SessionMapStore.h"
 #include "logic/missions/MissionInfo.h"
 #include "logic/objects/ObjectLists.h"
+#include "logic/services/HouseGfx.h"
+#include "logic/static/StaticHouseTypes.h"
 #include "logic/players/PlayerData.h"
 
 #include "TestSupport.h"
@@ -184,7 +186,24 @@ protected:
 TEST_F(SaveGameTest, AGameWrittenReadAndWrittenAgainGivesTheSameBytes)
 {
     // A game with a state of its own: terrain, explored nodes, a used random generator and
-    // serial counter, a snapshot.
+    // serial counter, a snapshot. Objects in the pools, one of them removed again so that the pools have a gap.
+    const CMapPos inside(12, 14);
+    // Houses of the demo's house graphics, of a type that stands on any ground.
+    CMinimalHouseGfxTable houseGfx;
+    AddDemoHouseGfxRecords(houseGfx);
+    g_pHouseTypes[34].ignoreContinents = 1;
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_GE(CHumanList::GetInstance()->CreateHuman(1, 2, 3, inside, 0, 0), 0);
+        ASSERT_GE(CAnimalList::GetInstance()->CreateAnimal(20, 30, 49, inside, 0, 0), 0);
+        ASSERT_GE(CVehicleList::GetInstance()->CreateVehicle(4, 1, 2, inside, 0), 0);
+        ASSERT_GE(CHouseList::GetInstance()->CreateHouse(3, DemoHouseGfx::kTradingPost, 0, CMapPos(12 + 10 * i, 14),
+                                                         true, 7),
+                  0);
+    }
+    CHumanList::GetInstance()->DeleteHuman(1);
+    CHouseList::GetInstance()->RemoveHouse(0);
+    // The terrain after the houses, which level their ground and explore around them.
     for (int i = 0; i < g_LogicMapData.cellCount; ++i)
     {
         SLogicMapCell& cell = g_LogicMapData.cells[i];
@@ -195,17 +214,6 @@ TEST_F(SaveGameTest, AGameWrittenReadAndWrittenAgainGivesTheSameBytes)
     for (int i = 0; i < g_LogicMapData.nodeCount; i += 3)
         g_LogicMapData.nodes[i].explored = uint16_t(i);
     const std::vector<SLogicMapCell> cells(g_LogicMapData.cells, g_LogicMapData.cells + g_LogicMapData.cellCount);
-    // Objects in the pools, one of them removed again so that the pools have a gap.
-    const CMapPos inside(12, 14);
-    for (int i = 0; i < 3; ++i)
-    {
-        ASSERT_GE(CHumanList::GetInstance()->CreateHuman(1, 2, 3, inside, 0, 0), 0);
-        ASSERT_GE(CAnimalList::GetInstance()->CreateAnimal(20, 30, 49, inside, 0, 0), 0);
-        ASSERT_GE(CVehicleList::GetInstance()->CreateVehicle(4, 1, 2, inside, 0), 0);
-        ASSERT_GE(CHouseList::GetInstance()->CreateHouse(3, 5, 0, inside, true, 7), 0);
-    }
-    CHumanList::GetInstance()->DeleteHuman(1);
-    CHouseList::GetInstance()->RemoveHouse(0);
     for (int i = 0; i < 7; ++i)
         CGame::Random();
     CGame::NextObjectSerial();

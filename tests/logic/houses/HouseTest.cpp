@@ -1,0 +1,384 @@
+#include "houses/HouseFixture.h"
+
+#include "logic/houses/HouseStock.h"
+#include "logic/houses/MapGoods.h"
+#include "logic/map/MapArea.h"
+
+using namespace HouseTest;
+
+namespace
+{
+bool AllNodes(const CMapArea* area, const CMapPos& at, bool (*test)(const SLogicMapNode&))
+{
+    return area->ForEachNode(at, [&](const CMapPos& node) { return test(CLogicMap::GetNode(node)); });
+}
+bool Blocked(const SLogicMapNode& n)
+{
+    return n.IsBlocked();
+}
+bool Free(const SLogicMapNode& n)
+{
+    return !n.IsBlocked();
+}
+bool Extra(const SLogicMapNode& n)
+{
+    return (n.marks & kMarkExtraArea) != 0;
+}
+bool NoExtra(const SLogicMapNode& n)
+{
+    return !(n.marks & kMarkExtraArea);
+}
+} // namespace
+
+TEST_F(HouseFixture, EveryKindAndSizeStandsOnTheMapWithItsMarksAndLeavesNoneBehind)
+{
+    const CMapPos at(60, 60);
+    for (int gfx = 0; gfx < DemoHouseGfx::kRecordCount; ++gfx)
+        for (int size = 0; size < GetHouseGfxLogicTypes(gfx)->sizeCount; ++size)
+        {
+            SCOPED_TRACE(::testing::Message() << "graphics " << gfx << " size " << size);
+            const SGfxHouseLogic& logic = *GetHouseGfxLogicTypes(gfx);
+            g_events.clear();
+            const int index = Create(gfx, size, at);
+            ASSERT_GE(index, 0);
+            const CHouse& house = House(index);
+            EXPECT_EQ(g_events, (std::vector<SEvent>{{LE_House, index, 1, 0}}));
+            EXPECT_EQ(house.position, at);
+            EXPECT_EQ(house.logicType, logic.logicTypes[size]);
+            EXPECT_EQ(house.state, HS_Finished);
+            EXPECT_EQ(house.hitPoints, logic.hitPoints[size]);
+            EXPECT_EQ(house.door, CMapPos(at.x, at.y + size + 2));
+            EXPECT_TRUE(Node(at).IsHouseAnchor());
+            EXPECT_EQ(GetHouseIndexAt(at), index);
+            EXPECT_EQ(GetHouseIndexAt(house.door), index);
+            EXPECT_TRUE(AllNodes(logic.walkBlockAreas[size], at, &Blocked));
+            EXPECT_TRUE(AllNodes(logic.buildBlockArea, at, &Extra));
+            EXPECT_TRUE(CLogicMap::IsExplored(1, CMapPos(at.x + 15, at.y)));
+            ExpectInvariant();
+
+            g_events.clear();
+            RemoveHouseAt(house.door);
+            EXPECT_EQ(g_events, (std::vector<SEvent>{{LE_House, index, 0, 0}}));
+            EXPECT_EQ(Houses().GetUsedCount(), 0);
+            EXPECT_NE(Node(at).kind, NK_House); // the dropped goods may lie there
+            EXPECT_EQ(GetHouseIndexAt(house.door), -1);
+            EXPECT_TRUE(AllNodes(logic.buildBlockArea, at, &Free));
+            EXPECT_TRUE(AllNodes(logic.buildBlockArea, at, &NoExtra));
+            ExpectInvariant();
+        }
+}
+
+TEST_F(HouseFixture, CreationSnapsToTheCellVertexLevelsTheGroundAndRefusesBadArguments)
+{
+    // Node (61, 60) is the midpoint of the right edge of cell (30, 30), whose vertex is (60, 60).
+    CLogicMap::GetCell(CMapPos(31, 30)).height = 140;
+    CLogicMap::GetCell(CMapPos(29, 30)).height = 95;
+    const int index = Create(DemoHouseGfx::kHeadquarters, 0, CMapPos(61, 60));
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(House(index).position, CMapPos(60, 60));
+    EXPECT_EQ(CLogicMap::GetCell(CMapPos(31, 30)).height, 130); // at most 10 towards the anchor
+    EXPECT_EQ(CLogicMap::GetCell(CMapPos(29, 30)).height, 100);
+    EXPECT_GT(House(index).serial, 0);
+
+    g_events.clear();
+    EXPECT_EQ(CreateHouse(1, -1, 0, CMapPos(20, 20), true, 0), -1);
+    EXPECT_TRUE(g_events.empty());
+    // An unknown graphics record, a size it does not have, a player beyond 19: refused, and the
+    // reservation is given back.
+    EXPECT_EQ(Create(DemoHouseGfx::kRecordCount, 0, CMapPos(20, 20)), -1);
+    EXPECT_EQ(Create(DemoHouseGfx::kSchool, 1, CMapPos(20, 20)), -1);
+    EXPECT_EQ(Create(DemoHouseGfx::kSchool, 0, CMapPos(20, 20), true, 20), -1);
+    EXPECT_EQ(Houses().GetUsedCount(), 1);
+    // The same place again is refused: its anchor is a house node.
+    EXPECT_EQ(Create(DemoHouseGfx::kHeadquarters, 0, CMapPos(60, 60)), -1);
+    ExpectInvariant();
+}
+
+TEST_F(HouseFixture, PilesUnderANewHouseAreDroppedAgainAroundItsDoor)
+{
+    const CMapPos at(60, 60);
+    const int wood = 2, stone = 3;
+    ASSERT_TRUE(DropGoodsNear(wood, 12, at, 3, false));
+    ASSERT_TRUE(DropOneGoodAt(stone, CMapPos(at.x, at.y + 2), false)); // the door of size 0
+    // An oak on the footprint is removed and gives nothing.
+    CMapChangeBatch::Begin();
+    ASSERT_TRUE(CLogicMap::PlaceLandscape(CMapPos(at.x + 1, at.y), kOak, 3, m_oak, false, -1));
+    CMapChangeBatch::End();
+    const int index = Create(DemoHouseGfx::kDwelling, 0, at);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(GoodsOnMap(wood), 12);
+    EXPECT_EQ(GoodsOnMap(stone), 1);
+    const CMapArea* footprint = House(index).GetFootprintArea();
+    EXPECT_TRUE(footprint->ForEachNode(
+        at, [](const CMapPos& node)
+        { return CLogicMap::GetNode(node).IsBlocked() && GetNodeLandscapeGfx(node) < 0; }));
+    EXPECT_GT(CountGoodsNear(wood, House(index).door, 10), 0);
+    ExpectInvariant();
+}
+
+TEST_F(HouseFixture, AConstructionSiteGetsTheMaterialOfAllItsSizes)
+{
+    // Sizes 0..2 of the dwelling: wood, stone; wood, stone, clay twice; wood, stone, clay three
+    // times.
+    const int index = Create(DemoHouseGfx::kDwelling, 2, CMapPos(60, 60), false);
+    ASSERT_GE(index, 0);
+    const CHouse& house = House(index);
+    EXPECT_EQ(house.state, HS_UnderConstruction);
+    EXPECT_EQ(house.hitPoints, 1);
+    ASSERT_EQ(house.material.count, 3);
+    EXPECT_EQ(house.material.entries[0].good, 2);
+    EXPECT_EQ(house.material.entries[0].needed, 6);
+    EXPECT_EQ(house.material.entries[2].good, 1);
+    EXPECT_EQ(house.material.entries[2].needed, 5);
+    EXPECT_EQ(house.material.totalNeeded, 17);
+    EXPECT_EQ(house.buildGoal, 17 * 30);
+    EXPECT_EQ(house.GetBuildPercent(), 0);
+    SBuildingMaterialList upgrade;
+    ComputeBuildingMaterial(DemoHouseGfx::kDwelling, 2, true, upgrade);
+    EXPECT_EQ(upgrade.totalNeeded, 9);
+}
+
+TEST_F(HouseFixture, ARuinLastsAsLongAsTheSiteWasBuiltAndAnEmptySiteGoesAtOnce)
+{
+    struct SCase
+    {
+        int progress; // of a goal of 100
+        int duration;
+        std::vector<SEvent> events; // after the index is known: -1 stands for it
+    };
+    const SCase cases[] = {
+        {50, 12, {{LE_PositionEffect, 42, CMapPos(60, 60).GetPacked(), 1}}},
+        {20, 4, {{LE_HouseDemolished, -1, 0, 0}}},
+        {0, 0, {{LE_House, -1, 0, 0}}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.progress);
+        const int index = Create(DemoHouseGfx::kDwelling, 0, CMapPos(60, 60), false);
+        ASSERT_GE(index, 0);
+        CHouse& house = House(index);
+        house.buildGoal = 100;
+        house.buildProgress = c.progress;
+        g_events.clear();
+        house.Demolish();
+        std::vector<SEvent> expected = c.events;
+        for (SEvent& e : expected)
+            e.a = e.a == -1 ? index : e.a;
+        EXPECT_EQ(g_events, expected);
+        if (c.duration == 0)
+        {
+            EXPECT_FALSE(Houses().IsInUse(index));
+            continue;
+        }
+        EXPECT_EQ(house.ruinDuration, c.duration);
+        EXPECT_TRUE(house.demolished);
+        EXPECT_FALSE(house.CanUpgrade());
+        Houses().RemoveHouse(index);
+    }
+    // A goal of 0 is fully built: the ruin lasts the whole time; a duration of 0 has faded.
+    const int index = Create(DemoHouseGfx::kDwelling, 0, CMapPos(60, 60), false);
+    CHouse& house = House(index);
+    house.buildGoal = 0;
+    EXPECT_EQ(house.GetBuildPercent(), 100);
+    house.Demolish();
+    EXPECT_EQ(house.ruinDuration, 24);
+    house.ruinDuration = 0;
+    EXPECT_EQ(house.GetRuinFade(), 255);
+    ExpectInvariant();
+}
+
+TEST_F(HouseFixture, RemovalDropsStockAndHalfTheMaterialUnlessDropsAreSilent)
+{
+    const CMapPos at(60, 60);
+    for (bool silent : {false, true})
+    {
+        SCOPED_TRACE(silent);
+        const int index = Create(DemoHouseGfx::kHeadquarters, 0, at);
+        ASSERT_GE(index, 0);
+        ASSERT_TRUE(House(index).AddStock(16, 7, false));
+        ASSERT_TRUE(House(index).AddStock(5, 4, false));
+        bSilentDrops = silent;
+        Houses().RemoveHouse(index);
+        // Headquarters material: 1 wood, 1 stone, half of each rounded up.
+        EXPECT_EQ(GoodsOnMap(16), silent ? 0 : 7);
+        EXPECT_EQ(GoodsOnMap(5), silent ? 0 : 4);
+        EXPECT_EQ(GoodsOnMap(2), silent ? 0 : 1);
+        EXPECT_EQ(GoodsOnMap(3), silent ? 0 : 1);
+        TakeGoodsNear(16, 100, at, 10);
+        TakeGoodsNear(5, 100, at, 10);
+        TakeGoodsNear(2, 100, at, 10);
+        TakeGoodsNear(3, 100, at, 10);
+    }
+}
+
+TEST_F(HouseFixture, ResidentsFormHouseholdsAndAFullDwellingEvictsABuilder)
+{
+    CTestHumans humans;
+    SetHouseHumanBehaviour(&humans);
+    // A hut (home size 2) under construction.
+    const int hut = Create(DemoHouseGfx::kDwelling, 0, CMapPos(60, 60), false);
+    ASSERT_GE(hut, 0);
+    CHouse& house = House(hut);
+    std::vector<int> people;
+    for (int i = 0; i < 21; ++i)
+        people.push_back(CHumanList::GetInstance()->CreateHuman(1, 1, i < 18 ? 1 : 7, CMapPos(40, 40), 0, 0));
+    const int stranger = CHumanList::GetInstance()->CreateHuman(2, 1, 1, CMapPos(40, 40), 0, 0);
+    EXPECT_FALSE(house.AddMember(stranger, HR_Resident)); // another player's
+    EXPECT_TRUE(house.AddMember(people[0], HR_Resident));
+    EXPECT_TRUE(house.AddMember(people[1], HR_Resident));
+    EXPECT_FALSE(house.AddMember(people[2], HR_Resident)); // two households already
+    humans.relatives = {{people[2], people[0]}};
+    EXPECT_TRUE(house.AddMember(people[2], HR_Resident)); // a child of a resident
+    int32_t households[kHouseMemberSlots];
+    EXPECT_EQ(house.CountResidentHouseholds(households), 2);
+    EXPECT_EQ(households[2], 0);
+    EXPECT_FALSE(house.AddMember(people[0], HR_Worker)); // no workers in a dwelling
+
+    // Two builders (job 7), as many as the hut's two units of material allow; relatives fill
+    // the remaining slots.
+    EXPECT_TRUE(house.AddMember(people[18], HR_Builder));
+    EXPECT_TRUE(house.AddMember(people[19], HR_Builder));
+    EXPECT_FALSE(house.AddMember(people[20], HR_Builder));
+    EXPECT_EQ(house.CountMembersWithRole(HR_Builder), 2);
+    for (int i = 3; i < 18; ++i)
+    {
+        humans.relatives.push_back({people[i], people[0]});
+        EXPECT_TRUE(house.AddMember(people[i], HR_Resident)) << i;
+    }
+    EXPECT_EQ(house.CountMembers(), 20);
+    const int evicted = people[18]; // the first slot that only builds
+    const int late = CHumanList::GetInstance()->CreateHuman(1, 1, 1, CMapPos(40, 40), 0, 0);
+    humans.relatives.push_back({late, people[0]});
+    humans.cleared.clear();
+    EXPECT_TRUE(house.AddMember(late, HR_Resident));
+    EXPECT_EQ(humans.cleared, std::vector<int>{evicted});
+    EXPECT_EQ(house.FindMemberSlot(evicted), -1);
+    EXPECT_EQ(house.GetMemberHuman(house.FindMemberSlot(late)), late);
+    EXPECT_EQ(house.FindMemberSlot(late), 3);
+    ExpectInvariant();
+
+    // Removing roles, then demolition releases everyone, builders first.
+    EXPECT_TRUE(house.RemoveMember(people[1], HR_Resident));
+    EXPECT_EQ(house.FindMemberSlot(people[1]), -1);
+    EXPECT_FALSE(house.RemoveMember(people[1], HR_Resident));
+    humans.cleared.clear();
+    house.Demolish();
+    EXPECT_EQ(house.CountMembers(), 0);
+    EXPECT_EQ(humans.cleared.size(), 19u);
+    EXPECT_FALSE(house.AddMember(people[1], HR_Resident)); // a ruin takes nobody
+    ExpectInvariant();
+}
+
+TEST_F(HouseFixture, WorkersPupilsAndBuildersByJobAndCount)
+{
+    // Woodcutter: two workers of job 8; a school of ten pupils; builders only while not whole.
+    const int cutter = Create(DemoHouseGfx::kWoodcutter, 0, CMapPos(40, 40));
+    const int school = Create(DemoHouseGfx::kSchool, 0, CMapPos(80, 40));
+    ASSERT_GE(cutter, 0);
+    ASSERT_GE(school, 0);
+    auto human = [](int job)
+    {
+        return CHumanList::GetInstance()->CreateHuman(1, 1, job, CMapPos(60, 80), 0, 0);
+    };
+    CHouse& wood = House(cutter);
+    const int w1 = human(8), w2 = human(8), w3 = human(8), miner = human(9), builder = human(7);
+    EXPECT_TRUE(wood.AddMember(w1, HR_Worker));
+    EXPECT_TRUE(wood.NeedsWorkerOfJob(8));
+    EXPECT_TRUE(wood.AddMember(w2, HR_Worker));
+    EXPECT_FALSE(wood.NeedsWorkerOfJob(8));
+    EXPECT_FALSE(wood.AddMember(w3, HR_Worker));
+    EXPECT_FALSE(wood.AddMember(miner, HR_Worker));
+    EXPECT_TRUE(wood.IsWorker(w1));
+    EXPECT_EQ(wood.CountWorkersWithJob(8), 2);
+    EXPECT_FALSE(wood.AddMember(builder, HR_Builder)); // finished and whole
+    wood.ChangeHitPoints(-50);
+    EXPECT_TRUE(wood.IsDamaged());
+    EXPECT_EQ(wood.GetMaxBuilders(), 5); // little material, damaged
+    EXPECT_TRUE(wood.AddMember(builder, HR_Builder));
+    EXPECT_EQ(wood.CountNonBuilderMembers(), 2);
+
+    CHouse& pupils = House(school);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(pupils.AddMember(human(1), HR_Pupil));
+    const int eleventh = human(1);
+    EXPECT_FALSE(pupils.AddMember(eleventh, HR_Pupil));
+    const int first = pupils.GetMemberHuman(0);
+    pupils.SetPupilFirstSetting(first, 5);
+    pupils.SetPupilSecondSetting(first, 6);
+    EXPECT_EQ(pupils.GetMemberSlot(0)->firstSetting, 5);
+    EXPECT_TRUE(pupils.RemoveMember(first, HR_Pupil));
+    EXPECT_EQ(pupils.GetMemberSlot(0)->firstSetting, 0);
+    EXPECT_TRUE(pupils.AddMember(eleventh, HR_Pupil));
+    ExpectInvariant();
+}
+
+TEST_F(HouseFixture, HitPointsTimersFlagsDefenceAndOwner)
+{
+    const int index = Create(DemoHouseGfx::kWatchtower, 0, CMapPos(60, 60));
+    ASSERT_GE(index, 0);
+    CHouse& house = House(index);
+    EXPECT_TRUE(house.HasFullHitPoints());
+    house.ChangeHitPoints(-150);
+    EXPECT_EQ(house.hitPoints, 50);
+    house.ChangeHitPoints(-500);
+    EXPECT_EQ(house.hitPoints, 0);
+    house.ChangeHitPoints(1000);
+    EXPECT_EQ(house.hitPoints, 200);
+    house.invulnerable = 1;
+    house.ChangeHitPoints(-10);
+    EXPECT_EQ(house.hitPoints, 200);
+
+    g_events.clear();
+    house.StartEffectTimer(2, 30); // 3 seconds
+    house.StartEffectTimer(2, 13); // shorter: stays
+    house.StartEffectTimer(2, 60);
+    house.StartEffectTimer(5, 60); // no such slot
+    EXPECT_EQ(house.effectTimers[2], 5u);
+    EXPECT_TRUE(house.IsEffectTimerActive(2));
+    house.StopAllEffectTimers();
+    EXPECT_FALSE(house.IsEffectTimerActive(2));
+    EXPECT_EQ(g_events, (std::vector<SEvent>{{LE_HouseEffect, index, 2, 1}, {LE_HouseEffect, index, 2, 0}}));
+
+    house.SetUserFlag(9, 1);
+    house.SetUserFlag(10, 1);
+    EXPECT_EQ(house.GetUserFlag(9), 1);
+    EXPECT_EQ(house.GetUserFlag(10), 0);
+    EXPECT_EQ(house.GetUserFlag(-1), 0);
+
+    g_events.clear();
+    EXPECT_TRUE(house.CanEnableDefenceMode());
+    house.SetDefenceMode(true);
+    house.SetDefenceMode(true);
+    EXPECT_EQ(g_events, (std::vector<SEvent>{{LE_PlayerMessage, 1, 3, 0}}));
+    EXPECT_EQ(house.defenceMode, 1);
+
+    CHouseIterator it;
+    house.ChangeOwner(4);
+    EXPECT_EQ(house.player, 4);
+    EXPECT_EQ(it.StartSectorsInRange(1, house.position, 50, true), -1);
+    EXPECT_EQ(it.StartSectorsInRange(4, house.position, 50, true), index);
+    house.ChangeOwner(25); // no such player: nothing changes
+    EXPECT_EQ(house.player, 4);
+    ExpectInvariant();
+}
+
+TEST_F(HouseFixture, WorkPlacesAreTheNearestFreeNodesOfTheWorkAreaAndBesideTheFootprint)
+{
+    // The school's work area: the row of nodes (59..61, 63).
+    const int index = Create(DemoHouseGfx::kSchool, 0, CMapPos(60, 60));
+    ASSERT_GE(index, 0);
+    const CHouse& school = House(index);
+    CMapPos out;
+    EXPECT_TRUE(school.FindNearestWorkCell(CMapPos(70, 63), out, 0));
+    EXPECT_EQ(out, CMapPos(61, 63));
+    Node(CMapPos(61, 63)).walkState |= kNodeBlocked;
+    EXPECT_TRUE(school.FindNearestFreeWorkCell(CMapPos(70, 63), out, true, -1, 0));
+    EXPECT_EQ(out, CMapPos(60, 63));
+    EXPECT_FALSE(school.FindNearestWorkCell(CMapPos(70, 63), out, 1)); // no node of region 1
+    // Beside the footprint: the nearest footprint node's first free neighbour, up-right first.
+    EXPECT_TRUE(school.FindNearestCellBesideFootprint(CMapPos(70, 60), out, -1, true));
+    EXPECT_EQ(out, CMapPos(61, 59)); // up-right of (61, 60)
+    const int tower = Create(DemoHouseGfx::kStatue, 0, CMapPos(90, 60));
+    House(tower).state = HS_Upgrading; // an upgrade works on the next size's area: none here
+    EXPECT_FALSE(House(tower).FindNearestWorkCell(CMapPos(90, 70), out, 0));
+}
