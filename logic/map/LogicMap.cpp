@@ -156,13 +156,19 @@ void SetHouseAreaExplorer(THouseAreaExplorer explorer) { g_houseExplorer = explo
 
 int GetNodeRegionKind(const SLogicMapNode& node) { return GetRegionKind(node.region); }
 
-CLogicMap::CLogicMap(int w, int h)
+CLogicMap::CLogicMap(int w, int h) : CLogicMap(w, h, Unannounced) { Announce(); }
+
+CLogicMap::CLogicMap(int w, int h, TUnannounced)
 {
     Allocate(w, h);
     SManagerArgs args;
     for (const SManagerEntry& entry : kMapManagers)
         CreateListedManager(entry, args);
     l_SubscribeEvents(true);
+}
+
+void CLogicMap::Announce()
+{
     BroadcastLogicEvent(LE_LogicMap, true, 1, g_LogicMapData.cellWidth, g_LogicMapData.cellHeight);
 }
 

@@ -13,6 +13,7 @@ constexpr SManagerSubscription kPlayersMet = {LE_PlayersMet, 0, 10};
 
 CPlayerDataManager::CPlayerDataManager(Grundbau::CIniFileReader* mapIni) : m_playersMet(kPlayersMet)
 {
+    // Stand-in: the players are not read from the map's player lines yet; a new game has none.
     (void)mapIni;
     if (g_GameStartRequest.mode != 0)
         m_block->gameKind = g_GameStartRequest.gameKind;

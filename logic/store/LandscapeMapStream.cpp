@@ -371,13 +371,17 @@ bool CLandscapeMapStream::LoadWholeGame(CChunkStream& stream)
     }
     stream.SkipChunk();
     delete CLogicMap::GetInstance();
-    auto* map = new (std::nothrow) CLogicMap(w, h);
+    auto* map = new (std::nothrow) CLogicMap(w, h, CLogicMap::Unannounced);
     if (!map || !g_LogicMapData.nodes)
     {
         stream.MarkDamaged();
         return false;
     }
-    return ReadLayers(stream);
+    // The map's listeners hear of it only once it holds its terrain.
+    if (!ReadLayers(stream))
+        return false;
+    CLogicMap::Announce();
+    return true;
 }
 
 bool CLandscapeMapStream::ReadMapOnly(CChunkStream& stream)

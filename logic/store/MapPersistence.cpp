@@ -395,7 +395,7 @@ bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, boo
         std::snprintf(g_GameState.keptMapFolder, sizeof(g_GameState.keptMapFolder), "%s", folder ? folder : "");
         g_GameState.keptMapIni = ini.release();
     }
-    BroadcastLogicEvent(LE_GameReady, true, 1, 0, 0);
+    BroadcastLogicEvent(LE_GameReady, false, 1, 0, 0);
     alias.reset();
     if (startClock)
         g_GameState.identity.clock.Reset(true);

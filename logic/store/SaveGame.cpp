@@ -457,9 +457,11 @@ bool ReadGameState(CChunkStream& stream, bool flag)
     BroadcastStreamEvent(LE_SaveGameRead, stream);
     if (stream.IsDamaged())
         return fail("display data damaged");
-    BroadcastLogicEvent(LE_GameReady, true, 0, 0, 0);
+    BroadcastLogicEvent(LE_GameReady, false, 0, 0, 0);
     g_GameState.loadedFromSave = 1;
     g_GameState.loadTimeMs = GetSystemMilliseconds();
+    // The stored base time is of the session that saved; the game loop measures from now.
+    g_GameState.identity.clock.baseTime = double(g_GameState.loadTimeMs);
     return true;
 }
 

@@ -150,6 +150,8 @@ TSubscriberLists Subscribers()
 
 int32_t g_fakeTime[7] = {2026, 12, 2, 15, 10, 30, 0};
 void FakeTime(int32_t (&time)[7]) { std::memcpy(time, g_fakeTime, sizeof(time)); }
+uint32_t g_fakeMilliseconds = 5000;
+uint32_t FakeMilliseconds() { return g_fakeMilliseconds; }
 
 class SaveGameTest : public ::testing::Test
 {
@@ -157,10 +159,16 @@ protected:
     void SetUp() override
     {
         SetSaveTimeSource(&FakeTime);
+        g_fakeMilliseconds = 5000;
+        SetMillisecondSource(&FakeMilliseconds);
         m_game.CreateGame(24, 20, false, nullptr, 0);
         m_fresh = Subscribers();
     }
-    void TearDown() override { SetSaveTimeSource(nullptr); }
+    void TearDown() override
+    {
+        SetSaveTimeSource(nullptr);
+        SetMillisecondSource(nullptr);
+    }
 
     static void ExpectMapSize(int w, int h)
     {
@@ -234,6 +242,39 @@ TEST_F(SaveGameTest, AGameWrittenReadAndWrittenAgainGivesTheSameBytes)
     g_fakeTime[6] = 0;
     EXPECT_OTHER_BYTES(ReadSave("first"), ReadSave("third"));
     EXPECT_SAME_BYTES(WithoutTime(ReadSave("first")), WithoutTime(ReadSave("third")));
+}
+
+TEST_F(SaveGameTest, ALoadedGameMeasuresItsTimeFromTheLoad)
+{
+    g_GameState.identity.clock.tick = 4321;
+    ASSERT_TRUE(SaveGame("timed", "", 1));
+    g_fakeMilliseconds = 987654;
+    ASSERT_TRUE(LoadGame("timed", false));
+    EXPECT_EQ(g_GameState.identity.clock.tick, 4321);
+    EXPECT_EQ(g_GameState.identity.clock.baseTime, 987654.0);
+    EXPECT_EQ(g_GameState.loadTimeMs, 987654u);
+}
+
+namespace
+{
+int g_heightSeenOnAnnouncement = -1;
+bool NoteHeightOnAnnouncement(int, int, int a, int, int)
+{
+    if (a == 1)
+        g_heightSeenOnAnnouncement = g_LogicMapData.cells ? g_LogicMapData.cells[7].height : -1;
+    return true;
+}
+} // namespace
+
+TEST_F(SaveGameTest, TheLoadedMapIsAnnouncedWithItsTerrain)
+{
+    g_LogicMapData.cells[7].height = 93;
+    ASSERT_TRUE(SaveGame("terrain", "", 1));
+    CLogicEventManager::GetInstance()->Subscribe(LE_LogicMap, &NoteHeightOnAnnouncement, 0, 0);
+    g_heightSeenOnAnnouncement = -1;
+    ASSERT_TRUE(LoadGame("terrain", false));
+    CLogicEventManager::GetInstance()->Unsubscribe(LE_LogicMap, &NoteHeightOnAnnouncement, 0);
+    EXPECT_EQ(g_heightSeenOnAnnouncement, 93);
 }
 
 TEST_F(SaveGameTest, TheFileHoldsTheInformationBlockTheManagersAndTheEngineGroupInOrder)
