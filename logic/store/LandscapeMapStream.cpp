@@ -243,18 +243,13 @@ bool ReadRegions(CChunkStream& stream)
     return true;
 }
 
-bool IsStoredSizeValid(int32_t w, int32_t h)
-{
-    return w > 0 && h > 0 && w <= CLandscapeMapStream::kMaxStoredSide && h <= CLandscapeMapStream::kMaxStoredSide;
-}
-
 bool ReadSize(CChunkStream& stream, int32_t& w, int32_t& h)
 {
     if (stream.GetLength() != 8)
         return false;
     w = stream.ReadInt();
     h = stream.ReadInt();
-    return !stream.IsDamaged() && IsStoredSizeValid(w, h);
+    return !stream.IsDamaged() && CLandscapeMapStream::IsStoredSizeValid(w, h);
 }
 
 // A manager's chunk call on the current instance of the manager; a chunk without its manager

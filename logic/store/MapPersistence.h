@@ -43,6 +43,10 @@ bool WriteMapData(Grundbau::CFile& file);
 // map.dat into the current map (the file with soft errors); false when it is damaged, foreign
 // or of another map size.
 bool ReadMapData(Grundbau::CFile& file);
+// Whether map.dat's headers are whole, read before the running game makes way for the map:
+// 'logi', the layers of a map of that size up to their end marker, the groups after them up to
+// 'tend'. The file stands at its start again afterwards.
+bool CheckMapData(Grundbau::CFile& file, int width, int height);
 
 // How the houses and the guides placed on the map are taken out of the game before map.dat is
 // written. The house and guide lists register theirs; until then there are none to take out.

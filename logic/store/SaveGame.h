@@ -42,10 +42,12 @@ void WriteSaveGameInfo(CChunkStream& stream, const char* description, int slot);
 
 // Reading. LoadGame and ReadSaveFile are true after a successful read, false when the file is
 // missing or its contents could not be read (then a usable game runs: the old one when the file
-// was refused at its information block, else a fresh one of the old size).
+// was refused at its headers, else a fresh one of the old size).
 bool LoadGame(const char* name, bool flag);
-bool ReadSaveFile(const char* path, bool flag);
-bool ReadGameState(CChunkStream& stream, bool flag);
+bool ReadSaveFile(const char* path);
+// Headers and chunks are checked before the running game is destroyed: a file refused there
+// leaves the running game exactly as it was.
+bool ReadGameState(CChunkStream& stream);
 // The version of 'xsgv', or -1 when the file does not start with 'xsgv' and 'xsgi'.
 int ReadSaveFileInfo(const char* name, SSaveGameInfo& info);
 // Loads the stream's current chunk (its header read) into the manager that owns its tag in the

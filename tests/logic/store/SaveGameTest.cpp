@@ -12,6 +12,7 @@
 #include "logic/map/LogicMap.h"
 #include "logic/store/SaveGame.h"
 #include "logic/store/SaveSnapshot.h"
+#include "logic/store/CurrentMapPack.h"
 #include "logic/store/SessionMapStore.h"
 #include "logic/missions/MissionInfo.h"
 #include "logic/objects/ObjectLists.h"
@@ -351,7 +352,7 @@ TEST_F(SaveGameTest, ALoadedSaveMountsTheMapPackTheStoreNamesForItsMap)
     CSessionMapStore::GetInstance()->Add(record);
     EXPECT_FALSE(GB_File_Exists("currentusermap\\map.ini"));
     ASSERT_TRUE(LoadGame("packed", false));
-    EXPECT_NE(g_GameState.mountedUserMap, nullptr);
+    EXPECT_NE(GetCurrentMapPack(), nullptr);
     EXPECT_TRUE(GB_File_Exists("currentusermap\\map.ini"));
     m_game.DestroyGame(); // unmounts it
     EXPECT_FALSE(GB_File_Exists("currentusermap\\map.ini"));
@@ -362,7 +363,7 @@ TEST_F(SaveGameTest, ALoadedSaveMountsTheMapPackTheStoreNamesForItsMap)
     ASSERT_TRUE(GB_File_DeleteFile("usermaps\\packed.j7m"));
     TestSupport::CReportCapture reports;
     EXPECT_TRUE(LoadGame("packed", false));
-    EXPECT_EQ(g_GameState.mountedUserMap, nullptr);
+    EXPECT_EQ(GetCurrentMapPack(), nullptr);
     EXPECT_FALSE(reports.Warnings().empty());
 }
 
@@ -372,10 +373,7 @@ TEST_F(SaveGameTest, AnOlderInformationBlockListsWithoutInfos)
         CFile file(SavePath("old").c_str(), false);
         GB_File_CreateDirectories(CSaveGameList::GetSaveFolder());
         ASSERT_TRUE(file.OpenForWriting(false));
-        CMemoryBlock buffer(kChunkBufferStep);
-        CChunkStream stream;
-        stream.Attach(&file);
-        stream.SetWriteBuffer(&buffer);
+        CChunkWriter stream(&file);
         stream.BeginChunk(GB_Tag("xsgv"), 1);
         stream.EndChunk();
         stream.BeginChunk(GB_Tag("xsgi"), 1);
@@ -563,7 +561,7 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
     {
         const char* what;
         TBytes bytes;
-        bool keepsOldGame; // refused at the information block
+        bool keepsOldGame; // refused at its headers and chunks, before the running game went
     };
     const SCase cases[] = {
         {"empty file", "", true},
@@ -571,29 +569,29 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
         {"wrong magic of the format mark", patched("xsgv", 0, GB_Tag("hoiy")), true},
         {"no information block", remove("xsgi"), true},
         {"cut in the information block", cut(offsetOf("xsgi") + 40), true},
-        {"cut after the information block", cut(offsetOf("xgam")), false},
-        {"cut inside the identity", cut(offsetOf("xgam") + 60), false},
-        {"cut before the end marker", cut(offsetOf("xend", 1)), false},
-        {"wrong magic of a manager chunk", patched("xdhp", 0, 0x12345678), false},
-        {"chunk longer than the file", patched("xdax", 12, 0x7FFFFFF0), false},
-        {"identity of another size", patched("xgam", 12, 150), false},
-        {"assessment of another size", patched("xdhp", 12, 16), false},
-        {"no map layers", remove("xgma"), false},
-        {"map of width 0", lsiz(0, 20), false},
-        {"map too large", lsiz(100000, 20), false},
-        {"map of negative size", lsiz(0xFFFFFFFF, 0xFFFFFFFF), false},
-        {"computer players stored twice", twice("xdax"), false},
-        {"no computer players", remove("xdax"), false},
-        {"no identity", remove("xgam"), false},
-        {"identity stored twice", twice("xgam"), false},
-        {"identity of another version", patched("xgam", 8, 2), false},
+        {"cut after the information block", cut(offsetOf("xgam")), true},
+        {"cut inside the identity", cut(offsetOf("xgam") + 60), true},
+        {"cut before the end marker", cut(offsetOf("xend", 1)), true},
+        {"wrong magic of a manager chunk", patched("xdhp", 0, 0x12345678), true},
+        {"chunk longer than the file", patched("xdax", 12, 0x7FFFFFF0), true},
+        {"identity of another size", patched("xgam", 12, 150), true},
+        {"assessment of another size", patched("xdhp", 12, 16), true},
+        {"no map layers", remove("xgma"), true},
+        {"map of width 0", lsiz(0, 20), true},
+        {"map too large", lsiz(100000, 20), true},
+        {"map of negative size", lsiz(0xFFFFFFFF, 0xFFFFFFFF), true},
+        {"computer players stored twice", twice("xdax"), true},
+        {"no computer players", remove("xdax"), true},
+        {"no identity", remove("xgam"), true},
+        {"identity stored twice", twice("xgam"), true},
+        {"identity of another version", patched("xgam", 8, 2), true},
         {"human list of another capacity", patched("xdhu", kChunkHeaderSize, 999999), false},
         {"house list of a negative capacity", patched("xdha", kChunkHeaderSize, 0xFFFFFFFF), false},
         {"pool counting more records than it holds", patched("xdva", 2 * kChunkHeaderSize + 4 + 12, 5000), false},
-        {"no guide network", remove("xdgx"), false},
-        {"player data stored twice", twice("xgco"), false},
-        {"display grid group cut", cut(offsetOf("emmm") + 40), false},
-        {"display grid chunk longer than the file", patched("embr", 12, 0x7FFFFFF0), false},
+        {"no guide network", remove("xdgx"), true},
+        {"player data stored twice", twice("xgco"), true},
+        {"display grid group cut", cut(offsetOf("emmm") + 40), true},
+        {"display grid chunk longer than the file", patched("embr", 12, 0x7FFFFFF0), true},
     };
     for (const SCase& c : cases)
     {
@@ -601,6 +599,9 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
         m_game.CreateGame(24, 20, false, nullptr, 0);
         uint8_t guid[16];
         std::memcpy(guid, g_GameState.identity.guid, 16);
+        g_LogicMapData.cells[3].height = 77;
+        const CLogicMap* running = CLogicMap::GetInstance();
+        const CHumanList* humans = CHumanList::GetInstance();
         WriteSave("bad", c.bytes);
         TestSupport::CReportCapture reports;
         EXPECT_FALSE(LoadGame("bad", false));
@@ -616,6 +617,9 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
         if (c.keepsOldGame)
         {
             EXPECT_EQ(std::memcmp(guid, g_GameState.identity.guid, 16), 0);
+            EXPECT_EQ(CLogicMap::GetInstance(), running);
+            EXPECT_EQ(CHumanList::GetInstance(), humans);
+            EXPECT_EQ(g_LogicMapData.cells[3].height, 77);
             EXPECT_NE(report.find("the running game stays"), std::string::npos) << report;
         }
         else
@@ -687,10 +691,7 @@ TEST(EngineSaveGroup, AStoredGroupOfTheEngineIsSkippedWhole)
     {
         CFile file("group.bin", false);
         ASSERT_TRUE(file.OpenForWriting(false));
-        CMemoryBlock buffer(kChunkBufferStep);
-        CChunkStream stream;
-        stream.Attach(&file);
-        stream.SetWriteBuffer(&buffer);
+        CChunkWriter stream(&file);
         stream.WriteFileHeader(GB_Tag("XE2D"), 0, 0);
         stream.WriteFileHeader(GB_Tag("XEma"), 1, 0);
         stream.WriteFileHeader(GB_Tag("emmm"), 0, 0);
