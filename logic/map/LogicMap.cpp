@@ -206,10 +206,10 @@ void CLogicMap::l_SubscribeEvents(bool on)
 
 void CLogicMap::l_Free()
 {
-    // The arrays come from NewZeroedArray.
-    std::free(g_LogicMapData.searchMarks);
-    std::free(g_LogicMapData.cells);
-    std::free(g_LogicMapData.nodes);
+    // The arrays come from NewZeroedArray and stay for the next map.
+    RecycleZeroedArray(g_LogicMapData.searchMarks, size_t(g_LogicMapData.nodeCount));
+    RecycleZeroedArray(g_LogicMapData.cells, size_t(g_LogicMapData.cellCount));
+    RecycleZeroedArray(g_LogicMapData.nodes, size_t(g_LogicMapData.nodeCount));
     g_LogicMapData.searchMarks = nullptr;
     g_LogicMapData.cells = nullptr;
     g_LogicMapData.nodes = nullptr;
