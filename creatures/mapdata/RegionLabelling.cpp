@@ -148,6 +148,7 @@ struct SGroup
     int size;
     int firstPiece;
     int id;
+    int seedPiece; // the piece whose seed the region record takes
 };
 
 class CLocalRelabel
@@ -397,7 +398,7 @@ void CLocalRelabel::l_BuildGroups()
         if (groupOfRoot[size_t(root)] == -1)
         {
             groupOfRoot[size_t(root)] = int(m_groups.size());
-            m_groups.push_back({m_pieces[p].kind, 0, int(p), 0});
+            m_groups.push_back({m_pieces[p].kind, 0, int(p), 0, int(p)});
         }
         m_pieces[p].group = groupOfRoot[size_t(root)];
         m_groups[size_t(m_pieces[p].group)].size += m_pieces[p].size;
@@ -484,13 +485,18 @@ void CLocalRelabel::l_ChooseIds()
                 chosen = region;
         group.id = chosen;
         if (chosen != 0)
+        {
+            // The region takes the seed of the piece that kept its id.
+            group.seedPiece = l_HeirPiece(chosen);
             continue;
+        }
         SNewSet set{0, group.firstPiece, int(g)};
         for (int region = 1; region < m_count && set.split == 0; ++region)
             for (int piece : m_matched[region])
                 if (m_pieces[size_t(piece)].group == int(g))
                 {
                     set = {1 + region, piece, int(g)};
+                    group.seedPiece = piece;
                     break;
                 }
         fresh.push_back(set);
@@ -595,7 +601,7 @@ void CLocalRelabel::l_Write()
     for (const SGroup& group : m_groups)
         if (group.id != 0)
         {
-            const SPiece& seed = m_pieces[size_t(group.firstPiece)];
+            const SPiece& seed = m_pieces[size_t(group.seedPiece)];
             SetRegionRecord(group.id, group.kind, seed.seedX, seed.seedY, group.size);
         }
     g_LogicMapData.regionCount = m_count;
