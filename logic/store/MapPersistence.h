@@ -31,7 +31,9 @@ constexpr const char* kMapPackFolder = "currentusermap";
 // the folder again. False, with a report, when a file cannot be written or the reload fails.
 bool SaveMap(const char* folder, bool reload, bool mapDatOnly, int width, int height, bool renewGuid);
 // From a map pack when one is given, else from the folder. False, with a report, when the
-// map cannot be read; a game created by then stays, empty.
+// map cannot be read: without its map.ini, its map size or whole headers in map.dat the running
+// game stays as it was (with its own map pack); a map.dat found damaged while it is read leaves
+// an empty game of the map's size.
 bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keepReader, bool gameFlag);
 bool LoadMapFromFolder(const char* folder, bool startClock, bool keepReader, bool gameFlag);
 

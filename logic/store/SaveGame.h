@@ -5,8 +5,9 @@
 // slot, version line, time of saving, map guid), the map identity 'xgam', one chunk per manager
 // of the game in a fixed order, the 'xend' marker, and after it what the subscribers of event 20
 // append (the display engine's group). Loading destroys the running game and rebuilds every
-// manager from its chunk; a file that turns out damaged leaves a fresh game of the size the old
-// one had.
+// manager from its chunk. A file whose headers or chunks are not all there is refused first and
+// the running game stays as it was; one whose contents turn out damaged while it is read leaves
+// a fresh game of the size the old one had.
 #pragma once
 
 #include "base/core/List.h"
