@@ -224,6 +224,28 @@ TEST_F(MapPersistenceTest, CompiledTwinAndMapPackLoad)
     EXPECT_EQ(GetCurrentMapPack(), first);
     EXPECT_GE(GB_File_UnregisterArchive(first), 0);
     GB_File_RegisterArchive(first);
+    // So does a pack whose map.dat is cut: its headers are checked before the game goes, and
+    // the running game's pack comes back.
+    {
+        CGame::GetInstance()->CreateGame(12, 8, false, nullptr, 0);
+        ASSERT_TRUE(SaveMap("Cut\\currentusermap", false, false, 0, 0, false));
+        const std::string cutDat = File("Cut/currentusermap", "map.dat");
+        TestSupport::WriteNativeFile(m_dir.Native("Cut/currentusermap/map.dat"), cutDat.substr(0, cutDat.size() / 2));
+        ASSERT_TRUE(GB_LibArchive_Pack("Cut\\currentusermap", "*.*", true, "Cut.j7m", "currentusermap"));
+        ASSERT_TRUE(LoadMap(nullptr, "Other.j7m", false, false, false));
+        first = GetCurrentMapPack();
+        const CLogicMap* running = CLogicMap::GetInstance();
+        m_reports.Clear();
+        EXPECT_FALSE(LoadMap(nullptr, "Cut.j7m", false, false, false));
+        ASSERT_FALSE(m_reports.Warnings().empty());
+        EXPECT_NE(m_reports.Warnings().back().find("map.dat of Cut.j7m is damaged"), std::string::npos)
+            << m_reports.Warnings().back();
+        EXPECT_EQ(GetCurrentMapPack(), first);
+        EXPECT_EQ(CLogicMap::GetInstance(), running);
+        EXPECT_EQ(g_LogicMapData.cellWidth, 30);
+        EXPECT_GE(GB_File_UnregisterArchive(first), 0);
+        GB_File_RegisterArchive(first);
+    }
     m_game.DestroyGame();
     EXPECT_EQ(GetCurrentMapPack(), nullptr);
     EXPECT_FALSE(LoadMap(nullptr, "Missing.j7m", false, false, false));
