@@ -110,10 +110,7 @@ size_t FullHumanList()
     }
     Grundbau::CFile file(kListFile, false);
     file.OpenForWriting(true);
-    Grundbau::CMemoryBlock buffer(kChunkBufferStep, 0);
-    CChunkStream stream;
-    stream.Attach(&file);
-    stream.SetWriteBuffer(&buffer);
+    CChunkWriter stream(&file);
     humans->Save(stream);
     bytes = size_t(file.Position());
     return bytes;
@@ -140,15 +137,12 @@ void BM_RawWriteRead(benchmark::State& state)
 void BM_HumanListSaveLoad(benchmark::State& state)
 {
     const size_t bytes = FullHumanList();
-    Grundbau::CMemoryBlock buffer(kChunkBufferStep, 0);
     for (auto _ : state)
     {
         {
             Grundbau::CFile file(kListFile, false);
             file.OpenForWriting(true);
-            CChunkStream stream;
-            stream.Attach(&file);
-            stream.SetWriteBuffer(&buffer);
+            CChunkWriter stream(&file);
             CHumanList::GetInstance()->Save(stream);
         }
         Grundbau::CFile file(kListFile, false);

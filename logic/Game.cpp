@@ -6,6 +6,7 @@
 #include "logic/services/AIServices.h"
 #include "logic/missions/CampaignData.h"
 #include "logic/services/CreatureServices.h"
+#include "logic/store/CurrentMapPack.h"
 #include "logic/store/EngineSaveGroup.h"
 #include "logic/objects/GuideNetManager.h"
 #include "logic/services/LandscapeGfx.h"
@@ -183,12 +184,7 @@ void CGame::DestroyGame()
 
     delete g_GameState.keptMapIni;
     g_GameState.keptMapIni = nullptr;
-    if (g_GameState.mountedUserMap)
-    {
-        Grundbau::GB_File_UnregisterArchive(g_GameState.mountedUserMap);
-        delete g_GameState.mountedUserMap;
-        g_GameState.mountedUserMap = nullptr;
-    }
+    ReleaseCurrentMapPack();
     g_GameStartRequest.Clear();
     if (CGameCommandQueue* queue = CGameCommandQueue::GetInstance())
         queue->Clear();

@@ -150,10 +150,12 @@ void UpdateNodeWalkingCost(const CMapPos& node)
             sum += triangle->moveResistance;
             ++count;
         }
-    // A land region's node without land under it cannot be entered; the region keeps its kind.
-    // Resistances beyond the field's range stay as dear as it holds instead of wrapping round
-    // to 0, which would make the node not walkable.
-    SetWalkingCost(*record, count == 0 ? 0 : std::clamp(sum / count, 0, kMaxWalkingCost));
+    // A land region's node without land under it keeps the cost it had; the region keeps its
+    // kind. Resistances beyond the field's range stay as dear as it holds instead of wrapping
+    // round to 0, which would make the node not walkable.
+    if (count == 0)
+        return;
+    SetWalkingCost(*record, std::clamp(sum / count, 0, kMaxWalkingCost));
 }
 
 void ClearNodeWalkBits(const CMapPos& node)

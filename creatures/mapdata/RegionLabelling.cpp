@@ -101,14 +101,9 @@ struct SPiece
     int size;
     int seedX, seedY;
     int group;
-};
-
-// How many nodes of a piece carried an old region id.
-struct SPieceShare
-{
-    int piece;
-    int region;
-    int count;
+    // The regions whose node of their own kind, the last in the rectangle's row order, the piece
+    // holds: the first is the one it was cut from, the others it met while it was cut.
+    std::vector<int> old;
 };
 
 struct SContact
@@ -153,6 +148,7 @@ struct SGroup
     int size;
     int firstPiece;
     int id;
+    int seedPiece; // the piece whose seed the region record takes
 };
 
 class CLocalRelabel
@@ -169,6 +165,9 @@ private:
 
     void l_ScanRect();
     void l_CutPieces();
+    void l_MatchPieces();
+    int l_HeirPiece(int region) const;
+    void l_Compact();
     void l_FloodPieceInRect(int x, int y, int piece);
     void l_FindContacts();
     void l_FloodFragments();
@@ -185,7 +184,6 @@ private:
     int m_firstSeen[kRegionSlots] = {};
     int m_oldInRect[kRegionSlots] = {};
     std::vector<SPiece> m_pieces;
-    std::vector<SPieceShare> m_shares;
     std::vector<SContact> m_contacts;
     int m_contactPieces[kRegionSlots] = {};   // distinct pieces touching the region outside
     int m_contactPiece[kRegionSlots] = {};    // the first of them
@@ -196,6 +194,10 @@ private:
     bool m_involved[kRegionSlots] = {};
     int m_heir[kRegionSlots] = {}; // the group that keeps the region's id, -1 none
     std::vector<int> m_newGroups;
+    // Per region, the pieces that meet it in piece order: those cut from it or meeting its
+    // node of its own kind, and those meeting its nodes outside the rectangle.
+    std::vector<int> m_matched[kRegionSlots];
+    bool m_joined[kRegionSlots] = {}; // joined into a region of another id by this update
 };
 
 void CLocalRelabel::l_ScanRect()
@@ -217,19 +219,57 @@ void CLocalRelabel::l_ScanRect()
 }
 
 // The connected pieces of the rectangle on their own: land through edges touching land, water
-// through water neighbours; nodes of kind 0 belong to none.
+// through water neighbours; nodes of kind 0 belong to none. The pieces are cut in passes, and
+// their order decides which ids they keep or get: each pass notes the ids the unlabelled nodes
+// carry, in the order they first appear, and cuts a piece from each id's last node of the
+// id's own kind; only when no such node is left, from each id's last node of another kind.
 void CLocalRelabel::l_CutPieces()
 {
-    for (int y = m_y0; y < m_y1; ++y)
-        for (int x = m_x0; x < m_x1; ++x)
-            if (RectKind(x, y) != 0 && g_work.label[NodeIndex(x, y)] == kNoLabel)
-                l_FloodPieceInRect(x, y, int(m_pieces.size()));
+    std::vector<int> noted;
+    int32_t sameKind[kRegionSlots], otherKind[kRegionSlots];
+    for (;;)
+    {
+        noted.clear();
+        std::fill(std::begin(sameKind), std::end(sameKind), -1);
+        std::fill(std::begin(otherKind), std::end(otherKind), -1);
+        for (int y = m_y0; y < m_y1; ++y)
+            for (int x = m_x0; x < m_x1; ++x)
+            {
+                const int kind = RectKind(x, y);
+                const int32_t n = int32_t(NodeIndex(x, y));
+                if (kind == 0 || g_work.label[n] != kNoLabel)
+                    continue;
+                const int id = NodeRegion(NodeAt(x, y));
+                if (sameKind[id] == -1 && otherKind[id] == -1)
+                    noted.push_back(id);
+                (id != 0 && kind == g_LogicMapData.regions[id].kind ? sameKind : otherKind)[id] = n;
+            }
+        const bool ownKind = std::any_of(noted.begin(), noted.end(), [&](int id) { return sameKind[id] != -1; });
+        if (noted.empty())
+            break;
+        const int32_t* samples = ownKind ? sameKind : otherKind;
+        const int firstOfPass = int(m_pieces.size());
+        for (int id : noted)
+        {
+            const int32_t sample = samples[id];
+            if (sample == -1)
+                continue;
+            const int label = g_work.label[sample];
+            if (label == kNoLabel)
+            {
+                l_FloodPieceInRect(IndexX(sample), IndexY(sample), int(m_pieces.size()));
+                if (ownKind)
+                    m_pieces.back().old.push_back(id);
+            }
+            else if (ownKind && label >= firstOfPass)
+                m_pieces[size_t(label)].old.push_back(id);
+        }
+    }
 }
 
 void CLocalRelabel::l_FloodPieceInRect(int x, int y, int piece)
 {
     const int kind = RectKind(x, y);
-    int shares[kRegionSlots] = {};
     std::vector<int32_t>& queue = g_work.queue;
     queue.clear();
     queue.push_back(int32_t(NodeIndex(x, y)));
@@ -237,7 +277,6 @@ void CLocalRelabel::l_FloodPieceInRect(int x, int y, int piece)
     for (size_t head = 0; head < queue.size(); ++head)
     {
         int px = IndexX(queue[head]), py = IndexY(queue[head]);
-        ++shares[NodeRegion(NodeAt(px, py))];
         for (int d = 0; d < 6; ++d)
         {
             int nx, ny;
@@ -250,10 +289,7 @@ void CLocalRelabel::l_FloodPieceInRect(int x, int y, int piece)
             queue.push_back(n);
         }
     }
-    m_pieces.push_back({kind, int(queue.size()), x, y, -1});
-    for (int region = 1; region < kRegionSlots; ++region)
-        if (shares[region])
-            m_shares.push_back({piece, region, shares[region]});
+    m_pieces.push_back({kind, int(queue.size()), x, y, -1, {}});
 }
 
 // Where a piece meets nodes outside the rectangle through a region edge. Those edges lie beyond
@@ -362,7 +398,7 @@ void CLocalRelabel::l_BuildGroups()
         if (groupOfRoot[size_t(root)] == -1)
         {
             groupOfRoot[size_t(root)] = int(m_groups.size());
-            m_groups.push_back({m_pieces[p].kind, 0, int(p), 0});
+            m_groups.push_back({m_pieces[p].kind, 0, int(p), 0, int(p)});
         }
         m_pieces[p].group = groupOfRoot[size_t(root)];
         m_groups[size_t(m_pieces[p].group)].size += m_pieces[p].size;
@@ -381,80 +417,114 @@ void CLocalRelabel::l_BuildGroups()
         }
 }
 
-// Each region touched keeps its id in the set that holds most of its nodes of its own kind
-// (ties: the set of the earlier piece); a set that keeps several ids (a join) takes the one met
-// first in the rectangle.
+// The pieces matched with each region, in piece order.
+void CLocalRelabel::l_MatchPieces()
+{
+    auto add = [this](int region, int piece) {
+        std::vector<int>& list = m_matched[region];
+        if (std::find(list.begin(), list.end(), piece) == list.end())
+            list.push_back(piece);
+    };
+    for (size_t p = 0; p < m_pieces.size(); ++p)
+        for (int region : m_pieces[p].old)
+            add(region, int(p));
+    for (const SContact& contact : m_contacts)
+        if (contact.region != 0)
+            add(contact.region, contact.piece);
+    for (std::vector<int>& list : m_matched)
+        std::sort(list.begin(), list.end());
+}
+
+// The piece whose set keeps the region's id: the largest piece it is matched with, the first
+// in piece order among equals; -1 when it meets none.
+int CLocalRelabel::l_HeirPiece(int region) const
+{
+    int best = -1;
+    for (int piece : m_matched[region])
+        if (best == -1 || m_pieces[size_t(piece)].size > m_pieces[size_t(best)].size)
+            best = piece;
+    return best;
+}
+
+// A region touched keeps its id in the set of its heir piece; a set that keeps several ids (a
+// join) takes the first region its first piece was cut from or met. Sets that keep no id and
+// reach the size of a region are new regions: first those cut from nodes of no region's kind,
+// in piece order, then those split from a region, by region and piece.
 void CLocalRelabel::l_ChooseIds()
 {
-    std::vector<int> weight(m_groups.size());
-    std::vector<int> touchedGroups;
-    const int base = int(m_pieces.size());
+    l_MatchPieces();
     for (int region = 1; region < m_count; ++region)
     {
-        m_heir[region] = -1;
-        if (!m_involved[region])
-            continue;
-        auto add = [&](int group, int count) {
-            if (count <= 0)
-                return;
-            if (weight[size_t(group)] == 0)
-                touchedGroups.push_back(group);
-            weight[size_t(group)] += count;
-        };
-        const int kind = g_LogicMapData.regions[region].kind;
-        for (const SPieceShare& share : m_shares)
-            if (share.region == region && m_pieces[size_t(share.piece)].kind == kind)
-                add(m_pieces[size_t(share.piece)].group, share.count);
-        for (size_t f = 0; f < m_fragments.size(); ++f)
-            if (m_fragments[f].region == region)
-                add(m_pieces[size_t(m_union.Find(base + int(f)))].group, m_fragments[f].end - m_fragments[f].begin);
-        if (m_contactPieces[region] == 1)
-            add(m_pieces[size_t(m_contactPiece[region])].group,
-                std::max(1, GetRegionNodeCount(region) - m_oldInRect[region]));
-        int best = -1;
-        for (int group : touchedGroups)
-            if (best == -1 || weight[size_t(group)] > weight[size_t(best)] ||
-                (weight[size_t(group)] == weight[size_t(best)] && group < best))
-                best = group;
-        m_heir[region] = best;
-        for (int group : touchedGroups)
-            weight[size_t(group)] = 0;
-        touchedGroups.clear();
+        const int piece = m_involved[region] ? l_HeirPiece(region) : -1;
+        m_heir[region] = piece == -1 ? -1 : m_pieces[size_t(piece)].group;
     }
+    struct SNewSet
+    {
+        int split; // 0 cut from no region, else 1 + the region it split from
+        int piece;
+        int group;
+    };
+    std::vector<SNewSet> fresh;
     for (size_t g = 0; g < m_groups.size(); ++g)
     {
         SGroup& group = m_groups[g];
         group.id = 0;
-        if (group.size < kMinRegionSize)
+        if (group.size < kMinRegionSize || group.kind == 0)
             continue;
         int chosen = 0;
-        for (int region = 1; region < m_count; ++region)
-            if (m_heir[region] == int(g) && (chosen == 0 || m_firstSeen[region] < m_firstSeen[chosen]))
+        for (size_t p = size_t(group.firstPiece); p < m_pieces.size() && chosen == 0; ++p)
+            if (m_pieces[p].group == int(g))
+                for (int region : m_pieces[p].old)
+                    if (m_heir[region] == int(g))
+                    {
+                        chosen = region;
+                        break;
+                    }
+        for (int region = 1; region < m_count && chosen == 0; ++region)
+            if (m_heir[region] == int(g))
                 chosen = region;
         group.id = chosen;
-        if (chosen == 0)
-            m_newGroups.push_back(int(g));
+        if (chosen != 0)
+        {
+            // The region takes the seed of the piece that kept its id.
+            group.seedPiece = l_HeirPiece(chosen);
+            continue;
+        }
+        SNewSet set{0, group.firstPiece, int(g)};
+        for (int region = 1; region < m_count && set.split == 0; ++region)
+            for (int piece : m_matched[region])
+                if (m_pieces[size_t(piece)].group == int(g))
+                {
+                    set = {1 + region, piece, int(g)};
+                    group.seedPiece = piece;
+                    break;
+                }
+        fresh.push_back(set);
+    }
+    std::stable_sort(fresh.begin(), fresh.end(), [](const SNewSet& a, const SNewSet& b) {
+        return a.split != b.split ? a.split < b.split : a.piece < b.piece;
+    });
+    for (const SNewSet& set : fresh)
+        m_newGroups.push_back(set.group);
+    for (int region = 1; region < m_count; ++region)
+    {
+        const int heir = m_heir[region];
+        m_joined[region] = heir != -1 && m_groups[size_t(heir)].id != 0 && m_groups[size_t(heir)].id != region;
     }
 }
 
-// New regions take the lowest free slot: one no node carries and this update does not free
-// (its nodes may still carry it until they are rewritten), else the next one at the end.
+// New regions take the ids after the last; the compaction then moves regions from the end into
+// the slots this update and earlier ones left free.
 bool CLocalRelabel::l_AssignNewIds()
 {
-    int slot = 1;
     int count = m_count;
     for (int g : m_newGroups)
     {
-        while (slot < count && (IsRegionValid(slot) || m_involved[slot]))
-            ++slot;
-        if (slot == count)
-        {
-            if (count >= kRegionSlots)
-                return false;
-            ++count;
-        }
-        m_groups[size_t(g)].id = slot++;
+        if (count >= kRegionSlots)
+            return false;
+        m_groups[size_t(g)].id = count++;
     }
+    m_count = count;
     return true;
 }
 
@@ -528,17 +598,65 @@ void CLocalRelabel::l_Write()
     for (int region = 1; region < m_count; ++region)
         if (m_involved[region])
             ClearRegionRecord(region);
-    int count = m_count;
     for (const SGroup& group : m_groups)
         if (group.id != 0)
         {
-            const SPiece& seed = m_pieces[size_t(group.firstPiece)];
+            const SPiece& seed = m_pieces[size_t(group.seedPiece)];
             SetRegionRecord(group.id, group.kind, seed.seedX, seed.seedY, group.size);
-            count = std::max(count, group.id + 1);
         }
-    while (count > 1 && !IsRegionValid(count - 1))
-        ClearRegionRecord(--count);
+    g_LogicMapData.regionCount = m_count;
+    l_Compact();
+}
+
+// Slots of regions that are gone are filled from the end of the table: a free slot takes the
+// last region (its nodes take the slot's id), and the count drops. A region joined into
+// another by this update keeps its slot, not valid any more, until a later update.
+void CLocalRelabel::l_Compact()
+{
+    SMapRegion* regions = g_LogicMapData.regions;
+    int count = g_LogicMapData.regionCount;
+    int origin[kRegionSlots];
+    for (int id = 0; id < kRegionSlots; ++id)
+        origin[id] = id;
+    bool moved = false;
+    for (int l = 1; l < count;)
+    {
+        if (IsRegionValid(l) || m_joined[origin[l]])
+        {
+            ++l;
+            continue;
+        }
+        --count;
+        if (m_joined[origin[count]])
+        {
+            ++l;
+            continue;
+        }
+        if (count == l)
+        {
+            regions[l].labelling[4] = 0;
+            break;
+        }
+        regions[l] = regions[count];
+        regions[count].labelling[4] = 0;
+        origin[l] = origin[count];
+        moved = true;
+        l = 2;
+    }
     g_LogicMapData.regionCount = count;
+    if (!moved)
+        return;
+    int newId[256];
+    for (int id = 0; id < 256; ++id)
+        newId[id] = id;
+    for (int id = 1; id < count; ++id)
+        newId[origin[id]] = id;
+    for (int32_t i = 0; i < g_LogicMapData.nodeCount; ++i)
+    {
+        const int id = g_LogicMapData.nodes[i].region;
+        if (newId[id] != id)
+            SetNodeRegion(IndexX(i), IndexY(i), newId[id]);
+    }
 }
 
 void CLocalRelabel::l_ResetLabels()

@@ -32,7 +32,9 @@ bool OnRegionMapEvent(int event, int user, int a, int b, int c);
 void RelabelAllRegions();
 // The nodes with min.x <= x < max.x and min.y <= y < max.y, and the regions they touch. Regions
 // the change does not touch keep their ids; a region that two pieces join keeps the id of the
-// one met first in the rectangle; a split region's id stays with its larger part.
+// one met first in the rectangle; a split region's id stays with its largest piece inside the
+// rectangle. New regions take the id after the last; the slots of regions that are gone take
+// the last regions of the table (a slot emptied by a join waits for the next update).
 void RelabelRegionsInRect(const NJ7Logic::CMapPos& min, const NJ7Logic::CMapPos& max);
 
 // The nodes whose region id changed at the end of the current batch (empty when none): the

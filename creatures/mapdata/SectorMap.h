@@ -103,6 +103,10 @@ public:
     // which the objects fill as they link themselves in.
     void Load(NJ7Logic::CChunkStream& stream) override;
 
+    // Not built yet: the soldiers' target scan (ScanForTarget, throttled by the scan records)
+    // and its unthrottled choice (ChooseTarget) come with the soldier behaviour; until then the
+    // scan records are only kept and stored.
+
 private:
     void l_Free();
 

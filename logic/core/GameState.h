@@ -45,7 +45,6 @@ struct SGameState
     SGameMapIdentity identity;
     char keptMapFolder[260];
     Grundbau::CIniFileReader* keptMapIni;     // owned; kept by the map loader when asked
-    Grundbau::CArchiveMount* mountedUserMap;  // owned; registered while its map is loaded
     uint8_t loadedFromSave;                   // the running game was read from a save game
     uint32_t loadTimeMs;                      // system milliseconds of that load
 };

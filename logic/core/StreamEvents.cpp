@@ -13,7 +13,7 @@ bool BroadcastStreamEvent(int event, CChunkStream& stream)
 {
     CChunkStream* outer = g_eventStream;
     g_eventStream = &stream;
-    bool result = BroadcastLogicEvent(event, true, 0, 0, 0);
+    bool result = BroadcastLogicEvent(event, false, 0, 0, 0);
     g_eventStream = outer;
     return result;
 }

@@ -7,7 +7,7 @@ namespace NJ7Logic
 
 class CChunkStream;
 
-// Broadcasts the event forward with (0, 0, 0) while the stream is the event's stream; nested
+// Broadcasts the event backward (lowest priority first) with (0, 0, 0) while the stream is the event's stream; nested
 // broadcasts keep their own. True when every subscriber returned true.
 bool BroadcastStreamEvent(int event, CChunkStream& stream);
 // The stream of the stream event being broadcast; null outside one.

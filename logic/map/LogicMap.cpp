@@ -1,6 +1,7 @@
 #include "logic/map/LogicMap.h"
 
 #include "base/core/Error.h"
+#include "logic/core/ZeroedArray.h"
 #include "logic/services/CreatureServices.h"
 #include "logic/store/DisplayGridChunks.h"
 #include "logic/map/FishSwarmManager.h"
@@ -14,8 +15,9 @@
 #include "logic/map/WallPlanManager.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace NJ7Logic
@@ -156,13 +158,19 @@ void SetHouseAreaExplorer(THouseAreaExplorer explorer) { g_houseExplorer = explo
 
 int GetNodeRegionKind(const SLogicMapNode& node) { return GetRegionKind(node.region); }
 
-CLogicMap::CLogicMap(int w, int h)
+CLogicMap::CLogicMap(int w, int h) : CLogicMap(w, h, Unannounced) { Announce(); }
+
+CLogicMap::CLogicMap(int w, int h, TUnannounced)
 {
     Allocate(w, h);
     SManagerArgs args;
     for (const SManagerEntry& entry : kMapManagers)
         CreateListedManager(entry, args);
     l_SubscribeEvents(true);
+}
+
+void CLogicMap::Announce()
+{
     BroadcastLogicEvent(LE_LogicMap, true, 1, g_LogicMapData.cellWidth, g_LogicMapData.cellHeight);
 }
 
@@ -198,9 +206,10 @@ void CLogicMap::l_SubscribeEvents(bool on)
 
 void CLogicMap::l_Free()
 {
-    delete[] g_LogicMapData.searchMarks;
-    delete[] reinterpret_cast<uint8_t*>(g_LogicMapData.cells);
-    delete[] reinterpret_cast<uint8_t*>(g_LogicMapData.nodes);
+    // The arrays come from NewZeroedArray and stay for the next map.
+    RecycleZeroedArray(g_LogicMapData.searchMarks, size_t(g_LogicMapData.nodeCount));
+    RecycleZeroedArray(g_LogicMapData.cells, size_t(g_LogicMapData.cellCount));
+    RecycleZeroedArray(g_LogicMapData.nodes, size_t(g_LogicMapData.nodeCount));
     g_LogicMapData.searchMarks = nullptr;
     g_LogicMapData.cells = nullptr;
     g_LogicMapData.nodes = nullptr;
@@ -224,21 +233,15 @@ bool CLogicMap::Allocate(int w, int h)
     }
     size_t cellCount = size_t(w) * size_t(h);
     size_t nodeCount = cellCount * 4;
-    auto* cells = Grundbau::GB_NewBytes(cellCount * sizeof(SLogicMapCell));
-    auto* nodes = Grundbau::GB_NewBytes(nodeCount * sizeof(SLogicMapNode));
-    auto* marks = new (std::nothrow) uint16_t[nodeCount]();
+    // Zero from the allocation: the records are not cleared a second time.
+    auto cells = NewZeroedArray<SLogicMapCell>(cellCount);
+    auto nodes = NewZeroedArray<SLogicMapNode>(nodeCount);
+    auto marks = NewZeroedArray<uint16_t>(nodeCount);
     if (!cells || !nodes || !marks)
-    {
-        delete[] cells;
-        delete[] nodes;
-        delete[] marks;
         return false;
-    }
-    std::memset(cells, 0, cellCount * sizeof(SLogicMapCell));
-    std::memset(nodes, 0, nodeCount * sizeof(SLogicMapNode));
-    g_LogicMapData.cells = reinterpret_cast<SLogicMapCell*>(cells);
-    g_LogicMapData.nodes = reinterpret_cast<SLogicMapNode*>(nodes);
-    g_LogicMapData.searchMarks = marks;
+    g_LogicMapData.cells = cells.release();
+    g_LogicMapData.nodes = nodes.release();
+    g_LogicMapData.searchMarks = marks.release();
     for (size_t i = 0; i < nodeCount; ++i)
         g_LogicMapData.nodes[i].firstMoveable = -1;
 

@@ -126,7 +126,12 @@ class CLogicMap : public TSingletonManager<CLogicMap>
 {
 public:
     CLogicMap(int w, int h);
+    // The whole-game load's map: allocated, its managers created, but announced (event 2) by
+    // Announce only once its layers are read.
+    enum TUnannounced { Unannounced };
+    CLogicMap(int w, int h, TUnannounced);
     ~CLogicMap();
+    static void Announce();
 
     // The largest map the 16-bit node grid holds.
     static constexpr int kMaxCells = 16383;

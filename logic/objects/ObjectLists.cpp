@@ -1,5 +1,6 @@
 #include "logic/objects/ObjectLists.h"
 
+#include "base/core/Bytes.h"
 #include "logic/core/GameState.h"
 
 #include <cstring>
@@ -62,6 +63,7 @@ bool IsCreationNode(const CMapPos& node)
 bool CHumanCreature::Create(int newIndex, int newPlayer, int newTribe, int newJob, const CMapPos& position,
                             int creationValue, int behaviourFlags)
 {
+    // Stand-in: placing the human on its node and its start values come with creature behaviour.
     (void)position, (void)creationValue, (void)behaviourFlags;
     if (!TakeCreature(*this, newIndex))
         return false;
@@ -79,6 +81,7 @@ void CHumanCreature::Destroy()
 bool CVehicleCreature::Create(int newIndex, int newPlayer, int newTribe, int newType, const CMapPos& position,
                               int creationValue)
 {
+    // Stand-in: placing the vehicle on its node and its start values come with vehicle behaviour.
     (void)position, (void)creationValue;
     if (!TakeCreature(*this, newIndex))
         return false;
@@ -96,6 +99,7 @@ void CVehicleCreature::Destroy()
 bool CAnimalCreature::Create(int newIndex, int newPlayer, int newAnimalType, int newJob,
                              const CMapPos& position, int value1, int value2)
 {
+    // Stand-in: placing the animal on its node and its start values come with animal behaviour.
     (void)position, (void)value1, (void)value2;
     if (!TakeCreature(*this, newIndex))
         return false;
@@ -157,6 +161,7 @@ void CMapMoveable::Destroy()
 
 bool CMoveableItem::Create(int newIndex, int newKindValue, const CMapPos& node, int newCarrier)
 {
+    // Stand-in: placing the item on its node comes with creature behaviour.
     (void)node;
     if (!TakeRecord(*this))
         return false;
@@ -179,6 +184,11 @@ void CWalkRequest::Reset()
 {
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
     used = 1;
+    auto* bytes = reinterpret_cast<uint8_t*>(this);
+    Grundbau::GB_PutI32(bytes + kRadiusOffset, kDefaultRadius);
+    Grundbau::GB_PutI32(bytes + kDestinationGuideOffset, -1);
+    Grundbau::GB_PutI32(bytes + kWaypointGuideOffset, -1);
+    Grundbau::GB_PutI32(bytes + kOwnerOffset, -1);
 }
 
 // ---- lists

@@ -19,6 +19,7 @@
 #include "logic/core/LogicEvents.h"
 #include "logic/objects/PoolRecords.h"
 #include "logic/core/Singleton.h"
+#include "logic/core/ZeroedArray.h"
 #include "logic/objects/SlotPool.h"
 #include "logic/store/StoredDamage.h"
 
@@ -160,8 +161,9 @@ protected:
 private:
     void l_Allocate()
     {
-        m_records.reset(new TRecord[kCapacity]); // cleared by Init
-        Init(kCapacity, m_records.get(), sizeof(TRecord));
+        // Zero from the allocation; the pool does not clear the records again.
+        m_records = NewZeroedArray<TRecord>(kCapacity);
+        InitZeroed(m_records ? kCapacity : 0, m_records.get(), sizeof(TRecord));
         s_records = m_records.get();
     }
     void l_ReadCurrentChunk(CChunkStream& stream)
@@ -182,7 +184,7 @@ private:
             BroadcastLogicEvent(kPoolEvent, true, GetCapacity(), 0, 0);
     }
 
-    std::unique_ptr<TRecord[]> m_records;
+    TZeroedArray<TRecord> m_records;
     static inline TRecord* s_records = nullptr;
 };
 

@@ -204,10 +204,18 @@ struct CWalkRequest
 {
     static constexpr int kSize = 132;
 
+    // Offsets of the fields a fresh request starts with (the rest is creature behaviour's).
+    static constexpr int kRadiusOffset = 12;
+    static constexpr int kDestinationGuideOffset = 28;
+    static constexpr int kWaypointGuideOffset = 36;
+    static constexpr int kOwnerOffset = 44;
+    static constexpr int32_t kDefaultRadius = 5;
+
     uint8_t used;
     uint8_t body[kSize - 1];
 
-    // Zeroes the request and marks it used; creature behaviour adds its start values.
+    // Zeroes the request and marks it used: idle, no owner, no guides, the default search
+    // radius.
     void Reset();
 };
 static_assert(sizeof(CWalkRequest) == CWalkRequest::kSize);

@@ -26,6 +26,17 @@ bool IsEntryInUse(const void* record)
 void CSlotPool::Init(int capacity, void* data, int entrySize, TInUseTest inUse, TClearFunction clear,
                      TSerializer serializer, int32_t user)
 {
+    l_Init(capacity, data, entrySize, inUse, clear, serializer, user, false);
+}
+
+void CSlotPool::InitZeroed(int capacity, void* data, int entrySize)
+{
+    l_Init(capacity, data, entrySize, &IsEntryInUse, nullptr, nullptr, 0, true);
+}
+
+void CSlotPool::l_Init(int capacity, void* data, int entrySize, TInUseTest inUse, TClearFunction clear,
+                       TSerializer serializer, int32_t user, bool zeroed)
+{
     m_capacity = std::max(capacity, 0);
     m_data = static_cast<uint8_t*>(data);
     m_entrySize = std::max(entrySize, 0);
@@ -34,14 +45,16 @@ void CSlotPool::Init(int capacity, void* data, int entrySize, TInUseTest inUse, 
     m_clear = clear;
     m_serializer = serializer;
     m_user = user;
+    m_allClear = zeroed;
     ResetEmpty();
 }
 
 void CSlotPool::ResetEmpty()
 {
-    if (m_data)
+    if (m_data && !(m_allClear && !m_clear))
         for (int i = 0; i < m_capacity; ++i)
             ClearEntry(i);
+    m_allClear = true;
     m_firstFree = 0;
     m_usedCount = 0;
     m_lowestUsed = 0;
@@ -60,6 +73,7 @@ void CSlotPool::ClearEntry(int index)
 
 int CSlotPool::Allocate()
 {
+    m_allClear = false;
     if (m_usedCount >= m_capacity)
         return -1;
     int r = m_firstFree;
@@ -147,6 +161,7 @@ bool CSlotPool::l_HeaderMatchesRecords() const
 bool CSlotPool::Load(CChunkStream& stream, int64_t limit)
 {
     ResetEmpty();
+    m_allClear = false;
     uint32_t version = 0, length = 0;
     // The version of the pool chunk is not tested: there is only one.
     bool ok = stream.ExpectChunk(kPoolTag, version, length);

@@ -36,9 +36,14 @@ public:
     // Takes the array (not owned), clears every record and marks the pool initialised.
     void Init(int capacity, void* data, int entrySize, TInUseTest inUse = &IsEntryInUse,
               TClearFunction clear = nullptr, TSerializer serializer = nullptr, int32_t user = 0);
+    // The same for an array whose bytes are all zero already: without a clear function the
+    // records are not cleared again.
+    void InitZeroed(int capacity, void* data, int entrySize);
     // The clear function on the record, else its bytes zeroed.
     void ClearEntry(int index);
-    // Clears every record and the counts: a normal, empty, initialised pool.
+    // Clears every record and the counts: a normal, empty, initialised pool. Records are written
+    // only after Allocate or by Load, so a pool that neither touched since it was cleared is
+    // not cleared again.
     void ResetEmpty();
 
     // Reserves the lowest free index; -1 when every record is in use. The record is not marked.
@@ -76,8 +81,11 @@ private:
     // The plain test (first byte) without the call, on the scans of Allocate and Free.
     bool l_InUse(int index) const { return m_plainInUse ? *GetEntry(index) != 0 : m_inUse(GetEntry(index)); }
     bool l_HeaderMatchesRecords() const;
+    void l_Init(int capacity, void* data, int entrySize, TInUseTest inUse, TClearFunction clear,
+                TSerializer serializer, int32_t user, bool zeroed);
 
     uint8_t m_initialised = 0;
+    bool m_allClear = false; // every record is as ResetEmpty leaves it
     int32_t m_capacity = 0;
     int32_t m_entrySize = 0;
     int32_t m_firstFree = 0;

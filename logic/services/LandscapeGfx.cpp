@@ -103,9 +103,9 @@ bool CMinimalDisplayGrid::l_OnLogicMap(int, int, int a, int b, int c)
     }
     else
     {
+        // The memory stays for the next map (every load deletes the map and creates it again).
         grid->m_width = grid->m_height = 0;
         grid->m_nodes.clear();
-        grid->m_nodes.shrink_to_fit();
     }
     return true;
 }

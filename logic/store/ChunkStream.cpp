@@ -437,6 +437,29 @@ bool CChunkStream::IsDamaged() const { return m_damaged || (m_file && m_file->Is
 
 // ---------------------------------------------------------------------------------------------
 
+CChunkWriter::CChunkWriter(CFile* file) : m_writeBlock(kChunkBufferStep, 0), m_packBlock(kChunkBufferStep, 0)
+{
+    Attach(file);
+    SetWriteBuffer(&m_writeBlock);
+    SetPackBuffer(&m_packBlock);
+}
+
+bool WalkHeaders(CChunkStream& stream, uint32_t stopTag)
+{
+    while (stopTag != 0 || stream.GetRemaining() > 0)
+    {
+        uint32_t version, length;
+        bool stop = stream.ExpectChunk(stopTag, version, length);
+        if (!stream.HasCurrentChunk() || stream.IsDamaged())
+            return false;
+        if (stop && stopTag != 0)
+            return true;
+        if (stream.SkipChunk() < 0)
+            return false;
+    }
+    return true;
+}
+
 void SaveRawChunk(CChunkStream& stream, uint32_t tag, uint32_t version, const void* state, int size)
 {
     stream.BeginChunk(tag, version);

@@ -16,13 +16,13 @@
 #pragma once
 
 #include "base/core/Bytes.h"
+#include "base/core/Storable.h"
 
 #include <cstdint>
 
 namespace Grundbau
 {
 class CFile;
-class CMemoryBlock;
 } // namespace Grundbau
 
 namespace NJ7Logic
@@ -168,6 +168,25 @@ private:
     bool m_writeFailed;
     bool m_damaged;
 };
+
+// A chunk stream that writes: it owns the buffer chunks are assembled in and the one blocks are
+// packed in, both of the first size every writer starts with, growing as needed.
+class CChunkWriter : public CChunkStream
+{
+public:
+    explicit CChunkWriter(Grundbau::CFile* file);
+
+private:
+    Grundbau::CMemoryBlock m_writeBlock;
+    Grundbau::CMemoryBlock m_packBlock;
+};
+
+// Steps over headers without reading payloads, bare headers and chunks alike (a bare header's
+// value, 0 as this system writes them, taken as its payload length), up to a header of the stop
+// tag (the stream then stands behind it), or with stop tag 0 up to the end of the file. False
+// when a header is cut, has another magic or a payload beyond the file, or the stop tag is not
+// found.
+bool WalkHeaders(CChunkStream& stream, uint32_t stopTag);
 
 // A chunk whose payload is one fixed-size state, stored raw.
 void SaveRawChunk(CChunkStream& stream, uint32_t tag, uint32_t version, const void* state, int size);

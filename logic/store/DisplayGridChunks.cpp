@@ -61,7 +61,9 @@ bool ReadByteLayer(CChunkStream& stream, std::vector<uint8_t>& layer)
 
 bool ReadWordLayer(CChunkStream& stream, std::vector<uint16_t>& layer)
 {
-    std::vector<uint8_t> bytes(layer.size() * 2);
+    // One buffer for every load, instead of fresh pages each time.
+    static std::vector<uint8_t> bytes;
+    bytes.resize(layer.size() * 2);
     if (!ReadBlockOfSize(stream, bytes.data(), uint32_t(bytes.size())))
         return false;
     for (size_t i = 0; i < layer.size(); ++i)

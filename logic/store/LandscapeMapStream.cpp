@@ -243,18 +243,13 @@ bool ReadRegions(CChunkStream& stream)
     return true;
 }
 
-bool IsStoredSizeValid(int32_t w, int32_t h)
-{
-    return w > 0 && h > 0 && w <= CLandscapeMapStream::kMaxStoredSide && h <= CLandscapeMapStream::kMaxStoredSide;
-}
-
 bool ReadSize(CChunkStream& stream, int32_t& w, int32_t& h)
 {
     if (stream.GetLength() != 8)
         return false;
     w = stream.ReadInt();
     h = stream.ReadInt();
-    return !stream.IsDamaged() && IsStoredSizeValid(w, h);
+    return !stream.IsDamaged() && CLandscapeMapStream::IsStoredSizeValid(w, h);
 }
 
 // A manager's chunk call on the current instance of the manager; a chunk without its manager
@@ -371,13 +366,17 @@ bool CLandscapeMapStream::LoadWholeGame(CChunkStream& stream)
     }
     stream.SkipChunk();
     delete CLogicMap::GetInstance();
-    auto* map = new (std::nothrow) CLogicMap(w, h);
+    auto* map = new (std::nothrow) CLogicMap(w, h, CLogicMap::Unannounced);
     if (!map || !g_LogicMapData.nodes)
     {
         stream.MarkDamaged();
         return false;
     }
-    return ReadLayers(stream);
+    // The map's listeners hear of it only once it holds its terrain.
+    if (!ReadLayers(stream))
+        return false;
+    CLogicMap::Announce();
+    return true;
 }
 
 bool CLandscapeMapStream::ReadMapOnly(CChunkStream& stream)

@@ -21,6 +21,10 @@ public:
     // Map files larger than this on either side are refused as damaged: no map of the game comes
     // near it, and the node grid of such a map would not fit memory.
     static constexpr int kMaxStoredSide = 1024;
+    static bool IsStoredSizeValid(int32_t w, int32_t h)
+    {
+        return w > 0 && h > 0 && w <= kMaxStoredSide && h <= kMaxStoredSide;
+    }
 
     // 'xgma' version 1, the layers, the node layers of the whole game, the managers' run-time
     // chunks, 'xend'.

@@ -1,6 +1,7 @@
 #include "logic/store/MapPersistence.h"
 
 #include "base/core/Error.h"
+#include "base/files/ArchiveMountGuard.h"
 #include "base/files/File.h"
 #include "base/files/IniFile.h"
 #include "base/files/LibArchive.h"
@@ -8,6 +9,7 @@
 #include "logic/store/ChunkStream.h"
 #include "logic/core/GameRoot.h"
 #include "logic/core/GameState.h"
+#include "logic/store/CurrentMapPack.h"
 #include "logic/store/LandscapeMapStream.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
@@ -175,17 +177,34 @@ void WriteMapIni(CFile& file, int width, int height, const uint8_t (&guid)[16])
 
 bool WriteMapData(CFile& file)
 {
-    Grundbau::CMemoryBlock buffer(kChunkBufferStep, 0);
-    Grundbau::CMemoryBlock pack(kChunkBufferStep, 0);
-    CChunkStream stream;
-    stream.Attach(&file);
-    stream.SetWriteBuffer(&buffer);
-    stream.SetPackBuffer(&pack);
+    CChunkWriter stream(&file);
     stream.WriteFileHeader(kMapDataHeader, 0, 0);
     CLandscapeMapStream::WriteMapOnly(stream);
     BroadcastStreamEvent(LE_MapDataWritten, stream);
     stream.WriteFileHeader(kMapDataEnd, 0, 0);
     return stream.IsWriteOk();
+}
+
+bool CheckMapData(CFile& file, int width, int height)
+{
+    CChunkStream stream;
+    stream.Attach(&file);
+    if (!stream.ExpectFileHeader(kMapDataHeader, 0) || !stream.ExpectFileHeader(GB_Tag("lgmm"), 0))
+        return false;
+    while (stream.ReadNextChunk())
+    {
+        if (stream.GetTag() == GB_Tag("lsiz"))
+        {
+            if (stream.GetLength() != 8 || stream.ReadInt() != width || stream.ReadInt() != height)
+                return false;
+        }
+        else if (stream.SkipChunk() < 0)
+            return false;
+    }
+    bool whole = stream.IsAtEndMarker() && !stream.IsDamaged() && WalkHeaders(stream, kMapDataEnd) &&
+                 stream.GetVersion() == 0;
+    file.SeekToPosition(0);
+    return whole;
 }
 
 bool ReadMapData(CFile& file)
@@ -307,30 +326,54 @@ bool SaveMap(const char* folder, bool reload, bool mapDatOnly, int width, int he
 
 namespace
 {
+// The running game's map pack, stepped aside while a map from another pack is read (the packs
+// hold their files under the same names): it comes back when nothing was loaded, and goes with
+// its game when the new map replaces it.
+class CPreviousMapPack
+{
+public:
+    explicit CPreviousMapPack(bool stepAside)
+    {
+        if (stepAside && (m_pack = TakeCurrentMapPack()))
+            m_pack->Suspend();
+    }
+    ~CPreviousMapPack()
+    {
+        if (m_pack)
+        {
+            m_pack->Resume();
+            SetCurrentMapPack(std::move(m_pack));
+        }
+    }
+    CPreviousMapPack(const CPreviousMapPack&) = delete;
+    CPreviousMapPack& operator=(const CPreviousMapPack&) = delete;
+    void Drop() { m_pack.reset(); }
+
+private:
+    std::unique_ptr<Grundbau::CArchiveMountGuard> m_pack;
+};
+
 bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, bool keepReader)
 {
     IGameRoot* game = IGameRoot::GetInstance();
     if (!game || (!mapPack && (!folder || !folder[0] || !IsFolderUsable(folder, "LoadMap"))))
         return false;
-    std::unique_ptr<Grundbau::CLibArchive> pack;
+    CPreviousMapPack previous(mapPack != nullptr);
+    std::unique_ptr<Grundbau::CArchiveMountGuard> pack;
     std::unique_ptr<CMapRootAlias> alias;
     std::string iniPath, datPath;
-    // Every map pack holds its files under the same names: the pack of the running game steps
-    // aside while the new one is read, and comes back when nothing was loaded.
-    Grundbau::CArchiveMount* previousPack = mapPack ? g_GameState.mountedUserMap : nullptr;
-    if (previousPack)
-        Grundbau::GB_File_UnregisterArchive(previousPack);
-    auto restorePrevious = [previousPack]() {
-        if (previousPack && g_GameState.mountedUserMap == previousPack)
-            Grundbau::GB_File_RegisterArchive(previousPack);
-    };
     if (mapPack)
     {
-        pack = std::make_unique<Grundbau::CLibArchive>(mapPack, false);
-        if (!pack->IsOpen() || Grundbau::GB_File_RegisterArchive(pack.get()) < 0)
+        auto archive = std::make_unique<Grundbau::CLibArchive>(mapPack, false);
+        if (!archive->IsOpen())
         {
-            GB_Warning("LoadMap\n\ncannot open the map pack %s: %s", mapPack, pack->Reason().c_str());
-            restorePrevious();
+            GB_Warning("LoadMap\n\ncannot open the map pack %s: %s", mapPack, archive->Reason().c_str());
+            return false;
+        }
+        pack = std::make_unique<Grundbau::CArchiveMountGuard>(std::move(archive));
+        if (!pack->IsMounted())
+        {
+            GB_Warning("LoadMap\n\ncannot open the map pack %s: no archive slot is free", mapPack);
             return false;
         }
         iniPath = std::string(kMapPackFolder) + "\\map.ini";
@@ -343,12 +386,6 @@ bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, boo
         datPath = InMapRoot("map.dat");
     }
     const char* source = mapPack ? mapPack : folder;
-    // Whatever fails below unmounts the pack again.
-    auto unmount = [&pack]() {
-        if (pack)
-            Grundbau::GB_File_UnregisterArchive(pack.get());
-        pack.reset();
-    };
 
     auto ini = std::make_unique<Grundbau::CIniFileReader>(iniPath.c_str());
     int w = 0, h = 0;
@@ -359,29 +396,31 @@ bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, boo
             GB_Warning("LoadMap\n\nthe map %s has no valid map size", source);
         else
             GB_Warning("LoadMap\n\nthe map %s has no map.ini", source);
-        unmount();
-        restorePrevious();
+        return false;
+    }
+    // The running game stays unless map.dat is there with all its headers.
+    CFile dat(datPath.c_str(), false);
+    dat.SetSoftErrors(true);
+    if (!dat.OpenForReading(false))
+    {
+        GB_Warning("LoadMap\n\nthe map %s has no map.dat; the running game stays", source);
+        return false;
+    }
+    if (!CheckMapData(dat, w, h))
+    {
+        GB_Warning("LoadMap\n\nthe map.dat of %s is damaged or does not belong to its map.ini; the running game "
+                   "stays",
+                   source);
         return false;
     }
     game->CreateGame(w, h, false, ini.get());
+    previous.Drop();
     ReadIdentity(*ini);
-
-    bool ok = false;
+    if (!ReadMapData(dat))
     {
-        CFile dat(datPath.c_str(), false);
-        dat.SetSoftErrors(true);
-        if (!dat.OpenForReading(false))
-            GB_Warning("LoadMap\n\nthe map %s has no map.dat", source);
-        else if (!ReadMapData(dat))
-            GB_Warning("LoadMap\n\nthe map.dat of %s is damaged or does not belong to its map.ini", source);
-        else
-            ok = true;
-    }
-    if (!ok)
-    {
+        GB_Warning("LoadMap\n\nthe map.dat of %s is damaged or does not belong to its map.ini", source);
         // No half-read map stays: an empty game of the map's size.
         game->CreateGame(w, h, false, nullptr);
-        unmount();
         return false;
     }
     LoadMissionsFromMapIni(*ini);
@@ -389,14 +428,14 @@ bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, boo
         if (read)
             read(*ini);
     if (pack)
-        g_GameState.mountedUserMap = pack.release();
+        SetCurrentMapPack(std::move(pack));
     // The kept reader is there for the subscribers of event 22 (weather and music settings).
     if (keepReader)
     {
         std::snprintf(g_GameState.keptMapFolder, sizeof(g_GameState.keptMapFolder), "%s", folder ? folder : "");
         g_GameState.keptMapIni = ini.release();
     }
-    BroadcastLogicEvent(LE_GameReady, true, 1, 0, 0);
+    BroadcastLogicEvent(LE_GameReady, false, 1, 0, 0);
     alias.reset();
     if (startClock)
         g_GameState.identity.clock.Reset(true);

@@ -31,7 +31,9 @@ constexpr const char* kMapPackFolder = "currentusermap";
 // the folder again. False, with a report, when a file cannot be written or the reload fails.
 bool SaveMap(const char* folder, bool reload, bool mapDatOnly, int width, int height, bool renewGuid);
 // From a map pack when one is given, else from the folder. False, with a report, when the
-// map cannot be read; a game created by then stays, empty.
+// map cannot be read: without its map.ini, its map size or whole headers in map.dat the running
+// game stays as it was (with its own map pack); a map.dat found damaged while it is read leaves
+// an empty game of the map's size.
 bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keepReader);
 bool LoadMapFromFolder(const char* folder, bool startClock, bool keepReader);
 
@@ -43,6 +45,10 @@ bool WriteMapData(Grundbau::CFile& file);
 // map.dat into the current map (the file with soft errors); false when it is damaged, foreign
 // or of another map size.
 bool ReadMapData(Grundbau::CFile& file);
+// Whether map.dat's headers are whole, read before the running game makes way for the map:
+// 'logi', the layers of a map of that size up to their end marker, the groups after them up to
+// 'tend'. The file stands at its start again afterwards.
+bool CheckMapData(Grundbau::CFile& file, int width, int height);
 
 // How the houses and the guides placed on the map are taken out of the game before map.dat is
 // written. The house and guide lists register theirs; until then there are none to take out.

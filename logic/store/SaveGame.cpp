@@ -1,6 +1,7 @@
 #include "logic/store/SaveGame.h"
 
 #include "base/core/Error.h"
+#include "base/files/ArchiveMountGuard.h"
 #include "base/files/File.h"
 #include "base/files/FileFinder.h"
 #include "base/files/LibArchive.h"
@@ -9,6 +10,7 @@
 #include "base/core/SystemClock.h"
 #include "logic/services/AIServices.h"
 #include "logic/store/ChunkStream.h"
+#include "logic/store/CurrentMapPack.h"
 #include "logic/services/CreatureServices.h"
 #include "logic/core/GameRoot.h"
 #include "logic/core/GameState.h"
@@ -31,6 +33,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 using namespace Grundbau;
@@ -124,16 +127,19 @@ void MountMapPackOfIdentity()
 {
     CSessionMapStore* store = CSessionMapStore::GetInstance();
     const SSessionMapEntry* entry = store ? store->FindByGuid(g_GameState.identity.guid) : nullptr;
-    if (!entry || !entry->userMapPack[0] || g_GameState.mountedUserMap)
+    if (!entry || !entry->userMapPack[0] || GetCurrentMapPack())
         return;
-    auto* pack = new (std::nothrow) CLibArchive(entry->userMapPack, false);
-    if (pack && pack->IsOpen() && GB_File_RegisterArchive(pack) >= 0)
+    auto archive = std::make_unique<CLibArchive>(entry->userMapPack, false);
+    if (archive->IsOpen())
     {
-        g_GameState.mountedUserMap = pack;
-        return;
+        auto pack = std::make_unique<CArchiveMountGuard>(std::move(archive));
+        if (pack->IsMounted())
+        {
+            SetCurrentMapPack(std::move(pack));
+            return;
+        }
     }
     GB_Warning("NJ7Logic::ReadGameState\n\nmap pack %s cannot be opened", entry->userMapPack);
-    delete pack;
 }
 
 // Whether the load that runs has read the identity.
@@ -244,6 +250,63 @@ std::string ReadManagerChunks(CChunkStream& stream)
     return {};
 }
 
+// What a load reads before it destroys the running game: the format mark and the information
+// block, every header of the managers' sequence up to its end marker with each manager's chunk
+// once, the map size of the layers and the identity's version and size, and the headers of the
+// groups that follow to the end of the file. Empty when all is there, else what was wrong.
+std::string CheckGameStream(CChunkStream& stream)
+{
+    if (ReadSaveGameInfo(stream, nullptr) < 0)
+        return "no save game information";
+    bool seen[std::size(kGameChunks)] = {};
+    bool inLayers = false, sized = false;
+    for (;;)
+    {
+        if (!stream.ReadNextChunk())
+        {
+            if (!stream.IsAtEndMarker() || stream.IsDamaged())
+                return "chunk sequence damaged";
+            if (!inLayers)
+                break;
+            inLayers = false;
+            continue;
+        }
+        const uint32_t tag = stream.GetTag();
+        if (inLayers && tag == GB_Tag("lsiz"))
+        {
+            int32_t w = stream.GetLength() == 8 ? stream.ReadInt() : 0;
+            int32_t h = stream.GetLength() == 8 ? stream.ReadInt() : 0;
+            if (!CLandscapeMapStream::IsStoredSizeValid(w, h))
+                return "map size missing or out of range";
+            sized = true;
+            continue;
+        }
+        if (const SGameChunk* chunk = inLayers ? nullptr : FindChunk(tag))
+        {
+            bool& once = seen[size_t(chunk - kGameChunks)];
+            if (once)
+                return "chunk '" + TagText(tag) + "' stored twice";
+            once = true;
+            if (tag == kIdentityTag &&
+                (stream.GetVersion() != kIdentityVersion || stream.GetLength() != sizeof(g_GameState.identity)))
+                return "chunk '" + TagText(tag) + "' damaged";
+            // The layers are a sequence of their own, up to their end marker.
+            inLayers = tag == kLayersTag;
+            sized = sized && !inLayers;
+        }
+        if (stream.SkipChunk() < 0)
+            return "chunk sequence damaged";
+    }
+    for (size_t i = 0; i < std::size(kGameChunks); ++i)
+        if (!seen[i])
+            return "chunk '" + TagText(kGameChunks[i].tag) + "' missing";
+    if (!sized)
+        return "map size missing or out of range";
+    if (!WalkHeaders(stream, 0))
+        return "display data damaged";
+    return {};
+}
+
 void ReportLoadFailure(CChunkStream& stream, const std::string& reason, int w, int h)
 {
     const char* path = stream.GetFile() ? stream.GetFile()->GetPath() : "";
@@ -315,12 +378,7 @@ bool WriteSaveFile(const char* path, const char* description, int slot)
         GB_Warning("NJ7Logic::WriteSaveFile\n\nfile %s cannot be created", path);
         return false;
     }
-    CMemoryBlock writeBuffer(kChunkBufferStep);
-    CMemoryBlock packBuffer(kChunkBufferStep);
-    CChunkStream stream;
-    stream.Attach(&file);
-    stream.SetWriteBuffer(&writeBuffer);
-    stream.SetPackBuffer(&packBuffer);
+    CChunkWriter stream(&file);
     WriteGameState(stream, description, slot);
     if (!stream.IsWriteOk())
     {
@@ -415,18 +473,23 @@ int ReadSaveFileInfo(const char* name, SSaveGameInfo& info)
     return ReadSaveGameInfo(stream, &info);
 }
 
-bool ReadGameState(CChunkStream& stream, bool flag)
+bool ReadGameState(CChunkStream& stream)
 {
-    (void)flag;
     IGameRoot* game = IGameRoot::GetInstance();
     if (!game)
         return false;
-    if (ReadSaveGameInfo(stream, nullptr) < 0)
+    // The running game goes only for a file whose headers and chunks are all there.
+    const int start = stream.GetPosition();
+    std::string refused = CheckGameStream(stream);
+    if (!refused.empty())
     {
-        GB_Warning("NJ7Logic::ReadGameState\n\nsave game %s - no save game information; the running game stays",
-                   stream.GetFile() ? stream.GetFile()->GetPath() : "");
+        GB_Warning("NJ7Logic::ReadGameState\n\nsave game %s - %s; the running game stays",
+                   stream.GetFile() ? stream.GetFile()->GetPath() : "", refused.c_str());
         return false;
     }
+    stream.Attach(stream.GetFile());
+    stream.SeekTo(start);
+    ReadSaveGameInfo(stream, nullptr);
 
     // A failed load leaves a fresh game of the size the running one had.
     int w = g_LogicMapData.cellWidth > 0 ? g_LogicMapData.cellWidth : 20;
@@ -449,13 +512,15 @@ bool ReadGameState(CChunkStream& stream, bool flag)
     BroadcastStreamEvent(LE_SaveGameRead, stream);
     if (stream.IsDamaged())
         return fail("display data damaged");
-    BroadcastLogicEvent(LE_GameReady, true, 0, 0, 0);
+    BroadcastLogicEvent(LE_GameReady, false, 0, 0, 0);
     g_GameState.loadedFromSave = 1;
     g_GameState.loadTimeMs = Grundbau::GB_System_Milliseconds();
+    // The stored base time is of the session that saved; the game loop measures from now.
+    g_GameState.identity.clock.baseTime = double(g_GameState.loadTimeMs);
     return true;
 }
 
-bool ReadSaveFile(const char* path, bool flag)
+bool ReadSaveFile(const char* path)
 {
     if (!GB_File_Exists(path))
         return false;
@@ -463,15 +528,15 @@ bool ReadSaveFile(const char* path, bool flag)
     file.SetSoftErrors(true);
     if (!file.OpenForReading(false))
         return false;
-    CMemoryBlock writeBuffer(kChunkBufferStep);
     CChunkStream stream;
     stream.Attach(&file);
-    stream.SetWriteBuffer(&writeBuffer);
-    return ReadGameState(stream, flag);
+    return ReadGameState(stream);
 }
 
 bool LoadGame(const char* name, bool flag)
 {
+    // The flag only asks the list for a refresh, which it does not need.
+    (void)flag;
     g_GameState.keptMapFolder[0] = 0;
     if (CSaveGameList* list = CSaveGameList::GetInstance())
         list->Refresh(false);
@@ -481,7 +546,7 @@ bool LoadGame(const char* name, bool flag)
         GB_Warning("NJ7Logic::LoadGame\n\nsave name \"%s\" refused", name ? name : "");
         return false;
     }
-    return ReadSaveFile(path, flag);
+    return ReadSaveFile(path);
 }
 
 void RegisterSaveGameLoaders()

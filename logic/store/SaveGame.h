@@ -5,8 +5,9 @@
 // slot, version line, time of saving, map guid), the map identity 'xgam', one chunk per manager
 // of the game in a fixed order, the 'xend' marker, and after it what the subscribers of event 20
 // append (the display engine's group). Loading destroys the running game and rebuilds every
-// manager from its chunk; a file that turns out damaged leaves a fresh game of the size the old
-// one had.
+// manager from its chunk. A file whose headers or chunks are not all there is refused first and
+// the running game stays as it was; one whose contents turn out damaged while it is read leaves
+// a fresh game of the size the old one had.
 #pragma once
 
 #include "base/core/List.h"
@@ -42,10 +43,12 @@ void WriteSaveGameInfo(CChunkStream& stream, const char* description, int slot);
 
 // Reading. LoadGame and ReadSaveFile are true after a successful read, false when the file is
 // missing or its contents could not be read (then a usable game runs: the old one when the file
-// was refused at its information block, else a fresh one of the old size).
+// was refused at its headers, else a fresh one of the old size).
 bool LoadGame(const char* name, bool flag);
-bool ReadSaveFile(const char* path, bool flag);
-bool ReadGameState(CChunkStream& stream, bool flag);
+bool ReadSaveFile(const char* path);
+// Headers and chunks are checked before the running game is destroyed: a file refused there
+// leaves the running game exactly as it was.
+bool ReadGameState(CChunkStream& stream);
 // The version of 'xsgv', or -1 when the file does not start with 'xsgv' and 'xsgi'.
 int ReadSaveFileInfo(const char* name, SSaveGameInfo& info);
 // Loads the stream's current chunk (its header read) into the manager that owns its tag in the

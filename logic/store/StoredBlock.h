@@ -8,6 +8,7 @@
 #include "logic/store/ChunkStream.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/core/Singleton.h"
+#include "logic/core/ZeroedArray.h"
 #include "logic/store/StoredDamage.h"
 
 #include <memory>
@@ -60,7 +61,7 @@ public:
     const TBlock& GetBlock() const { return *m_block; }
 
 protected:
-    TStoredBlockManager() : m_block(new TBlock()) {}
+    TStoredBlockManager() : m_block(NewZeroed<TBlock>()) {}
 
     // Reads the stream's current chunk; true when a block of the known version was taken.
     bool l_Read(CChunkStream& stream)
@@ -78,7 +79,7 @@ protected:
         return false;
     }
 
-    std::unique_ptr<TBlock> m_block;
+    TZeroed<TBlock> m_block;
 };
 
 } // namespace NJ7Logic

@@ -178,7 +178,10 @@ inline void ExpectRegionsMatchOracle(const char* where)
     {
         EXPECT_TRUE(setOfId.count(id) || !NJ7Creatures::IsRegionValid(id)) << id;
     }
-    EXPECT_TRUE(g_LogicMapData.regionCount == 1 || NJ7Creatures::IsRegionValid(g_LogicMapData.regionCount - 1));
+    // The last slot holds a region, or one that a join just emptied (no node carries it; the
+    // next update's compaction frees it).
+    const int last = g_LogicMapData.regionCount - 1;
+    EXPECT_TRUE(last == 0 || NJ7Creatures::IsRegionValid(last) || carried[size_t(last)] == 0);
 }
 
 // The incremental state against a recomputation of everything from the terrain; the

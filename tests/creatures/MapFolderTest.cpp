@@ -23,11 +23,7 @@ std::string WriteWholeGame(const char* path)
     {
         Grundbau::CFile file(path, false);
         file.OpenForWriting(true);
-        Grundbau::CMemoryBlock buffer(NJ7Logic::kChunkBufferStep, 0), pack(NJ7Logic::kChunkBufferStep, 0);
-        NJ7Logic::CChunkStream stream;
-        stream.Attach(&file);
-        stream.SetWriteBuffer(&buffer);
-        stream.SetPackBuffer(&pack);
+        NJ7Logic::CChunkWriter stream(&file);
         NJ7Logic::CLandscapeMapStream::WriteWholeGame(stream);
     }
     return TestSupport::ReadNativeFile(path);

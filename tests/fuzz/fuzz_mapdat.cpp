@@ -59,11 +59,7 @@ const std::string& Seed(bool wholeGame)
         file.OpenForWriting(true);
         if (wholeGame)
         {
-            Grundbau::CMemoryBlock buffer(kChunkBufferStep, 0), pack(kChunkBufferStep, 0);
-            CChunkStream stream;
-            stream.Attach(&file);
-            stream.SetWriteBuffer(&buffer);
-            stream.SetPackBuffer(&pack);
+            CChunkWriter stream(&file);
             CLandscapeMapStream::WriteWholeGame(stream);
         }
         else

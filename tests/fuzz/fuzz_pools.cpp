@@ -102,10 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CFile outFile((input + ".out").c_str(), false);
     outFile.SetSoftErrors(true);
     outFile.OpenForWriting(false);
-    CMemoryBlock buffer(kChunkBufferStep, 0);
-    CChunkStream out;
-    out.Attach(&outFile);
-    out.SetWriteBuffer(&buffer);
+    CChunkWriter out(&outFile);
     SaveAndDelete<CMapMoveableList>(out);
     SaveAndDelete<CRouteRecordPool>(out);
     SaveAndDelete<CHumanList>(out);

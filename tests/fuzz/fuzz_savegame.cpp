@@ -32,12 +32,7 @@ std::vector<uint8_t> Written(void (*write)(NJ7Logic::CChunkStream& stream))
         CFile file(path, false);
         if (!file.OpenForWriting(false))
             std::abort();
-        CMemoryBlock buffer(NJ7Logic::kChunkBufferStep);
-        CMemoryBlock pack(NJ7Logic::kChunkBufferStep);
-        NJ7Logic::CChunkStream stream;
-        stream.Attach(&file);
-        stream.SetWriteBuffer(&buffer);
-        stream.SetPackBuffer(&pack);
+        NJ7Logic::CChunkWriter stream(&file);
         write(stream);
     }
     CFile file(path, false);
@@ -88,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     NJ7Logic::CChunkStream stream;
     stream.Attach(&file);
-    NJ7Logic::ReadGameState(stream, false);
+    NJ7Logic::ReadGameState(stream);
 
     // A usable game runs: a logic map of a sane size and the managers of a game.
     if (!NJ7Logic::CGame::IsGameRunning() || !NJ7Logic::CLogicMap::GetInstance() ||

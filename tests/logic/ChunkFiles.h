@@ -29,12 +29,7 @@ inline std::string SaveChunks(const std::function<void(NJ7Logic::CChunkStream&)>
     {
         Grundbau::CFile file(path, false);
         file.OpenForWriting(true);
-        Grundbau::CMemoryBlock buffer(NJ7Logic::kChunkBufferStep, 0);
-        Grundbau::CMemoryBlock pack(NJ7Logic::kChunkBufferStep, 0);
-        NJ7Logic::CChunkStream stream;
-        stream.Attach(&file);
-        stream.SetWriteBuffer(&buffer);
-        stream.SetPackBuffer(&pack);
+        NJ7Logic::CChunkWriter stream(&file);
         write(stream);
     }
     return TestSupport::ReadNativeFile(path);

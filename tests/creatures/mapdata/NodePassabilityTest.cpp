@@ -60,15 +60,17 @@ TEST_F(PassabilityTest, WalkingCostFollowsGroundRoadsAndRegions)
 TEST_F(PassabilityTest, LandNodeWithoutLandKeepsItsRegionKind)
 {
     // A land region's node without any land triangle (ids out of step with the terrain, as a
-    // stored map may have them): not walkable, and the region stays land.
+    // stored map may have them): its cost stays as it was, and the region stays land.
     CMapPos node = Vertex(10, 10);
     const int region = Node(node.x, node.y).region;
+    const int before = Cost(node.x, node.y);
+    ASSERT_NE(before, 0);
     for (int cy = 9; cy <= 10; ++cy)
         for (int cx = 9; cx <= 10; ++cx)
             g_LogicMapData.cells[cy * g_LogicMapData.cellWidth + cx].patternA =
                 g_LogicMapData.cells[cy * g_LogicMapData.cellWidth + cx].patternB = kWater;
     NJ7Creatures::UpdateNodeWalkingCost(node);
-    EXPECT_EQ(Cost(node.x, node.y), 0);
+    EXPECT_EQ(Cost(node.x, node.y), before);
     EXPECT_EQ(NJ7Logic::GetRegionKind(region), 1);
 }
 

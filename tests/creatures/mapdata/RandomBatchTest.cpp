@@ -7,6 +7,8 @@
 #include "base/core/Random.h"
 #include "creatures/search/FloodSearch.h"
 
+#include <map>
+
 using namespace CreatureTest;
 
 namespace
@@ -96,7 +98,8 @@ void RunRandomBatches(uint32_t seed, int cellWidth, int cellHeight, int fill, in
             return;
 
         // The labelled area holds every node whose id changed; without a whole-map relabelling
-        // regions with no node in the changed rectangle kept their ids and nodes.
+        // regions with no node in the changed rectangle kept their ids and nodes, but for the
+        // last ones of the table, which the compaction moves into freed slots whole.
         const NJ7Logic::SDirtyBox& area = NJ7Creatures::GetRelabelledArea();
         const NJ7Logic::SDirtyBox& r = recorder.patterns;
         const int x0 = r.minX - 5, y0 = r.minY - 5, x1 = r.maxX + 6, y1 = r.maxY + 6;
@@ -111,6 +114,7 @@ void RunRandomBatches(uint32_t seed, int cellWidth, int cellHeight, int fill, in
                 inRect[before.nodes[size_t(i)].region] = true;
         }
         int moved = 0;
+        std::map<int, int> movedTo;
         for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
         {
             int x = i % g_LogicMapData.nodeWidth, y = i / g_LogicMapData.nodeWidth;
@@ -121,7 +125,15 @@ void RunRandomBatches(uint32_t seed, int cellWidth, int cellHeight, int fill, in
                 beyondMargin += x < r.minX - 5 || x > r.maxX + 5 || y < r.minY - 5 || y > r.maxY + 5;
             }
             if (local && old != 0 && !inRect[size_t(old)])
-                moved += old != now;
+            {
+                if (old < g_LogicMapData.regionCount)
+                    moved += old != now;
+                else
+                {
+                    auto [at, first] = movedTo.emplace(old, now);
+                    moved += at->second != now || now >= old;
+                }
+            }
         }
         EXPECT_EQ(moved, 0);
 

@@ -174,3 +174,49 @@ TEST(RegionLabelling, FullTableFallsBackToWholeMapRelabelling)
         same &= local.nodes[i].region == full.nodes[i].region;
     EXPECT_TRUE(same);
 }
+
+// The ids a local update gives, slot by slot: the sea was found first in row order, then the left
+// island, then the right one.
+TEST_F(IslandTest, JoinsSplitsAndSinkingsGiveTheIdsOfTheLocalUpdate)
+{
+    ASSERT_EQ(m_sea, 1);
+    ASSERT_EQ(m_left, 2);
+    ASSERT_EQ(m_right, 3);
+    ASSERT_EQ(g_LogicMapData.regionCount, 4);
+
+    // A join keeps the id of the region the bridge's piece was cut from (the left one, met first
+    // in the rectangle); the right one's slot stays, no longer valid, until the next update.
+    CCreatureWorld::PaintRect(11, 11, 14, 12, kMeadow);
+    EXPECT_EQ(RegionOfCell(18, 10), 2);
+    EXPECT_EQ(g_LogicMapData.regionCount, 4);
+    EXPECT_FALSE(NJ7Creatures::IsRegionValid(3));
+
+    // The split: the larger piece keeps id 2, the other side is a new region; it is given the id
+    // after the last (4), and the compaction moves it into the freed slot 3.
+    CCreatureWorld::PaintRect(11, 11, 14, 12, kWater);
+    EXPECT_EQ(RegionOfCell(18, 10), 2);
+    EXPECT_EQ(RegionOfCell(7, 10), 3);
+    EXPECT_EQ(g_LogicMapData.regionCount, 4);
+    EXPECT_TRUE(NJ7Creatures::IsRegionValid(3));
+    ExpectRegionsMatchOracle("split again");
+}
+
+TEST_F(IslandTest, ASunkIslandsSlotGoesToTheLastRegion)
+{
+    // The left island sinks whole: its nodes join the sea, and the last region (the right
+    // island, untouched) moves into slot 2 with all its nodes.
+    const int rightCount = GetRegionNodeCount(m_right);
+    CCreatureWorld::PaintRect(5, 8, 11, 15, kWater);
+    ExpectRegionsMatchOracle("left island gone");
+    EXPECT_EQ(g_LogicMapData.regionCount, 3);
+    EXPECT_EQ(RegionOfCell(7, 10), m_sea);
+    EXPECT_EQ(RegionOfCell(18, 10), 2);
+    EXPECT_EQ(GetRegionNodeCount(2), rightCount);
+    EXPECT_FALSE(NJ7Creatures::IsRegionValid(3));
+
+    // A new islet is given the id after the last: no slot is free.
+    CCreatureWorld::PaintRect(30, 20, 34, 24, kMeadow);
+    ExpectRegionsMatchOracle("islet");
+    EXPECT_EQ(RegionOfCell(31, 21), 3);
+    EXPECT_EQ(g_LogicMapData.regionCount, 4);
+}

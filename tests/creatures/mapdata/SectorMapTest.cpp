@@ -23,10 +23,7 @@ std::string WriteStream(const char* path, const std::function<void(CChunkStream&
     {
         Grundbau::CFile file(path, false);
         file.OpenForWriting(true);
-        Grundbau::CMemoryBlock buffer(NJ7Logic::kChunkBufferStep, 0);
-        CChunkStream stream;
-        stream.Attach(&file);
-        stream.SetWriteBuffer(&buffer);
+        NJ7Logic::CChunkWriter stream(&file);
         write(stream);
     }
     return TestSupport::ReadNativeFile(path);

@@ -1,4 +1,5 @@
 #include "base/core/SystemClock.h"
+#include "logic/core/GameState.h"
 #include "houses/HouseFixture.h"
 
 #include "logic/store/SaveGame.h"
@@ -48,8 +49,11 @@ TEST_F(HouseFixture, HousesInASaveGameComeBackByteForByte)
     House(tower).SetUserFlag(3, 1);
     Houses().RemoveHouse(gone);
 
+    // A load measures the game clock from its own time: the same time for both saves.
+    Grundbau::GB_System_SetMillisecondSource([]() -> uint32_t { return 5000; });
+    g_GameState.identity.clock.baseTime = 5000;
     ASSERT_TRUE(WriteSaveFile("first.sav", "houses", 1));
-    ASSERT_TRUE(ReadSaveFile("first.sav", false));
+    ASSERT_TRUE(ReadSaveFile("first.sav"));
     EXPECT_EQ(Houses().GetUsedCount(), 5);
     EXPECT_EQ(GetHouseIndexAt(CMapPos(90, 40)), site);
     EXPECT_EQ(GetHouseIndexAt(CMapPos(60, 80)), -1);
@@ -63,4 +67,5 @@ TEST_F(HouseFixture, HousesInASaveGameComeBackByteForByte)
     EXPECT_GT(first.size(), size_t(5 * CHouse::kSize));
     EXPECT_TRUE(first == second);
     Grundbau::GB_System_SetLocalTimeSource(nullptr);
+    Grundbau::GB_System_SetMillisecondSource(nullptr);
 }

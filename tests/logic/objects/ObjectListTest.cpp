@@ -1,3 +1,4 @@
+#include "base/core/Bytes.h"
 #include "logic/Game.h"
 #include "logic/objects/GuideNetManager.h"
 #include "logic/objects/ObjectLists.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -344,6 +346,18 @@ TEST_F(ObjectLists, ARecordHoldsItsHeadAndItsMapMoveable)
     EXPECT_EQ(moveable.nextOnNode, -1);
     ASSERT_EQ(moveable.walkRequest, 0);
     EXPECT_EQ(GetWalkRequestByIndex(0)->used, 1);
+    {
+        // A fresh walk request: idle, radius 5, no guides and no owner; the rest zero.
+        CWalkRequest expected{};
+        expected.used = 1;
+        auto* bytes = reinterpret_cast<uint8_t*>(&expected);
+        Grundbau::GB_PutI32(bytes + 12, 5);
+        for (int offset : {28, 36, 44})
+            Grundbau::GB_PutI32(bytes + offset, -1);
+        CWalkRequest fresh{};
+        fresh.Reset();
+        EXPECT_EQ(std::memcmp(&fresh, &expected, sizeof(expected)), 0);
+    }
 
     int item = items->CreateItem(1, kInside, h);
     EXPECT_EQ(items->GetRecord(item)->moveable, 1);

@@ -24,17 +24,9 @@ namespace
 struct SWriter
 {
     CFile file;
-    CMemoryBlock buffer{kChunkBufferStep, 0};
-    CMemoryBlock pack{kChunkBufferStep, 0};
-    CChunkStream stream;
+    CChunkWriter stream;
 
-    explicit SWriter(const char* path) : file(path, false)
-    {
-        file.OpenForWriting(true);
-        stream.Attach(&file);
-        stream.SetWriteBuffer(&buffer);
-        stream.SetPackBuffer(&pack);
-    }
+    explicit SWriter(const char* path) : file(path, false), stream(&file) { file.OpenForWriting(true); }
 };
 
 std::string WriteFile(const char* path, const std::function<void(CChunkStream&)>& write)

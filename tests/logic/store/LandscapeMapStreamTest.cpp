@@ -23,11 +23,7 @@ std::string WriteStream(const char* path, const std::function<void(CChunkStream&
     {
         CFile file(path, false);
         file.OpenForWriting(true);
-        CMemoryBlock buffer(kChunkBufferStep, 0), pack(kChunkBufferStep, 0);
-        CChunkStream stream;
-        stream.Attach(&file);
-        stream.SetWriteBuffer(&buffer);
-        stream.SetPackBuffer(&pack);
+        CChunkWriter stream(&file);
         write(stream);
     }
     return TestSupport::ReadNativeFile(path);

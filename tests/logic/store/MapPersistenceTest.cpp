@@ -3,6 +3,7 @@
 #include "logic/core/LogicEvents.h"
 #include "logic/store/MapPersistence.h"
 #include "logic/services/CreatureServices.h"
+#include "logic/store/CurrentMapPack.h"
 #include "logic/store/SessionMapStore.h"
 
 #include "CurrentFolder.h"
@@ -204,32 +205,54 @@ TEST_F(MapPersistenceTest, CompiledTwinAndMapPackLoad)
     m_game.CreateGame(5, 5, false, nullptr);
     ASSERT_TRUE(LoadMap(nullptr, "Demo.j7m", true, false));
     EXPECT_TRUE(NodeAndCellBytes() == world);
-    EXPECT_NE(g_GameState.mountedUserMap, nullptr);
+    EXPECT_NE(GetCurrentMapPack(), nullptr);
     EXPECT_GT(g_GameState.identity.clock.speed, 0.0);
     // A second pack replaces the first, although both hold the same names.
-    CArchiveMount* first = g_GameState.mountedUserMap;
+    CArchiveMount* first = GetCurrentMapPack();
     m_game.CreateGame(30, 10, false, nullptr);
     ASSERT_TRUE(SaveMap("Other\\currentusermap", false, false, 0, 0, false));
     ASSERT_TRUE(GB_LibArchive_Pack("Other\\currentusermap", "*.*", true, "Other.j7m", "currentusermap"));
     ASSERT_TRUE(LoadMap(nullptr, "Demo.j7m", false, false));
-    first = g_GameState.mountedUserMap;
+    first = GetCurrentMapPack();
     ASSERT_TRUE(LoadMap(nullptr, "Other.j7m", false, false));
     EXPECT_EQ(g_LogicMapData.cellWidth, 30);
-    EXPECT_NE(g_GameState.mountedUserMap, first);
+    EXPECT_NE(GetCurrentMapPack(), first);
     // A pack that cannot be read leaves the running game with its own pack.
-    first = g_GameState.mountedUserMap;
+    first = GetCurrentMapPack();
     TestSupport::WriteNativeFile(m_dir.Native("Broken.j7m"), "not an archive");
     EXPECT_FALSE(LoadMap(nullptr, "Broken.j7m", false, false));
-    EXPECT_EQ(g_GameState.mountedUserMap, first);
+    EXPECT_EQ(GetCurrentMapPack(), first);
     EXPECT_GE(GB_File_UnregisterArchive(first), 0);
     GB_File_RegisterArchive(first);
+    // So does a pack whose map.dat is cut: its headers are checked before the game goes, and
+    // the running game's pack comes back.
+    {
+        CGame::GetInstance()->CreateGame(12, 8, false, nullptr);
+        ASSERT_TRUE(SaveMap("Cut\\currentusermap", false, false, 0, 0, false));
+        const std::string cutDat = File("Cut/currentusermap", "map.dat");
+        TestSupport::WriteNativeFile(m_dir.Native("Cut/currentusermap/map.dat"), cutDat.substr(0, cutDat.size() / 2));
+        ASSERT_TRUE(GB_LibArchive_Pack("Cut\\currentusermap", "*.*", true, "Cut.j7m", "currentusermap"));
+        ASSERT_TRUE(LoadMap(nullptr, "Other.j7m", false, false));
+        first = GetCurrentMapPack();
+        const CLogicMap* running = CLogicMap::GetInstance();
+        m_reports.Clear();
+        EXPECT_FALSE(LoadMap(nullptr, "Cut.j7m", false, false));
+        ASSERT_FALSE(m_reports.Warnings().empty());
+        EXPECT_NE(m_reports.Warnings().back().find("map.dat of Cut.j7m is damaged"), std::string::npos)
+            << m_reports.Warnings().back();
+        EXPECT_EQ(GetCurrentMapPack(), first);
+        EXPECT_EQ(CLogicMap::GetInstance(), running);
+        EXPECT_EQ(g_LogicMapData.cellWidth, 30);
+        EXPECT_GE(GB_File_UnregisterArchive(first), 0);
+        GB_File_RegisterArchive(first);
+    }
     m_game.DestroyGame();
-    EXPECT_EQ(g_GameState.mountedUserMap, nullptr);
+    EXPECT_EQ(GetCurrentMapPack(), nullptr);
     EXPECT_FALSE(LoadMap(nullptr, "Missing.j7m", false, false));
     EXPECT_FALSE(LoadMap(nullptr, nullptr, false, false));
 }
 
-TEST_F(MapPersistenceTest, DamagedOrForeignMapsFailWithAReportAndLeaveAnEmptyGame)
+TEST_F(MapPersistenceTest, DamagedOrForeignMapsFailWithAReportAndKeepTheRunningGame)
 {
     FillMap(6, false);
     ASSERT_TRUE(SaveMap("Good", false, false, 0, 0, false));
@@ -252,20 +275,25 @@ TEST_F(MapPersistenceTest, DamagedOrForeignMapsFailWithAReportAndLeaveAnEmptyGam
     {
         const char* name;
         std::string dat, ini;
-        int width; // the map.ini was good: an empty game of its size stands; else the game stays
+        // 7: refused before the running game makes way, which stays as it was; else the
+        // headers were whole, and an empty game of the map's size stands.
+        int width;
     };
     std::string foreign(3000, 'x');
+    std::string badBlock = dat;
+    badBlock[lmhe] = 7; // the block's flag byte
     const SCase cases[] = {
-        {"wrong magic", replaced(dat, 0, 0x12345678), ini, kWidth},
-        {"foreign bytes", foreign, ini, kWidth},
-        {"empty file", "", ini, kWidth},
-        {"cut in a header", dat.substr(0, 40), ini, kWidth},
-        {"cut in a layer", dat.substr(0, lmhe + 20), ini, kWidth},
-        {"cut before the end", dat.substr(0, dat.size() - 32), ini, kWidth},
-        {"layer longer than the file", replaced(dat, lmhe - 20, 0x7FFFFFFF), ini, kWidth},
-        {"layer swallowing the next header", replaced(dat, lmhe - 20, FindChunk(chunks, "lmhe")->length + 40), ini, kWidth},
-        {"stored size out of range", replaced(dat, lsiz, 100000), ini, kWidth},
-        {"stored size of another map", dat, withSize("25 20"), 25},
+        {"wrong magic", replaced(dat, 0, 0x12345678), ini, 7},
+        {"foreign bytes", foreign, ini, 7},
+        {"empty file", "", ini, 7},
+        {"cut in a header", dat.substr(0, 40), ini, 7},
+        {"cut in a layer", dat.substr(0, lmhe + 20), ini, 7},
+        {"cut before the end", dat.substr(0, dat.size() - 32), ini, 7},
+        {"layer longer than the file", replaced(dat, lmhe - 20, 0x7FFFFFFF), ini, 7},
+        {"layer swallowing the next header", replaced(dat, lmhe - 20, FindChunk(chunks, "lmhe")->length + 40), ini, 7},
+        {"stored size out of range", replaced(dat, lsiz, 100000), ini, 7},
+        {"stored size of another map", dat, withSize("25 20"), 7},
+        {"layer block damaged", badBlock, ini, kWidth},
         {"map size zero", dat, withSize("0 0"), 7},
         {"map size too large", dat, withSize("5000 20"), 7},
         {"map size negative", dat, withSize("-24 20"), 7},
@@ -277,6 +305,8 @@ TEST_F(MapPersistenceTest, DamagedOrForeignMapsFailWithAReportAndLeaveAnEmptyGam
         TestSupport::WriteNativeFile(m_dir.Native("Bad/map.dat"), c.dat);
         TestSupport::WriteNativeFile(m_dir.Native("Bad/map.ini"), c.ini);
         m_game.CreateGame(7, 7, false, nullptr);
+        g_LogicMapData.cells[3].height = 77;
+        const CLogicMap* running = CLogicMap::GetInstance();
         m_reports.Clear();
         EXPECT_FALSE(LoadMapFromFolder("Bad", false, true)) << c.name;
         EXPECT_FALSE(m_reports.Warnings().empty()) << c.name;
@@ -288,6 +318,11 @@ TEST_F(MapPersistenceTest, DamagedOrForeignMapsFailWithAReportAndLeaveAnEmptyGam
         {
             for (int i = 0; i < g_LogicMapData.cellCount; ++i)
                 ASSERT_EQ(g_LogicMapData.cells[i].height, 0) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ(CLogicMap::GetInstance(), running) << c.name;
+            EXPECT_EQ(g_LogicMapData.cells[3].height, 77) << c.name;
         }
     }
     // A missing map.dat is a report, not the end of the program.

@@ -13,6 +13,7 @@
 #include "logic/map/LogicMap.h"
 #include "logic/store/SaveGame.h"
 #include "logic/store/SaveSnapshot.h"
+#include "logic/store/CurrentMapPack.h"
 #include "logic/store/SessionMapStore.h"
 #include "logic/missions/MissionInfo.h"
 #include "logic/objects/ObjectLists.h"
@@ -157,6 +158,8 @@ Grundbau::SLocalTime FakeTime()
     const int32_t* t = g_fakeTime;
     return {t[0], t[1], t[2], t[3], t[4], t[5], t[6]};
 }
+uint32_t g_fakeMilliseconds = 5000;
+uint32_t FakeMilliseconds() { return g_fakeMilliseconds; }
 
 class SaveGameTest : public ::testing::Test
 {
@@ -164,10 +167,16 @@ protected:
     void SetUp() override
     {
         Grundbau::GB_System_SetLocalTimeSource(&FakeTime);
+        g_fakeMilliseconds = 5000;
+        Grundbau::GB_System_SetMillisecondSource(&FakeMilliseconds);
         m_game.CreateGame(24, 20, false, nullptr);
         m_fresh = Subscribers();
     }
-    void TearDown() override { Grundbau::GB_System_SetLocalTimeSource(nullptr); }
+    void TearDown() override
+    {
+        Grundbau::GB_System_SetLocalTimeSource(nullptr);
+        Grundbau::GB_System_SetMillisecondSource(nullptr);
+    }
 
     static void ExpectMapSize(int w, int h)
     {
@@ -249,6 +258,39 @@ TEST_F(SaveGameTest, AGameWrittenReadAndWrittenAgainGivesTheSameBytes)
     EXPECT_SAME_BYTES(WithoutTime(ReadSave("first")), WithoutTime(ReadSave("third")));
 }
 
+TEST_F(SaveGameTest, ALoadedGameMeasuresItsTimeFromTheLoad)
+{
+    g_GameState.identity.clock.tick = 4321;
+    ASSERT_TRUE(SaveGame("timed", "", 1));
+    g_fakeMilliseconds = 987654;
+    ASSERT_TRUE(LoadGame("timed", false));
+    EXPECT_EQ(g_GameState.identity.clock.tick, 4321);
+    EXPECT_EQ(g_GameState.identity.clock.baseTime, 987654.0);
+    EXPECT_EQ(g_GameState.loadTimeMs, 987654u);
+}
+
+namespace
+{
+int g_heightSeenOnAnnouncement = -1;
+bool NoteHeightOnAnnouncement(int, int, int a, int, int)
+{
+    if (a == 1)
+        g_heightSeenOnAnnouncement = g_LogicMapData.cells ? g_LogicMapData.cells[7].height : -1;
+    return true;
+}
+} // namespace
+
+TEST_F(SaveGameTest, TheLoadedMapIsAnnouncedWithItsTerrain)
+{
+    g_LogicMapData.cells[7].height = 93;
+    ASSERT_TRUE(SaveGame("terrain", "", 1));
+    CLogicEventManager::GetInstance()->Subscribe(LE_LogicMap, &NoteHeightOnAnnouncement, 0, 0);
+    g_heightSeenOnAnnouncement = -1;
+    ASSERT_TRUE(LoadGame("terrain", false));
+    CLogicEventManager::GetInstance()->Unsubscribe(LE_LogicMap, &NoteHeightOnAnnouncement, 0);
+    EXPECT_EQ(g_heightSeenOnAnnouncement, 93);
+}
+
 TEST_F(SaveGameTest, TheFileHoldsTheInformationBlockTheManagersAndTheEngineGroupInOrder)
 {
     ASSERT_TRUE(SaveGame("order", "", 7));
@@ -323,7 +365,7 @@ TEST_F(SaveGameTest, ALoadedSaveMountsTheMapPackTheStoreNamesForItsMap)
     CSessionMapStore::GetInstance()->Add(record);
     EXPECT_FALSE(GB_File_Exists("currentusermap\\map.ini"));
     ASSERT_TRUE(LoadGame("packed", false));
-    EXPECT_NE(g_GameState.mountedUserMap, nullptr);
+    EXPECT_NE(GetCurrentMapPack(), nullptr);
     EXPECT_TRUE(GB_File_Exists("currentusermap\\map.ini"));
     m_game.DestroyGame(); // unmounts it
     EXPECT_FALSE(GB_File_Exists("currentusermap\\map.ini"));
@@ -334,7 +376,7 @@ TEST_F(SaveGameTest, ALoadedSaveMountsTheMapPackTheStoreNamesForItsMap)
     ASSERT_TRUE(GB_File_DeleteFile("usermaps\\packed.j7m"));
     TestSupport::CReportCapture reports;
     EXPECT_TRUE(LoadGame("packed", false));
-    EXPECT_EQ(g_GameState.mountedUserMap, nullptr);
+    EXPECT_EQ(GetCurrentMapPack(), nullptr);
     EXPECT_FALSE(reports.Warnings().empty());
 }
 
@@ -344,10 +386,7 @@ TEST_F(SaveGameTest, AnOlderInformationBlockListsWithoutInfos)
         CFile file(SavePath("old").c_str(), false);
         GB_File_CreateDirectories(CSaveGameList::GetSaveFolder());
         ASSERT_TRUE(file.OpenForWriting(false));
-        CMemoryBlock buffer(kChunkBufferStep);
-        CChunkStream stream;
-        stream.Attach(&file);
-        stream.SetWriteBuffer(&buffer);
+        CChunkWriter stream(&file);
         stream.BeginChunk(GB_Tag("xsgv"), 1);
         stream.EndChunk();
         stream.BeginChunk(GB_Tag("xsgi"), 1);
@@ -535,7 +574,7 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
     {
         const char* what;
         TBytes bytes;
-        bool keepsOldGame; // refused at the information block
+        bool keepsOldGame; // refused at its headers and chunks, before the running game went
     };
     const SCase cases[] = {
         {"empty file", "", true},
@@ -543,29 +582,29 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
         {"wrong magic of the format mark", patched("xsgv", 0, GB_Tag("hoiy")), true},
         {"no information block", remove("xsgi"), true},
         {"cut in the information block", cut(offsetOf("xsgi") + 40), true},
-        {"cut after the information block", cut(offsetOf("xgam")), false},
-        {"cut inside the identity", cut(offsetOf("xgam") + 60), false},
-        {"cut before the end marker", cut(offsetOf("xend", 1)), false},
-        {"wrong magic of a manager chunk", patched("xdhp", 0, 0x12345678), false},
-        {"chunk longer than the file", patched("xdax", 12, 0x7FFFFFF0), false},
-        {"identity of another size", patched("xgam", 12, 150), false},
-        {"assessment of another size", patched("xdhp", 12, 16), false},
-        {"no map layers", remove("xgma"), false},
-        {"map of width 0", lsiz(0, 20), false},
-        {"map too large", lsiz(100000, 20), false},
-        {"map of negative size", lsiz(0xFFFFFFFF, 0xFFFFFFFF), false},
-        {"computer players stored twice", twice("xdax"), false},
-        {"no computer players", remove("xdax"), false},
-        {"no identity", remove("xgam"), false},
-        {"identity stored twice", twice("xgam"), false},
-        {"identity of another version", patched("xgam", 8, 2), false},
+        {"cut after the information block", cut(offsetOf("xgam")), true},
+        {"cut inside the identity", cut(offsetOf("xgam") + 60), true},
+        {"cut before the end marker", cut(offsetOf("xend", 1)), true},
+        {"wrong magic of a manager chunk", patched("xdhp", 0, 0x12345678), true},
+        {"chunk longer than the file", patched("xdax", 12, 0x7FFFFFF0), true},
+        {"identity of another size", patched("xgam", 12, 150), true},
+        {"assessment of another size", patched("xdhp", 12, 16), true},
+        {"no map layers", remove("xgma"), true},
+        {"map of width 0", lsiz(0, 20), true},
+        {"map too large", lsiz(100000, 20), true},
+        {"map of negative size", lsiz(0xFFFFFFFF, 0xFFFFFFFF), true},
+        {"computer players stored twice", twice("xdax"), true},
+        {"no computer players", remove("xdax"), true},
+        {"no identity", remove("xgam"), true},
+        {"identity stored twice", twice("xgam"), true},
+        {"identity of another version", patched("xgam", 8, 2), true},
         {"human list of another capacity", patched("xdhu", kChunkHeaderSize, 999999), false},
         {"house list of a negative capacity", patched("xdha", kChunkHeaderSize, 0xFFFFFFFF), false},
         {"pool counting more records than it holds", patched("xdva", 2 * kChunkHeaderSize + 4 + 12, 5000), false},
-        {"no guide network", remove("xdgx"), false},
-        {"player data stored twice", twice("xgco"), false},
-        {"display grid group cut", cut(offsetOf("emmm") + 40), false},
-        {"display grid chunk longer than the file", patched("embr", 12, 0x7FFFFFF0), false},
+        {"no guide network", remove("xdgx"), true},
+        {"player data stored twice", twice("xgco"), true},
+        {"display grid group cut", cut(offsetOf("emmm") + 40), true},
+        {"display grid chunk longer than the file", patched("embr", 12, 0x7FFFFFF0), true},
     };
     for (const SCase& c : cases)
     {
@@ -573,6 +612,9 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
         m_game.CreateGame(24, 20, false, nullptr);
         uint8_t guid[16];
         std::memcpy(guid, g_GameState.identity.guid, 16);
+        g_LogicMapData.cells[3].height = 77;
+        const CLogicMap* running = CLogicMap::GetInstance();
+        const CHumanList* humans = CHumanList::GetInstance();
         WriteSave("bad", c.bytes);
         TestSupport::CReportCapture reports;
         EXPECT_FALSE(LoadGame("bad", false));
@@ -588,6 +630,9 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
         if (c.keepsOldGame)
         {
             EXPECT_EQ(std::memcmp(guid, g_GameState.identity.guid, 16), 0);
+            EXPECT_EQ(CLogicMap::GetInstance(), running);
+            EXPECT_EQ(CHumanList::GetInstance(), humans);
+            EXPECT_EQ(g_LogicMapData.cells[3].height, 77);
             EXPECT_NE(report.find("the running game stays"), std::string::npos) << report;
         }
         else
@@ -659,10 +704,7 @@ TEST(EngineSaveGroup, AStoredGroupOfTheEngineIsSkippedWhole)
     {
         CFile file("group.bin", false);
         ASSERT_TRUE(file.OpenForWriting(false));
-        CMemoryBlock buffer(kChunkBufferStep);
-        CChunkStream stream;
-        stream.Attach(&file);
-        stream.SetWriteBuffer(&buffer);
+        CChunkWriter stream(&file);
         stream.WriteFileHeader(GB_Tag("XE2D"), 0, 0);
         stream.WriteFileHeader(GB_Tag("XEma"), 1, 0);
         stream.WriteFileHeader(GB_Tag("emmm"), 0, 0);
