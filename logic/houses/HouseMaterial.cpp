@@ -10,6 +10,7 @@
 #include "logic/services/HouseGfx.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace NJ7Logic
 {
@@ -60,13 +61,16 @@ void CHouse::TransferBookedMaterial()
         {
             if (entry.booked > 0)
             {
-                incoming[slot] = std::clamp(incoming[slot] - entry.booked, 0, 1000);
+                incoming[slot] =
+                    int32_t(std::clamp<int64_t>(int64_t(incoming[slot]) - entry.booked, 0, 1000));
                 entry.booked = 0;
             }
             continue;
         }
-        const int booked = std::clamp(incoming[slot] - stock[slot] + entry.booked, 0, 1000);
-        incoming[slot] -= booked - entry.booked;
+        const int booked =
+            int32_t(std::clamp<int64_t>(int64_t(incoming[slot]) - stock[slot] + entry.booked, 0, 1000));
+        incoming[slot] = int32_t(std::clamp<int64_t>(
+            int64_t(incoming[slot]) - (int64_t(booked) - entry.booked), INT32_MIN, INT32_MAX));
         entry.booked = booked;
     }
 }
@@ -119,7 +123,7 @@ bool CHouse::BookMaterial(int good, int amount)
     SBuildingMaterial* entry = FindEntry(material, good);
     if (!entry || int64_t(entry->booked) + amount < 0)
         return false;
-    if (uint32_t(entry->delivered + entry->booked + amount) <= 254)
+    if (uint64_t(int64_t(entry->delivered) + entry->booked + amount) <= 254)
     {
         entry->booked += amount;
         return true;
@@ -168,7 +172,8 @@ bool CHouse::BuildInMaterial()
         {
             ++entry.builtIn;
             ++material.totalBuiltIn;
-            buildableProgress = kProgressPerUnit * material.totalBuiltIn;
+            buildableProgress = int32_t(
+                std::clamp<int64_t>(int64_t(kProgressPerUnit) * material.totalBuiltIn, INT32_MIN, INT32_MAX));
             return true;
         }
     }
@@ -192,12 +197,12 @@ int CHouse::GetBuildPercent() const
 
 int CHouse::GetMaxBuilders() const
 {
-    int needed = 0;
+    int64_t needed = 0;
     for (int e = 0; e < EntryCount(material); ++e)
         needed += material.entries[e].needed;
     if (needed <= 4 && !HasFullHitPoints())
         needed = 5;
-    return std::min(kHouseMemberSlots - CountNonBuilderMembers(), needed);
+    return int(std::min<int64_t>(kHouseMemberSlots - CountNonBuilderMembers(), needed));
 }
 
 bool CHouse::CanUpgrade() const

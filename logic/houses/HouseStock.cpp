@@ -7,6 +7,7 @@
 #include "logic/static/StaticData.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace NJ7Logic
@@ -16,6 +17,12 @@ namespace
 {
 constexpr int kStockLimit = 1000;
 constexpr int kNoLimitOrders = 1000000;
+
+// Sums of stored values (which a file may hold at any size) kept within int32.
+int32_t Clamped(int64_t value)
+{
+    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
 
 bool IsGood(int good)
 {
@@ -148,10 +155,10 @@ int CHouse::GetFreeCapacity(int good) const
     {
         const SHouseSpecialEntry& entry = specials[special];
         if (!IsDwelling(*this))
-            return 1 - entry.counter;
+            return Clamped(1 - int64_t(entry.counter));
         if (good == 15)
-            return entry.enabled && size >= 2 ? 3000 - entry.counter : 0;
-        return entry.enabled ? 100 - entry.counter : 0;
+            return entry.enabled && size >= 2 ? Clamped(3000 - int64_t(entry.counter)) : 0;
+        return entry.enabled ? Clamped(100 - int64_t(entry.counter)) : 0;
     }
     const int slot = GetStockSlot(good);
     if (slot < 0)
@@ -159,7 +166,7 @@ int CHouse::GetFreeCapacity(int good) const
     if (GetMainType() == kHouseMainProduction && !IsInputSlot(GetTypeData(), slot) && logicType != 12 &&
         logicType != 34)
         return 0;
-    return std::max(0, GetSlotCapacity(slot) - stock[slot]);
+    return std::max(0, Clamped(int64_t(GetSlotCapacity(slot)) - stock[slot]));
 }
 
 namespace
@@ -199,11 +206,11 @@ bool CHouse::ChangeSpecialCounter(int which, int units)
     const bool kind15 = which == HSP_Good15;
     if (units > 0)
     {
-        counter = std::min(counter + (kind15 ? 1000 : 100), kind15 ? 5000 : 500);
+        counter = int32_t(std::min<int64_t>(int64_t(counter) + (kind15 ? 1000 : 100), kind15 ? 5000 : 500));
         return true;
     }
     const int taken = kind15 ? 3 : 5;
-    if (counter - taken < 0)
+    if (int64_t(counter) - taken < 0)
         return false;
     counter -= taken;
     return true;
@@ -312,7 +319,7 @@ void CHouse::ChangeOrderCounter(int delta)
             order.counter = 10;
     }
     else
-        order.counter += delta;
+        order.counter = Clamped(int64_t(order.counter) + delta);
     if (order.counter <= 0)
     {
         order.counter = 0;
