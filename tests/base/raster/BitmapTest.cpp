@@ -367,7 +367,8 @@ TEST_F(BitmapTest, StoresAndLoadsEveryType)
     // Sides far beyond any picture are refused before their products are formed: a width of two
     // thousand million with no rows (whose pixel block is rightly empty), and two huge sides.
     using TStoredSides = std::pair<uint32_t, uint32_t>;
-    for (auto [w, h] : {TStoredSides{2000000000u, 0u}, TStoredSides{0x7FFFFFFFu, 0x7FFFFFFFu}, TStoredSides{0u, 0x7FFFFFFFu}})
+    for (auto [w, h] :
+         {TStoredSides{2000000000u, 0u}, TStoredSides{0x7FFFFFFFu, 0x7FFFFFFFu}, TStoredSides{0u, 0x7FFFFFFFu}})
     {
         std::string broken = bytes.substr(0, 40);
         GB_PutU32(&broken[20], w);
