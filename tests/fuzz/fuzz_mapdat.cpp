@@ -4,6 +4,7 @@
 // the fuzzer deep into the layers at once.
 #include "FuzzFile.h"
 
+#include "creatures/CreatureRegistration.h"
 #include "base/files/File.h"
 #include "base/core/Storable.h"
 #include "logic/store/ChunkStream.h"
@@ -23,7 +24,13 @@ constexpr int kWidth = 16, kHeight = 12;
 
 struct SGameRoot
 {
-    SGameRoot() { game.CreateGame(kWidth, kHeight, false, nullptr, 0); }
+    // The creature behaviour owns chunks of both forms (the derived map data, the sector map):
+    // with its services registered, they are read as in the program.
+    SGameRoot()
+    {
+        NJ7Creatures::RegisterCreatureServices();
+        game.CreateGame(kWidth, kHeight, false, nullptr, 0);
+    }
     CGame game;
 };
 
