@@ -20,7 +20,8 @@ namespace
 {
 using namespace NJ7Logic;
 
-constexpr int kWidth = 16, kHeight = 12;
+// The size of the demo root's map, so that its map.dat (a seed) is read into the map.
+constexpr int kWidth = 32, kHeight = 24;
 
 struct SGameRoot
 {
