@@ -35,12 +35,15 @@ void WriteAll(int fd, const char* text, std::size_t length)
     }
 }
 
-void Emit(const char* banner, const char* text)
+// Writes a report to the log file and, unless a listener takes it, to standard error. A fatal
+// report always reaches standard error: the program ends with it.
+void Emit(const char* banner, const char* text, bool toStandardError)
 {
     std::string out = banner;
     out += text;
     out += "\n\n\n";
-    WriteAll(2, out.data(), out.size());
+    if (toStandardError)
+        WriteAll(2, out.data(), out.size());
     if (!g_logFile.empty())
     {
         if (FILE* log = std::fopen(g_logFile.c_str(), "ab"))
@@ -74,7 +77,7 @@ void GB_FatalError(const char* format, ...)
     va_start(args, format);
     Format(buffer, format, args);
     va_end(args);
-    Emit("\n\nGrundbau: FATAL ERROR:\n\n", buffer);
+    Emit("\n\nGrundbau: FATAL ERROR:\n\n", buffer, true);
     if (g_listener)
         g_listener(TReportKind::Fatal, buffer, g_listenerUser);
     std::_Exit(GB_FATAL_EXIT_CODE);
@@ -87,7 +90,7 @@ int GB_Warning(const char* format, ...)
     va_start(args, format);
     Format(buffer, format, args);
     va_end(args);
-    Emit("\n\nGrundbau: WARNING:\n\n", buffer);
+    Emit("\n\nGrundbau: WARNING:\n\n", buffer, g_listener == nullptr);
     if (g_listener)
         g_listener(TReportKind::Warning, buffer, g_listenerUser);
     return 0;

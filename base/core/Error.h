@@ -21,7 +21,8 @@ enum class TReportKind
 };
 
 // Called with the formatted text (without banner) of every report; for a fatal report just
-// before the program ends.
+// before the program ends. While a listener is set, warnings go to it and to the log file but
+// not to standard error; fatal reports go to standard error as well.
 using GB_ReportListener = void (*)(TReportKind kind, const char* text, void* user);
 
 [[noreturn]] void GB_FatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));

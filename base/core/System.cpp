@@ -4,6 +4,8 @@
 #include "base/files/File.h"
 #include "base/raster/Palette.h"
 
+#include <csignal>
+
 namespace Grundbau
 {
 
@@ -14,6 +16,7 @@ CSystemManager::CSystemManager()
     if (s_instance)
         return; // a second construction (a window surface may make one defensively) is a no-op
     s_instance = this;
+    GB_IgnoreFileSizeSignal();
     GB_InstallNewHandler();
     GB_File_ClearTables();
     // The shared graphics defaults: 256 black colours, a 16-bit format that a surface sets
@@ -34,5 +37,7 @@ CSystemManager::~CSystemManager()
     GB_RestoreNewHandler();
     s_instance = nullptr;
 }
+
+void GB_IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 } // namespace Grundbau

@@ -20,4 +20,10 @@ private:
     static CSystemManager* s_instance;
 };
 
+// Ignores the signal that the system sends a process which writes past its file-size limit.
+// Its default action ends the program inside a save, before the write can report anything and
+// before the temporary file is removed; ignored, the write fails and the failure is reported.
+// The system object does it at start-up; test and fuzz programs without one call it themselves.
+void GB_IgnoreFileSizeSignal();
+
 } // namespace Grundbau

@@ -3,6 +3,7 @@
 #include "base/core/Error.h"
 #include "base/files/NativePath.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -21,6 +22,7 @@ namespace
 {
 
 constexpr int kBufferSize = 64 * 1024;
+constexpr mode_t kNewFileMode = 0666;
 
 struct SPathAlias
 {
@@ -246,7 +248,7 @@ bool CFile::OpenForReading(bool fatalOnError)
         return l_FailOpen("OpenForReading", fatalOnError, ENAMETOOLONG);
     int fd = GB_OpenNative(m_path, O_RDONLY);
     int error = errno;
-    if (fd < 0 && !GB_IsAbsolutePath(m_path))
+    if (fd < 0 && !GB_HasDrive(m_path))
     {
         for (int slot = 0; slot < GB_MAX_ARCHIVES; ++slot)
         {
@@ -286,7 +288,9 @@ bool CFile::OpenForWriting(bool fatalOnError)
     Close();
     if (m_pathTooLong)
         return l_FailOpen("OpenForWriting", fatalOnError, ENAMETOOLONG);
-    int fd = GB_OpenNative(m_path, O_WRONLY | O_CREAT | O_TRUNC, S_IRUSR | S_IWUSR);
+    // A new file gets the mode every program gives its files: read and write for all, less what
+    // the user's umask takes away.
+    int fd = GB_OpenNative(m_path, O_WRONLY | O_CREAT | O_TRUNC, kNewFileMode);
     if (fd < 0)
         return l_FailOpen("OpenForWriting", fatalOnError, errno);
     m_descriptor = fd;
@@ -302,22 +306,43 @@ bool CFile::OpenForReplacing(bool fatalOnError)
         return l_FailOpen("OpenForReplacing", fatalOnError, ENAMETOOLONG);
     std::string target;
     GB_ResolveNativePath(m_path, target, TNativeResolve::Create);
-    std::string temp = target + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back(0);
-    int fd = ::mkstemp(name.data());
+    if (target.empty())
+        return l_FailOpen("OpenForReplacing", fatalOnError, ENOENT);
+    std::string temp;
+    int fd = l_CreateTemporary(target, temp);
     if (fd < 0)
         return l_FailOpen("OpenForReplacing", fatalOnError, errno);
-    // Keep the permissions an ordinary new file of ours gets.
-    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    // The replacement keeps the mode of the file it replaces; a new file has the mode that the
+    // user's umask leaves of the usual one, which the temporary file got when it was created.
+    struct stat old;
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
     m_descriptor = fd;
     m_mode = TMode::Writing;
     m_osPosition = 0;
     m_replacing = true;
     m_writeFailed = false;
-    m_tempNative = name.data();
+    m_tempNative = temp;
     m_targetNative = target;
     return true;
+}
+
+int CFile::l_CreateTemporary(const std::string& target, std::string& temp)
+{
+    // Created exclusively under a name no one else uses, with the usual mode so that the umask
+    // applies (a temporary file of the system's own would be private to the owner).
+    static std::atomic<uint32_t> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        char suffix[40];
+        std::snprintf(suffix, sizeof suffix, ".%d-%u.tmp", int(::getpid()), unsigned(counter++));
+        temp = target + suffix;
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 bool CFile::Commit()

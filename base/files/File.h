@@ -106,6 +106,7 @@ private:
     int64_t l_LogicalPosition() const;
     int64_t l_MemberEnd() const;
     bool l_WriteFailure(int error);
+    static int l_CreateTemporary(const std::string& target, std::string& temp);
 
     int m_descriptor;
     char m_path[GB_MAX_PATH];

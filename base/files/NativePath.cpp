@@ -218,10 +218,12 @@ bool GB_IsAbsolutePath(const char* path)
     return path[1] == ':';
 }
 
+bool GB_HasDrive(const char* path) { return path && path[0] && path[1] == ':'; }
+
 std::string GB_PlainNativePath(const char* path)
 {
     std::string out;
-    if (!path)
+    if (!path || (path[0] == '\\' && path[1] != '\\'))
         return out;
     const char* p = path;
     if (p[0] && p[1] == ':')

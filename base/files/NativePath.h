@@ -13,11 +13,17 @@ namespace Grundbau
 {
 
 // Absolute program paths: a drive ("X:..."), a leading slash or backslash, or a network path
-// ("\\server..."). Absolute paths are never looked up in archives.
+// ("\\server..."). Names from outside that are absolute never count as safe relative names.
 bool GB_IsAbsolutePath(const char* path);
 
+// Paths that name a drive ("X:..."): the only ones that are never looked up in archives. A path
+// that begins with one backslash (an archive member stored without a prefix, "\map.ini") is.
+bool GB_HasDrive(const char* path);
+
 // Separators turned into slashes, a drive prefix dropped (there are no drives here: "X:\a" is
-// "/a"); no lookup.
+// "/a"); no lookup. A path that begins with one backslash names the root of the current drive,
+// which has no counterpart here: it gives the empty path (no file on disk), never the root of
+// the system's disk.
 std::string GB_PlainNativePath(const char* path);
 
 enum class TNativeResolve

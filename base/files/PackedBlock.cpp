@@ -74,6 +74,18 @@ template <int W> bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* o
         uint32_t bytes = n * W;
         if (bytes > outLength - written)
             return false;
+        // A code of no values writes nothing; the destination of an empty block may be null,
+        // which not even a copy of 0 bytes may be given.
+        if (bytes == 0)
+        {
+            if (code & 0x80)
+            {
+                if (inLength - at < static_cast<uint32_t>(W))
+                    return false;
+                at += W;
+            }
+            continue;
+        }
         if (code & 0x80)
         {
             if (inLength - at < static_cast<uint32_t>(W))

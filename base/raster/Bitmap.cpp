@@ -90,11 +90,12 @@ namespace
 int BytesPerPixel(int type) { return type == GB_PIXEL_32 ? 4 : (type == GB_PIXEL_16 ? 2 : 1); }
 int ValidType(int type) { return (type == GB_PIXEL_16 || type == GB_PIXEL_32) ? type : GB_PIXEL_8; }
 
-// The byte size of an owned bitmap, or -1 when it does not fit a memory block (the product is
-// taken in 64 bits so that large sizes cannot wrap to a small block).
+// The byte size of an owned bitmap, or -1 when it does not fit a memory block. Sides beyond the
+// limit are refused before anything is multiplied, also when the other side is 0 (the row bytes
+// would not fit an int); within it the product is taken in 64 bits.
 int64_t PixelBytes(int width, int height, int type)
 {
-    if (width < 0 || height < 0)
+    if (width < 0 || height < 0 || width > GB_MAX_BITMAP_SIDE || height > GB_MAX_BITMAP_SIDE)
         return -1;
     int64_t bytes = int64_t(width) * height * BytesPerPixel(type);
     return bytes > 0x7FFFFFFF ? -1 : bytes;
@@ -156,7 +157,8 @@ CBitmap::CBitmap(int width, int height, int type, void* pixels, int pitch)
 {
     m_type = ValidType(type);
     m_bytesPerPixel = BytesPerPixel(m_type);
-    if (!pixels || width < 0 || height < 0 || pitch < width)
+    if (!pixels || width < 0 || height < 0 || pitch < width || pitch > GB_MAX_BITMAP_SIDE ||
+        height > GB_MAX_BITMAP_SIDE)
         return;
     l_SetPixels(static_cast<uint8_t*>(pixels), width, height, pitch);
 }

@@ -19,6 +19,10 @@ enum TPixelType : int
     GB_PIXEL_32 = 2,
 };
 
+// The longest side of a bitmap. Far beyond any picture of the game; it keeps every product of
+// sides, pitches and pixel bytes inside 64 bits and a row's bytes inside an int.
+constexpr int GB_MAX_BITMAP_SIDE = 1 << 20;
+
 // Row routines; pitches in the element's unit.
 void GB_FillRows8(uint8_t* dst, int dstPitch, int width, int rows, uint8_t value);
 void GB_CopyRows8(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int width, int rows);

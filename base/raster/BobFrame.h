@@ -29,7 +29,9 @@ struct SBobPlacement
 inline bool GB_PlaceBob(const CBobManager& library, int number, const CBitmap& target, int x, int y, unsigned typeMask,
                         SBobPlacement& p, int lower = 0)
 {
-    if (!library.GetBobEntry(number, p.entry) || p.entry.type == GB_BOB_NONE || !(typeMask & (1u << p.entry.type)))
+    // Stored types outside 1..31 are of no kind a blitter draws (and must not be shifted by).
+    if (!library.GetBobEntry(number, p.entry) || p.entry.type <= GB_BOB_NONE || p.entry.type >= 32 ||
+        !(typeMask & (1u << p.entry.type)))
         return false;
     if (!target.GetPixels() || !library.GetRleData())
         return false;
@@ -53,13 +55,15 @@ inline bool GB_PlaceBob(const CBobManager& library, int number, const CBitmap& t
     return true;
 }
 
-// Calls run(targetRow, column, count, data) for every opaque run of the visible rows, the
-// column unclipped, data at the run's first pixel. A skip calls skip() (the outline closes its
-// groups there).
+// Calls run(targetRow, column, count, data) for every opaque run of the visible rows, data at
+// the run's first pixel. The column is not clipped to the target, only to the bob's own
+// rectangle: a stored stream may run past its bob's width, and what lies beyond is not drawn. A
+// skip calls skip() (the outline closes its groups there).
 template <int BPP, class Run, class Skip>
 void GB_ForEachBobRun(const CBobManager& library, const SBobPlacement& p, Run run, Skip skip)
 {
     const uint8_t* rle = library.GetRleData();
+    const int64_t bobRight = p.left + p.entry.width; // exclusive
     for (int r = p.rowBegin; r < p.rowEnd; ++r)
     {
         uint32_t entry = library.GetRowEntry(uint32_t(p.entry.firstRow) + uint32_t(r));
@@ -77,7 +81,9 @@ void GB_ForEachBobRun(const CBobManager& library, const SBobPlacement& p, Run ru
             }
             else
             {
-                run(row, column, int(code), s);
+                const int64_t begin = std::max(column, p.left), end = std::min(column + code, bobRight);
+                if (begin < end)
+                    run(row, begin, int(end - begin), s + (begin - column) * BPP);
                 s += code * BPP;
                 column += code;
             }

@@ -51,9 +51,11 @@ CBobManager::CBobManager(CFile& file)
     l_Validate(file);
 }
 
-// Everything the blitters rely on: the bob table holds the count's entries, every bob's rows lie
-// in the row table, and every row stream ends inside the run-length data and inside its bob's
-// width. A blitter may then write a row that lies wholly in the target without testing pixels.
+// Everything the blitters rely on: the bob table holds the count's entries, every drawable bob's
+// rows lie in the row table, and every row stream ends inside the run-length data. A stream that
+// runs past its bob's width is kept (the blitters clip it to the width), and a bob of a kind no
+// blitter draws is not walked at all: either draws what the blitters make of it, and the other
+// bobs of the library stay usable.
 bool CBobManager::l_Validate(CFile& file)
 {
     auto fail = [&](const char* what, uint32_t n) {
@@ -72,10 +74,8 @@ bool CBobManager::l_Validate(CFile& file)
     {
         BobEntry e;
         std::memcpy(&e, m_bobTable + size_t(n) * sizeof(BobEntry), sizeof(e));
-        if (e.type == GB_BOB_NONE)
-            continue;
         if (e.type != GB_BOB_8BIT && e.type != GB_BOB_SHADOW && e.type != GB_BOB_SECOND)
-            return fail("unknown bob type", n);
+            continue;
         if (e.width < 0 || e.height < 0 || e.firstRow < 0 || uint64_t(e.firstRow) + uint64_t(e.height) > rows)
             return fail("rectangle or rows outside the row table", n);
         const int bpp = GB_BobBytesPerPixel(e.type);
@@ -84,7 +84,6 @@ bool CBobManager::l_Validate(CFile& file)
             uint32_t entry = GetRowEntry(uint32_t(e.firstRow + r));
             if (entry == GB_BOB_EMPTY_ROW)
                 continue;
-            uint64_t column = entry >> 22;
             uint32_t at = entry & GB_BOB_MAX_RLE_OFFSET;
             for (;;)
             {
@@ -93,18 +92,13 @@ bool CBobManager::l_Validate(CFile& file)
                 uint8_t code = m_rleData[at++];
                 if (code == 0)
                     break;
-                if (code >= 0x80)
-                    column += code - 0x80u;
-                else
+                if (code < 0x80)
                 {
-                    column += code;
                     if (uint64_t(at) + uint64_t(code) * bpp > rleBytes)
                         return fail("row stream leaves the run-length data", n);
                     at += code * bpp;
                 }
             }
-            if (column > uint64_t(e.width))
-                return fail("row stream wider than its bob", n);
         }
     }
     return true;

@@ -51,7 +51,9 @@ class CBobManager : public CStorable
 public:
     CBobManager();
     // Load constructor. Row tables, offsets and streams are checked against the blocks: a
-    // library whose streams leave their data or their bob's width is refused as damaged.
+    // library whose streams leave their data is refused as damaged. A stream that runs past its
+    // bob's width is drawn clipped to the width, and a bob of a kind no blitter knows draws
+    // nothing; neither refuses the library.
     explicit CBobManager(CFile& file);
     ~CBobManager() override;
     CBobManager(const CBobManager&) = delete;

@@ -189,6 +189,10 @@ void DrawGuiWindowFrame(CBitmap& bitmap, const CRect& rect, int style)
     CBobManager& bobs = *g_pGuiWindowBobs;
     const SFrameSprites sprites = l_FrameSprites(style);
     CBitmap view(&bitmap, rect);
+    // A rectangle wholly outside the bitmap makes a view of nothing, placed nowhere: no edges,
+    // and no corners (they would land at the bitmap's origin).
+    if (!view.GetPixels())
+        return;
     const int w = view.GetWidth();
     const int h = view.GetHeight();
 

@@ -4,6 +4,9 @@
 #include "base/core/Error.h"
 #include "base/files/File.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace Grundbau
 {
 
@@ -106,13 +109,18 @@ std::vector<uint8_t> GB_Picture_EncodeBMP24(const CBitmap& bitmap)
 
 namespace
 {
-bool WriteReplacing(const char* path, const std::vector<uint8_t>& bytes)
+bool WriteReplacing(const char* method, const char* path, const std::vector<uint8_t>& bytes)
 {
     CFile file(path, false);
     if (!file.OpenForReplacing(false))
+    {
+        const int error = errno;
+        GB_Warning("%s\n\nfile %s cannot be created - errno %d: %s", method, file.GetPath(), error,
+                   std::strerror(error));
         return false;
+    }
     file.Write(bytes.data(), int(bytes.size()));
-    return file.Commit();
+    return file.Commit(); // a failed write or rename is reported by the file
 }
 } // namespace
 
@@ -123,7 +131,7 @@ bool GB_Picture_WritePCX(const char* path, const CBitmap& bitmap, const CPalette
         GB_Warning("Grundbau::GB_Picture_WritePCX\n\n%s - only 8-bit bitmaps up to 65535 pixels a side", path);
         return false;
     }
-    return WriteReplacing(path, GB_Picture_EncodePCX(bitmap, palette));
+    return WriteReplacing("Grundbau::GB_Picture_WritePCX", path, GB_Picture_EncodePCX(bitmap, palette));
 }
 
 bool GB_Picture_WriteBMP24(const char* path, const CBitmap& bitmap)
@@ -133,7 +141,7 @@ bool GB_Picture_WriteBMP24(const char* path, const CBitmap& bitmap)
         GB_Warning("Grundbau::GB_Picture_WriteBMP24\n\n%s - bitmap without pixels or too large", path);
         return false;
     }
-    return WriteReplacing(path, GB_Picture_EncodeBMP24(bitmap));
+    return WriteReplacing("Grundbau::GB_Picture_WriteBMP24", path, GB_Picture_EncodeBMP24(bitmap));
 }
 
 } // namespace Grundbau

@@ -677,6 +677,10 @@ bool CSaveGameList::MakeSavePath(const char* name, char* out, std::size_t size)
     out[0] = 0;
     if (!GB_File_IsSafeName(name))
         return false;
+    // Control characters make names that the list cannot show and some file systems refuse.
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
+        if (*p < 0x20 || *p == 0x7F)
+            return false;
     int n = std::snprintf(out, size, "%s%s.sav", GetSaveFolder(), name);
     if (n < 0 || std::size_t(n) >= size || n >= GB_MAX_PATH)
     {

@@ -1,24 +1,12 @@
 // The data archive reader on any bytes: tables, lookups and member reads through the file layer.
 #include "FuzzFile.h"
 
-#include "base/core/Error.h"
 #include "base/files/File.h"
 #include "base/files/LibArchive.h"
-
-namespace
-{
-void Quiet(Grundbau::TReportKind, const char*, void*) {}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace Grundbau;
-    static bool once = []
-    {
-        GB_SetReportListener(&Quiet, nullptr);
-        return true;
-    }();
-    (void)once;
     CLibArchive archive(FuzzWriteInput(data, size), false);
     if (!archive.IsOpen())
         return 0;

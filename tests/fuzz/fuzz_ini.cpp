@@ -2,22 +2,10 @@
 // then every walking and value function.
 #include "FuzzFile.h"
 
-#include "base/core/Error.h"
 #include "base/files/IniFile.h"
-
-namespace
-{
-void Quiet(Grundbau::TReportKind, const char*, void*) {}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool once = []
-    {
-        Grundbau::GB_SetReportListener(&Quiet, nullptr);
-        return true;
-    }();
-    (void)once;
     Grundbau::CIniFileReader ini(FuzzWriteInput(data, size));
     int steps = 0;
     for (const char* s = ini.FirstSection(); s && steps < 2000; s = ini.NextSection(), ++steps)

@@ -4,6 +4,7 @@
 // the fuzzer deep into the layers at once.
 #include "FuzzFile.h"
 
+#include "creatures/CreatureRegistration.h"
 #include "base/files/File.h"
 #include "base/core/Storable.h"
 #include "logic/store/ChunkStream.h"
@@ -19,11 +20,18 @@ namespace
 {
 using namespace NJ7Logic;
 
-constexpr int kWidth = 16, kHeight = 12;
+// The size of the demo root's map, so that its map.dat (a seed) is read into the map.
+constexpr int kWidth = 32, kHeight = 24;
 
 struct SGameRoot
 {
-    SGameRoot() { game.CreateGame(kWidth, kHeight, false, nullptr); }
+    // The creature behaviour owns chunks of both forms (the derived map data, the sector map):
+    // with its services registered, they are read as in the program.
+    SGameRoot()
+    {
+        NJ7Creatures::RegisterCreatureServices();
+        game.CreateGame(kWidth, kHeight, false, nullptr);
+    }
     CGame game;
 };
 

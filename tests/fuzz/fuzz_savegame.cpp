@@ -8,7 +8,7 @@
 //      the length the first two bytes give (0: not cut).
 #include "FuzzFile.h"
 
-#include "base/core/Error.h"
+#include "creatures/CreatureRegistration.h"
 #include "base/files/File.h"
 #include "base/core/Storable.h"
 #include "logic/store/ChunkStream.h"
@@ -17,45 +17,23 @@
 #include "logic/store/SaveGame.h"
 
 #include <cstdlib>
+#include <string>
 #include <vector>
-
-namespace
-{
-void Quiet(Grundbau::TReportKind, const char*, void*) {}
-
-// What a writer puts into a stream, as bytes.
-std::vector<uint8_t> Written(void (*write)(NJ7Logic::CChunkStream& stream))
-{
-    using namespace Grundbau;
-    const char* path = FuzzWriteInput(nullptr, 0);
-    {
-        CFile file(path, false);
-        if (!file.OpenForWriting(false))
-            std::abort();
-        NJ7Logic::CChunkWriter stream(&file);
-        write(stream);
-    }
-    CFile file(path, false);
-    file.OpenForReading(true);
-    std::vector<uint8_t> bytes(file.Size());
-    file.Read(bytes.data(), int(bytes.size()));
-    return bytes;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace Grundbau;
     static NJ7Logic::CGame* game = [] {
-        GB_SetReportListener(&Quiet, nullptr);
+        // The creature behaviour's chunks are read by its own subscribers, as in the program.
+        NJ7Creatures::RegisterCreatureServices();
         auto* root = new NJ7Logic::CGame();
         root->CreateGame(20, 20, false, nullptr);
         return root;
     }();
-    static const std::vector<uint8_t> info =
-        Written([](NJ7Logic::CChunkStream& stream) { NJ7Logic::WriteSaveGameInfo(stream, "fuzz", 1); });
-    static const std::vector<uint8_t> save =
-        Written([](NJ7Logic::CChunkStream& stream) { NJ7Logic::WriteGameState(stream, "fuzz", 1); });
+    static const std::string info =
+        FuzzStreamed([](NJ7Logic::CChunkStream& stream) { NJ7Logic::WriteSaveGameInfo(stream, "fuzz", 1); });
+    static const std::string save =
+        FuzzStreamed([](NJ7Logic::CChunkStream& stream) { NJ7Logic::WriteGameState(stream, "fuzz", 1); });
     (void)game;
 
     std::vector<uint8_t> input;
@@ -64,12 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         input.assign(data, data + size);
     else if (mode == 1)
     {
-        input = info;
+        input.assign(info.begin(), info.end());
         input.insert(input.end(), data + 1, data + size);
     }
     else
     {
-        input = save;
+        input.assign(save.begin(), save.end());
         size_t cut = size >= 3 ? size_t(data[1] | data[2] << 8) : 0;
         for (size_t i = 3; i + 3 <= size; i += 3)
             input[size_t(data[i] | data[i + 1] << 8) % input.size()] = data[i + 2];

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "base/core/System.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,16 @@
 
 namespace TestSupport
 {
+
+namespace
+{
+// A test that lowers the file-size limit sees the failed write, not the end of the program;
+// every test program links this file, with or without a system object.
+const bool g_fileSizeSignalIgnored = [] {
+    Grundbau::GB_IgnoreFileSizeSignal();
+    return true;
+}();
+} // namespace
 
 CTempDir::CTempDir()
 {

@@ -30,15 +30,34 @@ TEST(ErrorTest, WarningGoesOnAndIsCutAt499)
     CTempDir dir;
     const std::string log = dir.Native("warn.log");
     GB_SetReportLogFile(log.c_str());
-    CReportCapture reports;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(GB_Warning("Grundbau::X::Y\n\n%s", std::string(800, 'w').c_str()), 0);
-    std::string err = ::testing::internal::GetCapturedStderr();
-    GB_SetReportLogFile(nullptr);
-    ASSERT_EQ(reports.Warnings().size(), 1u);
-    EXPECT_EQ(reports.Warnings()[0].size(), 499u);
-    EXPECT_EQ(err, "\n\nGrundbau: WARNING:\n\n" + reports.Warnings()[0] + "\n\n\n");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string text = "Grundbau::X::Y\n\n" + std::string(499 - 16, 'w');
+    EXPECT_EQ(err, "\n\nGrundbau: WARNING:\n\n" + text + "\n\n\n");
     EXPECT_EQ(ReadNativeFile(log), err);
+
+    // While a listener takes the reports, standard error stays quiet; the log still gets them.
+    {
+        CReportCapture reports;
+        ::testing::internal::CaptureStderr();
+        GB_Warning("Grundbau::X::Y\n\n%s", std::string(800, 'w').c_str());
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        ASSERT_EQ(reports.Warnings().size(), 1u);
+        EXPECT_EQ(reports.Warnings()[0], text);
+    }
+    GB_SetReportLogFile(nullptr);
+    EXPECT_EQ(ReadNativeFile(log), err + err);
+}
+
+TEST(ErrorTest, AFatalReportReachesStandardErrorDespiteAListener)
+{
+    EXPECT_EXIT(
+        {
+            CReportCapture reports;
+            GB_FatalError("Grundbau::X::Y\n\nend");
+        },
+        ::testing::ExitedWithCode(GB_FATAL_EXIT_CODE), "Grundbau: FATAL ERROR:\n\nGrundbau::X::Y\n\nend");
 }
 
 TEST(ErrorTest, FailedAllocationWarnsOnceAndYieldsNull)

@@ -10,6 +10,8 @@
 #include <strings.h>
 #include <tuple>
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,13 +167,27 @@ TEST_F(FileTest, ResolverSeesChangesMadeOutsideTheProgram)
 TEST_F(FileTest, AbsolutePathsKeepTheirRoot)
 {
     WriteNativeFile(dir.Native("Abs/File.txt"), "abc");
-    std::string windowsForm = dir.Path();
-    for (char& c : windowsForm)
+    // The system's root is named by a slash or a drive; the rest may use backslashes.
+    std::string backslashed = dir.Path().substr(1);
+    for (char& c : backslashed)
         if (c == '/')
             c = '\\';
-    CFile file((windowsForm + "\\abs\\file.TXT").c_str(), false);
-    ASSERT_TRUE(file.OpenForReading(false));
-    EXPECT_EQ(file.Size(), 3u);
+    for (const std::string& root : {std::string("/"), std::string("C:\\")})
+    {
+        CFile file((root + backslashed + "\\abs\\file.TXT").c_str(), false);
+        ASSERT_TRUE(file.OpenForReading(false)) << root;
+        EXPECT_EQ(file.Size(), 3u);
+    }
+    // One leading backslash is the root of the current drive, which has no counterpart here: it
+    // never reaches the system's root, neither to read nor to write.
+    CFile rooted(("\\" + backslashed + "\\abs\\file.TXT").c_str(), false);
+    EXPECT_FALSE(rooted.OpenForReading(false));
+    EXPECT_FALSE(GB_File_Exists("\\etc\\passwd"));
+    EXPECT_TRUE(GB_File_Exists("/etc\\passwd"));
+    EXPECT_FALSE(rooted.OpenForWriting(false));
+    EXPECT_FALSE(rooted.OpenForReplacing(false));
+    EXPECT_EQ(ReadNativeFile(dir.Native("Abs/File.txt")), "abc");
+    EXPECT_EQ(GB_PlainNativePath("\\a\\b"), "");
     EXPECT_TRUE(GB_IsAbsolutePath("C:\\x"));
     EXPECT_TRUE(GB_IsAbsolutePath("\\\\server\\x"));
     EXPECT_TRUE(GB_IsAbsolutePath("/tmp/x"));
@@ -400,6 +416,76 @@ TEST_F(FileTest, ReplacingKeepsTheOldFileUntilCommitted)
     int entries = 0;
     for (auto& e : std::filesystem::directory_iterator(dir.Native("Maps")))
         entries += e.path().filename().string().rfind("Busy.", 0) == 0;
+    EXPECT_EQ(entries, 0);
+}
+
+// Files keep the mode the user gave them when they are replaced; new files get the usual mode
+// under the user's umask (not one private to the owner).
+TEST_F(FileTest, WrittenFilesHaveTheUsualModeAndReplacedOnesKeepTheirs)
+{
+    const mode_t previous = ::umask(027);
+    auto mode = [&](const char* native) {
+        struct stat st;
+        return ::stat(dir.Native(native).c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    {
+        CFile written("new1.bin", false);
+        ASSERT_TRUE(written.OpenForWriting(false));
+        CFile replaced("new2.bin", false);
+        ASSERT_TRUE(replaced.OpenForReplacing(false));
+        replaced.Write("x", 1);
+        EXPECT_TRUE(replaced.Commit());
+    }
+    EXPECT_EQ(mode("new1.bin"), 0640u);
+    EXPECT_EQ(mode("new2.bin"), 0640u);
+    for (mode_t kept : {mode_t(0644), mode_t(0755), mode_t(0600)})
+    {
+        WriteNativeFile(dir.Native("old.bin"), "old");
+        ASSERT_EQ(::chmod(dir.Native("old.bin").c_str(), kept), 0);
+        CFile file("OLD.bin", false);
+        ASSERT_TRUE(file.OpenForReplacing(false));
+        file.Write("new", 3);
+        EXPECT_TRUE(file.Commit());
+        EXPECT_EQ(ReadNativeFile(dir.Native("old.bin")), "new");
+        EXPECT_EQ(mode("old.bin"), unsigned(kept));
+    }
+    ::umask(previous);
+}
+
+// A write past the user's file-size limit fails and is reported; the program goes on, the old
+// file stays and no temporary file is left behind.
+TEST_F(FileTest, AFileSizeLimitFailsTheWriteAndLeavesTheOldFile)
+{
+    CSystemManager system;
+    WriteNativeFile(dir.Native("Saves/Big.sav"), "old");
+    struct rlimit limit;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    struct rlimit lowered = limit;
+    lowered.rlim_cur = 5000;
+    CReportCapture reports;
+    bool committed = true;
+    for (int size : {4000, 6000, 300000})
+    {
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+        {
+            CFile file("saves\\big.sav", false);
+            if (file.OpenForReplacing(false))
+            {
+                std::string bytes(size_t(size), 'x');
+                file.Write(bytes.data(), size);
+                committed = file.Commit();
+            }
+        }
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        EXPECT_EQ(committed, size < 5000) << size;
+        EXPECT_EQ(ReadNativeFile(dir.Native("Saves/Big.sav")).size(), size < 5000 ? 4000u : 3u) << size;
+        WriteNativeFile(dir.Native("Saves/Big.sav"), "old");
+    }
+    ASSERT_EQ(reports.Warnings().size(), 2u);
+    EXPECT_NE(reports.Warnings()[0].find("the file was not replaced"), std::string::npos);
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.Native("Saves")))
+        entries += e.path().filename() != "Big.sav";
     EXPECT_EQ(entries, 0);
 }
 

@@ -223,6 +223,29 @@ TEST_F(LibArchiveTest, SlotsAndPrecedence)
     EXPECT_EQ(GB_File_GetArchive(slot), nullptr);
 }
 
+// A pack made without a prefix stores "\name"; such a path begins with one backslash, which
+// names no file on disk (not the system's root), and is found in the registered archives.
+TEST_F(LibArchiveTest, MembersStoredWithoutAPrefixAreFound)
+{
+    WriteNativeFile("Work/Map.ini", "from the pack");
+    WriteNativeFile("Work/Texts/Eng.txt", "texts");
+    WriteNativeFile("map.ini", "from the current folder");
+    ASSERT_TRUE(GB_LibArchive_Pack("work", "*.*", true, "pack.lib", ""));
+    CLibArchive pack("pack.lib");
+    ASSERT_GE(GB_File_RegisterArchive(&pack), 0);
+    EXPECT_EQ(ReadAll("\\map.ini"), "from the pack");
+    EXPECT_EQ(ReadAll("\\TEXTS\\eng.txt"), "texts");
+    EXPECT_TRUE(GB_File_Exists("\\Map.INI"));
+    char resolved[GB_MAX_PATH];
+    ASSERT_TRUE(GB_File_ResolvePath("\\map.ini", resolved));
+    EXPECT_STREQ(resolved, "\\map.ini");
+    // A drive makes a path absolute: never looked up in archives.
+    EXPECT_FALSE(GB_File_Exists("C:\\map.ini"));
+    EXPECT_FALSE(GB_File_Exists("\\missing.ini"));
+    GB_File_UnregisterArchive(&pack);
+    EXPECT_FALSE(GB_File_Exists("\\map.ini"));
+}
+
 TEST_F(LibArchiveTest, DamagedTablesAreRefused)
 {
     std::string good = Archive({{"\\", 0}}, {{"m", 0, 1}});

@@ -4,6 +4,7 @@
 #include "base/core/Random.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <vector>
 
 using namespace Grundbau;
@@ -135,3 +136,32 @@ TEST(PackedBlockTest, DamagedBlocksAreRefused)
     std::vector<uint8_t> header(good.begin(), good.begin() + 10);
     EXPECT_FALSE(Unpack(header, out));
 }
+
+// Blocks of no bytes unpack into no destination at all, whatever codes of no values they hold
+// (a repeat of 0 values, a literal of 0 values): nothing is copied to or filled at null.
+TEST(PackedBlockTest, EmptyBlocksNeedNoDestination)
+{
+    for (uint32_t method : {GB_PACK_NONE, GB_PACK_RLE8, GB_PACK_RLE16})
+    {
+        std::vector<uint8_t> empty = Pack(method, {});
+        ASSERT_EQ(empty.size(), 16u);
+        EXPECT_TRUE(UnpackBlock(empty.data(), 16, nullptr, 0)) << method;
+    }
+    for (uint32_t method : {GB_PACK_RLE8, GB_PACK_RLE16})
+    {
+        // {repeat of 0 values, its value}, {literal of 0 values}
+        std::vector<uint8_t> codes = Pack(method, {});
+        codes.insert(codes.end(), {0x80, 7});
+        if (method == GB_PACK_RLE16)
+            codes.push_back(7);
+        codes.push_back(0x00);
+        GB_PutU32(&codes[12], static_cast<uint32_t>(codes.size()));
+        EXPECT_TRUE(UnpackBlock(codes.data(), static_cast<uint32_t>(codes.size()), nullptr, 0)) << method;
+        // A repeat code cut before its value is still refused.
+        std::vector<uint8_t> cut = Pack(method, {});
+        cut.push_back(0x80);
+        GB_PutU32(&cut[12], static_cast<uint32_t>(cut.size()));
+        EXPECT_FALSE(UnpackBlock(cut.data(), static_cast<uint32_t>(cut.size()), nullptr, 0)) << method;
+    }
+}
+

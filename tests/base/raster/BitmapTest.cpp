@@ -2,11 +2,14 @@
 #include "TestSupport.h"
 #include "BitmapRows.h"
 #include "base/raster/Bitmap.h"
+#include "base/core/Bytes.h"
 #include "base/files/File.h"
 #include "base/core/System.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <random>
+#include <utility>
 
 using namespace Grundbau;
 using BaseTest::Rows8;
@@ -73,6 +76,17 @@ TEST_F(BitmapTest, ConstructionKindsAndTheirInvariants)
     huge.SetPixel(0, 0, 1);
     EXPECT_EQ(huge.GetPixel32(0, 0), 0u);
     EXPECT_EQ(reports.Warnings().size(), 1u);
+    // So do sides beyond the limit, even with no pixels at all (their row bytes pass an int).
+    using TSides = std::pair<int, int>;
+    for (auto [w, h] : {TSides{2000000000, 0}, TSides{0, 2000000000}, TSides{GB_MAX_BITMAP_SIDE + 1, 1}})
+    {
+        CBitmap wide(w, h, GB_PIXEL_32);
+        EXPECT_EQ(wide.GetPixels(), nullptr) << w << " x " << h;
+        EXPECT_EQ(wide.GetRowBytes(), 0) << w << " x " << h;
+    }
+    EXPECT_EQ(reports.Warnings().size(), 4u);
+    CBitmap edge(GB_MAX_BITMAP_SIDE, 0, GB_PIXEL_32);
+    EXPECT_EQ(edge.GetRowBytes(), GB_MAX_BITMAP_SIDE * 4);
 
     uint16_t memory[6 * 3] = {};
     CBitmap wrapped(4, 3, GB_PIXEL_16, memory, 6);
@@ -339,6 +353,21 @@ TEST_F(BitmapTest, StoresAndLoadsEveryType)
         WriteNativeFile("broken.bin", broken);
         const char* reason = nullptr;
         EXPECT_EQ(GB_Storable_TryLoadObjectFromFile("broken.bin", &reason), nullptr) << d.at;
+        EXPECT_NE(reason, nullptr);
+    }
+    // Sides far beyond any picture are refused before their products are formed: a width of two
+    // thousand million with no rows (whose pixel block is rightly empty), and two huge sides.
+    using TStoredSides = std::pair<uint32_t, uint32_t>;
+    for (auto [w, h] :
+         {TStoredSides{2000000000u, 0u}, TStoredSides{0x7FFFFFFFu, 0x7FFFFFFFu}, TStoredSides{0u, 0x7FFFFFFFu}})
+    {
+        std::string broken = bytes.substr(0, 40);
+        GB_PutU32(&broken[20], w);
+        GB_PutU32(&broken[24], h);
+        GB_PutU32(&broken[36], 0); // an empty pixel block
+        WriteNativeFile("broken.bin", broken);
+        const char* reason = nullptr;
+        EXPECT_EQ(GB_Storable_TryLoadObjectFromFile("broken.bin", &reason), nullptr) << w << " x " << h;
         EXPECT_NE(reason, nullptr);
     }
 }

@@ -388,14 +388,11 @@ TEST(BobLibraryTest, DamagedLibrariesAreRefused)
     } cases[] = {
         {"bob table shorter than the count", [](auto& bobs, auto&, auto&, auto&) { bobs.resize(20); }},
         {"count larger than the table", [](auto&, auto&, auto&, auto& h) { h[4] = 2; }},
-        {"unknown type", [](auto& bobs, auto&, auto&, auto&) { bobs[0] = 3; }},
         {"negative width", [](auto& bobs, auto&, auto&, auto&) { bobs[15] = char(0x80); }},
         {"rows past the row table", [](auto& bobs, auto&, auto&, auto&) { bobs[20] = 1; }},
         {"row offset past the data", [](auto&, auto&, auto& rows, auto&) { rows[0] = 9; }},
         {"stream without its end", [](auto&, auto& rle, auto&, auto&) { rle.resize(6); }},
         {"run past the data", [](auto&, auto& rle, auto&, auto&) { rle = std::string("\x02\x05", 2); }},
-        {"stream wider than the bob", [](auto&, auto& rle, auto&, auto&) { rle[3] = char(0x82); }},
-        {"start column past the width", [](auto&, auto&, auto& rows, auto&) { rows[3] = 0x01; }},
         {"partial row entry", [](auto&, auto&, auto& rows, auto&) { rows.resize(5); }},
         {"blocks missing", [](auto& bobs, auto& rle, auto& rows, auto&) { bobs.clear(), rle.clear(), rows.clear(); }},
     };
@@ -410,6 +407,69 @@ TEST(BobLibraryTest, DamagedLibrariesAreRefused)
         EXPECT_EQ(object, nullptr) << c.what;
         delete object;
         EXPECT_NE(reason, nullptr) << c.what;
+    }
+}
+
+// Bobs that a stored library may hold but no blitter draws as they stand: a stream that runs
+// past its bob's width is clipped to the width, a bob of a kind no blitter knows draws nothing,
+// and the library's other bobs draw as ever.
+TEST(BobLibraryTest, OddBobsDrawClippedOrNothingAndTheOthersWork)
+{
+    CTempDir dir;
+    CSystemManager system;
+    auto u32 = [](uint32_t v) {
+        std::string s(4, 0);
+        GB_PutU32(s.data(), v);
+        return s;
+    };
+    auto entry = [&](int32_t type, int32_t width, int32_t firstRow) {
+        return u32(uint32_t(type)) + u32(0) + u32(0) + u32(uint32_t(width)) + u32(1) + u32(uint32_t(firstRow));
+    };
+    // Bob 0: 4 x 1, "2 px, skip 1, 1 px" at offset 0; bob 1: 2 x 1, "2 px" at offset 7.
+    const std::string rle("\x02\x05\x06\x81\x01\x07\x00\x02\x08\x09\x00", 11);
+    struct
+    {
+        const char* what;
+        int32_t type;
+        char skip;          // the skip code of bob 0's stream
+        uint32_t start;     // bob 0's start column
+        uint8_t row0[8];    // what bob 0 leaves in row 0 of the target
+    } cases[] = {
+        {"sound bob", 1, char(0x81), 0, {5, 6, 0, 7, 0, 0, 0, 0}},
+        {"stream wider than the bob", 1, char(0x83), 0, {5, 6, 0, 0, 0, 0, 0, 0}},
+        {"start column past the width", 1, char(0x81), 3, {0, 0, 0, 5, 0, 0, 0, 0}},
+        {"start column past the whole bob", 1, char(0x81), 9, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"unknown type 3", 3, char(0x81), 0, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"type beyond any shift", 1000, char(0x81), 0, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"negative type", -7, char(0x81), 0, {0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        std::string stream = rle;
+        stream[3] = c.skip;
+        const std::string bobs = entry(c.type, 4, 0) + entry(1, 2, 1);
+        const std::string rows = u32(c.start << 22) + u32(7);
+        const std::string header = u32(0) + u32(2) + u32(uint32_t(stream.size())) + u32(0) + u32(0) + u32(0) + u32(0);
+        auto block = [&](const std::string& b) { return u32(1001) + u32(0) + u32(uint32_t(b.size())) + b; };
+        WriteNativeFile("odd.bmd", u32(1012) + u32(0) + header + block(bobs) + block(stream) + block(rows));
+        const char* reason = nullptr;
+        std::unique_ptr<CStorable> object(GB_Storable_TryLoadObjectFromFile("odd.bmd", &reason));
+        ASSERT_NE(object, nullptr) << c.what << ": " << (reason ? reason : "");
+        auto& library = static_cast<CBobManager&>(*object);
+        CPalette palette;
+        CBitmap target(8, 2, GB_PIXEL_8), silhouette(8, 1, GB_PIXEL_32);
+        target.Clear(0);
+        silhouette.Fill32(0);
+        library.PrintBob(0, target, 0, 0, &palette);
+        library.PrintBob(1, target, 0, 1, &palette);
+        // The effects walk the same clipped runs: a silhouette without margin covers them.
+        library.PrintBob_Silhouette(0, silhouette, 0, 0, CColor(9, 9, 9), 0);
+        for (int x = 0; x < 8; ++x)
+        {
+            EXPECT_EQ(target.GetPixel8(x, 0), c.row0[x]) << c.what << ", column " << x;
+            EXPECT_EQ(target.GetPixel8(x, 1), x == 0 ? 8 : x == 1 ? 9 : 0) << c.what << ", column " << x;
+            EXPECT_EQ(silhouette.GetPixel32(x, 0), c.row0[x] ? 0x090909u : 0u) << c.what << ", column " << x;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "base/core/System.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +191,14 @@ TEST_F(FontTest, RefusesDamagedFonts)
     GB_PutU32(&wrongNested[16], 1014); // a palette where the glyphs belong
     std::string hugeCount = bytes;
     GB_PutU32(&hugeCount[28], 0x7FFFFFFF); // the library's bob count
+    // Measures that the layout adds up, far beyond any font: the line height, and the x, y,
+    // width and height of the glyph of 'A' (bob 33 of the table at offset 64).
+    auto patched = [&](size_t at, uint32_t value) {
+        std::string b = bytes;
+        GB_PutU32(&b[at], value);
+        return b;
+    };
+    const size_t glyphA = 64 + 33 * 24;
     struct
     {
         const char* name;
@@ -200,6 +209,12 @@ TEST_F(FontTest, RefusesDamagedFonts)
         {"half.fnt", bytes.substr(0, bytes.size() / 2)},
         {"class.fnt", wrongNested},
         {"count.fnt", hugeCount},
+        {"line.fnt", patched(12, 0x7FFFFFFF)},
+        {"lineneg.fnt", patched(12, 0x80000000)},
+        {"glyphx.fnt", patched(glyphA + 4, 0x7FFFFFF0)},
+        {"glyphy.fnt", patched(glyphA + 8, 0x80000000)},
+        {"glyphw.fnt", patched(glyphA + 12, 0x7FFFFFFF)},
+        {"glyphh.fnt", patched(glyphA + 16, 0x40000000)},
     };
     for (const auto& c : cases)
     {
@@ -211,3 +226,20 @@ TEST_F(FontTest, RefusesDamagedFonts)
         delete object;
     }
 }
+
+// The measures stay within an int whatever the spacing and however long the text: a wide pen
+// is clamped, never wrapped.
+TEST_F(FontTest, MeasuresOfExtremeSpacingsAndLongTextsDoNotWrap)
+{
+    font->SetExtraSpacing(std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(font->GetCharAdvance('A'), std::numeric_limits<int>::max());
+    EXPECT_EQ(font->GetTextWidth("AAAA"), std::numeric_limits<int>::max());
+    DrawTextColored(target, *font, CColor(1, 1, 1), std::numeric_limits<int>::max() - 2, 0, "AAAA\nAA");
+    font->SetExtraSpacing(std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(font->GetTextWidth("AAAA"), std::numeric_limits<int>::min());
+    DrawTextColored(target, *font, CColor(1, 1, 1), std::numeric_limits<int>::min() + 2, 0, "AAAA");
+    font->SetExtraSpacing(0);
+    const std::string lines(100000, '\n');
+    DrawTextColored(target, *font, CColor(1, 1, 1), 0, std::numeric_limits<int>::max() - 5, lines.c_str());
+}
+

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 
 using namespace Grundbau;
@@ -241,6 +242,19 @@ TEST_F(GuiFrameTest, CornersOfNestedViewsAndNarrowPanels)
     EXPECT_EQ(At(106, 100), 0u);
     EXPECT_EQ(At(100, 102), 101u << 8);
     EXPECT_EQ(At(105, 102), 103u << 8);
+
+    // A panel wholly outside the bitmap, on any side or in a view outside its parent, draws
+    // nothing at all (its corners do not land at the origin).
+    CBitmap away(&picture, CRect(500, 10, 40, 30));
+    for (CRect r : {CRect(-60, 10, 40, 30), CRect(250, 10, 40, 30), CRect(10, -40, 40, 30), CRect(10, 130, 40, 30)})
+    {
+        picture.Fill32(0);
+        DrawGuiWindowFrame(picture, r, 1);
+        DrawGuiWindowFrame(away, CRect(0, 0, 40, 30), 1);
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 200; ++x)
+                ASSERT_EQ(At(x, y), 0u) << r.x << "," << r.y << " at " << x << "," << y;
+    }
 
     // A library without the style's sprites draws nothing for them, and does not hang.
     picture.Fill32(0);

@@ -8,10 +8,14 @@
 #include "base/core/System.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <initializer_list>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Grundbau;
 using namespace TestSupport;
@@ -263,6 +267,30 @@ TEST_F(PictureTest, WritersAreReadBackByImageMagick)
         ASSERT_NE(deepBack, nullptr);
         EXPECT_EQ(OurRGB(*deepBack), expect);
     }
+}
+
+// A picture that cannot be written (its folder does not exist, or its temporary file cannot be
+// made there) is a warning and false, and leaves nothing behind.
+TEST_F(PictureTest, WritersWarnWhenTheFileCannotBeCreated)
+{
+    CBitmap b(3, 2, GB_PIXEL_8);
+    MakeNativeDirs("Closed");
+    ::chmod("Closed", 0500);
+    const bool canWriteAnyway = ::access("Closed", W_OK) == 0; // as the superuser
+    for (const char* path : {"missing\\x.pcx", "closed\\x.pcx"})
+    {
+        if (canWriteAnyway && std::string(path).rfind("closed", 0) == 0)
+            continue;
+        CReportCapture reports;
+        EXPECT_FALSE(GB_Picture_WritePCX(path, b)) << path;
+        EXPECT_FALSE(GB_Picture_WriteBMP24(path, b)) << path;
+        ASSERT_EQ(reports.Warnings().size(), 2u) << path;
+        EXPECT_NE(reports.Warnings()[0].find("GB_Picture_WritePCX"), std::string::npos);
+        EXPECT_NE(reports.Warnings()[0].find("cannot be created"), std::string::npos);
+        EXPECT_NE(reports.Warnings()[1].find("GB_Picture_WriteBMP24"), std::string::npos);
+    }
+    ::chmod("Closed", 0700);
+    EXPECT_TRUE(std::filesystem::is_empty("Closed"));
 }
 
 TEST_F(PictureTest, KindsByExtensionAndPalettes)

@@ -645,7 +645,8 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
 TEST_F(SaveGameTest, SaveNamesNeverLeaveTheSaveFolder)
 {
     TestSupport::CReportCapture reports;
-    for (const char* name : {"..", "..\\escape", "a/b", "c:d", "", "sub\\x"})
+    for (const char* name :
+         {"..", "..\\escape", "a/b", "c:d", "", "sub\\x", "tab\tname", "line\nfeed", "\x01", "del\x7f"})
     {
         SCOPED_TRACE(name);
         char path[GB_MAX_PATH];

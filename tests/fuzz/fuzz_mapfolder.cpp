@@ -1,0 +1,64 @@
+// The map folder load on any bytes: map.ini with its includes and map.dat, laid out as
+// kFuzzMapFolderFiles says, written to a folder and loaded into the one logic root of the
+// process with the creature behaviour's services registered. Whatever the input, a game runs
+// afterwards.
+#include "FuzzFile.h"
+
+#include "base/core/Bytes.h"
+#include "creatures/CreatureRegistration.h"
+#include "logic/Game.h"
+#include "logic/map/LogicMap.h"
+#include "logic/store/MapPersistence.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static NJ7Logic::CGame* game = [] {
+        if (::chdir(FuzzScratchFolder().c_str()) != 0)
+            std::abort();
+        std::filesystem::create_directories("map");
+        NJ7Creatures::RegisterCreatureServices();
+        auto* root = new NJ7Logic::CGame();
+        root->CreateGame(20, 20, false, nullptr);
+        return root;
+    }();
+    (void)game;
+
+    size_t at = 0;
+    for (const char* name : kFuzzMapFolderFiles)
+    {
+        const std::string path = std::string("map/") + name;
+        if (at >= size)
+        {
+            std::remove(path.c_str());
+            continue;
+        }
+        size_t length = 0;
+        if (size - at >= 4)
+        {
+            length = Grundbau::GB_GetU32(data + at);
+            at += 4;
+        }
+        else
+            at = size;
+        if (length > size - at)
+            length = size - at;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f)
+            std::abort();
+        std::fwrite(data + at, 1, length, f);
+        std::fclose(f);
+        at += length;
+    }
+    NJ7Logic::LoadMapFromFolder("map", false, false);
+
+    if (!NJ7Logic::CGame::IsGameRunning() || !NJ7Logic::CLogicMap::GetInstance() ||
+        NJ7Logic::g_LogicMapData.cellCount <= 0)
+        std::abort();
+    return 0;
+}
