@@ -7,7 +7,10 @@
 namespace NJ7Editor
 {
 
-CDocArchive::CDocArchive() : m_storing(true) {}
+CDocArchive::CDocArchive() : m_storing(true)
+{
+    m_out.reserve(16 * 1024); // a new document holds about 10 KiB
+}
 
 CDocArchive::CDocArchive(const uint8_t* data, size_t size) : m_storing(false), m_data(data), m_size(size) {}
 
