@@ -82,9 +82,11 @@ void MakeTree()
 {
     for (int i = 0; i < kTreeFiles; ++i)
     {
-        const fs::path file = g_root / "Tree" / ("Folder" + std::to_string(i % 20)) / ("File" + std::to_string(i) + ".dat");
+        const fs::path file =
+            g_root / "Tree" / ("Folder" + std::to_string(i % 20)) / ("File" + std::to_string(i) + ".dat");
         fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << std::string(size_t(200 + (i * 37) % 3000), char('a' + i % 26));
+        std::ofstream(file, std::ios::binary)
+            << std::string(size_t(200 + (i * 37) % 3000), char('a' + i % 26));
     }
 }
 

@@ -44,7 +44,8 @@ public:
             return;
         char text[160];
         if (slot >= 0)
-            std::snprintf(text, sizeof text, "player %d: %s is %d, outside %d..%d", slot, field, value, low, high);
+            std::snprintf(text, sizeof text, "player %d: %s is %d, outside %d..%d", slot, field, value, low,
+                          high);
         else
             std::snprintf(text, sizeof text, "%s is %d, outside %d..%d", field, value, low, high);
         *m_reason = text;

@@ -97,7 +97,8 @@ int CEditorGraphicsTable::l_Find(const std::vector<SRecord>& records, const char
     return -1;
 }
 
-const CEditorGraphicsTable::SRecord* CEditorGraphicsTable::l_Get(const std::vector<SRecord>& records, int index)
+const CEditorGraphicsTable::SRecord* CEditorGraphicsTable::l_Get(const std::vector<SRecord>& records,
+                                                                 int index)
 {
     return index >= 0 && size_t(index) < records.size() ? &records[size_t(index)] : nullptr;
 }

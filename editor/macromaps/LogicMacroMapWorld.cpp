@@ -158,7 +158,8 @@ void CLogicMacroMapWorld::PlaceLandscape(const CMapPos& node, int graphics, int 
     if (!node.IsInNodeGrid() || graphics < 0)
         return;
     NJ7Logic::CMapChangeBatch::Begin();
-    CLogicMap::PlaceLandscape(node, NJ7Logic::GetLandscapeGfxLogicType(graphics), amount, graphics, force, owner);
+    CLogicMap::PlaceLandscape(node, NJ7Logic::GetLandscapeGfxLogicType(graphics), amount, graphics, force,
+                              owner);
     NJ7Logic::CMapChangeBatch::End();
 }
 
@@ -206,7 +207,8 @@ void CLogicMacroMapWorld::SetHouseAt(int player, int graphics, int size, const C
         return;
     if (graphics >= 0)
         houses->CreateHouse(player, graphics, size, node, finished, -1);
-    else if (const NJ7Logic::SLogicMapNode* n = CLogicMap::GetNodeChecked(node); n && n->kind == NJ7Logic::NK_House)
+    else if (const NJ7Logic::SLogicMapNode* n = CLogicMap::GetNodeChecked(node);
+             n && n->kind == NJ7Logic::NK_House)
         houses->RemoveHouse(n->HouseIndex());
 }
 

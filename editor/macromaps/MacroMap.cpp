@@ -70,8 +70,8 @@ void CMacroMap::Clear()
     *this = CMacroMap();
 }
 
-void CMacroMap::Capture(const IMacroMapWorld& world, const char* name, bool objects, int x1, int y1, int x2, int y2,
-                        bool mirrorX, bool mirrorY)
+void CMacroMap::Capture(const IMacroMapWorld& world, const char* name, bool objects, int x1, int y1, int x2,
+                        int y2, bool mirrorX, bool mirrorY)
 {
     Clear();
     int* corners[] = {&x1, &y1, &x2, &y2};
@@ -171,7 +171,8 @@ void CMacroMap::Capture(const IMacroMapWorld& world, const char* name, bool obje
             return [&](const SMacroCreature& c)
             {
                 if (inside(c.position))
-                    list.push_back({int16_t(c.position.x - nx1), int16_t(c.position.y - ny1), c.job, c.tribe, c.player});
+                    list.push_back(
+                        {int16_t(c.position.x - nx1), int16_t(c.position.y - ny1), c.job, c.tribe, c.player});
             };
         };
         world.ForEachHuman(creatures(humans));
@@ -180,8 +181,9 @@ void CMacroMap::Capture(const IMacroMapWorld& world, const char* name, bool obje
             [&](const SMacroHouse& house)
             {
                 if (inside(house.position))
-                    houses.push_back({house.player, int16_t(house.position.x - nx1), int16_t(house.position.y - ny1),
-                                      house.graphics, house.size, uint8_t(house.finished)});
+                    houses.push_back({house.player, int16_t(house.position.x - nx1),
+                                      int16_t(house.position.y - ny1), house.graphics, house.size,
+                                      uint8_t(house.finished)});
             });
     }
     world.ForEachFishSwarm(
@@ -360,7 +362,8 @@ void CMacroMap::PasteLandscapes(IMacroMapWorld& world, const CMapPos& target, co
     }
 }
 
-void CMacroMap::PasteHeights(IMacroMapWorld& world, const CMapPos& target, int mode, const TFilter& filter) const
+void CMacroMap::PasteHeights(IMacroMapWorld& world, const CMapPos& target, int mode,
+                             const TFilter& filter) const
 {
     for (const SMacroValue& e : heights)
     {

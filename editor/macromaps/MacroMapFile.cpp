@@ -34,9 +34,9 @@ enum TMacroKey
     MK_Unknown
 };
 
-constexpr const char* kKeyNames[MK_Unknown] = {"version", "size",      "center", "patname", "pat",   "transname",
-                                               "trans",   "landname",  "land",   "hgt",     "veco",  "road",
-                                               "human",   "animal",    "house",  "fishswarm"};
+constexpr const char* kKeyNames[MK_Unknown] = {
+    "version", "size", "center", "patname", "pat",   "transname", "trans", "landname",
+    "land",    "hgt",  "veco",   "road",    "human", "animal",    "house", "fishswarm"};
 
 TMacroKey KeyOf(const char* name)
 {
@@ -63,7 +63,8 @@ int16_t ReadI16(Grundbau::CIniFileReader& ini)
 }
 
 // Drops the entries whose name index lies outside their name list.
-template <class TEntry> void DropUnnamed(std::vector<TEntry>& entries, const std::vector<SMacroMapName>& names)
+template <class TEntry>
+void DropUnnamed(std::vector<TEntry>& entries, const std::vector<SMacroMapName>& names)
 {
     std::erase_if(entries, [&](const TEntry& e) { return e.name < 0 || size_t(e.name) >= names.size(); });
 }

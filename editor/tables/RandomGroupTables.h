@@ -19,7 +19,7 @@ constexpr int kMaxGroupItems = 50;
 struct SLandscapeCategory
 {
     char name[50];
-    uint32_t subCount; // at most 20
+    uint32_t subCount;               // at most 20
     uint32_t subs[kMaxCategorySubs]; // each 0 .. 13
 };
 
@@ -62,7 +62,10 @@ public:
     // Empty until the category names are read.
     static const char* GetSubCategoryName(int sub);
     static const std::vector<SRandomLandscapeGroup>& GetLandscapeGroups() { return s_landscapeGroups; }
-    static const std::vector<SRandomLandscapeGroup>& GetLandscapeEditGroups() { return s_landscapeEditGroups; }
+    static const std::vector<SRandomLandscapeGroup>& GetLandscapeEditGroups()
+    {
+        return s_landscapeEditGroups;
+    }
     static const std::vector<SRandomPatternGroup>& GetPatternGroups() { return s_patternGroups; }
     static const std::vector<SRandomPatternGroup>& GetPatternEditGroups() { return s_patternEditGroups; }
 

@@ -14,8 +14,10 @@ namespace NJ7Editor
 
 constexpr const char* kLandscapeGroupsFile = "data\\edit\\randomGroups\\random_groups_landscapes.ini";
 constexpr const char* kPatternGroupsFile = "data\\edit\\randomGroups\\random_groups_patterns.ini";
-constexpr const char* kLandscapeEditGroupsFile = "data\\edit\\randomGroups\\random_groups_landscapes_edit_external.ini";
-constexpr const char* kPatternEditGroupsFile = "data\\edit\\randomGroups\\random_groups_patterns_edit_external.ini";
+constexpr const char* kLandscapeEditGroupsFile =
+    "data\\edit\\randomGroups\\random_groups_landscapes_edit_external.ini";
+constexpr const char* kPatternEditGroupsFile =
+    "data\\edit\\randomGroups\\random_groups_patterns_edit_external.ini";
 constexpr const char* kPatternPrioritiesFile = "Data\\Edit\\MapGeneration\\PatternPrioritys.ini";
 constexpr const char* kLandscapeElementsFile = "Data\\Edit\\MapGeneration\\LandscapeElements.ini";
 constexpr const char* kTransitionLandscapesFile = "Data\\Edit\\MapGeneration\\TransitionLandscapes.ini";

@@ -11,12 +11,13 @@ namespace EditorTest
 {
 
 constexpr const char* kDemoPatternGroups[20] = {
-    "grass", "meadow", "sand",     "beach",        "water",        "deep water", "swamp",
-    "desert", "earth", "rock",     "mountain",     "mountain all", "snow",       "ice",
-    "forest floor", "moss", "heath", "clay", "gravel", "lava"};
-constexpr const char* kDemoPatterns[20] = {
-    "grass", "meadow", "sand", "beach",  "water",       "deepwater", "swamp", "desert", "earth",  "rock",
-    "mountain", "mountainpeak", "snow", "ice", "forestfloor", "moss", "heath", "clay", "gravel", "lava"};
+    "grass",        "meadow", "sand",  "beach",    "water",        "deep water", "swamp",
+    "desert",       "earth",  "rock",  "mountain", "mountain all", "snow",       "ice",
+    "forest floor", "moss",   "heath", "clay",     "gravel",       "lava"};
+constexpr const char* kDemoPatterns[20] = {"grass",     "meadow",       "sand",   "beach",  "water",
+                                           "deepwater", "swamp",        "desert", "earth",  "rock",
+                                           "mountain",  "mountainpeak", "snow",   "ice",    "forestfloor",
+                                           "moss",      "heath",        "clay",   "gravel", "lava"};
 
 inline void FillDemoGraphics(NJ7Editor::CEditorGraphicsTable& gfx)
 {
@@ -24,13 +25,13 @@ inline void FillDemoGraphics(NJ7Editor::CEditorGraphicsTable& gfx)
         gfx.AddPatternEditGroup(group);
     for (int i = 0; i < 20; ++i)
         gfx.AddPattern(kDemoPatterns[i], i == 10 || i == 11 ? 2 : 1, {i == 11 ? 10 : i, i == 10 ? 11 : i});
-    const char* landscapes[] = {"oak", "pine", "birch", "stone", "bush", "reed", "flowers", "mushrooms", "rock pile",
-                                "cactus"};
+    const char* landscapes[] = {"oak",  "pine",    "birch",     "stone",     "bush",
+                                "reed", "flowers", "mushrooms", "rock pile", "cactus"};
     for (const char* landscape : landscapes)
         gfx.AddLandscape(landscape, 4);
     int point = 0;
-    for (const char* transition : {"grass_sand", "sand_water", "grass_meadow", "grass_rock", "grass_mountain",
-                                   "mountain_snow"})
+    for (const char* transition :
+         {"grass_sand", "sand_water", "grass_meadow", "grass_rock", "grass_mountain", "mountain_snow"})
         gfx.AddTransition(transition, ++point);
     for (const char* house : {"hut", "warehouse", "barracks"})
         gfx.AddHouse(house);

@@ -1,7 +1,7 @@
 // The map description and the editor document file: defaults, the golden documents byte for
 // byte, the three string length forms, what the file does not hold, and damaged files.
-#include "editor/document/DocArchive.h"
 #include "editor/document/DocumentFile.h"
+#include "editor/document/DocArchive.h"
 #include "editor/document/MapMetaDescription.h"
 
 #include "TestSupport.h"
@@ -27,7 +27,9 @@ std::vector<uint8_t> Golden(const char* name)
 
 size_t StringBytes(const CMapMetaDescription& d)
 {
-    auto form = [](const std::string& s) { return s.size() + (s.size() < 255 ? 1 : s.size() < 0xFFFE ? 3 : 7); };
+    auto form = [](const std::string& s) {
+        return s.size() + (s.size() < 255 ? 1 : s.size() < 0xFFFE ? 3 : 7);
+    };
     const MapTexts& t = d.texts;
     size_t n = form(t.mapName) + form(t.mapDescription) + form(t.briefingHeader) + form(t.briefingBody) +
                form(t.wonHeader) + form(t.wonBody) + form(t.lostHeader) + form(t.lostBody) +
@@ -184,7 +186,8 @@ TEST(MapMetaDescriptionTest, DamagedDocumentsLeaveTheDescriptionAsItWas)
     untouched.texts.mapName = "open map";
 
     // Every cut of the file fails; the open description stays.
-    for (size_t cut : {size_t(0), size_t(3), size_t(4), size_t(5), size_t(300), size_t(70300), golden.size() - 1})
+    for (size_t cut :
+         {size_t(0), size_t(3), size_t(4), size_t(5), size_t(300), size_t(70300), golden.size() - 1})
     {
         CMapMetaDescription d = untouched;
         std::string reason;
@@ -210,7 +213,8 @@ TEST(MapMetaDescriptionTest, DamagedDocumentsLeaveTheDescriptionAsItWas)
         {"relation", [](CMapMetaDescription& m) { m.players[12].diplomacy[3].relation = 0; }},
         {"control type", [](CMapMetaDescription& m) { m.players[2].controlType = 3; }},
         {"trade good", [](CMapMetaDescription& m) { m.players[3].tradeOffers[0].supplyGood = 56; }},
-        {"attack range", [](CMapMetaDescription& m) { m.players[1].aiConduct.attackPoints[9].attackRange = -1; }},
+        {"attack range",
+         [](CMapMetaDescription& m) { m.players[1].aiConduct.attackPoints[9].attackRange = -1; }},
         {"goal amount", [](CMapMetaDescription& m) { m.victory.goodAmount[0] = 501; }},
     };
     for (const SBad& b : bad)

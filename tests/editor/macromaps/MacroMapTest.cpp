@@ -1,7 +1,7 @@
 // Macro maps: reading the file, capturing a rectangle (with and without mirroring), pasting layer
 // by layer, the lookups, and the manager of the macro map folder.
-#include "editor/graphics/EditorGraphics.h"
 #include "editor/macromaps/MacroMap.h"
+#include "editor/graphics/EditorGraphics.h"
 #include "editor/macromaps/MacroMaps.h"
 
 #include "MacroMapFakeWorld.h"
@@ -127,7 +127,8 @@ TEST_F(MacroMapTest, FileKeysInAnyOrderAndCase)
     // land stays, the human with job -1 is not created.
     CFakeMacroWorld world(20, 20);
     world.houses.push_back({0, m.NodeTarget(9, 9, CMapPos(10, 10)), hut, 1, true});
-    world.Cell(m.CellTarget(3, 4, CMapPos(10, 10)).x, m.CellTarget(3, 4, CMapPos(10, 10)).y).display[1] = sand;
+    world.Cell(m.CellTarget(3, 4, CMapPos(10, 10)).x, m.CellTarget(3, 4, CMapPos(10, 10)).y).display[1] =
+        sand;
     PasteAll(m, world, CMapPos(10, 10));
     EXPECT_EQ(world.houses.size(), 2u);
     EXPECT_EQ(world.humans.size(), 2u);
@@ -161,9 +162,9 @@ TEST_F(MacroMapTest, CaptureRectangles)
         int width, height;
     };
     const SCase cases[] = {
-        {3, 3, 9, 9, false, 6, 6},    // (4, 4)..(10, 10)
-        {3, 3, 9, 9, true, 8, 8},     // (4, 4)..(12, 12)
-        {0, 0, 0, 0, false, 40, 30},  // the whole map
+        {3, 3, 9, 9, false, 6, 6},     // (4, 4)..(10, 10)
+        {3, 3, 9, 9, true, 8, 8},      // (4, 4)..(12, 12)
+        {0, 0, 0, 0, false, 40, 30},   // the whole map
         {-5, 9, 100, 3, false, 40, 6}, // clamped, swapped
     };
     CFakeMacroWorld world(40, 30);

@@ -84,7 +84,7 @@ TEST_F(GenerationTablesTest, DemoRootTablesAndMacroMaps)
     EXPECT_EQ(CRandomGroupTables::GetCategories()[0].subCount, 6u);
     EXPECT_STREQ(CRandomGroupTables::GetSubCategoryName(13), "Misc");
     const auto& edit = CRandomGroupTables::GetLandscapeEditGroups();
-    ASSERT_GT(edit.size(), 20u); // more than a dialog page
+    ASSERT_GT(edit.size(), 20u);     // more than a dialog page
     EXPECT_EQ(edit[5].mainCount, 1); // names no category: still under 0 and 0
     EXPECT_EQ(edit[5].mains[0], 0);
     EXPECT_EQ(edit[7].ignoreBlocks, 1);
@@ -107,7 +107,7 @@ TEST_F(GenerationTablesTest, DemoRootTablesAndMacroMaps)
     EXPECT_EQ(priorities.FindByGroup(11), 7);
     EXPECT_EQ(priorities.GetEntry(7)->heightBase, 150);
     EXPECT_EQ(priorities.GetEntry(7)->checkMaskCount, 2u);
-    EXPECT_EQ(priorities.FindByPointType(1), 2); // the highest entry with grass_sand
+    EXPECT_EQ(priorities.FindByPointType(1), 2);         // the highest entry with grass_sand
     EXPECT_EQ(priorities.PriorityOfPatternIndex(11), 7); // mountainpeak: groups 10 and 11
     EXPECT_EQ(priorities.GetEntry(9), nullptr);
 
@@ -144,10 +144,11 @@ TEST_F(GenerationTablesTest, TableRules)
     for (int i = 0; i < 31; ++i)
         priorities += "[PatternPriority]\nPatternDesc \"grass\" \"grass\"\n";
     priorities += "[PatternPriority]\n";
-    WriteNativeFile(dir.Native("prio.ini"),
-                    "[PatternPriority]\nTransitions \"grass_sand\" \"sand_water\" \"grass_meadow\" \"grass_rock\" "
-                    "\"grass_mountain\"\n[PatternPriority]\nCheckMasks \"grass\"\n" +
-                        priorities);
+    WriteNativeFile(
+        dir.Native("prio.ini"),
+        "[PatternPriority]\nTransitions \"grass_sand\" \"sand_water\" \"grass_meadow\" \"grass_rock\" "
+        "\"grass_mountain\"\n[PatternPriority]\nCheckMasks \"grass\"\n" +
+            priorities);
     CReportCapture reports;
     CRandomGroupTables::Load();
     // Three files missing; one warning each (the landscape edit file is there).
@@ -165,7 +166,7 @@ TEST_F(GenerationTablesTest, TableRules)
     ASSERT_EQ(table.GetCount(), 30); // the 31st section is ignored
     EXPECT_EQ(table.GetEntry(0)->transitionCount, 4u);
     EXPECT_EQ(table.GetEntry(0)->transitionPointType, 4); // that of the last one used
-    EXPECT_EQ(table.GetEntry(1)->isSet, 0);                // CheckMasks alone sets nothing
+    EXPECT_EQ(table.GetEntry(1)->isSet, 0);               // CheckMasks alone sets nothing
     EXPECT_EQ(table.GetEntry(2)->isSet, 1);
     EXPECT_EQ(table.GetEntry(29)->pattern, 0);
     EXPECT_EQ(table.PriorityOfPatternIndex(0), 29);
