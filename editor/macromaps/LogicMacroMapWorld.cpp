@@ -157,6 +157,7 @@ void CLogicMacroMapWorld::PlaceLandscape(const CMapPos& node, int graphics, int 
 {
     if (!node.IsInNodeGrid() || graphics < 0)
         return;
+    // Inside the caller's edit bracket this batch nests; alone, the placement is a batch of its own.
     NJ7Logic::CMapChangeBatch::Begin();
     CLogicMap::PlaceLandscape(node, NJ7Logic::GetLandscapeGfxLogicType(graphics), amount, graphics, force,
                               owner);
