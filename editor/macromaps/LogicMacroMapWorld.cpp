@@ -30,6 +30,10 @@ template <class TList, class FVisit> void VisitCreatures(const FVisit& visit)
         if (!list->IsInUse(i) || creature->moveable < 0 || creature->moveable >= moveables->GetCapacity())
             continue;
         const NJ7Logic::CMapMoveable* m = moveables->GetRecord(creature->moveable);
+        // A creature stands where its map moveable was placed; one not placed stands nowhere (the
+        // creature records place them; until they land, no creature is captured).
+        if (!m->placed)
+            continue;
         // An animal's type stands where a human's tribe does.
         int tribe;
         if constexpr (requires { creature->tribe; })

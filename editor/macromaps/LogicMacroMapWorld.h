@@ -3,6 +3,7 @@
 //
 // Stand-in until the engine's display grid registers: display patterns are the logic patterns,
 // and transitions and vertex colours live in this object (one byte per triangle slot and cell).
+// Creatures are visited where their map moveables were placed, which the creature records do.
 #pragma once
 
 #include "editor/macromaps/MacroMapWorld.h"
