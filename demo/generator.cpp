@@ -17,6 +17,7 @@
 #include "base/core/System.h"
 
 #include "GameRootArgument.h"
+#include "editor_data.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -353,6 +354,7 @@ int main(int argc, char** argv)
     GB_File_CreateDirectories("UserMaps");
     GB_File_CreateDirectories("MapShots");
     Check(WriteEditorPalette(), "the editor palette");
+    Check(WriteEditorDemoData(), "the editor's macro maps and template pictures");
     // What goes under LibSource\Data exists only in the archive.
     WriteGuiResources("LibSource\\Data");
     // The data archive that game.ini names; its members exist only there (stored lower-cased,

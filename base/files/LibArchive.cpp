@@ -5,6 +5,7 @@
 #include "base/core/NoCase.h"
 
 #include <cstring>
+#include <sys/stat.h>
 #include <unordered_set>
 
 namespace Grundbau
@@ -248,38 +249,70 @@ struct SPackItem
     uint32_t size; // measured when collected
 };
 
-void CollectFiles(const std::string& folder, const std::string& relative, const char* pattern, bool recurse,
-                  const std::string& prefix, std::vector<SPackItem>& items)
+// One walk of the tree collects the members; it stops at the first file the format cannot hold.
+struct SPackWalk
+{
+    const char* pattern;
+    bool recurse;
+    std::string prefix;
+    std::vector<SPackItem> items;
+    std::unordered_set<std::string> names; // the stored names so far
+    bool refused = false;
+};
+
+void Refuse(SPackWalk& walk, const std::string& file, const char* why)
+{
+    GB_Warning("Grundbau::GB_LibArchive_Pack\n\nfile %s - %s; nothing written", file.c_str(), why);
+    walk.refused = true;
+}
+
+void CollectFiles(const std::string& folder, const std::string& relative, SPackWalk& walk)
 {
     std::vector<SDiskEntry> entries;
     if (!GB_File_ListFolder(folder.c_str(), entries))
         return;
-    if (recurse)
+    // Only sub-folders whose name begins with '.' are left out; such files are members like any.
+    if (walk.recurse)
         for (const SDiskEntry& e : entries)
-            if (e.isFolder && e.name[0] != '.')
-                CollectFiles(folder + "\\" + e.name, relative + e.name + "\\", pattern, recurse, prefix, items);
+            if (e.isFolder && e.name[0] != '.' && !walk.refused)
+                CollectFiles(folder + "\\" + e.name, relative + e.name + "\\", walk);
     for (const SDiskEntry& e : entries)
     {
-        if (e.isFolder || e.name[0] == '.' || !GB_File_MatchPattern(pattern, e.name.c_str()))
+        if (walk.refused)
+            return;
+        if (e.isFolder || !GB_File_MatchPattern(walk.pattern, e.name.c_str()))
             continue;
         SPackItem item;
         item.readPath = folder + "\\" + e.name;
-        item.stored = prefix + "\\" + relative + e.name;
+        // Symbolic links are not followed: the pack holds what lies in the tree itself.
+        struct stat st;
+        const std::string native = GB_File_NativePath(item.readPath.c_str());
+        if (::lstat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        item.stored = walk.prefix + "\\" + relative + e.name;
         for (char& c : item.stored)
             c = static_cast<char>(Lower(static_cast<uint8_t>(c)));
         if (item.stored.size() >= static_cast<size_t>(GB_MAX_PATH))
         {
-            GB_Warning("Grundbau::GB_LibArchive_Pack\n\nfile %s - the stored name is longer than %d characters, "
-                       "skipped",
-                       item.readPath.c_str(), GB_MAX_PATH - 1);
-            continue;
+            Refuse(walk, item.readPath, "the stored name would be longer than 259 characters");
+            return;
+        }
+        if (static_cast<uint64_t>(st.st_size) > 0xFFFFFFFFu)
+        {
+            Refuse(walk, item.readPath, "larger than an archive member can be");
+            return;
+        }
+        if (!walk.names.insert(item.stored).second)
+        {
+            Refuse(walk, item.readPath, "another file has the same name when lower-cased");
+            return;
         }
         CFile file(item.readPath.c_str(), false);
         if (!file.OpenForReading(false))
             continue; // files that cannot be opened are skipped
-        item.size = file.Size();
+        item.size = static_cast<uint32_t>(st.st_size);
         item.checksum = GB_LibArchive_NameChecksum(item.stored.c_str());
-        items.push_back(std::move(item));
+        walk.items.push_back(std::move(item));
     }
 }
 
@@ -313,14 +346,17 @@ bool GB_LibArchive_Pack(const char* folder, const char* pattern, bool recurse, c
     std::string base = folder;
     while (base.size() > 1 && base.back() == '\\')
         base.pop_back();
-    std::vector<SPackItem> items;
+    SPackWalk walk;
+    walk.pattern = pattern ? pattern : "*.*";
+    walk.recurse = recurse;
     // A prefix given with a closing backslash must not double the separator of the stored names.
-    std::string stem = prefix ? prefix : "";
-    while (!stem.empty() && stem.back() == '\\')
-        stem.pop_back();
-    CollectFiles(base, "", pattern ? pattern : "*.*", recurse, stem, items);
-    if (items.empty())
+    walk.prefix = prefix ? prefix : "";
+    while (!walk.prefix.empty() && walk.prefix.back() == '\\')
+        walk.prefix.pop_back();
+    CollectFiles(base, "", walk);
+    if (walk.refused || walk.items.empty())
         return false;
+    const std::vector<SPackItem>& items = walk.items;
 
     // Folders: "\" first, then every directory prefix of the stored names in collection order.
     std::vector<std::string> folders{"\\"};

@@ -83,10 +83,14 @@ private:
 };
 
 // Packs the files of a folder into a new archive (the map pack writer and the demo data archive).
-// Walks the folder (sub-folders first when recursing, names beginning with '.' skipped, then the
-// files matching the pattern, both in name order), stores each file as prefix + "\" + its
-// relative path, lower-cased, and writes the archive through a temporary file. Returns false,
-// with the old archive kept, when the folder holds no readable file or writing fails.
+// One walk of the folder (sub-folders first when recursing, then the files matching the pattern,
+// both in name order) collects every file; sub-folders whose name begins with '.' are left out,
+// files of any name are not, and symbolic links are not followed. Each file is stored as
+// prefix + "\" + its relative path, lower-cased, and the archive is written through a temporary
+// file. Returns false, with the old archive kept, when the folder holds no readable file, when
+// the tree cannot be stored (two names equal once lower-cased, a stored name over 259
+// characters, a member or an archive beyond the format's 32-bit sizes; each is reported) or when
+// writing fails.
 bool GB_LibArchive_Pack(const char* folder, const char* pattern, bool recurse, const char* archivePath,
                         const char* prefix);
 

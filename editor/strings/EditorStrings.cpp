@@ -1,0 +1,47 @@
+#include "editor/strings/EditorStrings.h"
+
+namespace NJ7Editor
+{
+namespace
+{
+
+struct SEditorString
+{
+    int id;
+    const char* text;
+};
+
+constexpr SEditorString kStrings[] = {
+    {132, "Player0"},
+    {133, "Player1"},
+    {134, "Player2"},
+    {135, "Player3"},
+    {139, "Anonymous"},
+    {140, "My Map"},
+    {141, "User Map"},
+    {142, "This map was created with the editor."},
+    {143, "Mission completed!"},
+    {144, "You have completed the mission!"},
+    {145, "Mission failed!"},
+    {146, "You have failed the mission!"},
+    {147, "This map was created with the editor."},
+    {148, "Position A has been found!"},
+    {149, "Position B has been found!"},
+    {151, "Player %d has died."},
+    {152, "Player %d was sighted."},
+    {153, "Player %d is now hostile."},
+    {154, "Player %d is now neutral."},
+    {155, "Player %d is now friendly."},
+};
+
+} // namespace
+
+const char* GetEditorString(int id)
+{
+    for (const SEditorString& s : kStrings)
+        if (s.id == id)
+            return s.text;
+    return "";
+}
+
+} // namespace NJ7Editor
