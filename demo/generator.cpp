@@ -17,6 +17,7 @@
 #include "base/core/System.h"
 
 #include "GameRootArgument.h"
+#include "engine_data.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -355,6 +356,7 @@ int main(int argc, char** argv)
     Check(WriteEditorPalette(), "the editor palette");
     // What goes under LibSource\Data exists only in the archive.
     WriteGuiResources("LibSource\\Data");
+    Check(WriteEngineGraphics("LibSource\\Data"), "the engine graphics");
     // The data archive that game.ini names; its members exist only there (stored lower-cased,
     // referenced in mixed case).
     GB_File_CreateDirectories("Datax\\Libs");
