@@ -80,7 +80,12 @@ void CEngine2D::SaveEngineGroup(NJ7Logic::CChunkStream& stream)
     if (const CParticleSystem* particles = CParticleSystem::GetInstance())
         particles->Save(stream);
     else
-        CParticleSystem().Save(stream);
+    {
+        // No emitters: all slots free, the highest index 0.
+        stream.BeginChunk(CParticleSystem::kChunkTag, CParticleSystem::kChunkVersion);
+        stream.WriteFill(0, int(sizeof(SParticleEmitter)) * CParticleSystem::kEmitters + 4);
+        stream.EndChunk();
+    }
     if (const CMusicController* music = CMusicController::GetInstance())
         music->SaveState(stream);
     if (const CWeatherMap* weather = CWeatherMap::GetInstance())
