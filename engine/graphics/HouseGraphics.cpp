@@ -381,6 +381,34 @@ const SGfxHouse* CHouseGraphics::GetHouse(int index) const
     return index >= 0 && size_t(index) < m_houses.size() ? &m_houses[size_t(index)] : nullptr;
 }
 
+int HouseOverlayBob(const SHouseOverlay& overlay, unsigned tick)
+{
+    if (overlay.frameCount <= 0)
+        return -1;
+    const unsigned period = overlay.period < 1 ? 1u : unsigned(overlay.period);
+    const int count = overlay.frameCount > SHouseOverlay::kMaxFrames ? SHouseOverlay::kMaxFrames : overlay.frameCount;
+    return overlay.frames[(tick / period) % unsigned(count)];
+}
+
+int ConstructionLayerTime(const SHouseConstructionLayer& layer, int percent)
+{
+    if (layer.to < percent)
+        return 256;
+    if (layer.to <= layer.from)
+        return percent >= layer.from ? 255 : 0;
+    long long revealed = (long long)(percent - layer.from) * 100 / (layer.to - layer.from);
+    long long time = revealed * 255 / 100;
+    return int(time < 0 ? 0 : time > 255 ? 255 : time);
+}
+
+int RuinTime(int elapsed, int duration)
+{
+    if (duration <= 0)
+        return 255;
+    long long time = (long long)elapsed * 255 / duration;
+    return int(time < 0 ? 0 : time > 255 ? 255 : time);
+}
+
 bool GetHouseGfxParts(int index, int size, SHouseGfxParts& parts)
 {
     CHouseGraphics* houses = CHouseGraphics::GetInstance();

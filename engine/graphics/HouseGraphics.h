@@ -119,6 +119,16 @@ private:
     std::vector<SGfxHouse> m_houses;
 };
 
+// The phase rules of house drawing, safe for any value the data hold.
+// The frame an overlay shows at a game tick: frames[(tick / period) mod count]; -1 for an overlay
+// without frames. A period below 1 counts as 1.
+int HouseOverlayBob(const SHouseOverlay& overlay, unsigned tick);
+// How far a construction layer is revealed at a build percentage, 0..255 (256: complete, the
+// percentage is past its end). A layer whose bounds are equal is complete once it is reached.
+int ConstructionLayerTime(const SHouseConstructionLayer& layer, int percent);
+// 255 x elapsed / duration of a demolished house, held to 0..255; 255 for a duration of 0.
+int RuinTime(int elapsed, int duration);
+
 // The parts the editor's previews need; false for an index or size outside the table.
 struct SHouseGfxParts
 {

@@ -4,7 +4,10 @@
 #include "engine/core/BobLibraryRegistry.h"
 #include "engine/core/EngineIni.h"
 #include "engine/graphics/PaletteGraphics.h"
+#include "logic/core/GameClock.h"
+#include "logic/Game.h"
 #include "logic/map/MapArea.h"
+
 
 #include <cstdio>
 #include <string>
@@ -292,6 +295,32 @@ int CLandscapeGraphics::GetFollowUp(int gfx, int key) const
         if (link.kind == key)
             return link.landscape;
     return -1;
+}
+
+bool g_RealTimeAnimation = false;
+
+unsigned GetAnimationTick()
+{
+    if (g_RealTimeAnimation)
+        return NJ7Logic::GetSystemMilliseconds() / 83u;
+    return unsigned(NJ7Logic::g_GameState.identity.clock.tick);
+}
+
+int ChooseLandscapeBob(const SGfxLandscape& record, unsigned value, int phase, bool drawing)
+{
+    const SLandscapeFrameList* list = record.FindFrameList(value);
+    if (!list || list->frames.empty())
+        return -1;
+    const int count = int(list->frames.size());
+    unsigned frame = 0;
+    if (drawing && record.progressFrames)
+    {
+        long long f = (long long)count * phase / 100;
+        frame = unsigned(f < 0 ? 0 : f > count - 1 ? count - 1 : f);
+    }
+    else if (record.loopAnimation)
+        frame = unsigned(phase) + GetAnimationTick();
+    return list->frames[frame % unsigned(count)];
 }
 
 int FindLandscapeIndex(const char* name)

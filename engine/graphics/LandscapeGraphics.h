@@ -86,12 +86,13 @@ public:
     const SGfxLandscape* GetLandscape(int index) const;
 
     // The fixed tables, -1 where a name is absent.
-    int GetFire(int i) const { return m_fire[i % kFixedCount]; }
-    int GetSmoke(int i) const { return m_smoke[i % kFixedCount]; }
-    int GetIncense(int i) const { return m_incense[i % kFixedCount]; }
-    int GetWall(int i) const { return m_wall[i % kFixedCount]; }
+    // Any i picks an entry (i mod 5, negative ones counted from the end too).
+    int GetFire(int i) const { return m_fire[Slot(i, kFixedCount)]; }
+    int GetSmoke(int i) const { return m_smoke[Slot(i, kFixedCount)]; }
+    int GetIncense(int i) const { return m_incense[Slot(i, kFixedCount)]; }
+    int GetWall(int i) const { return m_wall[Slot(i, kFixedCount)]; }
     // Gate kinds 0 "gate_02", 1 "gate_01", 2 "gate_03"; open ones are the "_open" names.
-    int GetGate(int kind, bool open) const { return m_gate[kind % 3][open ? 0 : 1]; }
+    int GetGate(int kind, bool open) const { return m_gate[Slot(kind, 3)][open ? 0 : 1]; }
 
     // The logic's view of the records.
     int GetCount() const override { return int(m_landscapes.size()); }
@@ -103,12 +104,23 @@ public:
     int GetFollowUp(int gfx, int key) const override;
 
 private:
+    static int Slot(int i, int n) { return (i % n + n) % n; }
     void l_Read();
 
     std::vector<SGfxLandscape> m_landscapes;
     int m_fire[kFixedCount], m_smoke[kFixedCount], m_incense[kFixedCount], m_wall[kFixedCount];
     int m_gate[3][2];
 };
+
+// Animated frames advance with the system clock (milliseconds / 83) while this is set, with the
+// game tick otherwise. The editor sets it around its renders, since the game clock stands still.
+extern bool g_RealTimeAnimation;
+unsigned GetAnimationTick();
+
+// The bob a landscape shows for a value and a phase: the frame list of the value; with progress
+// frames (while drawing) the frame of the phase as a percentage, with loop animation the phase
+// plus the animation tick, else the first frame. -1 when no frame list fits the value.
+int ChooseLandscapeBob(const SGfxLandscape& record, unsigned value, int phase, bool drawing);
 
 // The landscape index of a name through the manager; -1 without one.
 int FindLandscapeIndex(const char* name);
