@@ -1,7 +1,9 @@
 #include "EngineFixture.h"
 
 #include "base/core/Bytes.h"
+#include "engine/display/HouseGfxTable.h"
 #include "engine/particles/ParticleSystem.h"
+#include "logic/objects/ObjectLists.h"
 #include "engine/sound/MusicController.h"
 #include "engine/weather/WeatherMap.h"
 #include "logic/store/DisplayGridChunks.h"
@@ -142,4 +144,26 @@ TEST_F(EngineGroupTest, AWeatherGridOfImpossibleSizeIsRefused)
     EXPECT_FALSE(LoadGroup(bytes));
     EXPECT_EQ(CWeatherMap::GetInstance()->GetWidth(), 4);
     EXPECT_EQ(CWeatherMap::GetInstance()->GetCells().size(), 16u);
+}
+
+TEST_F(EngineGroupTest, HouseDisplayRecordsTravelForTheUsedSlotsInOrder)
+{
+    NJ7Logic::CHouseList& houses = *NJ7Logic::CHouseList::GetInstance();
+    const int first = houses.CreateHouse(0, 0, 0, NJ7Logic::CMapPos(10, 10), true, 0);
+    const int second = houses.CreateHouse(0, 0, 0, NJ7Logic::CMapPos(20, 10), true, 0);
+    const int third = houses.CreateHouse(0, 0, 0, NJ7Logic::CMapPos(30, 10), true, 0);
+    ASSERT_GE(third, 0);
+    houses.RemoveHouse(second);
+    CHouseGfxTable& table = *CHouseGfxTable::GetInstance();
+    table.GetRecord(first)->burningCount = 2;
+    table.GetRecord(third)->burning[7] = 1;
+    table.GetRecord(third)->selected = 1; // not part of the stored record
+    const std::string saved = SaveGroup();
+    table.ClearRecord(first, true);
+    table.ClearRecord(third, true);
+    ASSERT_TRUE(LoadGroup(saved));
+    EXPECT_EQ(table.GetRecord(first)->burningCount, 2);
+    EXPECT_EQ(table.GetRecord(third)->burning[7], 1);
+    EXPECT_EQ(table.GetRecord(third)->selected, 0);
+    EXPECT_EQ(SaveGroup(), saved);
 }
