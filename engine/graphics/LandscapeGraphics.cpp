@@ -1,6 +1,7 @@
 #include "engine/graphics/LandscapeGraphics.h"
 
 #include "base/core/Bytes.h"
+#include "base/raster/BobManager.h"
 #include "engine/core/BobLibraryRegistry.h"
 #include "engine/core/EngineIni.h"
 #include "engine/graphics/PaletteGraphics.h"
@@ -321,6 +322,25 @@ int ChooseLandscapeBob(const SGfxLandscape& record, unsigned value, int phase, b
     else if (record.loopAnimation)
         frame = unsigned(phase) + GetAnimationTick();
     return list->frames[frame % unsigned(count)];
+}
+
+bool SBobFrameList::Append(Grundbau::CBobManager* library, int bob, int x, int y)
+{
+    if (count >= kCapacity || !library || !library->HasBob(bob))
+        return false;
+    frames[count++] = {library, bob, x, y};
+    return true;
+}
+
+int CollectLandscapeFrame(const SGfxLandscape& record, unsigned value, int phase, SBobFrameList& list)
+{
+    list.Clear();
+    if (record.frameLists.empty())
+        return 0;
+    const int bob = ChooseLandscapeBob(record, value, phase, false);
+    if (bob < 0)
+        return -1;
+    return list.Append(record.bobLibrary, bob, 0, 0) ? 1 : 0;
 }
 
 int FindLandscapeIndex(const char* name)

@@ -122,6 +122,28 @@ unsigned GetAnimationTick();
 // plus the animation tick, else the first frame. -1 when no frame list fits the value.
 int ChooseLandscapeBob(const SGfxLandscape& record, unsigned value, int phase, bool drawing);
 
+// The frames one object shows, for selection outlines and previews.
+struct SBobFrameList
+{
+    static constexpr int kCapacity = 20;
+    struct SFrame
+    {
+        Grundbau::CBobManager* library;
+        int bob;
+        int x, y;
+    };
+    int count = 0;
+    SFrame frames[kCapacity] = {};
+
+    void Clear() { count = 0; }
+    // False when the list is full or the library has no such bob.
+    bool Append(Grundbau::CBobManager* library, int bob, int x, int y);
+};
+
+// Clears the list and appends the frame the record shows now: 0 when it has no frame lists, -1
+// when no list fits the value, else whether the frame was appended (progress frames aside).
+int CollectLandscapeFrame(const SGfxLandscape& record, unsigned value, int phase, SBobFrameList& list);
+
 // The landscape index of a name through the manager; -1 without one.
 int FindLandscapeIndex(const char* name);
 

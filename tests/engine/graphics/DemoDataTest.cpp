@@ -133,6 +133,15 @@ TEST_F(DemoEngineTest, LandscapesServeEveryLogicTypeAndTheFixedNames)
     EXPECT_TRUE(landscapes.GetLandscape(young)->progressFrames);
     EXPECT_EQ(GetLandscapeGfxFollowUp(young, 13), landscapes.FindByName("oak"));
     EXPECT_NE(GetLandscapeGfxArea(young, 0, MA_Block), nullptr);
+    // The frame of a grown tree, for outlines; a value below the lowest list finds none.
+    SBobFrameList frames;
+    EXPECT_EQ(CollectLandscapeFrame(*oak, 10, 0, frames), 1);
+    EXPECT_EQ(frames.count, 1);
+    EXPECT_EQ(frames.frames[0].bob, 10);
+    EXPECT_EQ(frames.frames[0].library, oak->bobLibrary);
+    const SGfxLandscape* pile = GetLandscapeGfxRecord(landscapes.FindByName("pile of wood"));
+    EXPECT_EQ(CollectLandscapeFrame(*pile, 0, 0, frames), -1);
+    EXPECT_EQ(frames.count, 0);
     // The logic reads the type followed by the maximum valency.
     const int* info = GetLandscapeGfxLogicInfo(landscapes.FindByName("oak"));
     EXPECT_EQ(info[0], 4);
