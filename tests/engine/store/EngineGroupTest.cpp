@@ -4,6 +4,9 @@
 #include "engine/display/HouseGfxTable.h"
 #include "engine/particles/ParticleSystem.h"
 #include "logic/objects/ObjectLists.h"
+#include "logic/store/SaveGame.h"
+
+#include <cstring>
 #include "engine/sound/MusicController.h"
 #include "engine/weather/WeatherMap.h"
 #include "logic/store/DisplayGridChunks.h"
@@ -166,4 +169,43 @@ TEST_F(EngineGroupTest, HouseDisplayRecordsTravelForTheUsedSlotsInOrder)
     EXPECT_EQ(table.GetRecord(third)->burning[7], 1);
     EXPECT_EQ(table.GetRecord(third)->selected, 0);
     EXPECT_EQ(SaveGroup(), saved);
+}
+
+namespace
+{
+void FixedTime(int32_t (&time)[7])
+{
+    const int32_t fixed[7] = {2026, 12, 15, 16, 0, 0, 0};
+    std::memcpy(time, fixed, sizeof(time));
+}
+
+std::string SaveFile(const char* name)
+{
+    char path[Grundbau::GB_MAX_PATH];
+    EXPECT_TRUE(NJ7Logic::CSaveGameList::MakeSavePath(name, path, sizeof(path)));
+    std::string native = path;
+    for (char& c : native)
+        if (c == '\\')
+            c = '/';
+    return TestSupport::ReadNativeFile(native);
+}
+} // namespace
+
+TEST_F(EngineGroupTest, AWholeSaveGameWithTheEngineReadsBackAndWritesTheSameBytes)
+{
+    NJ7Logic::SetSaveTimeSource(&FixedTime);
+    NJ7Logic::CHouseList::GetInstance()->CreateHouse(0, 0, 0, NJ7Logic::CMapPos(10, 10), true, 0);
+    CHouseGfxTable::GetInstance()->GetRecord(0)->burningCount = 3;
+    CParticleSystem::GetInstance()->AddEmitter(0, 4, 4, 0, 0, 5, 77);
+    ASSERT_TRUE(NJ7Logic::SaveGame("first", "with the engine", 1));
+    m_game.CreateGame(30, 30, false, nullptr, 0);
+    ASSERT_TRUE(NJ7Logic::LoadGame("first", false));
+    EXPECT_EQ(CHouseGfxTable::GetInstance()->GetRecord(0)->burningCount, 3);
+    EXPECT_EQ(CParticleSystem::GetInstance()->GetEmitter(0).key, 77);
+    EXPECT_EQ(CWeatherMap::GetInstance()->GetWidth(), 4);
+    ASSERT_TRUE(NJ7Logic::SaveGame("second", "with the engine", 1));
+    NJ7Logic::SetSaveTimeSource(nullptr);
+    const std::string first = SaveFile("first"), second = SaveFile("second");
+    EXPECT_NE(first.find("ohDD"), std::string::npos); // the engine's house records, tag stored reversed
+    EXPECT_TRUE(first == second) << first.size() << " / " << second.size();
 }
