@@ -37,9 +37,18 @@ void Check(bool ok, const std::string& what)
 }
 
 // Indices of the shared layout.
-int Cube(int r, int g, int b) { return 16 + 36 * r + 6 * g + b; }
-int Accent(int level) { return 240 + (level < 0 ? 0 : level > 15 ? 15 : level); }
-int Grey(int level) { return 1 + (level < 0 ? 0 : level > 14 ? 14 : level); }
+int Cube(int r, int g, int b)
+{
+    return 16 + 36 * r + 6 * g + b;
+}
+int Accent(int level)
+{
+    return 240 + (level < 0 ? 0 : level > 15 ? 15 : level);
+}
+int Grey(int level)
+{
+    return 1 + (level < 0 ? 0 : level > 14 ? 14 : level);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Palettes
@@ -69,10 +78,11 @@ void FillLayout(CPalette& palette, SHue accent, const std::function<CColor(CColo
             palette[i] = tone(palette[i]);
 }
 
-const SHue kTribeHues[7] = {{200, 40, 30}, {40, 90, 200}, {220, 180, 40}, {60, 160, 60},
+const SHue kTribeHues[7] = {{200, 40, 30},  {40, 90, 200},  {220, 180, 40}, {60, 160, 60},
                             {150, 60, 170}, {230, 120, 30}, {90, 200, 200}};
-const SHue kPlayerHues[10] = {{220, 30, 30}, {30, 60, 220}, {240, 220, 30}, {30, 170, 40}, {240, 130, 20},
-                              {150, 40, 190}, {30, 200, 210}, {240, 240, 240}, {60, 60, 60}, {230, 100, 170}};
+const SHue kPlayerHues[10] = {{220, 30, 30},  {30, 60, 220},  {240, 220, 30}, {30, 170, 40},
+                              {240, 130, 20}, {150, 40, 190}, {30, 200, 210}, {240, 240, 240},
+                              {60, 60, 60},   {230, 100, 170}};
 
 void WritePalette(const char* file, const CPalette& palette)
 {
@@ -101,10 +111,12 @@ void WritePalettes(const char* archiveSource)
     std::string archived = std::string(archiveSource) + "\\Engine2D\\Bin\\Palettes";
     GB_File_CreateDirectories(archived.c_str());
     WriteLayoutPalette(archived, "Gui_Bubbles.PCX", {250, 250, 250});
-    WriteLayoutPalette(folder, "House_Sepia.pcx", {200, 150, 90}, [](CColor c) {
-        int l = (c.red * 3 + c.green * 6 + c.blue) / 10;
-        return CColor(l, l * 4 / 5, l * 3 / 5);
-    });
+    WriteLayoutPalette(folder, "House_Sepia.pcx", {200, 150, 90},
+                       [](CColor c)
+                       {
+                           int l = (c.red * 3 + c.green * 6 + c.blue) / 10;
+                           return CColor(l, l * 4 / 5, l * 3 / 5);
+                       });
     char name[40];
     for (int t = 0; t < 7; ++t)
     {
@@ -126,12 +138,14 @@ void WritePalettes(const char* archiveSource)
 
     // Blocks 0..9: the player colours; 10..15: skin, cloth and hair for the random palettes.
     CPalette colours;
-    const SHue blocks[16] = {kPlayerHues[0], kPlayerHues[1], kPlayerHues[2], kPlayerHues[3], kPlayerHues[4],
-                             kPlayerHues[5], kPlayerHues[6], kPlayerHues[7], kPlayerHues[8], kPlayerHues[9],
-                             {240, 200, 170}, {150, 100, 70}, {200, 40, 40}, {40, 160, 50}, {40, 70, 200}, {50, 35, 25}};
+    const SHue blocks[16] = {kPlayerHues[0], kPlayerHues[1], kPlayerHues[2],  kPlayerHues[3],
+                             kPlayerHues[4], kPlayerHues[5], kPlayerHues[6],  kPlayerHues[7],
+                             kPlayerHues[8], kPlayerHues[9], {240, 200, 170}, {150, 100, 70},
+                             {200, 40, 40},  {40, 160, 50},  {40, 70, 200},   {50, 35, 25}};
     for (int b = 0; b < 16; ++b)
         for (int l = 0; l < 16; ++l)
-            colours[b * 16 + l] = CColor(blocks[b].r * (l + 4) / 19, blocks[b].g * (l + 4) / 19, blocks[b].b * (l + 4) / 19);
+            colours[b * 16 + l] =
+                CColor(blocks[b].r * (l + 4) / 19, blocks[b].g * (l + 4) / 19, blocks[b].b * (l + 4) / 19);
     WritePalette((folder + "\\Player_Colours.pcx").c_str(), colours);
 
     // The terrain's vertex colours: entry 0 leaves the ground as it is.
@@ -159,7 +173,8 @@ void WriteTexture(const std::string& path, SHue base, int texture)
     for (int i = 0; i < 256; ++i)
     {
         int f = 70 + i * 60 / 255; // 70 % .. 130 %
-        palette[i] = CColor(std::min(255, base.r * f / 100), std::min(255, base.g * f / 100), std::min(255, base.b * f / 100));
+        palette[i] = CColor(std::min(255, base.r * f / 100), std::min(255, base.g * f / 100),
+                            std::min(255, base.b * f / 100));
     }
     CBitmap bitmap(256, 256, GB_PIXEL_8);
     for (int y = 0; y < 256; ++y)
@@ -210,8 +225,7 @@ public:
     int H() const { return m_bitmap.GetHeight(); }
     void Dot(int x, int y, int index)
     {
-        if (x >= 0 && y >= 0 && x < W() && y < H())
-            m_bitmap.SetPixel(x, y, index);
+        if (x >= 0 && y >= 0 && x < W() && y < H()) m_bitmap.SetPixel(x, y, index);
     }
     void Rect(int x, int y, int w, int h, int index)
     {
@@ -243,7 +257,10 @@ private:
 };
 
 // Objects stand on their node: the hot spot is the middle of the bottom row.
-void Add(CBobEncoder& encoder, const CCanvas& canvas) { encoder.AddSprite(canvas.Bitmap(), canvas.W() / 2, canvas.H() - 1, 0); }
+void Add(CBobEncoder& encoder, const CCanvas& canvas)
+{
+    encoder.AddSprite(canvas.Bitmap(), canvas.W() / 2, canvas.H() - 1, 0);
+}
 
 void Tree(CBobEncoder& encoder, int size)
 {
@@ -281,7 +298,10 @@ void Strokes(CBobEncoder& encoder, int colour, int count, int height)
 }
 
 // The colour of a good's pile: a spread over the colour cube.
-int PileColour(int k) { return Cube(1 + k % 5, 1 + (k * 2) % 5, 1 + (k * 3) % 5); }
+int PileColour(int k)
+{
+    return Cube(1 + k % 5, 1 + (k * 2) % 5, 1 + (k * 3) % 5);
+}
 
 CBobManager* BuildLandscapeSprites()
 {
@@ -293,7 +313,7 @@ CBobManager* BuildLandscapeSprites()
     Blob(e, 14, 10, Grey(7), Grey(11));
     Blob(e, 24, 16, Grey(6), Grey(10));
     Strokes(e, Cube(1, 4, 0), 6, 10); // 15: reed, grass
-    {                                  // 16: flowers
+    {                                 // 16: flowers
         CCanvas c(14, 8);
         for (int k = 0; k < 5; ++k)
             c.Disc(2 + k * 2, 2 + k % 2 * 3, 1, 1, k % 2 ? Cube(5, 5, 0) : Cube(5, 1, 3));
@@ -348,7 +368,7 @@ CBobManager* BuildLandscapeSprites()
         Add(e, c);
     }
     Blob(e, 6, 6, Accent(10), Accent(15)); // 35: plan marker
-    {                                       // 36: signpost
+    {                                      // 36: signpost
         CCanvas c(12, 16);
         c.Rect(5, 2, 2, 14, Cube(2, 1, 0));
         c.Rect(0, 2, 12, 4, Cube(3, 2, 1));
@@ -362,13 +382,13 @@ CBobManager* BuildLandscapeSprites()
         Add(e, c);
     }
     Blob(e, 8, 8, Cube(3, 3, 3), Cube(4, 4, 4)); // 71: anything else
-    {                                             // 72: opened chest
+    {                                            // 72: opened chest
         CCanvas c(12, 12);
         c.Rect(0, 5, 12, 7, Cube(3, 2, 0));
         c.Rect(0, 0, 12, 3, Cube(4, 4, 0));
         Add(e, c);
     }
-    {                                             // 73: mushroom
+    { // 73: mushroom
         CCanvas c(8, 8);
         c.Rect(3, 4, 2, 4, Grey(13));
         c.Disc(4, 3, 3, 2, Cube(5, 0, 0));
@@ -395,15 +415,15 @@ CBobManager* BuildHouseSprites()
         Add(e, c);
     }
     Box(e, 30, 6, Cube(3, 2, 1), Grey(8)); // 54: foundation
-    {                                     // 55: frame
+    {                                      // 55: frame
         CCanvas c(30, 28);
         for (int x = 2; x < 30; x += 8)
             c.Rect(x, 0, 2, 28, Cube(3, 2, 1));
         c.Rect(0, 0, 30, 2, Cube(3, 2, 1));
         Add(e, c);
     }
-    Box(e, 6, 9, Grey(2), Grey(2));             // 56: open door
-    Box(e, 6, 9, Cube(2, 1, 0), Cube(3, 2, 0)); // 57: closed door
+    Box(e, 6, 9, Grey(2), Grey(2));              // 56: open door
+    Box(e, 6, 9, Cube(2, 1, 0), Cube(3, 2, 0));  // 57: closed door
     Blob(e, 6, 6, Cube(5, 3, 0), Cube(5, 5, 2)); // 58-59: working overlay
     Blob(e, 6, 6, Cube(5, 2, 0), Cube(5, 4, 1));
     return e.Finish();
@@ -466,11 +486,11 @@ void WriteSprites(const char* archiveSource)
                 c.Dot(d % 2 ? i : 4, d % 2 ? 4 : i, Cube(2, 1, 0));
             Add(e, c);
         }
-        Blob(e, 4, 4, Grey(7), Grey(10));               // 10 stone
-        Blob(e, 6, 4, Cube(3, 3, 2), Cube(4, 4, 3));    // 11-12 dust
+        Blob(e, 4, 4, Grey(7), Grey(10));            // 10 stone
+        Blob(e, 6, 4, Cube(3, 3, 2), Cube(4, 4, 3)); // 11-12 dust
         Blob(e, 8, 5, Cube(3, 3, 2), Cube(4, 4, 3));
-        Blob(e, 3, 3, Cube(4, 0, 0), Cube(5, 1, 1));    // 13 blood
-        Blob(e, 5, 5, Accent(10), Accent(15));          // 14 player flag
+        Blob(e, 3, 3, Cube(4, 0, 0), Cube(5, 1, 1)); // 13 blood
+        Blob(e, 5, 5, Accent(10), Accent(15));       // 14 player flag
         Save(e.Finish(), archived + "\\LS_Particles.bmd");
     }
 }

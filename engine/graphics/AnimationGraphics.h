@@ -24,7 +24,7 @@ constexpr int kAnimDirections = 8;
 
 struct SInHouseStep
 {
-    int kind = 0; // 1 walk, 2 animation, 3 overlay bob, 4 overlay landscape
+    int kind = 0;           // 1 walk, 2 animation, 3 overlay bob, 4 overlay landscape
     int start = 0, end = 0; // percent of the action's duration
     int values[4] = {};
 };
@@ -69,7 +69,8 @@ struct SJobGraphics
 class CAnimationGraphics : public NJ7Logic::TSingletonManager<CAnimationGraphics>
 {
 public:
-    static constexpr const char* kAnimationFile = "data\\engine2d\\inis\\mapmoveableanimations\\animations.ini";
+    static constexpr const char* kAnimationFile =
+        "data\\engine2d\\inis\\mapmoveableanimations\\animations.ini";
     static constexpr const char* kAnimalFile = "data\\engine2d\\inis\\animals\\jobgraphics.ini";
     static constexpr const char* kVehicleFile = "data\\engine2d\\inis\\vehicles\\jobgraphics.ini";
     static constexpr uint32_t kPickSeed = 0x5EED1;

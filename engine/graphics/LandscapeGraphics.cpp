@@ -5,10 +5,9 @@
 #include "engine/core/BobLibraryRegistry.h"
 #include "engine/core/EngineIni.h"
 #include "engine/graphics/PaletteGraphics.h"
-#include "logic/core/GameClock.h"
 #include "logic/Game.h"
+#include "logic/core/GameClock.h"
 #include "logic/map/MapArea.h"
-
 
 #include <cstdio>
 #include <string>
@@ -65,11 +64,9 @@ void ReadSpan(CEngineIni& ini, SScratch& scratch, int kind, bool withValency)
     span.dx = int16_t(ini.ReadInt());
     span.dy = int16_t(ini.ReadInt());
     span.length = ini.ReadInt();
-    if (valency >= unsigned(kMaxValencyEntries))
-        return;
+    if (valency >= unsigned(kMaxValencyEntries)) return;
     auto& list = scratch.spans[kind][valency];
-    if (int(list.size()) < kMaxSpans)
-        list.push_back(span);
+    if (int(list.size()) < kMaxSpans) list.push_back(span);
 }
 
 std::unique_ptr<NJ7Logic::CMapArea> MakeArea(const std::vector<NJ7Logic::CMapArea::SSpan>& spans)
@@ -107,20 +104,17 @@ void FillFixed(const CLandscapeGraphics& manager, int (&table)[CLandscapeGraphic
 
 const NJ7Logic::CMapArea* SGfxLandscape::GetArea(unsigned value, int kind) const
 {
-    if (kind < 0 || kind >= kAreaKinds)
-        return nullptr;
+    if (kind < 0 || kind >= kAreaKinds) return nullptr;
     const auto& list = areas[kind];
     for (size_t i = list.size(); i > 0; --i)
-        if (unsigned(list[i - 1].valency) <= value)
-            return list[i - 1].area.get();
+        if (unsigned(list[i - 1].valency) <= value) return list[i - 1].area.get();
     return nullptr;
 }
 
 const SLandscapeFrameList* SGfxLandscape::FindFrameList(unsigned value) const
 {
     for (size_t i = frameLists.size(); i > 0; --i)
-        if (unsigned(frameLists[i - 1].value) <= value)
-            return &frameLists[i - 1];
+        if (unsigned(frameLists[i - 1].value) <= value) return &frameLists[i - 1];
     return nullptr;
 }
 
@@ -136,15 +130,13 @@ CLandscapeGraphics::CLandscapeGraphics()
 
 CLandscapeGraphics::~CLandscapeGraphics()
 {
-    if (NJ7Logic::GetLandscapeGfxData() == this)
-        NJ7Logic::SetLandscapeGfxData(nullptr);
+    if (NJ7Logic::GetLandscapeGfxData() == this) NJ7Logic::SetLandscapeGfxData(nullptr);
 }
 
 void CLandscapeGraphics::l_Read()
 {
     CEngineIni ini(kFile);
-    if (!ini.IsLoaded())
-        return;
+    if (!ini.IsLoaded()) return;
     m_landscapes.resize(size_t(ini.CountSections("GfxLandscape")));
     std::vector<std::vector<std::pair<int, std::string>>> links(m_landscapes.size());
     size_t index = 0;
@@ -157,61 +149,84 @@ void CLandscapeGraphics::l_Read()
         {
             switch (tag)
             {
-            case GB_Tag("edna"): ini.ReadName(record.name, sizeof record.name, 39); break;
+            case GB_Tag("edna"):
+                ini.ReadName(record.name, sizeof record.name, 39);
+                break;
             case GB_Tag("edgr"):
                 while (ini.HasString() && record.groupCount < 3)
                     record.groups[record.groupCount++] = FindOrAdd(ini.ReadString());
                 break;
-            case GB_Tag("loty"): record.logicType = ini.ReadInt(); break;
-            case GB_Tag("lova"): record.maxValency = ini.ReadInt(); break;
-            case GB_Tag("lowo"): record.workable = ini.ReadInt() != 0; break;
-            case GB_Tag("lopu"): record.pileable = ini.ReadInt() != 0; break;
-            case GB_Tag("lowb"): ReadSpan(ini, *scratch, 0, true); break;
-            case GB_Tag("lobb"): ReadSpan(ini, *scratch, 1, true); break;
-            case GB_Tag("lowa"): ReadSpan(ini, *scratch, 2, true); break;
-            case GB_Tag("loaa"): ReadSpan(ini, *scratch, 3, false); break;
+            case GB_Tag("loty"):
+                record.logicType = ini.ReadInt();
+                break;
+            case GB_Tag("lova"):
+                record.maxValency = ini.ReadInt();
+                break;
+            case GB_Tag("lowo"):
+                record.workable = ini.ReadInt() != 0;
+                break;
+            case GB_Tag("lopu"):
+                record.pileable = ini.ReadInt() != 0;
+                break;
+            case GB_Tag("lowb"):
+                ReadSpan(ini, *scratch, 0, true);
+                break;
+            case GB_Tag("lobb"):
+                ReadSpan(ini, *scratch, 1, true);
+                break;
+            case GB_Tag("lowa"):
+                ReadSpan(ini, *scratch, 2, true);
+                break;
+            case GB_Tag("loaa"):
+                ReadSpan(ini, *scratch, 3, false);
+                break;
             case GB_Tag("gfxb"):
                 record.bobLibrary = LoadBobLibrary(ini.ReadString());
-                if (ini.HasString())
-                    record.shadowLibrary = LoadBobLibrary(ini.ReadString());
+                if (ini.HasString()) record.shadowLibrary = LoadBobLibrary(ini.ReadString());
                 break;
             case GB_Tag("gfxf"):
             {
                 unsigned value = unsigned(ini.ReadInt());
-                if (value > unsigned(kMaxFrameValue))
-                    break;
+                if (value > unsigned(kMaxFrameValue)) break;
                 auto& frames = scratch->frames[value];
                 while (ini.HasNumber() && int(frames.size()) < kMaxFrames)
                     frames.push_back(ini.ReadInt());
                 break;
             }
-            case GB_Tag("gfxp"): record.palette = FindPaletteIndex(ini.ReadString()); break;
+            case GB_Tag("gfxp"):
+                record.palette = FindPaletteIndex(ini.ReadString());
+                break;
             case GB_Tag("gfxs"):
                 record.isStatic = ini.ReadInt() != 0;
-                if (record.isStatic)
-                    record.mainLayer = false;
+                if (record.isStatic) record.mainLayer = false;
                 break;
             case GB_Tag("gfxd"):
                 record.dynamicBackground = ini.ReadInt() != 0;
-                if (record.dynamicBackground)
-                    record.mainLayer = false;
+                if (record.dynamicBackground) record.mainLayer = false;
                 break;
-            case GB_Tag("gfxa"): record.loopAnimation = ini.ReadInt() != 0; break;
-            case GB_Tag("gfxu"): record.shadingFactor = ini.ReadFixed256(); break;
+            case GB_Tag("gfxa"):
+                record.loopAnimation = ini.ReadInt() != 0;
+                break;
+            case GB_Tag("gfxu"):
+                record.shadingFactor = ini.ReadFixed256();
+                break;
             case GB_Tag("gfxt"):
             {
                 int kind = ini.ReadInt();
                 std::string name = ini.ReadString();
-                if (links[index].size() >= size_t(kMaxTransitions))
-                    break;
-                if (kind == 13)
-                    record.progressFrames = true;
+                if (links[index].size() >= size_t(kMaxTransitions)) break;
+                if (kind == 13) record.progressFrames = true;
                 links[index].emplace_back(kind, std::move(name));
                 break;
             }
-            case GB_Tag("gfxx"): record.userEffect = ini.ReadInt() != 0; break;
-            case GB_Tag("gfxv"): record.drawVoidEver = ini.ReadInt() != 0; break;
-            default: break;
+            case GB_Tag("gfxx"):
+                record.userEffect = ini.ReadInt() != 0;
+                break;
+            case GB_Tag("gfxv"):
+                record.drawVoidEver = ini.ReadInt() != 0;
+                break;
+            default:
+                break;
             }
         }
         FinishRecord(record, *scratch);
@@ -221,15 +236,14 @@ void CLandscapeGraphics::l_Read()
         for (const auto& [kind, name] : links[i])
         {
             int target = FindByName(name.c_str());
-            if (target >= 0)
-                m_landscapes[i].transitions.push_back({kind, target});
+            if (target >= 0) m_landscapes[i].transitions.push_back({kind, target});
         }
-    if (m_landscapes.empty())
-        return;
+    if (m_landscapes.empty()) return;
 
     static const char* const kFire[kFixedCount] = {"fx fire house 0", "fx fire house 1", "fx fire house 2",
                                                    "fx fire house 0", "fx fire house 2"};
-    static const char* const kSmoke[kFixedCount] = {"fx smoke", "fx smoke", "fx smoke", "fx smoke", "fx smoke"};
+    static const char* const kSmoke[kFixedCount] = {"fx smoke", "fx smoke", "fx smoke", "fx smoke",
+                                                    "fx smoke"};
     static const char* const kIncense[kFixedCount] = {"fx fire incense", "fx fire incense", "fx fire incense",
                                                       "fx fire incense", "fx fire incense"};
     FillFixed(*this, m_fire, kFire);
@@ -250,7 +264,10 @@ void CLandscapeGraphics::l_Read()
     }
 }
 
-int CLandscapeGraphics::FindByName(const char* name) const { return FindRecordByName(m_landscapes, name); }
+int CLandscapeGraphics::FindByName(const char* name) const
+{
+    return FindRecordByName(m_landscapes, name);
+}
 
 const SGfxLandscape* CLandscapeGraphics::GetLandscape(int index) const
 {
@@ -290,11 +307,9 @@ const NJ7Logic::CMapArea* CLandscapeGraphics::GetArea(int gfx, unsigned value, i
 int CLandscapeGraphics::GetFollowUp(int gfx, int key) const
 {
     const SGfxLandscape* record = GetLandscape(gfx);
-    if (!record)
-        return -1;
+    if (!record) return -1;
     for (const SLandscapeTransition& link : record->transitions)
-        if (link.kind == key)
-            return link.landscape;
+        if (link.kind == key) return link.landscape;
     return -1;
 }
 
@@ -302,16 +317,14 @@ bool g_RealTimeAnimation = false;
 
 unsigned GetAnimationTick()
 {
-    if (g_RealTimeAnimation)
-        return NJ7Logic::GetSystemMilliseconds() / 83u;
+    if (g_RealTimeAnimation) return NJ7Logic::GetSystemMilliseconds() / 83u;
     return unsigned(NJ7Logic::g_GameState.identity.clock.tick);
 }
 
 int ChooseLandscapeBob(const SGfxLandscape& record, unsigned value, int phase, bool drawing)
 {
     const SLandscapeFrameList* list = record.FindFrameList(value);
-    if (!list || list->frames.empty())
-        return -1;
+    if (!list || list->frames.empty()) return -1;
     const int count = int(list->frames.size());
     unsigned frame = 0;
     if (drawing && record.progressFrames)
@@ -326,8 +339,7 @@ int ChooseLandscapeBob(const SGfxLandscape& record, unsigned value, int phase, b
 
 bool SBobFrameList::Append(Grundbau::CBobManager* library, int bob, int x, int y)
 {
-    if (count >= kCapacity || !library || !library->HasBob(bob))
-        return false;
+    if (count >= kCapacity || !library || !library->HasBob(bob)) return false;
     frames[count++] = {library, bob, x, y};
     return true;
 }
@@ -335,11 +347,9 @@ bool SBobFrameList::Append(Grundbau::CBobManager* library, int bob, int x, int y
 int CollectLandscapeFrame(const SGfxLandscape& record, unsigned value, int phase, SBobFrameList& list)
 {
     list.Clear();
-    if (record.frameLists.empty())
-        return 0;
+    if (record.frameLists.empty()) return 0;
     const int bob = ChooseLandscapeBob(record, value, phase, false);
-    if (bob < 0)
-        return -1;
+    if (bob < 0) return -1;
     return list.Append(record.bobLibrary, bob, 0, 0) ? 1 : 0;
 }
 

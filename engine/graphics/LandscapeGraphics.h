@@ -60,7 +60,7 @@ struct SGfxLandscape
     bool progressFrames = false;
     bool userEffect = false;
     bool drawVoidEver = false;
-    int shadingFactor = 256; // 8.8 fixed point
+    int shadingFactor = 256;                     // 8.8 fixed point
     std::vector<SLandscapeFrameList> frameLists; // ascending by value
 
     // The area of the first entry, from the highest valency down, not above the value; null

@@ -14,12 +14,9 @@ namespace NJ7Engine
 namespace
 {
 const Grundbau::TagTableEntry kPaletteTags[] = {
-    {"editname", GB_Tag("edna")},
-    {"gfxfile", GB_Tag("gfxf")},
-    {"gfxpreshade", GB_Tag("gfxp")},
-    {"gfxremaptopreshaded", GB_Tag("gfxr")},
-    {"gfxcolorrange", GB_Tag("gfxc")},
-    {nullptr, 0},
+    {"editname", GB_Tag("edna")},      {"gfxfile", GB_Tag("gfxf")},
+    {"gfxpreshade", GB_Tag("gfxp")},   {"gfxremaptopreshaded", GB_Tag("gfxr")},
+    {"gfxcolorrange", GB_Tag("gfxc")}, {nullptr, 0},
 };
 } // namespace
 
@@ -31,20 +28,21 @@ int SGfxPalette256::ShadeIndex(int brightness)
 
 Grundbau::CPalette* SGfxPalette256::GetShadePalette(int brightness) const
 {
-    if (!shades)
-        return palette.get();
+    if (!shades) return palette.get();
     return &shades[ShadeIndex(brightness)];
 }
 
-CPaletteGraphics::CPaletteGraphics() { l_Read(); }
+CPaletteGraphics::CPaletteGraphics()
+{
+    l_Read();
+}
 
 CPaletteGraphics::~CPaletteGraphics() = default;
 
 void CPaletteGraphics::l_Read()
 {
     CEngineIni ini(kFile);
-    if (!ini.IsLoaded())
-        return;
+    if (!ini.IsLoaded()) return;
 
     m_palettes256.resize(size_t(ini.CountSections("GfxPalette256")));
     size_t index = 0;
@@ -56,7 +54,9 @@ void CPaletteGraphics::l_Read()
         {
             switch (tag)
             {
-            case GB_Tag("edna"): ini.ReadName(record.name, sizeof record.name, 29); break;
+            case GB_Tag("edna"):
+                ini.ReadName(record.name, sizeof record.name, 29);
+                break;
             case GB_Tag("gfxf"):
             {
                 Grundbau::CPalette* loaded = Grundbau::GB_Picture_LoadPalette(ini.ReadString());
@@ -64,8 +64,7 @@ void CPaletteGraphics::l_Read()
                 break;
             }
             case GB_Tag("gfxp"):
-                if (!record.palette)
-                    break;
+                if (!record.palette) break;
                 record.shades.reset(new Grundbau::CPalette[SGfxPalette256::kShadeCount]);
                 for (int i = 0; i < SGfxPalette256::kShadeCount; ++i)
                 {
@@ -79,20 +78,19 @@ void CPaletteGraphics::l_Read()
                 break;
             case GB_Tag("gfxr"):
             {
-                if (!record.palette)
-                    break;
+                if (!record.palette) break;
                 // Only earlier records can be targets: later ones are still empty.
                 int target = FindPalette256(ini.ReadString());
-                if (target < 0 || size_t(target) >= index)
-                    break;
+                if (target < 0 || size_t(target) >= index) break;
                 const SGfxPalette256& other = m_palettes256[size_t(target)];
-                if (!other.palette || !other.shades)
-                    break;
-                record.remap = std::make_unique<Grundbau::CColorTable>(*record.palette, *other.palette, 0, 255);
+                if (!other.palette || !other.shades) break;
+                record.remap =
+                    std::make_unique<Grundbau::CColorTable>(*record.palette, *other.palette, 0, 255);
                 record.remapTarget = &other;
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -110,11 +108,9 @@ void CPaletteGraphics::l_Read()
             else if (tag == GB_Tag("gfxc"))
             {
                 record.paletteIndex = FindPalette256(ini.ReadString());
-                if (record.paletteIndex < 0)
-                    continue;
+                if (record.paletteIndex < 0) continue;
                 unsigned range = unsigned(ini.ReadInt());
-                if (range < 16)
-                    record.range = int(range);
+                if (range < 16) record.range = int(range);
             }
         }
     }
@@ -125,9 +121,15 @@ void CPaletteGraphics::l_Read()
     m_vertexColours.reset(Grundbau::GB_Picture_LoadPalette(kVertexColours));
 }
 
-int CPaletteGraphics::FindPalette256(const char* name) const { return FindRecordByName(m_palettes256, name); }
+int CPaletteGraphics::FindPalette256(const char* name) const
+{
+    return FindRecordByName(m_palettes256, name);
+}
 
-int CPaletteGraphics::FindPalette16(const char* name) const { return FindRecordByName(m_palettes16, name); }
+int CPaletteGraphics::FindPalette16(const char* name) const
+{
+    return FindRecordByName(m_palettes16, name);
+}
 
 const SGfxPalette256* CPaletteGraphics::GetPalette256(int index) const
 {

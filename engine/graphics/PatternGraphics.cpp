@@ -13,8 +13,12 @@ namespace NJ7Engine
 namespace
 {
 const Grundbau::TagTableEntry kPatternTags[] = {
-    {"editname", GB_Tag("edna")},   {"editgroups", GB_Tag("edgr")}, {"logictype", GB_Tag("loty")},
-    {"gfxtexture", GB_Tag("gfxt")}, {"gfxcoordsa", GB_Tag("gfxa")}, {"gfxcoordsb", GB_Tag("gfxb")},
+    {"editname", GB_Tag("edna")},
+    {"editgroups", GB_Tag("edgr")},
+    {"logictype", GB_Tag("loty")},
+    {"gfxtexture", GB_Tag("gfxt")},
+    {"gfxcoordsa", GB_Tag("gfxa")},
+    {"gfxcoordsb", GB_Tag("gfxb")},
     {nullptr, 0},
 };
 } // namespace
@@ -22,8 +26,7 @@ const Grundbau::TagTableEntry kPatternTags[] = {
 CPatternGraphics::CPatternGraphics()
 {
     CEngineIni ini(kFile);
-    if (!ini.IsLoaded())
-        return;
+    if (!ini.IsLoaded()) return;
     m_patterns.resize(size_t(ini.CountSections("GfxPattern")));
     size_t index = 0;
     for (bool more = ini.FirstSection("GfxPattern"); more && index < m_patterns.size();
@@ -34,13 +37,19 @@ CPatternGraphics::CPatternGraphics()
         {
             switch (tag)
             {
-            case GB_Tag("edna"): ini.ReadName(record.name, sizeof record.name, 39); break;
+            case GB_Tag("edna"):
+                ini.ReadName(record.name, sizeof record.name, 39);
+                break;
             case GB_Tag("edgr"):
                 while (ini.HasString() && record.groupCount < 3)
                     record.groups[record.groupCount++] = FindOrAdd(ini.ReadString());
                 break;
-            case GB_Tag("loty"): record.logicType = ini.ReadInt(); break;
-            case GB_Tag("gfxt"): record.mapping.texture = LoadPatternTexture(ini.ReadString()); break;
+            case GB_Tag("loty"):
+                record.logicType = ini.ReadInt();
+                break;
+            case GB_Tag("gfxt"):
+                record.mapping.texture = LoadPatternTexture(ini.ReadString());
+                break;
             case GB_Tag("gfxa"):
                 for (int& v : record.mapping.coordsA)
                     v = ini.ReadInt();
@@ -49,7 +58,8 @@ CPatternGraphics::CPatternGraphics()
                 for (int& v : record.mapping.coordsB)
                     v = ini.ReadInt();
                 break;
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -58,7 +68,10 @@ CPatternGraphics::CPatternGraphics()
     m_overlayHouse = FindByName("overlay house");
 }
 
-int CPatternGraphics::FindByName(const char* name) const { return FindRecordByName(m_patterns, name); }
+int CPatternGraphics::FindByName(const char* name) const
+{
+    return FindRecordByName(m_patterns, name);
+}
 
 const SGfxPattern* CPatternGraphics::GetPattern(int index) const
 {

@@ -14,9 +14,14 @@ namespace NJ7Engine
 namespace
 {
 const Grundbau::TagTableEntry kTransitionTags[] = {
-    {"name", GB_Tag("name")},       {"patterngroup", GB_Tag("patg")},    {"pointtype", GB_Tag("poit")},
-    {"gfxtexture", GB_Tag("text")}, {"gfxtexturealpha", GB_Tag("texa")}, {"gfxcoordsa", GB_Tag("cooa")},
-    {"gfxcoordsb", GB_Tag("coob")}, {nullptr, 0},
+    {"name", GB_Tag("name")},
+    {"patterngroup", GB_Tag("patg")},
+    {"pointtype", GB_Tag("poit")},
+    {"gfxtexture", GB_Tag("text")},
+    {"gfxtexturealpha", GB_Tag("texa")},
+    {"gfxcoordsa", GB_Tag("cooa")},
+    {"gfxcoordsb", GB_Tag("coob")},
+    {nullptr, 0},
 };
 
 } // namespace
@@ -24,8 +29,7 @@ const Grundbau::TagTableEntry kTransitionTags[] = {
 CPatternTransitions::CPatternTransitions()
 {
     CEngineIni ini(kFile);
-    if (!ini.IsLoaded())
-        return;
+    if (!ini.IsLoaded()) return;
     const CPatternGraphics* patterns = CPatternGraphics::GetInstance();
 
     m_pointTypes.resize(size_t(ini.CountSections("pointtype")));
@@ -42,12 +46,10 @@ CPatternTransitions::CPatternTransitions()
                 record.groups[record.groupCount++] = patterns ? patterns->Find(ini.ReadString()) : -1;
         }
     }
-    if (m_pointTypes.empty())
-        return;
+    if (m_pointTypes.empty()) return;
 
     int count = ini.CountSections("transition");
-    if (count > kMaxTransitions || count == 0)
-        return;
+    if (count > kMaxTransitions || count == 0) return;
     m_transitions.resize(size_t(count));
     index = 0;
     for (bool more = ini.FirstSection("transition"); more && index < m_transitions.size();
@@ -58,10 +60,18 @@ CPatternTransitions::CPatternTransitions()
         {
             switch (tag)
             {
-            case GB_Tag("name"): ini.ReadName(record.name, sizeof record.name, 39); break;
-            case GB_Tag("poit"): record.pointType = FindPointType(ini.ReadString()); break;
-            case GB_Tag("text"): record.texture = LoadPatternTexture(ini.ReadString()); break;
-            case GB_Tag("texa"): record.alphaTexture = LoadPatternTexture(ini.ReadString()); break;
+            case GB_Tag("name"):
+                ini.ReadName(record.name, sizeof record.name, 39);
+                break;
+            case GB_Tag("poit"):
+                record.pointType = FindPointType(ini.ReadString());
+                break;
+            case GB_Tag("text"):
+                record.texture = LoadPatternTexture(ini.ReadString());
+                break;
+            case GB_Tag("texa"):
+                record.alphaTexture = LoadPatternTexture(ini.ReadString());
+                break;
             case GB_Tag("cooa"):
                 if (record.lineCountA < SPatternTransition::kLines)
                 {
@@ -78,7 +88,8 @@ CPatternTransitions::CPatternTransitions()
                     ++record.lineCountB;
                 }
                 break;
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -88,9 +99,15 @@ CPatternTransitions::CPatternTransitions()
     m_house2 = FindByName("overlay house 2");
 }
 
-int CPatternTransitions::FindByName(const char* name) const { return FindRecordByName(m_transitions, name); }
+int CPatternTransitions::FindByName(const char* name) const
+{
+    return FindRecordByName(m_transitions, name);
+}
 
-int CPatternTransitions::FindPointType(const char* name) const { return FindRecordByName(m_pointTypes, name); }
+int CPatternTransitions::FindPointType(const char* name) const
+{
+    return FindRecordByName(m_pointTypes, name);
+}
 
 const SPatternTransition* CPatternTransitions::GetTransition(int index) const
 {

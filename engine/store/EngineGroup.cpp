@@ -27,11 +27,9 @@ constexpr uint32_t kDisplayGridTag = GB_Tag("emmm");
 // A display grid group without a grid to take it: its bare header and chunks up to its 'xend'.
 void SkipDisplayGridGroup(NJ7Logic::CChunkStream& stream)
 {
-    if (!stream.ExpectFileHeader(kDisplayGridTag, 0))
-        return;
+    if (!stream.ExpectFileHeader(kDisplayGridTag, 0)) return;
     while (stream.ReadNextChunk())
-        if (stream.SkipChunk() < 0)
-            return;
+        if (stream.SkipChunk() < 0) return;
 }
 
 // A table that is missing still gets its chunk, in its empty form, so that the group keeps
@@ -51,11 +49,11 @@ template <class TTable> void SaveTable(NJ7Logic::CChunkStream& stream)
         SaveEmpty(stream, TTable::kChunkTag);
 }
 
-template <class TManager> bool LoadInto(NJ7Logic::CChunkStream& stream, void (TManager::*load)(NJ7Logic::CChunkStream&))
+template <class TManager>
+bool LoadInto(NJ7Logic::CChunkStream& stream, void (TManager::*load)(NJ7Logic::CChunkStream&))
 {
     TManager* manager = TManager::GetInstance();
-    if (!manager)
-        return stream.SkipChunk() >= 0;
+    if (!manager) return stream.SkipChunk() >= 0;
     (manager->*load)(stream);
     return true;
 }
@@ -86,18 +84,15 @@ void CEngine2D::SaveEngineGroup(NJ7Logic::CChunkStream& stream)
         stream.WriteFill(0, int(sizeof(SParticleEmitter)) * CParticleSystem::kEmitters + 4);
         stream.EndChunk();
     }
-    if (const CMusicController* music = CMusicController::GetInstance())
-        music->SaveState(stream);
-    if (const CWeatherMap* weather = CWeatherMap::GetInstance())
-        weather->Save(stream);
+    if (const CMusicController* music = CMusicController::GetInstance()) music->SaveState(stream);
+    if (const CWeatherMap* weather = CWeatherMap::GetInstance()) weather->Save(stream);
     stream.WriteEndMarker();
 }
 
 void CEngine2D::LoadEngineGroup(NJ7Logic::CChunkStream& stream)
 {
     uint32_t version, length;
-    if (!stream.ExpectChunk(kGroupTag, version, length))
-        return;
+    if (!stream.ExpectChunk(kGroupTag, version, length)) return;
     stream.SkipChunk();
     while (stream.ReadNextChunk() && !stream.IsDamaged())
     {
@@ -111,21 +106,34 @@ void CEngine2D::LoadEngineGroup(NJ7Logic::CChunkStream& stream)
             else
                 SkipDisplayGridGroup(stream);
             break;
-        case CHumanGfxTable::kChunkTag: ok = LoadInto<CHumanGfxTable>(stream, &CHumanGfxTable::Load); break;
-        case CVehicleGfxTable::kChunkTag: ok = LoadInto<CVehicleGfxTable>(stream, &CVehicleGfxTable::Load); break;
-        case CAnimalGfxTable::kChunkTag: ok = LoadInto<CAnimalGfxTable>(stream, &CAnimalGfxTable::Load); break;
-        case CHouseGfxTable::kChunkTag: ok = LoadInto<CHouseGfxTable>(stream, &CHouseGfxTable::Load); break;
-        case CParticleSystem::kChunkTag: ok = LoadInto<CParticleSystem>(stream, &CParticleSystem::Load); break;
-        case CMusicController::kChunkTag: ok = LoadInto<CMusicController>(stream, &CMusicController::LoadState); break;
-        case CWeatherMap::kChunkTag: ok = LoadInto<CWeatherMap>(stream, &CWeatherMap::Load); break;
+        case CHumanGfxTable::kChunkTag:
+            ok = LoadInto<CHumanGfxTable>(stream, &CHumanGfxTable::Load);
+            break;
+        case CVehicleGfxTable::kChunkTag:
+            ok = LoadInto<CVehicleGfxTable>(stream, &CVehicleGfxTable::Load);
+            break;
+        case CAnimalGfxTable::kChunkTag:
+            ok = LoadInto<CAnimalGfxTable>(stream, &CAnimalGfxTable::Load);
+            break;
+        case CHouseGfxTable::kChunkTag:
+            ok = LoadInto<CHouseGfxTable>(stream, &CHouseGfxTable::Load);
+            break;
+        case CParticleSystem::kChunkTag:
+            ok = LoadInto<CParticleSystem>(stream, &CParticleSystem::Load);
+            break;
+        case CMusicController::kChunkTag:
+            ok = LoadInto<CMusicController>(stream, &CMusicController::LoadState);
+            break;
+        case CWeatherMap::kChunkTag:
+            ok = LoadInto<CWeatherMap>(stream, &CWeatherMap::Load);
+            break;
         default:
             // A chunk this engine does not know is passed over whole; the group ends at its
             // 'xend' only, so the chunks after it still load.
             ok = stream.SkipChunk() >= 0;
             break;
         }
-        if (!ok)
-            return;
+        if (!ok) return;
     }
 }
 

@@ -2,10 +2,10 @@
 // on them one by one.
 #pragma once
 
+#include "EngineFixture.h"
 #include "base/raster/Bitmap.h"
 #include "base/raster/Palette.h"
 #include "base/raster/PictureWriter.h"
-#include "EngineFixture.h"
 
 #include <string>
 
@@ -25,8 +25,7 @@ inline void WritePicture(const std::string& programPath, int width, int height, 
 {
     std::string native = programPath;
     for (char& c : native)
-        if (c == '\\')
-            c = '/';
+        if (c == '\\') c = '/';
     std::filesystem::create_directories(std::filesystem::path(native).parent_path());
     Grundbau::CBitmap bitmap(width, height, Grundbau::GB_PIXEL_8);
     bitmap.Clear(3);

@@ -3,8 +3,8 @@
 // Small data sets of their own are written into a temporary folder by the tests that need them.
 #pragma once
 
-#include "base/files/File.h"
 #include "base/core/Storable.h"
+#include "base/files/File.h"
 #include "base/files/LibArchive.h"
 #include "engine/Engine2D.h"
 #include "logic/Game.h"
@@ -59,8 +59,7 @@ inline void WriteDataFile(const std::string& programPath, const std::string& tex
 {
     std::string native = programPath;
     for (char& c : native)
-        if (c == '\\')
-            c = '/';
+        if (c == '\\') c = '/';
     std::filesystem::create_directories(std::filesystem::path(native).parent_path());
     TestSupport::WriteNativeFile(native, text);
 }

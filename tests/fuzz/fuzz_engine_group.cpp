@@ -22,8 +22,7 @@ void Quiet(Grundbau::TReportKind, const char*, void*) {}
 void Save(const char* path)
 {
     Grundbau::CFile out(path, false);
-    if (!out.OpenForWriting(false))
-        return;
+    if (!out.OpenForWriting(false)) return;
     Grundbau::CMemoryBlock buffer(NJ7Logic::kChunkBufferStep);
     NJ7Logic::CChunkStream stream;
     stream.Attach(&out);
@@ -46,7 +45,8 @@ std::vector<uint8_t> SavedGroup()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace Grundbau;
-    static NJ7Engine::CEngine2D* engine = [] {
+    static NJ7Engine::CEngine2D* engine = []
+    {
         GB_SetReportListener(&Quiet, nullptr);
         auto* root = new NJ7Logic::CGame();
         root->CreateGame(20, 20, false, nullptr, 0);
@@ -67,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         CFile file(path, false);
         file.SetSoftErrors(true);
-        if (!file.OpenForReading(false))
-            return 0;
+        if (!file.OpenForReading(false)) return 0;
         NJ7Logic::CChunkStream stream;
         stream.Attach(&file);
         NJ7Engine::CEngine2D::LoadEngineGroup(stream);

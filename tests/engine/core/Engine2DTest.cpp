@@ -18,8 +18,8 @@
 #include <vector>
 
 using namespace NJ7Engine;
-using NJ7Logic::CLogicEventManager;
 using EngineTest::DemoEngineTest;
+using NJ7Logic::CLogicEventManager;
 
 namespace
 {
@@ -27,8 +27,14 @@ namespace
 std::vector<std::string> g_trace;
 int g_steps = 0;
 
-void Trace(const char* manager, bool created, void*) { g_trace.push_back(std::string(created ? "+" : "-") + manager); }
-void Step(void*) { ++g_steps; }
+void Trace(const char* manager, bool created, void*)
+{
+    g_trace.push_back(std::string(created ? "+" : "-") + manager);
+}
+void Step(void*)
+{
+    ++g_steps;
+}
 
 const std::vector<std::string> kCreated = {
     "+CBobLibraryRegistry", "+CPatternTextureList", "+CPaletteGraphics", "+CLandscapeGraphics",
@@ -42,9 +48,10 @@ const std::vector<std::string> kCreated = {
 int EnginePriority(int event)
 {
     for (const auto& s : CLogicEventManager::GetInstance()->GetSubscribers(event))
-        if (s.user == 0 && (s.callback == &CEngine2D::OnObjectEvent || s.callback == &CEngine2D::OnDisplayFlagsEvent ||
-                            s.callback == &CEngine2D::OnDataEvent || s.callback == &CEngine2D::OnMapChangeEvent ||
-                            s.callback == &CEngine2D::OnEffectEvent))
+        if (s.user == 0 &&
+            (s.callback == &CEngine2D::OnObjectEvent || s.callback == &CEngine2D::OnDisplayFlagsEvent ||
+             s.callback == &CEngine2D::OnDataEvent || s.callback == &CEngine2D::OnMapChangeEvent ||
+             s.callback == &CEngine2D::OnEffectEvent))
             return s.priority;
     return -1;
 }
@@ -92,8 +99,8 @@ TEST(Engine2D, BuildsOnTheDemoRootInOrderWith21StepsAndTearsDownInReverse)
 TEST_F(DemoEngineTest, SubscribesTheHubWithItsPriorities)
 {
     using namespace NJ7Logic;
-    for (int event : {2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 28, 29, 31, 32, 33, 34, 35,
-                      36, 37, 38, 39})
+    for (int event : {2,  3,  4,  5,  6,  7,  8,  9,  10, 14, 15, 16, 17, 18, 19, 20,
+                      21, 22, 23, 24, 28, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39})
         EXPECT_EQ(EnginePriority(event), 10) << event;
     for (int event : {13, 49, 50, 51})
         EXPECT_EQ(EnginePriority(event), 2) << event;
@@ -112,10 +119,14 @@ TEST_F(DemoEngineTest, ABatchMarksOnlyWhatReachesTheBackground)
         int kind, value;
         bool marks;
     };
-    const SCase cases[] = {{MC_LogicPattern, 1, false},     {MC_LogicLandscape, 5, false},
-                           {MC_DisplayLandscape, 0, false}, {MC_DisplayLandscape, 1, true},
-                           {MC_Road, 1, true},              {MC_Height, 3, true},
-                           {MC_DisplayPattern, 2, true},    {MC_DisplayTransition, 2, true},
+    const SCase cases[] = {{MC_LogicPattern, 1, false},
+                           {MC_LogicLandscape, 5, false},
+                           {MC_DisplayLandscape, 0, false},
+                           {MC_DisplayLandscape, 1, true},
+                           {MC_Road, 1, true},
+                           {MC_Height, 3, true},
+                           {MC_DisplayPattern, 2, true},
+                           {MC_DisplayTransition, 2, true},
                            {MC_VertexColor, 7, true}};
     for (const SCase& c : cases)
     {

@@ -14,8 +14,8 @@ namespace
 std::string Atomic(int tribe, int job, int action, int frame, const std::string& extra = "")
 {
     return "[gfxanimatomic]\nlogictribe = " + std::to_string(tribe) + "\nlogicjob = " + std::to_string(job) +
-           "\nlogicatomicaction = " + std::to_string(action) + "\ngfxanimmode = 0\ngfxanimframelist = " +
-           std::to_string(frame) + "\n" + extra;
+           "\nlogicatomicaction = " + std::to_string(action) +
+           "\ngfxanimmode = 0\ngfxanimframelist = " + std::to_string(frame) + "\n" + extra;
 }
 
 std::vector<int> Picks(CAnimationGraphics& animations, int action, int count)
@@ -36,7 +36,8 @@ TEST_F(DataFileTest, AnimationAtomicsArePickedRepeatablyFromTheFirstTen)
         text += Atomic(1, 2, 7, 200 + i);
     text += Atomic(1, 2, 5, 300, "logicinhouseatomicsubid = 5\n");
     text += Atomic(1, 2, 3, 400, "gfxbobseqbody = \"body\"\ngfxbobseqhead = \"unknown\"\n");
-    text += "[gfxanimatomic]\nlogicjob = 2\nlogicatomicaction = 9\nlogictribe = 1\ngfxbobseqbody = \"body\"\ngfxanimmode = 1\n"
+    text += "[gfxanimatomic]\nlogicjob = 2\nlogicatomicaction = 9\nlogictribe = 1\ngfxbobseqbody = "
+            "\"body\"\ngfxanimmode = 1\n"
             "gfxanimframelistdir = 3, 1, 2\ngfxanimframelist = 9\ngfxanimframelistdir = 8, 1\n";
     text += Atomic(60, 2, 1, 1) + Atomic(-1, 2, 1, 1);
     EngineTest::WriteDataFile(CAnimationGraphics::kAnimationFile, text);
@@ -70,11 +71,12 @@ TEST_F(DataFileTest, AnimationAtomicsArePickedRepeatablyFromTheFirstTen)
 
 TEST_F(DataFileTest, WalkAtomicsByGoodAndSpeed)
 {
-    EngineTest::WriteDataFile(CAnimationGraphics::kAnimationFile,
-                              "[gfxwalkatomic]\nlogictribe = 1\nlogicjob = 2\nlogicgoodtype = 4\nlogicwalkspeed = 300\n"
-                              "gfxwalkframelist = 2, 30\n[gfxwalkatomic]\nlogictribe = 1\nlogicjob = 2\nlogicgoodtype = 4\n"
-                              "logicwalkspeed = 100\ngfxwalkframelist = 2, 10\ngfxturnframelist = 9, 1\n"
-                              "[gfxwalkatomic]\nlogictribe = 1\nlogicjob = 2\ngfxwalkframelist = 2, 0\n");
+    EngineTest::WriteDataFile(
+        CAnimationGraphics::kAnimationFile,
+        "[gfxwalkatomic]\nlogictribe = 1\nlogicjob = 2\nlogicgoodtype = 4\nlogicwalkspeed = 300\n"
+        "gfxwalkframelist = 2, 30\n[gfxwalkatomic]\nlogictribe = 1\nlogicjob = 2\nlogicgoodtype = 4\n"
+        "logicwalkspeed = 100\ngfxwalkframelist = 2, 10\ngfxturnframelist = 9, 1\n"
+        "[gfxwalkatomic]\nlogictribe = 1\nlogicjob = 2\ngfxwalkframelist = 2, 0\n");
     CAnimationGraphics animations;
     EXPECT_EQ(animations.FindWalkAtomic(1, 2, 4, 150)->walkFrames[2][0], 30);
     EXPECT_EQ(animations.FindWalkAtomic(1, 2, 4, 50)->walkFrames[2][0], 10);

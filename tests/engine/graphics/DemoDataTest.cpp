@@ -109,8 +109,7 @@ TEST_F(DemoEngineTest, LandscapesServeEveryLogicTypeAndTheFixedNames)
     // Every good that lies in a pile has a pileable graphic once the goods are linked.
     m_game.LinkGoodTypeGraphics();
     for (int good = 1; good < 56; ++good)
-        if (g_pGoodTypes[good].landscapeType != 0)
-            EXPECT_GE(g_pGoodTypes[good].landscapeGfx, 0) << good;
+        if (g_pGoodTypes[good].landscapeType != 0) EXPECT_GE(g_pGoodTypes[good].landscapeGfx, 0) << good;
     for (int i = 0; i < CLandscapeGraphics::kFixedCount; ++i)
     {
         EXPECT_GE(landscapes.GetFire(i), 0);
@@ -121,7 +120,8 @@ TEST_F(DemoEngineTest, LandscapesServeEveryLogicTypeAndTheFixedNames)
     EXPECT_EQ(GetGateLandscapeGfx(4, true), landscapes.FindByName("gate_01"));
     EXPECT_EQ(GetGateLandscapeGfx(2, false), landscapes.FindByName("gate_03_open"));
     EXPECT_EQ(GetWallLandscapeGfx(), landscapes.FindByName("wall_01"));
-    for (const char* name : {"chest wooden", "block", "wave 01", "oak", "young oak", "grave", "player10 construction sign"})
+    for (const char* name :
+         {"chest wooden", "block", "wave 01", "oak", "young oak", "grave", "player10 construction sign"})
         EXPECT_GE(LookupLandscapeGfx(name), 0) << name;
     EXPECT_EQ(LookupLandscapeGfx("no such landscape"), -1);
     // A tree grows: one frame list per valency; the young tree grows towards the full one.
@@ -154,7 +154,8 @@ TEST_F(DemoEngineTest, HousesForEveryTypeAndTribeWithTheirParts)
     for (int tribe = 1; tribe <= 7; ++tribe)
         for (int type = 1; type < NJ7Logic::kHouseTypeCount; ++type)
         {
-            if (!NJ7Logic::g_pHouseTypes[type].name[0] || std::string(NJ7Logic::g_pHouseTypes[type].name) == "none")
+            if (!NJ7Logic::g_pHouseTypes[type].name[0] ||
+                std::string(NJ7Logic::g_pHouseTypes[type].name) == "none")
                 continue;
             int size = -1;
             int index = houses.FindForTribe(tribe, type, &size);
@@ -228,7 +229,8 @@ TEST_F(DemoEngineTest, EachSpriteLibraryIsLoadedOnce)
         for (int j = i + 1; j < registry.GetCount(); ++j)
             EXPECT_NE(registry.GetEntry(i).library, registry.GetEntry(j).library);
     Grundbau::CBobManager* houses = CHouseGraphics::GetInstance()->GetHouse(0)->bodyLibrary;
-    EXPECT_EQ(CBobLibraryRegistry::GetInstance()->FindOrLoad("DATA\\Engine2D\\bin\\BOBS\\LS_HOUSES.BMD"), houses);
+    EXPECT_EQ(CBobLibraryRegistry::GetInstance()->FindOrLoad("DATA\\Engine2D\\bin\\BOBS\\LS_HOUSES.BMD"),
+              houses);
     EXPECT_EQ(registry.GetCount(), 9);
     EXPECT_STREQ(registry.FindEntryOfLibrary(houses)->path, "data\\engine2d\\bin\\bobs\\ls_houses.bmd");
 }

@@ -10,12 +10,17 @@ TEST_F(DataFileTest, HouseKeysTakeSizesBelowTheSizeCount)
 {
     EngineTest::WriteDataFile(
         CHouseGraphics::kFile,
-        "[GfxHouse]\neditname = \"keep\"\nlogictype = 0, 3\nlogicmaximumsize = 2\nlogictype = 0, 7\nlogictype = 1, 8\n"
+        "[GfxHouse]\neditname = \"keep\"\nlogictype = 0, 3\nlogicmaximumsize = 2\nlogictype = 0, "
+        "7\nlogictype = 1, 8\n"
         "logictribetype = 4\nGfxOverlay = 3, 1, 1, 0, 0, 5, 1, 2\nGfxOverlay = 1, 2, 0, 4, 5, 0, 9, 8, 7\n"
-        "gfxoverlaylandscape = 0, 2, 1, 1, \"x\"\ngfxoverlaylandscape = 0, 2, 9, 9, \"y\"\ngfxoverlaylandscape = 0, 10, 1, 1, \"z\"\n"
-        "arrowSlotData = 1, 2, 3\narrowSlotData = 4, 5, 6\narrowSlotData = 7, 8, 9\narrowSlotData = 10, 11, 12\n"
-        "logicconstructiongoods = 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5\nlogicwalkblockarea = 1, 0, 0, 3\n"
-        "GfxFirePoint = 0, 1, 1\nGfxFirePoint = -1, 1, 1\nGfxSmokePoint = 1, 2, 2, 1\nlogichitpoints = 1, 500\n"
+        "gfxoverlaylandscape = 0, 2, 1, 1, \"x\"\ngfxoverlaylandscape = 0, 2, 9, 9, "
+        "\"y\"\ngfxoverlaylandscape = 0, 10, 1, 1, \"z\"\n"
+        "arrowSlotData = 1, 2, 3\narrowSlotData = 4, 5, 6\narrowSlotData = 7, 8, 9\narrowSlotData = 10, 11, "
+        "12\n"
+        "logicconstructiongoods = 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5\nlogicwalkblockarea = "
+        "1, 0, 0, 3\n"
+        "GfxFirePoint = 0, 1, 1\nGfxFirePoint = -1, 1, 1\nGfxSmokePoint = 1, 2, 2, 1\nlogichitpoints = 1, "
+        "500\n"
         "gfxpalette = \"no palette\"\n"
         "[GfxHouse]\neditname = \"negative\"\nlogicmaximumsize = -3\nlogictype = 0, 9\nlogictribetype = 4\n"
         "[GfxHouse]\neditname = \"big\"\nlogicmaximumsize = 9\nlogictype = 4, 7\nlogictribetype = 4\n");

@@ -14,9 +14,10 @@ TEST_F(DataFileTest, RandomPalettesCopyTheirBlocks)
                               "[GfxPalette256]\neditname = \"grey\"\ngfxfile = \"data\\p\\grey.pcx\"\n"
                               "[GfxPalette16]\neditname = \"r2\"\ngfxcolorrange = \"grey\", 2\n"
                               "[GfxPalette16]\neditname = \"r9\"\ngfxcolorrange = \"grey\", 9\n");
-    EngineTest::WriteDataFile(CHumanGraphics::kRandomPaletteFile,
-                              "[randompalette]\nname = \"two\"\npatch = 3, \"r2\", 1\npatch = 3, \"r9\", 3\n"
-                              "[randompalette]\nname = \"own\"\npatch = 1, 20, 1\npatch = 40, 1, 1\npatch = 2, 33, 1\n");
+    EngineTest::WriteDataFile(
+        CHumanGraphics::kRandomPaletteFile,
+        "[randompalette]\nname = \"two\"\npatch = 3, \"r2\", 1\npatch = 3, \"r9\", 3\n"
+        "[randompalette]\nname = \"own\"\npatch = 1, 20, 1\npatch = 40, 1, 1\npatch = 2, 33, 1\n");
     CPaletteGraphics palettes;
     CHumanGraphics humans;
     Grundbau::CPalette body, head;

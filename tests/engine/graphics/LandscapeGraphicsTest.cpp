@@ -13,19 +13,26 @@ using EngineTest::DataFileTest;
 namespace
 {
 const char* const kLandscapes =
-    "[GfxLandscape]\neditname = \"lists\"\nlogictype = 7\ngfxframes = 5, 50, 51\ngfxframes = 0, 1, 2\ngfxframes = 5, 52\n"
-    "gfxframes = 101, 9\nlogicwalkblockarea = 4, 0, 0, 2\nlogicwalkblockarea = 0, 0, 0, 1\nlogicwalkblockarea = 12, 0, 0, 9\n"
+    "[GfxLandscape]\neditname = \"lists\"\nlogictype = 7\ngfxframes = 5, 50, 51\ngfxframes = 0, 1, "
+    "2\ngfxframes = 5, 52\n"
+    "gfxframes = 101, 9\nlogicwalkblockarea = 4, 0, 0, 2\nlogicwalkblockarea = 0, 0, 0, "
+    "1\nlogicwalkblockarea = 12, 0, 0, 9\n"
     "logicadditionalattachpointarea = 1, 1, 1\ngfxtransition = 3, \"late\"\ngfxtransition = 4, \"nowhere\"\n"
-    "gfxtransition = 5, \"late\"\ngfxtransition = 6, \"late\"\ngfxtransition = 7, \"late\"\ngfxshadingfactor = 0.5\n"
+    "gfxtransition = 5, \"late\"\ngfxtransition = 6, \"late\"\ngfxtransition = 7, \"late\"\ngfxshadingfactor "
+    "= 0.5\n"
     "gfxstatic = 1\n"
     "[GfxLandscape]\neditname = \"high\"\ngfxframes = 3, 7\n"
-    "[GfxLandscape]\neditname = \"progress\"\ngfxframes = 0, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19\ngfxtransition = 13, \"late\"\n"
+    "[GfxLandscape]\neditname = \"progress\"\ngfxframes = 0, 10, 11, 12, 13, 14, 15, 16, 17, 18, "
+    "19\ngfxtransition = 13, \"late\"\n"
     "[GfxLandscape]\neditname = \"loop\"\ngfxloopanimation = 1\ngfxframes = 0, 20, 21, 22\n"
     "[GfxLandscape]\neditname = \"LATE\"\nlogictype = 9\nlogicispileableonmap = 1\n"
     "[GfxLandscape]\neditname = \"gate_01\"\n[GfxLandscape]\neditname = \"gate_01_open\"\n";
 
 uint32_t g_ms = 0;
-uint32_t FixedMilliseconds() { return g_ms; }
+uint32_t FixedMilliseconds()
+{
+    return g_ms;
+}
 } // namespace
 
 TEST_F(DataFileTest, LandscapeFrameListsAreasAndLinks)
@@ -87,19 +94,25 @@ TEST_F(DataFileTest, LandscapePhasesFollowProgressAndTime)
 namespace
 {
 unsigned g_next = 0;
-unsigned Counting() { return g_next++; }
+unsigned Counting()
+{
+    return g_next++;
+}
 } // namespace
 
 TEST_F(DataFileTest, TribeLinksPickByWeightAndFallBack)
 {
     EngineTest::WriteDataFile(CLandscapeGraphics::kFile,
-                              "[GfxLandscape]\neditname = \"A\"\n[GfxLandscape]\neditname = \"B\"\n[GfxLandscape]\neditname = \"C\"\n");
-    EngineTest::WriteDataFile(CTribeLinkData::kFile,
-                              "[tribelandscapelinkdata]\nlogictribetype = 1\nlogiclandscapetype = 82\nlandscapename = \"B\"\n"
-                              "[tribelandscapelinkdata]\nlogictribetype = 1\nlogiclandscapetype = 82\nlandscapename = \"C\"\n"
-                              "[tribehouseLinkData]\nlogictribetype = 1\nlogichousetype = 5\nlandscapename = \"nothing\", 0\n"
-                              "[tribehouseLinkData]\nlogictribetype = 1\nlogichousetype = 5\nlandscapename = \"A\"\nlandscapename = \"B\", 3\n"
-                              "[tribehouseLinkData]\nlogictribetype = 1\nlogichousetype = 0\nlandscapename = \"C\"\n");
+                              "[GfxLandscape]\neditname = \"A\"\n[GfxLandscape]\neditname = "
+                              "\"B\"\n[GfxLandscape]\neditname = \"C\"\n");
+    EngineTest::WriteDataFile(
+        CTribeLinkData::kFile,
+        "[tribelandscapelinkdata]\nlogictribetype = 1\nlogiclandscapetype = 82\nlandscapename = \"B\"\n"
+        "[tribelandscapelinkdata]\nlogictribetype = 1\nlogiclandscapetype = 82\nlandscapename = \"C\"\n"
+        "[tribehouseLinkData]\nlogictribetype = 1\nlogichousetype = 5\nlandscapename = \"nothing\", 0\n"
+        "[tribehouseLinkData]\nlogictribetype = 1\nlogichousetype = 5\nlandscapename = \"A\"\nlandscapename "
+        "= \"B\", 3\n"
+        "[tribehouseLinkData]\nlogictribetype = 1\nlogichousetype = 0\nlandscapename = \"C\"\n");
     CLandscapeGraphics landscapes;
     CTribeLinkData links;
     EXPECT_EQ(links.FindTribeLandscape(1, 82), 1);

@@ -7,7 +7,8 @@ using EngineTest::DataFileTest;
 
 TEST(PaletteShades, BrightnessPicksTheShade)
 {
-    const int cases[][2] = {{128, 15}, {135, 15}, {121, 15}, {120, 14}, {0, 0}, {-50, 0}, {255, 30}, {260, 30}, {400, 30}};
+    const int cases[][2] = {{128, 15}, {135, 15}, {121, 15}, {120, 14}, {0, 0},
+                            {-50, 0},  {255, 30}, {260, 30}, {400, 30}};
     for (const auto& c : cases)
         EXPECT_EQ(SGfxPalette256::ShadeIndex(c[0]), c[1]) << c[0];
 }
@@ -16,15 +17,18 @@ TEST_F(DataFileTest, PalettesKeysActInTheirOrder)
 {
     EngineTest::WritePicture("data\\engine2d\\bin\\palettes\\grey.pcx", 4, 4);
     EngineTest::WritePicture(CPaletteGraphics::kVertexColours, 4, 4);
-    EngineTest::WriteDataFile(CPaletteGraphics::kFile,
-                              "[GfxPalette256]\neditname = \"early shade\"\ngfxpreshade\ngfxfile = \"data\\engine2d\\bin\\palettes\\grey.pcx\"\n"
-                              "gfxremaptopreshaded = \"later\"\n"
-                              "[GfxPalette256]\neditname = \"Later\"\ngfxfile = \"data\\engine2d\\bin\\palettes\\grey.pcx\"\ngfxpreshade\n"
-                              "[GfxPalette256]\neditname = \"remapped\"\ngfxfile = \"data\\engine2d\\bin\\palettes\\grey.pcx\"\n"
-                              "gfxremaptopreshaded = \"LATER\"\n"
-                              "[GfxPalette16]\neditname = \"range16\"\ngfxcolorrange = \"later\", 16\n"
-                              "[GfxPalette16]\neditname = \"unknown\"\ngfxcolorrange = \"nowhere\", 3\n"
-                              "[GfxPalette16]\neditname = \"fine\"\ngfxcolorrange = \"later\", 15\n");
+    EngineTest::WriteDataFile(
+        CPaletteGraphics::kFile,
+        "[GfxPalette256]\neditname = \"early shade\"\ngfxpreshade\ngfxfile = "
+        "\"data\\engine2d\\bin\\palettes\\grey.pcx\"\n"
+        "gfxremaptopreshaded = \"later\"\n"
+        "[GfxPalette256]\neditname = \"Later\"\ngfxfile = "
+        "\"data\\engine2d\\bin\\palettes\\grey.pcx\"\ngfxpreshade\n"
+        "[GfxPalette256]\neditname = \"remapped\"\ngfxfile = \"data\\engine2d\\bin\\palettes\\grey.pcx\"\n"
+        "gfxremaptopreshaded = \"LATER\"\n"
+        "[GfxPalette16]\neditname = \"range16\"\ngfxcolorrange = \"later\", 16\n"
+        "[GfxPalette16]\neditname = \"unknown\"\ngfxcolorrange = \"nowhere\", 3\n"
+        "[GfxPalette16]\neditname = \"fine\"\ngfxcolorrange = \"later\", 15\n");
     CPaletteGraphics palettes;
     ASSERT_EQ(palettes.GetPalette256Count(), 3);
     const SGfxPalette256* early = palettes.GetPalette256(0);

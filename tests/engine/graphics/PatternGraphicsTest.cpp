@@ -31,14 +31,15 @@ TEST_F(DataFileTest, PatternsShareTexturesAndKeepThreeGroups)
     EngineTest::WritePicture("data\\tex\\short.pcx", 256, 64);
     Grundbau::CBitmap deep(256, 256, Grundbau::GB_PIXEL_32);
     ASSERT_TRUE(Grundbau::GB_Picture_WriteBMP24("data/tex/deep.bmp", deep));
-    EngineTest::WriteDataFile(CPatternGraphics::kFile,
-                              "[GfxPattern]\neditname = \"a\"\neditgroups = \"g1\", \"g2\", \"g3\", \"g4\"\nlogictype = 4\n"
-                              "gfxtexture = \"data\\tex\\grass.pcx\"\ngfxcoordsa = 1, 2, 3, 4, 5, 6\n"
-                              "[GfxPattern]\neditname = \"border\"\ngfxtexture = \"DATA\\TEX\\GRASS.PCX\"\n"
-                              "[GfxPattern]\neditname = \"narrow\"\ngfxtexture = \"data\\tex\\narrow.pcx\"\n"
-                              "[GfxPattern]\neditname = \"short\"\ngfxtexture = \"data\\tex\\short.pcx\"\n"
-                              "[GfxPattern]\neditname = \"deep\"\ngfxtexture = \"data\\tex\\deep.bmp\"\n"
-                              "[GfxPattern]\neditname = \"missing\"\ngfxtexture = \"data\\tex\\none.pcx\"\n");
+    EngineTest::WriteDataFile(
+        CPatternGraphics::kFile,
+        "[GfxPattern]\neditname = \"a\"\neditgroups = \"g1\", \"g2\", \"g3\", \"g4\"\nlogictype = 4\n"
+        "gfxtexture = \"data\\tex\\grass.pcx\"\ngfxcoordsa = 1, 2, 3, 4, 5, 6\n"
+        "[GfxPattern]\neditname = \"border\"\ngfxtexture = \"DATA\\TEX\\GRASS.PCX\"\n"
+        "[GfxPattern]\neditname = \"narrow\"\ngfxtexture = \"data\\tex\\narrow.pcx\"\n"
+        "[GfxPattern]\neditname = \"short\"\ngfxtexture = \"data\\tex\\short.pcx\"\n"
+        "[GfxPattern]\neditname = \"deep\"\ngfxtexture = \"data\\tex\\deep.bmp\"\n"
+        "[GfxPattern]\neditname = \"missing\"\ngfxtexture = \"data\\tex\\none.pcx\"\n");
     CPatternTextureList textures;
     CPatternGraphics patterns;
     ASSERT_EQ(patterns.GetCount(), 6);
@@ -62,7 +63,8 @@ namespace
 {
 std::string Transitions(int count, bool withPointType)
 {
-    std::string text = withPointType ? "[pointtype]\nname = \"land\"\npatterngroup = \"g1\"\npatterngroup = \"nope\"\n" : "";
+    std::string text =
+        withPointType ? "[pointtype]\nname = \"land\"\npatterngroup = \"g1\"\npatterngroup = \"nope\"\n" : "";
     for (int i = 0; i < count; ++i)
         text += "[transition]\nname = \"" + std::string(i == 0 ? "overlay road 1" : "t" + std::to_string(i)) +
                 "\"\npointtype = \"land\"\n" + std::string(7, ' ') + "\ngfxcoordsa = 1, 1, 1, 1, 1, 1\n";
@@ -72,7 +74,8 @@ std::string Transitions(int count, bool withPointType)
 
 TEST_F(DataFileTest, TransitionsNeedPointTypesAndAtMost42Sections)
 {
-    EngineTest::WriteDataFile(CPatternGraphics::kFile, "[GfxPattern]\neditname = \"a\"\neditgroups = \"g1\"\n");
+    EngineTest::WriteDataFile(CPatternGraphics::kFile,
+                              "[GfxPattern]\neditname = \"a\"\neditgroups = \"g1\"\n");
     CPatternTextureList textures;
     CPatternGraphics patterns;
     struct SCase

@@ -8,9 +8,10 @@ using EngineTest::DataFileTest;
 
 TEST_F(DataFileTest, ParticleFrameListsMunitionAndTrails)
 {
-    EngineTest::WriteDataFile(CParticleTypes::kFile,
-                              "[Particel]\nname = \"a\"\ngfxframes = 5, 1\ngfxframes = 0, 2\ngfxframes = 5, 3\nmunitiontype = 1\n"
-                              "spawnparticelId = 1\n[Particel]\nname = \"b\"\nmunitiontype = 7\nspawnparticelId = 5\n");
+    EngineTest::WriteDataFile(
+        CParticleTypes::kFile,
+        "[Particel]\nname = \"a\"\ngfxframes = 5, 1\ngfxframes = 0, 2\ngfxframes = 5, 3\nmunitiontype = 1\n"
+        "spawnparticelId = 1\n[Particel]\nname = \"b\"\nmunitiontype = 7\nspawnparticelId = 5\n");
     CParticleTypes types;
     const SParticleType& a = *types.GetType(0);
     ASSERT_EQ(a.frameLists.size(), 3u);
@@ -29,12 +30,14 @@ TEST_F(DataFileTest, ParticleFrameListsMunitionAndTrails)
 TEST_F(DataFileTest, EffectsAndGeneratorsReadTheirSpeedsInTheirOwnOrder)
 {
     EngineTest::WriteDataFile(CParticleTypes::kFile, "[Particel]\nname = \"smoke\"\n");
-    EngineTest::WriteDataFile(CParticleEffects::kFile,
-                              "[ParticelEffect]\nlifetime = 9\nmovement = 2\n"
-                              "[ParticelEffect]\nlogictype = 3\nparticelname = \"smoke\"\nparticelspeed = 1, 2, 3\n"
-                              "[ParticelEffect]\nlogictype = 9\nlifetime = 5\n");
-    EngineTest::WriteDataFile(CParticleGenerators::kFile,
-                              "[ParticelGenerator]\nname = \"g\"\ngenerate = \"smoke\"\nparticelspeed = 1, 2, 3\nsetarea = 4, 5\n");
+    EngineTest::WriteDataFile(
+        CParticleEffects::kFile,
+        "[ParticelEffect]\nlifetime = 9\nmovement = 2\n"
+        "[ParticelEffect]\nlogictype = 3\nparticelname = \"smoke\"\nparticelspeed = 1, 2, 3\n"
+        "[ParticelEffect]\nlogictype = 9\nlifetime = 5\n");
+    EngineTest::WriteDataFile(
+        CParticleGenerators::kFile,
+        "[ParticelGenerator]\nname = \"g\"\ngenerate = \"smoke\"\nparticelspeed = 1, 2, 3\nsetarea = 4, 5\n");
     CParticleTypes types;
     CParticleEffects effects;
     EXPECT_EQ(effects.GetEffect(0)->lifetime, 0);

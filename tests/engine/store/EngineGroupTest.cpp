@@ -6,10 +6,10 @@
 #include "logic/objects/ObjectLists.h"
 #include "logic/store/SaveGame.h"
 
-#include <cstring>
 #include "engine/sound/MusicController.h"
 #include "engine/weather/WeatherMap.h"
 #include "logic/store/DisplayGridChunks.h"
+#include <cstring>
 
 using namespace NJ7Engine;
 using EngineTest::DemoEngineTest;
@@ -25,7 +25,8 @@ protected:
 
     static std::string SaveGroup()
     {
-        return EngineTest::WriteChunks([](NJ7Logic::CChunkStream& stream) { CEngine2D::SaveEngineGroup(stream); });
+        return EngineTest::WriteChunks([](NJ7Logic::CChunkStream& stream)
+                                       { CEngine2D::SaveEngineGroup(stream); });
     }
 
     // Loads the bytes as the group; tells whether the stream ends at the group's own 'xend'
@@ -33,10 +34,13 @@ protected:
     static bool LoadGroup(const std::string& bytes)
     {
         bool clean = false;
-        EngineTest::ReadChunks(bytes, [&](NJ7Logic::CChunkStream& stream) {
-            CEngine2D::LoadEngineGroup(stream);
-            clean = !stream.IsDamaged() && stream.IsAtEndMarker() && stream.GetRemaining() == 0;
-        });
+        EngineTest::ReadChunks(bytes,
+                               [&](NJ7Logic::CChunkStream& stream)
+                               {
+                                   CEngine2D::LoadEngineGroup(stream);
+                                   clean = !stream.IsDamaged() && stream.IsAtEndMarker() &&
+                                           stream.GetRemaining() == 0;
+                               });
         return clean;
     }
 
@@ -68,7 +72,8 @@ TEST_F(EngineGroupTest, HoldsEveryChunkInOrderAndRoundTripsByteForByte)
     std::vector<std::string> tags = Tags(first);
     ASSERT_GE(tags.size(), 11u);
     EXPECT_EQ(std::vector<std::string>(tags.begin(), tags.begin() + 3), expected);
-    const std::vector<std::string> tail = {"xend", "DDhm", "DDve", "DDan", "DDho", "PaMa", "MuMa", "WhMa", "xend"};
+    const std::vector<std::string> tail = {"xend", "DDhm", "DDve", "DDan", "DDho",
+                                           "PaMa", "MuMa", "WhMa", "xend"};
     EXPECT_EQ(std::vector<std::string>(tags.end() - 9, tags.end()), tail);
 
     // A fresh game forgets the emitters; loading brings them back and saves the same bytes.
@@ -82,20 +87,22 @@ TEST_F(EngineGroupTest, HoldsEveryChunkInOrderAndRoundTripsByteForByte)
 
 TEST_F(EngineGroupTest, AnUnknownChunkIsPassedOverAndTheChunksAfterItStillLoad)
 {
-    std::string bytes = EngineTest::WriteChunks([](NJ7Logic::CChunkStream& stream) {
-        stream.WriteFileHeader(GB_Tag("XE2D"), 0, 0);
-        stream.BeginChunk(GB_Tag("Zzzz"), 3);
-        stream.WriteFill(0x55, 40);
-        stream.EndChunk();
-        SParticleEmitter emitters[CParticleSystem::kEmitters] = {};
-        emitters[0].key = 99;
-        emitters[0].used = 1;
-        stream.BeginChunk(CParticleSystem::kChunkTag, 1);
-        stream.WriteBytes(emitters, int(sizeof emitters));
-        stream.WriteInt(1);
-        stream.EndChunk();
-        stream.WriteEndMarker();
-    });
+    std::string bytes = EngineTest::WriteChunks(
+        [](NJ7Logic::CChunkStream& stream)
+        {
+            stream.WriteFileHeader(GB_Tag("XE2D"), 0, 0);
+            stream.BeginChunk(GB_Tag("Zzzz"), 3);
+            stream.WriteFill(0x55, 40);
+            stream.EndChunk();
+            SParticleEmitter emitters[CParticleSystem::kEmitters] = {};
+            emitters[0].key = 99;
+            emitters[0].used = 1;
+            stream.BeginChunk(CParticleSystem::kChunkTag, 1);
+            stream.WriteBytes(emitters, int(sizeof emitters));
+            stream.WriteInt(1);
+            stream.EndChunk();
+            stream.WriteEndMarker();
+        });
     ASSERT_TRUE(LoadGroup(bytes));
     EXPECT_EQ(CParticleSystem::GetInstance()->GetEmitter(0).key, 99);
 }
@@ -103,12 +110,14 @@ TEST_F(EngineGroupTest, AnUnknownChunkIsPassedOverAndTheChunksAfterItStillLoad)
 TEST_F(EngineGroupTest, AGroupWrittenBeforeTheEngineLoads)
 {
     // The logic's own form: the display grid group alone.
-    std::string bytes = EngineTest::WriteChunks([](NJ7Logic::CChunkStream& stream) {
-        stream.WriteFileHeader(GB_Tag("XE2D"), 0, 0);
-        stream.WriteFileHeader(GB_Tag("XEma"), 1, 0);
-        NJ7Logic::CDisplayGridChunks::GetInstance()->SaveChunks(stream);
-        stream.WriteEndMarker();
-    });
+    std::string bytes = EngineTest::WriteChunks(
+        [](NJ7Logic::CChunkStream& stream)
+        {
+            stream.WriteFileHeader(GB_Tag("XE2D"), 0, 0);
+            stream.WriteFileHeader(GB_Tag("XEma"), 1, 0);
+            NJ7Logic::CDisplayGridChunks::GetInstance()->SaveChunks(stream);
+            stream.WriteEndMarker();
+        });
     EXPECT_TRUE(LoadGroup(bytes));
     // Saved again it gains the engine's chunks in their empty forms.
     EXPECT_EQ(Tags(SaveGroup()).size(), Tags(bytes).size() + 7);
@@ -118,16 +127,18 @@ TEST_F(EngineGroupTest, ChunksOfOtherVersionsAreSkippedAndLeaveTheStateAlone)
 {
     CParticleSystem::GetInstance()->AddEmitter(0, 1, 2, 3, 4, 5, 6);
     const SMusicState before = CMusicController::GetInstance()->GetState();
-    std::string bytes = EngineTest::WriteChunks([](NJ7Logic::CChunkStream& stream) {
-        stream.WriteFileHeader(GB_Tag("XE2D"), 0, 0);
-        for (uint32_t tag : {GB_Tag("PaMa"), GB_Tag("MuMa"), GB_Tag("WhMa"), GB_Tag("DDho")})
+    std::string bytes = EngineTest::WriteChunks(
+        [](NJ7Logic::CChunkStream& stream)
         {
-            stream.BeginChunk(tag, 2);
-            stream.WriteFill(0x11, 104);
-            stream.EndChunk();
-        }
-        stream.WriteEndMarker();
-    });
+            stream.WriteFileHeader(GB_Tag("XE2D"), 0, 0);
+            for (uint32_t tag : {GB_Tag("PaMa"), GB_Tag("MuMa"), GB_Tag("WhMa"), GB_Tag("DDho")})
+            {
+                stream.BeginChunk(tag, 2);
+                stream.WriteFill(0x11, 104);
+                stream.EndChunk();
+            }
+            stream.WriteEndMarker();
+        });
     ASSERT_TRUE(LoadGroup(bytes));
     EXPECT_EQ(CParticleSystem::GetInstance()->GetHighestEmitter(), 0); // reset, then skipped
     EXPECT_EQ(CMusicController::GetInstance()->GetState().mood, before.mood);
@@ -136,14 +147,16 @@ TEST_F(EngineGroupTest, ChunksOfOtherVersionsAreSkippedAndLeaveTheStateAlone)
 
 TEST_F(EngineGroupTest, AWeatherGridOfImpossibleSizeIsRefused)
 {
-    std::string bytes = EngineTest::WriteChunks([](NJ7Logic::CChunkStream& stream) {
-        stream.WriteFileHeader(GB_Tag("XE2D"), 0, 0);
-        stream.BeginChunk(GB_Tag("WhMa"), 1);
-        stream.WriteInt(100000);
-        stream.WriteInt(100000);
-        stream.EndChunk();
-        stream.WriteEndMarker();
-    });
+    std::string bytes = EngineTest::WriteChunks(
+        [](NJ7Logic::CChunkStream& stream)
+        {
+            stream.WriteFileHeader(GB_Tag("XE2D"), 0, 0);
+            stream.BeginChunk(GB_Tag("WhMa"), 1);
+            stream.WriteInt(100000);
+            stream.WriteInt(100000);
+            stream.EndChunk();
+            stream.WriteEndMarker();
+        });
     EXPECT_FALSE(LoadGroup(bytes));
     EXPECT_EQ(CWeatherMap::GetInstance()->GetWidth(), 4);
     EXPECT_EQ(CWeatherMap::GetInstance()->GetCells().size(), 16u);
@@ -185,8 +198,7 @@ std::string SaveFile(const char* name)
     EXPECT_TRUE(NJ7Logic::CSaveGameList::MakeSavePath(name, path, sizeof(path)));
     std::string native = path;
     for (char& c : native)
-        if (c == '\\')
-            c = '/';
+        if (c == '\\') c = '/';
     return TestSupport::ReadNativeFile(native);
 }
 } // namespace
