@@ -85,6 +85,28 @@ void ReadHeadVariant(CEngineIni& ini, int& count, SHeadVariant (&out)[SJobBaseGr
     if (count < SJobBaseGraphics::kMax) out[count++] = variant;
 }
 
+// The keys both kinds of job graphics share; false for any other.
+template <class TRecord> bool ReadJobKey(CEngineIni& ini, uint32_t tag, TRecord& record)
+{
+    switch (tag)
+    {
+    case GB_Tag("lotr"):
+        record.tribe = ini.ReadInt();
+        return true;
+    case GB_Tag("lojo"):
+        record.job = ini.ReadInt();
+        return true;
+    case GB_Tag("gfbb"):
+        ReadBodyVariant(ini, record.bodyCount, record.bodies);
+        return true;
+    case GB_Tag("gfbh"):
+        ReadHeadVariant(ini, record.headCount, record.heads);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void AppendIndex(int& count, int (&out)[SJobBaseGraphics::kMax], int value)
 {
     if (count < SJobBaseGraphics::kMax) out[count++] = value;
@@ -152,20 +174,9 @@ void CHumanGraphics::l_ReadJobGraphics()
         SJobBaseGraphics record;
         while (uint32_t tag = ini.NextTag(kJobTags))
         {
+            if (ReadJobKey(ini, tag, record)) continue;
             switch (tag)
             {
-            case GB_Tag("lotr"):
-                record.tribe = ini.ReadInt();
-                break;
-            case GB_Tag("lojo"):
-                record.job = ini.ReadInt();
-                break;
-            case GB_Tag("gfbb"):
-                ReadBodyVariant(ini, record.bodyCount, record.bodies);
-                break;
-            case GB_Tag("gfbh"):
-                ReadHeadVariant(ini, record.headCount, record.heads);
-                break;
             case GB_Tag("gfpb"):
                 AppendIndex(record.bodyPaletteCount, record.bodyPalettes, FindPaletteIndex(ini.ReadString()));
                 break;
@@ -186,20 +197,9 @@ void CHumanGraphics::l_ReadJobGraphics()
         SJobChangeGraphics record;
         while (uint32_t tag = ini.NextTag(kJobTags))
         {
+            if (ReadJobKey(ini, tag, record)) continue;
             switch (tag)
             {
-            case GB_Tag("lotr"):
-                record.tribe = ini.ReadInt();
-                break;
-            case GB_Tag("lojo"):
-                record.job = ini.ReadInt();
-                break;
-            case GB_Tag("gfbb"):
-                ReadBodyVariant(ini, record.bodyCount, record.bodies);
-                break;
-            case GB_Tag("gfbh"):
-                ReadHeadVariant(ini, record.headCount, record.heads);
-                break;
             case GB_Tag("gfpr"):
                 record.randomPalette = FindRandomPalette(ini.ReadString());
                 break;
