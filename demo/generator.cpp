@@ -18,6 +18,7 @@
 
 #include "GameRootArgument.h"
 #include "editor_data.h"
+#include "engine_data.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -357,6 +358,7 @@ int main(int argc, char** argv)
     Check(WriteEditorDemoData(), "the editor's macro maps and template pictures");
     // What goes under LibSource\Data exists only in the archive.
     WriteGuiResources("LibSource\\Data");
+    Check(WriteEngineGraphics("LibSource\\Data"), "the engine graphics");
     // The data archive that game.ini names; its members exist only there (stored lower-cased,
     // referenced in mixed case).
     GB_File_CreateDirectories("Datax\\Libs");

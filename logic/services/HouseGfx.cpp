@@ -35,6 +35,23 @@ int PickTribeHouseLandscape(int tribe, int logicHouseType)
     return g_houseGfx ? g_houseGfx->PickTribeHouseLandscape(tribe, logicHouseType) : -1;
 }
 
+int FindHouseGfxByName(const char* name)
+{
+    return g_houseGfx && name ? g_houseGfx->FindByName(name) : -1;
+}
+
+int FindHouseGfxForTribe(int tribeType, int houseType, int* size)
+{
+    return g_houseGfx ? g_houseGfx->FindForTribe(-1, tribeType, houseType, size) : -1;
+}
+
+int FindNextHouseGfxForTribe(int start, int tribeType, int houseType, int* size)
+{
+    if (start == -1 || !g_houseGfx)
+        return -1;
+    return g_houseGfx->FindForTribe(start, tribeType, houseType, size);
+}
+
 CMinimalHouseGfxTable::CMinimalHouseGfxTable()
 {
     SetHouseGfxData(this);

@@ -18,6 +18,11 @@ class CMapArea;
 
 constexpr int kHouseSizeCount = 5;
 constexpr int kConstructionGoodsPerSize = 15;
+constexpr int kArrowSlotCount = 3;
+// The same counts as the engine's house graphics name them.
+constexpr int kHouseGfxSizes = kHouseSizeCount;
+constexpr int kHouseGfxConstructionGoods = kConstructionGoodsPerSize;
+constexpr int kHouseGfxArrowSlots = kArrowSlotCount;
 
 struct SConstructionGoods
 {
@@ -43,7 +48,7 @@ struct SGfxHouseLogic
     CMapPos doorPoints[kHouseSizeCount];
     int32_t hitPoints[kHouseSizeCount];
     int32_t arrowSlotCount;
-    SArrowSlot arrowSlots[3];
+    SArrowSlot arrowSlots[kArrowSlotCount];
 };
 
 class IHouseGfxData
@@ -56,6 +61,14 @@ public:
     // A ground landscape graphic that the remains of a house of the tribe and logic house type
     // show; -1 when there is none.
     virtual int PickTribeHouseLandscape(int tribe, int logicHouseType) const = 0;
+    // The record of that name; -1 when none.
+    virtual int FindByName(const char* name) const { return (void)name, -1; }
+    // The first record after 'after' (-1: from the first) of the tribe type with a size of that
+    // logic house type; -1 when none. The size goes to *size.
+    virtual int FindForTribe(int after, int tribeType, int houseType, int* size) const
+    {
+        return (void)after, (void)tribeType, (void)houseType, (void)size, -1;
+    }
 };
 
 void SetHouseGfxData(IHouseGfxData* data);
@@ -65,6 +78,10 @@ IHouseGfxData* GetHouseGfxData();
 int GetHouseGfxCount();
 const SGfxHouseLogic* GetHouseGfxLogicTypes(int index);
 int PickTribeHouseLandscape(int tribe, int logicHouseType);
+int FindHouseGfxByName(const char* name);
+int FindHouseGfxForTribe(int tribeType, int houseType, int* size);
+// -1 when the start index is -1, without searching.
+int FindNextHouseGfxForTribe(int start, int tribeType, int houseType, int* size);
 
 // Records made by hand; registers itself while it lives.
 class CMinimalHouseGfxTable : public IHouseGfxData

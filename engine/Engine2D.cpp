@@ -1,0 +1,364 @@
+#include "engine/Engine2D.h"
+
+#include "base/core/Error.h"
+#include "engine/core/BobLibraryRegistry.h"
+#include "engine/core/DetailMode.h"
+#include "engine/display/CreatureGfxTables.h"
+#include "engine/display/HouseGfxTable.h"
+#include "engine/display/ViewList.h"
+#include "engine/graphics/AnimationGraphics.h"
+#include "engine/graphics/HouseGraphics.h"
+#include "engine/graphics/HumanGraphics.h"
+#include "engine/graphics/LandscapeGraphics.h"
+#include "engine/graphics/PaletteGraphics.h"
+#include "engine/graphics/PatternGraphics.h"
+#include "engine/graphics/PatternTextureList.h"
+#include "engine/graphics/PatternTransitions.h"
+#include "engine/graphics/TribeLinkData.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleTypes.h"
+#include "engine/sound/MusicController.h"
+#include "engine/sound/SoundManagers.h"
+#include "engine/weather/WeatherMap.h"
+#include "logic/Game.h"
+#include "logic/core/LogicEvents.h"
+#include "logic/core/StreamEvents.h"
+#include "logic/store/EngineSaveGroup.h"
+
+#include <iterator>
+#include <new>
+
+namespace NJ7Engine
+{
+
+SBatchDirtyRect g_BatchDirtyRect = {0, 0, 0, 0};
+CEngine2D* CEngine2D::s_pInstance = nullptr;
+
+namespace
+{
+SEditorManagerHooks g_editorHooks;
+
+template <class T> void CreateManager(const char* name)
+{
+    if (new (std::nothrow) T()) NJ7Logic::TraceManager(name, true);
+}
+
+template <class T> void DestroyManager(const char* name)
+{
+    if (T* manager = T::GetInstance())
+    {
+        delete manager;
+        NJ7Logic::TraceManager(name, false);
+    }
+}
+
+void CreateEditorManagers()
+{
+    if (g_editorHooks.create) g_editorHooks.create();
+}
+
+void DestroyEditorManagers()
+{
+    if (g_editorHooks.destroy) g_editorHooks.destroy();
+}
+
+using NJ7Logic::TLogicEventCallback;
+
+struct SSubscription
+{
+    int event;
+    TLogicEventCallback callback;
+    int priority;
+};
+
+// In the order they are made; every one with user value 0.
+const SSubscription kSubscriptions[] = {
+    {NJ7Logic::LE_LogicMap, &CEngine2D::OnObjectEvent, 10},
+    {NJ7Logic::LE_HumanPool, &CEngine2D::OnObjectEvent, 10},
+    {NJ7Logic::LE_Human, &CEngine2D::OnObjectEvent, 10},
+    {NJ7Logic::LE_AnimalPool, &CEngine2D::OnObjectEvent, 10},
+    {NJ7Logic::LE_Animal, &CEngine2D::OnObjectEvent, 10},
+    {NJ7Logic::LE_VehiclePool, &CEngine2D::OnObjectEvent, 10},
+    {NJ7Logic::LE_Vehicle, &CEngine2D::OnObjectEvent, 10},
+    {NJ7Logic::LE_HousePool, &CEngine2D::OnObjectEvent, 10},
+    {NJ7Logic::LE_House, &CEngine2D::OnObjectEvent, 10},
+    {NJ7Logic::LE_HumanDisplayFlags, &CEngine2D::OnDisplayFlagsEvent, 10},
+    {NJ7Logic::LE_AnimalDisplayFlags, &CEngine2D::OnDisplayFlagsEvent, 10},
+    {NJ7Logic::LE_VehicleDisplayFlags, &CEngine2D::OnDisplayFlagsEvent, 10},
+    {NJ7Logic::LE_HouseDisplayFlags, &CEngine2D::OnDisplayFlagsEvent, 10},
+    {NJ7Logic::LE_MapDataWritten, &CEngine2D::OnDataEvent, 10},
+    {NJ7Logic::LE_MapDataRead, &CEngine2D::OnDataEvent, 10},
+    {NJ7Logic::LE_SaveGameWritten, &CEngine2D::OnDataEvent, 10},
+    {NJ7Logic::LE_SaveGameRead, &CEngine2D::OnDataEvent, 10},
+    {NJ7Logic::LE_GameReady, &CEngine2D::OnDataEvent, 10},
+    {NJ7Logic::LE_MapChangeBegin, &CEngine2D::OnMapChangeEvent, 2},
+    {NJ7Logic::LE_MapChangeEnd, &CEngine2D::OnMapChangeEvent, 2},
+    {NJ7Logic::LE_MapChanged, &CEngine2D::OnMapChangeEvent, 2},
+    {NJ7Logic::LE_ExploredChanged, &CEngine2D::OnMapChangeEvent, 2},
+    {NJ7Logic::LE_PositionEffect, &CEngine2D::OnEffectEvent, 10},
+    {NJ7Logic::LE_HouseEffect, &CEngine2D::OnEffectEvent, 10},
+    {NJ7Logic::LE_HumanGoodChanged, &CEngine2D::OnEffectEvent, 10},
+    {NJ7Logic::LE_HumanPalette, &CEngine2D::OnEffectEvent, 10},
+    {NJ7Logic::LE_HumanJobChanged, &CEngine2D::OnEffectEvent, 10},
+    {NJ7Logic::LE_HumanArmorChanged, &CEngine2D::OnEffectEvent, 10},
+    {NJ7Logic::LE_ParticleSpawn, &CEngine2D::OnEffectEvent, 10},
+    {NJ7Logic::LE_HumanEvent, &CEngine2D::OnEffectEvent, 10},
+    {NJ7Logic::LE_ParticleEffect, &CEngine2D::OnEffectEvent, 10},
+    {NJ7Logic::LE_HouseDemolished, &CEngine2D::OnEffectEvent, 10},
+    {NJ7Logic::LE_PlayerMessage, &CEngine2D::OnEffectEvent, 10},
+    {NJ7Logic::LE_NodeEffect, &CEngine2D::OnEffectEvent, 10},
+    {NJ7Logic::LE_LineEffect, &CEngine2D::OnEffectEvent, 10},
+};
+
+void Subscribe()
+{
+    for (const SSubscription& s : kSubscriptions)
+        NJ7Logic::SubscribeLogicEvent(s.event, s.callback, 0, s.priority);
+}
+
+void Unsubscribe()
+{
+    for (const SSubscription& s : kSubscriptions)
+        NJ7Logic::UnsubscribeLogicEvent(s.event, s.callback, 0);
+}
+
+void ClearDirtyRect()
+{
+    g_BatchDirtyRect.minX = g_BatchDirtyRect.minY = CEngine2D::kNoChange;
+    g_BatchDirtyRect.maxX = g_BatchDirtyRect.maxY = 0;
+}
+
+template <class TTable> void ReplaceTable(int capacity)
+{
+    delete TTable::GetInstance();
+    if (capacity != 0) (void)new (std::nothrow) TTable(capacity);
+}
+
+void MarkDirty(int x, int y, int w, int h, int player)
+{
+    CViewList* views = CViewList::GetInstance();
+    if (!views) return;
+    NJ7Logic::CMapRect rect;
+    rect.SetClipped(x, y, w, h);
+    views->MarkRectDirty(rect, player);
+}
+} // namespace
+
+void SetEditorManagerHooks(const SEditorManagerHooks& hooks)
+{
+    g_editorHooks = hooks;
+}
+
+CEngine2D::CEngine2D()
+{
+    s_pInstance = this;
+    g_BatchDirtyRect.minX = g_BatchDirtyRect.minY = g_BatchDirtyRect.maxX = g_BatchDirtyRect.maxY = 0;
+    // The engine writes and reads its save-game group itself: the logic's stand-in goes.
+    delete NJ7Logic::CEngineSaveGroup::GetInstance();
+
+    CreateManager<CBobLibraryRegistry>("CBobLibraryRegistry");
+    Grundbau::StepLoadingProgress();
+    // The texture list comes before the pattern and transition managers, which load into it.
+    CreateManager<CPatternTextureList>("CPatternTextureList");
+    Grundbau::StepLoadingProgress();
+    CreateManager<CPaletteGraphics>("CPaletteGraphics");
+    Grundbau::StepLoadingProgress();
+    CreateManager<CLandscapeGraphics>("CLandscapeGraphics");
+    Grundbau::StepLoadingProgress();
+    CreateManager<CHouseGraphics>("CHouseGraphics");
+    Grundbau::StepLoadingProgress();
+    CreateManager<CPatternGraphics>("CPatternGraphics");
+    Grundbau::StepLoadingProgress();
+    CreateManager<CSoundFXData>("CSoundFXData");
+    Grundbau::StepLoadingProgress();
+    CreateManager<CPatternTransitions>("CPatternTransitions");
+    Grundbau::StepLoadingProgress();
+    CreateManager<CParticleTypes>("CParticleTypes");
+    Grundbau::StepLoadingProgress();
+    CreateManager<CAnimationGraphics>("CAnimationGraphics");
+    Grundbau::StepLoadingProgress();
+    CreateManager<CHumanGraphics>("CHumanGraphics");
+    Grundbau::StepLoadingProgress();
+    CreateManager<CGoodGraphics>("CGoodGraphics");
+    Grundbau::StepLoadingProgress();
+    CreateManager<CAnimalSounds>("CAnimalSounds");
+    Grundbau::StepLoadingProgress();
+    CreateManager<CTribeLinkData>("CTribeLinkData");
+    Grundbau::StepLoadingProgress();
+    CreateManager<CParticleEffects>("CParticleEffects");
+    Grundbau::StepLoadingProgress();
+    CreateManager<CGraphicsDetailMode>("CGraphicsDetailMode");
+    CreateEditorManagers();
+    Subscribe();
+    CreateManager<CViewList>("CViewList");
+    Grundbau::StepLoadingProgress();
+    CreateManager<CParticleSystem>("CParticleSystem");
+    Grundbau::StepLoadingProgress();
+    CreateManager<CAmbientSoundMap>("CAmbientSoundMap");
+    Grundbau::StepLoadingProgress();
+    CreateManager<CFrameObjectCounters>("CFrameObjectCounters");
+    Grundbau::StepLoadingProgress();
+    CreateManager<CMusicController>("CMusicController");
+    Grundbau::StepLoadingProgress();
+    CreateManager<CHumanSounds>("CHumanSounds");
+    Grundbau::StepLoadingProgress();
+    CreateManager<CWeatherMap>("CWeatherMap");
+}
+
+CEngine2D::~CEngine2D()
+{
+    DestroyManager<CWeatherMap>("CWeatherMap");
+    DestroyManager<CHumanSounds>("CHumanSounds");
+    DestroyManager<CMusicController>("CMusicController");
+    DestroyManager<CFrameObjectCounters>("CFrameObjectCounters");
+    DestroyManager<CAmbientSoundMap>("CAmbientSoundMap");
+    DestroyManager<CParticleSystem>("CParticleSystem");
+    DestroyManager<CViewList>("CViewList");
+    Unsubscribe();
+    // The display tables of a game that outlives the engine go with it.
+    delete CHumanGfxTable::GetInstance();
+    delete CAnimalGfxTable::GetInstance();
+    delete CVehicleGfxTable::GetInstance();
+    delete CHouseGfxTable::GetInstance();
+    DestroyEditorManagers();
+    DestroyManager<CGraphicsDetailMode>("CGraphicsDetailMode");
+    DestroyManager<CParticleEffects>("CParticleEffects");
+    DestroyManager<CTribeLinkData>("CTribeLinkData");
+    DestroyManager<CAnimalSounds>("CAnimalSounds");
+    DestroyManager<CGoodGraphics>("CGoodGraphics");
+    DestroyManager<CHumanGraphics>("CHumanGraphics");
+    DestroyManager<CAnimationGraphics>("CAnimationGraphics");
+    DestroyManager<CParticleTypes>("CParticleTypes");
+    DestroyManager<CPatternTransitions>("CPatternTransitions");
+    DestroyManager<CSoundFXData>("CSoundFXData");
+    DestroyManager<CPatternGraphics>("CPatternGraphics");
+    DestroyManager<CHouseGraphics>("CHouseGraphics");
+    DestroyManager<CLandscapeGraphics>("CLandscapeGraphics");
+    DestroyManager<CPaletteGraphics>("CPaletteGraphics");
+    DestroyManager<CPatternTextureList>("CPatternTextureList");
+    DestroyManager<CBobLibraryRegistry>("CBobLibraryRegistry");
+    // A logic root that outlives the engine keeps a save-game group: its stand-in comes back.
+    if (NJ7Logic::CGame::GetInstance() && !NJ7Logic::CEngineSaveGroup::GetInstance())
+        (void)NJ7Logic::CEngineSaveGroup::Create();
+    if (s_pInstance == this) s_pInstance = nullptr;
+}
+
+bool CEngine2D::OnObjectEvent(int event, int, int a, int b, int c)
+{
+    (void)b;
+    (void)c;
+    switch (event)
+    {
+    case NJ7Logic::LE_LogicMap:
+        // The display grid itself is still the logic's minimal one.
+        if (CViewList* views = CViewList::GetInstance()) views->ResetViews();
+        if (a != 0)
+        {
+            if (CHumanSounds* sounds = CHumanSounds::GetInstance()) sounds->SetFirstCounter(0);
+            if (CFrameObjectCounters* counters = CFrameObjectCounters::GetInstance()) (*counters)[0] = 0;
+        }
+        break;
+    case NJ7Logic::LE_HumanPool:
+        ReplaceTable<CHumanGfxTable>(a);
+        break;
+    case NJ7Logic::LE_AnimalPool:
+        ReplaceTable<CAnimalGfxTable>(a);
+        break;
+    case NJ7Logic::LE_VehiclePool:
+        ReplaceTable<CVehicleGfxTable>(a);
+        break;
+    case NJ7Logic::LE_HousePool:
+        ReplaceTable<CHouseGfxTable>(a);
+        break;
+    case NJ7Logic::LE_House:
+        if (CHouseGfxTable* table = CHouseGfxTable::GetInstance()) table->ClearRecord(a, b != 0);
+        break;
+    default:
+        break; // creature display records: with the creature display states
+    }
+    return true;
+}
+
+bool CEngine2D::OnDisplayFlagsEvent(int event, int, int a, int b, int)
+{
+    // Only the house display record exists yet; the creature records come with their states.
+    if (event != NJ7Logic::LE_HouseDisplayFlags) return true;
+    CHouseGfxTable* table = CHouseGfxTable::GetInstance();
+    SHouseDisplayState* record = table ? table->GetRecord(a) : nullptr;
+    if (record && (b & 2)) record->selected = uint8_t(b & 1);
+    return true;
+}
+
+bool CEngine2D::OnDataEvent(int event, int, int, int, int)
+{
+    NJ7Logic::CChunkStream* stream = NJ7Logic::GetEventStream();
+    switch (event)
+    {
+    case NJ7Logic::LE_SaveGameWritten:
+        if (stream) SaveEngineGroup(*stream);
+        break;
+    case NJ7Logic::LE_SaveGameRead:
+        if (stream) LoadEngineGroup(*stream);
+        break;
+    case NJ7Logic::LE_GameReady:
+        if (CViewList* views = CViewList::GetInstance()) views->ResetMarks();
+        break;
+    default:
+        break; // map.dat: the display grid group is written by the display grid itself
+    }
+    return true;
+}
+
+bool CEngine2D::OnMapChangeEvent(int event, int, int a, int b, int c)
+{
+    switch (event)
+    {
+    case NJ7Logic::LE_MapChangeBegin:
+        ClearDirtyRect();
+        break;
+    case NJ7Logic::LE_MapChanged:
+    {
+        // Objects of the main and under layers are drawn anew each frame: only changes that
+        // reach the cached background need a redraw.
+        const bool widens = a == NJ7Logic::MC_Road || a == NJ7Logic::MC_Height ||
+                            a == NJ7Logic::MC_DisplayPattern || a == NJ7Logic::MC_DisplayTransition ||
+                            a == NJ7Logic::MC_VertexColor || (a == NJ7Logic::MC_DisplayLandscape && c != 0);
+        if (!widens) break;
+        NJ7Logic::CMapPos node;
+        node.SetPacked(b);
+        SBatchDirtyRect& r = g_BatchDirtyRect;
+        if (node.x < r.minX) r.minX = node.x;
+        if (node.y < r.minY) r.minY = node.y;
+        if (node.x > r.maxX) r.maxX = node.x;
+        if (node.y > r.maxY) r.maxY = node.y;
+        break;
+    }
+    case NJ7Logic::LE_MapChangeEnd:
+    {
+        const SBatchDirtyRect& r = g_BatchDirtyRect;
+        if (r.minX != kNoChange)
+            MarkDirty(r.minX - 2, r.minY - 2, r.maxX - r.minX + 4, r.maxY - r.minY + 4, -1);
+        break;
+    }
+    case NJ7Logic::LE_ExploredChanged:
+    {
+        NJ7Logic::CMapPos topLeft, size;
+        topLeft.SetPacked(b);
+        size.SetPacked(c);
+        MarkDirty(topLeft.x, topLeft.y, size.x, size.y, a);
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+bool CEngine2D::OnEffectEvent(int, int, int, int, int)
+{
+    // Sounds, particles, jingles and creature palettes come with their managers; with no sound
+    // system, no particle drawing and no creature display records yet, nothing reacts.
+    return true;
+}
+
+} // namespace NJ7Engine

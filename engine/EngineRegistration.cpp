@@ -1,0 +1,48 @@
+#include "engine/EngineRegistration.h"
+
+#include "engine/graphics/HouseGraphics.h"
+#include "logic/services/HouseGfx.h"
+
+namespace NJ7Engine
+{
+
+namespace
+{
+// The engine's house graphics as the logic reads them; empty while the engine has no table.
+class CEngineHouseGfxData : public NJ7Logic::IHouseGfxData
+{
+public:
+    int GetCount() const override
+    {
+        const CHouseGraphics* houses = CHouseGraphics::GetInstance();
+        return houses ? houses->GetCount() : 0;
+    }
+    const NJ7Logic::SGfxHouseLogic* GetLogic(int index) const override
+    {
+        const CHouseGraphics* houses = CHouseGraphics::GetInstance();
+        const SGfxHouse* record = houses ? houses->GetHouse(index) : nullptr;
+        return record ? &record->logic : nullptr;
+    }
+    // Remains of houses come with the house drawing.
+    int PickTribeHouseLandscape(int, int) const override { return -1; }
+    int FindByName(const char* name) const override
+    {
+        const CHouseGraphics* houses = CHouseGraphics::GetInstance();
+        return houses ? houses->FindByName(name) : -1;
+    }
+    int FindForTribe(int after, int tribeType, int houseType, int* size) const override
+    {
+        const CHouseGraphics* houses = CHouseGraphics::GetInstance();
+        return houses ? houses->FindNextForTribe(after, tribeType, houseType, size) : -1;
+    }
+};
+
+CEngineHouseGfxData g_houseGfxData;
+} // namespace
+
+void RegisterEngineServices()
+{
+    NJ7Logic::SetHouseGfxData(&g_houseGfxData);
+}
+
+} // namespace NJ7Engine
