@@ -17,6 +17,7 @@
 #include "logic/objects/ObjectLists.h"
 #include "logic/players/PlayerData.h"
 
+#include "CreatureMap.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,7 @@ TEST_F(SaveGameTest, AGameWrittenReadAndWrittenAgainGivesTheSameBytes)
     const std::vector<SLogicMapCell> cells(g_LogicMapData.cells, g_LogicMapData.cells + g_LogicMapData.cellCount);
     // Objects in the pools, one of them removed again so that the pools have a gap.
     const CMapPos inside(12, 14);
+    LogicTest::MarkAllNodesLand();
     for (int i = 0; i < 3; ++i)
     {
         ASSERT_GE(CHumanList::GetInstance()->CreateHuman(1, 2, 3, inside, 0, 0), 0);
