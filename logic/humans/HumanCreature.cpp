@@ -275,7 +275,11 @@ void CHumanCreature::ReleaseLinks(bool unbindVehicle)
         ClearLinkTo(parent->child, index);
     father = mother = -1;
     if (CHumanCreature* kid = FindHuman(child))
+    {
+        // The link of this human's sex; a job change since the birth may have turned it.
         ClearLinkTo(IsFemale() ? kid->mother : kid->father, index);
+        ClearLinkTo(IsFemale() ? kid->father : kid->mother, index);
+    }
     child = -1;
     if (CHumanCreature* partner = FindHuman(spouse))
     {

@@ -305,6 +305,19 @@ bool CVehicleCreature::FreeSeat(int human)
     return true;
 }
 
+bool CVehicleCreature::TakeSeat(int seat, int human)
+{
+    CHumanCreature* rider = FindHuman(human);
+    if (!used || !IsSeatInRange(seat) || seats[seat].human != -1 || !rider || rider->vehicle.index != -1)
+        return false;
+    seats[seat] = {human, int32_t(rider->serial), 1, {}};
+    if (seat == GetDriverSeat())
+        hasDriver = 1;
+    rider->vehicle = {index, serial};
+    rider->inVehicle = 1;
+    return true;
+}
+
 int CVehicleCreature::GetCargo(int good) const
 {
     const SVehicleTypeData* data = GetTypeData();

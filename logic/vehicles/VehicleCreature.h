@@ -107,6 +107,9 @@ struct CVehicleCreature
     // The seat that holds the human, -1 none.
     int FindSeatOf(int human) const;
     bool FreeSeat(int human);
+    // Seats a live human that rides nothing in a free seat (the driver seat sets the driver
+    // flag) and links it to this vehicle; refused for a seat outside 0..driver seat.
+    bool TakeSeat(int seat, int human);
     // The cargo of a good; 0 when the type does not carry it.
     int GetCargo(int good) const;
     // Refused (false) for goods the type does not carry or beyond its stock slots.
