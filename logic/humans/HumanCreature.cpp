@@ -293,8 +293,12 @@ void CHumanCreature::ReleaseLinks(bool unbindVehicle)
         spouse = bondPartner = -1;
     if (bondPartner != -1)
     {
-        if (CHumanCreature* partner = FindHuman(bondPartner))
+        // The partner's release clears this human's link through the interaction; the link is
+        // kept for this human's own release, so that the partner stops waiting as well.
+        const int32_t partnerIndex = bondPartner;
+        if (CHumanCreature* partner = FindHuman(partnerIndex))
             partner->ReleasePartner();
+        bondPartner = partnerIndex;
         ReleasePartner();
     }
 }
