@@ -347,7 +347,7 @@ const CMapPos* CHumanCreature::GetPositionPtr() const
 {
     if (inVehicle)
         if (const CVehicleCreature* ridden = GetValidVehicle(); ridden && ridden->FindSeatOf(index) != -1)
-            return ridden->GetMapPositionPtr();
+            return ridden->IsDockedShip() ? &ridden->anchor : ridden->GetMapPositionPtr();
     if (const CMapMoveable* entry = GetMoveable())
         return &entry->position;
     return &targetCell;
