@@ -291,15 +291,14 @@ void CAnimalCreature::LinkIntoSector(int sectorX, int sectorY)
 {
     SSectorObjectList* list =
         GetSectorObjectList({sectorX, sectorY}, player, inAggressiveList ? SOL_AggressiveAnimals : SOL_Animals);
-    PushOnSectorList(list, index, [](int i) -> int32_t& { return GetAnimalByIndex(i)->sectorLink; });
+    PushOnSectorList<CAnimalList>(list, index);
 }
 
 void CAnimalCreature::UnlinkFromSector(int sectorX, int sectorY)
 {
     SSectorObjectList* list =
         GetSectorObjectList({sectorX, sectorY}, player, inAggressiveList ? SOL_AggressiveAnimals : SOL_Animals);
-    UnlinkFromSectorList(list, index, CAnimalList::kCapacity,
-                         [](int i) -> int32_t& { return GetAnimalByIndex(i)->sectorLink; });
+    UnlinkFromSectorList<CAnimalList>(list, index);
 }
 
 } // namespace NJ7Logic

@@ -356,14 +356,13 @@ const CMapPos* CHumanCreature::GetPositionPtr() const
 void CHumanCreature::LinkIntoSector(int sectorX, int sectorY)
 {
     SSectorObjectList* list = GetSectorObjectList({sectorX, sectorY}, player, IsFighter() ? SOL_Fighters : SOL_Humans);
-    PushOnSectorList(list, index, [](int i) -> int32_t& { return GetHumanByIndex(i)->sectorLink; });
+    PushOnSectorList<CHumanList>(list, index);
 }
 
 void CHumanCreature::UnlinkFromSector(int sectorX, int sectorY)
 {
     SSectorObjectList* list = GetSectorObjectList({sectorX, sectorY}, player, IsFighter() ? SOL_Fighters : SOL_Humans);
-    UnlinkFromSectorList(list, index, CHumanList::kCapacity,
-                         [](int i) -> int32_t& { return GetHumanByIndex(i)->sectorLink; });
+    UnlinkFromSectorList<CHumanList>(list, index);
 }
 
 CVehicleCreature* CHumanCreature::GetValidVehicle() const

@@ -23,36 +23,40 @@ struct SSectorPos
 // player slot outside the grid).
 SSectorObjectList* GetSectorObjectList(const SSectorPos& sector, int player, TSectorObjectList list);
 
-// Pushes an object at the head: its link becomes the old head, the count grows.
-template <class FLink> void PushOnSectorList(SSectorObjectList* list, int index, FLink&& linkOf)
+// Pushes an object of a pool at the head: its sector link becomes the old head, the count grows.
+template <class TList> void PushOnSectorList(SSectorObjectList* list, int index)
 {
-    if (!list)
+    TList* pool = TList::GetInstance();
+    if (!list || !pool || !pool->IsInUse(index))
         return;
-    linkOf(index) = list->first;
+    pool->GetRecord(index)->sectorLink = list->first;
     list->first = index;
     ++list->count;
 }
 
 // Takes an object out of the chain (head, or its predecessor's link) and lowers the count;
-// false when the chain does not hold it. The walk is bounded by the pool's capacity so that a
-// damaged chain cannot loop.
-template <class FLink> bool UnlinkFromSectorList(SSectorObjectList* list, int index, int capacity, FLink&& linkOf)
+// false when the chain does not hold it. A chain read from a file may name free slots or loop:
+// the walk stops at anything that is not a live record and after as many steps as the pool has
+// records.
+template <class TList> bool UnlinkFromSectorList(SSectorObjectList* list, int index)
 {
-    if (!list)
+    TList* pool = TList::GetInstance();
+    if (!list || !pool)
         return false;
     int32_t* link = &list->first;
-    for (int steps = 0; *link != -1 && steps <= capacity; ++steps)
+    for (int steps = 0; *link != -1 && steps <= pool->GetCapacity(); ++steps)
     {
+        if (!pool->IsInUse(*link))
+            return false;
         if (*link == index)
         {
-            *link = linkOf(index);
-            linkOf(index) = -1;
+            int32_t& own = pool->GetRecord(index)->sectorLink;
+            *link = own;
+            own = -1;
             --list->count;
             return true;
         }
-        if (*link < 0 || *link >= capacity)
-            return false;
-        link = &linkOf(*link);
+        link = &pool->GetRecord(*link)->sectorLink;
     }
     return false;
 }

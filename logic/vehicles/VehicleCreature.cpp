@@ -348,15 +348,14 @@ void CVehicleCreature::LinkIntoSector(int sectorX, int sectorY)
 {
     SSectorObjectList* list =
         GetSectorObjectList({sectorX, sectorY}, player, crewJob == kCrew54 ? SOL_Crew54Vehicles : SOL_Vehicles);
-    PushOnSectorList(list, index, [](int i) -> int32_t& { return GetVehicleByIndex(i)->sectorLink; });
+    PushOnSectorList<CVehicleList>(list, index);
 }
 
 void CVehicleCreature::UnlinkFromSector(int sectorX, int sectorY)
 {
     SSectorObjectList* list =
         GetSectorObjectList({sectorX, sectorY}, player, crewJob == kCrew54 ? SOL_Crew54Vehicles : SOL_Vehicles);
-    UnlinkFromSectorList(list, index, CVehicleList::kCapacity,
-                         [](int i) -> int32_t& { return GetVehicleByIndex(i)->sectorLink; });
+    UnlinkFromSectorList<CVehicleList>(list, index);
 }
 
 } // namespace NJ7Logic

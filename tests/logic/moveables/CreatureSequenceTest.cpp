@@ -1,6 +1,9 @@
 #include "CreatureInvariants.h"
 #include "CreatureWorld.h"
 
+#include "logic/moveables/CreatureIterators.h"
+#include "logic/moveables/ObjectRef.h"
+
 #include "logic/store/SaveGame.h"
 
 #include "TestSupport.h"
@@ -212,6 +215,70 @@ TEST_F(CreatureSequences, SaveGamesWithFullPoolsLoadAndSaveToTheSameBytes)
         Vehicles().DeleteVehicle(i);
     EXPECT_EQ(CheckCreatureInvariants(), "");
     SetSaveTimeSource(nullptr);
+}
+
+TEST_F(CreatureSequences, IndicesAndSerialsReadFromAFileAreCheckedBeforeUse)
+{
+    // Records as a damaged save game could hold them: every link out of its pool or to a free
+    // slot, chains that name free entries.
+    const int h = NewHuman(0, 12, CMapPos(30, 30)), other = NewHuman(0, 5, CMapPos(30, 30));
+    const int v = Vehicles().CreateVehicle(0, kTribe, 1, CMapPos(40, 40), 0);
+    const int a = Animals().CreateAnimal(20, kAnimalType, 49, CMapPos(50, 50), 0, 0);
+    CHumanCreature& human = Human(h);
+    human.vehicle = {150000, 1};
+    human.inVehicle = 1;
+    human.spouse = -77;
+    human.child = 99999;
+    human.father = 4000;
+    human.bondPartner = 1000;
+    human.job = 200;
+    human.tribe = -5;
+    human.weapon = 9999;
+    human.armour = -3;
+    human.currentCommand = 500;
+    human.goodInUse = 11;
+    Human(other).moveable = 5000;
+    Vehicle(v).seats[0] = {7777, 1, 1, {}};
+    Vehicle(v).seats[1] = {-5, 0, 1, {}};
+    Vehicle(v).carried = 1;
+    Vehicle(v).carrier = 9999;
+    Vehicle(v).type = 40;
+    Animal(a).leader = 100000;
+    Animal(a).leaderSerial = 3;
+    Animal(a).animalType = 2;
+    CLogicMap::GetNode(CMapPos(60, 60)).firstMoveable = 1999;
+    GetSectorObjectList({3, 3}, 0, SOL_Humans)->first = 5000;
+    GetSectorObjectList({2, 2}, 0, SOL_Vehicles)->first = 150;
+
+    EXPECT_EQ(*human.GetPositionPtr(), CMapPos(30, 30));
+    EXPECT_EQ(*Human(other).GetPositionPtr(), Human(other).targetCell);
+    EXPECT_EQ(Vehicle(v).GetMapPosition(), CMapPos(40, 40));
+    EXPECT_EQ(human.GetWeaponGood(), 0);
+    EXPECT_EQ(human.GetArmorGood(), 0);
+    EXPECT_FALSE(human.IsGoodEnabledForJob(4));
+    EXPECT_FALSE(Animal(a).IsLeaderValid());
+    EXPECT_EQ(Animal(a).GetMaxHitPoints(), 0);
+    human.UnequipGood(11);
+    CMapMoveableIterator nodes;
+    EXPECT_EQ(nodes.StartNode(CMapPos(60, 60)), -1);
+    CHumanIterator humans;
+    int found = 0;
+    for (int i = humans.StartSectorsAll(0, false); i != -1; i = humans.NextInSectors())
+        ++found;
+    EXPECT_LE(found, 2);
+    CVehicleIterator vehicles;
+    EXPECT_EQ(vehicles.StartSectorsInRange(0, CMapPos(40, 40), 5, false), -1);
+    EXPECT_FALSE(CObjectRef::Object(ORK_Human, h, human.serial).IsValid() &&
+                 CObjectRef::Object(ORK_Human, h, human.serial).GetEffectiveKind() != ORK_Human);
+
+    // Removal goes through whatever the records name and frees what is really theirs.
+    Humans().DeleteHuman(h);
+    Humans().DeleteHuman(other);
+    Vehicles().DeleteVehicle(v);
+    Animals().DeleteAnimal(a);
+    EXPECT_EQ(Humans().GetUsedCount(), 0);
+    EXPECT_EQ(Vehicles().GetUsedCount(), 0);
+    EXPECT_EQ(Animals().GetUsedCount(), 0);
 }
 
 } // namespace
