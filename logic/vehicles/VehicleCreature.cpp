@@ -14,7 +14,9 @@
 #include "logic/services/CreatureServices.h"
 #include "logic/static/StaticData.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace NJ7Logic
 {
@@ -156,10 +158,16 @@ void CVehicleCreature::Destroy()
         for (int seat = 0; seat <= GetDriverSeat(); ++seat)
             if (FindHuman(seats[seat].human, uint32_t(seats[seat].serial)))
                 humans->DeleteHuman(seats[seat].human);
+    // Carried vehicles that carry one of the vehicles being removed (a loop only a damaged file
+    // holds) are not removed twice.
+    static std::vector<int> s_removing;
+    s_removing.push_back(index);
     if (CVehicleList* vehicles = CVehicleList::GetInstance())
         for (SVehicleSlot& slot : vehicleSlots)
-            if (slot.vehicle != index && FindVehicle(slot.vehicle, uint32_t(slot.serial)))
+            if (std::find(s_removing.begin(), s_removing.end(), slot.vehicle) == s_removing.end() &&
+                FindVehicle(slot.vehicle, uint32_t(slot.serial)))
                 vehicles->DeleteVehicle(slot.vehicle);
+    s_removing.pop_back();
     if (!used)
         return;
 

@@ -194,4 +194,15 @@ TEST_F(Vehicles_, CargoStaysWithinTheStockAndIsDroppedUnlessDropsAreSilent)
     }
 }
 
+TEST_F(Vehicles_, CarriedVehiclesGoWithTheirCarrierEvenInALoop)
+{
+    const int a = NewVehicle(1), b = NewVehicle(2), c = NewVehicle(2);
+    Vehicle(a).vehicleSlots[0] = {b, int32_t(Vehicle(b).serial), 1, {}};
+    Vehicle(b).vehicleSlots[0] = {c, int32_t(Vehicle(c).serial), 1, {}};
+    Vehicle(c).vehicleSlots[0] = {a, int32_t(Vehicle(a).serial), 1, {}}; // as a damaged file may hold
+    Vehicles().DeleteVehicle(a);
+    EXPECT_EQ(Vehicles().GetUsedCount(), 0);
+    EXPECT_EQ(CheckCreatureInvariants(), "");
+}
+
 } // namespace
