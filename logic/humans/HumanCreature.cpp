@@ -376,6 +376,78 @@ int CHumanCreature::GetOrderDirection() const
                               currentOrder.targetCell.y, false);
 }
 
+void CHumanCreature::SetOrderTarget(const CMapPos& target, const CMapPos& second)
+{
+    currentOrder.targetCell = target;
+    currentOrder.secondCell = second;
+    currentOrder.kind = 1;
+    const SLogicMapNode* node = CLogicMap::GetNodeChecked(target);
+    if (node && node->IsHouseAnchor())
+        if (const CHouse* house = FindHouse(node->HouseIndex()))
+        {
+            currentOrder.kind = 5;
+            currentOrder.objectIndex = house->index;
+            currentOrder.objectSerial = house->serial;
+        }
+}
+
+int CHumanCreature::GetOrderHouse() const
+{
+    if (currentOrder.kind != 5 || !FindHouse(currentOrder.objectIndex, uint32_t(currentOrder.objectSerial)))
+        return -1;
+    return currentOrder.objectIndex;
+}
+
+bool CHumanCreature::IsAtHomeDoor() const
+{
+    CMapPos door;
+    return HasHome() && GetHouseDoor(home.index, door) && door == *GetPositionPtr();
+}
+
+bool CHumanCreature::IsAtWorkHouseDoor() const
+{
+    CMapPos door;
+    return HasWorkHouse() && GetHouseDoor(workHouse.index, door) && door == *GetPositionPtr();
+}
+
+namespace
+{
+const SLogicMapNode* LandscapeNode(const CMapPos& at)
+{
+    const SLogicMapNode* node = g_LogicMapData.nodes ? CLogicMap::GetNodeChecked(at) : nullptr;
+    return node && node->kind == NK_Landscape ? node : nullptr;
+}
+} // namespace
+
+int CHumanCreature::GetLandscapeTypeHere() const
+{
+    const SLogicMapNode* node = LandscapeNode(*GetPositionPtr());
+    return node ? node->LandscapeType() : 0;
+}
+
+int CHumanCreature::GetLandscapeValueHere() const
+{
+    const SLogicMapNode* node = LandscapeNode(*GetPositionPtr());
+    return node ? node->Valency() : 0;
+}
+
+int CHumanCreature::GetLandscapeTypeAtTarget() const
+{
+    const SLogicMapNode* node = LandscapeNode(targetCell);
+    return node ? node->LandscapeType() : 0;
+}
+
+int CHumanCreature::GetLandscapeValueAtTarget() const
+{
+    const SLogicMapNode* node = LandscapeNode(targetCell);
+    return node ? node->Valency() : 0;
+}
+
+SLogicMapNode* CHumanCreature::GetTargetNode() const
+{
+    return g_LogicMapData.nodes ? CLogicMap::GetNodeChecked(targetCell) : nullptr;
+}
+
 int CHumanCreature::GetMaxHitPoints() const
 {
     return job == 32 && tribe == 3 ? kStrongHitPoints : kNormalHitPoints;

@@ -15,6 +15,7 @@ namespace NJ7Logic
 
 struct CMapMoveable;
 struct CVehicleCreature;
+struct SLogicMapNode;
 
 // Job numbers and their groups.
 enum TJobTypes : int32_t
@@ -207,6 +208,20 @@ struct CHumanCreature
     const CMapPos& GetOrderSecondCell() const { return currentOrder.secondCell; }
     void SetOrderSecondCell(const CMapPos& cell) { currentOrder.secondCell = cell; }
     int GetOrderDirection() const;
+    // Both cells; a house whose origin is the target makes it a house order (kind 5).
+    void SetOrderTarget(const CMapPos& target, const CMapPos& second);
+    // The house of a house order while it is the same house; -1 otherwise.
+    int GetOrderHouse() const;
+    bool IsAtHomeDoor() const;
+    bool IsAtWorkHouseDoor() const;
+
+    // ---- the landscape where it stands and at its target (0 when the node holds none)
+    int GetLandscapeTypeHere() const;
+    int GetLandscapeValueHere() const;
+    int GetLandscapeTypeAtTarget() const;
+    int GetLandscapeValueAtTarget() const;
+    // Null outside the node grid.
+    SLogicMapNode* GetTargetNode() const;
 
     // ---- combat and state
     int GetCombatMode() const { return combatMode; }

@@ -239,4 +239,35 @@ TEST_F(Humans_, PendingOrdersAreTakenOverByTheirAction)
     EXPECT_EQ(human.commands[4 - 2].values[0], CMapPos(35, 36).GetPacked());
 }
 
+TEST_F(Humans_, OrdersOnAHouseOriginNameTheHouseWhileItIsTheSameOne)
+{
+    const int h = NewHuman(0, 12);
+    const int house = CHouseList::GetInstance()->CreateHouse(0, 0, 0, CMapPos(40, 40), true, 0);
+    SLogicMapNode& origin = CLogicMap::GetNode(CMapPos(40, 40));
+    origin.kind = NK_House;
+    origin.data2 = 1;
+    origin.owner = uint8_t(house);
+    origin.data5 = 0;
+    Human(h).SetOrderTarget(CMapPos(40, 40), CMapPos(41, 41));
+    EXPECT_EQ(Human(h).GetOrderKind(), 5);
+    EXPECT_EQ(Human(h).GetOrderHouse(), house);
+    CHouseList::GetInstance()->RemoveHouse(house);
+    EXPECT_EQ(Human(h).GetOrderHouse(), -1);
+    Human(h).SetOrderTarget(CMapPos(44, 40), CMapPos(45, 41));
+    EXPECT_EQ(Human(h).GetOrderKind(), 1);
+    EXPECT_EQ(Human(h).GetOrderSecondCell(), CMapPos(45, 41));
+    // The landscape under the target.
+    SLogicMapNode& tree = CLogicMap::GetNode(CMapPos(44, 40));
+    tree.kind = NK_Landscape;
+    tree.data2 = 5;
+    tree.data3 = 3;
+    Human(h).targetCell = CMapPos(44, 40);
+    EXPECT_EQ(Human(h).GetLandscapeTypeAtTarget(), 5);
+    EXPECT_EQ(Human(h).GetLandscapeValueAtTarget(), 3);
+    EXPECT_EQ(Human(h).GetLandscapeTypeHere(), 0);
+    Human(h).targetCell = CMapPos(-3, 0);
+    EXPECT_EQ(Human(h).GetTargetNode(), nullptr);
+    EXPECT_EQ(Human(h).GetLandscapeTypeAtTarget(), 0);
+}
+
 } // namespace
