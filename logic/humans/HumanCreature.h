@@ -326,6 +326,12 @@ struct CHumanCreature
     bool JobAllowsTalk() const { return JobAllowsAtomic(14); }
     bool JobAllowsEnjoy() const { return JobAllowsAtomic(17); }
 
+    // ---- builders
+    bool HasRoadWorkAtTarget() const;
+    // The wall landscapes still below their full valency count once their graphics tell it.
+    bool HasWallWorkAtTarget() const;
+    bool HasBuildWork() const;
+
     // ---- activity and family
     bool IsActivityInterruptible() const { return activityStatus != 1 || activity == 1; }
     bool IsInGoodieActivity() const { return activity >= 24 && activity <= 29; }

@@ -3,6 +3,8 @@
 #include "logic/humans/HouseLinks.h"
 #include "logic/humans/HumanCreature.h"
 #include "logic/core/LogicEvents.h"
+#include "logic/map/RoadPlanManager.h"
+#include "logic/map/WallPlanManager.h"
 #include "logic/moveables/MapMoveable.h"
 #include "logic/objects/ObjectLists.h"
 #include "logic/services/CreatureServices.h"
@@ -62,6 +64,17 @@ int FirstWorkableGood(const CHumanCreature& human, const STribeJobBlock& block)
         if (human.CanWorkOnGood(block.enabledGoods[i]))
             return block.enabledGoods[i];
     return 0;
+}
+// Whether the player's plan holds the node.
+template <class TPlans> bool PlanHolds(int player, const CMapPos& node)
+{
+    const TPlans* plans = TPlans::GetInstance();
+    const auto* list = plans ? plans->GetPlayerList(player) : nullptr;
+    if (!list)
+        return false;
+    const int count = std::clamp(list->count, 0, int(list->kMaxEntries));
+    return std::any_of(list->entries, list->entries + count,
+                       [&](const SPlannedNode& entry) { return entry.x == node.x && entry.y == node.y; });
 }
 } // namespace
 
@@ -436,6 +449,34 @@ bool CHumanCreature::JobAllowsAtomic(int action) const
 {
     const SJobTypeData* type = JobTypeOf(*this);
     return type && action >= 0 && action < kAtomicActionCount && type->allowedAtomic[action];
+}
+
+// ---- builders
+
+bool CHumanCreature::HasRoadWorkAtTarget() const
+{
+    if (!IsBuilder())
+        return false;
+    if (atomicAction == 41)
+        return true;
+    return !HasWorkHouse() && targetCell.IsInNodeGrid() && PlanHolds<CRoadPlanManager>(player, targetCell);
+}
+
+bool CHumanCreature::HasWallWorkAtTarget() const
+{
+    if (!IsBuilder())
+        return false;
+    if (atomicAction == 42)
+        return true;
+    return !HasWorkHouse() && targetCell.IsInNodeGrid() && PlanHolds<CWallPlanManager>(player, targetCell);
+}
+
+bool CHumanCreature::HasBuildWork() const
+{
+    if (atomicAction == 41 || atomicAction == 42 || HasWorkHouse())
+        return true;
+    return targetCell.IsInNodeGrid() &&
+           (PlanHolds<CRoadPlanManager>(player, targetCell) || PlanHolds<CWallPlanManager>(player, targetCell));
 }
 
 // ---- activity and family

@@ -2,6 +2,7 @@
 #include "../moveables/CreatureWorld.h"
 
 #include "logic/moveables/CreatureRemains.h"
+#include "logic/map/RoadPlanManager.h"
 #include "logic/players/PlayerData.h"
 
 #include <vector>
@@ -268,6 +269,29 @@ TEST_F(Humans_, OrdersOnAHouseOriginNameTheHouseWhileItIsTheSameOne)
     Human(h).targetCell = CMapPos(-3, 0);
     EXPECT_EQ(Human(h).GetTargetNode(), nullptr);
     EXPECT_EQ(Human(h).GetLandscapeTypeAtTarget(), 0);
+}
+
+TEST_F(Humans_, ABuildersWorkIsTheRoadPlanAtItsTarget)
+{
+    SetPlanPlayerQuery([](int) { return true; });
+    CRoadPlanManager::GetInstance()->ResetFresh();
+    auto* plan = const_cast<SRoadPlanList*>(CRoadPlanManager::GetInstance()->GetPlayerList(2));
+    ASSERT_NE(plan, nullptr);
+    plan->entries[0] = {33, 34, 0, 0};
+    plan->count = 1;
+    const int builder = NewHuman(2, 7), other = NewHuman(1, 7), smith = NewHuman(2, 12);
+    for (int h : {builder, other, smith})
+        Human(h).targetCell = CMapPos(33, 34);
+    EXPECT_TRUE(Human(builder).HasRoadWorkAtTarget());
+    EXPECT_TRUE(Human(builder).HasBuildWork());
+    EXPECT_FALSE(Human(builder).HasWallWorkAtTarget());
+    EXPECT_FALSE(Human(other).HasRoadWorkAtTarget()); // another player's plan
+    EXPECT_FALSE(Human(smith).HasRoadWorkAtTarget()); // not a builder
+    Human(builder).targetCell = CMapPos(35, 34);
+    EXPECT_FALSE(Human(builder).HasBuildWork());
+    Human(builder).atomicAction = 42;
+    EXPECT_TRUE(Human(builder).HasWallWorkAtTarget());
+    SetPlanPlayerQuery(nullptr);
 }
 
 } // namespace
