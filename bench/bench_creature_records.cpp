@@ -67,53 +67,63 @@ SWorld& World()
     return world;
 }
 
-// Every player's humans, vehicles and animals around each centre.
+// Every player's humans, vehicles and animals around each centre, by a scan of the pools.
+int ScanAround(const SWorld& world)
+{
+    int found = 0;
+    for (const CMapPos& centre : world.centres)
+        for (int player = 0; player < 4; ++player)
+        {
+            CHumanIterator h;
+            for (int i = h.StartPlayerInRange(player, centre, kRange); i != -1; i = h.Next())
+                ++found;
+            CVehicleIterator v;
+            for (int i = v.StartPlayerInRange(player, centre, kRange); i != -1; i = v.Next())
+                ++found;
+            CAnimalIterator a;
+            for (int i = a.StartPlayerInRange(player, centre, kRange); i != -1; i = a.Next())
+                ++found;
+        }
+    return found;
+}
+
+// The same through both lists of each kind in the sectors around each centre.
+int WalkSectorsAround(const SWorld& world)
+{
+    int found = 0;
+    for (const CMapPos& centre : world.centres)
+        for (int player = 0; player < 4; ++player)
+            for (bool second : {false, true})
+            {
+                CHumanIterator h;
+                for (int i = h.StartSectorsInRange(player, centre, kRange, second); i != -1; i = h.NextInSectors())
+                    ++found;
+                CVehicleIterator v;
+                for (int i = v.StartSectorsInRange(player, centre, kRange, second); i != -1; i = v.NextInSectors())
+                    ++found;
+                CAnimalIterator a;
+                for (int i = a.StartSectorsInRange(player, centre, kRange, second, false); i != -1;
+                     i = a.NextInSectors())
+                    ++found;
+            }
+    return found;
+}
+
 void BM_LinearScanAround(benchmark::State& state)
 {
     SWorld& world = World();
     for (auto _ : state)
-    {
-        int found = 0;
-        for (const CMapPos& centre : world.centres)
-            for (int player = 0; player < 4; ++player)
-            {
-                CHumanIterator h;
-                for (int i = h.StartPlayerInRange(player, centre, kRange); i != -1; i = h.Next())
-                    ++found;
-                CVehicleIterator v;
-                for (int i = v.StartPlayerInRange(player, centre, kRange); i != -1; i = v.Next())
-                    ++found;
-                CAnimalIterator a;
-                for (int i = a.StartPlayerInRange(player, centre, kRange); i != -1; i = a.Next())
-                    ++found;
-            }
-        benchmark::DoNotOptimize(found);
-    }
+        benchmark::DoNotOptimize(ScanAround(world));
 }
 
 void BM_SectorWalkAround(benchmark::State& state)
 {
     SWorld& world = World();
+    // The creatures stand where their moveables stand: both ways find the same ones.
+    if (WalkSectorsAround(world) != ScanAround(world) || ScanAround(world) == 0)
+        state.SkipWithError("the sector walk finds other creatures than the scan");
     for (auto _ : state)
-    {
-        int found = 0;
-        for (const CMapPos& centre : world.centres)
-            for (int player = 0; player < 4; ++player)
-                for (bool second : {false, true})
-                {
-                    CHumanIterator h;
-                    for (int i = h.StartSectorsInRange(player, centre, kRange, second); i != -1; i = h.NextInSectors())
-                        ++found;
-                    CVehicleIterator v;
-                    for (int i = v.StartSectorsInRange(player, centre, kRange, second); i != -1; i = v.NextInSectors())
-                        ++found;
-                    CAnimalIterator a;
-                    for (int i = a.StartSectorsInRange(player, centre, kRange, second, false); i != -1;
-                         i = a.NextInSectors())
-                        ++found;
-                }
-        benchmark::DoNotOptimize(found);
-    }
+        benchmark::DoNotOptimize(WalkSectorsAround(world));
 }
 
 // The plain side: 1000 records of a human's size zeroed and marked.

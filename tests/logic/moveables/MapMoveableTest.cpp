@@ -145,4 +145,22 @@ TEST_F(MapMoveables, ADamagedChainFromAFileEndsTheWalkInsteadOfLooping)
     EXPECT_EQ(CheckCreatureInvariants(), "");
 }
 
+TEST_F(MapMoveables, AnItemMovesWithItsMoveableAndShowsItsCarriersPlayer)
+{
+    CMoveableItemList& items = *CMoveableItemList::GetInstance();
+    const int h = NewHuman(6, 5);
+    const int item = items.CreateItem(1, CMapPos(30, 30), h), loose = items.CreateItem(1, CMapPos(30, 30), -1);
+    CMoveableItem& marker = *items.GetRecord(item);
+    EXPECT_EQ(marker.GetCarrierPlayer(), 6);
+    EXPECT_EQ(items.GetRecord(loose)->GetCarrierPlayer(), -1);
+    EXPECT_NE(marker.serial, items.GetRecord(loose)->serial);
+    marker.MoveTo(CMapPos(33, 31));
+    EXPECT_EQ(Occupants(CMapPos(33, 31)), std::vector<int>{marker.moveable});
+    EXPECT_EQ(Occupants(CMapPos(30, 30)), std::vector<int>{items.GetRecord(loose)->moveable});
+    EXPECT_EQ(GetMapMoveableByIndex(marker.moveable)->GetObjectSerial(), marker.serial);
+    Humans().DeleteHuman(h);
+    EXPECT_EQ(marker.GetCarrierPlayer(), -1);
+    EXPECT_EQ(CheckCreatureInvariants(), "");
+}
+
 } // namespace
