@@ -7,6 +7,7 @@
 #include "base/files/File.h"
 #include "base/core/Storable.h"
 #include "logic/store/ChunkStream.h"
+#include "logic/map/LogicMap.h"
 #include "logic/objects/ObjectLists.h"
 
 #include <benchmark/benchmark.h>
@@ -101,7 +102,12 @@ size_t FullHumanList()
     static size_t bytes = 0;
     if (bytes)
         return bytes;
-    SetMapGridSizes(20, 20);
+    // Humans stand only on nodes of a region.
+    new CLogicMap(20, 20);
+    g_LogicMapData.regionCount = 2;
+    g_LogicMapData.regions[1].kind = 1;
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        g_LogicMapData.nodes[i].region = 1;
     new CRouteRecordPool();
     new CMapMoveableList();
     auto* humans = new CHumanList();

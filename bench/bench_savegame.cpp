@@ -4,6 +4,7 @@
 // ratios. A load rebuilds the whole game (every pool and layer allocated anew), which the raw
 // read does not.
 #include "Ratio.h"
+#include "SaveGameRuns.h"
 
 #include "base/files/File.h"
 #include "base/core/Random.h"
@@ -31,9 +32,6 @@ struct SWorld
 {
     SWorld()
     {
-        folder = std::filesystem::temp_directory_path() / ("bench-savegame-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        std::filesystem::current_path(folder);
         game.CreateGame(kMapSize, kMapSize, false, nullptr);
         Grundbau::CRandom random;
         random.SetSeed(7);
@@ -60,23 +58,12 @@ struct SWorld
                 node.owner = 255;
             }
         }
-        SaveGame(kSaveName, "benchmark", 1);
-        char path[Grundbau::GB_MAX_PATH];
-        CSaveGameList::MakeSavePath(kSaveName, path, sizeof(path));
-        Grundbau::CFile file(path, false);
-        file.OpenForReading(true);
-        bytes.resize(file.Size());
-        file.Read(bytes.data(), int(bytes.size()));
+        bytes = SaveAndRead(kSaveName);
         Grundbau::CFile raw(kRawPath, false);
         raw.OpenForWriting(true);
         raw.Write(bytes.data(), int(bytes.size()));
     }
-    ~SWorld()
-    {
-        std::filesystem::current_path("/");
-        std::filesystem::remove_all(folder);
-    }
-    std::filesystem::path folder;
+    SBenchFolder folder{"bench-savegame"};
     CGame game;
     std::vector<char> bytes;
 };
@@ -87,27 +74,9 @@ SWorld& World()
     return world;
 }
 
-void BM_RawWrite(benchmark::State& state)
-{
-    const std::vector<char>& bytes = World().bytes;
-    for (auto _ : state)
-    {
-        Grundbau::CFile file(kRawPath, false);
-        file.OpenForReplacing(true);
-        file.Write(bytes.data(), int(bytes.size()));
-        benchmark::DoNotOptimize(file.Commit());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
-}
+void BM_RawWrite(benchmark::State& state) { RunRawWrite(state, kRawPath, World().bytes); }
 
-void BM_SaveGame(benchmark::State& state)
-{
-    World();
-    for (auto _ : state)
-        if (!SaveGame(kSaveName, "benchmark", 1))
-            state.SkipWithError("the save failed");
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(World().bytes.size()));
-}
+void BM_SaveGame(benchmark::State& state) { RunSaveGame(state, kSaveName, World().bytes.size()); }
 
 void BM_RawRead(benchmark::State& state)
 {

@@ -132,6 +132,16 @@ SSectorScanRecord* CCreatureSectorMap::GetScanRecord(const CSectorCoord& sector,
     return &m_scanRecords[(size_t(sector.y) * size_t(m_columns) + size_t(sector.x)) * kSectorPlayerSlots + size_t(player)];
 }
 
+NJ7Logic::SSectorObjectList* CCreatureSectorMap::GetObjectList(int sectorX, int sectorY, int player, int list)
+{
+    CSectorCoord sector;
+    sector.Set(sectorX, sectorY);
+    SSectorCell* cell = GetCell(sector);
+    if (!cell || player < 0 || player >= kSectorPlayerSlots || list < 0 || list >= kSectorListCount)
+        return nullptr;
+    return &cell->lists[player][list];
+}
+
 void CCreatureSectorMap::Save(NJ7Logic::CChunkStream& stream)
 {
     stream.BeginChunk(Grundbau::GB_Tag("saam"), kChunkVersion);

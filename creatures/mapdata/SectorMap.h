@@ -13,28 +13,12 @@
 namespace NJ7Creatures
 {
 
-constexpr int kSectorNodes = 20;
-constexpr int kSectorPlayerSlots = 21; // players 0..19, slot 20 nature
-constexpr int kSectorListCount = 8;
+constexpr int kSectorNodes = NJ7Logic::kSectorNodeSize;
+constexpr int kSectorPlayerSlots = NJ7Logic::kSectorPlayerSlotCount; // players 0..19, slot 20 nature
+constexpr int kSectorListCount = NJ7Logic::kSectorObjectLists;
 
-// The object lists of a player slot, in stored order.
-enum TSectorList : int
-{
-    SL_Humans = 0,
-    SL_Vehicles = 1,
-    SL_Houses = 2,
-    SL_Soldiers = 3, // humans with jobs 31..47
-    SL_SecondVehicles = 4,
-    SL_SecondHouses = 5,
-    SL_Animals = 6,
-    SL_SecondAnimals = 7
-};
-
-struct SSectorList
-{
-    int32_t first; // object index, -1 empty
-    int32_t count;
-};
+// The object lists of a player slot, in stored order, are the logic's (TSectorObjectList).
+using SSectorList = NJ7Logic::SSectorObjectList;
 
 struct SSectorCell
 {
@@ -95,6 +79,7 @@ public:
     // Null outside the sector grid or without cells.
     SSectorCell* GetCell(const CSectorCoord& sector);
     SSectorScanRecord* GetScanRecord(const CSectorCoord& sector, int player);
+    NJ7Logic::SSectorObjectList* GetObjectList(int sectorX, int sectorY, int player, int list) override;
 
     void Save(NJ7Logic::CChunkStream& stream) override;
     // A chunk of version 1 whose sector counts match the map's and whose length holds exactly

@@ -20,37 +20,6 @@ template <class TRecord> bool TakeRecord(TRecord& record)
     return true;
 }
 
-// The map moveable of a creature or item; false when none is free.
-bool CreateOwnMoveable(int32_t& moveable, int kind, int objectIndex)
-{
-    CMapMoveableList* moveables = CMapMoveableList::GetInstance();
-    moveable = moveables ? moveables->CreateMoveable(kind, objectIndex) : -1;
-    return moveable != -1;
-}
-
-void DeleteOwnMoveable(int32_t& moveable)
-{
-    if (moveable != -1)
-        if (CMapMoveableList* moveables = CMapMoveableList::GetInstance())
-            moveables->DeleteMoveable(moveable);
-    moveable = -1;
-}
-
-// The head every creature shares: taken, its index and a fresh serial.
-template <class TCreature> bool TakeCreature(TCreature& creature, int index)
-{
-    if (!TakeRecord(creature))
-        return false;
-    creature.index = index;
-    creature.serial = uint32_t(NextObjectSerial());
-    return true;
-}
-
-template <class TCreature> void DestroyCreature(TCreature& creature)
-{
-    DeleteOwnMoveable(creature.moveable);
-    creature.used = 0;
-}
 } // namespace
 
 bool IsCreationNode(const CMapPos& node)
@@ -60,59 +29,6 @@ bool IsCreationNode(const CMapPos& node)
 
 // ---- records
 
-bool CHumanCreature::Create(int newIndex, int newPlayer, int newTribe, int newJob, const CMapPos& position,
-                            int creationValue, int behaviourFlags)
-{
-    // Stand-in: placing the human on its node and its start values come with creature behaviour.
-    (void)position, (void)creationValue, (void)behaviourFlags;
-    if (!TakeCreature(*this, newIndex))
-        return false;
-    player = newPlayer;
-    tribe = newTribe;
-    job = newJob;
-    return CreateOwnMoveable(moveable, MMK_Human, newIndex);
-}
-
-void CHumanCreature::Destroy()
-{
-    DestroyCreature(*this);
-}
-
-bool CVehicleCreature::Create(int newIndex, int newPlayer, int newTribe, int newType, const CMapPos& position,
-                              int creationValue)
-{
-    // Stand-in: placing the vehicle on its node and its start values come with vehicle behaviour.
-    (void)position, (void)creationValue;
-    if (!TakeCreature(*this, newIndex))
-        return false;
-    player = newPlayer;
-    tribe = newTribe;
-    type = newType;
-    return CreateOwnMoveable(moveable, MMK_Vehicle, newIndex);
-}
-
-void CVehicleCreature::Destroy()
-{
-    DestroyCreature(*this);
-}
-
-bool CAnimalCreature::Create(int newIndex, int newPlayer, int newAnimalType, int newJob,
-                             const CMapPos& position, int value1, int value2)
-{
-    // Stand-in: placing the animal on its node and its start values come with animal behaviour.
-    (void)position, (void)value1, (void)value2;
-    if (!TakeCreature(*this, newIndex))
-        return false;
-    player = newPlayer;
-    animalType = newAnimalType;
-    job = newJob;
-    return CreateOwnMoveable(moveable, MMK_Animal, newIndex);
-}
-
-void CAnimalCreature::Destroy()
-{
-    DestroyCreature(*this);
-}
 
 bool CGuide::Create(int newIndex, int newPlayer, const CMapPos& node)
 {
@@ -128,55 +44,6 @@ bool CGuide::Create(int newIndex, int newPlayer, const CMapPos& node)
 
 void CGuide::Destroy()
 {
-    used = 0;
-}
-
-bool CMapMoveable::Create(int newIndex, int newKind, int newObjectIndex)
-{
-    if (!TakeRecord(*this))
-        return false;
-    nextOnNode = -1;
-    index = uint32_t(newIndex);
-    kind = newKind;
-    facing = 2;
-    CRouteRecordPool* walks = CRouteRecordPool::GetInstance();
-    walkRequest = walks ? walks->AllocateWalkRequest() : -1;
-    if (walkRequest == -1)
-        return false;
-    if (newKind >= MMK_Human && newKind <= MMK_Item)
-        objectIndex = newObjectIndex;
-    return true;
-}
-
-void CMapMoveable::Destroy()
-{
-    if (!used)
-        return;
-    if (walkRequest != -1)
-        if (CRouteRecordPool* walks = CRouteRecordPool::GetInstance())
-            walks->FreeWalkRequest(walkRequest);
-    walkRequest = -1;
-    used = 0;
-}
-
-bool CMoveableItem::Create(int newIndex, int newKindValue, const CMapPos& node, int newCarrier)
-{
-    // Stand-in: placing the item on its node comes with creature behaviour.
-    (void)node;
-    if (!TakeRecord(*this))
-        return false;
-    index = newIndex;
-    serial = NextObjectSerial();
-    kindValue = newKindValue;
-    carrier = newCarrier;
-    return CreateOwnMoveable(moveable, MMK_Item, newIndex);
-}
-
-void CMoveableItem::Destroy()
-{
-    if (!used)
-        return;
-    DeleteOwnMoveable(moveable);
     used = 0;
 }
 

@@ -4,6 +4,13 @@
 #include "logic/map/LogicMap.h"
 #include "logic/objects/ObjectLists.h"
 #include "logic/static/StaticData.h"
+#include "logic/animals/AnimalCreature.h"
+#include "logic/humans/HumanCreature.h"
+#include "logic/moveables/HexRing.h"
+#include "logic/moveables/MapMoveable.h"
+#include "logic/vehicles/VehicleCreature.h"
+
+#include <cstring>
 
 namespace NJ7Logic
 {
@@ -88,7 +95,7 @@ CSectorMap::SObjectList* CSectorMap::GetObjectList(int sectorX, int sectorY, int
         m_lists.assign(size_t(m_columns) * size_t(m_rows) * (kCellSize / 8), SObjectList{-1, 0});
     }
     if (sectorX < 0 || sectorY < 0 || sectorX >= m_columns || sectorY >= m_rows || player < 0 ||
-        player >= kPlayerSlots || list < 0 || list >= kListsPerSlot)
+        player >= kPlayerSlots || (list != kFirstHouseList && list != kSecondHouseList))
         return nullptr;
     const size_t cell = size_t(sectorY) * size_t(m_columns) + size_t(sectorX);
     return &m_lists[cell * (kCellSize / 8) + size_t(player) * kListsPerSlot + size_t(list)];
@@ -167,6 +174,178 @@ int GetRegionKind(int region)
     if (region < 0 || region >= g_LogicMapData.regionCount || region >= kMaxRegions)
         return 0;
     return g_LogicMapData.regions[region].kind;
+}
+
+// ---- the minimal creature behaviour
+
+namespace
+{
+CCreatureBehaviour g_minimalBehaviour;
+CCreatureBehaviour* g_behaviour = nullptr;
+
+int SightRadiusOfJob(int job)
+{
+    if (job == 27 || (job >= JOB_FirstHero && job <= JOB_LastHero))
+        return 20;
+    return job >= JOB_BabyGirl && job <= JOB_Boy ? 5 : 10;
+}
+} // namespace
+
+CCreatureBehaviour& GetCreatureBehaviour() { return g_behaviour ? *g_behaviour : g_minimalBehaviour; }
+void SetCreatureBehaviour(CCreatureBehaviour* behaviour) { g_behaviour = behaviour; }
+
+void CCreatureBehaviour::SetJob(CHumanCreature& human, int job)
+{
+    if (!CHumanCreature::IsJobInRange(job))
+        return;
+    human.sightRadius = SightRadiusOfJob(job);
+    const int old = human.job;
+    if (old == job)
+        return;
+    // The fighters keep a sector list of their own.
+    CMapMoveable* entry = human.GetMoveable();
+    const bool relink = entry && entry->placed && CHumanCreature::IsFighterJob(old) != CHumanCreature::IsFighterJob(job);
+    if (relink)
+        human.UnlinkFromSector(entry->sectorX, entry->sectorY);
+    human.job = job;
+    if (relink)
+        human.LinkIntoSector(entry->sectorX, entry->sectorY);
+    BroadcastLogicEvent(LE_HumanJobChanged, true, human.index, old, job);
+}
+
+bool CCreatureBehaviour::FinishHouseAction(CHumanCreature& human)
+{
+    human.houseAction = 0;
+    return true;
+}
+
+void CCreatureBehaviour::ClearCommands(CHumanCreature& human)
+{
+    std::memset(human.commands, 0, sizeof(human.commands));
+}
+
+void CCreatureBehaviour::PostCommand(CHumanCreature& human, int code, int value1, int value2)
+{
+    if (code <= 0 || code - 2 < 0 || code - 2 >= kHumanCommandSlots)
+        return;
+    SGameCommandRecord& slot = human.commands[code - 2];
+    slot = {};
+    slot.code = uint8_t(code);
+    slot.player = uint8_t(human.player);
+    slot.values[0] = value1;
+    slot.values[1] = value2;
+}
+
+bool CCreatureBehaviour::StartAtomicAction(CHumanCreature& human, int action, int displayValue)
+{
+    (void)displayValue;
+    if (action == 1 || !IsAtomicActionDone(human))
+        return false;
+    human.atomicAction = action;
+    human.animationTime = 0;
+    ++human.animationCount;
+    return true;
+}
+
+void CCreatureBehaviour::LeaveVehicle(CHumanCreature& human)
+{
+    if (CVehicleCreature* vehicle = FindVehicle(human.vehicle.index, human.vehicle.serial))
+        vehicle->FreeSeat(human.index);
+    human.inVehicle = 0;
+    human.vehicle = {-1, 0};
+}
+
+void CCreatureBehaviour::LeaveVehicleAt(CHumanCreature& human, const CMapPos& node)
+{
+    human.activityStatus = 2;
+    if (CMapMoveable* entry = human.GetMoveable())
+        entry->PlaceOnNode(node);
+    human.inVehicle = 0;
+    human.workProgress = 0;
+    human.targetCell = node;
+    UpdateTargetMarker(human);
+}
+
+bool CCreatureBehaviour::ReleaseInteraction(CHumanCreature& human)
+{
+    if (human.participants > 0)
+        --human.participants;
+    if (human.participants > 0)
+        return true;
+    human.bondPartner = -1;
+    if (human.activity == 9)
+        human.activity = 1;
+    return false;
+}
+
+void CCreatureBehaviour::SettleOnMap(CVehicleCreature& vehicle) { vehicle.atomicAction = 2; }
+
+void CCreatureBehaviour::UnloadAll(CVehicleCreature& vehicle, bool withDriver)
+{
+    CMapPos access;
+    if (!vehicle.GetPassengerNode(access, 0))
+        return;
+    const int last = withDriver ? vehicle.GetDriverSeat() : vehicle.GetDriverSeat() - 1;
+    for (int seat = 0; seat <= last; ++seat)
+    {
+        SVehicleSeat& place = vehicle.seats[seat];
+        if (CHumanCreature* human = FindHuman(place.human, uint32_t(place.serial)))
+        {
+            if (place.seated)
+                LeaveVehicleAt(*human, access);
+            LeaveVehicle(*human);
+        }
+    }
+}
+
+void CCreatureBehaviour::UpdateGroupList(CAnimalCreature& animal)
+{
+    const SAnimalTypeData* data = animal.GetTypeData();
+    const bool belongs = animal.job == kGrownAnimalJob && data && data->aggressive;
+    bool inList = animal.inAggressiveList != 0;
+    if (belongs)
+        inList = true;
+    else if (inList && --animal.aggressiveDelay <= 0)
+    {
+        animal.aggressiveDelay = 0;
+        inList = false;
+    }
+    if (inList == (animal.inAggressiveList != 0))
+        return;
+    CMapMoveable* entry = animal.GetMoveable();
+    const bool placed = entry && entry->placed;
+    if (placed)
+        animal.UnlinkFromSector(entry->sectorX, entry->sectorY);
+    animal.inAggressiveList = inList ? 1 : 0;
+    if (placed)
+        animal.LinkIntoSector(entry->sectorX, entry->sectorY);
+}
+
+bool CCreatureBehaviour::MoveToFreeNodeNearby(CMapPos& position, bool avoidHouseNodes)
+{
+    auto free = [&](const CMapPos& node)
+    {
+        if (!node.IsInNodeGrid() || !g_LogicMapData.nodes)
+            return false;
+        const SLogicMapNode& record = CLogicMap::GetNode(node);
+        return !record.IsBlocked() && !(avoidHouseNodes && record.kind == NK_House);
+    };
+    if (free(position))
+        return true;
+    if (!position.IsInNodeGrid() || !g_LogicMapData.nodes)
+        return false;
+    const int region = CLogicMap::GetNode(position).region;
+    for (int radius = 1; radius <= 9; ++radius)
+        if (WalkHexRing(position, radius,
+                        [&](const CMapPos& node)
+                        {
+                            if (!free(node) || CLogicMap::GetNode(node).region != region)
+                                return false;
+                            position = node;
+                            return true;
+                        }))
+            return true;
+    return false;
 }
 
 } // namespace NJ7Logic

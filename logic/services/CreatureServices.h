@@ -74,11 +74,35 @@ public:
 int GetSectorColumns();
 int GetSectorRows();
 
+// The object lists of a sector for one player slot (players 0..19, slot 20 nature), in stored
+// order. The objects are chained through their own sector links.
+enum TSectorObjectList : int
+{
+    SOL_Humans = 0,        // humans that are not fighters
+    SOL_Vehicles = 1,      // vehicles whose crew job is not 54
+    SOL_Houses = 2,
+    SOL_Fighters = 3,      // humans with jobs 31..47
+    SOL_Crew54Vehicles = 4,
+    SOL_SecondHouses = 5,
+    SOL_Animals = 6,
+    SOL_AggressiveAnimals = 7
+};
+constexpr int kSectorObjectLists = 8;
+constexpr int kSectorPlayerSlotCount = 21;
+constexpr int kSectorNodeSize = 20; // a sector is 20 x 20 nodes
+
+struct SSectorObjectList
+{
+    int32_t first; // object index, -1 empty
+    int32_t count;
+    bool operator==(const SSectorObjectList&) const = default;
+};
+
 class CSectorMap : public TSingletonManager<CSectorMap>, public TReplaceableManager<CSectorMap>
 {
 public:
     static constexpr uint32_t kChunkVersion = 1;
-    static constexpr int kCellSize = 21 * 8 * 8; // 21 player slots of 8 lists {first, count}
+    static constexpr int kCellSize = kSectorPlayerSlotCount * kSectorObjectLists * 8;
 
     static constexpr int kPlayerSlots = 21; // players 0..19, slot 20 nature
     static constexpr int kListsPerSlot = 8;
@@ -86,12 +110,7 @@ public:
     static constexpr int kFirstHouseList = 2;
     static constexpr int kSecondHouseList = 5;
 
-    struct SObjectList
-    {
-        int32_t first; // object index, -1 empty
-        int32_t count;
-        bool operator==(const SObjectList&) const = default;
-    };
+    using SObjectList = SSectorObjectList;
 
     CSectorMap() = default;
     virtual ~CSectorMap() = default;
@@ -103,7 +122,8 @@ public:
     // houses it loads.
     virtual void Load(CChunkStream& stream);
     // The list of a sector (0 .. columns - 1, 0 .. rows - 1), player slot and list number; null
-    // outside. An implementation that keeps its own cells answers with them.
+    // outside. An implementation that keeps its own cells answers with them; the minimal one
+    // keeps only the house chains and answers null for the creatures' lists.
     virtual SObjectList* GetObjectList(int sectorX, int sectorY, int player, int list);
 
 private:
@@ -170,5 +190,94 @@ CHouseHumanBehaviour& GetHouseHumanBehaviour();
 int GetNodeTerrainKind(const CMapPos& node);
 // The kind of a region record of the logic map; 0 when the id is not below the region count.
 int GetRegionKind(int region);
+
+struct CHumanCreature;
+struct CVehicleCreature;
+struct CAnimalCreature;
+struct CWalkRequest;
+
+// The behaviour of humans, vehicles and animals that creating, removing and linking them calls:
+// state machines, work states, walks and atomic actions. Creature behaviour registers its own
+// (SetCreatureBehaviour); the minimal one here stores what the records must hold and nothing
+// more.
+class CCreatureBehaviour
+{
+public:
+    virtual ~CCreatureBehaviour() = default;
+
+    // Humans.
+    // Stores the job and its sight radius (20 for job 27 and heroes, 10 for other adults, 5 for
+    // children and babies); a changed job is announced with event 31 (index, old job, new job)
+    // and moves the human between the fighters' and the others' sector lists.
+    virtual void SetJob(CHumanCreature& human, int job);
+    virtual void UpdateJobQualifications(CHumanCreature& human) { (void)human; }
+    // Sets the inside-house flag when the human stands at a finished house's door; the minimal
+    // one knows no house states and leaves it outside.
+    virtual bool EnterHouseAtDoor(CHumanCreature& human) { (void)human; return false; }
+    // Settles the pending goods booking of a walk to a house; the minimal one books nothing.
+    virtual bool FinishHouseAction(CHumanCreature& human);
+    virtual bool NeedsTargetMarker(const CHumanCreature& human) { (void)human; return false; }
+    virtual void UpdateTargetMarker(CHumanCreature& human) { (void)human; }
+    virtual void CreateTargetMarker(CHumanCreature& human) { (void)human; }
+    virtual int RemoveTargetMarker(CHumanCreature& human) { (void)human; return -1; }
+    // Empties the 87 command slots.
+    virtual void ClearCommands(CHumanCreature& human);
+    virtual void PostCommand(CHumanCreature& human, int code, int value1, int value2);
+    // Stores the atomic action (an animation the minimal one does not pick).
+    virtual bool StartAtomicAction(CHumanCreature& human, int action, int displayValue);
+    virtual bool IsAtomicActionDone(const CHumanCreature& human) { (void)human; return true; }
+    // Frees the human's seat in its vehicle and clears the vehicle link.
+    virtual void LeaveVehicle(CHumanCreature& human);
+    // Puts a human leaving its vehicle onto the node.
+    virtual void LeaveVehicleAt(CHumanCreature& human, const CMapPos& node);
+    // Lowers the participants; at 0 the bond partner goes and waiting for a partner ends.
+    virtual bool ReleaseInteraction(CHumanCreature& human);
+    virtual bool FindJobChangePlace(CHumanCreature& human, int job, bool anyPlayer)
+    {
+        (void)human, (void)job, (void)anyPlayer;
+        return false;
+    }
+
+    // Vehicles.
+    // Puts the vehicle into atomic action 2 (standing); the minimal one moves nothing.
+    virtual void SettleOnMap(CVehicleCreature& vehicle);
+    // Lets every seated passenger (and the driver when asked) out onto the passenger node.
+    virtual void UnloadAll(CVehicleCreature& vehicle, bool withDriver);
+    // The vehicle it is coupled to; false when it is not coupled (the minimal one couples none).
+    virtual bool GetCoupledVehicle(const CVehicleCreature& vehicle, int& index, int& serial)
+    {
+        (void)vehicle, (void)index, (void)serial;
+        return false;
+    }
+
+    // Animals.
+    // A grown animal of an aggressive type belongs in the aggressive list; any other animal
+    // leaves it once its delay has counted down.
+    virtual void UpdateGroupList(CAnimalCreature& animal);
+    // Keeps an unblocked node, else the first unblocked node of its region nearby.
+    virtual bool MoveToFreeNodeNearby(CMapPos& position, bool avoidHouseNodes);
+
+    // Walk requests; the minimal ones store no walk.
+    virtual void SetWalkOwner(CWalkRequest& walk, int player, int size, bool straightSteps)
+    {
+        (void)walk, (void)player, (void)size, (void)straightSteps;
+    }
+    virtual void SetWalkTargetCell(CWalkRequest& walk, const CMapPos& start, const CMapPos& target,
+                                   const int (&movement)[4])
+    {
+        (void)walk, (void)start, (void)target, (void)movement;
+    }
+    virtual void SetWalkTargetMoveable(CWalkRequest& walk, const CMapPos& start, int moveable, int range,
+                                       const int (&movement)[4])
+    {
+        (void)walk, (void)start, (void)moveable, (void)range, (void)movement;
+    }
+    virtual bool IsWalkActive(const CWalkRequest& walk) { (void)walk; return false; }
+};
+
+// The registered behaviour, else the minimal one.
+CCreatureBehaviour& GetCreatureBehaviour();
+// Null restores the minimal one; the caller keeps ownership.
+void SetCreatureBehaviour(CCreatureBehaviour* behaviour);
 
 } // namespace NJ7Logic

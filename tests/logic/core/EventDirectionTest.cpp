@@ -10,6 +10,7 @@
 #include "logic/store/MapPersistence.h"
 #include "logic/store/SaveGame.h"
 
+#include "CreatureMap.h"
 #include "MapDataFixture.h"
 
 #include <climits>
@@ -130,6 +131,7 @@ protected:
 TEST_F(EventDirectionTest, EveryEventGoesInTheDirectionItsListenersRelyOn)
 {
     const CMapPos inside(12, 14);
+    LogicTest::MarkAllNodesLand();
     const int human = CHumanList::GetInstance()->CreateHuman(1, 2, 3, inside, 0, 0);
     const int animal = CAnimalList::GetInstance()->CreateAnimal(20, 30, 49, inside, 0, 0);
     const int vehicle = CVehicleList::GetInstance()->CreateVehicle(4, 1, 2, inside, 0);

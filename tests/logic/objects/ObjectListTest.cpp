@@ -4,8 +4,12 @@
 #include "logic/objects/ObjectLists.h"
 
 #include "ChunkFiles.h"
+#include "CreatureMap.h"
+#include "logic/map/LogicMap.h"
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 #include <cstring>
 #include <memory>
@@ -28,7 +32,9 @@ protected:
     std::unique_ptr<CRouteRecordPool> walks{new CRouteRecordPool()};
     std::unique_ptr<CMapMoveableList> moveables{new CMapMoveableList()};
 
-    ObjectLists() { SetMapGridSizes(20, 20); }
+    std::unique_ptr<CLogicMap> map{new CLogicMap(20, 20)};
+
+    ObjectLists() { MarkAllNodesLand(); }
     ~ObjectLists() override
     {
         // Lists loaded by a test replace these; whichever is current goes.
@@ -36,7 +42,6 @@ protected:
         walks.release();
         delete CMapMoveableList::GetInstance();
         delete CRouteRecordPool::GetInstance();
-        SetMapGridSizes(0, 0);
     }
 };
 
@@ -52,6 +57,14 @@ template <class TList> void ExpectRoundTrip()
 {
     TList* list = TList::GetInstance();
     ASSERT_NE(list, nullptr);
+    if constexpr (std::is_same_v<TList, CHouseList>)
+    {
+        // The houses were put into the pool by hand, without their sector chains: the first
+        // load links them, and from then on the list round-trips.
+        SChunkReader reader(SaveList(*list));
+        list = TList::Load(reader.stream);
+        ASSERT_NE(list, nullptr);
+    }
     const int used = list->GetUsedCount();
     std::string first = SaveList(*list);
     SChunkReader reader(first);
@@ -67,7 +80,7 @@ template <class TList> void ExpectRoundTrip()
     EXPECT_EQ(SaveList(*loaded), first);
 }
 
-// Fills the opaque bytes of a record with a pattern of its index.
+// Fills bytes of a record that creature behaviour owns with a pattern of its index.
 template <class TRecord, size_t N> void Scribble(TRecord& record, uint8_t (&body)[N])
 {
     for (size_t i = 0; i < N; ++i)
@@ -102,11 +115,11 @@ TEST_F(ObjectLists, EveryListRoundTripsByteForByte)
     std::unique_ptr<CSessionSlotPool> session(new CSessionSlotPool());
     for (int i = 0; i < 6; ++i)
     {
-        Scribble(*humans->GetRecord(humans->CreateHuman(1, 2, 3, kInside, 0, 0)), humans->GetRecord(i)->body);
+        Scribble(*humans->GetRecord(humans->CreateHuman(1, 2, 3, kInside, 0, 0)), humans->GetRecord(i)->spare804);
         Scribble(*animals->GetRecord(animals->CreateAnimal(20, 30, 49, kInside, 0, 0)),
-                 animals->GetRecord(i)->body);
+                 animals->GetRecord(i)->spare68);
         Scribble(*vehicles->GetRecord(vehicles->CreateVehicle(4, 1, 2, kInside, 0)),
-                 vehicles->GetRecord(i)->body2);
+                 vehicles->GetRecord(i)->spare890);
         items->CreateItem(1, kInside, i);
         PutHouseRecord(*houses);
         int slot = session->Allocate();

@@ -12,6 +12,7 @@
 #include "logic/players/TributeManager.h"
 
 #include "ChunkFiles.h"
+#include "CreatureMap.h"
 
 #include <gtest/gtest.h>
 
@@ -413,6 +414,7 @@ TEST(PerGameChunks, ALoadedGameHoldsWhatItSavedAndSubscribesAsAFreshOne)
     TestSupport::CTempDir dir;
     CGame game;
     game.CreateGame(20, 20, false, nullptr);
+    LogicTest::MarkAllNodesLand();
     const CMapPos node(10, 10);
     CHumanList::GetInstance()->CreateHuman(0, 1, 5, node, 0, 0);
     CHumanList::GetInstance()->CreateHuman(0, 1, 5, node, 0, 0);

@@ -21,6 +21,7 @@
 #include "logic/static/StaticHouseTypes.h"
 #include "logic/players/PlayerData.h"
 
+#include "CreatureMap.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,7 @@ TEST_F(SaveGameTest, AGameWrittenReadAndWrittenAgainGivesTheSameBytes)
     // A game with a state of its own: terrain, explored nodes, a used random generator and
     // serial counter, a snapshot. Objects in the pools, one of them removed again so that the pools have a gap.
     const CMapPos inside(12, 14);
+    LogicTest::MarkAllNodesLand();
     // Houses of the demo's house graphics, of a type that stands on any ground.
     CMinimalHouseGfxTable houseGfx;
     AddDemoHouseGfxRecords(houseGfx);
