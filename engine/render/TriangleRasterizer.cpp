@@ -1,6 +1,7 @@
 #include "engine/render/TriangleRasterizer.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace NJ7Engine
 {
@@ -28,6 +29,14 @@ int64_t Component(const SRasterVertex& v, int i)
     case 5: return v.green;
     default: return v.blue;
     }
+}
+
+// Truncating division; in 32 bits where both fit, which is much faster and gives the same result.
+inline int64_t Divide(int64_t value, int64_t divisor)
+{
+    if (value > INT32_MIN && value <= INT32_MAX && divisor > INT32_MIN && divisor <= INT32_MAX)
+        return int32_t(value) / int32_t(divisor);
+    return value / divisor;
 }
 
 struct SChannels
@@ -70,12 +79,15 @@ inline uint32_t MaskedChannel(const SChannel& channel, int shaded, uint32_t dest
 }
 
 template <typename TPixel, int kKind>
-void FillLines(CBitmap& target, const SRasterSpan* spans, int lines, int firstRow, const SChannels& ch,
+void FillLines(CBitmap& target, const SRasterSpan* spans, int lines, int firstRow, const SChannels channels,
                const uint8_t* texture, const uint8_t* alphaTexture, const CColor* colours)
 {
+    // Everything the pixel loop reads is copied to locals first: the pixels it writes could
+    // otherwise alias the span table and the formats, and each store would force a reload.
+    const SChannels ch = channels;
     for (int line = 0; line < lines; ++line)
     {
-        const SRasterSpan& span = spans[line];
+        const SRasterSpan span = spans[line];
         if (span.count < 1)
             continue;
         TPixel* out = static_cast<TPixel*>(target.GetPixelAddress(span.x, firstRow + line));
@@ -176,7 +188,12 @@ bool CTriangleRasterizer::Setup()
 
     // Sorted by y; on equal y the lower vertex number comes first.
     const SRasterVertex* sorted[3] = {&vertices[0], &vertices[1], &vertices[2]};
-    std::stable_sort(sorted, sorted + 3, [](const SRasterVertex* a, const SRasterVertex* b) { return a->y < b->y; });
+    if (sorted[1]->y < sorted[0]->y)
+        std::swap(sorted[0], sorted[1]);
+    if (sorted[2]->y < sorted[1]->y)
+        std::swap(sorted[1], sorted[2]);
+    if (sorted[1]->y < sorted[0]->y)
+        std::swap(sorted[0], sorted[1]);
     m_top = sorted[0];
     m_middle = sorted[1];
     m_bottom = sorted[2];
@@ -224,12 +241,12 @@ void CTriangleRasterizer::l_Span(SRasterSpan& span) const
         values[i] = m_left.value[i];
     if (count != 0)
     {
-        for (int i = 1; i < 7; ++i)
-            deltas[i] = (m_right.value[i] - m_left.value[i]) / count;
+        for (int i = 1; i < m_components; ++i)
+            deltas[i] = Divide(m_right.value[i] - m_left.value[i], count);
         if (left < m_clipX0)
         {
             int64_t skip = m_clipX0 - left;
-            for (int i = 1; i < 7; ++i)
+            for (int i = 1; i < m_components; ++i)
                 values[i] += deltas[i] * skip;
             left = m_clipX0;
             count -= skip;
@@ -297,8 +314,14 @@ void CTriangleRasterizer::l_Draw(TKind kind)
     }
     else
         return;
-    if (!Setup())
+    // The plain and masked kinds use no tint: their spans skip it.
+    m_components = (kind == RK_Tinted || kind == RK_Transition) ? 7 : 4;
+    const bool set = Setup();
+    if (!set)
+    {
+        m_components = 7;
         return;
+    }
     const CColor* colours = palette->GetColors();
     for (int lines = FillSpanTable(); lines > 0; lines = FillSpanTable())
     {
@@ -307,6 +330,7 @@ void CTriangleRasterizer::l_Draw(TKind kind)
         else
             FillKind<uint32_t>(kind, *target, g_spanTable, lines, m_tableRow, channels, texture, alphaTexture, colours);
     }
+    m_components = 7;
 }
 
 void CTriangleRasterizer::DrawTriangle() { l_Draw(RK_Plain); }

@@ -88,6 +88,7 @@ private:
     const SRasterVertex* m_bottom = nullptr;
     bool m_leftEndsAtBottom = false;
     bool m_restarted = false;
+    int m_components = 7; // interpolated values a span carries: x, u, v, shade and the tint
     SEdge m_left{}, m_right{};
     int m_topY = 0;
     int64_t m_lineCount = 0;
