@@ -1,5 +1,6 @@
 #include "engine/view/ScrollRing.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -118,6 +119,20 @@ void CScrollRing::RedrawAll(int x, int y, IMapRectDrawer& drawer)
     m_dirty = false;
     m_drawnX = x;
     m_drawnY = y;
+}
+
+void CScrollRing::RedrawMapRect(int mapX, int mapY, int width, int height, IMapRectDrawer& drawer)
+{
+    // A dirty buffer is redrawn whole by the next scroll anyway.
+    if (m_dirty || width <= 0 || height <= 0)
+        return;
+    const int64_t x0 = std::max<int64_t>(mapX, m_drawnX), y0 = std::max<int64_t>(mapY, m_drawnY);
+    const int64_t x1 = std::min<int64_t>(int64_t(mapX) + width, int64_t(m_drawnX) + m_width);
+    const int64_t y1 = std::min<int64_t>(int64_t(mapY) + height, int64_t(m_drawnY) + m_height);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    DrawStrip(int(x0), int(y0), int(m_offsetX + (x0 - m_drawnX)), int(m_offsetY + (y0 - m_drawnY)), int(x1 - x0),
+              int(y1 - y0), drawer);
 }
 
 void CScrollRing::DrawStrip(int mapX, int mapY, int bufferX, int bufferY, int width, int height,

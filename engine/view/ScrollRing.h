@@ -32,6 +32,10 @@ public:
     // keeps most of its pixels and is not dirty, else by a full redraw.
     void ScrollTo(int x, int y, IMapRectDrawer& drawer);
     void RedrawAll(int x, int y, IMapRectDrawer& drawer);
+    // Redraws the part of a changed rectangle of map pixels that the buffer shows, and nothing
+    // else, so that a change to the map need not dirty the whole view. The caller widens the
+    // rectangle by what the changed nodes' drawing reaches (heights, textures, overlays).
+    void RedrawMapRect(int mapX, int mapY, int width, int height, IMapRectDrawer& drawer);
     // Copies the ring, unrolled, to the top-left of a bitmap of the same pixel type.
     void CopyTo(Grundbau::CBitmap& target) const;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -23,7 +24,7 @@ public:
     uint32_t Colour(int x, int y, int type) const
     {
         const bool on = x >= 0 && y >= 0 && x < m_mapWidth && y < m_mapHeight;
-        uint32_t value = on ? uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u : 0x5A5A5Au;
+        uint32_t value = on ? (uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u) + Version(x, y) : 0x5A5A5Au;
         return type == GB_PIXEL_16 ? (value & 0xFFFF) : (value & 0xFFFFFF);
     }
 
@@ -46,10 +47,21 @@ public:
         drawn += int64_t(piece.GetWidth()) * piece.GetHeight();
     }
 
+    // Map pixels inside a changed rectangle take another colour, and keep it.
+    void Change(int x, int y, int w, int h)
+    {
+        for (int j = std::max(y, 0); j < std::min(y + h, m_mapHeight); ++j)
+            for (int i = std::max(x, 0); i < std::min(x + w, m_mapWidth); ++i)
+                ++m_versions[size_t(j) * size_t(m_mapWidth) + size_t(i)];
+    }
+
     int64_t drawn = 0;
 
 private:
     int m_mapWidth, m_mapHeight;
+    uint32_t Version(int x, int y) const { return m_versions[size_t(y) * size_t(m_mapWidth) + size_t(x)] * 0x10101u; }
+
+    std::vector<uint32_t> m_versions = std::vector<uint32_t>(size_t(m_mapWidth) * size_t(m_mapHeight));
 };
 
 // The view, unrolled from the ring, shows the map from the ring's drawn origin.
@@ -145,5 +157,35 @@ TEST(ScrollRingTest, RedrawsOnlyTheUncoveredStrips)
         EXPECT_EQ(drawer.drawn, c.pixels) << c.dx << ", " << c.dy;
         EXPECT_FALSE(ring.IsDirty());
         ExpectShowsOrigin(ring, drawer, GB_PIXEL_32);
+    }
+}
+
+// A changed rectangle redraws only where the view shows it, and the view then equals a fresh
+// drawing of the changed map, wherever the ring's offsets stand.
+TEST(ScrollRingTest, RedrawsOnlyTheChangedRectangle)
+{
+    std::mt19937 random(12);
+    const int w = 80, h = 60;
+    CScrollRing ring(w, h, GB_PIXEL_32);
+    ring.SetMapSize(400, 300);
+    CPatternDrawer drawer(400, 300);
+    int x = 20, y = -30;
+    ring.ScrollTo(x, y, drawer);
+    for (int step = 0; step < 200; ++step)
+    {
+        x = std::clamp(x + int(random() % 31) - 15, -120, 420);
+        y = std::clamp(y + int(random() % 31) - 15, -220, 320);
+        ring.ScrollTo(x, y, drawer);
+        const int cx = x + int(random() % 160) - 80, cy = y + int(random() % 120) - 60;
+        const int cw = int(random() % 60), ch = int(random() % 50);
+        drawer.Change(cx, cy, cw, ch);
+        drawer.drawn = 0;
+        ring.RedrawMapRect(cx, cy, cw, ch, drawer);
+        const int64_t seenW = std::max(0, std::min(cx + cw, x + w) - std::max(cx, x));
+        const int64_t seenH = std::max(0, std::min(cy + ch, y + h) - std::max(cy, y));
+        ASSERT_EQ(drawer.drawn, seenW * seenH);
+        ExpectShowsOrigin(ring, drawer, GB_PIXEL_32);
+        if (HasFailure())
+            return;
     }
 }
