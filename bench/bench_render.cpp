@@ -73,7 +73,8 @@ public:
         r.palette = &g.palette;
         const int row0 = mapY / 19 - 1, row1 = (mapY + piece.GetHeight()) / 19 + 1;
         const int col0 = mapX / 34 - 1, col1 = (mapX + piece.GetWidth()) / 34 + 1;
-        auto node = [&](int i, int j) {
+        auto node = [&](int i, int j)
+        {
             SRasterVertex v;
             v.x = 17 + 34 * i + ((j & 1) ? 17 : 0) - mapX;
             v.y = 19 * j - mapY;
@@ -87,9 +88,8 @@ public:
             for (int i = col0; i < col1; ++i)
             {
                 const int shift = (j & 1) ? 1 : 0;
-                SRasterVertex tri[2][3] = {
-                    {node(i, j), node(i + 1, j), node(i + shift, j + 1)},
-                    {shift ? node(i, j) : node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)}};
+                SRasterVertex tri[2][3] = {{node(i, j), node(i + 1, j), node(i + shift, j + 1)},
+                                           {shift ? node(i, j) : node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)}};
                 for (auto& t : tri)
                 {
                     std::memcpy(r.vertices, t, sizeof(r.vertices));

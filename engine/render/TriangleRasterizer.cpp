@@ -21,13 +21,20 @@ int64_t Component(const SRasterVertex& v, int i)
 {
     switch (i)
     {
-    case 0: return v.x;
-    case 1: return v.u;
-    case 2: return v.v;
-    case 3: return v.shade;
-    case 4: return v.red;
-    case 5: return v.green;
-    default: return v.blue;
+    case 0:
+        return v.x;
+    case 1:
+        return v.u;
+    case 2:
+        return v.v;
+    case 3:
+        return v.shade;
+    case 4:
+        return v.red;
+    case 5:
+        return v.green;
+    default:
+        return v.blue;
     }
 }
 
@@ -60,7 +67,8 @@ inline int TintedChannel(int m, int c, int32_t tint)
     return w < 0x800000 ? w >> 15 : 255;
 }
 
-template <typename TPixel> inline int DestinationChannel(const SChannel& channel, TPixel pixel)
+template <typename TPixel>
+inline int DestinationChannel(const SChannel& channel, TPixel pixel)
 {
     if constexpr (sizeof(TPixel) == 2)
         return int(channel.Top5(pixel) << 3);
@@ -106,17 +114,16 @@ void FillLines(CBitmap& target, const SRasterSpan* spans, int lines, int firstRo
             }
             else if constexpr (kKind == 1)
             {
-                *out = TPixel(ch.red.Make(TintedChannel(m, c.red, red)) |
-                              ch.green.Make(TintedChannel(m, c.green, green)) |
-                              ch.blue.Make(TintedChannel(m, c.blue, blue)));
+                *out =
+                    TPixel(ch.red.Make(TintedChannel(m, c.red, red)) | ch.green.Make(TintedChannel(m, c.green, green)) |
+                           ch.blue.Make(TintedChannel(m, c.blue, blue)));
             }
             else if constexpr (kKind == 2)
             {
                 int alpha = alphaTexture[texel];
                 TPixel d = *out;
-                auto blend = [&](const SChannel& channel, int value) {
-                    return channel.Make((value * alpha + DestinationChannel(channel, d) * (255 - alpha)) >> 8);
-                };
+                auto blend = [&](const SChannel& channel, int value)
+                { return channel.Make((value * alpha + DestinationChannel(channel, d) * (255 - alpha)) >> 8); };
                 *out = TPixel(blend(ch.red, TintedChannel(m, c.red, red)) |
                               blend(ch.green, TintedChannel(m, c.green, green)) |
                               blend(ch.blue, TintedChannel(m, c.blue, blue)));
@@ -148,10 +155,18 @@ void FillKind(int kind, CBitmap& target, const SRasterSpan* spans, int lines, in
 {
     switch (kind)
     {
-    case 0: FillLines<TPixel, 0>(target, spans, lines, firstRow, ch, texture, alphaTexture, colours); break;
-    case 1: FillLines<TPixel, 1>(target, spans, lines, firstRow, ch, texture, alphaTexture, colours); break;
-    case 2: FillLines<TPixel, 2>(target, spans, lines, firstRow, ch, texture, alphaTexture, colours); break;
-    default: FillLines<TPixel, 3>(target, spans, lines, firstRow, ch, texture, alphaTexture, colours); break;
+    case 0:
+        FillLines<TPixel, 0>(target, spans, lines, firstRow, ch, texture, alphaTexture, colours);
+        break;
+    case 1:
+        FillLines<TPixel, 1>(target, spans, lines, firstRow, ch, texture, alphaTexture, colours);
+        break;
+    case 2:
+        FillLines<TPixel, 2>(target, spans, lines, firstRow, ch, texture, alphaTexture, colours);
+        break;
+    default:
+        FillLines<TPixel, 3>(target, spans, lines, firstRow, ch, texture, alphaTexture, colours);
+        break;
     }
 }
 } // namespace

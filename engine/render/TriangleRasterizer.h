@@ -16,9 +16,9 @@ namespace NJ7Engine
 
 struct SRasterVertex
 {
-    int x = 0, y = 0;         // pixels in the target
-    int u = 0, v = 0;         // texels
-    int shade = 0;            // 0 to 255, 128 neutral
+    int x = 0, y = 0;                 // pixels in the target
+    int u = 0, v = 0;                 // texels
+    int shade = 0;                    // 0 to 255, 128 neutral
     int red = 0, green = 0, blue = 0; // tint, 0 to 255, 128 neutral (tinted and transition kinds)
 };
 

@@ -168,8 +168,7 @@ CMapRect CMapProjection::PixelRectToNodeRect(int x, int y, int width, int height
                           height / std::max(m_metrics.rowHeightPixels, 1));
 }
 
-SVisibleNodes ComputeVisibleNodes(const CMapProjection& projection, int originX, int originY, int width,
-                                  int height)
+SVisibleNodes ComputeVisibleNodes(const CMapProjection& projection, int originX, int originY, int width, int height)
 {
     const SViewMetrics& metrics = projection.GetMetrics();
     CMapRect under = projection.PixelRectToNodeRect(originX, originY, width, height);

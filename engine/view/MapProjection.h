@@ -69,8 +69,7 @@ struct SVisibleNodes
     int16_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     int firstNodeX = 0, firstNodeY = 0;
 };
-SVisibleNodes ComputeVisibleNodes(const CMapProjection& projection, int originX, int originY, int width,
-                                  int height);
+SVisibleNodes ComputeVisibleNodes(const CMapProjection& projection, int originX, int originY, int width, int height);
 
 // Between map pixels and view pixels for a view whose top-left corner shows the map pixel origin;
 // a positive zoom magnifies the centre 2^zoom times, a negative one composes 2^-zoom times larger.

@@ -135,8 +135,7 @@ void CScrollRing::RedrawMapRect(int mapX, int mapY, int width, int height, IMapR
               int(y1 - y0), drawer);
 }
 
-void CScrollRing::DrawStrip(int mapX, int mapY, int bufferX, int bufferY, int width, int height,
-                            IMapRectDrawer& drawer)
+void CScrollRing::DrawStrip(int mapX, int mapY, int bufferX, int bufferY, int width, int height, IMapRectDrawer& drawer)
 {
     if (width <= 0 || height <= 0 || m_width <= 0 || m_height <= 0)
         return;

@@ -31,10 +31,18 @@ inline void Draw(NJ7Engine::CTriangleRasterizer& r, int kind)
 {
     switch (kind)
     {
-    case OK_Plain: r.DrawTriangle(); break;
-    case OK_Tinted: r.DrawTintedTriangle(); break;
-    case OK_Transition: r.DrawTransitionTriangle(); break;
-    default: r.DrawMaskedTriangle(); break;
+    case OK_Plain:
+        r.DrawTriangle();
+        break;
+    case OK_Tinted:
+        r.DrawTintedTriangle();
+        break;
+    case OK_Transition:
+        r.DrawTransitionTriangle();
+        break;
+    default:
+        r.DrawMaskedTriangle();
+        break;
     }
 }
 
@@ -102,8 +110,7 @@ protected:
 
     // Which pixels of a width x height target the triangle covers, and the 16.16 values u, v,
     // shade, red, green, blue there.
-    static bool Covers(const NJ7Engine::SRasterVertex in[3], int width, int height, int px, int py,
-                       int64_t values[6])
+    static bool Covers(const NJ7Engine::SRasterVertex in[3], int width, int height, int px, int py, int64_t values[6])
     {
         if (px < 0 || py < 0 || px >= width || py >= height)
             return false;
@@ -121,12 +128,13 @@ protected:
         const NJ7Engine::SRasterVertex &t = in[top], &m = in[rest[0]], &b = in[rest[1]];
         if (py < t.y || py >= b.y)
             return false;
-        auto component = [](const NJ7Engine::SRasterVertex& v, int i) -> int64_t {
+        auto component = [](const NJ7Engine::SRasterVertex& v, int i) -> int64_t
+        {
             const int c[7] = {v.x, v.u, v.v, v.shade, v.red, v.green, v.blue};
             return c[i];
         };
-        auto edgeAt = [&](const NJ7Engine::SRasterVertex& from, const NJ7Engine::SRasterVertex& to, int64_t line,
-                          int i) {
+        auto edgeAt = [&](const NJ7Engine::SRasterVertex& from, const NJ7Engine::SRasterVertex& to, int64_t line, int i)
+        {
             int64_t h = int64_t(to.y) - from.y;
             int64_t step = h ? (component(to, i) - component(from, i)) * 65536 / h : 0;
             return component(from, i) * 65536 + line * step;
@@ -180,14 +188,21 @@ protected:
             int64_t value = 0;
             switch (kind)
             {
-            case OK_Plain: value = plain; break;
-            case OK_Tinted: value = tinted; break;
-            case OK_Transition: value = (tinted * alpha + int64_t(destinationChannel) * (255 - alpha)) >> 8; break;
+            case OK_Plain:
+                value = plain;
+                break;
+            case OK_Tinted:
+                value = tinted;
+                break;
+            case OK_Transition:
+                value = (tinted * alpha + int64_t(destinationChannel) * (255 - alpha)) >> 8;
+                break;
             default:
             {
                 const uint64_t placed = uint64_t(plain >> ch.shift8) << ch.position;
-                pixel |= uint32_t(((placed * uint64_t(alpha) + uint64_t(destination & ch.mask) * uint64_t(255 - alpha)) >> 8) &
-                                  ch.mask);
+                pixel |= uint32_t(
+                    ((placed * uint64_t(alpha) + uint64_t(destination & ch.mask) * uint64_t(255 - alpha)) >> 8) &
+                    ch.mask);
                 continue;
             }
             }

@@ -140,7 +140,8 @@ TEST_F(TriangleRasterizerTest, ClipsAtEveryEdge)
 // saturates one of 200; a neutral tint gives the plain pixels.
 TEST_F(TriangleRasterizerTest, ShadesAndTints)
 {
-    auto drawFlat = [&](CBitmap& target, int shade, int tint, int kind) {
+    auto drawFlat = [&](CBitmap& target, int shade, int tint, int kind)
+    {
         CTriangleRasterizer r;
         Prepare(r, target);
         const int xs[3] = {-10, 100, -10}, ys[3] = {-10, -10, 100};
@@ -276,7 +277,8 @@ TEST_F(TriangleRasterizerTest, GoldenScene)
             for (int x = 0; x < 96; ++x)
             {
                 // The BMP stores rows bottom-up as blue, green, red.
-                const uint8_t* b = reinterpret_cast<const uint8_t*>(bmp.data()) + 54 + size_t(63 - y) * 288 + size_t(x) * 3;
+                const uint8_t* b =
+                    reinterpret_cast<const uint8_t*>(bmp.data()) + 54 + size_t(63 - y) * 288 + size_t(x) * 3;
                 const uint8_t* m = reinterpret_cast<const uint8_t*>(rgb.data()) + (size_t(y) * 96 + size_t(x)) * 3;
                 ASSERT_TRUE(m[0] == b[2] && m[1] == b[1] && m[2] == b[0]) << name << " at " << x << ", " << y;
             }

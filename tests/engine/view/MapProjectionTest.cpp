@@ -17,7 +17,10 @@ namespace
 {
 std::vector<int> g_heights;
 
-int FakeHeight(const CMapPos& node) { return g_heights[size_t(node.y) * size_t(g_MapGridSizes.nodeWidth) + size_t(node.x)]; }
+int FakeHeight(const CMapPos& node)
+{
+    return g_heights[size_t(node.y) * size_t(g_MapGridSizes.nodeWidth) + size_t(node.x)];
+}
 
 // A node grid of the given cells with heights from a table, restored afterwards.
 class MapProjectionTest : public ::testing::Test
@@ -52,13 +55,13 @@ TEST_F(MapProjectionTest, MetricsInFixedPointAndPixels)
     CMapProjection projection(&FakeHeight);
     const SViewMetrics& m = projection.GetMetrics();
     const int expected[][2] = {
-        {m.rowHeightFixed, 4864},      {m.nodeSpacingFixed, 8704},     {m.heightUnitFixed, 307},
-        {m.halfNodeSpacingFixed, 4352}, {m.halfRowHeightFixed, 2432},   {m.rowHeightPixels, 19},
-        {m.nodeSpacingPixels, 34},     {m.heightUnitPixels, 1},        {m.halfNodeSpacingPixels, 17},
-        {m.halfRowHeightPixels, 9},    {m.cellHeightFixed, 9728},      {m.cellWidthFixed, 17408},
-        {m.cellHeightUnitFixed, 307},  {m.halfCellWidthFixed, 8704},   {m.halfCellHeightFixed, 4864},
-        {m.cellHeightPixels, 38},      {m.cellWidthPixels, 68},        {m.cellHeightUnitPixels, 1},
-        {m.halfCellWidthPixels, 34},   {m.halfCellHeightPixels, 19},   {m.mapWidthPixels, 1360},
+        {m.rowHeightFixed, 4864},       {m.nodeSpacingFixed, 8704},   {m.heightUnitFixed, 307},
+        {m.halfNodeSpacingFixed, 4352}, {m.halfRowHeightFixed, 2432}, {m.rowHeightPixels, 19},
+        {m.nodeSpacingPixels, 34},      {m.heightUnitPixels, 1},      {m.halfNodeSpacingPixels, 17},
+        {m.halfRowHeightPixels, 9},     {m.cellHeightFixed, 9728},    {m.cellWidthFixed, 17408},
+        {m.cellHeightUnitFixed, 307},   {m.halfCellWidthFixed, 8704}, {m.halfCellHeightFixed, 4864},
+        {m.cellHeightPixels, 38},       {m.cellWidthPixels, 68},      {m.cellHeightUnitPixels, 1},
+        {m.halfCellWidthPixels, 34},    {m.halfCellHeightPixels, 19}, {m.mapWidthPixels, 1360},
         {m.mapHeightPixels, 380},
     };
     for (size_t i = 0; i < std::size(expected); ++i)
@@ -81,9 +84,9 @@ TEST_F(MapProjectionTest, NodesToMapPixels)
         int px, py;
     };
     const SCase cases[] = {
-        {0, 0, 0, false, 17, 0},      {0, 1, 0, false, 34, 19},     {1, 0, 0, false, 51, 0},
-        {3, 3, 0, false, 136, 57},    {4, 6, 100, false, 153, -6},  {4, 6, 100, true, 153, 0},
-        {-5, 2, 0, false, 17, 38},    {100, 100, 0, false, 1360, 361}, {100, 100, 0, true, 1359, 361},
+        {0, 0, 0, false, 17, 0},   {0, 1, 0, false, 34, 19},        {1, 0, 0, false, 51, 0},
+        {3, 3, 0, false, 136, 57}, {4, 6, 100, false, 153, -6},     {4, 6, 100, true, 153, 0},
+        {-5, 2, 0, false, 17, 38}, {100, 100, 0, false, 1360, 361}, {100, 100, 0, true, 1359, 361},
     };
     for (const SCase& c : cases)
     {
@@ -153,10 +156,8 @@ TEST_F(MapProjectionTest, PixelRectangleToNodes)
         CMapRect rect;
     };
     const SCase cases[] = {
-        {-100, -200, 640, 480, CMapRect(0, 0, 15, 14)},
-        {-34, -19, 68, 38, CMapRect(0, 0, 1, 1)},
-        {-1, 0, 340, 190, CMapRect(0, 0, 9, 10)},
-        {INT_MIN, INT_MIN, 640, 480, CMapRect()},
+        {-100, -200, 640, 480, CMapRect(0, 0, 15, 14)}, {-34, -19, 68, 38, CMapRect(0, 0, 1, 1)},
+        {-1, 0, 340, 190, CMapRect(0, 0, 9, 10)},       {INT_MIN, INT_MIN, 640, 480, CMapRect()},
         {-5000, 0, 640, 480, CMapRect(0, 0, -130, 20)},
     };
     for (const SCase& c : cases)
@@ -222,7 +223,8 @@ TEST_F(MapProjectionTest, ViewPixelsAndZoom)
         }
     }
     SViewPlacement magnified{0, 0, 640, 480, 1};
-    CPoint centre = magnified.MapPixelToView(CPoint(320, 240), true), corner = magnified.MapPixelToView(CPoint(330, 250), true);
+    CPoint centre = magnified.MapPixelToView(CPoint(320, 240), true),
+           corner = magnified.MapPixelToView(CPoint(330, 250), true);
     EXPECT_EQ(centre.x, 320);
     EXPECT_EQ(corner.x, 340);
     EXPECT_EQ(corner.y, 260);

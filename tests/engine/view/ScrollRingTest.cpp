@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 using namespace NJ7Engine;
 using Grundbau::CBitmap;
@@ -30,10 +30,10 @@ public:
 
     void DrawMapRect(CBitmap& piece, int mapX, int mapY, bool outsideMap) override
     {
-        const bool on = mapX >= 0 && mapY >= 0 && mapX + piece.GetWidth() <= m_mapWidth &&
-                        mapY + piece.GetHeight() <= m_mapHeight;
-        const bool off = mapX >= m_mapWidth || mapY >= m_mapHeight || mapX + piece.GetWidth() <= 0 ||
-                         mapY + piece.GetHeight() <= 0;
+        const bool on =
+            mapX >= 0 && mapY >= 0 && mapX + piece.GetWidth() <= m_mapWidth && mapY + piece.GetHeight() <= m_mapHeight;
+        const bool off =
+            mapX >= m_mapWidth || mapY >= m_mapHeight || mapX + piece.GetWidth() <= 0 || mapY + piece.GetHeight() <= 0;
         EXPECT_TRUE(outsideMap ? off : on) << "piece at " << mapX << ", " << mapY;
         for (int y = 0; y < piece.GetHeight(); ++y)
             for (int x = 0; x < piece.GetWidth(); ++x)
@@ -78,7 +78,10 @@ void ExpectShowsOrigin(const CScrollRing& ring, const CPatternDrawer& drawer, in
         }
 }
 
-int64_t StripArea(int dx, int dy, int w, int h) { return int64_t(std::abs(dx)) * h + int64_t(std::abs(dy)) * (w - std::abs(dx)); }
+int64_t StripArea(int dx, int dy, int w, int h)
+{
+    return int64_t(std::abs(dx)) * h + int64_t(std::abs(dy)) * (w - std::abs(dx));
+}
 } // namespace
 
 // Scrolling by random steps, also left of and above the map, and drawing only the uncovered
@@ -116,7 +119,8 @@ TEST(ScrollRingTest, ScrolledViewEqualsAFreshDrawing)
             strips += full ? 0 : 1;
             ASSERT_EQ(ring.GetDrawnX(), x);
             ASSERT_EQ(ring.GetDrawnY(), y);
-            ASSERT_TRUE(ring.GetOffsetX() >= 0 && ring.GetOffsetX() < w && ring.GetOffsetY() >= 0 && ring.GetOffsetY() < h);
+            ASSERT_TRUE(ring.GetOffsetX() >= 0 && ring.GetOffsetX() < w && ring.GetOffsetY() >= 0 &&
+                        ring.GetOffsetY() < h);
             ExpectShowsOrigin(ring, drawer, type);
             if (HasFailure())
                 return;
