@@ -284,3 +284,49 @@ TEST_F(TriangleRasterizerTest, GoldenScene)
             }
     }
 }
+
+// The terrain's triangles share their edges: drawn one by one, they cover every pixel of a
+// target lying inside the mesh exactly once, with no cracks and no pixel drawn twice.
+TEST_F(TriangleRasterizerTest, NeighbouringTrianglesMeetWithoutGapsOrOverlaps)
+{
+    m_texture.assign(m_texture.size(), 0); // white
+    const int w = 120, h = 90;
+    std::mt19937 random(31);
+    // Nodes 34 apart, rows 19 apart, odd rows shifted by 17, each lifted a little at random as
+    // heights do; the mesh reaches beyond the target on every side.
+    const int columns = 7, rows = 8;
+    std::vector<SRasterVertex> nodes(size_t(columns * rows));
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i)
+        {
+            SRasterVertex& v = nodes[size_t(j * columns + i)];
+            v.x = -40 + 34 * i + ((j & 1) ? 17 : 0) + int(random() % 9) - 4;
+            v.y = -30 + 19 * j + int(random() % 15) - 7;
+            v.shade = 128;
+        }
+    auto node = [&](int i, int j) { return nodes[size_t(j * columns + i)]; };
+    std::vector<int> counts(size_t(w * h), 0);
+    CBitmap target(w, h, GB_PIXEL_32);
+    for (int j = 0; j + 1 < rows; ++j)
+        for (int i = 0; i + 1 < columns; ++i)
+        {
+            const int shift = (j & 1) ? 1 : 0;
+            const SRasterVertex triangles[2][3] = {
+                {node(i, j), node(i + 1, j), node(i + shift, j + 1)},
+                {shift ? node(i, j) : node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)}};
+            for (const auto& triangle : triangles)
+            {
+                target.Fill32(0);
+                CTriangleRasterizer r;
+                Prepare(r, target);
+                std::copy(triangle, triangle + 3, r.vertices);
+                r.DrawTriangle();
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        counts[size_t(y * w + x)] += target.GetPixel32(x, y) != 0 ? 1 : 0;
+            }
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(counts[size_t(y * w + x)], 1) << "pixel " << x << ", " << y;
+}
