@@ -2,11 +2,13 @@
 
 #include "base/core/System.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace TestSupport
@@ -21,6 +23,41 @@ const bool g_fileSizeSignalIgnored = [] {
     return true;
 }();
 } // namespace
+std::string ImageMagick()
+{
+    for (const char* candidate : {"/usr/bin/convert", "/usr/local/bin/magick", "/usr/bin/magick"})
+    {
+        std::string command = std::string(candidate) + " -version 2>/dev/null";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe)
+            continue;
+        char buffer[256] = {};
+        size_t n = std::fread(buffer, 1, sizeof(buffer) - 1, pipe);
+        ::pclose(pipe);
+        if (std::string(buffer, n).find("ImageMagick") != std::string::npos)
+            return candidate;
+    }
+    return "";
+}
+
+std::string RunTool(const std::string& command)
+{
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    std::string out;
+    if (!pipe)
+        return out;
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+        out.append(buffer, n);
+    int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    return out;
+}
+
+std::string Decoded(const std::string& convert, const std::string& file)
+{
+    return RunTool(convert + " " + file + " -depth 8 rgb:-");
+}
 
 CTempDir::CTempDir()
 {

@@ -41,6 +41,14 @@ private:
     void* m_previousUser;
 };
 
+// ImageMagick's convert by absolute path (another program named convert may come first on the
+// search path); empty when it is not installed.
+std::string ImageMagick();
+// Runs a shell command and returns what it printed; a failing command fails the test.
+std::string RunTool(const std::string& command);
+// ImageMagick's own decode of a file as 8-bit red, green, blue triples.
+std::string Decoded(const std::string& convert, const std::string& file);
+
 void WriteNativeFile(const std::string& nativePath, const std::string& bytes);
 std::string ReadNativeFile(const std::string& nativePath);
 bool NativeExists(const std::string& nativePath);

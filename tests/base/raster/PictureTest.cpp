@@ -22,46 +22,10 @@ using namespace TestSupport;
 
 namespace
 {
-// ImageMagick's convert by absolute path (another program named convert may come first on the
-// search path); empty when it is not installed.
-std::string ImageMagick()
-{
-    for (const char* candidate : {"/usr/bin/convert", "/usr/local/bin/magick", "/usr/bin/magick"})
-    {
-        std::string command = std::string(candidate) + " -version 2>/dev/null";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe)
-            continue;
-        char buffer[256] = {};
-        size_t n = std::fread(buffer, 1, sizeof(buffer) - 1, pipe);
-        ::pclose(pipe);
-        if (std::string(buffer, n).find("ImageMagick") != std::string::npos)
-            return candidate;
-    }
-    return "";
-}
-
 #define REQUIRE_IMAGEMAGICK()                                                                                          \
     const std::string convert = ImageMagick();                                                                         \
     if (convert.empty())                                                                                               \
     GTEST_SKIP() << "ImageMagick's convert is not installed (/usr/bin/convert); apt-get install imagemagick"
-
-std::string RunTool(const std::string& command)
-{
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    std::string out;
-    if (!pipe)
-        return out;
-    char buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-        out.append(buffer, n);
-    int status = ::pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    return out;
-}
-
-// ImageMagick's own decode of a file as 8-bit red, green, blue triples.
-std::string Decoded(const std::string& convert, const std::string& file) { return RunTool(convert + " " + file + " -depth 8 rgb:-"); }
 
 // A picture of colours from a table, in runs or (without runs) a new colour at every pixel, so
 // that ImageMagick needs 8 bits per pixel even for small pictures.

@@ -1,0 +1,356 @@
+#include "engine/render/TriangleRasterizer.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace NJ7Engine
+{
+
+using Grundbau::CBitmap;
+using Grundbau::CColor;
+using Grundbau::SChannel;
+
+namespace
+{
+// Shared by all rasterisers: the terrain is drawn on the main thread only.
+SRasterSpan g_spanTable[CTriangleRasterizer::kSpanLines];
+
+constexpr int kFixedOne = 65536;
+
+int64_t Component(const SRasterVertex& v, int i)
+{
+    switch (i)
+    {
+    case 0:
+        return v.x;
+    case 1:
+        return v.u;
+    case 2:
+        return v.v;
+    case 3:
+        return v.shade;
+    case 4:
+        return v.red;
+    case 5:
+        return v.green;
+    default:
+        return v.blue;
+    }
+}
+
+// Truncating division; in 32 bits where both fit, which is much faster and gives the same result.
+inline int64_t Divide(int64_t value, int64_t divisor)
+{
+    if (value > INT32_MIN && value <= INT32_MAX && divisor > INT32_MIN && divisor <= INT32_MAX)
+        return int32_t(value) / int32_t(divisor);
+    return value / divisor;
+}
+
+struct SChannels
+{
+    SChannel red, green, blue;
+};
+
+// The shaded channel: the shade's 16.16 value >> 7 is the factor (128 gives 1.0); a brightened
+// channel saturates at full intensity.
+inline int ShadedChannel(int m, int c)
+{
+    int value = (m * c) >> 16;
+    return value > 255 ? 255 : value;
+}
+
+// The tinted channel: the unsaturated shaded value times the tint (128 neutral), doubled at most.
+inline int TintedChannel(int m, int c, int32_t tint)
+{
+    int shaded = (m * c) >> 16;
+    int w = (tint >> 8) * shaded;
+    return w < 0x800000 ? w >> 15 : 255;
+}
+
+template <typename TPixel>
+inline int DestinationChannel(const SChannel& channel, TPixel pixel)
+{
+    if constexpr (sizeof(TPixel) == 2)
+        return int(channel.Top5(pixel) << 3);
+    else
+        return int(channel.Get(pixel));
+}
+
+// The overlay blend works on the channel in place; the products are taken in 64 bits because a
+// channel high in a 32-bit pixel times 255 leaves the signed (and for the top byte the unsigned)
+// 32-bit range.
+inline uint32_t MaskedChannel(const SChannel& channel, int shaded, uint32_t destination, int alpha)
+{
+    uint64_t source = channel.Make(shaded);
+    uint64_t below = destination & channel.mask;
+    return uint32_t(((source * uint64_t(alpha) + below * uint64_t(255 - alpha)) >> 8) & channel.mask);
+}
+
+template <typename TPixel, int kKind>
+void FillLines(CBitmap& target, const SRasterSpan* spans, int lines, int firstRow, const SChannels channels,
+               const uint8_t* texture, const uint8_t* alphaTexture, const CColor* colours)
+{
+    // Everything the pixel loop reads is copied to locals first: the pixels it writes could
+    // otherwise alias the span table and the formats, and each store would force a reload.
+    const SChannels ch = channels;
+    for (int line = 0; line < lines; ++line)
+    {
+        const SRasterSpan span = spans[line];
+        if (span.count < 1)
+            continue;
+        TPixel* out = static_cast<TPixel*>(target.GetPixelAddress(span.x, firstRow + line));
+        int32_t u = span.u, v = span.v, shade = span.shade;
+        int32_t red = span.red, green = span.green, blue = span.blue;
+        for (int i = 0; i < span.count; ++i, ++out)
+        {
+            // Rows and columns wrap at the texture's size, so no vertex can reach outside it.
+            int texel = ((v >> 16) & 255) * CTriangleRasterizer::kTextureSize + ((u >> 16) & 255);
+            const CColor& c = colours[texture[texel]];
+            int m = shade >> 7;
+            if constexpr (kKind == 0)
+            {
+                *out = TPixel(ch.red.Make(ShadedChannel(m, c.red)) | ch.green.Make(ShadedChannel(m, c.green)) |
+                              ch.blue.Make(ShadedChannel(m, c.blue)));
+            }
+            else if constexpr (kKind == 1)
+            {
+                *out =
+                    TPixel(ch.red.Make(TintedChannel(m, c.red, red)) | ch.green.Make(TintedChannel(m, c.green, green)) |
+                           ch.blue.Make(TintedChannel(m, c.blue, blue)));
+            }
+            else if constexpr (kKind == 2)
+            {
+                int alpha = alphaTexture[texel];
+                TPixel d = *out;
+                auto blend = [&](const SChannel& channel, int value)
+                { return channel.Make((value * alpha + DestinationChannel(channel, d) * (255 - alpha)) >> 8); };
+                *out = TPixel(blend(ch.red, TintedChannel(m, c.red, red)) |
+                              blend(ch.green, TintedChannel(m, c.green, green)) |
+                              blend(ch.blue, TintedChannel(m, c.blue, blue)));
+            }
+            else
+            {
+                int alpha = alphaTexture[texel];
+                uint32_t d = *out;
+                *out = TPixel(MaskedChannel(ch.red, ShadedChannel(m, c.red), d, alpha) |
+                              MaskedChannel(ch.green, ShadedChannel(m, c.green), d, alpha) |
+                              MaskedChannel(ch.blue, ShadedChannel(m, c.blue), d, alpha));
+            }
+            u += span.du;
+            v += span.dv;
+            shade += span.dshade;
+            if constexpr (kKind == 1 || kKind == 2)
+            {
+                red += span.dred;
+                green += span.dgreen;
+                blue += span.dblue;
+            }
+        }
+    }
+}
+
+template <typename TPixel>
+void FillKind(int kind, CBitmap& target, const SRasterSpan* spans, int lines, int firstRow, const SChannels& ch,
+              const uint8_t* texture, const uint8_t* alphaTexture, const CColor* colours)
+{
+    switch (kind)
+    {
+    case 0:
+        FillLines<TPixel, 0>(target, spans, lines, firstRow, ch, texture, alphaTexture, colours);
+        break;
+    case 1:
+        FillLines<TPixel, 1>(target, spans, lines, firstRow, ch, texture, alphaTexture, colours);
+        break;
+    case 2:
+        FillLines<TPixel, 2>(target, spans, lines, firstRow, ch, texture, alphaTexture, colours);
+        break;
+    default:
+        FillLines<TPixel, 3>(target, spans, lines, firstRow, ch, texture, alphaTexture, colours);
+        break;
+    }
+}
+} // namespace
+
+void CTriangleRasterizer::SEdge::Start(const SRasterVertex& from, const SRasterVertex& to)
+{
+    int64_t height = int64_t(to.y) - from.y;
+    for (int i = 0; i < 7; ++i)
+    {
+        value[i] = Component(from, i) * kFixedOne;
+        step[i] = height != 0 ? (Component(to, i) - Component(from, i)) * kFixedOne / height : 0;
+    }
+}
+
+void CTriangleRasterizer::SEdge::Advance(int64_t lines)
+{
+    for (int i = 0; i < 7; ++i)
+        value[i] += step[i] * lines;
+}
+
+const SRasterSpan* CTriangleRasterizer::GetSpanTable() const { return g_spanTable; }
+
+bool CTriangleRasterizer::Setup()
+{
+    m_lineCount = 0;
+    m_nextLine = 0;
+    m_restarted = false;
+    if (!target || !target->GetPixels())
+        return false;
+    m_clipX0 = 0;
+    m_clipY0 = 0;
+    m_clipX1 = target->GetWidth();
+    m_clipY1 = target->GetHeight();
+
+    // Sorted by y; on equal y the lower vertex number comes first.
+    const SRasterVertex* sorted[3] = {&vertices[0], &vertices[1], &vertices[2]};
+    if (sorted[1]->y < sorted[0]->y)
+        std::swap(sorted[0], sorted[1]);
+    if (sorted[2]->y < sorted[1]->y)
+        std::swap(sorted[1], sorted[2]);
+    if (sorted[1]->y < sorted[0]->y)
+        std::swap(sorted[0], sorted[1]);
+    m_top = sorted[0];
+    m_middle = sorted[1];
+    m_bottom = sorted[2];
+
+    if (m_middle->y == m_top->y)
+        m_leftEndsAtBottom = m_top->x <= m_middle->x;
+    else
+    {
+        int64_t slopeBottom = (int64_t(m_bottom->x) - m_top->x) * kFixedOne / (int64_t(m_bottom->y) - m_top->y);
+        int64_t slopeMiddle = (int64_t(m_middle->x) - m_top->x) * kFixedOne / (int64_t(m_middle->y) - m_top->y);
+        m_leftEndsAtBottom = slopeBottom <= slopeMiddle;
+    }
+    SEdge& toBottom = m_leftEndsAtBottom ? m_left : m_right;
+    SEdge& toMiddle = m_leftEndsAtBottom ? m_right : m_left;
+    toBottom.Start(*m_top, *m_bottom);
+    toMiddle.Start(*m_top, *m_middle);
+
+    // Line numbers count from the triangle's top; only lines inside the clip box are walked, so a
+    // triangle reaching far above or below the target never needs more table than one pass holds.
+    m_topY = m_top->y;
+    int64_t lineCount = int64_t(m_bottom->y) - m_top->y;
+    int64_t first = 0;
+    if (m_top->y < m_clipY0)
+    {
+        first = int64_t(m_clipY0) - m_top->y;
+        m_left.Advance(first);
+        m_right.Advance(first);
+    }
+    if (m_bottom->y > m_clipY1)
+        lineCount = int64_t(m_clipY1) - m_top->y;
+    if (lineCount <= first)
+        return false;
+    // Both now lie within the clip box's rows.
+    m_nextLine = first;
+    m_lineCount = lineCount;
+    return true;
+}
+
+void CTriangleRasterizer::l_Span(SRasterSpan& span) const
+{
+    int64_t left = m_left.value[0] >> 16, right = m_right.value[0] >> 16;
+    int64_t count = right - left;
+    int64_t values[7], deltas[7] = {};
+    for (int i = 1; i < 7; ++i)
+        values[i] = m_left.value[i];
+    if (count != 0)
+    {
+        for (int i = 1; i < m_components; ++i)
+            deltas[i] = Divide(m_right.value[i] - m_left.value[i], count);
+        if (left < m_clipX0)
+        {
+            int64_t skip = m_clipX0 - left;
+            for (int i = 1; i < m_components; ++i)
+                values[i] += deltas[i] * skip;
+            left = m_clipX0;
+            count -= skip;
+        }
+        if (right > m_clipX1)
+            count -= right - m_clipX1;
+    }
+    if (count < 1)
+    {
+        span = SRasterSpan{};
+        return;
+    }
+    span.x = int32_t(left);
+    span.count = int32_t(count);
+    int32_t* out = &span.u;
+    for (int i = 1; i < 7; ++i)
+    {
+        out[2 * (i - 1)] = int32_t(values[i]);
+        out[2 * (i - 1) + 1] = int32_t(deltas[i]);
+    }
+}
+
+int CTriangleRasterizer::FillSpanTable()
+{
+    const int64_t middleLine = m_middle ? int64_t(m_middle->y) - m_topY : 0;
+    SEdge& toMiddle = m_leftEndsAtBottom ? m_right : m_left;
+    m_tableRow = int(m_topY + m_nextLine);
+    int written = 0;
+    while (m_nextLine < m_lineCount && written < kSpanLines)
+    {
+        // The edge that ended at the middle vertex goes on towards the bottom, brought to the
+        // first line still to be drawn.
+        if (!m_restarted && m_nextLine >= middleLine)
+        {
+            m_restarted = true;
+            if (m_middle->y != m_bottom->y)
+            {
+                toMiddle.Start(*m_middle, *m_bottom);
+                toMiddle.Advance(int64_t(m_nextLine) - middleLine);
+            }
+        }
+        l_Span(g_spanTable[written++]);
+        m_left.Advance(1);
+        m_right.Advance(1);
+        ++m_nextLine;
+    }
+    return written;
+}
+
+void CTriangleRasterizer::l_Draw(TKind kind)
+{
+    if (!texture || !palette || ((kind == RK_Transition || kind == RK_Masked) && !alphaTexture))
+        return;
+    SChannels channels;
+    const int bytes = target ? target->GetBytesPerPixel() : 0;
+    if (bytes == 2 && Grundbau::GB_GetPixelFormat16() && Grundbau::GB_GetPixelFormat16()->IsSet())
+    {
+        const Grundbau::CPixelFormat16* f = Grundbau::GB_GetPixelFormat16();
+        channels = {f->Red(), f->Green(), f->Blue()};
+    }
+    else if (bytes == 4 && Grundbau::GB_GetPixelFormat32() && Grundbau::GB_GetPixelFormat32()->IsSet())
+    {
+        const Grundbau::CPixelFormat32* f = Grundbau::GB_GetPixelFormat32();
+        channels = {f->Red(), f->Green(), f->Blue()};
+    }
+    else
+        return;
+    // The plain and masked kinds use no tint: their spans skip it.
+    m_components = (kind == RK_Tinted || kind == RK_Transition) ? 7 : 4;
+    const bool set = Setup();
+    if (!set)
+    {
+        m_components = 7;
+        return;
+    }
+    const CColor* colours = palette->GetColors();
+    for (int lines = FillSpanTable(); lines > 0; lines = FillSpanTable())
+    {
+        if (bytes == 2)
+            FillKind<uint16_t>(kind, *target, g_spanTable, lines, m_tableRow, channels, texture, alphaTexture, colours);
+        else
+            FillKind<uint32_t>(kind, *target, g_spanTable, lines, m_tableRow, channels, texture, alphaTexture, colours);
+    }
+    m_components = 7;
+}
+
+void CTriangleRasterizer::DrawTriangle() { l_Draw(RK_Plain); }
+void CTriangleRasterizer::DrawTintedTriangle() { l_Draw(RK_Tinted); }
+void CTriangleRasterizer::DrawTransitionTriangle() { l_Draw(RK_Transition); }
+void CTriangleRasterizer::DrawMaskedTriangle() { l_Draw(RK_Masked); }
+
+} // namespace NJ7Engine

@@ -1,0 +1,332 @@
+#include "RasterFixture.h"
+#include "TestSupport.h"
+
+#include "base/raster/PictureWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+using namespace Grundbau;
+using namespace NJ7Engine;
+using namespace RenderTest;
+
+namespace
+{
+SRasterVertex RandomVertex(std::mt19937& random, int minX, int maxX, int minY, int maxY)
+{
+    auto in = [&](int lo, int hi) { return lo + int(random() % uint32_t(hi - lo + 1)); };
+    SRasterVertex v;
+    v.x = in(minX, maxX);
+    v.y = in(minY, maxY);
+    v.u = in(0, 255);
+    v.v = in(0, 255);
+    v.shade = in(0, 255);
+    v.red = in(0, 255);
+    v.green = in(0, 255);
+    v.blue = in(0, 255);
+    return v;
+}
+
+struct SRange
+{
+    const char* name;
+    int width, height;
+    int minX, maxX, minY, maxY;
+};
+
+// Sizes of target and vertex ranges: small triangles inside, triangles crossing every edge,
+// coordinates far beyond 32767 whose 16.16 edges leave 32 bits, tops far above the target (more
+// lines skipped than the span table holds), and a target taller than the span table.
+const SRange kRanges[] = {
+    {"inside", 40, 30, 0, 39, 0, 29},
+    {"crossing edges", 48, 36, -40, 90, -30, 70},
+    {"wide coordinates", 64, 24, -200000, 200000, -40, 60},
+    {"far above and below", 32, 40, -20, 50, -9000, 9000},
+    {"taller than the span table", 6, 3000, -4, 10, -500, 3500},
+};
+} // namespace
+
+class TriangleRasterizerTest : public CRasterFixture
+{
+};
+
+// Every pixel of random triangles of every kind and both depths, against the per-pixel rule.
+TEST_F(TriangleRasterizerTest, MatchesThePerPixelRuleEverywhere)
+{
+    std::mt19937 random(77);
+    for (const SRange& range : kRanges)
+        for (int type : {GB_PIXEL_16, GB_PIXEL_32})
+            for (int kind = OK_Plain; kind <= OK_Masked; ++kind)
+                for (int trial = 0; trial < (range.height > 1000 ? 3 : 25); ++trial)
+                {
+                    CBitmap target(range.width, range.height, type);
+                    FillRandom(target, uint32_t(random()));
+                    auto before = Copy(target);
+                    CTriangleRasterizer r;
+                    Prepare(r, target);
+                    for (SRasterVertex& v : r.vertices)
+                        v = RandomVertex(random, range.minX, range.maxX, range.minY, range.maxY);
+                    Draw(r, kind);
+                    ExpectOracle(r.vertices, kind, *before, target, range.name);
+                    if (HasFailure())
+                        return;
+                }
+}
+
+// Triangles at each edge and corner of the clip box, and the shapes with ties.
+TEST_F(TriangleRasterizerTest, ClipsAtEveryEdge)
+{
+    struct SCase
+    {
+        const char* name;
+        int x[3], y[3];
+        int pixels; // -1: only the rule is checked
+    };
+    const SCase cases[] = {
+        {"flat top, 36 pixels", {0, 8, 0}, {0, 0, 8}, 36},
+        {"flat bottom", {5, 0, 10}, {0, 10, 10}, -1},
+        {"zero height", {0, 30, 12}, {7, 7, 7}, 0},
+        {"zero width", {4, 4, 4}, {0, 5, 20}, 0},
+        {"wholly left", {-30, -5, -20}, {2, 9, 20}, 0},
+        {"wholly right", {33, 50, 40}, {2, 9, 20}, 0},
+        {"wholly above", {2, 20, 9}, {-30, -10, -1}, 0},
+        {"wholly below", {2, 20, 9}, {24, 30, 60}, 0},
+        {"across the left edge", {-10, 12, 5}, {3, 8, 20}, -1},
+        {"across the right edge", {20, 45, 25}, {2, 9, 20}, -1},
+        {"across the top", {3, 28, 14}, {-15, -15, 12}, -1},
+        {"across the bottom", {3, 28, 14}, {10, 10, 40}, -1},
+        {"over the top-left corner", {-20, 15, -5}, {-20, 2, 14}, -1},
+        {"over the bottom-right corner", {20, 50, 30}, {15, 20, 50}, -1},
+        {"covering the whole target", {-100, 200, -100}, {-100, -100, 200}, 32 * 24},
+        {"middle above the target", {0, 31, 10}, {-40, -5, 23}, -1},
+        {"equal y of vertices 0 and 2", {16, 2, 30}, {4, 20, 4}, -1},
+    };
+    for (const SCase& c : cases)
+        for (int type : {GB_PIXEL_16, GB_PIXEL_32})
+        {
+            CBitmap target(32, 24, type);
+            FillRandom(target, 5);
+            auto before = Copy(target);
+            CTriangleRasterizer r;
+            Prepare(r, target);
+            for (int i = 0; i < 3; ++i)
+            {
+                r.vertices[i].x = c.x[i];
+                r.vertices[i].y = c.y[i];
+                r.vertices[i].u = 20 * i + 5;
+                r.vertices[i].v = 200 - 30 * i;
+                r.vertices[i].shade = 128;
+            }
+            r.DrawTriangle();
+            ExpectOracle(r.vertices, OK_Plain, *before, target, c.name);
+            if (c.pixels >= 0)
+            {
+                int changed = 0;
+                int64_t values[6];
+                for (int y = 0; y < 24; ++y)
+                    for (int x = 0; x < 32; ++x)
+                        changed += Covers(r.vertices, 32, 24, x, y, values) ? 1 : 0;
+                EXPECT_EQ(changed, c.pixels) << c.name;
+            }
+        }
+}
+
+// Neutral shades give the palette's colours; shade 255 doubles a channel of 100 to 199 and
+// saturates one of 200; a neutral tint gives the plain pixels.
+TEST_F(TriangleRasterizerTest, ShadesAndTints)
+{
+    auto drawFlat = [&](CBitmap& target, int shade, int tint, int kind)
+    {
+        CTriangleRasterizer r;
+        Prepare(r, target);
+        const int xs[3] = {-10, 100, -10}, ys[3] = {-10, -10, 100};
+        for (int i = 0; i < 3; ++i)
+        {
+            r.vertices[i] = SRasterVertex{xs[i], ys[i], 3, 0, shade, tint, tint, tint};
+        }
+        Draw(r, kind);
+    };
+    m_texture.assign(m_texture.size(), 1); // red 100, green 200, blue 0
+    CBitmap neutral(8, 8, GB_PIXEL_32), bright(8, 8, GB_PIXEL_32), tinted(8, 8, GB_PIXEL_32);
+    drawFlat(neutral, 128, 0, OK_Plain);
+    EXPECT_EQ(neutral.GetPixel32(3, 3), m_palette[1].GetValue() & 0xFFFFFF);
+    drawFlat(bright, 255, 0, OK_Plain);
+    EXPECT_EQ(bright.GetPixel32(3, 3), 0xC7FF00u);
+    for (int type : {GB_PIXEL_16, GB_PIXEL_32})
+    {
+        CBitmap plain(40, 40, type), tint(40, 40, type);
+        for (int shade : {0, 37, 128, 200, 255})
+        {
+            drawFlat(plain, shade, 0, OK_Plain);
+            drawFlat(tint, shade, 128, OK_Tinted);
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x)
+                    ASSERT_EQ(Pixel(tint, x, y), Pixel(plain, x, y)) << "shade " << shade;
+        }
+    }
+}
+
+// The overlay blend with a channel in the top byte of a 32-bit pixel: its products with the
+// alpha leave 32 bits and must still give the rule's pixels.
+TEST_F(TriangleRasterizerTest, MaskedBlendOfTheTopByte)
+{
+    UseFormats(0xF800, 0x07E0, 0x001F, 0xFF000000, 0x00FF0000, 0x0000FF00);
+    std::mt19937 random(9);
+    for (int trial = 0; trial < 30; ++trial)
+    {
+        CBitmap target(40, 30, GB_PIXEL_32);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                target.SetPixel32(x, y, uint32_t(random()));
+        auto before = Copy(target);
+        CTriangleRasterizer r;
+        Prepare(r, target);
+        for (SRasterVertex& v : r.vertices)
+            v = RandomVertex(random, -10, 50, -10, 40);
+        r.DrawMaskedTriangle();
+        ExpectOracle(r.vertices, OK_Masked, *before, target, "top byte");
+    }
+}
+
+// Depths other than 16 and 32 bits, and a missing texture, draw nothing.
+TEST_F(TriangleRasterizerTest, DrawsNothingWithoutTargetDepthOrTexture)
+{
+    CBitmap indexed(16, 16, GB_PIXEL_8);
+    indexed.Clear(7);
+    CTriangleRasterizer r;
+    Prepare(r, indexed);
+    r.vertices[1].x = 15;
+    r.vertices[2].y = 15;
+    r.DrawTriangle();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(indexed.GetPixel8(x, y), 7);
+    CBitmap target(16, 16, GB_PIXEL_32);
+    target.Fill32(0x123456);
+    Prepare(r, target);
+    r.texture = nullptr;
+    r.DrawTriangle();
+    r.texture = m_texture.data();
+    r.alphaTexture = nullptr;
+    r.DrawMaskedTriangle();
+    r.DrawTransitionTriangle();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(target.GetPixel32(x, y), 0x123456u);
+}
+
+namespace
+{
+std::string GoldenPath(const char* name)
+{
+    std::string here = __FILE__;
+    return here.substr(0, here.find_last_of('/')) + "/golden/" + name;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+// A small scene of every kind of triangle, as a picture a person can open, in both depths. Set
+// UPDATE_GOLDEN=1 to write the pictures anew after a deliberate change of the rule.
+TEST_F(TriangleRasterizerTest, GoldenScene)
+{
+    // A smooth ramp, so that shading and blends are easy to see.
+    for (int i = 0; i < 256; ++i)
+        m_palette[i].Set(i, 40 + i * 3 / 4, 255 - i);
+    for (int type : {GB_PIXEL_16, GB_PIXEL_32})
+    {
+        CBitmap target(96, 64, type);
+        target.ClearRGB(CColor(40, 60, 90));
+        std::mt19937 random(2024);
+        for (int i = 0; i < 24; ++i)
+        {
+            CTriangleRasterizer r;
+            Prepare(r, target);
+            for (SRasterVertex& v : r.vertices)
+                v = RandomVertex(random, -20, 115, -15, 80);
+            Draw(r, i % 4);
+        }
+        const std::vector<uint8_t> bmp = GB_Picture_EncodeBMP24(target);
+        const std::string name = type == GB_PIXEL_16 ? "triangles16.bmp" : "triangles32.bmp";
+        const std::string path = GoldenPath(name.c_str());
+        if (std::getenv("UPDATE_GOLDEN"))
+        {
+            ASSERT_TRUE(GB_Picture_WriteBMP24(path.c_str(), target));
+        }
+        const std::string golden = ReadAll(path);
+        ASSERT_FALSE(golden.empty()) << path;
+        EXPECT_TRUE(golden == std::string(bmp.begin(), bmp.end())) << name << " differs from the golden picture";
+
+        // ImageMagick reads the golden picture with the pixels drawn.
+        const std::string convert = TestSupport::ImageMagick();
+        if (convert.empty())
+            continue;
+        const std::string rgb = TestSupport::Decoded(convert, path);
+        ASSERT_EQ(rgb.size(), size_t(96 * 64 * 3));
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 96; ++x)
+            {
+                // The BMP stores rows bottom-up as blue, green, red.
+                const uint8_t* b =
+                    reinterpret_cast<const uint8_t*>(bmp.data()) + 54 + size_t(63 - y) * 288 + size_t(x) * 3;
+                const uint8_t* m = reinterpret_cast<const uint8_t*>(rgb.data()) + (size_t(y) * 96 + size_t(x)) * 3;
+                ASSERT_TRUE(m[0] == b[2] && m[1] == b[1] && m[2] == b[0]) << name << " at " << x << ", " << y;
+            }
+    }
+}
+
+// The terrain's triangles share their edges: drawn one by one, they cover every pixel of a
+// target lying inside the mesh exactly once, with no cracks and no pixel drawn twice.
+TEST_F(TriangleRasterizerTest, NeighbouringTrianglesMeetWithoutGapsOrOverlaps)
+{
+    m_texture.assign(m_texture.size(), 0); // white
+    const int w = 120, h = 90;
+    std::mt19937 random(31);
+    // Nodes 34 apart, rows 19 apart, odd rows shifted by 17, each lifted a little at random as
+    // heights do; the mesh reaches beyond the target on every side.
+    const int columns = 7, rows = 8;
+    std::vector<SRasterVertex> nodes(size_t(columns * rows));
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i)
+        {
+            SRasterVertex& v = nodes[size_t(j * columns + i)];
+            v.x = -40 + 34 * i + ((j & 1) ? 17 : 0) + int(random() % 9) - 4;
+            v.y = -30 + 19 * j + int(random() % 15) - 7;
+            v.shade = 128;
+        }
+    auto node = [&](int i, int j) { return nodes[size_t(j * columns + i)]; };
+    std::vector<int> counts(size_t(w * h), 0);
+    CBitmap target(w, h, GB_PIXEL_32);
+    for (int j = 0; j + 1 < rows; ++j)
+        for (int i = 0; i + 1 < columns; ++i)
+        {
+            const int shift = (j & 1) ? 1 : 0;
+            const SRasterVertex triangles[2][3] = {
+                {node(i, j), node(i + 1, j), node(i + shift, j + 1)},
+                {shift ? node(i, j) : node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)}};
+            for (const auto& triangle : triangles)
+            {
+                target.Fill32(0);
+                CTriangleRasterizer r;
+                Prepare(r, target);
+                std::copy(triangle, triangle + 3, r.vertices);
+                r.DrawTriangle();
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        counts[size_t(y * w + x)] += target.GetPixel32(x, y) != 0 ? 1 : 0;
+            }
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(counts[size_t(y * w + x)], 1) << "pixel " << x << ", " << y;
+}
