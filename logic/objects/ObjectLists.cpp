@@ -128,23 +128,6 @@ void CAnimalCreature::Destroy()
     DestroyCreature(*this);
 }
 
-bool CGuide::Create(int newIndex, int newPlayer, const CMapPos& node)
-{
-    if (!TakeRecord(*this))
-        return false;
-    index = newIndex;
-    position = node;
-    player = newPlayer;
-    networkId = -1;
-    serial = NextObjectSerial();
-    return true;
-}
-
-void CGuide::Destroy()
-{
-    used = 0;
-}
-
 bool CMapMoveable::Create(int newIndex, int newKind, int newObjectIndex)
 {
     if (!TakeRecord(*this))
