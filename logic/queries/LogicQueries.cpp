@@ -1,7 +1,6 @@
 #include "logic/queries/LogicQueries.h"
 
 #include "base/core/StringArray.h"
-#include "logic/Game.h"
 #include "logic/core/GameState.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/guides/GuideNetManager.h"
@@ -136,7 +135,7 @@ bool PlaceGuide(int player, const CMapPos& node, bool keepSpacing)
 
 int GetGameTime() { return g_GameState.identity.clock.tick; }
 
-unsigned GetGameRandom() { return CGame::Random(); }
+unsigned GetGameRandom() { return NextGameRandom(); }
 
 bool IsPlayerPresent(int player)
 {
