@@ -96,6 +96,37 @@ CGuideNetManager::CGuideNetManager(CChunkStream& stream) : CGuideNetManager(null
         m_guides.reset(new CGuideList());
     }
     m_visited.assign(size_t(m_guides->GetCapacity()), 0);
+    l_DropBrokenLinks();
+}
+
+void CGuideNetManager::l_DropBrokenLinks()
+{
+    // A stored record may hold any link count or index: keep the links that point at another
+    // guide in use, once each and at most eight, and leave the stored bytes alone wherever they
+    // were sound.
+    for (int i = 0; i < m_guides->GetCapacity(); ++i)
+    {
+        CGuide& guide = *m_guides->GetRecord(i);
+        if (!guide.used)
+            continue;
+        int kept = 0;
+        const int count = std::clamp(int(guide.linkCount), 0, CGuide::kMaxLinks);
+        for (int l = 0; l < count; ++l)
+        {
+            const int other = guide.links[l].guide;
+            bool twice = false;
+            for (int k = 0; k < kept; ++k)
+                twice |= guide.links[k].guide == other;
+            if (other != i && !twice && l_Guide(other))
+                guide.links[kept++] = guide.links[l];
+        }
+        if (kept != guide.linkCount)
+        {
+            for (int l = kept; l < CGuide::kMaxLinks; ++l)
+                guide.links[l] = SGuideLink{};
+            guide.linkCount = kept;
+        }
+    }
 }
 
 CGuideNetManager::~CGuideNetManager()
@@ -240,6 +271,87 @@ int CGuideNetManager::FindRouteNeighbour(int from, int to)
         }
     } accept{from};
     return l_SearchLinks(to, accept);
+}
+
+int CGuideNetManager::CollectGuidesNear(int player, int radius, const CMapPos& node, int (&out)[2],
+                                        bool dropSameNetwork)
+{
+    out[0] = out[1] = -1;
+    CGuideIterator iterator;
+    iterator.StartPlayerInRange(player, node, radius);
+    if (iterator.Next() == -1)
+        return 0;
+    struct SCollect
+    {
+        int player, radius;
+        CMapPos centre;
+        int* out;
+        int count;
+    } collect{player, radius, node, out, 0};
+    SearchArea(
+        node, radius, true,
+        [](const CMapPos& at, void* user) {
+            SCollect& c = *static_cast<SCollect*>(user);
+            const SLogicMapNode& record = CLogicMap::GetNode(at);
+            if (record.kind != NK_Guide || GetMapDistance(at, c.centre) >= c.radius)
+                return false;
+            const CGuide* guide = CGuideNetManager::GetInstance()->l_Guide(record.GuideIndex());
+            if (!guide || guide->player != c.player)
+                return false;
+            c.out[c.count++] = record.GuideIndex();
+            return c.count == 2;
+        },
+        &collect, true);
+    if (dropSameNetwork && collect.count == 2 && l_Guide(out[0])->networkId == l_Guide(out[1])->networkId)
+    {
+        if (GetMapDistance(l_Guide(out[0])->position, node) > GetMapDistance(l_Guide(out[1])->position, node))
+            out[0] = out[1];
+        out[1] = -1;
+        collect.count = 1;
+    }
+    return collect.count;
+}
+
+int CGuideNetManager::PlanGuideRoute(int player, int radius, const CMapPos& start, const CMapPos& target, int& last,
+                                     int& first)
+{
+    last = -1;
+    int nearTarget[2], nearStart[2];
+    const int targets = CollectGuidesNear(player, radius, target, nearTarget, true);
+    if (targets == 0)
+        return -1;
+    const int starts = CollectGuidesNear(player, radius, start, nearStart, false);
+    if (starts == 0)
+        return -1;
+    int chosenStart = -1, chosenTarget = -1;
+    for (int t = 0; t < targets && chosenStart < 0; ++t)
+        for (int s = 0; s < starts && chosenStart < 0; ++s)
+        {
+            const CGuide* guide = l_Guide(nearStart[s]);
+            if (GetMapDistance(guide->GetApproachNode(), start) <= radius &&
+                guide->networkId == l_Guide(nearTarget[t])->networkId)
+            {
+                chosenStart = nearStart[s];
+                chosenTarget = nearTarget[t];
+            }
+        }
+    if (chosenStart < 0)
+        return -1;
+    const bool atApproach = l_Guide(chosenStart)->GetApproachNode() == start;
+    if (chosenStart == chosenTarget)
+    {
+        if (atApproach)
+            return -1;
+        last = chosenStart;
+        return chosenStart;
+    }
+    const int next = FindRouteNeighbour(chosenStart, chosenTarget);
+    first = chosenStart;
+    last = chosenTarget;
+    for (int s = 0; s < starts; ++s)
+        if (next == nearStart[s])
+            return next;
+    return atApproach ? next : chosenStart;
 }
 
 int CGuideNetManager::FindGuideKnowingGood(int guide, int good)

@@ -55,6 +55,13 @@ public:
     // The neighbour of 'from' on a shortest way over the links to 'to'; -1 when none or equal.
     int NextGuideOnRoute(int from, int to);
     int FindRouteNeighbour(int from, int to);
+    // Up to two guides of the player in walking reach of the node (closer than the radius),
+    // nearest first; with dropSameNetwork the farther of two in one network is dropped.
+    int CollectGuidesNear(int player, int radius, const CMapPos& node, int (&out)[2], bool dropSameNetwork);
+    // The guide to walk to first on the way from start to a node near target over the player's
+    // network; -1 when there is none. Last is the guide near the target, first the one near the
+    // start.
+    int PlanGuideRoute(int player, int radius, const CMapPos& start, const CMapPos& target, int& last, int& first);
     // The nearest guide over the links from 'guide' (itself included) whose counter of the good
     // is above 0; -1 when none.
     int FindGuideKnowingGood(int guide, int good);
@@ -68,6 +75,7 @@ private:
     explicit CGuideNetManager(std::nullptr_t);
 
     CGuide* l_Guide(int index) const;
+    void l_DropBrokenLinks();
     // The bucket search over the links from the start: calls accept on every guide reached,
     // nearest class first, and returns the guide it takes (-1 when none).
     template <class FAccept> int l_SearchLinks(int start, FAccept&& accept);

@@ -156,3 +156,52 @@ TEST_F(GuideNetworkTest, TheNetworkRefusesAChunkWithoutItsGuideList)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(GuideNetworkTest, RoutesRunFromAGuideNearTheStartTowardTheTarget)
+{
+    const int a = Add(0, 6, 20), b = Add(0, 20, 20), c = Add(0, 34, 20);
+    ASSERT_GE(c, 0);
+    int last = -2, first = -2;
+    // From beside a toward c: first walk to a.
+    const int route = Net().PlanGuideRoute(0, 5, CMapPos(8, 22), CMapPos(33, 21), last, first);
+    EXPECT_EQ(route, a);
+    EXPECT_EQ(first, a);
+    EXPECT_EQ(last, c);
+    // Standing on a's approach node: on to the next guide of the way.
+    const CMapPos approach = Guide(a).GetApproachNode();
+    const int onward = Net().PlanGuideRoute(0, 5, approach, CMapPos(33, 21), last, first);
+    EXPECT_EQ(onward, Net().FindRouteNeighbour(a, c));
+    EXPECT_NE(onward, a);
+    (void)b;
+    // No guide of the player near the target, or another player: none.
+    EXPECT_EQ(Net().PlanGuideRoute(0, 5, CMapPos(8, 22), CMapPos(20, 36), last, first), -1);
+    EXPECT_EQ(last, -1);
+    EXPECT_EQ(Net().PlanGuideRoute(1, 5, CMapPos(8, 22), CMapPos(33, 21), last, first), -1);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(GuideNetworkTest, StoredLinksBeyondTheRecordOrThePoolAreDropped)
+{
+    const int a = Add(0, 10, 20), b = Add(0, 20, 20);
+    ASSERT_TRUE(Linked(a, b));
+    Guide(b).linkCount = 1000;
+    Guide(a).links[Guide(a).linkCount++] = SGuideLink{3, 5000};
+    const std::string bytes = SaveChunks([&](CChunkStream& s) { Net().Save(s); });
+    SChunkReader reader(bytes);
+    CGuideNetManager::Load(reader.stream);
+    EXPECT_EQ(Guide(b).linkCount, 1);
+    EXPECT_TRUE(Linked(a, b));
+    EXPECT_TRUE(Linked(b, a));
+    EXPECT_FALSE(Linked(a, 5000));
+    // What was sound stays as stored.
+    EXPECT_EQ(Guide(a).linkCount, 1);
+}
+
+} // namespace
