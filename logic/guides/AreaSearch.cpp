@@ -32,9 +32,8 @@ bool SearchAreaPlain(const CMapPos& start, int maxDistance, bool skipBlocked, TA
     // The bounding square of the reach, so that a search costs what it covers.
     const int side = 2 * maxDistance + 1;
     std::vector<uint8_t> seen(size_t(side) * size_t(side), 0);
-    auto seenAt = [&](const CMapPos& node) -> uint8_t& {
-        return seen[size_t(node.y - start.y + maxDistance) * size_t(side) + size_t(node.x - start.x + maxDistance)];
-    };
+    auto seenAt = [&](const CMapPos& node) -> uint8_t&
+    { return seen[size_t(node.y - start.y + maxDistance) * size_t(side) + size_t(node.x - start.x + maxDistance)]; };
     seenAt(start) = 1;
     std::vector<CMapPos> ring{start}, next;
     for (int distance = 1; distance < maxDistance && !ring.empty(); ++distance)

@@ -10,8 +10,8 @@ namespace NJ7Logic
 {
 
 using TAreaVisitor = bool (*)(const CMapPos& node, void* user);
-using TAreaSearch = bool (*)(const CMapPos& start, int maxDistance, bool skipBlocked, TAreaVisitor visitor,
-                             void* user, bool weighted);
+using TAreaSearch = bool (*)(const CMapPos& start, int maxDistance, bool skipBlocked, TAreaVisitor visitor, void* user,
+                             bool weighted);
 void SetAreaSearch(TAreaSearch search);
 
 // True when the visitor stopped the search.

@@ -211,7 +211,8 @@ void CGuideNetManager::LinkGuide(int index)
     guide->SpreadNetwork(m_nextNetworkId++);
 }
 
-template <class FAccept> int CGuideNetManager::l_SearchLinks(int start, FAccept&& accept)
+template <class FAccept>
+int CGuideNetManager::l_SearchLinks(int start, FAccept&& accept)
 {
     if (!l_Guide(start))
         return -1;
@@ -290,7 +291,8 @@ int CGuideNetManager::CollectGuidesNear(int player, int radius, const CMapPos& n
     } collect{player, radius, node, out, 0};
     SearchArea(
         node, radius, true,
-        [](const CMapPos& at, void* user) {
+        [](const CMapPos& at, void* user)
+        {
             SCollect& c = *static_cast<SCollect*>(user);
             const SLogicMapNode& record = CLogicMap::GetNode(at);
             if (record.kind != NK_Guide || GetMapDistance(at, c.centre) >= c.radius)
@@ -430,7 +432,8 @@ void CGuideNetManager::l_RecountNext()
     } recount{guide, CLandscapeGoodTable::GetInstance()};
     SearchArea(
         guide->position, kLinkReach, true,
-        [](const CMapPos& node, void* user) {
+        [](const CMapPos& node, void* user)
+        {
             SRecount& r = *static_cast<SRecount*>(user);
             const SLogicMapNode& record = CLogicMap::GetNode(node);
             if (record.kind == NK_Landscape && r.goods)

@@ -78,7 +78,8 @@ private:
     void l_DropBrokenLinks();
     // The bucket search over the links from the start: calls accept on every guide reached,
     // nearest class first, and returns the guide it takes (-1 when none).
-    template <class FAccept> int l_SearchLinks(int start, FAccept&& accept);
+    template <class FAccept>
+    int l_SearchLinks(int start, FAccept&& accept);
     void l_OnBatchEnd();
     void l_RecountNext();
 

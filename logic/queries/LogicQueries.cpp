@@ -24,13 +24,14 @@ constexpr int kTextGoods = 1, kTextTribes = 2, kTextJobs = 3, kTextHouses = 4, k
 
 constexpr const char* kDiplomacyStates[] = {"none", "friend", "neutral", "enemy", "self"};
 constexpr const char* kPlayerTypes[] = {"none", "human player", "ai player", "maximum player type id!"};
-constexpr const char* kPlayerColours[] = {"blue",   "red",  "yellow", "turquoise", "green",
+constexpr const char* kPlayerColours[] = {"blue",  "red",  "yellow", "turquoise", "green",
                                           "lilac", "grey", "orange", "brown",     "black"};
 
 bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }
 
 // The first index of the table whose name matches; 0 when none does.
-template <class TRecord> int FindByName(const TRecord* table, int count, const char* name)
+template <class TRecord>
+int FindByName(const TRecord* table, int count, const char* name)
 {
     if (!table)
         return 0;
@@ -220,10 +221,7 @@ const char* GetGoodTypeName(int good)
 
 int FindGoodTypeByName(const char* name) { return FindByName(g_pGoodTypes, kGoodTypeCount, name); }
 
-const char* GetDiplomacyStateName(int state)
-{
-    return state >= 0 && state < 5 ? kDiplomacyStates[state] : nullptr;
-}
+const char* GetDiplomacyStateName(int state) { return state >= 0 && state < 5 ? kDiplomacyStates[state] : nullptr; }
 
 int FindDiplomacyStateByName(const char* name)
 {

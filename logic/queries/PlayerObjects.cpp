@@ -11,7 +11,8 @@ namespace
 {
 
 // Calls remove on every record in use of the player, from the lowest used index to the highest.
-template <class TList, class FRemove> void RemoveFromList(TList* list, int player, FRemove&& remove)
+template <class TList, class FRemove>
+void RemoveFromList(TList* list, int player, FRemove&& remove)
 {
     if (!list || list->GetUsedCount() == 0)
         return;

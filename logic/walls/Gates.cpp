@@ -55,11 +55,13 @@ bool IsFinishedWallOf(int player, const CMapPos& node)
 void DemolishWallsInRadius(int player, const CMapPos& centre, int radius)
 {
     SBatch batch;
-    ForEachRingNode(centre, 0, radius - 1, [&](const CMapPos& node) {
-        const SLogicMapNode* record = CLogicMap::GetNodeChecked(node);
-        if (record && HoldsOwnWallOrGate(*record, player))
-            CLogicMap::RemoveLandscape(node);
-    });
+    ForEachRingNode(centre, 0, radius - 1,
+                    [&](const CMapPos& node)
+                    {
+                        const SLogicMapNode* record = CLogicMap::GetNodeChecked(node);
+                        if (record && HoldsOwnWallOrGate(*record, player))
+                            CLogicMap::RemoveLandscape(node);
+                    });
 }
 
 bool CanBuildGateInDirection(int player, const CMapPos& node, int direction)
@@ -112,7 +114,8 @@ bool BuildGate(int player, const CMapPos& node)
         after.Step(c);
         for (const CMapPos& wall : {before, node, after})
             CLogicMap::RemoveLandscape(wall);
-        CLogicMap::PlaceLandscape(node, GetLandscapeGfxLogicType(gfx), GetLandscapeGfxMaxValency(gfx), gfx, true, player);
+        CLogicMap::PlaceLandscape(node, GetLandscapeGfxLogicType(gfx), GetLandscapeGfxMaxValency(gfx), gfx, true,
+                                  player);
         return true;
     }
     return false;

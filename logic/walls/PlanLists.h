@@ -4,8 +4,8 @@
 // planning bit in its node marks as long as it is listed.
 #pragma once
 
-#include "logic/store/ChunkStream.h"
 #include "logic/map/LogicMap.h"
+#include "logic/store/ChunkStream.h"
 
 #include <array>
 #include <cstddef>
@@ -63,10 +63,7 @@ public:
         return player >= 0 && player < m_playerCount ? m_lists[player].get() : nullptr;
     }
 
-    TList* GetPlayerList(int player)
-    {
-        return player >= 0 && player < m_playerCount ? m_lists[player].get() : nullptr;
-    }
+    TList* GetPlayerList(int player) { return player >= 0 && player < m_playerCount ? m_lists[player].get() : nullptr; }
 
     // The player's entry of the node; null when the player has no list or does not plan it.
     SPlannedNode* FindPlannedNode(int player, const CMapPos& node)

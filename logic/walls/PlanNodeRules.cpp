@@ -42,11 +42,14 @@ bool CanPlaceRoadOrWall(int player, bool roadMode, const CMapPos& node)
     if (roadMode)
         return true;
     bool closed = true;
-    ForEachRingNode(node, 1, 2, [&](const CMapPos& near) {
-        const SLogicMapNode* other = CLogicMap::GetNodeChecked(near);
-        if (other && other->IsBlocked() && !(other->kind == NK_Landscape && IsWallOrGateType(other->LandscapeType())))
-            closed = false;
-    });
+    ForEachRingNode(node, 1, 2,
+                    [&](const CMapPos& near)
+                    {
+                        const SLogicMapNode* other = CLogicMap::GetNodeChecked(near);
+                        if (other && other->IsBlocked() &&
+                            !(other->kind == NK_Landscape && IsWallOrGateType(other->LandscapeType())))
+                            closed = false;
+                    });
     return closed;
 }
 

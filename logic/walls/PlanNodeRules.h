@@ -30,7 +30,8 @@ bool CanPlaceRoadOrWallNode(int player, bool roadMode, const CMapPos& node);
 
 // Calls visit on every node of the rings first .. last around the centre (ring 0 is the centre
 // itself); each ring starts right of its up-left corner and ends on that corner.
-template <class FVisit> void ForEachRingNode(const CMapPos& centre, int first, int last, FVisit&& visit)
+template <class FVisit>
+void ForEachRingNode(const CMapPos& centre, int first, int last, FVisit&& visit)
 {
     if (first <= 0 && last >= 0)
         visit(centre);

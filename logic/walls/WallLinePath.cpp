@@ -210,7 +210,8 @@ bool CWallLinePath::SearchStraight(const CMapPos& start, const CMapPos& end, int
                 return false;
         }
         walk = next;
-        CLogicMap::SetSearchMark(walk, uint16_t(DirectionBit(GetOppositeDirection(taken)) | ((limit - steps) & kMarkDistanceMask)));
+        CLogicMap::SetSearchMark(
+            walk, uint16_t(DirectionBit(GetOppositeDirection(taken)) | ((limit - steps) & kMarkDistanceMask)));
         if (walk == start)
             return true;
     }

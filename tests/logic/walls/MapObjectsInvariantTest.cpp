@@ -60,19 +60,37 @@ protected:
         CGuideNetManager& net = *CGuideNetManager::GetInstance();
         switch (Next(11))
         {
-        case 0: PlaceWall(node.x, node.y, player, 75 + Next(26)); break;
-        case 1: DemolishWallsInRadius(player, node, 1 + Next(4)); break;
-        case 2: BuildGate(player, node); break;
-        case 3: SetGateOpen(player, node, Next(2) != 0); break;
-        case 4: CWallPlanManager::GetInstance()->AddPlannedNode(player, node); break;
-        case 5: CRoadPlanManager::GetInstance()->AddPlannedNode(player, node); break;
+        case 0:
+            PlaceWall(node.x, node.y, player, 75 + Next(26));
+            break;
+        case 1:
+            DemolishWallsInRadius(player, node, 1 + Next(4));
+            break;
+        case 2:
+            BuildGate(player, node);
+            break;
+        case 3:
+            SetGateOpen(player, node, Next(2) != 0);
+            break;
+        case 4:
+            CWallPlanManager::GetInstance()->AddPlannedNode(player, node);
+            break;
+        case 5:
+            CRoadPlanManager::GetInstance()->AddPlannedNode(player, node);
+            break;
         case 6:
             CWallPlanManager::GetInstance()->RemoveNodesInRadius(player, node, Next(5));
             CRoadPlanManager::GetInstance()->RemoveNodeAllPlayers(node);
             break;
-        case 7: net.AddGuide(player, node, Next(2) != 0); break;
-        case 8: net.RemoveGuideAt(node); break;
-        case 9: CFishSwarmManager::GetInstance()->AddFish(node, 1 + Next(20), 7); break;
+        case 7:
+            net.AddGuide(player, node, Next(2) != 0);
+            break;
+        case 8:
+            net.RemoveGuideAt(node);
+            break;
+        case 9:
+            CFishSwarmManager::GetInstance()->AddFish(node, 1 + Next(20), 7);
+            break;
         default:
         {
             // A terrain batch: trees come and go, with a lifetime each.
@@ -87,7 +105,8 @@ protected:
         }
     }
 
-    template <class TPlans> void ExpectPlansAgree(TPlans& plans, uint8_t bit)
+    template <class TPlans>
+    void ExpectPlansAgree(TPlans& plans, uint8_t bit)
     {
         std::set<std::pair<int, int>> listed;
         for (int p = 0; p < plans.GetPlayerCount(); ++p)
@@ -116,8 +135,8 @@ protected:
                 ASSERT_TRUE(guide.used);
                 ASSERT_EQ(guide.position.y * g_LogicMapData.nodeWidth + guide.position.x, i);
             }
-            if (node.kind == NK_Landscape && (node.LandscapeType() == kLandscapeWall ||
-                                              node.LandscapeType() == kLandscapeGateClosed))
+            if (node.kind == NK_Landscape &&
+                (node.LandscapeType() == kLandscapeWall || node.LandscapeType() == kLandscapeGateClosed))
                 ASSERT_TRUE(node.IsBlocked()) << i;
         }
         ASSERT_EQ(marked, guides->GetUsedCount());
