@@ -3,6 +3,8 @@
 #include "creatures/mapdata/NodePassability.h"
 #include "creatures/mapdata/RegionLabelling.h"
 #include "creatures/mapdata/SectorMap.h"
+#include "creatures/search/FloodSearch.h"
+#include "logic/guides/AreaSearch.h"
 #include "logic/services/CreatureServices.h"
 
 #include <new>
@@ -13,6 +15,26 @@ namespace NJ7Creatures
 namespace
 {
 NJ7Logic::CSectorMap* CreateSectorMap() { return new (std::nothrow) CCreatureSectorMap(); }
+
+// The logic's area search runs as the creature behaviour's flood search.
+struct SAreaVisit
+{
+    NJ7Logic::TAreaVisitor visitor;
+    void* user;
+};
+
+bool VisitArea(const NJ7Logic::CMapPos& node, SFloodSearchContext& context)
+{
+    const SAreaVisit& visit = *static_cast<const SAreaVisit*>(context.user);
+    return visit.visitor(node, visit.user);
+}
+
+bool AreaSearch(const NJ7Logic::CMapPos& start, int maxDistance, bool skipBlocked, NJ7Logic::TAreaVisitor visitor,
+                void* user, bool weighted)
+{
+    SAreaVisit visit{visitor, user};
+    return FloodSearch(start, maxDistance, skipBlocked, &VisitArea, &visit, weighted);
+}
 } // namespace
 
 void RegisterCreatureServices()
@@ -22,6 +44,7 @@ void RegisterCreatureServices()
         {&OnSizeClassMapEvent, &OnWalkBitsMapEvent, &OnWalkingCostMapEvent, &OnRegionMapEvent}};
     NJ7Logic::SetMapChangeUpdaters(updaters);
     NJ7Logic::CSectorMap::SetFactory(&CreateSectorMap);
+    NJ7Logic::SetAreaSearch(&AreaSearch);
 }
 
 } // namespace NJ7Creatures

@@ -1,6 +1,7 @@
 // Creature behaviour registers its implementations with the logic at start-up: the four
 // map-change updaters (region labelling, walking cost, walk-direction bits, size classes) and
-// the sector map. Takes effect for the next logic map created.
+// the sector map, and the area search the guides look around with. Takes effect for the next
+// logic map created.
 #pragma once
 
 namespace NJ7Creatures

@@ -8,7 +8,7 @@
 #include "logic/services/CreatureServices.h"
 #include "logic/store/CurrentMapPack.h"
 #include "logic/store/EngineSaveGroup.h"
-#include "logic/objects/GuideNetManager.h"
+#include "logic/guides/GuideNetManager.h"
 #include "logic/services/LandscapeGfx.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"

@@ -10,7 +10,7 @@
 #include "logic/houses/Placement.h"
 #include "logic/map/LogicMap.h"
 #include "logic/map/MapArea.h"
-#include "logic/objects/GuideNetManager.h"
+#include "logic/guides/GuideNetManager.h"
 #include "logic/objects/ObjectLists.h"
 #include "logic/services/CreatureServices.h"
 #include "logic/services/HouseGfx.h"

@@ -10,9 +10,9 @@
 #include "logic/core/LogicEvents.h"
 #include "logic/core/ManagerList.h"
 #include "logic/map/MapArea.h"
-#include "logic/map/RoadPlanManager.h"
+#include "logic/walls/RoadPlanManager.h"
 #include "logic/static/StaticData.h"
-#include "logic/map/WallPlanManager.h"
+#include "logic/walls/WallPlanManager.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -29,24 +29,6 @@ bool IsCreationNode(const CMapPos& node)
 
 // ---- records
 
-
-bool CGuide::Create(int newIndex, int newPlayer, const CMapPos& node)
-{
-    if (!TakeRecord(*this))
-        return false;
-    index = newIndex;
-    position = node;
-    player = newPlayer;
-    networkId = -1;
-    serial = NextObjectSerial();
-    return true;
-}
-
-void CGuide::Destroy()
-{
-    used = 0;
-}
-
 void CWalkRequest::Reset()
 {
     std::memset(static_cast<void*>(this), 0, sizeof(*this));

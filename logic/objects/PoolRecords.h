@@ -8,6 +8,7 @@
 #include "logic/animals/AnimalCreature.h"
 #include "logic/houses/House.h"
 #include "logic/humans/HumanCreature.h"
+#include "logic/guides/Guide.h"
 #include "logic/map/MapPos.h"
 #include "logic/moveables/MapMoveable.h"
 #include "logic/moveables/MoveableItem.h"
@@ -19,29 +20,6 @@
 namespace NJ7Logic
 {
 
-// A signpost of a player.
-struct CGuide
-{
-    static constexpr int kSize = 388;
-
-    uint8_t used;
-    uint8_t spare1[3];
-    int32_t player;
-    int32_t index;     // -1 while the guide is being removed
-    int32_t networkId; // -1 none
-    int32_t serial;
-    CMapPos position;
-    uint8_t body[kSize - 24]; // links, link count, good counters
-
-    // The least the guide list needs: the record in use with its player, index, position, no
-    // network and a serial. The guide network adds its placement rule, map mark and links.
-    bool Create(int index, int player, const CMapPos& node);
-    void Destroy();
-};
-static_assert(sizeof(CGuide) == CGuide::kSize);
-static_assert(offsetof(CGuide, player) == 4 && offsetof(CGuide, index) == 8);
-static_assert(offsetof(CGuide, networkId) == 12 && offsetof(CGuide, serial) == 16);
-static_assert(offsetof(CGuide, position) == 20);
 
 // A walk of a map moveable, driven by creature behaviour; only the used flag is the logic's.
 struct CWalkRequest

@@ -7,9 +7,9 @@
 #include "logic/map/FishSwarmManager.h"
 #include "logic/map/LandscapeTimers.h"
 #include "logic/map/LogicMap.h"
-#include "logic/map/RoadPlanManager.h"
+#include "logic/walls/RoadPlanManager.h"
 #include "logic/store/StoredPayload.h"
-#include "logic/map/WallPlanManager.h"
+#include "logic/walls/WallPlanManager.h"
 
 #include <cstring>
 #include <functional>

@@ -15,7 +15,7 @@
 #include "logic/core/GameRoot.h"
 #include "logic/core/GameState.h"
 #include "logic/core/ManagerList.h"
-#include "logic/objects/GuideNetManager.h"
+#include "logic/guides/GuideNetManager.h"
 #include "logic/store/LandscapeMapStream.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"

@@ -13,10 +13,10 @@ void CHeldSubscription::Set(bool on)
     if (on == m_on)
         return;
     if (on)
-        SubscribeLogicEvent(m_subscription.event, &IgnoreLogicEvent, m_subscription.user,
+        SubscribeLogicEvent(m_subscription.event, m_subscription.callback, m_subscription.user,
                             m_subscription.priority);
     else
-        UnsubscribeLogicEvent(m_subscription.event, &IgnoreLogicEvent, m_subscription.user);
+        UnsubscribeLogicEvent(m_subscription.event, m_subscription.callback, m_subscription.user);
     m_on = on;
 }
 

@@ -6,7 +6,7 @@
 #include "base/files/File.h"
 #include "base/core/Storable.h"
 #include "logic/store/ChunkStream.h"
-#include "logic/objects/GuideNetManager.h"
+#include "logic/guides/GuideNetManager.h"
 #include "logic/missions/MissionData.h"
 #include "logic/missions/MissionInfo.h"
 #include "logic/missions/MultiplayerGoals.h"

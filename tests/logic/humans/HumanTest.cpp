@@ -4,7 +4,7 @@
 #include "../moveables/CreatureWorld.h"
 
 #include "logic/moveables/CreatureRemains.h"
-#include "logic/map/RoadPlanManager.h"
+#include "logic/walls/RoadPlanManager.h"
 #include "logic/players/PlayerData.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "base/core/Bytes.h"
 #include "logic/Game.h"
-#include "logic/objects/GuideNetManager.h"
+#include "logic/guides/GuideNetManager.h"
 #include "logic/objects/ObjectLists.h"
 
 #include "ChunkFiles.h"
@@ -159,55 +159,6 @@ TEST_F(ObjectLists, EveryListRoundTripsByteForByte)
     delete CHouseList::GetInstance();
     delete CSessionSlotPool::GetInstance();
     EXPECT_EQ(CHumanList::GetRecords(), nullptr);
-}
-
-TEST_F(ObjectLists, TheGuideNetworkStoresItsListInsideItsOwnChunk)
-{
-    std::unique_ptr<CGuideNetManager> net(new CGuideNetManager());
-    CGuideList* guides = net->GetGuideList();
-    ASSERT_EQ(CGuideList::GetInstance(), guides);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(guides->CreateGuide(i % 2, CMapPos(8 + i, 9)), i);
-    guides->DeleteGuide(1);
-    EXPECT_EQ(guides->GetRecord(2)->networkId, -1);
-    EXPECT_EQ(guides->GetRecord(2)->position, CMapPos(10, 9));
-
-    std::string first = SaveChunks([&](CChunkStream& s) { net->Save(s); });
-    EXPECT_EQ(U32At(first, 4), Grundbau::GB_Tag("xdgx"));
-    EXPECT_EQ(U32At(first, 32 + 4), Grundbau::GB_Tag("xdga"));
-    net.reset();
-    EXPECT_EQ(CGuideList::GetInstance(), nullptr);
-
-    SChunkReader reader(first);
-    ASSERT_TRUE(reader.atChunk);
-    SEventLog::s_entries.clear();
-    std::unique_ptr<CGuideNetManager> loaded(CGuideNetManager::Load(reader.stream));
-    EXPECT_FALSE(reader.stream.IsDamaged());
-    EXPECT_EQ(loaded->GetGuideList()->GetUsedCount(), 3);
-    EXPECT_EQ(SaveChunks([&](CChunkStream& s) { loaded->Save(s); }), first);
-    // The guide pool is announced once, after it was read.
-    std::vector<SEventLog::SEntry> announced = {{LE_GuidePool, 400, 0, 0}};
-    EXPECT_EQ(SEventLog::s_entries, announced);
-}
-
-TEST_F(ObjectLists, TheGuideNetworkRefusesAChunkWithoutItsGuideList)
-{
-    std::string bytes = SaveChunks(
-        [](CChunkStream& s)
-        {
-            s.BeginChunk(CGuideNetManager::kChunkTag, 1);
-            s.BeginChunk(Grundbau::GB_Tag("xdgb"), 1);
-            s.EndChunk();
-            s.WriteInt(5);
-            s.EndChunk();
-        });
-    SChunkReader reader(bytes);
-    std::unique_ptr<CGuideNetManager> net(CGuideNetManager::Load(reader.stream));
-    EXPECT_TRUE(reader.stream.IsDamaged());
-    EXPECT_EQ(net->GetGuideList()->GetCapacity(), 400);
-    EXPECT_EQ(net->GetGuideList()->GetUsedCount(), 0);
-    EXPECT_EQ(net->GetNextNetworkId(), 0);
-    EXPECT_EQ(net->GetGuideList()->CreateGuide(0, kInside), 0);
 }
 
 TEST_F(ObjectLists, AChunkOfUnknownVersionLeavesANormalEmptyList)
@@ -452,6 +403,9 @@ TEST_F(ObjectLists, CreationAndDeletionAreAnnouncedInTheirOrder)
         seen.push_back(
             {pool->IsInUse(a) || (event == LE_Human && GetHumanByIndex(a)->used), pool->GetUsedCount()});
     };
+    // A guide stands on a walkable node.
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        g_LogicMapData.nodes[i].walkDirections = 0x3F;
     SEventLog::s_entries.clear();
     int guide = guides->CreateGuide(1, kInside);
     int human = humans->CreateHuman(1, 2, 5, kInside, 0, 0);

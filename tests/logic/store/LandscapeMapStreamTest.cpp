@@ -4,8 +4,8 @@
 #include "logic/map/FishSwarmManager.h"
 #include "logic/store/LandscapeMapStream.h"
 #include "logic/map/LandscapeTimers.h"
-#include "logic/map/RoadPlanManager.h"
-#include "logic/map/WallPlanManager.h"
+#include "logic/walls/RoadPlanManager.h"
+#include "logic/walls/WallPlanManager.h"
 
 #include "MapDataFixture.h"
 

@@ -1,6 +1,7 @@
 #include "base/core/Util.h"
 #include "logic/Game.h"
-#include "logic/objects/GuideNetManager.h"
+#include "logic/guides/GuideNetManager.h"
+#include "logic/map/LogicMap.h"
 #include "logic/missions/MissionData.h"
 #include "logic/missions/MissionInfo.h"
 #include "logic/missions/MultiplayerGoals.h"
@@ -420,7 +421,13 @@ TEST(PerGameChunks, ALoadedGameHoldsWhatItSavedAndSubscribesAsAFreshOne)
     CHumanList::GetInstance()->CreateHuman(0, 1, 5, node, 0, 0);
     CAnimalList::GetInstance()->CreateAnimal(20, 30, 49, node, 0, 0);
     CHouseList::GetInstance()->CreateHouse(0, 3, 0, node, true, 0);
-    CGuideList::GetInstance()->CreateGuide(0, node);
+    // A guide stands only on a walkable land node.
+    g_LogicMapData.regionCount = 2;
+    g_LogicMapData.regions[1].kind = 1;
+    const CMapPos guideNode(14, 14);
+    CLogicMap::GetNode(guideNode).region = 1;
+    CLogicMap::GetNode(guideNode).walkDirections = 0x3F;
+    ASSERT_GE(CGuideList::GetInstance()->CreateGuide(0, guideNode), 0);
     CTradeManager::GetInstance()->CreateRoute();
     CLogicEventManager* hub = CLogicEventManager::GetInstance();
     auto subscriptions = [hub]

@@ -1,13 +1,11 @@
 // The nodes on which each player plans a wall (stockade) that is not built yet. One per map,
-// created and deleted by the logic map; stored in save games as 'srow' version 1. Planning and
-// building go through game commands and builders, which the editor does not run yet: the
-// manager keeps the lists it was given or loaded and sets the planned-wall bit of every listed
-// node.
+// created and deleted by the logic map; stored as 'srow' version 1. Game commands and computer
+// players plan nodes, builders take them (the reserved flag) and give them back.
 #pragma once
 
 #include "base/core/Bytes.h"
-#include "logic/map/PlanLists.h"
 #include "logic/core/Singleton.h"
+#include "logic/walls/PlanLists.h"
 
 namespace NJ7Logic
 {
@@ -31,6 +29,9 @@ public:
         else
             SkipUnknown(stream);
     }
+
+    // Plans a wall node that passes the wall node test and nobody plans yet; at most 100 each.
+    bool AddPlannedNode(int player, const CMapPos& node);
 };
 
 } // namespace NJ7Logic

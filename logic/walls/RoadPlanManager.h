@@ -1,15 +1,16 @@
 // The nodes on which each player plans a road that is not built yet. One per map, created and
-// deleted by the logic map; stored in save games as 'srod' version 2. Planning and building go
-// through game commands and road builders, which the editor does not run yet: the manager keeps
-// the lists it was given or loaded and sets the planned-road bit of every listed node.
+// deleted by the logic map; stored as 'srod' version 2. Game commands and computer players plan
+// nodes, road builders take them (the reserved flag) and build them.
 #pragma once
 
 #include "base/core/Bytes.h"
-#include "logic/map/PlanLists.h"
 #include "logic/core/Singleton.h"
+#include "logic/walls/PlanLists.h"
 
 namespace NJ7Logic
 {
+
+class CWallLinePath;
 
 using SRoadPlanList = TPlannedNodeList<200>;
 static_assert(sizeof(SRoadPlanList) == 1208);
@@ -20,6 +21,7 @@ class CRoadPlanManager : public TSingletonManager<CRoadPlanManager>, public TPla
 public:
     static constexpr uint32_t kChunkTag = Grundbau::GB_Tag("srod");
     static constexpr uint32_t kChunkVersion = 2;
+    static constexpr int kLineRuns = 20;
 
     CRoadPlanManager() : TPlanLists(kMarkPlannedRoad) {}
     void Save(CChunkStream& stream) const { TPlanLists::Save(stream, kChunkTag, kChunkVersion); }
@@ -32,6 +34,12 @@ public:
         else
             SkipUnknown(stream);
     }
+
+    // Plans a road node that passes the road node test, has no road yet and nobody plans; at
+    // most 200 each.
+    bool AddPlannedNode(int player, const CMapPos& node);
+    // A road line of the player from start to end.
+    static void StartLine(int player, CWallLinePath& path, const CMapPos& start, const CMapPos& end);
 };
 
 } // namespace NJ7Logic

@@ -4,8 +4,8 @@
 // planning bit in its node marks as long as it is listed.
 #pragma once
 
-#include "logic/store/ChunkStream.h"
 #include "logic/map/LogicMap.h"
+#include "logic/store/ChunkStream.h"
 
 #include <array>
 #include <cstddef>
@@ -36,7 +36,7 @@ struct TPlannedNodeList
 constexpr int kPlanPlayers = 20;
 
 // Whether a player's record is present, which gives it a plan list in a fresh map. The player
-// data register their answer; until then no player is present.
+// data answer unless another query is set (tests set their own).
 using TPlanPlayerQuery = bool (*)(int player);
 void SetPlanPlayerQuery(TPlanPlayerQuery query);
 bool IsPlanPlayerPresent(int player);
@@ -62,6 +62,97 @@ public:
     {
         return player >= 0 && player < m_playerCount ? m_lists[player].get() : nullptr;
     }
+
+    TList* GetPlayerList(int player) { return player >= 0 && player < m_playerCount ? m_lists[player].get() : nullptr; }
+
+    // The player's entry of the node; null when the player has no list or does not plan it.
+    SPlannedNode* FindPlannedNode(int player, const CMapPos& node)
+    {
+        TList* list = GetPlayerList(player);
+        if (!list)
+            return nullptr;
+        for (int i = 0; i < list->count; ++i)
+            if (list->entries[i].x == node.x && list->entries[i].y == node.y)
+                return &list->entries[i];
+        return nullptr;
+    }
+    bool IsPlannedBy(int player, const CMapPos& node) { return FindPlannedNode(player, node) != nullptr; }
+    // The lowest player that plans the node; -1 when none.
+    int FindPlanningPlayer(const CMapPos& node)
+    {
+        for (int p = 0; p < m_playerCount; ++p)
+            if (FindPlannedNode(p, node))
+                return p;
+        return -1;
+    }
+    bool IsPlannedByAnyPlayer(const CMapPos& node) { return FindPlanningPlayer(node) >= 0; }
+
+    // Appends {node, not reserved} and marks the node; the caller has checked the node rules.
+    // Refused when the player has no list, anybody plans the node already, or the list is full.
+    bool AppendPlannedNode(int player, const CMapPos& node)
+    {
+        TList* list = GetPlayerList(player);
+        SLogicMapNode* record = CLogicMap::GetNodeChecked(node);
+        if (!list || !record || IsPlannedByAnyPlayer(node) || list->count >= TList::kMaxEntries)
+            return false;
+        list->entries[list->count++] = SPlannedNode{node.x, node.y, 0, 0};
+        record->marks |= m_markBit;
+        return true;
+    }
+
+    // Removes the player's entry keeping the order of the rest; the node loses its planning bit
+    // once nobody plans it.
+    bool RemovePlannedNode(int player, const CMapPos& node)
+    {
+        TList* list = GetPlayerList(player);
+        SPlannedNode* entry = FindPlannedNode(player, node);
+        if (!entry)
+            return false;
+        const int i = int(entry - list->entries);
+        if (entry->reserved && list->reservedCount > 0)
+            --list->reservedCount;
+        std::memmove(&list->entries[i], &list->entries[i + 1], sizeof(SPlannedNode) * size_t(list->count - i - 1));
+        --list->count;
+        list->entries[list->count] = SPlannedNode{};
+        if (!IsPlannedByAnyPlayer(node))
+            if (SLogicMapNode* record = CLogicMap::GetNodeChecked(node))
+                record->marks &= uint8_t(~m_markBit);
+        return true;
+    }
+
+    void RemoveNodesInRadius(int player, const CMapPos& centre, int radius)
+    {
+        TList* list = GetPlayerList(player);
+        if (!list)
+            return;
+        for (int i = 0; i < list->count;)
+        {
+            const CMapPos node(list->entries[i].x, list->entries[i].y);
+            if (GetMapDistance(node, centre) <= radius && RemovePlannedNode(player, node))
+                continue;
+            ++i;
+        }
+    }
+
+    void RemoveNodeAllPlayers(const CMapPos& node)
+    {
+        for (int p = 0; p < m_playerCount; ++p)
+            RemovePlannedNode(p, node);
+    }
+
+    // A builder gives a taken node back: the entry becomes free again.
+    void ReleasePlannedNode(int player, const CMapPos& node)
+    {
+        SPlannedNode* entry = FindPlannedNode(player, node);
+        if (!entry || !entry->reserved)
+            return;
+        entry->reserved = 0;
+        TList* list = GetPlayerList(player);
+        if (list->reservedCount > 0)
+            --list->reservedCount;
+    }
+
+    uint8_t GetMarkBit() const { return m_markBit; }
 
     void Save(CChunkStream& stream, uint32_t tag, uint32_t version) const
     {

@@ -1,0 +1,66 @@
+#include "logic/queries/LogicQueries.h"
+
+#include "logic/map/LogicMap.h"
+#include "logic/static/StaticGoodTypes.h"
+
+#include "LandFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace NJ7Logic;
+using namespace LogicTest;
+
+namespace
+{
+
+class LogicQueriesTest : public LandMapTest
+{
+};
+
+TEST_F(LogicQueriesTest, NamesAndTheirSearches)
+{
+    std::strcpy(g_pGoodTypes[4].name, "Wood");
+    EXPECT_EQ(FindGoodTypeByName("wood"), 4);
+    EXPECT_EQ(FindGoodTypeByName("no such good"), 0);
+    EXPECT_STREQ(GetTribeTypeName(42), "<error>");
+    EXPECT_STREQ(GetPlayerTypeName(2), "ai player");
+    EXPECT_STREQ(GetPlayerTypeName(4), "<UNKNOWN TYPE>");
+    EXPECT_STREQ(GetPlayerColorName(9), "black");
+    EXPECT_STREQ(GetPlayerColorName(10), "<UNKNOWN COLOR>");
+    EXPECT_EQ(FindDiplomacyStateByName("Enemy"), 3);
+    EXPECT_EQ(FindDiplomacyStateByName("war"), 0);
+    EXPECT_STREQ(GetDiplomacyStateName(4), "self");
+    EXPECT_EQ(GetVehicleTypeCount(), 7);
+    EXPECT_FALSE(IsPlayerPresent(20));
+    EXPECT_FALSE(IsPlayerPresent(-1));
+    EXPECT_FALSE(IsPlayerObjectsSkipped(0));
+}
+
+TEST_F(LogicQueriesTest, BatchedEditsActOnlyInsideABatch)
+{
+    const CMapPos node(20, 20);
+    EXPECT_FALSE(IsMapChangeOpen());
+    EXPECT_FALSE(PlaceLogicLandscapeInBatch(node, kTypeTree, 5, m_tree, false, -1));
+    EXPECT_EQ(Node(20, 20).kind, NK_None);
+    EXPECT_FALSE(SetLogicCellPatternInBatch(CMapPos(10, 10), true, kPatternWater));
+    const int height = GetCellHeight(CMapPos(10, 10));
+    AddLogicCellHeightInBatch(CMapPos(10, 10), 5);
+    EXPECT_EQ(GetCellHeight(CMapPos(10, 10)), height);
+    BeginMapChange();
+    EXPECT_TRUE(IsMapChangeOpen());
+    EXPECT_TRUE(PlaceLogicLandscapeInBatch(node, kTypeTree, 5, m_tree, false, -1));
+    SetLogicRoadInBatch(CMapPos(24, 24), true);
+    EXPECT_TRUE(EndMapChange());
+    EXPECT_EQ(Node(20, 20).LandscapeType(), kTypeTree);
+    EXPECT_TRUE(Node(24, 24).marks & kMarkRoad);
+    EXPECT_EQ(GetHouseIndexAt(node), -1);
+    EXPECT_EQ(GetHouseIndexAt(CMapPos(-3, 0)), -1);
+    EXPECT_EQ(CreateHouse(0, -1, 0, node, true, 0), -1);
+    EXPECT_TRUE(PlaceGuide(0, CMapPos(12, 12), false));
+    EXPECT_EQ(Node(12, 12).kind, NK_Guide);
+    RemoveMapMoveable(-1);
+}
+
+} // namespace

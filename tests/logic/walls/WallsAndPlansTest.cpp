@@ -1,0 +1,196 @@
+#include "logic/walls/Gates.h"
+#include "logic/walls/RoadPlanManager.h"
+#include "logic/walls/WallLinePath.h"
+#include "logic/walls/WallPlanManager.h"
+
+#include "logic/map/LogicMap.h"
+
+#include "ChunkFiles.h"
+#include "LandFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace NJ7Logic;
+using namespace LogicTest;
+
+namespace
+{
+
+class WallsAndPlansTest : public LandMapTest
+{
+protected:
+    void SetUp() override
+    {
+        SetPlanPlayerQuery([](int player) { return player == 0 || player == 2 || player == 5; });
+        LandMapTest::SetUp();
+        // The managers of the map were made before the query above counted: make them again.
+        Walls().ResetFresh();
+        Roads().ResetFresh();
+    }
+    void TearDown() override { SetPlanPlayerQuery(nullptr); }
+
+    static CWallPlanManager& Walls() { return *CWallPlanManager::GetInstance(); }
+    static CRoadPlanManager& Roads() { return *CRoadPlanManager::GetInstance(); }
+
+    // Follows a path to its end; the nodes stepped on, or empty when a step fails.
+    static std::vector<CMapPos> Walk(CWallLinePath& path, int& last)
+    {
+        std::vector<CMapPos> nodes;
+        for (int guard = 0; guard < 1000; ++guard)
+        {
+            last = path.Step();
+            if (last < 0)
+                break;
+            nodes.push_back(path.GetCurrent());
+        }
+        return nodes;
+    }
+};
+
+TEST_F(WallsAndPlansTest, PlansBelongToOnePlayerAtATimeAndKeepTheirMarks)
+{
+    const CMapPos node(20, 20);
+    EXPECT_TRUE(Roads().AddPlannedNode(2, node));
+    EXPECT_FALSE(Roads().AddPlannedNode(5, node));
+    EXPECT_FALSE(Roads().AddPlannedNode(1, CMapPos(21, 20))); // no list
+    EXPECT_FALSE(Roads().AddPlannedNode(25, CMapPos(21, 20)));
+    EXPECT_EQ(Roads().FindPlanningPlayer(node), 2);
+    EXPECT_TRUE(Node(20, 20).marks & kMarkPlannedRoad);
+    EXPECT_TRUE(Roads().RemovePlannedNode(2, node));
+    EXPECT_FALSE(Node(20, 20).marks & kMarkPlannedRoad);
+    EXPECT_TRUE(Roads().AddPlannedNode(5, node));
+    // A built road cannot be planned.
+    CMapChangeBatch::Begin();
+    CLogicMap::SetRoad(CMapPos(22, 22), true);
+    CMapChangeBatch::End();
+    EXPECT_FALSE(Roads().AddPlannedNode(0, CMapPos(22, 22)));
+
+    // The 101st wall node and the 201st road node are refused.
+    int walls = 0, roads = 0;
+    for (int y = 4; y < 36; ++y)
+        for (int x = 4; x < 36; ++x)
+        {
+            walls += Walls().AddPlannedNode(0, CMapPos(x, y));
+            roads += Roads().AddPlannedNode(0, CMapPos(x, y));
+        }
+    EXPECT_EQ(walls, 100);
+    EXPECT_EQ(roads, 200);
+    // A reserved entry lowers the reserved count when removed or released.
+    SRoadPlanList* list = Roads().GetPlayerList(0);
+    list->entries[3].reserved = 1;
+    list->entries[4].reserved = 1;
+    list->reservedCount = 2;
+    const CMapPos third(list->entries[3].x, list->entries[3].y), fourth(list->entries[4].x, list->entries[4].y);
+    Roads().ReleasePlannedNode(0, third);
+    EXPECT_EQ(list->reservedCount, 1);
+    EXPECT_TRUE(Roads().RemovePlannedNode(0, fourth));
+    EXPECT_EQ(list->reservedCount, 0);
+    EXPECT_EQ(list->count, 199);
+    EXPECT_EQ(CMapPos(list->entries[3].x, list->entries[3].y), third);
+
+    // Saving and loading restores the lists and the marks of every listed node.
+    const std::string wallBytes = SaveChunks([](CChunkStream& s) { Walls().Save(s); });
+    const std::string roadBytes = SaveChunks([](CChunkStream& s) { Roads().Save(s); });
+    Walls().RemoveNodesInRadius(0, CMapPos(20, 20), 100);
+    EXPECT_EQ(Walls().GetPlayerList(0)->count, 0);
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        EXPECT_FALSE(g_LogicMapData.nodes[i].marks & kMarkPlannedWall);
+    SChunkReader reader(wallBytes);
+    Walls().Load(reader.stream);
+    EXPECT_EQ(Walls().GetPlayerList(0)->count, 100);
+    int marked = 0;
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        marked += (g_LogicMapData.nodes[i].marks & kMarkPlannedWall) != 0;
+    EXPECT_EQ(marked, 100);
+    EXPECT_EQ(SaveChunks([](CChunkStream& s) { Walls().Save(s); }), wallBytes);
+    SChunkReader roadReader(roadBytes);
+    Roads().Load(roadReader.stream);
+    EXPECT_EQ(SaveChunks([](CChunkStream& s) { Roads().Save(s); }), roadBytes);
+}
+
+TEST_F(WallsAndPlansTest, AnotherPlayersPlanKeepsTheMarkWhenOneRemovesIt)
+{
+    // Two players listing one node can only come from a stored file.
+    const CMapPos node(20, 20);
+    ASSERT_TRUE(Walls().AddPlannedNode(0, node));
+    SPlannedNodeList* other = Walls().GetPlayerList(2);
+    other->entries[other->count++] = SPlannedNode{20, 20, 0, 0};
+    EXPECT_TRUE(Walls().RemovePlannedNode(0, node));
+    EXPECT_TRUE(Node(20, 20).marks & kMarkPlannedWall);
+    Walls().RemoveNodeAllPlayers(node);
+    EXPECT_FALSE(Node(20, 20).marks & kMarkPlannedWall);
+}
+
+TEST_F(WallsAndPlansTest, LinePathsGoStraightAroundOrNowhere)
+{
+    CWallLinePath path;
+    EXPECT_EQ(path.Step(), CWallLinePath::kNotSetUp);
+    StartWallLinePath(0, path, CMapPos(10, 20), CMapPos(10, 20));
+    EXPECT_EQ(path.Step(), CWallLinePath::kArrived);
+
+    int last = 0;
+    StartWallLinePath(0, path, CMapPos(10, 20), CMapPos(22, 20));
+    std::vector<CMapPos> straight = Walk(path, last);
+    EXPECT_EQ(last, CWallLinePath::kArrived);
+    ASSERT_EQ(straight.size(), 12u);
+    for (const CMapPos& n : straight)
+        EXPECT_EQ(n.y, 20);
+
+    // A wall of blocked nodes across the way (not walls of the player's type): a detour.
+    for (int y = 14; y <= 26; ++y)
+        Node(16, y).walkState |= kNodeBlocked;
+    StartWallLinePath(0, path, CMapPos(10, 20), CMapPos(22, 20));
+    std::vector<CMapPos> around = Walk(path, last);
+    EXPECT_EQ(last, CWallLinePath::kArrived);
+    ASSERT_FALSE(around.empty());
+    EXPECT_EQ(around.back(), CMapPos(22, 20));
+    for (const CMapPos& n : around)
+        EXPECT_FALSE(CLogicMap::GetNode(n).IsBlocked());
+    // Closed from border to border: no way.
+    for (int y = 0; y < 40; ++y)
+        Node(16, y).walkState |= kNodeBlocked;
+    StartWallLinePath(0, path, CMapPos(10, 20), CMapPos(22, 20));
+    Walk(path, last);
+    EXPECT_EQ(last, CWallLinePath::kNoWay);
+}
+
+TEST_F(WallsAndPlansTest, GatesFitInFinishedLevelWallsAndOpen)
+{
+    // A straight wall along row 20 from x 14 to 24.
+    for (int x = 14; x <= 24; ++x)
+        ASSERT_TRUE(PlaceWall(x, 20, 0, 75));
+    const CMapPos middle(19, 20);
+    EXPECT_TRUE(CanBuildGateAt(0, middle));
+    EXPECT_FALSE(CanBuildGateAt(1, middle));
+    // At 74 % one of the five does not count as finished.
+    ASSERT_TRUE(PlaceWall(20, 20, 0, 74));
+    EXPECT_FALSE(CanBuildGateAt(0, middle));
+    ASSERT_TRUE(PlaceWall(20, 20, 0, 80));
+    // A wall where no orientation fits stays.
+    EXPECT_FALSE(BuildGate(0, CMapPos(14, 20)));
+    EXPECT_EQ(Node(14, 20).LandscapeType(), kLandscapeWall);
+
+    ASSERT_TRUE(CanBuildGateAt(0, middle));
+    ASSERT_TRUE(BuildGate(0, middle));
+    EXPECT_EQ(Node(19, 20).LandscapeType(), kLandscapeGateClosed);
+    EXPECT_EQ(Node(19, 20).owner, 0);
+    EXPECT_EQ(Node(18, 20).kind, NK_None);
+    EXPECT_EQ(Node(20, 20).kind, NK_None);
+    SetGateOpen(1, middle, true);
+    EXPECT_EQ(Node(19, 20).LandscapeType(), kLandscapeGateClosed);
+    SetGateOpen(0, middle, true);
+    EXPECT_EQ(Node(19, 20).LandscapeType(), kLandscapeGateOpen);
+    EXPECT_FALSE(Node(19, 20).IsBlocked());
+    SetGateOpen(0, middle, false);
+    EXPECT_EQ(Node(19, 20).LandscapeType(), kLandscapeGateClosed);
+
+    // Demolishing in a radius takes only the player's walls and gates.
+    ASSERT_TRUE(PlaceWall(22, 24, 1));
+    DemolishWallsInRadius(0, middle, 4);
+    EXPECT_EQ(Node(19, 20).kind, NK_None);
+    EXPECT_EQ(Node(16, 20).kind, NK_None);
+    EXPECT_EQ(Node(15, 20).LandscapeType(), kLandscapeWall);
+    EXPECT_EQ(Node(22, 24).LandscapeType(), kLandscapeWall);
+}
+
+} // namespace
