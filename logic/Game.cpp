@@ -1,5 +1,7 @@
 #include "logic/Game.h"
 
+#include "logic/queries/PlayerObjects.h"
+
 #include "base/core/Error.h"
 #include "base/files/File.h"
 #include "base/files/IniFile.h"
@@ -122,6 +124,8 @@ CGame::CGame()
     SGameLoaders loaders = GetGameLoaders();
     RegisterMapLoaders(loaders);
     SetGameLoaders(loaders);
+    // Removing a player's objects goes through the pools.
+    RegisterPoolObjectRemover();
     SManagerArgs args;
     for (const SManagerEntry& entry : kProgramManagers)
     {
