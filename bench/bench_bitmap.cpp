@@ -1,8 +1,8 @@
 // Bitmap operations on a 1920 x 1080 32-bit frame and a mix of sprites blitted into it, printed
 // as ratios to a memcpy of the same bytes in the same run.
+#include "base/core/System.h"
 #include "base/raster/Bitmap.h"
 #include "base/raster/BobManager.h"
-#include "base/core/System.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -58,7 +58,8 @@ struct SDraw
 };
 const std::vector<SDraw>& Mix()
 {
-    static std::vector<SDraw> mix = [] {
+    static std::vector<SDraw> mix = []
+    {
         std::mt19937 random(2);
         std::vector<SDraw> m;
         for (int i = 0; i < 3000; ++i)
@@ -249,7 +250,8 @@ int main(int argc, char** argv)
     MakeLibrary();
     for (int kind = 0; kind < 4; ++kind)
         g_mixPixels[kind] = CountMixPixels(kind);
-    std::printf("sprite mix: %zu sprites, %lld pixels per pass\n", Mix().size(), static_cast<long long>(g_mixPixels[0]));
+    std::printf("sprite mix: %zu sprites, %lld pixels per pass\n", Mix().size(),
+                static_cast<long long>(g_mixPixels[0]));
     benchmark::Initialize(&argc, argv);
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -45,14 +45,18 @@ struct SWorld
             CHumanList::GetInstance()->CreateHuman(int(random.Next() % 4), 1, 1 + int(random.Next() % 47), Node(), 0,
                                                    0);
         for (int i = 0; i < 200; ++i)
-            CVehicleList::GetInstance()->CreateVehicle(int(random.Next() % 4), 1, 1 + int(random.Next() % 6), Node(), 0);
+            CVehicleList::GetInstance()->CreateVehicle(int(random.Next() % 4), 1, 1 + int(random.Next() % 6), Node(),
+                                                       0);
         for (int i = 0; i < 500; ++i)
             CAnimalList::GetInstance()->CreateAnimal(random.Next() % 2 ? 20 : 1, 30, 49, Node(), 0, 0);
         for (int i = 0; i < 64; ++i)
             centres.push_back(Node());
         bytes = SaveAndRead(kSaveName);
     }
-    CMapPos Node() { return CMapPos(8 + int(random.Next() % (2 * kMapSize - 16)), 8 + int(random.Next() % (2 * kMapSize - 16))); }
+    CMapPos Node()
+    {
+        return CMapPos(8 + int(random.Next() % (2 * kMapSize - 16)), 8 + int(random.Next() % (2 * kMapSize - 16)));
+    }
 
     SBenchFolder folder{"bench-creatures"};
     CGame game;

@@ -12,9 +12,9 @@
 
 #include "base/core/Random.h"
 #include "creatures/CreatureRegistration.h"
-#include "creatures/search/FloodSearch.h"
 #include "creatures/mapdata/NodePassability.h"
 #include "creatures/mapdata/RegionLabelling.h"
+#include "creatures/search/FloodSearch.h"
 #include "logic/Game.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
@@ -42,7 +42,8 @@ struct SWorld
         game.CreateGame(kCells, kCells, false, nullptr);
         Grundbau::CRandom random(2024);
         for (int i = 0; i < g_LogicMapData.cellCount; ++i)
-            g_LogicMapData.cells[i].patternA = g_LogicMapData.cells[i].patternB = (random.Next() % 3) ? kMeadow : kForest;
+            g_LogicMapData.cells[i].patternA = g_LogicMapData.cells[i].patternB =
+                (random.Next() % 3) ? kMeadow : kForest;
         for (int lake = 0; lake < 60; ++lake)
         {
             int cx = 4 + int(random.Next() % (kCells - 8)), cy = 4 + int(random.Next() % (kCells - 8));
@@ -168,7 +169,8 @@ void BM_BrushBatch(benchmark::State& state)
         water = !water;
         const int pattern = water ? kWater : kMeadow;
         CMapChangeBatch::Begin();
-        auto paint = [&](const CMapPos& c) {
+        auto paint = [&](const CMapPos& c)
+        {
             CLogicMap::SetCellPattern(c, true, pattern);
             CLogicMap::SetCellPattern(c, false, pattern);
         };

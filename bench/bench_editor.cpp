@@ -85,8 +85,7 @@ void MakeTree()
         const fs::path file =
             g_root / "Tree" / ("Folder" + std::to_string(i % 20)) / ("File" + std::to_string(i) + ".dat");
         fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary)
-            << std::string(size_t(200 + (i * 37) % 3000), char('a' + i % 26));
+        std::ofstream(file, std::ios::binary) << std::string(size_t(200 + (i * 37) % 3000), char('a' + i % 26));
     }
 }
 

@@ -65,7 +65,8 @@ void BM_RawRead(benchmark::State& state)
         for (const std::string& path : g_files)
         {
             Grundbau::CFile file(path.c_str(), false);
-            if (!file.OpenForReading(false)) continue;
+            if (!file.OpenForReading(false))
+                continue;
             buffer.resize(file.Size());
             benchmark::DoNotOptimize(file.Read(buffer.data(), int(buffer.size())));
         }
@@ -100,7 +101,8 @@ void BM_PlainNameScan(benchmark::State& state)
         {
             int found = -1;
             for (size_t i = 0; i < table.size() && found < 0; ++i)
-                if (Grundbau::GB_EqualNoCase(table[i].c_str(), name.c_str())) found = int(i);
+                if (Grundbau::GB_EqualNoCase(table[i].c_str(), name.c_str()))
+                    found = int(i);
             benchmark::DoNotOptimize(found);
         }
 }
@@ -132,8 +134,7 @@ int main(int argc, char** argv)
         NJ7Logic::CGame game;
         CollectFiles();
         benchmark::Initialize(&argc, argv);
-        CRatioReporter reporter(
-            {{"BM_EngineRoot", "BM_RawRead"}, {"BM_LandscapeByName", "BM_PlainNameScan"}});
+        CRatioReporter reporter({{"BM_EngineRoot", "BM_RawRead"}, {"BM_LandscapeByName", "BM_PlainNameScan"}});
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
     }

@@ -1,8 +1,8 @@
 // Opening a file through the case-insensitive resolver, with a cold and a warm folder cache,
 // against opening the same native path directly. Printed as ratios to the direct open.
+#include "Ratio.h"
 #include "base/files/File.h"
 #include "base/files/NativePath.h"
-#include "Ratio.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -2,11 +2,11 @@
 // bitmap, against a memset of the bitmap rows that the text covers.
 #include "Ratio.h"
 
+#include "base/core/System.h"
 #include "base/raster/Bitmap.h"
 #include "base/raster/BobManager.h"
 #include "base/raster/Font.h"
 #include "base/raster/Palette.h"
-#include "base/core/System.h"
 
 #include <cstring>
 #include <memory>
@@ -95,7 +95,8 @@ BENCHMARK(BM_PrintTextColored999);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter({{"BM_PrintText999", "BM_MemsetTextArea"}, {"BM_PrintTextColored999", "BM_MemsetTextArea"}});
+    CRatioReporter reporter(
+        {{"BM_PrintText999", "BM_MemsetTextArea"}, {"BM_PrintTextColored999", "BM_MemsetTextArea"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -4,13 +4,13 @@
 //     the same bytes into lines;
 //   rle8 and rle6 pack and unpack of a 1000 x 1000 byte layer (run-heavy and random) / memcpy;
 //   opening members of a 10,000-member archive / opening a plain file directly.
+#include "Ratio.h"
+#include "base/core/Random.h"
 #include "base/files/File.h"
 #include "base/files/IniFile.h"
 #include "base/files/LibArchive.h"
 #include "base/files/NativePath.h"
 #include "base/files/PackedBlock.h"
-#include "base/core/Random.h"
-#include "Ratio.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -164,38 +164,14 @@ void PackBench(benchmark::State& state, uint32_t method, bool runHeavy, bool unp
     state.counters["packed%"] = 100.0 * n / static_cast<double>(layer.size());
 }
 
-void BM_Rle8PackRuns(benchmark::State& s)
-{
-    PackBench(s, Grundbau::GB_PACK_RLE8, true, false);
-}
-void BM_Rle8UnpackRuns(benchmark::State& s)
-{
-    PackBench(s, Grundbau::GB_PACK_RLE8, true, true);
-}
-void BM_Rle8PackRandom(benchmark::State& s)
-{
-    PackBench(s, Grundbau::GB_PACK_RLE8, false, false);
-}
-void BM_Rle8UnpackRandom(benchmark::State& s)
-{
-    PackBench(s, Grundbau::GB_PACK_RLE8, false, true);
-}
-void BM_Rle6PackRuns(benchmark::State& s)
-{
-    PackBench(s, Grundbau::GB_PACK_RLE16, true, false);
-}
-void BM_Rle6UnpackRuns(benchmark::State& s)
-{
-    PackBench(s, Grundbau::GB_PACK_RLE16, true, true);
-}
-void BM_Rle6PackRandom(benchmark::State& s)
-{
-    PackBench(s, Grundbau::GB_PACK_RLE16, false, false);
-}
-void BM_Rle6UnpackRandom(benchmark::State& s)
-{
-    PackBench(s, Grundbau::GB_PACK_RLE16, false, true);
-}
+void BM_Rle8PackRuns(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE8, true, false); }
+void BM_Rle8UnpackRuns(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE8, true, true); }
+void BM_Rle8PackRandom(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE8, false, false); }
+void BM_Rle8UnpackRandom(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE8, false, true); }
+void BM_Rle6PackRuns(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE16, true, false); }
+void BM_Rle6UnpackRuns(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE16, true, true); }
+void BM_Rle6PackRandom(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE16, false, false); }
+void BM_Rle6UnpackRandom(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE16, false, true); }
 
 // ---------------------------------------------------------------------------------------------
 // Archives

@@ -57,8 +57,7 @@ bool BuildWorld()
         if (type != 0 && FindLandscapeGfxByLogicType(type, true) < 0)
             g_world->landscapes.Record(g_world->landscapes.AddRecord(type, 8)).pileable = true;
     }
-    CStaticGoodTypeDataManager::LinkGraphics([](int type)
-                                             { return FindLandscapeGfxByLogicType(type, true); });
+    CStaticGoodTypeDataManager::LinkGraphics([](int type) { return FindLandscapeGfxByLogicType(type, true); });
     // A school every 16 nodes of every fourth row of cells, owners in turn.
     int created = 0;
     for (int y = 16; y < 2 * kCells - 16 && created < kHouses; y += 16)
@@ -85,13 +84,13 @@ void BM_PlainFootprintScan(benchmark::State& state)
         int free = 0;
         for (int y = 0; y < g_LogicMapData.nodeHeight; ++y)
             for (int x = 0; x < g_LogicMapData.nodeWidth; ++x)
-                free += footprint.ForEachNode(
-                    CMapPos(x, y),
-                    [](const CMapPos& node)
-                    {
-                        const SLogicMapNode* record = CLogicMap::GetNodeChecked(node);
-                        return record && !record->IsBlocked() && !(record->marks & kMarkExtraArea);
-                    });
+                free += footprint.ForEachNode(CMapPos(x, y),
+                                              [](const CMapPos& node)
+                                              {
+                                                  const SLogicMapNode* record = CLogicMap::GetNodeChecked(node);
+                                                  return record && !record->IsBlocked() &&
+                                                         !(record->marks & kMarkExtraArea);
+                                              });
         benchmark::DoNotOptimize(free);
     }
 }
@@ -143,8 +142,7 @@ void BM_AreaLinearScan(benchmark::State& state)
         for (int i = 0; i < list.GetCapacity(); ++i)
         {
             const CHouse& house = *list.GetRecord(i);
-            found += house.used && house.player == kPlayer &&
-                     GetMapDistance(house.position, kCentre) <= kAreaRange;
+            found += house.used && house.player == kPlayer && GetMapDistance(house.position, kCentre) <= kAreaRange;
         }
         benchmark::DoNotOptimize(found);
     }
@@ -156,8 +154,7 @@ void BM_AreaSectorWalk(benchmark::State& state)
     {
         CHouseIterator it;
         int found = 0;
-        for (int i = it.StartSectorsInRange(kPlayer, kCentre, kAreaRange, false); i != -1;
-             i = it.NextInSectors())
+        for (int i = it.StartSectorsInRange(kPlayer, kCentre, kAreaRange, false); i != -1; i = it.NextInSectors())
             ++found;
         benchmark::DoNotOptimize(found);
     }
@@ -176,8 +173,7 @@ void BM_GoodsSquareScan(benchmark::State& state)
             for (int x = kCentre.x - radius; x <= kCentre.x + radius; ++x)
             {
                 const SLogicMapNode& node = CLogicMap::GetNode(CMapPos(x, y));
-                if (node.kind == NK_Landscape && node.data2 == type &&
-                    GetNodeLandscapeGfx(CMapPos(x, y)) == gfx)
+                if (node.kind == NK_Landscape && node.data2 == type && GetNodeLandscapeGfx(CMapPos(x, y)) == gfx)
                     units += node.Valency();
             }
         benchmark::DoNotOptimize(units);

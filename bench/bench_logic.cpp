@@ -4,10 +4,10 @@
 #include "Ratio.h"
 
 #include "logic/Game.h"
-#include "logic/services/LandscapeGfx.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
 #include "logic/map/MapArea.h"
+#include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticData.h"
 
 #include <benchmark/benchmark.h>
@@ -121,7 +121,8 @@ void BM_PlainLandscapes(benchmark::State& state)
                     node.kind = pass == 0 ? NK_Landscape : NK_None;
                     node.data2 = kLandscapeType;
                     node.data3 = 5;
-                    node.walkState = uint8_t(pass == 0 ? node.walkState | kNodeBlocked : node.walkState & ~kNodeBlocked);
+                    node.walkState =
+                        uint8_t(pass == 0 ? node.walkState | kNodeBlocked : node.walkState & ~kNodeBlocked);
                     for (const auto& offset : kExtra)
                     {
                         SLogicMapNode& n = nodes[size_t(y + offset[1]) * width + size_t(x + offset[0])];
@@ -157,7 +158,8 @@ BENCHMARK(BM_PlaceAndRemoveLandscapes)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter({{"BM_BatchRepaint", "BM_PlainRepaint"}, {"BM_PlaceAndRemoveLandscapes", "BM_PlainLandscapes"}});
+    CRatioReporter reporter(
+        {{"BM_BatchRepaint", "BM_PlainRepaint"}, {"BM_PlaceAndRemoveLandscapes", "BM_PlainLandscapes"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

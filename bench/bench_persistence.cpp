@@ -3,11 +3,11 @@
 // Printed as ratios.
 #include "Ratio.h"
 
-#include "base/files/File.h"
 #include "base/core/Random.h"
+#include "base/files/File.h"
 #include "logic/Game.h"
-#include "logic/services/LandscapeGfx.h"
 #include "logic/map/LogicMap.h"
+#include "logic/services/LandscapeGfx.h"
 #include "logic/store/MapPersistence.h"
 
 #include <benchmark/benchmark.h>

@@ -4,11 +4,11 @@
 // writing and reading the same number of bytes raw. Printed as ratios.
 #include "Ratio.h"
 
-#include "base/files/File.h"
 #include "base/core/Storable.h"
-#include "logic/store/ChunkStream.h"
+#include "base/files/File.h"
 #include "logic/map/LogicMap.h"
 #include "logic/objects/ObjectLists.h"
+#include "logic/store/ChunkStream.h"
 
 #include <benchmark/benchmark.h>
 
@@ -170,13 +170,11 @@ BENCHMARK(BM_HumanListSaveLoad)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("bench-pools-" + std::to_string(::getpid()));
+    const auto folder = std::filesystem::temp_directory_path() / ("bench-pools-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
     benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter(
-        {{"BM_SlotPool", "BM_PlainFreeList"}, {"BM_HumanListSaveLoad", "BM_RawWriteRead"}});
+    CRatioReporter reporter({{"BM_SlotPool", "BM_PlainFreeList"}, {"BM_HumanListSaveLoad", "BM_RawWriteRead"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::filesystem::current_path(std::filesystem::temp_directory_path());

@@ -6,8 +6,8 @@
 #include "Ratio.h"
 #include "SaveGameRuns.h"
 
-#include "base/files/File.h"
 #include "base/core/Random.h"
+#include "base/files/File.h"
 #include "logic/Game.h"
 #include "logic/map/LogicMap.h"
 #include "logic/store/SaveGame.h"

@@ -3,8 +3,8 @@
 // xvfb-run -s "-screen 0 1920x1200x24".
 #include "Ratio.h"
 
-#include "base/raster/Bitmap.h"
 #include "base/core/System.h"
+#include "base/raster/Bitmap.h"
 #include "base/raster/WinG.h"
 #include "platform/Gui.h"
 #include "platform/PictureWindow.h"
@@ -61,7 +61,8 @@ int main(int argc, char** argv)
         for (int y = 0; y < bitmap.GetHeight(); ++y)
             for (int x = 0; x < bitmap.GetWidth(); ++x)
                 bitmap.SetPixel32(x, y, static_cast<uint32_t>(x * 0x010203 + y));
-        CRatioReporter reporter(std::vector<std::pair<std::string, std::string>>{{"BM_Draw1920x1080x32", "BM_MemcpyPixels"}});
+        CRatioReporter reporter(
+            std::vector<std::pair<std::string, std::string>>{{"BM_Draw1920x1080x32", "BM_MemcpyPixels"}});
         benchmark::RunSpecifiedBenchmarks(&reporter);
         g_surface.reset();
         g_window.reset();

@@ -20,10 +20,7 @@ namespace
 {
 
 // The palette index of pattern edit group slot g (see random_groups_patterns_edit_external.ini).
-constexpr int GroupColor(int g)
-{
-    return 16 + 10 * g;
-}
+constexpr int GroupColor(int g) { return 16 + 10 * g; }
 
 // The compiled stamp keeps its text name: the ini reader recognises the compiled form by its
 // content, and the macro map folder lists ini names.
@@ -67,10 +64,7 @@ std::unique_ptr<CBitmap> Template(int width, int height, int shape)
             if (shape == 0) // an island: water, beach, grass, a mountain in the middle
                 group = d2 > r * r ? 4 : d2 > (r - 6) * (r - 6) ? 3 : d2 < (r / 3) * (r / 3) ? 11 : 0;
             else // a river valley between two ranges
-                group = (x + y / 3) % width < 10               ? 4
-                        : y < height / 5 || y > height * 4 / 5 ? 10
-                        : (x / 16) % 2                         ? 1
-                                                               : 0;
+                group = (x + y / 3) % width < 10 ? 4 : y < height / 5 || y > height * 4 / 5 ? 10 : (x / 16) % 2 ? 1 : 0;
             bitmap->SetPixel(x, y, GroupColor(group));
         }
     return bitmap;

@@ -37,18 +37,9 @@ void Check(bool ok, const std::string& what)
 }
 
 // Indices of the shared layout.
-int Cube(int r, int g, int b)
-{
-    return 16 + 36 * r + 6 * g + b;
-}
-int Accent(int level)
-{
-    return 240 + (level < 0 ? 0 : level > 15 ? 15 : level);
-}
-int Grey(int level)
-{
-    return 1 + (level < 0 ? 0 : level > 14 ? 14 : level);
-}
+int Cube(int r, int g, int b) { return 16 + 36 * r + 6 * g + b; }
+int Accent(int level) { return 240 + (level < 0 ? 0 : level > 15 ? 15 : level); }
+int Grey(int level) { return 1 + (level < 0 ? 0 : level > 14 ? 14 : level); }
 
 // ---------------------------------------------------------------------------------------------
 // Palettes
@@ -80,9 +71,8 @@ void FillLayout(CPalette& palette, SHue accent, const std::function<CColor(CColo
 
 const SHue kTribeHues[7] = {{200, 40, 30},  {40, 90, 200},  {220, 180, 40}, {60, 160, 60},
                             {150, 60, 170}, {230, 120, 30}, {90, 200, 200}};
-const SHue kPlayerHues[10] = {{220, 30, 30},  {30, 60, 220},  {240, 220, 30}, {30, 170, 40},
-                              {240, 130, 20}, {150, 40, 190}, {30, 200, 210}, {240, 240, 240},
-                              {60, 60, 60},   {230, 100, 170}};
+const SHue kPlayerHues[10] = {{220, 30, 30},  {30, 60, 220},  {240, 220, 30},  {30, 170, 40}, {240, 130, 20},
+                              {150, 40, 190}, {30, 200, 210}, {240, 240, 240}, {60, 60, 60},  {230, 100, 170}};
 
 void WritePalette(const char* file, const CPalette& palette)
 {
@@ -173,8 +163,8 @@ void WriteTexture(const std::string& path, SHue base, int texture)
     for (int i = 0; i < 256; ++i)
     {
         int f = 70 + i * 60 / 255; // 70 % .. 130 %
-        palette[i] = CColor(std::min(255, base.r * f / 100), std::min(255, base.g * f / 100),
-                            std::min(255, base.b * f / 100));
+        palette[i] =
+            CColor(std::min(255, base.r * f / 100), std::min(255, base.g * f / 100), std::min(255, base.b * f / 100));
     }
     CBitmap bitmap(256, 256, GB_PIXEL_8);
     for (int y = 0; y < 256; ++y)
@@ -225,7 +215,8 @@ public:
     int H() const { return m_bitmap.GetHeight(); }
     void Dot(int x, int y, int index)
     {
-        if (x >= 0 && y >= 0 && x < W() && y < H()) m_bitmap.SetPixel(x, y, index);
+        if (x >= 0 && y >= 0 && x < W() && y < H())
+            m_bitmap.SetPixel(x, y, index);
     }
     void Rect(int x, int y, int w, int h, int index)
     {
@@ -298,10 +289,7 @@ void Strokes(CBobEncoder& encoder, int colour, int count, int height)
 }
 
 // The colour of a good's pile: a spread over the colour cube.
-int PileColour(int k)
-{
-    return Cube(1 + k % 5, 1 + (k * 2) % 5, 1 + (k * 3) % 5);
-}
+int PileColour(int k) { return Cube(1 + k % 5, 1 + (k * 2) % 5, 1 + (k * 3) % 5); }
 
 CBobManager* BuildLandscapeSprites()
 {

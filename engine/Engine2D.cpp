@@ -38,12 +38,15 @@ namespace
 {
 SEditorManagerHooks g_editorHooks;
 
-template <class T> void CreateManager(const char* name)
+template <class T>
+void CreateManager(const char* name)
 {
-    if (new (std::nothrow) T()) NJ7Logic::TraceManager(name, true);
+    if (new (std::nothrow) T())
+        NJ7Logic::TraceManager(name, true);
 }
 
-template <class T> void DestroyManager(const char* name)
+template <class T>
+void DestroyManager(const char* name)
 {
     if (T* manager = T::GetInstance())
     {
@@ -54,12 +57,14 @@ template <class T> void DestroyManager(const char* name)
 
 void CreateEditorManagers()
 {
-    if (g_editorHooks.create) g_editorHooks.create();
+    if (g_editorHooks.create)
+        g_editorHooks.create();
 }
 
 void DestroyEditorManagers()
 {
-    if (g_editorHooks.destroy) g_editorHooks.destroy();
+    if (g_editorHooks.destroy)
+        g_editorHooks.destroy();
 }
 
 using NJ7Logic::TLogicEventCallback;
@@ -128,26 +133,26 @@ void ClearDirtyRect()
     g_BatchDirtyRect.maxX = g_BatchDirtyRect.maxY = 0;
 }
 
-template <class TTable> void ReplaceTable(int capacity)
+template <class TTable>
+void ReplaceTable(int capacity)
 {
     delete TTable::GetInstance();
-    if (capacity != 0) (void)new (std::nothrow) TTable(capacity);
+    if (capacity != 0)
+        (void)new (std::nothrow) TTable(capacity);
 }
 
 void MarkDirty(int x, int y, int w, int h, int player)
 {
     CViewList* views = CViewList::GetInstance();
-    if (!views) return;
+    if (!views)
+        return;
     NJ7Logic::CMapRect rect;
     rect.SetClipped(x, y, w, h);
     views->MarkRectDirty(rect, player);
 }
 } // namespace
 
-void SetEditorManagerHooks(const SEditorManagerHooks& hooks)
-{
-    g_editorHooks = hooks;
-}
+void SetEditorManagerHooks(const SEditorManagerHooks& hooks) { g_editorHooks = hooks; }
 
 CEngine2D::CEngine2D()
 {
@@ -240,7 +245,8 @@ CEngine2D::~CEngine2D()
     // A logic root that outlives the engine keeps a save-game group: its stand-in comes back.
     if (NJ7Logic::CGame::GetInstance() && !NJ7Logic::CEngineSaveGroup::GetInstance())
         (void)NJ7Logic::CEngineSaveGroup::Create();
-    if (s_pInstance == this) s_pInstance = nullptr;
+    if (s_pInstance == this)
+        s_pInstance = nullptr;
 }
 
 bool CEngine2D::OnObjectEvent(int event, int, int a, int b, int c)
@@ -251,11 +257,14 @@ bool CEngine2D::OnObjectEvent(int event, int, int a, int b, int c)
     {
     case NJ7Logic::LE_LogicMap:
         // The display grid itself is still the logic's minimal one.
-        if (CViewList* views = CViewList::GetInstance()) views->ResetViews();
+        if (CViewList* views = CViewList::GetInstance())
+            views->ResetViews();
         if (a != 0)
         {
-            if (CHumanSounds* sounds = CHumanSounds::GetInstance()) sounds->SetFirstCounter(0);
-            if (CFrameObjectCounters* counters = CFrameObjectCounters::GetInstance()) (*counters)[0] = 0;
+            if (CHumanSounds* sounds = CHumanSounds::GetInstance())
+                sounds->SetFirstCounter(0);
+            if (CFrameObjectCounters* counters = CFrameObjectCounters::GetInstance())
+                (*counters)[0] = 0;
         }
         break;
     case NJ7Logic::LE_HumanPool:
@@ -271,7 +280,8 @@ bool CEngine2D::OnObjectEvent(int event, int, int a, int b, int c)
         ReplaceTable<CHouseGfxTable>(a);
         break;
     case NJ7Logic::LE_House:
-        if (CHouseGfxTable* table = CHouseGfxTable::GetInstance()) table->ClearRecord(a, b != 0);
+        if (CHouseGfxTable* table = CHouseGfxTable::GetInstance())
+            table->ClearRecord(a, b != 0);
         break;
     default:
         break; // creature display records: with the creature display states
@@ -282,10 +292,12 @@ bool CEngine2D::OnObjectEvent(int event, int, int a, int b, int c)
 bool CEngine2D::OnDisplayFlagsEvent(int event, int, int a, int b, int)
 {
     // Only the house display record exists yet; the creature records come with their states.
-    if (event != NJ7Logic::LE_HouseDisplayFlags) return true;
+    if (event != NJ7Logic::LE_HouseDisplayFlags)
+        return true;
     CHouseGfxTable* table = CHouseGfxTable::GetInstance();
     SHouseDisplayState* record = table ? table->GetRecord(a) : nullptr;
-    if (record && (b & 2)) record->selected = uint8_t(b & 1);
+    if (record && (b & 2))
+        record->selected = uint8_t(b & 1);
     return true;
 }
 
@@ -295,13 +307,16 @@ bool CEngine2D::OnDataEvent(int event, int, int, int, int)
     switch (event)
     {
     case NJ7Logic::LE_SaveGameWritten:
-        if (stream) SaveEngineGroup(*stream);
+        if (stream)
+            SaveEngineGroup(*stream);
         break;
     case NJ7Logic::LE_SaveGameRead:
-        if (stream) LoadEngineGroup(*stream);
+        if (stream)
+            LoadEngineGroup(*stream);
         break;
     case NJ7Logic::LE_GameReady:
-        if (CViewList* views = CViewList::GetInstance()) views->ResetMarks();
+        if (CViewList* views = CViewList::GetInstance())
+            views->ResetMarks();
         break;
     default:
         break; // map.dat: the display grid group is written by the display grid itself
@@ -320,17 +335,22 @@ bool CEngine2D::OnMapChangeEvent(int event, int, int a, int b, int c)
     {
         // Objects of the main and under layers are drawn anew each frame: only changes that
         // reach the cached background need a redraw.
-        const bool widens = a == NJ7Logic::MC_Road || a == NJ7Logic::MC_Height ||
-                            a == NJ7Logic::MC_DisplayPattern || a == NJ7Logic::MC_DisplayTransition ||
-                            a == NJ7Logic::MC_VertexColor || (a == NJ7Logic::MC_DisplayLandscape && c != 0);
-        if (!widens) break;
+        const bool widens = a == NJ7Logic::MC_Road || a == NJ7Logic::MC_Height || a == NJ7Logic::MC_DisplayPattern ||
+                            a == NJ7Logic::MC_DisplayTransition || a == NJ7Logic::MC_VertexColor ||
+                            (a == NJ7Logic::MC_DisplayLandscape && c != 0);
+        if (!widens)
+            break;
         NJ7Logic::CMapPos node;
         node.SetPacked(b);
         SBatchDirtyRect& r = g_BatchDirtyRect;
-        if (node.x < r.minX) r.minX = node.x;
-        if (node.y < r.minY) r.minY = node.y;
-        if (node.x > r.maxX) r.maxX = node.x;
-        if (node.y > r.maxY) r.maxY = node.y;
+        if (node.x < r.minX)
+            r.minX = node.x;
+        if (node.y < r.minY)
+            r.minY = node.y;
+        if (node.x > r.maxX)
+            r.maxX = node.x;
+        if (node.y > r.maxY)
+            r.maxY = node.y;
         break;
     }
     case NJ7Logic::LE_MapChangeEnd:

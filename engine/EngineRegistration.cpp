@@ -40,9 +40,6 @@ public:
 CEngineHouseGfxData g_houseGfxData;
 } // namespace
 
-void RegisterEngineServices()
-{
-    NJ7Logic::SetHouseGfxData(&g_houseGfxData);
-}
+void RegisterEngineServices() { NJ7Logic::SetHouseGfxData(&g_houseGfxData); }
 
 } // namespace NJ7Engine

@@ -5,30 +5,30 @@
 #include "base/core/Error.h"
 #include "base/files/File.h"
 #include "base/files/IniFile.h"
-#include "logic/services/AIServices.h"
-#include "logic/missions/CampaignData.h"
-#include "logic/services/CreatureServices.h"
-#include "logic/store/CurrentMapPack.h"
-#include "logic/store/EngineSaveGroup.h"
-#include "logic/guides/GuideNetManager.h"
-#include "logic/services/LandscapeGfx.h"
 #include "logic/core/LogicEvents.h"
-#include "logic/map/LogicMap.h"
 #include "logic/core/ManagerList.h"
-#include "logic/store/MapPersistence.h"
+#include "logic/guides/GuideNetManager.h"
+#include "logic/map/LogicMap.h"
+#include "logic/missions/CampaignData.h"
 #include "logic/missions/MissionData.h"
 #include "logic/missions/MissionInfo.h"
 #include "logic/missions/MultiplayerGoals.h"
 #include "logic/objects/ObjectLists.h"
 #include "logic/players/PlayerData.h"
 #include "logic/players/PlayerStatistics.h"
+#include "logic/players/TradeManager.h"
+#include "logic/players/TributeManager.h"
+#include "logic/services/AIServices.h"
+#include "logic/services/CreatureServices.h"
+#include "logic/services/LandscapeGfx.h"
+#include "logic/static/StaticData.h"
+#include "logic/static/TextTables.h"
+#include "logic/store/CurrentMapPack.h"
+#include "logic/store/EngineSaveGroup.h"
+#include "logic/store/MapPersistence.h"
 #include "logic/store/SaveGame.h"
 #include "logic/store/SaveSnapshot.h"
 #include "logic/store/SessionMapStore.h"
-#include "logic/static/StaticData.h"
-#include "logic/static/TextTables.h"
-#include "logic/players/TradeManager.h"
-#include "logic/players/TributeManager.h"
 
 #include <cstring>
 
@@ -43,19 +43,19 @@ const SManagerEntry kProgramManagers[] = {
     NJ7_MANAGER(CCampaignStaticDataManager),
     NJ7_MANAGER(CSessionMapStore),
     NJ7_MANAGER(CSaveGameList),
-    NJ7_MANAGER(CStaticLandscapeTypeDataManager),         // static data
-    NJ7_MANAGER(CStaticTrianglePatternTypeDataManager),   // static data
-    NJ7_MANAGER(CStaticGoodTypeDataManager),              // static data
-    NJ7_MANAGER(CStaticHouseTypeDataManager),             // static data
-    NJ7_MANAGER(CStaticVehicleTypeDataManager),           // static data
-    NJ7_MANAGER(CStaticAtomicAnimationDataManager),       // static data
-    NJ7_MANAGER(CStaticTribeTypeDataManager),             // static data
-    NJ7_MANAGER(CStaticJobTypeDataManager),               // static data
-    NJ7_MANAGER(CStaticWeaponTypeDataManager),            // static data
-    NJ7_MANAGER(CStaticArmorTypeDataManager),             // static data
-    NJ7_MANAGER(CStaticAnimalTypeDataManager),            // static data
-    NJ7_MANAGER(CLandscapeGoodTable),                     // static data
-    NJ7_MANAGER(CStaticHumanJobExperienceTypeDataManager),// static data
+    NJ7_MANAGER(CStaticLandscapeTypeDataManager),          // static data
+    NJ7_MANAGER(CStaticTrianglePatternTypeDataManager),    // static data
+    NJ7_MANAGER(CStaticGoodTypeDataManager),               // static data
+    NJ7_MANAGER(CStaticHouseTypeDataManager),              // static data
+    NJ7_MANAGER(CStaticVehicleTypeDataManager),            // static data
+    NJ7_MANAGER(CStaticAtomicAnimationDataManager),        // static data
+    NJ7_MANAGER(CStaticTribeTypeDataManager),              // static data
+    NJ7_MANAGER(CStaticJobTypeDataManager),                // static data
+    NJ7_MANAGER(CStaticWeaponTypeDataManager),             // static data
+    NJ7_MANAGER(CStaticArmorTypeDataManager),              // static data
+    NJ7_MANAGER(CStaticAnimalTypeDataManager),             // static data
+    NJ7_MANAGER(CLandscapeGoodTable),                      // static data
+    NJ7_MANAGER(CStaticHumanJobExperienceTypeDataManager), // static data
     // The hub comes late: no static data manager subscribes to events.
     NJ7_MANAGER(CLogicEventManager),
     NJ7_MANAGER(CMapChangeBatch),
@@ -217,7 +217,8 @@ bool CGame::RunStartRequest()
     {
         CSessionMapStore* store = CSessionMapStore::GetInstance();
         const SSessionMapEntry* entry =
-            store ? store->FindByGuid(g_GameStartRequest.mode == 1 ? g_GameStartRequest.mapGuid : g_GameStartRequest.setupMapGuid)
+            store ? store->FindByGuid(g_GameStartRequest.mode == 1 ? g_GameStartRequest.mapGuid
+                                                                   : g_GameStartRequest.setupMapGuid)
                   : nullptr;
         if (!entry)
             return false;

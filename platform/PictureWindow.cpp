@@ -46,21 +46,23 @@ CPictureWindow::CPictureWindow(const char* title, int x, int y, int clientWidth,
     // The paint handler shares the state: it lives as long as the window, which the toolkit may
     // delete later than this object.
     std::shared_ptr<SImpl> impl = m_impl;
-    impl->frame = new wxFrame(nullptr, wxID_ANY, wxString(title, wxCSConv(wxFONTENCODING_CP1252)), wxPoint(x, y), wxDefaultSize,
-                              wxDEFAULT_FRAME_STYLE);
+    impl->frame = new wxFrame(nullptr, wxID_ANY, wxString(title, wxCSConv(wxFONTENCODING_CP1252)), wxPoint(x, y),
+                              wxDefaultSize, wxDEFAULT_FRAME_STYLE);
     impl->client = new wxWindow(impl->frame, wxID_ANY, wxPoint(0, 0), wxSize(clientWidth, clientHeight),
                                 wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE);
     // The picture covers the whole client area: no background is painted under it.
     impl->client->SetBackgroundStyle(wxBG_STYLE_PAINT);
-    impl->client->Bind(wxEVT_PAINT, [impl](wxPaintEvent&) {
-        wxPaintDC dc(impl->client);
-        impl->painted = true;
-        if (impl->paint)
-        {
-            CPaintScope scope(impl->client, &dc);
-            impl->paint();
-        }
-    });
+    impl->client->Bind(wxEVT_PAINT,
+                       [impl](wxPaintEvent&)
+                       {
+                           wxPaintDC dc(impl->client);
+                           impl->painted = true;
+                           if (impl->paint)
+                           {
+                               CPaintScope scope(impl->client, &dc);
+                               impl->paint();
+                           }
+                       });
     impl->frame->SetClientSize(clientWidth, clientHeight);
 }
 

@@ -18,8 +18,8 @@ inline uint16_t GB_GetU16(const void* p)
 inline uint32_t GB_GetU32(const void* p)
 {
     const uint8_t* b = static_cast<const uint8_t*>(p);
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+           (static_cast<uint32_t>(b[3]) << 24);
 }
 inline int16_t GB_GetI16(const void* p) { return static_cast<int16_t>(GB_GetU16(p)); }
 inline int32_t GB_GetI32(const void* p) { return static_cast<int32_t>(GB_GetU32(p)); }
@@ -48,8 +48,7 @@ constexpr uint32_t GB_Tag(const char (&s)[5])
 {
     return (static_cast<uint32_t>(static_cast<uint8_t>(s[0])) << 24) |
            (static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 16) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(s[2])) << 8) |
-           static_cast<uint32_t>(static_cast<uint8_t>(s[3]));
+           (static_cast<uint32_t>(static_cast<uint8_t>(s[2])) << 8) | static_cast<uint32_t>(static_cast<uint8_t>(s[3]));
 }
 
 } // namespace Grundbau

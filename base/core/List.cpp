@@ -7,10 +7,7 @@ namespace Grundbau
 
 CList::CList(bool deleteElements) : m_deleteElements(deleteElements), m_count(0), m_first(nullptr), m_last(nullptr) {}
 
-CList::~CList()
-{
-    l_UnlinkAll();
-}
+CList::~CList() { l_UnlinkAll(); }
 
 void CList::l_DestroyElements()
 {

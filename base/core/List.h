@@ -46,7 +46,8 @@ private:
 };
 
 // The most common list: elements are objects of T, deleted with delete.
-template <class T> class CTypedList : public CList
+template <class T>
+class CTypedList : public CList
 {
 public:
     explicit CTypedList(bool deleteElements = true) : CList(deleteElements) {}

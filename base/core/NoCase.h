@@ -7,10 +7,7 @@
 namespace Grundbau
 {
 
-inline char GB_AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
+inline char GB_AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 inline bool GB_EqualNoCase(const char* a, const char* b)
 {

@@ -1,11 +1,11 @@
 #include "base/core/Storable.h"
 
+#include "base/core/Error.h"
+#include "base/core/StringArray.h"
+#include "base/files/File.h"
 #include "base/raster/Bitmap.h"
 #include "base/raster/BobManager.h"
-#include "base/core/Error.h"
-#include "base/files/File.h"
 #include "base/raster/Font.h"
-#include "base/core/StringArray.h"
 
 #include <cstring>
 #include <string>
@@ -114,8 +114,8 @@ CStorable* GB_Storable_TryLoadObjectFromFile(const char* path, const char** reas
 
 void GB_Storable_ReportWrongClass(CFile& file, uint32_t expected)
 {
-    file.ReportDamage("Grundbau::GB_Storable_LoadObject\n\nfile %s - object of class id %d expected",
-                      file.GetPath(), static_cast<int>(expected));
+    file.ReportDamage("Grundbau::GB_Storable_LoadObject\n\nfile %s - object of class id %d expected", file.GetPath(),
+                      static_cast<int>(expected));
 }
 
 void GB_Storable_PeekHeader(CFile& file, uint32_t& classId, uint32_t& version)
@@ -138,10 +138,7 @@ void GB_Storable_PeekHeaderOfFile(const char* path, uint32_t& classId, uint32_t&
 
 // ---------------------------------------------------------------------------------------------
 
-CMemoryBlock::CMemoryBlock(int size)
-{
-    Allocate(size);
-}
+CMemoryBlock::CMemoryBlock(int size) { Allocate(size); }
 
 CMemoryBlock::CMemoryBlock(int size, uint8_t fill)
 {
@@ -177,10 +174,7 @@ CMemoryBlock::CMemoryBlock(CFile& file)
         file.Read(m_data, size);
 }
 
-CMemoryBlock::~CMemoryBlock()
-{
-    l_Free();
-}
+CMemoryBlock::~CMemoryBlock() { l_Free(); }
 
 void CMemoryBlock::l_Free()
 {
@@ -257,10 +251,7 @@ namespace
 {
 constexpr uint8_t kScrambleStart = 0x6B;
 constexpr uint8_t kScrambleOffset = 0x35;
-inline uint8_t NextKey(uint8_t key, int position)
-{
-    return static_cast<uint8_t>(key + 0x1D + (position & 0x0F) * 3);
-}
+inline uint8_t NextKey(uint8_t key, int position) { return static_cast<uint8_t>(key + 0x1D + (position & 0x0F) * 3); }
 } // namespace
 
 void GB_ScrambleBytes(uint8_t* data, int length, int mode)

@@ -46,7 +46,8 @@ void GB_Storable_PeekHeader(CFile& file, uint32_t& classId, uint32_t& version);
 void GB_Storable_PeekHeaderOfFile(const char* path, uint32_t& classId, uint32_t& version);
 
 // Loads one stored object of the expected class; anything else is refused like damaged data.
-template <class T> T* GB_Storable_LoadAs(CFile& file, uint32_t classId);
+template <class T>
+T* GB_Storable_LoadAs(CFile& file, uint32_t classId);
 
 // The library's owned byte buffer, also a stored class.
 class CMemoryBlock : public CStorable
@@ -90,7 +91,8 @@ void GB_UnscrambleBytes(uint8_t* data, int length, int mode);
 
 void GB_Storable_ReportWrongClass(CFile& file, uint32_t expected);
 
-template <class T> T* GB_Storable_LoadAs(CFile& file, uint32_t classId)
+template <class T>
+T* GB_Storable_LoadAs(CFile& file, uint32_t classId)
 {
     CStorable* object = GB_Storable_LoadObject(file);
     if (!object)

@@ -38,7 +38,8 @@ CStringArray::CStringArray(CFile& file)
         m_pool->Unscramble(1);
     }
     else if (present != 0)
-        file.ReportDamage("Grundbau::CStringArray::CStringArray\n\nfile %s - bad pool flag %d", file.GetPath(), present);
+        file.ReportDamage("Grundbau::CStringArray::CStringArray\n\nfile %s - bad pool flag %d", file.GetPath(),
+                          present);
     if (!file.IsDamaged())
         l_ValidateLoaded(file);
 }
@@ -50,8 +51,7 @@ bool CStringArray::l_ValidateLoaded(CFile& file)
     const char* method = "Grundbau::CStringArray::CStringArray";
     int poolSize = m_pool ? m_pool->GetSize() : 0;
     if (m_capacity < 0 || m_capacity > kMaxIndex + 1 || m_offsets->GetSize() != m_capacity * 4 || m_poolUsed < 0 ||
-        m_poolUsed > poolSize || m_usedBound < 0 || m_usedBound > m_capacity + 1 || m_count < 0 ||
-        m_count > m_capacity)
+        m_poolUsed > poolSize || m_usedBound < 0 || m_usedBound > m_capacity + 1 || m_count < 0 || m_count > m_capacity)
     {
         file.ReportDamage("%s\n\nfile %s - damaged header", method, file.GetPath());
         return false;
@@ -63,7 +63,8 @@ bool CStringArray::l_ValidateLoaded(CFile& file)
         int32_t offset = l_Offset(i);
         if (offset == -1)
             continue;
-        if (offset < 0 || offset >= m_poolUsed || !std::memchr(pool + offset, 0, static_cast<size_t>(m_poolUsed - offset)))
+        if (offset < 0 || offset >= m_poolUsed ||
+            !std::memchr(pool + offset, 0, static_cast<size_t>(m_poolUsed - offset)))
         {
             file.ReportDamage("%s\n\nfile %s - string %d lies outside the pool", method, file.GetPath(), i);
             return false;
@@ -84,10 +85,7 @@ CStringArray::~CStringArray()
     delete m_pool;
 }
 
-int32_t CStringArray::l_Offset(int index) const
-{
-    return GB_GetI32(m_offsets->GetData() + index * 4);
-}
+int32_t CStringArray::l_Offset(int index) const { return GB_GetI32(m_offsets->GetData() + index * 4); }
 
 const char* CStringArray::GetString(int index) const
 {

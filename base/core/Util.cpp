@@ -51,13 +51,20 @@ char PlainVowel(unsigned char c)
 {
     switch (c)
     {
-    case 0xC4: return 'A';
-    case 0xD6: return 'O';
-    case 0xDC: return 'U';
-    case 0xE4: return 'a';
-    case 0xF6: return 'o';
-    case 0xFC: return 'u';
-    default: return 0;
+    case 0xC4:
+        return 'A';
+    case 0xD6:
+        return 'O';
+    case 0xDC:
+        return 'U';
+    case 0xE4:
+        return 'a';
+    case 0xF6:
+        return 'o';
+    case 0xFC:
+        return 'u';
+    default:
+        return 0;
     }
 }
 } // namespace

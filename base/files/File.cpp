@@ -35,10 +35,7 @@ struct SPathAlias
 SPathAlias g_aliases[GB_MAX_ALIASES];
 CArchiveMount* g_archives[GB_MAX_ARCHIVES];
 
-void CopyCut(char* dest, size_t size, const char* src)
-{
-    std::snprintf(dest, size, "%s", src ? src : "");
-}
+void CopyCut(char* dest, size_t size, const char* src) { std::snprintf(dest, size, "%s", src ? src : ""); }
 
 } // namespace
 
@@ -172,10 +169,7 @@ CArchiveMount* GB_File_GetArchive(int slot)
 // ---------------------------------------------------------------------------------------------
 // CFile
 
-CFile::CFile() : m_buffer(nullptr)
-{
-    Init();
-}
+CFile::CFile() : m_buffer(nullptr) { Init(); }
 
 CFile::CFile(const char* path, bool open) : m_buffer(nullptr)
 {
@@ -411,10 +405,7 @@ int64_t CFile::l_LogicalPosition() const
     return m_osPosition - (m_bufferLength - m_bufferPos);
 }
 
-int64_t CFile::l_MemberEnd() const
-{
-    return static_cast<int64_t>(m_memberOffset) + m_memberSize;
-}
+int64_t CFile::l_MemberEnd() const { return static_cast<int64_t>(m_memberOffset) + m_memberSize; }
 
 bool CFile::l_FlushWrite()
 {

@@ -87,10 +87,7 @@ CFileFinder::CFileFinder() : m_state(0), m_foldersOnly(false), m_archiveSlot(0),
     m_folder[0] = m_builtFolder[0] = m_extension[0] = m_result[0] = 0;
 }
 
-CFileFinder::~CFileFinder()
-{
-    Close();
-}
+CFileFinder::~CFileFinder() { Close(); }
 
 void CFileFinder::Close()
 {

@@ -3,8 +3,8 @@
 // is unpacked or packed. A file both on disk and in an archive is listed twice.
 #pragma once
 
-#include "base/files/File.h"
 #include "base/core/NoCase.h"
+#include "base/files/File.h"
 
 #include <string>
 #include <vector>

@@ -1,11 +1,11 @@
 #include "base/files/GameOptions.h"
 
 #include "base/core/Error.h"
+#include "base/core/NoCase.h"
+#include "base/core/Util.h"
 #include "base/files/File.h"
 #include "base/files/IniFile.h"
 #include "base/files/LibArchive.h"
-#include "base/core/NoCase.h"
-#include "base/core/Util.h"
 
 #include <cstdio>
 
@@ -20,10 +20,7 @@ OptionEntry::~OptionEntry()
     delete[] text;
 }
 
-CGameOptions::CGameOptions() : m_flag(0), m_entries(true)
-{
-    s_instance = this;
-}
+CGameOptions::CGameOptions() : m_flag(0), m_entries(true) { s_instance = this; }
 
 CGameOptions::~CGameOptions()
 {

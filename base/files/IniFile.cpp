@@ -51,10 +51,7 @@ private:
     bool m_full = false;
 };
 
-inline bool IsNumberStart(char c)
-{
-    return GB_IsDigit(c) || c == '-' || c == '.';
-}
+inline bool IsNumberStart(char c) { return GB_IsDigit(c) || c == '-' || c == '.'; }
 
 } // namespace
 
@@ -102,10 +99,7 @@ CIniFileReader::CIniFileReader(const char* path, bool saveCompiled)
                                                                          : m_lines->GetCapacity();
 }
 
-CIniFileReader::~CIniFileReader()
-{
-    delete m_lines;
-}
+CIniFileReader::~CIniFileReader() { delete m_lines; }
 
 bool CIniFileReader::MakeCompiledName(char (&path)[GB_MAX_PATH])
 {

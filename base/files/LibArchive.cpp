@@ -1,8 +1,8 @@
 #include "base/files/LibArchive.h"
 
 #include "base/core/Error.h"
-#include "base/files/FileFinder.h"
 #include "base/core/NoCase.h"
+#include "base/files/FileFinder.h"
 
 #include <cstring>
 #include <sys/stat.h>
@@ -13,10 +13,7 @@ namespace Grundbau
 namespace
 {
 
-inline uint8_t Lower(uint8_t c)
-{
-    return static_cast<uint8_t>(GB_AsciiLower(static_cast<char>(c)));
-}
+inline uint8_t Lower(uint8_t c) { return static_cast<uint8_t>(GB_AsciiLower(static_cast<char>(c))); }
 
 uint32_t HashNoCase(const char* s)
 {

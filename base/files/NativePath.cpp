@@ -39,8 +39,8 @@ struct Listing
 struct Cache
 {
     std::mutex lock;
-    std::unordered_map<std::string, Listing> folders;       // native folder -> listing
-    std::unordered_map<std::string, std::string> resolved;  // lower-cased plain path -> native path
+    std::unordered_map<std::string, Listing> folders;      // native folder -> listing
+    std::unordered_map<std::string, std::string> resolved; // lower-cased plain path -> native path
 };
 
 Cache& TheCache()
@@ -84,7 +84,8 @@ bool ReadListing(const std::string& folder, Listing& out)
 bool FindInFolder(Cache& cache, const std::string& folder, const std::string& component, std::string& spelling)
 {
     const std::string key = Lower(component);
-    auto lookup = [&](const Listing& l) {
+    auto lookup = [&](const Listing& l)
+    {
         auto it = l.names.find(key);
         if (it == l.names.end())
             return false;

@@ -11,7 +11,8 @@ constexpr uint32_t kMaxRun = 127;
 
 // One pass over values of W bytes (1 or 2). A run of three or more equal values becomes a
 // repeat code; everything else gathers into literals of up to 127 values.
-template <int W> uint32_t PackRle(const uint8_t* src, uint32_t count, uint8_t* out, uint32_t room)
+template <int W>
+uint32_t PackRle(const uint8_t* src, uint32_t count, uint8_t* out, uint32_t room)
 {
     auto value = [src](uint32_t i) -> uint32_t
     { return W == 1 ? src[i] : static_cast<uint32_t>(src[2 * i] | (src[2 * i + 1] << 8)); };
@@ -64,7 +65,8 @@ template <int W> uint32_t PackRle(const uint8_t* src, uint32_t count, uint8_t* o
     return pos;
 }
 
-template <int W> bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outLength)
+template <int W>
+bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outLength)
 {
     uint32_t at = 0, written = 0;
     while (at < inLength)

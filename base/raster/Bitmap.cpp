@@ -28,7 +28,8 @@ void GB_CopyRows8(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, 
 
 // A fill of a value whose bytes differ writes the first row and copies it to the others: block
 // copies beat a store loop of unknown length by far.
-template <class T> static void FillRows(T* dst, int dstPitch, int width, int rows, T value)
+template <class T>
+static void FillRows(T* dst, int dstPitch, int width, int rows, T value)
 {
     if (rows <= 0 || width <= 0)
         return;
@@ -175,8 +176,8 @@ CBitmap::CBitmap(CFile& file)
         return;
     if (type > GB_PIXEL_32 || PixelBytes(rect.width, rect.height, int(type)) < 0)
     {
-        file.ReportDamage("Grundbau::CBitmap::CBitmap\n\nfile %s - bitmap of type %u and %d x %d pixels", file.GetPath(),
-                          type, rect.width, rect.height);
+        file.ReportDamage("Grundbau::CBitmap::CBitmap\n\nfile %s - bitmap of type %u and %d x %d pixels",
+                          file.GetPath(), type, rect.width, rect.height);
         return;
     }
     m_type = int(type);
@@ -195,10 +196,7 @@ CBitmap::CBitmap(CFile& file)
     l_SetPixels(memory->GetData(), rect.width, rect.height, rect.width);
 }
 
-CBitmap::~CBitmap()
-{
-    delete m_memory;
-}
+CBitmap::~CBitmap() { delete m_memory; }
 
 // The pixels are written as a memory block without padding; a wrapped bitmap thus saves a copy
 // of the memory that it looks at.
@@ -318,7 +316,8 @@ void CBitmap::Blit(CBitmap& target, int x, int y) const
 {
     if (!m_pixels || !target.m_pixels)
         return;
-    if ((m_type == GB_PIXEL_16 && target.m_type == GB_PIXEL_32) || (m_type == GB_PIXEL_32 && target.m_type == GB_PIXEL_16))
+    if ((m_type == GB_PIXEL_16 && target.m_type == GB_PIXEL_32) ||
+        (m_type == GB_PIXEL_32 && target.m_type == GB_PIXEL_16))
     {
         // Depth conversions work on equal sizes only, over the whole bitmap.
         if (!(m_rect == target.m_rect))
@@ -376,7 +375,8 @@ void CBitmap::Blit(CBitmap& target, int x, int y) const
     if (target.m_type == GB_PIXEL_16)
     {
         if (const uint16_t* table = Get16BitTable())
-            GB_ConvertRows8To16(static_cast<uint16_t*>(dst), target.m_pitch, src, m_pitch, area.width, area.height, table);
+            GB_ConvertRows8To16(static_cast<uint16_t*>(dst), target.m_pitch, src, m_pitch, area.width, area.height,
+                                table);
     }
     else if (const uint32_t* table = Get32BitTable())
         GB_ConvertRows8To32(static_cast<uint32_t*>(dst), target.m_pitch, src, m_pitch, area.width, area.height, table);
@@ -423,10 +423,12 @@ void CBitmap::BlitHalfSize(CBitmap& target, int x, int y) const
         HalveRows(static_cast<uint8_t*>(dst), target.m_pitch, static_cast<const uint8_t*>(src), m_pitch, width, height);
         break;
     case GB_PIXEL_16:
-        HalveRows(static_cast<uint16_t*>(dst), target.m_pitch, static_cast<const uint16_t*>(src), m_pitch, width, height);
+        HalveRows(static_cast<uint16_t*>(dst), target.m_pitch, static_cast<const uint16_t*>(src), m_pitch, width,
+                  height);
         break;
     default:
-        HalveRows(static_cast<uint32_t*>(dst), target.m_pitch, static_cast<const uint32_t*>(src), m_pitch, width, height);
+        HalveRows(static_cast<uint32_t*>(dst), target.m_pitch, static_cast<const uint32_t*>(src), m_pitch, width,
+                  height);
         break;
     }
 }
@@ -489,13 +491,15 @@ namespace
 {
 // Reads every source row and column from a snapshot, which gives what the in-place order from
 // the outside in gives (it never overwrites a pixel before reading it).
-template <class T> void ZoomCenter(T* pixels, int pitch, int w, int h)
+template <class T>
+void ZoomCenter(T* pixels, int pitch, int w, int h)
 {
     const int q = w / 4, p = h / 4;
     std::vector<T> old(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         std::memcpy(&old[size_t(y) * w], pixels + int64_t(y) * pitch, size_t(w) * sizeof(T));
-    auto copyRow = [&](int targetRow, int sourceRow) {
+    auto copyRow = [&](int targetRow, int sourceRow)
+    {
         T* d = pixels + int64_t(targetRow) * pitch;
         const T* s = &old[size_t(sourceRow) * w];
         for (int j = 0; j < q; ++j)
@@ -732,7 +736,8 @@ void CBitmap::l_FillCirclePixel(int cx, int cy, int radius, uint32_t pixel)
     if (!m_pixels)
         return;
     int64_t x = 0, y = radius, d = 3 - 2 * int64_t(radius);
-    auto line = [&](int64_t left, int64_t row, int64_t length) {
+    auto line = [&](int64_t left, int64_t row, int64_t length)
+    {
         if (row < INT32_MIN || row > INT32_MAX || left < INT32_MIN || left > INT32_MAX || length > INT32_MAX)
             return;
         l_FillRectPixel(CRect(int32_t(left), int32_t(row), int32_t(length), 1), pixel);
@@ -780,7 +785,10 @@ void CBitmap::FrameRect32(const CRect& rect, uint32_t value)
         l_FrameRectPixel(rect, value);
 }
 
-void CBitmap::DrawHLine(int x, int y, int length, int index) { l_FillRectPixel(CRect(x, y, length, 1), IndexToPixel(index)); }
+void CBitmap::DrawHLine(int x, int y, int length, int index)
+{
+    l_FillRectPixel(CRect(x, y, length, 1), IndexToPixel(index));
+}
 void CBitmap::DrawHLine16(int x, int y, int length, uint16_t value)
 {
     if (m_type == GB_PIXEL_16)
@@ -792,7 +800,10 @@ void CBitmap::DrawHLine32(int x, int y, int length, uint32_t value)
         l_FillRectPixel(CRect(x, y, length, 1), value);
 }
 
-void CBitmap::DrawVLine(int x, int y, int length, int index) { l_FillRectPixel(CRect(x, y, 1, length), IndexToPixel(index)); }
+void CBitmap::DrawVLine(int x, int y, int length, int index)
+{
+    l_FillRectPixel(CRect(x, y, 1, length), IndexToPixel(index));
+}
 void CBitmap::DrawVLine16(int x, int y, int length, uint16_t value)
 {
     if (m_type == GB_PIXEL_16)
@@ -828,7 +839,10 @@ void CBitmap::DrawCircle32(int cx, int cy, int radius, uint32_t value)
         l_CirclePixel(cx, cy, radius, value);
 }
 
-void CBitmap::FillCircle(int cx, int cy, int radius, int index) { l_FillCirclePixel(cx, cy, radius, IndexToPixel(index)); }
+void CBitmap::FillCircle(int cx, int cy, int radius, int index)
+{
+    l_FillCirclePixel(cx, cy, radius, IndexToPixel(index));
+}
 void CBitmap::FillCircle16(int cx, int cy, int radius, uint16_t value)
 {
     if (m_type == GB_PIXEL_16)

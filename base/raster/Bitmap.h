@@ -3,9 +3,9 @@
 // owns; a view is a clipped window into another bitmap that shares its pixels.
 #pragma once
 
-#include "base/raster/Palette.h"
 #include "base/core/Rect.h"
 #include "base/core/Storable.h"
+#include "base/raster/Palette.h"
 
 #include <cstdint>
 

@@ -49,9 +49,9 @@ void CBobManager::PrintBob(int number, CBitmap& target, int x, int y, CPalette* 
     {
         SBobPlacement p;
         if (GB_PlaceBob(*this, number, target, x, y, kType1, p))
-            GB_ForEachBobSpan<1>(*this, p, [&](int row, int column, int count, const uint8_t* data) {
-                std::memcpy(GB_TargetRow<uint8_t>(target, row, column), data, size_t(count));
-            });
+            GB_ForEachBobSpan<1>(*this, p,
+                                 [&](int row, int column, int count, const uint8_t* data)
+                                 { std::memcpy(GB_TargetRow<uint8_t>(target, row, column), data, size_t(count)); });
         return;
     }
     const uint16_t* t16 = target.GetType() == GB_PIXEL_16 ? palette->Get16BitTable() : nullptr;
@@ -172,7 +172,8 @@ void CBobManager::PrintBob_AlphaBrightness(int number, CBitmap& target, int x, i
         const uint32_t rm = f->Red().mask, gm = f->Green().mask, bm = f->Blue().mask;
         DrawDeep<2>(
             *this, number, target, x, y, kType4,
-            [&](uint16_t& d, const uint8_t* s) {
+            [&](uint16_t& d, const uint8_t* s)
+            {
                 const uint32_t src = t16[s[0]], a = s[1];
                 d = uint16_t(BrightChannel(src, d, rm, a, c) | BrightChannel(src, d, gm, a, c) |
                              BrightChannel(src, d, bm, a, c));
@@ -182,7 +183,8 @@ void CBobManager::PrintBob_AlphaBrightness(int number, CBitmap& target, int x, i
     else if (const uint32_t* t32 = target.GetType() == GB_PIXEL_32 ? palette->Get32BitTable() : nullptr)
         DrawDeep<2>(
             *this, number, target, x, y, kType4, [](uint16_t&, const uint8_t*) {},
-            [&](uint32_t& d, const uint8_t* s) {
+            [&](uint32_t& d, const uint8_t* s)
+            {
                 const uint32_t src = t32[s[0]], a = s[1];
                 d = BrightChannel(src, d, 0xFF0000, a, c) | BrightChannel(src, d, 0xFF00, a, c) |
                     BrightChannel(src, d, 0xFF, a, c);

@@ -1,7 +1,7 @@
 // Effect prints: shadows, outlines, silhouettes, brightness, colour overlays, the displacement
 // and the time masks of building and demolition pictures.
-#include "base/raster/BobFrame.h"
 #include "base/core/Error.h"
+#include "base/raster/BobFrame.h"
 
 namespace Grundbau
 {
@@ -45,7 +45,8 @@ void Stroke(CBitmap& target, int64_t x, int row, int64_t length, uint32_t pixel)
     }
 }
 
-template <class F> void WithBpp(int type, F f)
+template <class F>
+void WithBpp(int type, F f)
 {
     if (type == GB_BOB_SECOND)
         f(std::integral_constant<int, 2>());
@@ -71,16 +72,20 @@ void CBobManager::PrintBob_Shadow16(int number, CBitmap& target, int x, int y, i
 {
     const CPixelFormat16* f = SetFormat16();
     SBobPlacement p;
-    if (target.GetType() != GB_PIXEL_16 || !f || mode < 0 || mode > 3 || !GB_PlaceBob(*this, number, target, x, y, kType2, p))
+    if (target.GetType() != GB_PIXEL_16 || !f || mode < 0 || mode > 3 ||
+        !GB_PlaceBob(*this, number, target, x, y, kType2, p))
         return;
     const uint16_t* shadow = f->GetShadowTable();
     const SChannel &r = f->Red(), &g = f->Green(), &b = f->Blue();
-    auto apply = [&](auto rule) {
-        GB_ForEachBobSpan<0>(*this, p, [&](int row, int column, int count, const uint8_t*) {
-            uint16_t* d = GB_TargetRow<uint16_t>(target, row, column);
-            for (int i = 0; i < count; ++i)
-                d[i] = rule(d[i]);
-        });
+    auto apply = [&](auto rule)
+    {
+        GB_ForEachBobSpan<0>(*this, p,
+                             [&](int row, int column, int count, const uint8_t*)
+                             {
+                                 uint16_t* d = GB_TargetRow<uint16_t>(target, row, column);
+                                 for (int i = 0; i < count; ++i)
+                                     d[i] = rule(d[i]);
+                             });
     };
     switch (mode)
     {
@@ -88,21 +93,28 @@ void CBobManager::PrintBob_Shadow16(int number, CBitmap& target, int x, int y, i
         apply([&](uint16_t v) { return shadow[v]; });
         break;
     case 1:
-        apply([&](uint16_t v) {
-            int grey = std::min<int>(255, int(4 * (r.Top5(v) + g.Top5(v) + b.Top5(v)) + 60));
-            return f->MakePixel(grey, grey, grey);
-        });
+        apply(
+            [&](uint16_t v)
+            {
+                int grey = std::min<int>(255, int(4 * (r.Top5(v) + g.Top5(v) + b.Top5(v)) + 60));
+                return f->MakePixel(grey, grey, grey);
+            });
         break;
     case 2:
-        apply([&](uint16_t v) {
-            return f->MakePixel(int(4 * r.Top5(v) + 128), int(4 * g.Top5(v) + 128), int(4 * b.Top5(v) + 128));
-        });
+        apply([&](uint16_t v)
+              { return f->MakePixel(int(4 * r.Top5(v) + 128), int(4 * g.Top5(v) + 128), int(4 * b.Top5(v) + 128)); });
         break;
     default:
-        apply([&](uint16_t v) {
-            auto up = [](uint32_t t) { uint32_t c = 8 * t; return int(c < 176 ? c * 3 / 2 : 255); };
-            return f->MakePixel(up(r.Top5(v)), up(g.Top5(v)), up(b.Top5(v)));
-        });
+        apply(
+            [&](uint16_t v)
+            {
+                auto up = [](uint32_t t)
+                {
+                    uint32_t c = 8 * t;
+                    return int(c < 176 ? c * 3 / 2 : 255);
+                };
+                return f->MakePixel(up(r.Top5(v)), up(g.Top5(v)), up(b.Top5(v)));
+            });
         break;
     }
 }
@@ -112,11 +124,13 @@ void CBobManager::PrintBob_Shadow32(int number, CBitmap& target, int x, int y) c
     SBobPlacement p;
     if (target.GetType() != GB_PIXEL_32 || !GB_PlaceBob(*this, number, target, x, y, kType2, p))
         return;
-    GB_ForEachBobSpan<0>(*this, p, [&](int row, int column, int count, const uint8_t*) {
-        uint32_t* d = GB_TargetRow<uint32_t>(target, row, column);
-        for (int i = 0; i < count; ++i)
-            d[i] = Shadow32(d[i]);
-    });
+    GB_ForEachBobSpan<0>(*this, p,
+                         [&](int row, int column, int count, const uint8_t*)
+                         {
+                             uint32_t* d = GB_TargetRow<uint32_t>(target, row, column);
+                             for (int i = 0; i < count; ++i)
+                                 d[i] = Shadow32(d[i]);
+                         });
 }
 
 void CBobManager::PrintBob_Outline(int number, CBitmap& target, int x, int y, const CColor& colour, int width) const
@@ -129,23 +143,27 @@ void CBobManager::PrintBob_Outline(int number, CBitmap& target, int x, int y, co
     // either side.
     bool open = false;
     int64_t first = 0, last = 0;
-    WithBpp(p.entry.type, [&](auto bpp) {
-        GB_ForEachBobRun<decltype(bpp)::value>(
-            *this, p,
-            [&](int, int64_t column, int count, const uint8_t*) {
-                if (!open)
-                    first = column;
-                open = true;
-                last = column + count - 1;
-            },
-            [&](int row) {
-                if (!open)
-                    return;
-                open = false;
-                Stroke(target, first - width, row, width, pixel);
-                Stroke(target, last + 1, row, width, pixel);
+    WithBpp(p.entry.type,
+            [&](auto bpp)
+            {
+                GB_ForEachBobRun<decltype(bpp)::value>(
+                    *this, p,
+                    [&](int, int64_t column, int count, const uint8_t*)
+                    {
+                        if (!open)
+                            first = column;
+                        open = true;
+                        last = column + count - 1;
+                    },
+                    [&](int row)
+                    {
+                        if (!open)
+                            return;
+                        open = false;
+                        Stroke(target, first - width, row, width, pixel);
+                        Stroke(target, last + 1, row, width, pixel);
+                    });
             });
-    });
 }
 
 void CBobManager::PrintBob_Silhouette(int number, CBitmap& target, int x, int y, const CColor& colour, int margin) const
@@ -154,20 +172,22 @@ void CBobManager::PrintBob_Silhouette(int number, CBitmap& target, int x, int y,
     if (!GB_PlaceBob(*this, number, target, x, y, kType1 | kType4, p))
         return;
     const uint32_t pixel = target.ColorToPixel(colour);
-    WithBpp(p.entry.type, [&](auto bpp) {
-        GB_ForEachBobRun<decltype(bpp)::value>(
-            *this, p,
-            [&](int row, int64_t column, int count, const uint8_t*) {
-                Stroke(target, column - margin, row, int64_t(count) + 2 * int64_t(margin), pixel);
-            },
-            [](int) {});
-    });
+    WithBpp(p.entry.type,
+            [&](auto bpp)
+            {
+                GB_ForEachBobRun<decltype(bpp)::value>(
+                    *this, p,
+                    [&](int row, int64_t column, int count, const uint8_t*)
+                    { Stroke(target, column - margin, row, int64_t(count) + 2 * int64_t(margin), pixel); },
+                    [](int) {});
+            });
 }
 
 // Of the two brightness rules (the plain path ignores the brightness; the packed path scales
 // clipped and unclipped bobs by slightly different rules), every machine scales every bob by
 // min(255, (channel x c) >> 7), the rule that keeps a bob's pixels independent of its clipping.
-void CBobManager::PrintBob_Brightness(int number, CBitmap& target, int x, int y, CPalette* palette, int brightness) const
+void CBobManager::PrintBob_Brightness(int number, CBitmap& target, int x, int y, CPalette* palette,
+                                      int brightness) const
 {
     if (!palette || (target.GetType() != GB_PIXEL_16 && target.GetType() != GB_PIXEL_32))
         return;
@@ -199,7 +219,8 @@ void Overlay(const CBobManager& library, const SBobPlacement& p, CBitmap& target
 {
     const uint32_t d = uint32_t(std::clamp(opacity, 0, 256));
     auto inRange = [&](const uint8_t* s) { return low < 0 || (*s >= low && *s <= high); };
-    auto run = [&](auto bpp) {
+    auto run = [&](auto bpp)
+    {
         constexpr int BPP = decltype(bpp)::value;
         if (target.GetType() == GB_PIXEL_16)
         {
@@ -210,7 +231,8 @@ void Overlay(const CBobManager& library, const SBobPlacement& p, CBitmap& target
             const uint16_t k = f->ColorToPixel(colour);
             GB_CoverBob<BPP>(
                 library, p, target,
-                [&](uint16_t& v, const uint8_t* s) {
+                [&](uint16_t& v, const uint8_t* s)
+                {
                     if (inRange(s))
                         v = blend(k, v, d);
                 },
@@ -222,7 +244,8 @@ void Overlay(const CBobManager& library, const SBobPlacement& p, CBitmap& target
             const uint32_t k = f ? f->ColorToPixel(colour) : 0;
             GB_CoverBob<BPP>(
                 library, p, target, [](uint16_t&, const uint8_t*) {},
-                [&](uint32_t& v, const uint8_t* s) {
+                [&](uint32_t& v, const uint8_t* s)
+                {
                     if (inRange(s))
                         v = GB_Blend32(k, v, d);
                 });
@@ -232,7 +255,8 @@ void Overlay(const CBobManager& library, const SBobPlacement& p, CBitmap& target
 }
 } // namespace
 
-void CBobManager::PrintBob_ColorOverlay(int number, CBitmap& target, int x, int y, const CColor& colour, int opacity) const
+void CBobManager::PrintBob_ColorOverlay(int number, CBitmap& target, int x, int y, const CColor& colour,
+                                        int opacity) const
 {
     SBobPlacement p;
     if (GB_PlaceBob(*this, number, target, x, y, kType1 | kType4, p))
@@ -254,14 +278,17 @@ void CBobManager::PrintBob_Displace(int number, CBitmap& target, int x, int y) c
         !GB_PlaceBob(*this, number, target, x, y, kType1, p))
         return;
     const int height = target.GetHeight();
-    auto run = [&](auto zero) {
+    auto run = [&](auto zero)
+    {
         using T = decltype(zero);
-        GB_ForEachBobSpan<1>(*this, p, [&](int row, int column, int count, const uint8_t* data) {
-            T* d = GB_TargetRow<T>(target, row, column);
-            for (int i = 0; i < count; ++i)
-                if (row + int(data[i]) < height)
-                    d[i] = d[int64_t(data[i]) * target.GetPitch() + i];
-        });
+        GB_ForEachBobSpan<1>(*this, p,
+                             [&](int row, int column, int count, const uint8_t* data)
+                             {
+                                 T* d = GB_TargetRow<T>(target, row, column);
+                                 for (int i = 0; i < count; ++i)
+                                     if (row + int(data[i]) < height)
+                                         d[i] = d[int64_t(data[i]) * target.GetPitch() + i];
+                             });
     };
     if (target.GetType() == GB_PIXEL_16)
         run(uint16_t(0));
@@ -286,11 +313,13 @@ void TimeMask(const CBobManager& library, int number, CBitmap& target, int x, in
         return;
     GB_CoverBob<2>(
         library, p, target,
-        [&](uint16_t& d, const uint8_t* s) {
+        [&](uint16_t& d, const uint8_t* s)
+        {
             if (test(s[1]))
                 d = t16[s[0]];
         },
-        [&](uint32_t& d, const uint8_t* s) {
+        [&](uint32_t& d, const uint8_t* s)
+        {
             if (test(s[1]))
                 d = t32[s[0]];
         });
@@ -363,11 +392,13 @@ void CBobManager::PrintBob_1Bit_TimeMask(int number, int time, CBitmap& target, 
     const uint16_t* shadow = f ? f->GetShadowTable() : nullptr;
     GB_CoverBob<1>(
         *this, p, target,
-        [&](uint16_t& d, const uint8_t* s) {
+        [&](uint16_t& d, const uint8_t* s)
+        {
             if (*s <= time)
                 d = shadow[d];
         },
-        [&](uint32_t& d, const uint8_t* s) {
+        [&](uint32_t& d, const uint8_t* s)
+        {
             if (*s <= time)
                 d = Shadow32(d);
         });

@@ -3,9 +3,9 @@
 // library.
 #pragma once
 
+#include "base/core/Bytes.h"
 #include "base/raster/Bitmap.h"
 #include "base/raster/BobManager.h"
-#include "base/core/Bytes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,8 +18,8 @@ namespace Grundbau
 struct SBobPlacement
 {
     BobEntry entry;
-    int64_t left = 0, top = 0; // the bob's rectangle in target coordinates
-    int rowBegin = 0, rowEnd = 0;      // bob rows that lie inside the target, [begin, end)
+    int64_t left = 0, top = 0;           // the bob's rectangle in target coordinates
+    int rowBegin = 0, rowEnd = 0;        // bob rows that lie inside the target, [begin, end)
     int64_t clipLeft = 0, clipRight = 0; // target columns that may be written, inclusive
 };
 
@@ -94,11 +94,13 @@ void GB_ForEachBobRun(const CBobManager& library, const SBobPlacement& p, Run ru
 
 // Calls span(targetRow, column, count, data) for the part of every opaque run that lies inside
 // the target, data at the span's first pixel.
-template <int BPP, class Span> void GB_ForEachBobSpan(const CBobManager& library, const SBobPlacement& p, Span span)
+template <int BPP, class Span>
+void GB_ForEachBobSpan(const CBobManager& library, const SBobPlacement& p, Span span)
 {
     GB_ForEachBobRun<BPP>(
         library, p,
-        [&](int row, int64_t column, int count, const uint8_t* data) {
+        [&](int row, int64_t column, int count, const uint8_t* data)
+        {
             int64_t begin = std::max(column, p.clipLeft);
             int64_t end = std::min(column + count - 1, p.clipRight);
             if (begin <= end)
@@ -107,7 +109,8 @@ template <int BPP, class Span> void GB_ForEachBobSpan(const CBobManager& library
         [](int) {});
 }
 
-template <class T> inline T* GB_TargetRow(const CBitmap& target, int row, int column)
+template <class T>
+inline T* GB_TargetRow(const CBitmap& target, int row, int column)
 {
     return reinterpret_cast<T*>(target.GetPixels()) + int64_t(row) * target.GetPitch() + column;
 }
@@ -147,17 +150,21 @@ template <int BPP, class Op16, class Op32>
 void GB_CoverBob(const CBobManager& library, const SBobPlacement& p, CBitmap& target, Op16 op16, Op32 op32)
 {
     if (target.GetType() == GB_PIXEL_16)
-        GB_ForEachBobSpan<BPP>(library, p, [&](int row, int column, int count, const uint8_t* data) {
-            uint16_t* d = GB_TargetRow<uint16_t>(target, row, column);
-            for (int i = 0; i < count; ++i, data += BPP)
-                op16(d[i], data);
-        });
+        GB_ForEachBobSpan<BPP>(library, p,
+                               [&](int row, int column, int count, const uint8_t* data)
+                               {
+                                   uint16_t* d = GB_TargetRow<uint16_t>(target, row, column);
+                                   for (int i = 0; i < count; ++i, data += BPP)
+                                       op16(d[i], data);
+                               });
     else if (target.GetType() == GB_PIXEL_32)
-        GB_ForEachBobSpan<BPP>(library, p, [&](int row, int column, int count, const uint8_t* data) {
-            uint32_t* d = GB_TargetRow<uint32_t>(target, row, column);
-            for (int i = 0; i < count; ++i, data += BPP)
-                op32(d[i], data);
-        });
+        GB_ForEachBobSpan<BPP>(library, p,
+                               [&](int row, int column, int count, const uint8_t* data)
+                               {
+                                   uint32_t* d = GB_TargetRow<uint32_t>(target, row, column);
+                                   for (int i = 0; i < count; ++i, data += BPP)
+                                       op32(d[i], data);
+                               });
 }
 
 } // namespace Grundbau

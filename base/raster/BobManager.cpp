@@ -1,9 +1,9 @@
 #include "base/raster/BobManager.h"
 
-#include "base/raster/Bitmap.h"
 #include "base/core/Bytes.h"
 #include "base/core/Error.h"
 #include "base/files/File.h"
+#include "base/raster/Bitmap.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,7 +58,8 @@ CBobManager::CBobManager(CFile& file)
 // bobs of the library stay usable.
 bool CBobManager::l_Validate(CFile& file)
 {
-    auto fail = [&](const char* what, uint32_t n) {
+    auto fail = [&](const char* what, uint32_t n)
+    {
         file.ReportDamage("Grundbau::CBobManager::CBobManager\n\nfile %s - %s (bob %u)", file.GetPath(), what, n);
         return false;
     };
@@ -216,10 +217,7 @@ struct CBobEncoder::SData
     bool overflow = false; // a row started beyond the offsets that a row entry holds
 };
 
-CBobEncoder::CBobEncoder(int firstBobNumber) : m_data(new SData)
-{
-    m_data->firstBob = firstBobNumber;
-}
+CBobEncoder::CBobEncoder(int firstBobNumber) : m_data(new SData) { m_data->firstBob = firstBobNumber; }
 
 CBobEncoder::~CBobEncoder() { delete m_data; }
 
@@ -274,7 +272,8 @@ int CBobEncoder::l_Add(int type, const CBitmap& cover, int transparent, bool cov
                        const CBitmap* second, int hotX, int hotY)
 {
     const int w = cover.GetWidth(), h = cover.GetHeight();
-    auto covered = [&](int x, int y) {
+    auto covered = [&](int x, int y)
+    {
         int v = cover.GetPixel8(x, y);
         return coverNonZero ? v != 0 : v != transparent;
     };
@@ -362,7 +361,8 @@ CBobManager* CBobEncoder::Finish()
     std::memcpy(library->m_extra, m_data->extra, sizeof(library->m_extra));
     if (library->m_bobCount)
     {
-        auto block = [](const void* data, size_t size) {
+        auto block = [](const void* data, size_t size)
+        {
             auto* b = new CMemoryBlock(int(size));
             if (size)
                 std::memcpy(b->GetData(), data, size);

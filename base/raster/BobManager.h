@@ -9,9 +9,9 @@
 // shadows).
 #pragma once
 
-#include "base/raster/Palette.h"
 #include "base/core/Rect.h"
 #include "base/core/Storable.h"
+#include "base/raster/Palette.h"
 
 #include <cstdint>
 

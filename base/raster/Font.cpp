@@ -1,8 +1,8 @@
 #include "base/raster/Font.h"
 
+#include "base/files/File.h"
 #include "base/raster/Bitmap.h"
 #include "base/raster/BobManager.h"
-#include "base/files/File.h"
 #include "base/raster/Palette.h"
 
 #include <algorithm>
@@ -34,7 +34,8 @@ bool l_Glyph(const CBobManager* glyphs, unsigned char ch, CRect& rect)
 }
 
 // The layout shared by both kinds of text; draw is called for every visible character.
-template <class TDraw> void l_Layout(CFont& font, int startX, int startY, const char* text, TDraw draw)
+template <class TDraw>
+void l_Layout(CFont& font, int startX, int startY, const char* text, TDraw draw)
 {
     if (!text)
         return;

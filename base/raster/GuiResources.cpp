@@ -1,14 +1,14 @@
 #include "base/raster/GuiResources.h"
 
-#include "base/raster/Bitmap.h"
-#include "base/raster/BobManager.h"
-#include "base/files/File.h"
-#include "base/raster/Font.h"
-#include "base/files/GameOptions.h"
-#include "base/raster/Palette.h"
-#include "base/raster/Picture.h"
 #include "base/core/Rect.h"
 #include "base/core/Storable.h"
+#include "base/files/File.h"
+#include "base/files/GameOptions.h"
+#include "base/raster/Bitmap.h"
+#include "base/raster/BobManager.h"
+#include "base/raster/Font.h"
+#include "base/raster/Palette.h"
+#include "base/raster/Picture.h"
 
 #include <cstdio>
 #include <iterator>
@@ -75,7 +75,8 @@ const SFontFile kFonts[] = {
 
 const char kWindowSpriteFormat[] = "data\\gui\\lang\\%s\\bobs\\ls_gui_window.bmd";
 
-template <class T> T* l_LoadStored(const char* path, uint32_t classId)
+template <class T>
+T* l_LoadStored(const char* path, uint32_t classId)
 {
     CFile file(path, true); // a missing file is the file layer's fatal report
     T* object = GB_Storable_LoadAs<T>(file, classId);

@@ -53,20 +53,11 @@ void CColor::Scale(const CColorScale& scale)
 
 CPalette::CPalette() = default;
 
-CPalette::CPalette(CFile& file)
-{
-    file.Read(m_colors, sizeof(m_colors));
-}
+CPalette::CPalette(CFile& file) { file.Read(m_colors, sizeof(m_colors)); }
 
-CPalette::~CPalette()
-{
-    InvalidateTables();
-}
+CPalette::~CPalette() { InvalidateTables(); }
 
-void CPalette::Storable_SaveData(CFile& file)
-{
-    file.Write(m_colors, sizeof(m_colors));
-}
+void CPalette::Storable_SaveData(CFile& file) { file.Write(m_colors, sizeof(m_colors)); }
 
 void CPalette::Copy(const CPalette& other)
 {
@@ -179,15 +170,9 @@ CColorTable::CColorTable(const CPalette& source, const CPalette& target, int fir
         m_table[i] = static_cast<uint8_t>(target.FindNearestColor(source[i]));
 }
 
-CColorTable::CColorTable(CFile& file)
-{
-    file.Read(m_table, sizeof(m_table));
-}
+CColorTable::CColorTable(CFile& file) { file.Read(m_table, sizeof(m_table)); }
 
-void CColorTable::Storable_SaveData(CFile& file)
-{
-    file.Write(m_table, sizeof(m_table));
-}
+void CColorTable::Storable_SaveData(CFile& file) { file.Write(m_table, sizeof(m_table)); }
 
 // ---------------------------------------------------------------------------------------------
 

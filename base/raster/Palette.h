@@ -13,7 +13,10 @@ namespace Grundbau
 class CColorScale
 {
 public:
-    CColorScale(int grey, float red, float green, float blue) : greyFlag(grey), redFactor(red), greenFactor(green), blueFactor(blue) {}
+    CColorScale(int grey, float red, float green, float blue)
+        : greyFlag(grey), redFactor(red), greenFactor(green), blueFactor(blue)
+    {
+    }
     int greyFlag;
     float redFactor, greenFactor, blueFactor;
 };
@@ -38,7 +41,10 @@ public:
         green = uint8_t(g);
         blue = uint8_t(b);
     }
-    uint32_t GetValue() const { return uint32_t(blue) | uint32_t(green) << 8 | uint32_t(red) << 16 | uint32_t(extra) << 24; }
+    uint32_t GetValue() const
+    {
+        return uint32_t(blue) | uint32_t(green) << 8 | uint32_t(red) << 16 | uint32_t(extra) << 24;
+    }
     void Scale(const CColorScale& scale);
     bool operator==(const CColor& o) const { return GetValue() == o.GetValue(); }
 };

@@ -72,7 +72,8 @@ CPicture::CPicture(const char* path)
 {
     std::vector<uint8_t> bytes;
     std::string reason;
-    if (!ReadWholeFile(path, false, bytes, reason) || !l_Decode(bytes.data(), bytes.size(), LowerExtension(path).c_str(), reason))
+    if (!ReadWholeFile(path, false, bytes, reason) ||
+        !l_Decode(bytes.data(), bytes.size(), LowerExtension(path).c_str(), reason))
         GB_FatalError("%s", reason.c_str());
 }
 
@@ -161,7 +162,8 @@ CPalette* CPicture::DetachPalette()
 // 66, the rows run-length encoded from byte 128, the palette in the last 768 bytes.
 bool CPicture::l_UnPackPCX(const uint8_t* data, size_t size, std::string& reason)
 {
-    auto fail = [&](const char* what) {
+    auto fail = [&](const char* what)
+    {
         reason = Format("Grundbau::CPicture::l_UnPackPCX\n\n%s", what);
         return false;
     };
@@ -229,7 +231,8 @@ bool CPicture::l_UnPackPCX(const uint8_t* data, size_t size, std::string& reason
 // table follows it), pixel rows from the data offset, padded to 4 bytes.
 bool CPicture::l_UnPackBMP(const uint8_t* data, size_t size, std::string& reason)
 {
-    auto fail = [&](const char* what) {
+    auto fail = [&](const char* what)
+    {
         reason = Format("Grundbau::CPicture::l_UnPackBMP\n\n%s", what);
         return false;
     };
@@ -250,7 +253,8 @@ bool CPicture::l_UnPackBMP(const uint8_t* data, size_t size, std::string& reason
     const int height = topDown ? -rawHeight : rawHeight;
     if (dataOffset > size)
         return fail("pixel data offset outside the file");
-    if (!(compression == 0 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) && !(compression == 1 && bits == 8))
+    if (!(compression == 0 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) &&
+        !(compression == 1 && bits == 8))
         return fail(kCompressed);
     if (compression == 1 && topDown)
         return fail("run-length encoded pictures are stored bottom-up");
@@ -283,7 +287,8 @@ bool CPicture::l_UnPackBMP(const uint8_t* data, size_t size, std::string& reason
             return fail("out of memory");
         m_bitmap->Clear(0);
         int x = 0, y = height - 1;
-        auto put = [&](uint8_t v) {
+        auto put = [&](uint8_t v)
+        {
             if (x >= 0 && x < width && y >= 0)
                 *static_cast<uint8_t*>(m_bitmap->GetPixelAddress(x, y)) = v;
             ++x;

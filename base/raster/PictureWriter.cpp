@@ -126,7 +126,8 @@ bool WriteReplacing(const char* method, const char* path, const std::vector<uint
 
 bool GB_Picture_WritePCX(const char* path, const CBitmap& bitmap, const CPalette* palette)
 {
-    if (bitmap.GetType() != GB_PIXEL_8 || !bitmap.GetPixels() || bitmap.GetWidth() > 65535 || bitmap.GetHeight() > 65535)
+    if (bitmap.GetType() != GB_PIXEL_8 || !bitmap.GetPixels() || bitmap.GetWidth() > 65535 ||
+        bitmap.GetHeight() > 65535)
     {
         GB_Warning("Grundbau::GB_Picture_WritePCX\n\n%s - only 8-bit bitmaps up to 65535 pixels a side", path);
         return false;

@@ -1,8 +1,8 @@
 #include "base/raster/WinG.h"
 
+#include "base/core/System.h"
 #include "base/raster/Bitmap.h"
 #include "base/raster/Palette.h"
-#include "base/core/System.h"
 
 #include <new>
 
@@ -57,9 +57,9 @@ bool XWGTWinG::Create(TWinGWindow window, const SWinGRect& rect, int depth)
     }
     m_section = new XWinGDibSection(window, rect, depth);
     // A section without pixels gives a bitmap without pixels: drawing into it does nothing.
-    m_bitmap = new CBitmap(m_section->GetBits() ? m_section->GetWidth() : 0,
-                           m_section->GetBits() ? m_section->GetHeight() : 0, l_PixelType(depth),
-                           m_section->GetBits(), m_section->GetWidth());
+    m_bitmap =
+        new CBitmap(m_section->GetBits() ? m_section->GetWidth() : 0, m_section->GetBits() ? m_section->GetHeight() : 0,
+                    l_PixelType(depth), m_section->GetBits(), m_section->GetWidth());
     return true;
 }
 

@@ -1,10 +1,10 @@
 #include "creatures/mapdata/NodePassability.h"
 
-#include "creatures/search/NodeGrid.h"
 #include "creatures/mapdata/RegionLabelling.h"
-#include "logic/services/CreatureServices.h"
+#include "creatures/search/NodeGrid.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
+#include "logic/services/CreatureServices.h"
 #include "logic/static/StaticData.h"
 
 #include <algorithm>
@@ -254,31 +254,37 @@ void UpdateNodeSizeClass(const CMapPos& node)
 
 bool OnWalkingCostMapEvent(int event, int, int a, int b, int)
 {
-    HandleMapEvent(event, a, b, kWalkingCostBox, NJ7Logic::MC_LogicPattern, NJ7Logic::MC_Road, [](SDirtyBox& box) {
-        int x0, y0, x1, y1;
-        if (TakeRect(box, true, 5, x0, y0, x1, y1))
-            ForEachNode(x0, y0, x1, y1, UpdateNodeWalkingCost);
-    });
+    HandleMapEvent(event, a, b, kWalkingCostBox, NJ7Logic::MC_LogicPattern, NJ7Logic::MC_Road,
+                   [](SDirtyBox& box)
+                   {
+                       int x0, y0, x1, y1;
+                       if (TakeRect(box, true, 5, x0, y0, x1, y1))
+                           ForEachNode(x0, y0, x1, y1, UpdateNodeWalkingCost);
+                   });
     return true;
 }
 
 bool OnWalkBitsMapEvent(int event, int, int a, int b, int)
 {
-    HandleMapEvent(event, a, b, kWalkBitsBox, NJ7Logic::MC_LogicPattern, NJ7Logic::MC_Road, [](SDirtyBox& box) {
-        int x0, y0, x1, y1;
-        if (TakeRect(box, false, 5, x0, y0, x1, y1))
-            ForEachNode(x0, y0, x1, y1, UpdateNodeWalkBits);
-    });
+    HandleMapEvent(event, a, b, kWalkBitsBox, NJ7Logic::MC_LogicPattern, NJ7Logic::MC_Road,
+                   [](SDirtyBox& box)
+                   {
+                       int x0, y0, x1, y1;
+                       if (TakeRect(box, false, 5, x0, y0, x1, y1))
+                           ForEachNode(x0, y0, x1, y1, UpdateNodeWalkBits);
+                   });
     return true;
 }
 
 bool OnSizeClassMapEvent(int event, int, int a, int b, int)
 {
-    HandleMapEvent(event, a, b, kSizeClassBox, NJ7Logic::MC_LogicPattern, NJ7Logic::MC_Blocked, [](SDirtyBox& box) {
-        int x0, y0, x1, y1;
-        if (TakeRect(box, true, 10, x0, y0, x1, y1))
-            UpdateSizeClassesInRect(x0, y0, x1, y1);
-    });
+    HandleMapEvent(event, a, b, kSizeClassBox, NJ7Logic::MC_LogicPattern, NJ7Logic::MC_Blocked,
+                   [](SDirtyBox& box)
+                   {
+                       int x0, y0, x1, y1;
+                       if (TakeRect(box, true, 10, x0, y0, x1, y1))
+                           UpdateSizeClassesInRect(x0, y0, x1, y1);
+                   });
     return true;
 }
 

@@ -2,8 +2,8 @@
 
 #include "base/core/Bytes.h"
 #include "creatures/search/NodeGrid.h"
-#include "logic/services/CreatureServices.h"
 #include "logic/core/LogicEvents.h"
+#include "logic/services/CreatureServices.h"
 #include "logic/static/StaticData.h"
 
 #include <algorithm>
@@ -76,8 +76,8 @@ void SetNodeRegion(int x, int y, int id)
 // Work data kept between updates so that they allocate only when the map grows.
 struct SWork
 {
-    std::vector<int32_t> label;  // per node; kNoLabel outside an update
-    std::vector<int32_t> queue;  // node indices of the flood under way
+    std::vector<int32_t> label;    // per node; kNoLabel outside an update
+    std::vector<int32_t> queue;    // node indices of the flood under way
     std::vector<uint8_t> kinds;    // per node, for the whole map
     std::vector<uint8_t> previous; // per node, the ids before a whole-map relabelling
 
@@ -185,8 +185,8 @@ private:
     int m_oldInRect[kRegionSlots] = {};
     std::vector<SPiece> m_pieces;
     std::vector<SContact> m_contacts;
-    int m_contactPieces[kRegionSlots] = {};   // distinct pieces touching the region outside
-    int m_contactPiece[kRegionSlots] = {};    // the first of them
+    int m_contactPieces[kRegionSlots] = {}; // distinct pieces touching the region outside
+    int m_contactPiece[kRegionSlots] = {};  // the first of them
     std::vector<SFragment> m_fragments;
     std::vector<int32_t> m_fragmentNodes;
     SUnionFind m_union;
@@ -298,7 +298,8 @@ void CLocalRelabel::l_FloodPieceInRect(int x, int y, int piece)
 void CLocalRelabel::l_FindContacts()
 {
     std::fill(std::begin(m_contactPiece), std::end(m_contactPiece), -1);
-    auto visit = [&](int x, int y) {
+    auto visit = [&](int x, int y)
+    {
         int piece = g_work.label[NodeIndex(x, y)];
         if (piece == kNoLabel)
             return;
@@ -420,7 +421,8 @@ void CLocalRelabel::l_BuildGroups()
 // The pieces matched with each region, in piece order.
 void CLocalRelabel::l_MatchPieces()
 {
-    auto add = [this](int region, int piece) {
+    auto add = [this](int region, int piece)
+    {
         std::vector<int>& list = m_matched[region];
         if (std::find(list.begin(), list.end(), piece) == list.end())
             list.push_back(piece);
@@ -501,9 +503,9 @@ void CLocalRelabel::l_ChooseIds()
                 }
         fresh.push_back(set);
     }
-    std::stable_sort(fresh.begin(), fresh.end(), [](const SNewSet& a, const SNewSet& b) {
-        return a.split != b.split ? a.split < b.split : a.piece < b.piece;
-    });
+    std::stable_sort(fresh.begin(), fresh.end(),
+                     [](const SNewSet& a, const SNewSet& b)
+                     { return a.split != b.split ? a.split < b.split : a.piece < b.piece; });
     for (const SNewSet& set : fresh)
         m_newGroups.push_back(set.group);
     for (int region = 1; region < m_count; ++region)

@@ -1,8 +1,8 @@
 #include "creatures/mapdata/SectorMap.h"
 
 #include "base/core/Bytes.h"
-#include "logic/store/ChunkStream.h"
 #include "logic/map/LogicMap.h"
+#include "logic/store/ChunkStream.h"
 
 #include <algorithm>
 #include <cstring>
@@ -76,7 +76,10 @@ void CSectorCoord::Clamp()
     y = std::clamp(y, 0, std::max(0, g_sectorCounts.rows - 1));
 }
 
-bool CSectorCoord::IsInside() const { return x >= 0 && y >= 0 && x < g_sectorCounts.columns && y < g_sectorCounts.rows; }
+bool CSectorCoord::IsInside() const
+{
+    return x >= 0 && y >= 0 && x < g_sectorCounts.columns && y < g_sectorCounts.rows;
+}
 
 int GetPublishedSectorColumns() { return g_sectorCounts.columns; }
 int GetPublishedSectorRows() { return g_sectorCounts.rows; }
@@ -129,7 +132,8 @@ SSectorScanRecord* CCreatureSectorMap::GetScanRecord(const CSectorCoord& sector,
 {
     if (!m_scanRecords || player < 0 || player >= kSectorPlayerSlots || !GetCell(sector))
         return nullptr;
-    return &m_scanRecords[(size_t(sector.y) * size_t(m_columns) + size_t(sector.x)) * kSectorPlayerSlots + size_t(player)];
+    return &m_scanRecords[(size_t(sector.y) * size_t(m_columns) + size_t(sector.x)) * kSectorPlayerSlots +
+                          size_t(player)];
 }
 
 NJ7Logic::SSectorObjectList* CCreatureSectorMap::GetObjectList(int sectorX, int sectorY, int player, int list)

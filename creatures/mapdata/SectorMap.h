@@ -5,8 +5,8 @@
 // soldiers' repeated target scans. Stored as chunk 'saam' in map data and save games.
 #pragma once
 
-#include "logic/services/CreatureServices.h"
 #include "logic/map/MapPos.h"
+#include "logic/services/CreatureServices.h"
 
 #include <cstdint>
 

@@ -26,7 +26,10 @@ inline NJ7Logic::SLogicMapNode& NodeAt(int x, int y) { return NJ7Logic::g_LogicM
 inline int OppositeDirection(int direction) { return (direction + 3) % 6; }
 
 // Walking cost (0 = not walkable) and clearance of a node record.
-inline int NodeWalkingCost(const NJ7Logic::SLogicMapNode& node) { return (node.walkState & NJ7Logic::kNodeWalkCostMask) >> 3; }
+inline int NodeWalkingCost(const NJ7Logic::SLogicMapNode& node)
+{
+    return (node.walkState & NJ7Logic::kNodeWalkCostMask) >> 3;
+}
 inline int NodeSizeClass(const NJ7Logic::SLogicMapNode& node) { return node.walkState & NJ7Logic::kNodeClearanceMask; }
 
 } // namespace NJ7Creatures

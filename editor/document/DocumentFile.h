@@ -21,8 +21,7 @@ constexpr uint32_t kMaxDocumentBytes = 64u << 20;
 std::vector<uint8_t> StoreDescription(const CMapMetaDescription& description);
 // Reads the bytes over a copy of 'description' and, when they hold a whole description in
 // range, takes the copy. False (with 'reason') leaves 'description' untouched.
-bool ParseDescription(const uint8_t* data, size_t size, CMapMetaDescription& description,
-                      std::string* reason);
+bool ParseDescription(const uint8_t* data, size_t size, CMapMetaDescription& description, std::string* reason);
 
 bool SaveDocumentFile(const char* path, const CMapMetaDescription& description, std::string* reason);
 bool LoadDocumentFile(const char* path, CMapMetaDescription& description, std::string* reason);

@@ -44,8 +44,7 @@ public:
             return;
         char text[160];
         if (slot >= 0)
-            std::snprintf(text, sizeof text, "player %d: %s is %d, outside %d..%d", slot, field, value, low,
-                          high);
+            std::snprintf(text, sizeof text, "player %d: %s is %d, outside %d..%d", slot, field, value, low, high);
         else
             std::snprintf(text, sizeof text, "%s is %d, outside %d..%d", field, value, low, high);
         *m_reason = text;
@@ -59,10 +58,7 @@ private:
 
 } // namespace
 
-MapTexts::MapTexts()
-{
-    Reset();
-}
+MapTexts::MapTexts() { Reset(); }
 
 void MapTexts::Reset()
 {
@@ -103,10 +99,7 @@ void VictoryConditions::Reset()
         destroyed = false;
 }
 
-CMapMetaDescription::CMapMetaDescription()
-{
-    Reset();
-}
+CMapMetaDescription::CMapMetaDescription() { Reset(); }
 
 void CMapMetaDescription::Reset()
 {

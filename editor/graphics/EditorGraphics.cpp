@@ -31,10 +31,7 @@ public:
 
 } // namespace
 
-void SetEditorGraphics(IEditorGraphics* graphics)
-{
-    g_graphics = graphics;
-}
+void SetEditorGraphics(IEditorGraphics* graphics) { g_graphics = graphics; }
 
 const IEditorGraphics& GetEditorGraphics()
 {
@@ -44,10 +41,7 @@ const IEditorGraphics& GetEditorGraphics()
     return none;
 }
 
-CEditorGraphicsTable::CEditorGraphicsTable() : m_previous(g_graphics)
-{
-    g_graphics = this;
-}
+CEditorGraphicsTable::CEditorGraphicsTable() : m_previous(g_graphics) { g_graphics = this; }
 
 CEditorGraphicsTable::~CEditorGraphicsTable()
 {
@@ -97,16 +91,12 @@ int CEditorGraphicsTable::l_Find(const std::vector<SRecord>& records, const char
     return -1;
 }
 
-const CEditorGraphicsTable::SRecord* CEditorGraphicsTable::l_Get(const std::vector<SRecord>& records,
-                                                                 int index)
+const CEditorGraphicsTable::SRecord* CEditorGraphicsTable::l_Get(const std::vector<SRecord>& records, int index)
 {
     return index >= 0 && size_t(index) < records.size() ? &records[size_t(index)] : nullptr;
 }
 
-int CEditorGraphicsTable::FindPattern(const char* name) const
-{
-    return l_Find(m_patterns, name);
-}
+int CEditorGraphicsTable::FindPattern(const char* name) const { return l_Find(m_patterns, name); }
 
 const char* CEditorGraphicsTable::GetPatternName(int pattern) const
 {
@@ -130,10 +120,7 @@ int CEditorGraphicsTable::GetPatternEditGroups(int pattern, int (&groups)[kMaxPa
     return int(r->groups.size());
 }
 
-int CEditorGraphicsTable::FindLandscape(const char* name) const
-{
-    return l_Find(m_landscapes, name);
-}
+int CEditorGraphicsTable::FindLandscape(const char* name) const { return l_Find(m_landscapes, name); }
 
 const char* CEditorGraphicsTable::GetLandscapeName(int landscape) const
 {
@@ -147,10 +134,7 @@ int CEditorGraphicsTable::GetLandscapeMaxValency(int landscape) const
     return r ? r->value : 1;
 }
 
-int CEditorGraphicsTable::FindTransition(const char* name) const
-{
-    return l_Find(m_transitions, name);
-}
+int CEditorGraphicsTable::FindTransition(const char* name) const { return l_Find(m_transitions, name); }
 
 const char* CEditorGraphicsTable::GetTransitionName(int transition) const
 {
@@ -164,10 +148,7 @@ int CEditorGraphicsTable::GetTransitionPointType(int transition) const
     return r ? r->value : -1;
 }
 
-int CEditorGraphicsTable::FindHouse(const char* name) const
-{
-    return l_Find(m_houses, name);
-}
+int CEditorGraphicsTable::FindHouse(const char* name) const { return l_Find(m_houses, name); }
 
 const char* CEditorGraphicsTable::GetHouseName(int house) const
 {
@@ -175,10 +156,7 @@ const char* CEditorGraphicsTable::GetHouseName(int house) const
     return r ? r->name.c_str() : nullptr;
 }
 
-int CEditorGraphicsTable::FindPatternEditGroup(const char* name) const
-{
-    return l_Find(m_groups, name);
-}
+int CEditorGraphicsTable::FindPatternEditGroup(const char* name) const { return l_Find(m_groups, name); }
 
 const char* CEditorGraphicsTable::GetPatternEditGroupName(int group) const
 {

@@ -18,7 +18,8 @@ namespace
 
 constexpr int kCellBytes = 5;
 
-template <class TList, class FVisit> void VisitCreatures(const FVisit& visit)
+template <class TList, class FVisit>
+void VisitCreatures(const FVisit& visit)
 {
     TList* list = TList::GetInstance();
     NJ7Logic::CMapMoveableList* moveables = NJ7Logic::CMapMoveableList::GetInstance();
@@ -46,15 +47,9 @@ template <class TList, class FVisit> void VisitCreatures(const FVisit& visit)
 
 } // namespace
 
-int CLogicMacroMapWorld::GetCellWidth() const
-{
-    return g_LogicMapData.cells ? g_LogicMapData.cellWidth : 0;
-}
+int CLogicMacroMapWorld::GetCellWidth() const { return g_LogicMapData.cells ? g_LogicMapData.cellWidth : 0; }
 
-int CLogicMacroMapWorld::GetCellHeight() const
-{
-    return g_LogicMapData.cells ? g_LogicMapData.cellHeight : 0;
-}
+int CLogicMacroMapWorld::GetCellHeight() const { return g_LogicMapData.cells ? g_LogicMapData.cellHeight : 0; }
 
 uint8_t* CLogicMacroMapWorld::l_Cell(const CMapPos& cell) const
 {
@@ -163,8 +158,7 @@ void CLogicMacroMapWorld::PlaceLandscape(const CMapPos& node, int graphics, int 
         return;
     // Inside the caller's edit bracket this batch nests; alone, the placement is a batch of its own.
     NJ7Logic::CMapChangeBatch::Begin();
-    CLogicMap::PlaceLandscape(node, NJ7Logic::GetLandscapeGfxLogicType(graphics), amount, graphics, force,
-                              owner);
+    CLogicMap::PlaceLandscape(node, NJ7Logic::GetLandscapeGfxLogicType(graphics), amount, graphics, force, owner);
     NJ7Logic::CMapChangeBatch::End();
 }
 
@@ -212,8 +206,7 @@ void CLogicMacroMapWorld::SetHouseAt(int player, int graphics, int size, const C
         return;
     if (graphics >= 0)
         houses->CreateHouse(player, graphics, size, node, finished, -1);
-    else if (const NJ7Logic::SLogicMapNode* n = CLogicMap::GetNodeChecked(node);
-             n && n->kind == NJ7Logic::NK_House)
+    else if (const NJ7Logic::SLogicMapNode* n = CLogicMap::GetNodeChecked(node); n && n->kind == NJ7Logic::NK_House)
         houses->RemoveHouse(n->HouseIndex());
 }
 

@@ -36,16 +36,14 @@ public:
 
     void SetCellPattern(const NJ7Logic::CMapPos& cell, bool triangleA, int pattern) override;
     void SetCellTransition(const NJ7Logic::CMapPos& cell, int transition, int slot, bool triangleA) override;
-    void PlaceLandscape(const NJ7Logic::CMapPos& node, int graphics, int amount, bool force,
-                        int owner) override;
+    void PlaceLandscape(const NJ7Logic::CMapPos& node, int graphics, int amount, bool force, int owner) override;
     void SetCellHeight(const NJ7Logic::CMapPos& cell, int value) override;
     void AddCellHeight(const NJ7Logic::CMapPos& cell, int delta) override;
     void SetCellVertexColor(const NJ7Logic::CMapPos& cell, int value) override;
     void SetRoad(const NJ7Logic::CMapPos& node, bool on) override;
     void CreateHuman(int player, int tribe, int job, const NJ7Logic::CMapPos& node) override;
     void CreateAnimal(int player, int tribe, int job, const NJ7Logic::CMapPos& node) override;
-    void SetHouseAt(int player, int graphics, int size, const NJ7Logic::CMapPos& node,
-                    bool finished) override;
+    void SetHouseAt(int player, int graphics, int size, const NJ7Logic::CMapPos& node, bool finished) override;
     void AddFish(const NJ7Logic::CMapPos& node, int amount, int radius) override;
 
 private:

@@ -65,13 +65,10 @@ CMacroMap::CMacroMap(const char* path)
     }
 }
 
-void CMacroMap::Clear()
-{
-    *this = CMacroMap();
-}
+void CMacroMap::Clear() { *this = CMacroMap(); }
 
-void CMacroMap::Capture(const IMacroMapWorld& world, const char* name, bool objects, int x1, int y1, int x2,
-                        int y2, bool mirrorX, bool mirrorY)
+void CMacroMap::Capture(const IMacroMapWorld& world, const char* name, bool objects, int x1, int y1, int x2, int y2,
+                        bool mirrorX, bool mirrorY)
 {
     Clear();
     int* corners[] = {&x1, &y1, &x2, &y2};
@@ -181,9 +178,8 @@ void CMacroMap::Capture(const IMacroMapWorld& world, const char* name, bool obje
             [&](const SMacroHouse& house)
             {
                 if (inside(house.position))
-                    houses.push_back({house.player, int16_t(house.position.x - nx1),
-                                      int16_t(house.position.y - ny1), house.graphics, house.size,
-                                      uint8_t(house.finished)});
+                    houses.push_back({house.player, int16_t(house.position.x - nx1), int16_t(house.position.y - ny1),
+                                      house.graphics, house.size, uint8_t(house.finished)});
             });
     }
     world.ForEachFishSwarm(
@@ -350,8 +346,7 @@ void CMacroMap::PasteTransitions(IMacroMapWorld& world, const CMapPos& target, c
     }
 }
 
-void CMacroMap::PasteLandscapes(IMacroMapWorld& world, const CMapPos& target, const TFilter& filter,
-                                bool force) const
+void CMacroMap::PasteLandscapes(IMacroMapWorld& world, const CMapPos& target, const TFilter& filter, bool force) const
 {
     for (const SMacroLandscape& e : landscapes)
     {
@@ -362,8 +357,7 @@ void CMacroMap::PasteLandscapes(IMacroMapWorld& world, const CMapPos& target, co
     }
 }
 
-void CMacroMap::PasteHeights(IMacroMapWorld& world, const CMapPos& target, int mode,
-                             const TFilter& filter) const
+void CMacroMap::PasteHeights(IMacroMapWorld& world, const CMapPos& target, int mode, const TFilter& filter) const
 {
     for (const SMacroValue& e : heights)
     {

@@ -113,19 +113,15 @@ public:
 
     // Each paste puts the stamp's centre on the target cell. Entries whose graphics are unknown
     // are skipped: a paste never removes what stands on the map.
-    void PastePatterns(IMacroMapWorld& world, const NJ7Logic::CMapPos& target,
-                       const TFilter& filter = {}) const;
-    void PasteTransitions(IMacroMapWorld& world, const NJ7Logic::CMapPos& target,
-                          const TFilter& filter = {}) const;
+    void PastePatterns(IMacroMapWorld& world, const NJ7Logic::CMapPos& target, const TFilter& filter = {}) const;
+    void PasteTransitions(IMacroMapWorld& world, const NJ7Logic::CMapPos& target, const TFilter& filter = {}) const;
     void PasteLandscapes(IMacroMapWorld& world, const NJ7Logic::CMapPos& target, const TFilter& filter = {},
                          bool force = false) const;
     // Mode 0 sets the heights, 1 adds them, 2 subtracts them.
     void PasteHeights(IMacroMapWorld& world, const NJ7Logic::CMapPos& target, int mode,
                       const TFilter& filter = {}) const;
-    void PasteVertexColors(IMacroMapWorld& world, const NJ7Logic::CMapPos& target,
-                           const TFilter& filter = {}) const;
-    void PasteRoadNodes(IMacroMapWorld& world, const NJ7Logic::CMapPos& target,
-                        const TFilter& filter = {}) const;
+    void PasteVertexColors(IMacroMapWorld& world, const NJ7Logic::CMapPos& target, const TFilter& filter = {}) const;
+    void PasteRoadNodes(IMacroMapWorld& world, const NJ7Logic::CMapPos& target, const TFilter& filter = {}) const;
     void PasteHumans(IMacroMapWorld& world, const NJ7Logic::CMapPos& target) const;
     void PasteAnimals(IMacroMapWorld& world, const NJ7Logic::CMapPos& target) const;
     void PasteHouses(IMacroMapWorld& world, const NJ7Logic::CMapPos& target) const;

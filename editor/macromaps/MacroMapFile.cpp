@@ -34,9 +34,9 @@ enum TMacroKey
     MK_Unknown
 };
 
-constexpr const char* kKeyNames[MK_Unknown] = {
-    "version", "size", "center", "patname", "pat",   "transname", "trans", "landname",
-    "land",    "hgt",  "veco",   "road",    "human", "animal",    "house", "fishswarm"};
+constexpr const char* kKeyNames[MK_Unknown] = {"version", "size",     "center", "patname",  "pat",  "transname",
+                                               "trans",   "landname", "land",   "hgt",      "veco", "road",
+                                               "human",   "animal",   "house",  "fishswarm"};
 
 TMacroKey KeyOf(const char* name)
 {
@@ -57,10 +57,7 @@ int FindJobTypeByName(const char* name)
     return 0;
 }
 
-int16_t ReadI16(Grundbau::CIniFileReader& ini)
-{
-    return static_cast<int16_t>(ini.ReadInt());
-}
+int16_t ReadI16(Grundbau::CIniFileReader& ini) { return static_cast<int16_t>(ini.ReadInt()); }
 
 // Drops the entries whose name index lies outside their name list.
 template <class TEntry>

@@ -53,10 +53,8 @@ public:
 
     // Writes.
     virtual void SetCellPattern(const NJ7Logic::CMapPos& cell, bool triangleA, int pattern) = 0;
-    virtual void SetCellTransition(const NJ7Logic::CMapPos& cell, int transition, int slot,
-                                   bool triangleA) = 0;
-    virtual void PlaceLandscape(const NJ7Logic::CMapPos& node, int graphics, int amount, bool force,
-                                int owner) = 0;
+    virtual void SetCellTransition(const NJ7Logic::CMapPos& cell, int transition, int slot, bool triangleA) = 0;
+    virtual void PlaceLandscape(const NJ7Logic::CMapPos& node, int graphics, int amount, bool force, int owner) = 0;
     virtual void SetCellHeight(const NJ7Logic::CMapPos& cell, int value) = 0;
     virtual void AddCellHeight(const NJ7Logic::CMapPos& cell, int delta) = 0;
     virtual void SetCellVertexColor(const NJ7Logic::CMapPos& cell, int value) = 0;
@@ -64,8 +62,7 @@ public:
     virtual void CreateHuman(int player, int tribe, int job, const NJ7Logic::CMapPos& node) = 0;
     virtual void CreateAnimal(int player, int tribe, int job, const NJ7Logic::CMapPos& node) = 0;
     // Graphics -1 removes the house standing at the node; callers never pass it by accident.
-    virtual void SetHouseAt(int player, int graphics, int size, const NJ7Logic::CMapPos& node,
-                            bool finished) = 0;
+    virtual void SetHouseAt(int player, int graphics, int size, const NJ7Logic::CMapPos& node, bool finished) = 0;
     virtual void AddFish(const NJ7Logic::CMapPos& node, int amount, int radius) = 0;
 };
 

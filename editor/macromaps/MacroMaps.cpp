@@ -22,10 +22,7 @@ CMacroMaps::~CMacroMaps()
         s_instance = nullptr;
 }
 
-void CMacroMaps::Clear()
-{
-    m_maps.clear();
-}
+void CMacroMaps::Clear() { m_maps.clear(); }
 
 void CMacroMaps::Load()
 {

@@ -15,8 +15,8 @@ void CLandscapeElementTable::Load(const char* path)
     Grundbau::CIniFileReader ini(path ? path : kLandscapeElementsFile);
     if (!ini.IsLoaded())
         return;
-    for (const char* s = ini.FindSection("LandscapeElement");
-         s && m_elements.size() < size_t(kMaxLandscapeElements); s = ini.FindNextSection("LandscapeElement"))
+    for (const char* s = ini.FindSection("LandscapeElement"); s && m_elements.size() < size_t(kMaxLandscapeElements);
+         s = ini.FindNextSection("LandscapeElement"))
     {
         SLandscapeElement e{};
         while (ini.NextKey())
@@ -37,8 +37,7 @@ void CLandscapeElementTable::Load(const char* path)
                 const int weight = ini.ReadInt();
                 if (e.groupCount >= kMaxElementGroups)
                     continue;
-                e.groupNames[e.groupCount] =
-                    group >= 0 ? CRandomGroupTables::GetLandscapeGroup(group)->name : "";
+                e.groupNames[e.groupCount] = group >= 0 ? CRandomGroupTables::GetLandscapeGroup(group)->name : "";
                 e.groups[e.groupCount] = group;
                 e.weights[e.groupCount] = weight;
                 ++e.groupCount;

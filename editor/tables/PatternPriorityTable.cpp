@@ -17,8 +17,8 @@ void CPatternPriorityTable::Load(const char* path)
     if (!ini.IsLoaded())
         return;
     const IEditorGraphics& gfx = GetEditorGraphics();
-    for (const char* s = ini.FindSection("PatternPriority");
-         s && m_entries.size() < size_t(kMaxPatternPriorities); s = ini.FindNextSection("PatternPriority"))
+    for (const char* s = ini.FindSection("PatternPriority"); s && m_entries.size() < size_t(kMaxPatternPriorities);
+         s = ini.FindNextSection("PatternPriority"))
     {
         SPatternPriority e{};
         e.macroMap = -1;

@@ -178,8 +178,8 @@ void CRandomGroupTables::Load()
         {
             // Category names: exactly one section.
             if (ini.CountSections("rndGfxLandscapeCategoryNames") != 1)
-                Grundbau::GB_Warning("There must be exactly one [%s] group!\n%s",
-                                     "rndGfxLandscapeCategoryNames", ini.GetPath());
+                Grundbau::GB_Warning("There must be exactly one [%s] group!\n%s", "rndGfxLandscapeCategoryNames",
+                                     ini.GetPath());
             else
             {
                 s_categories.assign(kMainCategories, SLandscapeCategory{});
@@ -199,8 +199,7 @@ void CRandomGroupTables::Load()
                 }
                 // The categories: one section per main category.
                 if (ini.CountSections("rndGfxLandscapeCategory") != kMainCategories)
-                    Grundbau::GB_Warning("Wrong number of [%s] groups!\n%s", "rndGfxLandscapeCategory",
-                                         ini.GetPath());
+                    Grundbau::GB_Warning("Wrong number of [%s] groups!\n%s", "rndGfxLandscapeCategory", ini.GetPath());
                 else
                     for (const char* s = ini.FindSection("rndGfxLandscapeCategory"); s;
                          s = ini.FindNextSection("rndGfxLandscapeCategory"))
@@ -211,8 +210,7 @@ void CRandomGroupTables::Load()
                             if (GB_EqualNoCase(ini.GetName(), "categoryMain"))
                             {
                                 const int main = ini.ReadInt();
-                                selected = main >= 0 && main < kMainCategories ? &s_categories[size_t(main)]
-                                                                               : nullptr;
+                                selected = main >= 0 && main < kMainCategories ? &s_categories[size_t(main)] : nullptr;
                             }
                             else if (GB_EqualNoCase(ini.GetName(), "categorySub") && selected)
                             {
@@ -242,14 +240,12 @@ const char* CRandomGroupTables::GetSubCategoryName(int sub)
 
 const SRandomLandscapeGroup* CRandomGroupTables::GetLandscapeGroup(int index)
 {
-    return index >= 0 && size_t(index) < s_landscapeGroups.size() ? &s_landscapeGroups[size_t(index)]
-                                                                  : nullptr;
+    return index >= 0 && size_t(index) < s_landscapeGroups.size() ? &s_landscapeGroups[size_t(index)] : nullptr;
 }
 
 const SRandomPatternGroup* CRandomGroupTables::GetPatternEditGroup(int index)
 {
-    return index >= 0 && size_t(index) < s_patternEditGroups.size() ? &s_patternEditGroups[size_t(index)]
-                                                                    : nullptr;
+    return index >= 0 && size_t(index) < s_patternEditGroups.size() ? &s_patternEditGroups[size_t(index)] : nullptr;
 }
 
 int CRandomGroupTables::FindLandscapeGroup(const char* name)

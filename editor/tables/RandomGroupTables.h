@@ -62,10 +62,7 @@ public:
     // Empty until the category names are read.
     static const char* GetSubCategoryName(int sub);
     static const std::vector<SRandomLandscapeGroup>& GetLandscapeGroups() { return s_landscapeGroups; }
-    static const std::vector<SRandomLandscapeGroup>& GetLandscapeEditGroups()
-    {
-        return s_landscapeEditGroups;
-    }
+    static const std::vector<SRandomLandscapeGroup>& GetLandscapeEditGroups() { return s_landscapeEditGroups; }
     static const std::vector<SRandomPatternGroup>& GetPatternGroups() { return s_patternGroups; }
     static const std::vector<SRandomPatternGroup>& GetPatternEditGroups() { return s_patternEditGroups; }
 

@@ -14,16 +14,15 @@ namespace NJ7Editor
 
 constexpr const char* kLandscapeGroupsFile = "data\\edit\\randomGroups\\random_groups_landscapes.ini";
 constexpr const char* kPatternGroupsFile = "data\\edit\\randomGroups\\random_groups_patterns.ini";
-constexpr const char* kLandscapeEditGroupsFile =
-    "data\\edit\\randomGroups\\random_groups_landscapes_edit_external.ini";
-constexpr const char* kPatternEditGroupsFile =
-    "data\\edit\\randomGroups\\random_groups_patterns_edit_external.ini";
+constexpr const char* kLandscapeEditGroupsFile = "data\\edit\\randomGroups\\random_groups_landscapes_edit_external.ini";
+constexpr const char* kPatternEditGroupsFile = "data\\edit\\randomGroups\\random_groups_patterns_edit_external.ini";
 constexpr const char* kPatternPrioritiesFile = "Data\\Edit\\MapGeneration\\PatternPrioritys.ini";
 constexpr const char* kLandscapeElementsFile = "Data\\Edit\\MapGeneration\\LandscapeElements.ini";
 constexpr const char* kTransitionLandscapesFile = "Data\\Edit\\MapGeneration\\TransitionLandscapes.ini";
 
 // Copies at most N - 1 characters and a terminator; a null text gives an empty field.
-template <size_t N> void CopyTableName(char (&field)[N], const char* text, size_t keep = N - 1)
+template <size_t N>
+void CopyTableName(char (&field)[N], const char* text, size_t keep = N - 1)
 {
     std::memset(field, 0, N);
     if (text)

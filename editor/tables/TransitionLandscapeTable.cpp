@@ -17,8 +17,7 @@ void CTransitionLandscapeTable::Load(const CLandscapeElementTable& elements, con
     if (!ini.IsLoaded())
         return;
     m_records.reserve(size_t(ini.CountSections("TransLandscapeData")));
-    for (const char* s = ini.FindSection("TransLandscapeData"); s;
-         s = ini.FindNextSection("TransLandscapeData"))
+    for (const char* s = ini.FindSection("TransLandscapeData"); s; s = ini.FindNextSection("TransLandscapeData"))
     {
         STransitionLandscape r{};
         while (ini.NextKey())
@@ -32,8 +31,7 @@ void CTransitionLandscapeTable::Load(const CLandscapeElementTable& elements, con
             {
                 for (const std::string& name : ReadStringList(ini))
                     if (r.patternGroupCount < 3)
-                        r.patternGroups[r.patternGroupCount++] =
-                            GetEditorGraphics().FindPatternEditGroup(name.c_str());
+                        r.patternGroups[r.patternGroupCount++] = GetEditorGraphics().FindPatternEditGroup(name.c_str());
             }
             else if (GB_EqualNoCase(key, "landscapegroup"))
             {

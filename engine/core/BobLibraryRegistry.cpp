@@ -27,15 +27,19 @@ CBobLibraryRegistry::~CBobLibraryRegistry()
 
 Grundbau::CBobManager* CBobLibraryRegistry::FindOrLoad(const char* path)
 {
-    if (!path || !*path) return nullptr;
+    if (!path || !*path)
+        return nullptr;
     // Entries keep 79 characters, so a longer path is compared by what was kept of it.
     char kept[80];
     CopyName(kept, sizeof kept, 79, path);
     for (const SBobLibraryEntry& entry : m_entries)
-        if (Grundbau::GB_EqualNoCase(entry.path, kept)) return entry.library;
-    if (!Grundbau::GB_File_Exists(path)) return nullptr;
+        if (Grundbau::GB_EqualNoCase(entry.path, kept))
+            return entry.library;
+    if (!Grundbau::GB_File_Exists(path))
+        return nullptr;
     Grundbau::CStorable* object = Grundbau::GB_Storable_LoadObjectFromFile(path);
-    if (!object) return nullptr;
+    if (!object)
+        return nullptr;
     // A stored object of another class in a .bmd file is refused, never used as a library.
     if (object->Storable_GetClassId() != Grundbau::GB_CLASS_BOBMANAGER)
     {
@@ -52,9 +56,11 @@ Grundbau::CBobManager* CBobLibraryRegistry::FindOrLoad(const char* path)
 
 const SBobLibraryEntry* CBobLibraryRegistry::FindEntryOfLibrary(const Grundbau::CBobManager* library) const
 {
-    if (!library) return nullptr;
+    if (!library)
+        return nullptr;
     for (const SBobLibraryEntry& entry : m_entries)
-        if (entry.library == library) return &entry;
+        if (entry.library == library)
+            return &entry;
     return nullptr;
 }
 

@@ -52,11 +52,14 @@ private:
 };
 
 // The index of the first record whose name equals the given one ignoring case; -1 when none.
-template <class T> int FindRecordByName(const std::vector<T>& records, const char* name)
+template <class T>
+int FindRecordByName(const std::vector<T>& records, const char* name)
 {
-    if (!name) return -1;
+    if (!name)
+        return -1;
     for (size_t i = 0; i < records.size(); ++i)
-        if (Grundbau::GB_EqualNoCase(records[i].name, name)) return int(i);
+        if (Grundbau::GB_EqualNoCase(records[i].name, name))
+            return int(i);
     return -1;
 }
 

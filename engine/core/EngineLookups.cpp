@@ -27,10 +27,7 @@ const SGfxLandscape* GetLandscapeGfxRecord(int landscape)
     return landscapes ? landscapes->GetLandscape(landscape) : nullptr;
 }
 
-int LookupLandscapeGfx(const char* name)
-{
-    return FindLandscapeIndex(name);
-}
+int LookupLandscapeGfx(const char* name) { return FindLandscapeIndex(name); }
 
 int GetWallLandscapeGfx()
 {
@@ -41,7 +38,8 @@ int GetWallLandscapeGfx()
 int GetGateLandscapeGfx(int kind, bool closed)
 {
     const CLandscapeGraphics* landscapes = CLandscapeGraphics::GetInstance();
-    if (!landscapes) return -1;
+    if (!landscapes)
+        return -1;
     int k = kind % 3;
     return landscapes->GetGate(k < 0 ? k + 3 : k, !closed);
 }
@@ -64,10 +62,7 @@ const SGfxHouse* GetHouseGfxRecord(int index)
     return houses ? houses->GetHouse(index) : nullptr;
 }
 
-int LookupPalette256(const char* name)
-{
-    return FindPaletteIndex(name);
-}
+int LookupPalette256(const char* name) { return FindPaletteIndex(name); }
 
 Grundbau::CPalette* GetPalette256(int index)
 {
@@ -87,9 +82,6 @@ const char* GetRandomHumanName(int tribe, bool female)
     return humans ? humans->GetRandomName(tribe, female) : "<noname>";
 }
 
-CWeatherMap* GetWeatherMap()
-{
-    return CWeatherMap::GetInstance();
-}
+CWeatherMap* GetWeatherMap() { return CWeatherMap::GetInstance(); }
 
 } // namespace NJ7Engine

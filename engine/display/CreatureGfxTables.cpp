@@ -18,10 +18,12 @@ void CKeptChunkTable::Save(NJ7Logic::CChunkStream& stream) const
 void CKeptChunkTable::Load(NJ7Logic::CChunkStream& stream)
 {
     const int64_t end = stream.GetPayloadEnd();
-    if (end < 0) return;
+    if (end < 0)
+        return;
     const int length = int(end - stream.GetPosition());
     m_payload.resize(size_t(length > 0 ? length : 0));
-    if (length > 0) stream.ReadBytes(m_payload.data(), length);
+    if (length > 0)
+        stream.ReadBytes(m_payload.data(), length);
     m_version = stream.GetVersion();
     m_kept = !stream.IsDamaged();
     stream.SeekTo(int(end));

@@ -10,10 +10,10 @@ namespace NJ7Engine
 {
 
 CHouseGfxTable::CHouseGfxTable(int capacity)
-    : m_capacity(capacity > 0 ? capacity : 0),
-      m_records(new (std::nothrow) SHouseDisplayState[size_t(m_capacity)]())
+    : m_capacity(capacity > 0 ? capacity : 0), m_records(new (std::nothrow) SHouseDisplayState[size_t(m_capacity)]())
 {
-    if (!m_records) m_capacity = 0;
+    if (!m_records)
+        m_capacity = 0;
 }
 
 SHouseDisplayState* CHouseGfxTable::GetRecord(int index)
@@ -55,9 +55,11 @@ void CHouseGfxTable::Load(NJ7Logic::CChunkStream& stream)
     if (const NJ7Logic::CHouseList* houses = NJ7Logic::CHouseList::GetInstance())
         for (int i = houses->GetLowestUsed(); i >= 0 && i <= houses->GetHighestUsed(); ++i)
         {
-            if (!houses->IsInUse(i)) continue;
+            if (!houses->IsInUse(i))
+                continue;
             // Never past the chunk: a short chunk leaves the remaining records zero.
-            if (stream.GetPosition() + kSavedBytes > end) break;
+            if (stream.GetPosition() + kSavedBytes > end)
+                break;
             if (i < m_capacity)
                 stream.ReadBytes(&m_records[size_t(i)], kSavedBytes);
             else
@@ -68,9 +70,12 @@ void CHouseGfxTable::Load(NJ7Logic::CChunkStream& stream)
 
 int WantedBurningSpots(int firePoints, int maxHitPoints, int hitPoints)
 {
-    if (firePoints <= 0 || maxHitPoints <= 0) return 0;
-    if (hitPoints < 0) hitPoints = 0;
-    if (hitPoints >= maxHitPoints) return 0;
+    if (firePoints <= 0 || maxHitPoints <= 0)
+        return 0;
+    if (hitPoints < 0)
+        hitPoints = 0;
+    if (hitPoints >= maxHitPoints)
+        return 0;
     unsigned wanted = unsigned(firePoints) * unsigned(maxHitPoints - hitPoints) / unsigned(maxHitPoints);
     return wanted == 0 ? 1 : int(wanted);
 }

@@ -38,21 +38,14 @@ const Grundbau::TagTableEntry kAnimationTags[] = {
 };
 
 const Grundbau::TagTableEntry kWalkTags[] = {
-    {"logictribe", GB_Tag("lotr")},
-    {"logicjob", GB_Tag("lojo")},
-    {"logicgoodtype", GB_Tag("logo")},
-    {"logicwalkspeed", GB_Tag("lows")},
-    {"gfxbobseqbody", GB_Tag("gfxb")},
-    {"gfxbobseqhead", GB_Tag("gfxh")},
-    {"gfxwalkframelist", GB_Tag("gfxf")},
-    {"gfxturnframelist", GB_Tag("gfxt")},
-    {nullptr, 0},
+    {"logictribe", GB_Tag("lotr")},       {"logicjob", GB_Tag("lojo")},         {"logicgoodtype", GB_Tag("logo")},
+    {"logicwalkspeed", GB_Tag("lows")},   {"gfxbobseqbody", GB_Tag("gfxb")},    {"gfxbobseqhead", GB_Tag("gfxh")},
+    {"gfxwalkframelist", GB_Tag("gfxf")}, {"gfxturnframelist", GB_Tag("gfxt")}, {nullptr, 0},
 };
 
 const Grundbau::TagTableEntry kJobGraphicsTags[] = {
-    {"logictribe", GB_Tag("lotr")},     {"logicjob", GB_Tag("lojo")},
-    {"logicvehicle", GB_Tag("love")},   {"gfxbobmanagerbody", GB_Tag("gfbb")},
-    {"gfxpalettebody", GB_Tag("gfpb")}, {nullptr, 0},
+    {"logictribe", GB_Tag("lotr")},        {"logicjob", GB_Tag("lojo")},       {"logicvehicle", GB_Tag("love")},
+    {"gfxbobmanagerbody", GB_Tag("gfbb")}, {"gfxpalettebody", GB_Tag("gfpb")}, {nullptr, 0},
 };
 
 constexpr int kMaxAnimFrames = 500;
@@ -68,7 +61,8 @@ struct SBobSequence
 int FindSequence(const std::vector<SBobSequence>& sequences, const char* name)
 {
     for (const SBobSequence& sequence : sequences)
-        if (Grundbau::GB_EqualNoCase(sequence.name.c_str(), name)) return sequence.number;
+        if (Grundbau::GB_EqualNoCase(sequence.name.c_str(), name))
+            return sequence.number;
     return -1;
 }
 
@@ -78,10 +72,7 @@ void AppendFrames(CEngineIni& ini, std::vector<int>& frames, int limit)
         frames.push_back(ini.ReadInt());
 }
 
-bool InTables(int tribe, int job)
-{
-    return tribe >= 0 && tribe < kAnimTribes && job >= 0 && job < kAnimJobs;
-}
+bool InTables(int tribe, int job) { return tribe >= 0 && tribe < kAnimTribes && job >= 0 && job < kAnimJobs; }
 
 void ReadStep(CEngineIni& ini, SAnimAtomic& atomic, int kind, int values)
 {
@@ -91,7 +82,8 @@ void ReadStep(CEngineIni& ini, SAnimAtomic& atomic, int kind, int values)
         step.values[i] = ini.ReadInt();
     step.start = ini.ReadInt();
     step.end = ini.ReadInt();
-    if (atomic.mode == 2 && int(atomic.steps.size()) < kMaxSteps) atomic.steps.push_back(step);
+    if (atomic.mode == 2 && int(atomic.steps.size()) < kMaxSteps)
+        atomic.steps.push_back(step);
 }
 } // namespace
 
@@ -107,7 +99,8 @@ CAnimationGraphics::~CAnimationGraphics() = default;
 void CAnimationGraphics::l_ReadAnimations()
 {
     CEngineIni ini(kAnimationFile);
-    if (!ini.IsLoaded()) return;
+    if (!ini.IsLoaded())
+        return;
     // The sequence names live only while the file is read.
     std::vector<SBobSequence> sequences;
     for (bool more = ini.FirstSection("bobseq"); more; more = ini.NextSection("bobseq"))
@@ -130,7 +123,8 @@ void CAnimationGraphics::l_ReadAnimations()
             case GB_Tag("lotr"):
             {
                 int tribe = ini.ReadInt();
-                if (atomic->tribe == 0) atomic->tribe = tribe;
+                if (atomic->tribe == 0)
+                    atomic->tribe = tribe;
                 break;
             }
             case GB_Tag("lojo"):
@@ -139,7 +133,8 @@ void CAnimationGraphics::l_ReadAnimations()
             case GB_Tag("loat"):
             {
                 int action = ini.ReadInt();
-                if (atomic->tribe != 0 && atomic->job != 0) atomic->atomicAction = action;
+                if (atomic->tribe != 0 && atomic->job != 0)
+                    atomic->atomicAction = action;
                 break;
             }
             case GB_Tag("lois"):
@@ -154,18 +149,22 @@ void CAnimationGraphics::l_ReadAnimations()
                 }
                 break;
             case GB_Tag("gfxb"):
-                if (plain) atomic->bodySequence = FindSequence(sequences, ini.ReadString());
+                if (plain)
+                    atomic->bodySequence = FindSequence(sequences, ini.ReadString());
                 break;
             case GB_Tag("gfxh"):
-                if (plain) atomic->headSequence = FindSequence(sequences, ini.ReadString());
+                if (plain)
+                    atomic->headSequence = FindSequence(sequences, ini.ReadString());
                 break;
             case GB_Tag("gfxf"):
-                if (plain && !anyDirection) AppendFrames(ini, atomic->frames, kMaxAnimFrames);
+                if (plain && !anyDirection)
+                    AppendFrames(ini, atomic->frames, kMaxAnimFrames);
                 break;
             case GB_Tag("gfxd"):
             {
                 unsigned direction = unsigned(ini.ReadInt());
-                if (!plain || !atomic->frames.empty() || direction >= unsigned(kAnimDirections)) break;
+                if (!plain || !atomic->frames.empty() || direction >= unsigned(kAnimDirections))
+                    break;
                 anyDirection = true;
                 AppendFrames(ini, atomic->directionFrames[direction], kMaxAnimFrames);
                 break;
@@ -182,7 +181,8 @@ void CAnimationGraphics::l_ReadAnimations()
             case GB_Tag("gfhl"):
             {
                 int landscape = FindLandscapeIndex(ini.ReadString());
-                if (landscape < 0) break;
+                if (landscape < 0)
+                    break;
                 SInHouseStep step;
                 step.kind = 4;
                 step.values[0] = landscape;
@@ -190,7 +190,8 @@ void CAnimationGraphics::l_ReadAnimations()
                 step.values[2] = ini.ReadInt();
                 step.start = ini.ReadInt();
                 step.end = ini.ReadInt();
-                if (atomic->mode == 2 && int(atomic->steps.size()) < kMaxSteps) atomic->steps.push_back(step);
+                if (atomic->mode == 2 && int(atomic->steps.size()) < kMaxSteps)
+                    atomic->steps.push_back(step);
                 break;
             }
             default:
@@ -238,9 +239,9 @@ void CAnimationGraphics::l_ReadAnimations()
             case GB_Tag("gfxt"):
             {
                 unsigned direction = unsigned(ini.ReadInt());
-                if (direction >= unsigned(kAnimDirections)) break;
-                auto& frames =
-                    tag == GB_Tag("gfxt") ? walk->turnFrames[direction] : walk->walkFrames[direction];
+                if (direction >= unsigned(kAnimDirections))
+                    break;
+                auto& frames = tag == GB_Tag("gfxt") ? walk->turnFrames[direction] : walk->walkFrames[direction];
                 AppendFrames(ini, frames, kMaxWalkFrames);
                 break;
             }
@@ -252,9 +253,9 @@ void CAnimationGraphics::l_ReadAnimations()
         {
             auto& list = m_walkTable[walk->tribe][walk->job];
             auto at = list.begin();
-            while (at != list.end() && ((*at)->goodType < walk->goodType ||
-                                        ((*at)->goodType == walk->goodType &&
-                                         unsigned((*at)->walkSpeed) <= unsigned(walk->walkSpeed))))
+            while (at != list.end() &&
+                   ((*at)->goodType < walk->goodType ||
+                    ((*at)->goodType == walk->goodType && unsigned((*at)->walkSpeed) <= unsigned(walk->walkSpeed))))
                 ++at;
             list.insert(at, walk.get());
         }
@@ -265,7 +266,8 @@ void CAnimationGraphics::l_ReadAnimations()
 void CAnimationGraphics::l_ReadJobGraphics(const char* path, bool vehicles, std::vector<SJobGraphics>& out)
 {
     CEngineIni ini(path);
-    if (!ini.IsLoaded()) return;
+    if (!ini.IsLoaded())
+        return;
     for (bool more = ini.FirstSection("jobgraphics"); more; more = ini.NextSection("jobgraphics"))
     {
         SJobGraphics record;
@@ -277,10 +279,12 @@ void CAnimationGraphics::l_ReadJobGraphics(const char* path, bool vehicles, std:
                 record.tribe = ini.ReadInt();
                 break;
             case GB_Tag("lojo"):
-                if (!vehicles) record.job = ini.ReadInt();
+                if (!vehicles)
+                    record.job = ini.ReadInt();
                 break;
             case GB_Tag("love"):
-                if (vehicles) record.job = ini.ReadInt();
+                if (vehicles)
+                    record.job = ini.ReadInt();
                 break;
             case GB_Tag("gfbb"):
                 record.bodyLibrary = LoadBobLibrary(ini.ReadString());
@@ -308,45 +312,52 @@ const SAnimAtomic* CAnimationGraphics::FindAnimAtomic(int tribe, int job, int at
                 return atomic.get();
         return nullptr;
     }
-    if (!InTables(tribe, job)) return nullptr;
+    if (!InTables(tribe, job))
+        return nullptr;
     const auto& list = m_animTable[tribe][job];
     size_t first = 0;
     while (first < list.size() && list[first]->atomicAction != atomicAction)
         ++first;
-    if (first == list.size()) return nullptr;
+    if (first == list.size())
+        return nullptr;
     size_t count = 1;
-    while (first + count < list.size() && list[first + count]->atomicAction == atomicAction &&
-           count < size_t(kMaxPick))
+    while (first + count < list.size() && list[first + count]->atomicAction == atomicAction && count < size_t(kMaxPick))
         ++count;
-    if (count == 1) return list[first];
+    if (count == 1)
+        return list[first];
     // Its own generator, so that the picks repeat from run to run and leave the game's alone.
-    if (!m_pick) m_pick = std::make_unique<Grundbau::CRandom>(kPickSeed);
+    if (!m_pick)
+        m_pick = std::make_unique<Grundbau::CRandom>(kPickSeed);
     return list[first + m_pick->Next() % count];
 }
 
 const SWalkAtomic* CAnimationGraphics::FindWalkAtomic(int tribe, int job, int goodType, int walkSpeed) const
 {
-    if (!InTables(tribe, job)) return nullptr;
+    if (!InTables(tribe, job))
+        return nullptr;
     const auto& list = m_walkTable[tribe][job];
     size_t i = 0;
     while (i < list.size() && list[i]->goodType != goodType)
         ++i;
     for (; i < list.size() && list[i]->goodType == goodType; ++i)
-        if (unsigned(list[i]->walkSpeed) >= unsigned(walkSpeed)) return list[i];
+        if (unsigned(list[i]->walkSpeed) >= unsigned(walkSpeed))
+            return list[i];
     return nullptr;
 }
 
 const SJobGraphics* CAnimationGraphics::FindAnimalJobGraphics(int tribe, int job) const
 {
     for (const SJobGraphics& record : m_animalJobs)
-        if (record.tribe == tribe && record.job == job) return &record;
+        if (record.tribe == tribe && record.job == job)
+            return &record;
     return nullptr;
 }
 
 const SJobGraphics* CAnimationGraphics::FindVehicleJobGraphics(int tribe, int vehicleType) const
 {
     for (const SJobGraphics& record : m_vehicleJobs)
-        if (record.tribe == tribe && record.job == vehicleType) return &record;
+        if (record.tribe == tribe && record.job == vehicleType)
+            return &record;
     return nullptr;
 }
 

@@ -69,8 +69,7 @@ struct SJobGraphics
 class CAnimationGraphics : public NJ7Logic::TSingletonManager<CAnimationGraphics>
 {
 public:
-    static constexpr const char* kAnimationFile =
-        "data\\engine2d\\inis\\mapmoveableanimations\\animations.ini";
+    static constexpr const char* kAnimationFile = "data\\engine2d\\inis\\mapmoveableanimations\\animations.ini";
     static constexpr const char* kAnimalFile = "data\\engine2d\\inis\\animals\\jobgraphics.ini";
     static constexpr const char* kVehicleFile = "data\\engine2d\\inis\\vehicles\\jobgraphics.ini";
     static constexpr uint32_t kPickSeed = 0x5EED1;

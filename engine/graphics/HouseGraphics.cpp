@@ -67,12 +67,14 @@ void ReadSpan(CEngineIni& ini, TSpans& spans)
     span.dx = int16_t(ini.ReadInt());
     span.dy = int16_t(ini.ReadInt());
     span.length = ini.ReadInt();
-    if (int(spans.size()) < kMaxSpans) spans.push_back(span);
+    if (int(spans.size()) < kMaxSpans)
+        spans.push_back(span);
 }
 
 NJ7Logic::CMapArea* MakeArea(const TSpans& spans)
 {
-    if (spans.empty()) return nullptr;
+    if (spans.empty())
+        return nullptr;
     auto* area = new NJ7Logic::CMapArea(int(spans.size()));
     for (size_t i = 0; i < spans.size(); ++i)
         area->Span(int(i)) = spans[i];
@@ -120,7 +122,8 @@ void ReadHouse(CEngineIni& ini, SGfxHouse& record)
         {
             int size = ini.ReadInt();
             int type = ini.ReadInt();
-            if (sizeOk(size)) logic.logicTypes[size] = type;
+            if (sizeOk(size))
+                logic.logicTypes[size] = type;
             break;
         }
         case GB_Tag("lott"):
@@ -134,14 +137,14 @@ void ReadHouse(CEngineIni& ini, SGfxHouse& record)
         {
             int size = ini.ReadInt();
             if (sizeOk(size))
-                ReadSpan(ini,
-                         tag == GB_Tag("lowb") ? scratch.walkBlock[size] : scratch.constructionWork[size]);
+                ReadSpan(ini, tag == GB_Tag("lowb") ? scratch.walkBlock[size] : scratch.constructionWork[size]);
             break;
         }
         case GB_Tag("locg"):
         {
             int size = ini.ReadInt();
-            if (!sizeOk(size)) break;
+            if (!sizeOk(size))
+                break;
             auto& goods = logic.constructionGoods[size];
             while (ini.HasNumber() && goods.count < NJ7Logic::kHouseGfxConstructionGoods)
                 goods.goods[goods.count++] = ini.ReadInt();
@@ -151,14 +154,16 @@ void ReadHouse(CEngineIni& ini, SGfxHouse& record)
         {
             int size = ini.ReadInt();
             SHousePoint point = ReadPoint(ini);
-            if (sizeOk(size)) logic.doorPoints[size] = NJ7Logic::CMapPos(point.x, point.y);
+            if (sizeOk(size))
+                logic.doorPoints[size] = NJ7Logic::CMapPos(point.x, point.y);
             break;
         }
         case GB_Tag("lhit"):
         {
             int size = ini.ReadInt();
             int hits = ini.ReadInt();
-            if (sizeOk(size)) logic.hitPoints[size] = hits;
+            if (sizeOk(size))
+                logic.hitPoints[size] = hits;
             break;
         }
         case GB_Tag("asda"):
@@ -166,7 +171,8 @@ void ReadHouse(CEngineIni& ini, SGfxHouse& record)
             SHousePoint point = ReadPoint(ini);
             int value = ini.ReadInt();
             // The record holds three slots; a fourth line is refused.
-            if (logic.arrowSlotCount >= NJ7Logic::kHouseGfxArrowSlots) break;
+            if (logic.arrowSlotCount >= NJ7Logic::kHouseGfxArrowSlots)
+                break;
             logic.arrowSlots[logic.arrowSlotCount++] = {int16_t(point.x), int16_t(point.y), value};
             break;
         }
@@ -178,14 +184,16 @@ void ReadHouse(CEngineIni& ini, SGfxHouse& record)
         {
             int size = ini.ReadInt();
             int bob = ini.ReadInt();
-            if (sizeOk(size)) record.bodyBobs[size] = bob;
+            if (sizeOk(size))
+                record.bodyBobs[size] = bob;
             break;
         }
         case GB_Tag("gfxp"):
             while (ini.HasString() && record.paletteCount < SGfxHouse::kMaxPalettes)
             {
                 int palette = FindPaletteIndex(ini.ReadString());
-                if (palette < 0) break;
+                if (palette < 0)
+                    break;
                 record.palettes[record.paletteCount++] = palette;
             }
             break;
@@ -210,7 +218,8 @@ void ReadHouse(CEngineIni& ini, SGfxHouse& record)
             int size = ini.ReadInt();
             int flag = ini.ReadInt();
             int bob = ini.ReadInt();
-            if (!sizeOk(size)) break;
+            if (!sizeOk(size))
+                break;
             (flag ? record.doors[size].personBob : record.doors[size].otherBob) = bob;
             record.doors[size].defined = true;
             break;
@@ -218,7 +227,8 @@ void ReadHouse(CEngineIni& ini, SGfxHouse& record)
         case GB_Tag("gfxo"):
         {
             int size = ini.ReadInt();
-            if (!sizeOk(size) || overlays >= record.overlays.size()) break;
+            if (!sizeOk(size) || overlays >= record.overlays.size())
+                break;
             SHouseOverlay& overlay = record.overlays[overlays++];
             overlay.size = size;
             overlay.effectSlot = ini.ReadInt();
@@ -235,9 +245,11 @@ void ReadHouse(CEngineIni& ini, SGfxHouse& record)
             int size = ini.ReadInt();
             unsigned slot = unsigned(ini.ReadInt());
             SHousePoint offset = ReadPoint(ini);
-            if (!sizeOk(size) || slot >= unsigned(SGfxHouse::kOverlayLandscapeSlots)) break;
+            if (!sizeOk(size) || slot >= unsigned(SGfxHouse::kOverlayLandscapeSlots))
+                break;
             SHouseOverlayLandscape& entry = record.overlayLandscapes[size][slot];
-            if (entry.used) break;
+            if (entry.used)
+                break;
             entry.used = true;
             entry.x = offset.x;
             entry.y = offset.y;
@@ -249,7 +261,8 @@ void ReadHouse(CEngineIni& ini, SGfxHouse& record)
         {
             int size = ini.ReadInt();
             SHousePoint point = ReadPoint(ini);
-            if (!sizeOk(size)) break;
+            if (!sizeOk(size))
+                break;
             SHousePoints& points = record.points[size];
             if (tag == GB_Tag("gxfl"))
             {
@@ -270,8 +283,7 @@ void ReadHouse(CEngineIni& ini, SGfxHouse& record)
             int size = ini.ReadInt();
             SHousePoint point = ReadPoint(ini);
             if (sizeOk(size))
-                (tag == GB_Tag("gxfi") ? record.points[size].fire : record.points[size].holyFire)
-                    .push_back(point);
+                (tag == GB_Tag("gxfi") ? record.points[size].fire : record.points[size].holyFire).push_back(point);
             break;
         }
         case GB_Tag("gxsm"):
@@ -331,14 +343,16 @@ SGfxHouse::SGfxHouse(SGfxHouse&& other) noexcept
 
 int SGfxHouse::GetPaletteForSerial(int serial) const
 {
-    if (paletteCount <= 0) return -1;
+    if (paletteCount <= 0)
+        return -1;
     return palettes[unsigned(serial) % unsigned(paletteCount)];
 }
 
 CHouseGraphics::CHouseGraphics()
 {
     CEngineIni ini(kFile);
-    if (!ini.IsLoaded()) return;
+    if (!ini.IsLoaded())
+        return;
     m_houses.resize(size_t(ini.CountSections("GfxHouse")));
     size_t index = 0;
     for (bool more = ini.FirstSection("GfxHouse"); more && index < m_houses.size();
@@ -348,10 +362,7 @@ CHouseGraphics::CHouseGraphics()
 
 CHouseGraphics::~CHouseGraphics() = default;
 
-int CHouseGraphics::FindByName(const char* name) const
-{
-    return FindRecordByName(m_houses, name);
-}
+int CHouseGraphics::FindByName(const char* name) const { return FindRecordByName(m_houses, name); }
 
 int CHouseGraphics::FindForTribe(int tribeType, int houseType, int* size) const
 {
@@ -363,11 +374,13 @@ int CHouseGraphics::FindNextForTribe(int index, int tribeType, int houseType, in
     for (int i = index < -1 ? 0 : index + 1; i < GetCount(); ++i)
     {
         const NJ7Logic::SGfxHouseLogic& logic = m_houses[size_t(i)].logic;
-        if (logic.tribeType != tribeType) continue;
+        if (logic.tribeType != tribeType)
+            continue;
         for (int s = 0; s < logic.sizeCount; ++s)
             if (logic.logicTypes[s] == houseType)
             {
-                if (size) *size = s;
+                if (size)
+                    *size = s;
                 return i;
             }
     }
@@ -381,17 +394,19 @@ const SGfxHouse* CHouseGraphics::GetHouse(int index) const
 
 int HouseOverlayBob(const SHouseOverlay& overlay, unsigned tick)
 {
-    if (overlay.frameCount <= 0) return -1;
+    if (overlay.frameCount <= 0)
+        return -1;
     const unsigned period = overlay.period < 1 ? 1u : unsigned(overlay.period);
-    const int count =
-        overlay.frameCount > SHouseOverlay::kMaxFrames ? SHouseOverlay::kMaxFrames : overlay.frameCount;
+    const int count = overlay.frameCount > SHouseOverlay::kMaxFrames ? SHouseOverlay::kMaxFrames : overlay.frameCount;
     return overlay.frames[(tick / period) % unsigned(count)];
 }
 
 int ConstructionLayerTime(const SHouseConstructionLayer& layer, int percent)
 {
-    if (layer.to < percent) return 256;
-    if (layer.to <= layer.from) return percent >= layer.from ? 255 : 0;
+    if (layer.to < percent)
+        return 256;
+    if (layer.to <= layer.from)
+        return percent >= layer.from ? 255 : 0;
     long long revealed = (long long)(percent - layer.from) * 100 / (layer.to - layer.from);
     long long time = revealed * 255 / 100;
     return int(time < 0 ? 0 : time > 255 ? 255 : time);
@@ -399,7 +414,8 @@ int ConstructionLayerTime(const SHouseConstructionLayer& layer, int percent)
 
 int RuinTime(int elapsed, int duration)
 {
-    if (duration <= 0) return 255;
+    if (duration <= 0)
+        return 255;
     long long time = (long long)elapsed * 255 / duration;
     return int(time < 0 ? 0 : time > 255 ? 255 : time);
 }
@@ -408,7 +424,8 @@ bool GetHouseGfxParts(int index, int size, SHouseGfxParts& parts)
 {
     CHouseGraphics* houses = CHouseGraphics::GetInstance();
     const SGfxHouse* record = houses ? houses->GetHouse(index) : nullptr;
-    if (!record || size < 0 || size >= kHouseSizes) return false;
+    if (!record || size < 0 || size >= kHouseSizes)
+        return false;
     parts.bodyBob = record->bodyBobs[size];
     parts.bodyLibrary = record->bodyLibrary;
     parts.shadowLibrary = record->shadowLibrary;

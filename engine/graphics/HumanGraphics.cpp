@@ -52,19 +52,23 @@ constexpr int kBlockColours = 16;
 // A parent job outside the table ends the chain; so does a chain that runs in a circle.
 int ParentJob(int job)
 {
-    if (!NJ7Logic::g_pJobTypes || job <= 0 || job >= NJ7Logic::kJobTypeCount) return 0;
+    if (!NJ7Logic::g_pJobTypes || job <= 0 || job >= NJ7Logic::kJobTypeCount)
+        return 0;
     int parent = NJ7Logic::g_pJobTypes[job].baseJob;
     return parent > 0 && parent < NJ7Logic::kJobTypeCount ? parent : 0;
 }
 
-template <class T> const T* FindInJobChain(const std::vector<T>& records, int tribe, int job)
+template <class T>
+const T* FindInJobChain(const std::vector<T>& records, int tribe, int job)
 {
     for (int step = 0; step < NJ7Logic::kJobTypeCount && job > 0; ++step, job = ParentJob(job))
         for (const T& record : records)
-            if (record.tribe == tribe && record.job == job) return &record;
+            if (record.tribe == tribe && record.job == job)
+                return &record;
     if (job == 0)
         for (const T& record : records)
-            if (record.tribe == tribe && record.job == 0) return &record;
+            if (record.tribe == tribe && record.job == 0)
+                return &record;
     return nullptr;
 }
 
@@ -74,7 +78,8 @@ void ReadBodyVariant(CEngineIni& ini, int& count, SBodyVariant (&out)[SJobBaseGr
     variant.key = ini.ReadInt();
     variant.body = LoadBobLibrary(ini.ReadString());
     variant.shadow = LoadBobLibrary(ini.ReadString());
-    if (count < SJobBaseGraphics::kMax) out[count++] = variant;
+    if (count < SJobBaseGraphics::kMax)
+        out[count++] = variant;
 }
 
 void ReadHeadVariant(CEngineIni& ini, int& count, SHeadVariant (&out)[SJobBaseGraphics::kMax])
@@ -82,11 +87,13 @@ void ReadHeadVariant(CEngineIni& ini, int& count, SHeadVariant (&out)[SJobBaseGr
     SHeadVariant variant;
     variant.key = ini.ReadInt();
     variant.head = LoadBobLibrary(ini.ReadString());
-    if (count < SJobBaseGraphics::kMax) out[count++] = variant;
+    if (count < SJobBaseGraphics::kMax)
+        out[count++] = variant;
 }
 
 // The keys both kinds of job graphics share; false for any other.
-template <class TRecord> bool ReadJobKey(CEngineIni& ini, uint32_t tag, TRecord& record)
+template <class TRecord>
+bool ReadJobKey(CEngineIni& ini, uint32_t tag, TRecord& record)
 {
     switch (tag)
     {
@@ -109,7 +116,8 @@ template <class TRecord> bool ReadJobKey(CEngineIni& ini, uint32_t tag, TRecord&
 
 void AppendIndex(int& count, int (&out)[SJobBaseGraphics::kMax], int value)
 {
-    if (count < SJobBaseGraphics::kMax) out[count++] = value;
+    if (count < SJobBaseGraphics::kMax)
+        out[count++] = value;
 }
 } // namespace
 
@@ -131,7 +139,8 @@ CHumanGraphics::~CHumanGraphics() = default;
 void CHumanGraphics::l_ReadRandomPalettes()
 {
     CEngineIni ini(kRandomPaletteFile);
-    if (!ini.IsLoaded()) return;
+    if (!ini.IsLoaded())
+        return;
     const CPaletteGraphics* palettes = CPaletteGraphics::GetInstance();
     for (bool more = ini.FirstSection("randompalette"); more; more = ini.NextSection("randompalette"))
     {
@@ -156,7 +165,8 @@ void CHumanGraphics::l_ReadRandomPalettes()
                 continue;
             if (std::find(record.targets.begin(), record.targets.end(), patch.target) == record.targets.end())
             {
-                if (int(record.targets.size()) >= SRandomPalette::kMaxTargets) continue;
+                if (int(record.targets.size()) >= SRandomPalette::kMaxTargets)
+                    continue;
                 record.targets.push_back(patch.target);
             }
             record.patches.push_back(patch);
@@ -168,13 +178,15 @@ void CHumanGraphics::l_ReadRandomPalettes()
 void CHumanGraphics::l_ReadJobGraphics()
 {
     CEngineIni ini(kJobGraphicsFile);
-    if (!ini.IsLoaded()) return;
+    if (!ini.IsLoaded())
+        return;
     for (bool more = ini.FirstSection("jobbasegraphics"); more; more = ini.NextSection("jobbasegraphics"))
     {
         SJobBaseGraphics record;
         while (uint32_t tag = ini.NextTag(kJobTags))
         {
-            if (ReadJobKey(ini, tag, record)) continue;
+            if (ReadJobKey(ini, tag, record))
+                continue;
             switch (tag)
             {
             case GB_Tag("gfpb"):
@@ -197,7 +209,8 @@ void CHumanGraphics::l_ReadJobGraphics()
         SJobChangeGraphics record;
         while (uint32_t tag = ini.NextTag(kJobTags))
         {
-            if (ReadJobKey(ini, tag, record)) continue;
+            if (ReadJobKey(ini, tag, record))
+                continue;
             switch (tag)
             {
             case GB_Tag("gfpr"):
@@ -214,9 +227,11 @@ void CHumanGraphics::l_ReadJobGraphics()
 void CHumanGraphics::l_ReadNames()
 {
     char path[NJ7Logic::kTextPathSize];
-    if (!NJ7Logic::ResolveLanguageFile(kNamesFile, path, true)) return;
+    if (!NJ7Logic::ResolveLanguageFile(kNamesFile, path, true))
+        return;
     CEngineIni ini(path);
-    if (!ini.IsLoaded()) return;
+    if (!ini.IsLoaded())
+        return;
     for (bool more = ini.FirstSection("names"); more; more = ini.NextSection("names"))
     {
         int tribe = -1;
@@ -229,7 +244,8 @@ void CHumanGraphics::l_ReadNames()
             }
             int sex = ini.ReadInt();
             const char* name = ini.ReadString();
-            if (tribe >= 0 && tribe < kNameTribes) m_names[tribe][sex != 0 ? 1 : 0].push_back(name);
+            if (tribe >= 0 && tribe < kNameTribes)
+                m_names[tribe][sex != 0 ? 1 : 0].push_back(name);
         }
     }
 }
@@ -249,7 +265,8 @@ void CHumanGraphics::l_FillColours()
         const int n = i + 1;
         std::snprintf(name, sizeof name, "player_%2.2d", i);
         record.manPalette = FindRandomPalette(name);
-        if (record.manPalette < 0) continue;
+        if (record.manPalette < 0)
+            continue;
         // The display colour is colour 10 of the 16-colour range that recolours block 10.
         const SRandomPalette& man = m_randomPalettes[size_t(record.manPalette)];
         const SRandomPalettePatch* patch = nullptr;
@@ -259,12 +276,12 @@ void CHumanGraphics::l_FillColours()
                 patch = &p;
                 break;
             }
-        if (!patch) continue;
+        if (!patch)
+            continue;
         if (palettes && patch->palette16 >= 0)
         {
             const SGfxPalette16* range = palettes->GetPalette16(patch->palette16);
-            if (const Grundbau::CPalette* source =
-                    range ? palettes->GetPalette(range->paletteIndex) : nullptr)
+            if (const Grundbau::CPalette* source = range ? palettes->GetPalette(range->paletteIndex) : nullptr)
                 record.colour = (*source)[range->range * kBlockColours + 10];
         }
         std::snprintf(name, sizeof name, "woman_%2.2d", i);
@@ -290,10 +307,7 @@ void CHumanGraphics::l_FillColours()
     }
 }
 
-int CHumanGraphics::FindRandomPalette(const char* name) const
-{
-    return FindRecordByName(m_randomPalettes, name);
-}
+int CHumanGraphics::FindRandomPalette(const char* name) const { return FindRecordByName(m_randomPalettes, name); }
 
 const SRandomPalette* CHumanGraphics::GetRandomPalette(int index) const
 {
@@ -304,14 +318,17 @@ void CHumanGraphics::ApplyRandomPalette(int index, Grundbau::CPalette* body, Gru
                                         bool firstChoice) const
 {
     const SRandomPalette* record = GetRandomPalette(index);
-    if (!record) return;
+    if (!record)
+        return;
     const CPaletteGraphics* palettes = CPaletteGraphics::GetInstance();
     for (int target : record->targets)
     {
         int sum = 0;
         for (const SRandomPalettePatch& patch : record->patches)
-            if (patch.target == target) sum += patch.weight;
-        if (sum <= 0) continue;
+            if (patch.target == target)
+                sum += patch.weight;
+        if (sum <= 0)
+            continue;
         int c = firstChoice ? 0 : int(NJ7Logic::CGame::Random() % unsigned(sum));
         const SRandomPalettePatch* chosen = nullptr;
         int running = 0;
@@ -321,21 +338,25 @@ void CHumanGraphics::ApplyRandomPalette(int index, Grundbau::CPalette* body, Gru
                 chosen = &patch;
                 break;
             }
-        if (!chosen) continue;
+        if (!chosen)
+            continue;
         const Grundbau::CColor* source = nullptr;
         if (chosen->palette16 >= 0)
         {
             const SGfxPalette16* range = palettes ? palettes->GetPalette16(chosen->palette16) : nullptr;
             const Grundbau::CPalette* palette = range ? palettes->GetPalette(range->paletteIndex) : nullptr;
-            if (palette) source = palette->GetColors() + range->range * kBlockColours;
+            if (palette)
+                source = palette->GetColors() + range->range * kBlockColours;
         }
         else if (chosen->block >= 0)
         {
             const Grundbau::CPalette* own = chosen->block < 16 ? body : head;
-            if (own) source = own->GetColors() + (chosen->block % 16) * kBlockColours;
+            if (own)
+                source = own->GetColors() + (chosen->block % 16) * kBlockColours;
         }
         Grundbau::CPalette* destination = target < 16 ? body : head;
-        if (!source || !destination) continue;
+        if (!source || !destination)
+            continue;
         std::memmove(destination->GetColors() + (target % 16) * kBlockColours, source,
                      kBlockColours * sizeof(Grundbau::CColor));
         destination->InvalidateTables();
@@ -353,7 +374,8 @@ const SPlayerColourRecord* CHumanGraphics::l_PlayerRecord(int player) const
 
 Grundbau::CColor CHumanGraphics::GetPlayerColor(int player) const
 {
-    if (player == 20) return Grundbau::CColor(80, 80, 80);
+    if (player == 20)
+        return Grundbau::CColor(80, 80, 80);
     const SPlayerColourRecord* record = l_PlayerRecord(player);
     return record ? record->colour : Grundbau::CColor(255, 0, 255);
 }
@@ -387,9 +409,9 @@ int CHumanGraphics::GetPlayerLandscape(int player, int n) const
 int CHumanGraphics::GetPlayerSoldierFlag(int player, int n) const
 {
     const SPlayerColourRecord* record = l_PlayerRecord(player);
-    if (!record || n <= 0) return -1;
-    return record
-        ->soldierFlags[(n > SPlayerColourRecord::kSoldierFlags ? SPlayerColourRecord::kSoldierFlags : n) - 1];
+    if (!record || n <= 0)
+        return -1;
+    return record->soldierFlags[(n > SPlayerColourRecord::kSoldierFlags ? SPlayerColourRecord::kSoldierFlags : n) - 1];
 }
 
 int CHumanGraphics::GetPlayerRoadMarker(int player) const
@@ -406,7 +428,8 @@ int CHumanGraphics::GetPlayerWallMarker(int player) const
 
 const SJobBaseGraphics* CHumanGraphics::FindJobBaseGraphics(int tribe, int job) const
 {
-    if (const SJobBaseGraphics* record = FindInJobChain(m_jobBase, tribe, job)) return record;
+    if (const SJobBaseGraphics* record = FindInJobChain(m_jobBase, tribe, job))
+        return record;
     return m_jobBase.empty() ? nullptr : &m_jobBase.front();
 }
 
@@ -417,7 +440,8 @@ const SJobChangeGraphics* CHumanGraphics::FindJobChangeGraphics(int tribe, int j
 
 const char* CHumanGraphics::GetRandomName(int tribe, bool female) const
 {
-    if (tribe < 0 || tribe >= kNameTribes || m_names[tribe][female ? 1 : 0].empty()) return "<noname>";
+    if (tribe < 0 || tribe >= kNameTribes || m_names[tribe][female ? 1 : 0].empty())
+        return "<noname>";
     const auto& names = m_names[tribe][female ? 1 : 0];
     return names[NJ7Logic::CGame::Random() % names.size()].c_str();
 }
@@ -431,7 +455,8 @@ CGoodGraphics::CGoodGraphics()
 {
     std::fill(std::begin(m_palettes), std::end(m_palettes), -1);
     CEngineIni ini(kFile);
-    if (!ini.IsLoaded()) return;
+    if (!ini.IsLoaded())
+        return;
     const CHumanGraphics* humans = CHumanGraphics::GetInstance();
     for (bool more = ini.FirstSection("goodgraphics"); more; more = ini.NextSection("goodgraphics"))
     {

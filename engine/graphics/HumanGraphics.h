@@ -100,8 +100,7 @@ public:
     const SRandomPalette* GetRandomPalette(int index) const;
     // Recolours the blocks of the recipe: random picks by weight (the first patch of each block
     // with firstChoice); a missing palette or source is skipped.
-    void ApplyRandomPalette(int index, Grundbau::CPalette* body, Grundbau::CPalette* head,
-                            bool firstChoice) const;
+    void ApplyRandomPalette(int index, Grundbau::CPalette* body, Grundbau::CPalette* head, bool firstChoice) const;
 
     // Grey for player 20, magenta for players absent or beyond.
     Grundbau::CColor GetPlayerColor(int player) const;

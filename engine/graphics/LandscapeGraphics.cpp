@@ -1,11 +1,11 @@
 #include "engine/graphics/LandscapeGraphics.h"
 
 #include "base/core/Bytes.h"
+#include "base/core/SystemClock.h"
 #include "base/raster/BobManager.h"
 #include "engine/core/BobLibraryRegistry.h"
 #include "engine/core/EngineIni.h"
 #include "engine/graphics/PaletteGraphics.h"
-#include "base/core/SystemClock.h"
 #include "logic/Game.h"
 #include "logic/core/GameClock.h"
 #include "logic/map/MapArea.h"
@@ -65,9 +65,11 @@ void ReadSpan(CEngineIni& ini, SScratch& scratch, int kind, bool withValency)
     span.dx = int16_t(ini.ReadInt());
     span.dy = int16_t(ini.ReadInt());
     span.length = ini.ReadInt();
-    if (valency >= unsigned(kMaxValencyEntries)) return;
+    if (valency >= unsigned(kMaxValencyEntries))
+        return;
     auto& list = scratch.spans[kind][valency];
-    if (int(list.size()) < kMaxSpans) list.push_back(span);
+    if (int(list.size()) < kMaxSpans)
+        list.push_back(span);
 }
 
 std::unique_ptr<NJ7Logic::CMapArea> MakeArea(const std::vector<NJ7Logic::CMapArea::SSpan>& spans)
@@ -105,17 +107,20 @@ void FillFixed(const CLandscapeGraphics& manager, int (&table)[CLandscapeGraphic
 
 const NJ7Logic::CMapArea* SGfxLandscape::GetArea(unsigned value, int kind) const
 {
-    if (kind < 0 || kind >= kAreaKinds) return nullptr;
+    if (kind < 0 || kind >= kAreaKinds)
+        return nullptr;
     const auto& list = areas[kind];
     for (size_t i = list.size(); i > 0; --i)
-        if (unsigned(list[i - 1].valency) <= value) return list[i - 1].area.get();
+        if (unsigned(list[i - 1].valency) <= value)
+            return list[i - 1].area.get();
     return nullptr;
 }
 
 const SLandscapeFrameList* SGfxLandscape::FindFrameList(unsigned value) const
 {
     for (size_t i = frameLists.size(); i > 0; --i)
-        if (unsigned(frameLists[i - 1].value) <= value) return &frameLists[i - 1];
+        if (unsigned(frameLists[i - 1].value) <= value)
+            return &frameLists[i - 1];
     return nullptr;
 }
 
@@ -131,13 +136,15 @@ CLandscapeGraphics::CLandscapeGraphics()
 
 CLandscapeGraphics::~CLandscapeGraphics()
 {
-    if (NJ7Logic::GetLandscapeGfxData() == this) NJ7Logic::SetLandscapeGfxData(nullptr);
+    if (NJ7Logic::GetLandscapeGfxData() == this)
+        NJ7Logic::SetLandscapeGfxData(nullptr);
 }
 
 void CLandscapeGraphics::l_Read()
 {
     CEngineIni ini(kFile);
-    if (!ini.IsLoaded()) return;
+    if (!ini.IsLoaded())
+        return;
     m_landscapes.resize(size_t(ini.CountSections("GfxLandscape")));
     std::vector<std::vector<std::pair<int, std::string>>> links(m_landscapes.size());
     size_t index = 0;
@@ -183,12 +190,14 @@ void CLandscapeGraphics::l_Read()
                 break;
             case GB_Tag("gfxb"):
                 record.bobLibrary = LoadBobLibrary(ini.ReadString());
-                if (ini.HasString()) record.shadowLibrary = LoadBobLibrary(ini.ReadString());
+                if (ini.HasString())
+                    record.shadowLibrary = LoadBobLibrary(ini.ReadString());
                 break;
             case GB_Tag("gfxf"):
             {
                 unsigned value = unsigned(ini.ReadInt());
-                if (value > unsigned(kMaxFrameValue)) break;
+                if (value > unsigned(kMaxFrameValue))
+                    break;
                 auto& frames = scratch->frames[value];
                 while (ini.HasNumber() && int(frames.size()) < kMaxFrames)
                     frames.push_back(ini.ReadInt());
@@ -199,11 +208,13 @@ void CLandscapeGraphics::l_Read()
                 break;
             case GB_Tag("gfxs"):
                 record.isStatic = ini.ReadInt() != 0;
-                if (record.isStatic) record.mainLayer = false;
+                if (record.isStatic)
+                    record.mainLayer = false;
                 break;
             case GB_Tag("gfxd"):
                 record.dynamicBackground = ini.ReadInt() != 0;
-                if (record.dynamicBackground) record.mainLayer = false;
+                if (record.dynamicBackground)
+                    record.mainLayer = false;
                 break;
             case GB_Tag("gfxa"):
                 record.loopAnimation = ini.ReadInt() != 0;
@@ -215,8 +226,10 @@ void CLandscapeGraphics::l_Read()
             {
                 int kind = ini.ReadInt();
                 std::string name = ini.ReadString();
-                if (links[index].size() >= size_t(kMaxTransitions)) break;
-                if (kind == 13) record.progressFrames = true;
+                if (links[index].size() >= size_t(kMaxTransitions))
+                    break;
+                if (kind == 13)
+                    record.progressFrames = true;
                 links[index].emplace_back(kind, std::move(name));
                 break;
             }
@@ -237,14 +250,15 @@ void CLandscapeGraphics::l_Read()
         for (const auto& [kind, name] : links[i])
         {
             int target = FindByName(name.c_str());
-            if (target >= 0) m_landscapes[i].transitions.push_back({kind, target});
+            if (target >= 0)
+                m_landscapes[i].transitions.push_back({kind, target});
         }
-    if (m_landscapes.empty()) return;
+    if (m_landscapes.empty())
+        return;
 
     static const char* const kFire[kFixedCount] = {"fx fire house 0", "fx fire house 1", "fx fire house 2",
                                                    "fx fire house 0", "fx fire house 2"};
-    static const char* const kSmoke[kFixedCount] = {"fx smoke", "fx smoke", "fx smoke", "fx smoke",
-                                                    "fx smoke"};
+    static const char* const kSmoke[kFixedCount] = {"fx smoke", "fx smoke", "fx smoke", "fx smoke", "fx smoke"};
     static const char* const kIncense[kFixedCount] = {"fx fire incense", "fx fire incense", "fx fire incense",
                                                       "fx fire incense", "fx fire incense"};
     FillFixed(*this, m_fire, kFire);
@@ -265,10 +279,7 @@ void CLandscapeGraphics::l_Read()
     }
 }
 
-int CLandscapeGraphics::FindByName(const char* name) const
-{
-    return FindRecordByName(m_landscapes, name);
-}
+int CLandscapeGraphics::FindByName(const char* name) const { return FindRecordByName(m_landscapes, name); }
 
 const SGfxLandscape* CLandscapeGraphics::GetLandscape(int index) const
 {
@@ -308,9 +319,11 @@ const NJ7Logic::CMapArea* CLandscapeGraphics::GetArea(int gfx, unsigned value, i
 int CLandscapeGraphics::GetFollowUp(int gfx, int key) const
 {
     const SGfxLandscape* record = GetLandscape(gfx);
-    if (!record) return -1;
+    if (!record)
+        return -1;
     for (const SLandscapeTransition& link : record->transitions)
-        if (link.kind == key) return link.landscape;
+        if (link.kind == key)
+            return link.landscape;
     return -1;
 }
 
@@ -318,14 +331,16 @@ bool g_RealTimeAnimation = false;
 
 unsigned GetAnimationTick()
 {
-    if (g_RealTimeAnimation) return Grundbau::GB_System_Milliseconds() / 83u;
+    if (g_RealTimeAnimation)
+        return Grundbau::GB_System_Milliseconds() / 83u;
     return unsigned(NJ7Logic::g_GameState.identity.clock.tick);
 }
 
 int ChooseLandscapeBob(const SGfxLandscape& record, unsigned value, int phase, bool drawing)
 {
     const SLandscapeFrameList* list = record.FindFrameList(value);
-    if (!list || list->frames.empty()) return -1;
+    if (!list || list->frames.empty())
+        return -1;
     const int count = int(list->frames.size());
     unsigned frame = 0;
     if (drawing && record.progressFrames)
@@ -340,7 +355,8 @@ int ChooseLandscapeBob(const SGfxLandscape& record, unsigned value, int phase, b
 
 bool SBobFrameList::Append(Grundbau::CBobManager* library, int bob, int x, int y)
 {
-    if (count >= kCapacity || !library || !library->HasBob(bob)) return false;
+    if (count >= kCapacity || !library || !library->HasBob(bob))
+        return false;
     frames[count++] = {library, bob, x, y};
     return true;
 }
@@ -348,9 +364,11 @@ bool SBobFrameList::Append(Grundbau::CBobManager* library, int bob, int x, int y
 int CollectLandscapeFrame(const SGfxLandscape& record, unsigned value, int phase, SBobFrameList& list)
 {
     list.Clear();
-    if (record.frameLists.empty()) return 0;
+    if (record.frameLists.empty())
+        return 0;
     const int bob = ChooseLandscapeBob(record, value, phase, false);
-    if (bob < 0) return -1;
+    if (bob < 0)
+        return -1;
     return list.Append(record.bobLibrary, bob, 0, 0) ? 1 : 0;
 }
 

@@ -28,21 +28,20 @@ int SGfxPalette256::ShadeIndex(int brightness)
 
 Grundbau::CPalette* SGfxPalette256::GetShadePalette(int brightness) const
 {
-    if (!shades) return palette.get();
+    if (!shades)
+        return palette.get();
     return &shades[ShadeIndex(brightness)];
 }
 
-CPaletteGraphics::CPaletteGraphics()
-{
-    l_Read();
-}
+CPaletteGraphics::CPaletteGraphics() { l_Read(); }
 
 CPaletteGraphics::~CPaletteGraphics() = default;
 
 void CPaletteGraphics::l_Read()
 {
     CEngineIni ini(kFile);
-    if (!ini.IsLoaded()) return;
+    if (!ini.IsLoaded())
+        return;
 
     m_palettes256.resize(size_t(ini.CountSections("GfxPalette256")));
     size_t index = 0;
@@ -64,7 +63,8 @@ void CPaletteGraphics::l_Read()
                 break;
             }
             case GB_Tag("gfxp"):
-                if (!record.palette) break;
+                if (!record.palette)
+                    break;
                 record.shades.reset(new Grundbau::CPalette[SGfxPalette256::kShadeCount]);
                 for (int i = 0; i < SGfxPalette256::kShadeCount; ++i)
                 {
@@ -78,14 +78,16 @@ void CPaletteGraphics::l_Read()
                 break;
             case GB_Tag("gfxr"):
             {
-                if (!record.palette) break;
+                if (!record.palette)
+                    break;
                 // Only earlier records can be targets: later ones are still empty.
                 int target = FindPalette256(ini.ReadString());
-                if (target < 0 || size_t(target) >= index) break;
+                if (target < 0 || size_t(target) >= index)
+                    break;
                 const SGfxPalette256& other = m_palettes256[size_t(target)];
-                if (!other.palette || !other.shades) break;
-                record.remap =
-                    std::make_unique<Grundbau::CColorTable>(*record.palette, *other.palette, 0, 255);
+                if (!other.palette || !other.shades)
+                    break;
+                record.remap = std::make_unique<Grundbau::CColorTable>(*record.palette, *other.palette, 0, 255);
                 record.remapTarget = &other;
                 break;
             }
@@ -108,9 +110,11 @@ void CPaletteGraphics::l_Read()
             else if (tag == GB_Tag("gfxc"))
             {
                 record.paletteIndex = FindPalette256(ini.ReadString());
-                if (record.paletteIndex < 0) continue;
+                if (record.paletteIndex < 0)
+                    continue;
                 unsigned range = unsigned(ini.ReadInt());
-                if (range < 16) record.range = int(range);
+                if (range < 16)
+                    record.range = int(range);
             }
         }
     }
@@ -121,15 +125,9 @@ void CPaletteGraphics::l_Read()
     m_vertexColours.reset(Grundbau::GB_Picture_LoadPalette(kVertexColours));
 }
 
-int CPaletteGraphics::FindPalette256(const char* name) const
-{
-    return FindRecordByName(m_palettes256, name);
-}
+int CPaletteGraphics::FindPalette256(const char* name) const { return FindRecordByName(m_palettes256, name); }
 
-int CPaletteGraphics::FindPalette16(const char* name) const
-{
-    return FindRecordByName(m_palettes16, name);
-}
+int CPaletteGraphics::FindPalette16(const char* name) const { return FindRecordByName(m_palettes16, name); }
 
 const SGfxPalette256* CPaletteGraphics::GetPalette256(int index) const
 {

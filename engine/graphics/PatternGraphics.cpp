@@ -26,7 +26,8 @@ const Grundbau::TagTableEntry kPatternTags[] = {
 CPatternGraphics::CPatternGraphics()
 {
     CEngineIni ini(kFile);
-    if (!ini.IsLoaded()) return;
+    if (!ini.IsLoaded())
+        return;
     m_patterns.resize(size_t(ini.CountSections("GfxPattern")));
     size_t index = 0;
     for (bool more = ini.FirstSection("GfxPattern"); more && index < m_patterns.size();
@@ -68,10 +69,7 @@ CPatternGraphics::CPatternGraphics()
     m_overlayHouse = FindByName("overlay house");
 }
 
-int CPatternGraphics::FindByName(const char* name) const
-{
-    return FindRecordByName(m_patterns, name);
-}
+int CPatternGraphics::FindByName(const char* name) const { return FindRecordByName(m_patterns, name); }
 
 const SGfxPattern* CPatternGraphics::GetPattern(int index) const
 {

@@ -18,18 +18,20 @@ CPatternTextureList::~CPatternTextureList() = default;
 
 int CPatternTextureList::FindOrLoad(const char* path)
 {
-    if (!path || !*path) return -1;
+    if (!path || !*path)
+        return -1;
     char kept[120];
     CopyName(kept, sizeof kept, 119, path);
     for (size_t i = 0; i < m_entries.size(); ++i)
-        if (Grundbau::GB_EqualNoCase(m_entries[i]->path, kept)) return int(i);
-    if (!Grundbau::GB_File_Exists(path)) return -1;
+        if (Grundbau::GB_EqualNoCase(m_entries[i]->path, kept))
+            return int(i);
+    if (!Grundbau::GB_File_Exists(path))
+        return -1;
     std::string reason;
     std::unique_ptr<Grundbau::CPicture> picture(Grundbau::CPicture::TryLoad(path, &reason));
     if (!picture)
     {
-        Grundbau::GB_Warning("CPatternTextureList::FindOrLoad\n\ntexture %s cannot be read: %s", path,
-                             reason.c_str());
+        Grundbau::GB_Warning("CPatternTextureList::FindOrLoad\n\ntexture %s cannot be read: %s", path, reason.c_str());
         return -1;
     }
     // The rasteriser reads rows of 256 palette indices: any other picture would be read past.
@@ -37,9 +39,8 @@ int CPatternTextureList::FindOrLoad(const char* path)
     if (!bitmap || !picture->GetPalette() || bitmap->GetType() != Grundbau::GB_PIXEL_8 ||
         bitmap->GetWidth() != kTextureWidth || bitmap->GetHeight() != kTextureWidth)
     {
-        Grundbau::GB_Warning(
-            "CPatternTextureList::FindOrLoad\n\ntexture %s is not an 8-bit picture of %d x %d pixels", path,
-            kTextureWidth, kTextureWidth);
+        Grundbau::GB_Warning("CPatternTextureList::FindOrLoad\n\ntexture %s is not an 8-bit picture of %d x %d pixels",
+                             path, kTextureWidth, kTextureWidth);
         return -1;
     }
     auto entry = std::make_unique<SPatternTexture>();

@@ -29,7 +29,8 @@ const Grundbau::TagTableEntry kTransitionTags[] = {
 CPatternTransitions::CPatternTransitions()
 {
     CEngineIni ini(kFile);
-    if (!ini.IsLoaded()) return;
+    if (!ini.IsLoaded())
+        return;
     const CPatternGraphics* patterns = CPatternGraphics::GetInstance();
 
     m_pointTypes.resize(size_t(ini.CountSections("pointtype")));
@@ -46,10 +47,12 @@ CPatternTransitions::CPatternTransitions()
                 record.groups[record.groupCount++] = patterns ? patterns->Find(ini.ReadString()) : -1;
         }
     }
-    if (m_pointTypes.empty()) return;
+    if (m_pointTypes.empty())
+        return;
 
     int count = ini.CountSections("transition");
-    if (count > kMaxTransitions || count == 0) return;
+    if (count > kMaxTransitions || count == 0)
+        return;
     m_transitions.resize(size_t(count));
     index = 0;
     for (bool more = ini.FirstSection("transition"); more && index < m_transitions.size();
@@ -99,15 +102,9 @@ CPatternTransitions::CPatternTransitions()
     m_house2 = FindByName("overlay house 2");
 }
 
-int CPatternTransitions::FindByName(const char* name) const
-{
-    return FindRecordByName(m_transitions, name);
-}
+int CPatternTransitions::FindByName(const char* name) const { return FindRecordByName(m_transitions, name); }
 
-int CPatternTransitions::FindPointType(const char* name) const
-{
-    return FindRecordByName(m_pointTypes, name);
-}
+int CPatternTransitions::FindPointType(const char* name) const { return FindRecordByName(m_pointTypes, name); }
 
 const SPatternTransition* CPatternTransitions::GetTransition(int index) const
 {

@@ -21,18 +21,15 @@ const Grundbau::TagTableEntry kLinkTags[] = {
     {nullptr, 0},
 };
 
-unsigned LibraryRandom()
-{
-    return unsigned(std::rand());
-}
+unsigned LibraryRandom() { return unsigned(std::rand()); }
 } // namespace
 
 CTribeLinkData::CTribeLinkData()
 {
     CEngineIni ini(kFile);
-    if (!ini.IsLoaded()) return;
-    for (bool more = ini.FirstSection("tribelandscapelinkdata"); more;
-         more = ini.NextSection("tribelandscapelinkdata"))
+    if (!ini.IsLoaded())
+        return;
+    for (bool more = ini.FirstSection("tribelandscapelinkdata"); more; more = ini.NextSection("tribelandscapelinkdata"))
     {
         STribeLandscapeLink link;
         while (uint32_t tag = ini.NextTag(kLinkTags))
@@ -46,8 +43,7 @@ CTribeLinkData::CTribeLinkData()
         }
         m_landscapeLinks.push_back(link);
     }
-    for (bool more = ini.FirstSection("tribehouseLinkData"); more;
-         more = ini.NextSection("tribehouseLinkData"))
+    for (bool more = ini.FirstSection("tribehouseLinkData"); more; more = ini.NextSection("tribehouseLinkData"))
     {
         STribeHouseLink link;
         while (uint32_t tag = ini.NextTag(kLinkTags))
@@ -71,15 +67,18 @@ CTribeLinkData::CTribeLinkData()
 int CTribeLinkData::FindTribeLandscape(int tribeType, int landscapeType) const
 {
     for (const STribeLandscapeLink& link : m_landscapeLinks)
-        if (link.tribeType == tribeType && link.landscapeType == landscapeType) return link.landscape;
+        if (link.tribeType == tribeType && link.landscapeType == landscapeType)
+            return link.landscape;
     return -1;
 }
 
 int CTribeLinkData::PickHouseLandscape(int tribeType, int houseType, unsigned (*random)()) const
 {
-    if (!random) random = &LibraryRandom;
+    if (!random)
+        random = &LibraryRandom;
     int picked = -1;
-    if (!l_Pick(tribeType, houseType, random, picked)) l_Pick(tribeType, 0, random, picked);
+    if (!l_Pick(tribeType, houseType, random, picked))
+        l_Pick(tribeType, 0, random, picked);
     return picked;
 }
 
@@ -88,7 +87,8 @@ bool CTribeLinkData::l_Pick(int tribeType, int houseType, unsigned (*random)(), 
     for (const STribeHouseLink& link : m_houseLinks)
     {
         // The pick divides by the total: a link without weight has nothing to pick.
-        if (link.tribeType != tribeType || link.houseType != houseType || link.weightTotal <= 0) continue;
+        if (link.tribeType != tribeType || link.houseType != houseType || link.weightTotal <= 0)
+            continue;
         int r = int(random() % unsigned(link.weightTotal));
         for (const STribeHouseLink::SEntry& entry : link.landscapes)
         {

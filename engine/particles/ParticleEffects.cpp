@@ -86,7 +86,8 @@ void ApplyEffectKey(CEngineIni& ini, SParticleEffect& effect, uint32_t tag)
 CParticleEffects::CParticleEffects()
 {
     CEngineIni ini(kFile);
-    if (!ini.IsLoaded()) return;
+    if (!ini.IsLoaded())
+        return;
     for (bool more = ini.FirstSection("ParticelEffect"); more; more = ini.NextSection("ParticelEffect"))
     {
         // The first key selects the record; any other first key fills record 0 and is dropped.
@@ -99,7 +100,8 @@ CParticleEffects::CParticleEffects()
             effect = index < unsigned(kCount) ? &m_effects[index] : nullptr;
         }
         while ((tag = ini.NextTag(kEffectTags)) != 0)
-            if (effect && tag != GB_Tag("ltyp")) ApplyEffectKey(ini, *effect, tag);
+            if (effect && tag != GB_Tag("ltyp"))
+                ApplyEffectKey(ini, *effect, tag);
     }
 }
 
@@ -111,7 +113,8 @@ const SParticleEffect* CParticleEffects::GetEffect(int index) const
 CParticleGenerators::CParticleGenerators()
 {
     CEngineIni ini(kFile);
-    if (!ini.IsLoaded()) return;
+    if (!ini.IsLoaded())
+        return;
     for (bool more = ini.FirstSection("ParticelGenerator"); more && m_count < kCapacity;
          more = ini.NextSection("ParticelGenerator"))
     {

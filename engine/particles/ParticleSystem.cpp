@@ -13,13 +13,14 @@ void CParticleSystem::Reset()
     m_highest = 0;
 }
 
-bool CParticleSystem::AddEmitter(int generator, int nodeX, int nodeY, int offsetX, int offsetY,
-                                 int probability, int key)
+bool CParticleSystem::AddEmitter(int generator, int nodeX, int nodeY, int offsetX, int offsetY, int probability,
+                                 int key)
 {
     for (int i = 0; i < kEmitters; ++i)
     {
         SParticleEmitter& emitter = m_emitters[i];
-        if (emitter.used) continue;
+        if (emitter.used)
+            continue;
         std::memset(&emitter, 0, sizeof emitter);
         emitter.nodeX = int16_t(nodeX);
         emitter.nodeY = int16_t(nodeY);
@@ -29,7 +30,8 @@ bool CParticleSystem::AddEmitter(int generator, int nodeX, int nodeY, int offset
         emitter.generator = generator;
         emitter.key = key;
         emitter.used = 1;
-        if (i + 1 > m_highest) m_highest = i + 1;
+        if (i + 1 > m_highest)
+            m_highest = i + 1;
         return true;
     }
     return false;
@@ -38,7 +40,8 @@ bool CParticleSystem::AddEmitter(int generator, int nodeX, int nodeY, int offset
 void CParticleSystem::EnableEmitters(int key)
 {
     for (int i = 0; i < m_highest && i < kEmitters; ++i)
-        if (m_emitters[i].used && m_emitters[i].key == key) m_emitters[i].enabled = 1;
+        if (m_emitters[i].used && m_emitters[i].key == key)
+            m_emitters[i].enabled = 1;
 }
 
 void CParticleSystem::RemoveEmitters(int key)
@@ -73,8 +76,10 @@ void CParticleSystem::Load(NJ7Logic::CChunkStream& stream)
     stream.ReadBytes(m_emitters, int(sizeof m_emitters));
     m_highest = stream.ReadInt();
     // A damaged count never reaches past the slots.
-    if (m_highest < 0 || m_highest > kEmitters || stream.IsDamaged()) Reset();
-    if (end >= 0) stream.SeekTo(int(end));
+    if (m_highest < 0 || m_highest > kEmitters || stream.IsDamaged())
+        Reset();
+    if (end >= 0)
+        stream.SeekTo(int(end));
 }
 
 } // namespace NJ7Engine

@@ -13,37 +13,32 @@ namespace NJ7Engine
 namespace
 {
 const Grundbau::TagTableEntry kTypeTags[] = {
-    {"name", GB_Tag("name")},
-    {"palette", GB_Tag("pale")},
-    {"bobmanager", GB_Tag("bobm")},
-    {"maxvalency", GB_Tag("maxv")},
-    {"gfxframes", GB_Tag("gfxf")},
-    {"animloop", GB_Tag("anim")},
-    {"bobtype", GB_Tag("bobt")},
-    {"munitiontype", GB_Tag("wmty")},
-    {"valencyisdirection", GB_Tag("vidi")},
-    {"specialtype", GB_Tag("spec")},
-    {"spawnparticelId", GB_Tag("spid")},
-    {nullptr, 0},
+    {"name", GB_Tag("name")},        {"palette", GB_Tag("pale")},         {"bobmanager", GB_Tag("bobm")},
+    {"maxvalency", GB_Tag("maxv")},  {"gfxframes", GB_Tag("gfxf")},       {"animloop", GB_Tag("anim")},
+    {"bobtype", GB_Tag("bobt")},     {"munitiontype", GB_Tag("wmty")},    {"valencyisdirection", GB_Tag("vidi")},
+    {"specialtype", GB_Tag("spec")}, {"spawnparticelId", GB_Tag("spid")}, {nullptr, 0},
 };
 } // namespace
 
 const SParticleFrameList* SParticleType::FindFrameList(unsigned valency) const
 {
     for (size_t i = frameLists.size(); i > 0; --i)
-        if (unsigned(frameLists[i - 1].value) <= valency) return &frameLists[i - 1];
+        if (unsigned(frameLists[i - 1].value) <= valency)
+            return &frameLists[i - 1];
     return nullptr;
 }
 
 CParticleTypes::CParticleTypes()
 {
     CEngineIni ini(kFile);
-    if (!ini.IsLoaded()) return;
+    if (!ini.IsLoaded())
+        return;
     std::vector<int> spawnTypes;
     for (bool more = ini.FirstSection("Particel"); more; more = ini.NextSection("Particel"))
     {
         // The table holds 30 types; further sections are not read.
-        if (int(m_types.size()) >= kCapacity) break;
+        if (int(m_types.size()) >= kCapacity)
+            break;
         m_types.emplace_back();
         SParticleType& type = m_types.back();
         while (uint32_t tag = ini.NextTag(kTypeTags))
@@ -53,19 +48,22 @@ CParticleTypes::CParticleTypes()
             case GB_Tag("name"):
             {
                 const char* name = ini.ReadString();
-                if (*name) CopyName(type.name, sizeof type.name, 31, name);
+                if (*name)
+                    CopyName(type.name, sizeof type.name, 31, name);
                 break;
             }
             case GB_Tag("pale"):
             {
                 const char* name = ini.ReadString();
-                if (*name) type.palette = FindPaletteIndex(name);
+                if (*name)
+                    type.palette = FindPaletteIndex(name);
                 break;
             }
             case GB_Tag("bobm"):
             {
                 const char* path = ini.ReadString();
-                if (*path) type.bobLibrary = LoadBobLibrary(path);
+                if (*path)
+                    type.bobLibrary = LoadBobLibrary(path);
                 break;
             }
             case GB_Tag("maxv"):
@@ -77,7 +75,8 @@ CParticleTypes::CParticleTypes()
                 list.value = ini.ReadInt();
                 while (ini.HasNumber() && int(list.frames.size()) < SParticleType::kMaxFrames)
                     list.frames.push_back(ini.ReadInt());
-                if (int(type.frameLists.size()) >= SParticleType::kMaxFrameLists) break;
+                if (int(type.frameLists.size()) >= SParticleType::kMaxFrameLists)
+                    break;
                 auto at = type.frameLists.begin();
                 while (at != type.frameLists.end() && at->value <= list.value)
                     ++at;
@@ -93,7 +92,8 @@ CParticleTypes::CParticleTypes()
             case GB_Tag("wmty"):
             {
                 unsigned munition = unsigned(ini.ReadInt());
-                if (munition < unsigned(kMunitionTypes)) m_munition[munition] = int(m_types.size()) - 1;
+                if (munition < unsigned(kMunitionTypes))
+                    m_munition[munition] = int(m_types.size()) - 1;
                 break;
             }
             case GB_Tag("vidi"):
@@ -117,10 +117,7 @@ CParticleTypes::CParticleTypes()
             type.hasSpawn = false;
 }
 
-int CParticleTypes::FindByName(const char* name) const
-{
-    return FindRecordByName(m_types, name);
-}
+int CParticleTypes::FindByName(const char* name) const { return FindRecordByName(m_types, name); }
 
 const SParticleType* CParticleTypes::GetType(int index) const
 {

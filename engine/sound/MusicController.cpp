@@ -55,8 +55,10 @@ void CMusicController::LoadState(NJ7Logic::CChunkStream& stream)
     const int64_t end = stream.GetPayloadEnd();
     SMusicState loaded;
     stream.ReadBytes(&loaded, int(sizeof loaded));
-    if (!stream.IsDamaged()) m_state = loaded;
-    if (end >= 0) stream.SeekTo(int(end));
+    if (!stream.IsDamaged())
+        m_state = loaded;
+    if (end >= 0)
+        stream.SeekTo(int(end));
 }
 
 } // namespace NJ7Engine

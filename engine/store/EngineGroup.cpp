@@ -27,9 +27,11 @@ constexpr uint32_t kDisplayGridTag = GB_Tag("emmm");
 // A display grid group without a grid to take it: its bare header and chunks up to its 'xend'.
 void SkipDisplayGridGroup(NJ7Logic::CChunkStream& stream)
 {
-    if (!stream.ExpectFileHeader(kDisplayGridTag, 0)) return;
+    if (!stream.ExpectFileHeader(kDisplayGridTag, 0))
+        return;
     while (stream.ReadNextChunk())
-        if (stream.SkipChunk() < 0) return;
+        if (stream.SkipChunk() < 0)
+            return;
 }
 
 // A table that is missing still gets its chunk, in its empty form, so that the group keeps
@@ -41,7 +43,8 @@ void SaveEmpty(NJ7Logic::CChunkStream& stream, uint32_t tag)
     stream.EndChunk();
 }
 
-template <class TTable> void SaveTable(NJ7Logic::CChunkStream& stream)
+template <class TTable>
+void SaveTable(NJ7Logic::CChunkStream& stream)
 {
     if (const TTable* table = TTable::GetInstance())
         table->Save(stream);
@@ -53,7 +56,8 @@ template <class TManager>
 bool LoadInto(NJ7Logic::CChunkStream& stream, void (TManager::*load)(NJ7Logic::CChunkStream&))
 {
     TManager* manager = TManager::GetInstance();
-    if (!manager) return stream.SkipChunk() >= 0;
+    if (!manager)
+        return stream.SkipChunk() >= 0;
     (manager->*load)(stream);
     return true;
 }
@@ -84,15 +88,18 @@ void CEngine2D::SaveEngineGroup(NJ7Logic::CChunkStream& stream)
         stream.WriteFill(0, int(sizeof(SParticleEmitter)) * CParticleSystem::kEmitters + 4);
         stream.EndChunk();
     }
-    if (const CMusicController* music = CMusicController::GetInstance()) music->SaveState(stream);
-    if (const CWeatherMap* weather = CWeatherMap::GetInstance()) weather->Save(stream);
+    if (const CMusicController* music = CMusicController::GetInstance())
+        music->SaveState(stream);
+    if (const CWeatherMap* weather = CWeatherMap::GetInstance())
+        weather->Save(stream);
     stream.WriteEndMarker();
 }
 
 void CEngine2D::LoadEngineGroup(NJ7Logic::CChunkStream& stream)
 {
     uint32_t version, length;
-    if (!stream.ExpectChunk(kGroupTag, version, length)) return;
+    if (!stream.ExpectChunk(kGroupTag, version, length))
+        return;
     stream.SkipChunk();
     while (stream.ReadNextChunk() && !stream.IsDamaged())
     {
@@ -133,7 +140,8 @@ void CEngine2D::LoadEngineGroup(NJ7Logic::CChunkStream& stream)
             ok = stream.SkipChunk() >= 0;
             break;
         }
-        if (!ok) return;
+        if (!ok)
+            return;
     }
 }
 

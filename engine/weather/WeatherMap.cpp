@@ -15,15 +15,13 @@ CWeatherMap::CWeatherMap()
                      NJ7Logic::g_MapGridSizes.cellHeight);
 }
 
-CWeatherMap::~CWeatherMap()
-{
-    NJ7Logic::UnsubscribeLogicEvent(NJ7Logic::LE_LogicMap, &l_OnLogicMap, 0);
-}
+CWeatherMap::~CWeatherMap() { NJ7Logic::UnsubscribeLogicEvent(NJ7Logic::LE_LogicMap, &l_OnLogicMap, 0); }
 
 bool CWeatherMap::l_OnLogicMap(int, int, int a, int b, int c)
 {
     CWeatherMap* map = GetInstance();
-    if (!map) return true;
+    if (!map)
+        return true;
     if (a != 0 && b > 0 && c > 0)
     {
         // Cells of 10 x 10 nodes over the node grid of 2W x 2H.
@@ -44,7 +42,8 @@ void CWeatherMap::Save(NJ7Logic::CChunkStream& stream) const
     stream.BeginChunk(kChunkTag, kChunkVersion);
     stream.WriteInt(m_width);
     stream.WriteInt(m_height);
-    if (!m_cells.empty()) stream.WriteBytes(m_cells.data(), int(m_cells.size() * sizeof(SWeatherCell)));
+    if (!m_cells.empty())
+        stream.WriteBytes(m_cells.data(), int(m_cells.size() * sizeof(SWeatherCell)));
     stream.EndChunk();
 }
 
@@ -64,13 +63,15 @@ void CWeatherMap::Load(NJ7Logic::CChunkStream& stream)
         stream.GetPosition() + bytes > end)
     {
         stream.MarkDamaged();
-        if (end >= 0) stream.SeekTo(int(end));
+        if (end >= 0)
+            stream.SeekTo(int(end));
         return;
     }
     m_width = width;
     m_height = height;
     m_cells.assign(size_t(width) * size_t(height), SWeatherCell{0, 0, 0});
-    if (bytes > 0) stream.ReadBytes(m_cells.data(), int(bytes));
+    if (bytes > 0)
+        stream.ReadBytes(m_cells.data(), int(bytes));
     stream.SeekTo(int(end));
 }
 

@@ -28,8 +28,8 @@ struct CAnimalCreature
     uint8_t spare1[3];
     int32_t index;
     uint32_t serial;
-    int32_t moveable; // -1 none
-    int32_t player;   // 0..19, 20 nature
+    int32_t moveable;   // -1 none
+    int32_t player;     // 0..19, 20 nature
     int32_t animalType; // tribe type 8..41
     int32_t job;        // 48 young, 49 grown
     uint32_t behaviourState, behaviourSubstate;

@@ -44,9 +44,9 @@ struct SGameState
     uint8_t running;
     SGameMapIdentity identity;
     char keptMapFolder[260];
-    Grundbau::CIniFileReader* keptMapIni;     // owned; kept by the map loader when asked
-    uint8_t loadedFromSave;                   // the running game was read from a save game
-    uint32_t loadTimeMs;                      // system milliseconds of that load
+    Grundbau::CIniFileReader* keptMapIni; // owned; kept by the map loader when asked
+    uint8_t loadedFromSave;               // the running game was read from a save game
+    uint32_t loadTimeMs;                  // system milliseconds of that load
 };
 extern SGameState g_GameState;
 
@@ -64,7 +64,8 @@ struct SPlayerSetup
 
 struct SGameStartRequest
 {
-    int32_t mode; // 0 none, 1 stored map by guid, 2 save game by list id, 3 stored map with player setup, 4 "sys_continue"
+    int32_t
+        mode; // 0 none, 1 stored map by guid, 2 save game by list id, 3 stored map with player setup, 4 "sys_continue"
     uint8_t mapGuid[16];
     int32_t saveGameId;
     uint8_t setupMapGuid[16];

@@ -120,7 +120,7 @@ private:
         int32_t user;
         SSubscription* prev;
         SSubscription* next;
-        bool removed;              // unlinked during a broadcast
+        bool removed;               // unlinked during a broadcast
         SSubscription* retiredNext; // chain of unlinked nodes, freed when no broadcast runs
     };
 

@@ -50,8 +50,10 @@ void DestroySingletonManager()
     delete T::GetInstance();
 }
 
-#define NJ7_MANAGER(T) SManagerEntry{#T, &CreatePlainManager<T>, &DestroySingletonManager<T>}
-#define NJ7_REPLACEABLE_MANAGER(T) SManagerEntry{#T, &CreateReplaceableManager<T>, &DestroySingletonManager<T>}
+#define NJ7_MANAGER(T)                                                                                                 \
+    SManagerEntry { #T, &CreatePlainManager < T>, &DestroySingletonManager < T> }
+#define NJ7_REPLACEABLE_MANAGER(T)                                                                                     \
+    SManagerEntry { #T, &CreateReplaceableManager < T>, &DestroySingletonManager < T> }
 
 inline void CreateListedManager(const SManagerEntry& entry, const SManagerArgs& args)
 {

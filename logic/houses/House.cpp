@@ -3,6 +3,7 @@
 #include "base/core/Error.h"
 #include "logic/core/GameState.h"
 #include "logic/core/LogicEvents.h"
+#include "logic/guides/GuideNetManager.h"
 #include "logic/houses/HouseList.h"
 #include "logic/houses/HousePlayerRules.h"
 #include "logic/houses/HouseStock.h"
@@ -10,7 +11,6 @@
 #include "logic/houses/Placement.h"
 #include "logic/map/LogicMap.h"
 #include "logic/map/MapArea.h"
-#include "logic/guides/GuideNetManager.h"
 #include "logic/objects/ObjectLists.h"
 #include "logic/services/CreatureServices.h"
 #include "logic/services/HouseGfx.h"
@@ -58,7 +58,8 @@ void UnmarkHouseNode(const CMapPos& node, int house)
 }
 
 // Calls visit(moveable) for every map moveable standing on the node.
-template <class F> void ForEachMoveableOn(const CMapPos& node, F&& visit)
+template <class F>
+void ForEachMoveableOn(const CMapPos& node, F&& visit)
 {
     CMapMoveableList* moveables = CMapMoveableList::GetInstance();
     const SLogicMapNode* record = g_LogicMapData.nodes ? CLogicMap::GetNodeChecked(node) : nullptr;
@@ -138,10 +139,7 @@ bool IsSecondListHouseType(int logicType)
 
 // ---- lookups
 
-const SGfxHouseLogic* CHouse::GetGfx() const
-{
-    return GetHouseGfxLogicTypes(graphicsIndex);
-}
+const SGfxHouseLogic* CHouse::GetGfx() const { return GetHouseGfxLogicTypes(graphicsIndex); }
 
 const SHouseTypeData* CHouse::GetTypeData() const
 {
@@ -206,8 +204,7 @@ void CHouse::UnmarkAreas() const
     constexpr int kMargin = 15;
     CMapRect rect;
     rect.SetClipped(position.x + block.MinX() - kMargin, position.y + block.MinY() - kMargin,
-                    block.MaxX() - block.MinX() + 1 + 2 * kMargin,
-                    block.MaxY() - block.MinY() + 1 + 2 * kMargin);
+                    block.MaxX() - block.MinX() + 1 + 2 * kMargin, block.MaxY() - block.MinY() + 1 + 2 * kMargin);
     CLogicMap::RemarkAreasInRect(rect);
 }
 
@@ -236,10 +233,7 @@ void CHouse::l_LevelGround() const
                                      });
 }
 
-void CHouse::ExploreAround()
-{
-    CLogicMap::ExploreArea(player, position, logicType == 1 ? 30 : 15);
-}
+void CHouse::ExploreAround() { CLogicMap::ExploreArea(player, position, logicType == 1 ? 30 : 15); }
 
 int CHouse::GetRuinFade() const
 {
@@ -250,8 +244,8 @@ int CHouse::GetRuinFade() const
 
 // ---- creation
 
-bool CHouse::Create(int newIndex, int newPlayer, int newGraphicsIndex, int newSize, const CMapPos& at,
-                    bool finished, int newMissionHouseId)
+bool CHouse::Create(int newIndex, int newPlayer, int newGraphicsIndex, int newSize, const CMapPos& at, bool finished,
+                    int newMissionHouseId)
 {
     if (used)
         return false;
@@ -454,15 +448,15 @@ void CHouse::Destroy()
                     SBuildingMaterialList built;
                     ComputeBuildingMaterial(graphicsIndex, size, false, built);
                     for (int e = 0; e < built.count; ++e)
-                        DropGoodsNear(built.entries[e].good, (built.entries[e].needed + 1) / 2, position,
-                                      kDropRadius, false);
+                        DropGoodsNear(built.entries[e].good, (built.entries[e].needed + 1) / 2, position, kDropRadius,
+                                      false);
                 }
                 if (state != HS_Finished)
                     for (int e = 0; e < material.count && e < kBuildingMaterialEntries; ++e)
                     {
                         const SBuildingMaterial& m = material.entries[e];
-                        DropGoodsNear(m.good, m.delivered - m.builtIn + (m.builtIn + 1) / 2, position,
-                                      kDropRadius, false);
+                        DropGoodsNear(m.good, m.delivered - m.builtIn + (m.builtIn + 1) / 2, position, kDropRadius,
+                                      false);
                     }
             }
             CMapChangeBatch::End();
@@ -483,8 +477,8 @@ void CHouse::ChangeOwner(int newPlayer)
 
 // ---- facades
 
-int CHouseList::CreateHouse(int newPlayer, int graphicsIndex, int size, const CMapPos& position,
-                            bool finished, int missionHouseId)
+int CHouseList::CreateHouse(int newPlayer, int graphicsIndex, int size, const CMapPos& position, bool finished,
+                            int missionHouseId)
 {
     int index = Allocate();
     return l_CreateAt(
@@ -492,8 +486,7 @@ int CHouseList::CreateHouse(int newPlayer, int graphicsIndex, int size, const CM
         { return house.Create(index, newPlayer, graphicsIndex, size, position, finished, missionHouseId); });
 }
 
-int CreateHouse(int player, int graphicsIndex, int size, const CMapPos& node, bool finished,
-                int missionHouseId)
+int CreateHouse(int player, int graphicsIndex, int size, const CMapPos& node, bool finished, int missionHouseId)
 {
     CHouseList* list = CHouseList::GetInstance();
     if (graphicsIndex == -1 || !list)

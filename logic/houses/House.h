@@ -205,10 +205,7 @@ struct CHouse
     bool CanTakeMore(int good) const;
     bool IsStockFull(int good) const;
     bool IsIncomingFull(int good) const;
-    bool AddStock(int good, int units, bool asDelivery)
-    {
-        return AddStockWithTenths(good, units, 0, asDelivery);
-    }
+    bool AddStock(int good, int units, bool asDelivery) { return AddStockWithTenths(good, units, 0, asDelivery); }
     bool AddStockWithTenths(int good, int units, int tenths, bool asDelivery);
     bool AddIncoming(int good, int amount, bool asDelivery);
     int GetShortageCounter(int good) const;
@@ -240,8 +237,7 @@ struct CHouse
 
     // ---- work places (HouseWorkPlaces.cpp)
     bool FindNearestWorkCell(const CMapPos& from, CMapPos& out, int region) const;
-    bool FindNearestFreeWorkCell(const CMapPos& from, CMapPos& out, bool check, int askingHuman,
-                                 int region) const;
+    bool FindNearestFreeWorkCell(const CMapPos& from, CMapPos& out, bool check, int askingHuman, int region) const;
     bool FindNearestCellBesideFootprint(const CMapPos& from, CMapPos& out, int askingHuman, bool check) const;
 
     // ---- sector chains (HouseSectorChains.cpp)
@@ -274,8 +270,7 @@ static_assert(offsetof(CHouse, ruinDuration) == 2000 && offsetof(CHouse, defence
 static_assert(offsetof(CHouse, invulnerable) == 2008 && offsetof(CHouse, spare2012) == 2012);
 
 // Facades of the editor, the missions and the game commands.
-int CreateHouse(int player, int graphicsIndex, int size, const CMapPos& node, bool finished,
-                int missionHouseId);
+int CreateHouse(int player, int graphicsIndex, int size, const CMapPos& node, bool finished, int missionHouseId);
 void RemoveHouseAt(const CMapPos& node);
 int FindHouseByMissionId(int id);
 // The house standing on a node of kind 2 whose index names a house in use; -1 otherwise.

@@ -14,10 +14,7 @@ namespace NJ7Logic
 
 namespace
 {
-std::string HouseText(int house, const char* what)
-{
-    return "house " + std::to_string(house) + ": " + what;
-}
+std::string HouseText(int house, const char* what) { return "house " + std::to_string(house) + ": " + what; }
 
 std::string CheckPool(const CHouseList& list)
 {
@@ -32,8 +29,7 @@ std::string CheckPool(const CHouseList& list)
         else if (firstFree == list.GetCapacity())
             firstFree = i;
     if (used != list.GetUsedCount())
-        return "pool: used count " + std::to_string(list.GetUsedCount()) + ", records " +
-               std::to_string(used);
+        return "pool: used count " + std::to_string(list.GetUsedCount()) + ", records " + std::to_string(used);
     if (firstFree != list.GetFirstFreeHint())
         return "pool: first-free hint";
     if (used > 0 && (lowest < list.GetLowestUsed() || highest > list.GetHighestUsed()))

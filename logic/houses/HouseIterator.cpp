@@ -28,10 +28,7 @@ int SectorOf(int64_t node, int sectors)
 }
 } // namespace
 
-CHouseIterator::CHouseIterator()
-{
-    Clear();
-}
+CHouseIterator::CHouseIterator() { Clear(); }
 
 void CHouseIterator::Clear()
 {
@@ -141,16 +138,14 @@ int CHouseIterator::l_ScanSectors(int index)
     CSectorMap* sectors = CSectorMap::GetInstance();
     if (!list || !sectors || GetSectorColumns() <= 0 || GetSectorRows() <= 0)
         return -1;
-    const int chainList =
-        (m_mode & kSecondChain) ? CSectorMap::kSecondHouseList : CSectorMap::kFirstHouseList;
+    const int chainList = (m_mode & kSecondChain) ? CSectorMap::kSecondHouseList : CSectorMap::kFirstHouseList;
     // A chain is never longer than the pool; a damaged one ends the walk of its sector.
     int steps = list->GetCapacity();
     for (;;)
     {
         if (index == -1)
         {
-            const CSectorMap::SObjectList* chain =
-                sectors->GetObjectList(m_sectorX, m_sectorY, m_player, chainList);
+            const CSectorMap::SObjectList* chain = sectors->GetObjectList(m_sectorX, m_sectorY, m_player, chainList);
             index = chain ? chain->first : -1;
             steps = list->GetCapacity();
         }

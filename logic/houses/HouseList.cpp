@@ -71,10 +71,7 @@ bool FormsOneChain(CHouseList& list, const std::vector<int>& houses, int& head)
 }
 } // namespace
 
-CHouseList::CHouseList()
-{
-    RegisterHouseMapHooks();
-}
+CHouseList::CHouseList() { RegisterHouseMapHooks(); }
 
 CHouseList::CHouseList(CChunkStream& stream) : TObjectList(stream)
 {
@@ -115,8 +112,8 @@ int RestoreHouseSectorChains()
         int head = -1;
         if (FormsOneChain(*list, houses, head))
         {
-            if (CSectorMap::SObjectList* chain = GetHouseChain(
-                    list->GetRecord(head)->position, list->GetRecord(head)->player, std::get<3>(key)))
+            if (CSectorMap::SObjectList* chain =
+                    GetHouseChain(list->GetRecord(head)->position, list->GetRecord(head)->player, std::get<3>(key)))
                 *chain = {head, int32_t(houses.size())};
             continue;
         }

@@ -32,10 +32,7 @@ const SBuildingMaterial* FindEntry(const SBuildingMaterialList& list, int good)
     return FindEntry(const_cast<SBuildingMaterialList&>(list), good);
 }
 
-int EntryCount(const SBuildingMaterialList& list)
-{
-    return std::clamp(int(list.count), 0, kBuildingMaterialEntries);
-}
+int EntryCount(const SBuildingMaterialList& list) { return std::clamp(int(list.count), 0, kBuildingMaterialEntries); }
 } // namespace
 
 void CHouse::StartConstruction(int newSize, bool upgrade)
@@ -61,16 +58,14 @@ void CHouse::TransferBookedMaterial()
         {
             if (entry.booked > 0)
             {
-                incoming[slot] =
-                    int32_t(std::clamp<int64_t>(int64_t(incoming[slot]) - entry.booked, 0, 1000));
+                incoming[slot] = int32_t(std::clamp<int64_t>(int64_t(incoming[slot]) - entry.booked, 0, 1000));
                 entry.booked = 0;
             }
             continue;
         }
-        const int booked =
-            int32_t(std::clamp<int64_t>(int64_t(incoming[slot]) - stock[slot] + entry.booked, 0, 1000));
-        incoming[slot] = int32_t(std::clamp<int64_t>(
-            int64_t(incoming[slot]) - (int64_t(booked) - entry.booked), INT32_MIN, INT32_MAX));
+        const int booked = int32_t(std::clamp<int64_t>(int64_t(incoming[slot]) - stock[slot] + entry.booked, 0, 1000));
+        incoming[slot] = int32_t(
+            std::clamp<int64_t>(int64_t(incoming[slot]) - (int64_t(booked) - entry.booked), INT32_MIN, INT32_MAX));
         entry.booked = booked;
     }
 }
@@ -172,18 +167,15 @@ bool CHouse::BuildInMaterial()
         {
             ++entry.builtIn;
             ++material.totalBuiltIn;
-            buildableProgress = int32_t(
-                std::clamp<int64_t>(int64_t(kProgressPerUnit) * material.totalBuiltIn, INT32_MIN, INT32_MAX));
+            buildableProgress =
+                int32_t(std::clamp<int64_t>(int64_t(kProgressPerUnit) * material.totalBuiltIn, INT32_MIN, INT32_MAX));
             return true;
         }
     }
     return false;
 }
 
-bool CHouse::HasBuildWork() const
-{
-    return state != HS_Finished && buildProgress != buildableProgress;
-}
+bool CHouse::HasBuildWork() const { return state != HS_Finished && buildProgress != buildableProgress; }
 
 int CHouse::GetBuildPercent() const
 {
@@ -208,8 +200,7 @@ int CHouse::GetMaxBuilders() const
 bool CHouse::CanUpgrade() const
 {
     const SGfxHouseLogic* gfx = GetGfx();
-    if (!gfx || state != HS_Finished || demolished || size + 1 >= gfx->sizeCount ||
-        size + 1 >= kHouseSizeCount)
+    if (!gfx || state != HS_Finished || demolished || size + 1 >= gfx->sizeCount || size + 1 >= kHouseSizeCount)
         return false;
     return IsHouseTypeAvailableForPlayer(player, tribe, gfx->logicTypes[size + 1]);
 }

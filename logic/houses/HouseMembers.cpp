@@ -146,8 +146,7 @@ bool CHouse::CanJoin(int human) const
     if (!used || demolished || human < 0)
         return false;
     const CHumanList* list = CHumanList::GetInstance();
-    if (!list || human >= list->GetCapacity() || !list->IsInUse(human) ||
-        list->GetRecord(human)->player != player)
+    if (!list || human >= list->GetCapacity() || !list->IsInUse(human) || list->GetRecord(human)->player != player)
         return false;
     CMapPos at;
     if (!GetHouseHumanBehaviour().GetPlacedNode(human, at))
@@ -318,20 +317,11 @@ void CHouse::ChangeHitPoints(int delta)
         hitPoints = maximum;
 }
 
-void CHouse::SetFullHitPoints()
-{
-    hitPoints = GetMaxHitPoints();
-}
+void CHouse::SetFullHitPoints() { hitPoints = GetMaxHitPoints(); }
 
-bool CHouse::HasFullHitPoints() const
-{
-    return state == HS_UnderConstruction || hitPoints >= GetMaxHitPoints();
-}
+bool CHouse::HasFullHitPoints() const { return state == HS_UnderConstruction || hitPoints >= GetMaxHitPoints(); }
 
-bool CHouse::IsDamaged() const
-{
-    return hitPoints < GetMaxHitPoints();
-}
+bool CHouse::IsDamaged() const { return hitPoints < GetMaxHitPoints(); }
 
 // ---- effect timers and flags
 
@@ -369,10 +359,7 @@ bool CHouse::IsEffectTimerActive(int slot) const
     return slot >= 0 && slot < kHouseEffectTimers && effectTimers[slot] != 0;
 }
 
-int CHouse::GetUserFlag(int n) const
-{
-    return n >= 0 && n < kHouseUserFlags ? userFlags[n] : 0;
-}
+int CHouse::GetUserFlag(int n) const { return n >= 0 && n < kHouseUserFlags ? userFlags[n] : 0; }
 
 void CHouse::SetUserFlag(int n, int value)
 {

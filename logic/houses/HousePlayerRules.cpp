@@ -21,13 +21,7 @@ int GetPlayerGameKind()
 }
 
 // Stand-ins until the player data's tribe rules exist.
-bool IsGoodEnabledForPlayer(int, int, int)
-{
-    return true;
-}
-bool IsHouseTypeAvailableForPlayer(int, int, int)
-{
-    return true;
-}
+bool IsGoodEnabledForPlayer(int, int, int) { return true; }
+bool IsHouseTypeAvailableForPlayer(int, int, int) { return true; }
 
 } // namespace NJ7Logic

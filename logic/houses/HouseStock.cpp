@@ -19,15 +19,9 @@ constexpr int kStockLimit = 1000;
 constexpr int kNoLimitOrders = 1000000;
 
 // Sums of stored values (which a file may hold at any size) kept within int32.
-int32_t Clamped(int64_t value)
-{
-    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
+int32_t Clamped(int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
-bool IsGood(int good)
-{
-    return good >= 0 && good < kHouseStockSlots;
-}
+bool IsGood(int good) { return good >= 0 && good < kHouseStockSlots; }
 
 // The special counter that keeps the good in this house instead of a stock slot; -1 none.
 int SpecialOf(const CHouse& house, int good)
@@ -39,10 +33,7 @@ int SpecialOf(const CHouse& house, int good)
     return -1;
 }
 
-bool IsDwelling(const CHouse& house)
-{
-    return house.GetMainType() == kHouseMainDwelling;
-}
+bool IsDwelling(const CHouse& house) { return house.GetMainType() == kHouseMainDwelling; }
 
 bool IsInputSlot(const SHouseTypeData* type, int slot)
 {
@@ -50,10 +41,7 @@ bool IsInputSlot(const SHouseTypeData* type, int slot)
 }
 } // namespace
 
-bool IsGoodOfSet16To23Or56(int good)
-{
-    return (good >= 16 && good <= 23) || good == 56;
-}
+bool IsGoodOfSet16To23Or56(int good) { return (good >= 16 && good <= 23) || good == 56; }
 
 int CHouse::GetStockSlot(int good) const
 {
@@ -144,10 +132,7 @@ int CHouse::GetCapacity(int good, bool inputsAsZero) const
     return GetSlotCapacity(slot);
 }
 
-bool CHouse::CanTakeMore(int good) const
-{
-    return GetFreeCapacity(good) > 0;
-}
+bool CHouse::CanTakeMore(int good) const { return GetFreeCapacity(good) > 0; }
 
 int CHouse::GetFreeCapacity(int good) const
 {
@@ -336,8 +321,7 @@ bool CHouse::HasSupplyOfKind2() const
 
 int GetStockOfGoodGroup(const CHouse& house, int& good, bool outputSide)
 {
-    const bool groupA =
-        good == 16 || good == 18 || good == 19 || good == 21 || good == 22 || good == 23 || good == 56;
+    const bool groupA = good == 16 || good == 18 || good == 19 || good == 21 || good == 22 || good == 23 || good == 56;
     const bool groupB = good == 17 || good == 20;
     if (groupA || groupB)
     {

@@ -24,8 +24,7 @@ bool HoldsWaitingSoldier(const CMapPos& node, int player, int askingHuman)
     if (!moveables || !humans)
         return false;
     int steps = moveables->GetCapacity();
-    for (int m = CLogicMap::GetNode(node).firstMoveable;
-         m >= 0 && m < moveables->GetCapacity() && steps-- > 0;)
+    for (int m = CLogicMap::GetNode(node).firstMoveable; m >= 0 && m < moveables->GetCapacity() && steps-- > 0;)
     {
         const CMapMoveable& moveable = *moveables->GetRecord(m);
         const int human = moveable.objectIndex;
@@ -55,8 +54,7 @@ bool CHouse::FindNearestWorkCell(const CMapPos& from, CMapPos& out, int region) 
     return FindNearestFreeWorkCell(from, out, false, -1, region);
 }
 
-bool CHouse::FindNearestFreeWorkCell(const CMapPos& from, CMapPos& out, bool check, int askingHuman,
-                                     int region) const
+bool CHouse::FindNearestFreeWorkCell(const CMapPos& from, CMapPos& out, bool check, int askingHuman, int region) const
 {
     const CMapArea* area = l_WorkArea();
     if (!area)
@@ -91,8 +89,7 @@ bool CHouse::FindNearestFreeWorkCell(const CMapPos& from, CMapPos& out, bool che
     return best != kFarAway;
 }
 
-bool CHouse::FindNearestCellBesideFootprint(const CMapPos& from, CMapPos& out, int askingHuman,
-                                            bool check) const
+bool CHouse::FindNearestCellBesideFootprint(const CMapPos& from, CMapPos& out, int askingHuman, bool check) const
 {
     const CMapArea* footprint = GetFootprintArea();
     if (!footprint)

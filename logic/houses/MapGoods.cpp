@@ -23,7 +23,8 @@ bool IsPileOf(const CMapPos& node, int type, int gfx)
 // The centre, then the rings 1 .. radius - 1 around it: each ring starts one step up-left of
 // where the previous one ended and walks k steps in each direction 0..5. visit(node, ring)
 // returns false to end the walk.
-template <class F> void WalkRings(const CMapPos& centre, int radius, F&& visit)
+template <class F>
+void WalkRings(const CMapPos& centre, int radius, F&& visit)
 {
     if (!visit(centre, 0))
         return;
@@ -56,8 +57,7 @@ bool CanDropGoodAt(int good, const CMapPos& node)
     if (!g_LogicMapData.nodes || !node.IsInNodeGrid() || node.IsOnMapBorder())
         return false;
     const SLogicMapNode& record = CLogicMap::GetNode(node);
-    if (GetNodeRegionKind(record) != 1 || record.IsBlocked() || record.kind == NK_House ||
-        record.kind == NK_Guide)
+    if (GetNodeRegionKind(record) != 1 || record.IsBlocked() || record.kind == NK_House || record.kind == NK_Guide)
         return false;
     int type = 0, gfx = -1;
     if (!GetGoodPile(good, type, gfx) || !CLogicMap::IsLandscapeAllowedAt(node, type))
@@ -101,8 +101,8 @@ bool DropGoodsNear(int good, int count, const CMapPos& centre, int radius, bool 
     WalkRings(centre, radius,
               [&](const CMapPos& node, int ring)
               {
-                  if (ring > 0 && (!node.IsInNodeGrid() || node.IsOnMapBorder() ||
-                                   CLogicMap::GetNode(node).region != region))
+                  if (ring > 0 &&
+                      (!node.IsInNodeGrid() || node.IsOnMapBorder() || CLogicMap::GetNode(node).region != region))
                       return true;
                   while (count > 0 && DropOneGoodAt(good, node, checkAreas))
                       --count;

@@ -13,23 +13,16 @@ namespace
 {
 constexpr int kGuideSpacing = 16;
 
-bool IsHouseOrGuide(const SLogicMapNode& node)
-{
-    return node.kind == NK_House || node.kind == NK_Guide;
-}
+bool IsHouseOrGuide(const SLogicMapNode& node) { return node.kind == NK_House || node.kind == NK_Guide; }
 
-bool HasMap()
-{
-    return g_LogicMapData.nodes != nullptr;
-}
+bool HasMap() { return g_LogicMapData.nodes != nullptr; }
 } // namespace
 
-bool CanPlaceHouseAt(int, int graphicsIndex, int size, const CMapPos& at, bool ignoreRegion,
-                     bool checkBioPatterns)
+bool CanPlaceHouseAt(int, int graphicsIndex, int size, const CMapPos& at, bool ignoreRegion, bool checkBioPatterns)
 {
     const SGfxHouseLogic* gfx = graphicsIndex == -1 ? nullptr : GetHouseGfxLogicTypes(graphicsIndex);
-    if (!gfx || !HasMap() || size < 0 || size >= gfx->sizeCount || size >= kHouseSizeCount ||
-        gfx->sizeCount < 1 || !at.IsInNodeGrid() || at.IsOnMapBorder())
+    if (!gfx || !HasMap() || size < 0 || size >= gfx->sizeCount || size >= kHouseSizeCount || gfx->sizeCount < 1 ||
+        !at.IsInNodeGrid() || at.IsOnMapBorder())
         return false;
     const SLogicMapNode& first = CLogicMap::GetNode(at);
     if (!ignoreRegion && GetNodeRegionKind(first) != 1)
@@ -81,8 +74,8 @@ bool CanPlaceGuideAt(int player, const CMapPos& node, bool keepSpacing)
     if (!HasMap() || !node.IsInNodeGrid())
         return false;
     const SLogicMapNode& record = CLogicMap::GetNode(node);
-    if (GetNodeRegionKind(record) != 1 || record.walkDirections == 0 || IsHouseOrGuide(record) ||
-        record.IsBlocked() || (record.marks & kMarkExtraArea))
+    if (GetNodeRegionKind(record) != 1 || record.walkDirections == 0 || IsHouseOrGuide(record) || record.IsBlocked() ||
+        (record.marks & kMarkExtraArea))
         return false;
     if (!keepSpacing)
         return true;
@@ -105,8 +98,8 @@ bool CanPlaceGuideAt(int player, const CMapPos& node, bool keepSpacing)
 bool FindAreaNodeInRegion(const CMapPos& node, int graphicsIndex, int size, int region, CMapPos& out)
 {
     const SGfxHouseLogic* gfx = GetHouseGfxLogicTypes(graphicsIndex);
-    if (!gfx || !HasMap() || !node.IsInNodeGrid() || node.IsOnMapBorder() || !node.IsCellVertex() ||
-        size < 0 || size >= kHouseSizeCount)
+    if (!gfx || !HasMap() || !node.IsInNodeGrid() || node.IsOnMapBorder() || !node.IsCellVertex() || size < 0 ||
+        size >= kHouseSizeCount)
         return false;
     const CMapArea* area = gfx->constructionWorkAreas[size];
     if (!area || area->GetNodeTotal() <= 0)

@@ -12,8 +12,8 @@
 #include "logic/players/PlayerData.h"
 #include "logic/players/TradeManager.h"
 #include "logic/services/AIServices.h"
-#include "logic/services/LandscapeGfx.h"
 #include "logic/services/CreatureServices.h"
+#include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticData.h"
 #include "logic/vehicles/VehicleCreature.h"
 
@@ -44,13 +44,20 @@ int SoldierWeapon(int& job)
 {
     switch (job)
     {
-    case 31: return 1;
-    case 32: return 4;
-    case 33: return 5;
-    case 34: return 7;
-    case 35: return 8;
-    case 40: return 16;
-    case 41: return 17;
+    case 31:
+        return 1;
+    case 32:
+        return 4;
+    case 33:
+        return 5;
+    case 34:
+        return 7;
+    case 35:
+        return 8;
+    case 40:
+        return 16;
+    case 41:
+        return 17;
     default:
         job = 31;
         return 1;
@@ -333,7 +340,8 @@ void CHumanCreature::ApplyPendingOrder()
     }
     else if (pending.kind == 6)
     {
-        if (const CVehicleCreature* ridden = GetValidVehicle(); ridden && int32_t(ridden->serial) == pending.objectSerial)
+        if (const CVehicleCreature* ridden = GetValidVehicle();
+            ridden && int32_t(ridden->serial) == pending.objectSerial)
             GetCreatureBehaviour().PostCommand(*this, 40, pending.objectIndex, pending.objectSerial);
     }
     else if (pending.kind == 7 || pending.kind == 8)
@@ -448,10 +456,7 @@ SLogicMapNode* CHumanCreature::GetTargetNode() const
     return g_LogicMapData.nodes ? CLogicMap::GetNodeChecked(targetCell) : nullptr;
 }
 
-int CHumanCreature::GetMaxHitPoints() const
-{
-    return job == 32 && tribe == 3 ? kStrongHitPoints : kNormalHitPoints;
-}
+int CHumanCreature::GetMaxHitPoints() const { return job == 32 && tribe == 3 ? kStrongHitPoints : kNormalHitPoints; }
 
 int CHumanCreature::GetOwnerPlayerType() const
 {

@@ -1,14 +1,14 @@
 // The good choice, the skill rules, the equipment and the job, age, sex, family and activity
 // tests of a human.
+#include "logic/core/LogicEvents.h"
 #include "logic/humans/HouseLinks.h"
 #include "logic/humans/HumanCreature.h"
-#include "logic/core/LogicEvents.h"
-#include "logic/walls/RoadPlanManager.h"
-#include "logic/walls/WallPlanManager.h"
 #include "logic/moveables/MapMoveable.h"
 #include "logic/objects/ObjectLists.h"
 #include "logic/services/CreatureServices.h"
 #include "logic/static/StaticData.h"
+#include "logic/walls/RoadPlanManager.h"
+#include "logic/walls/WallPlanManager.h"
 
 #include <algorithm>
 
@@ -66,7 +66,8 @@ int FirstWorkableGood(const CHumanCreature& human, const STribeJobBlock& block)
     return 0;
 }
 // Whether the player's plan holds the node.
-template <class TPlans> bool PlanHolds(int player, const CMapPos& node)
+template <class TPlans>
+bool PlanHolds(int player, const CMapPos& node)
 {
     const TPlans* plans = TPlans::GetInstance();
     const auto* list = plans ? plans->GetPlayerList(player) : nullptr;
@@ -112,7 +113,7 @@ int CHumanCreature::UpdateGoodChoice()
             goodChoice[good] = CanWorkOnGood(good) ? 0 : kNotWorkable;
     }
     const bool hasDefault = block->defaultGood > 0 && IsGoodInRange(block->defaultGood);
-    const int chosen = !hasDefault ? 0
+    const int chosen = !hasDefault                         ? 0
                        : CanWorkOnGood(block->defaultGood) ? block->defaultGood
                                                            : FirstWorkableGood(*this, *block);
     if (chosen > 0 && IsGoodInRange(chosen))
@@ -257,14 +258,22 @@ bool CHumanCreature::CanTakeSoldierJob(int soldierJob) const
         return false;
     switch (soldierJob)
     {
-    case 31: return weapon < 4 || weapon > 17;
-    case 32: return weapon == 4;
-    case 33: return weapon == 5;
-    case 34: return weapon == 7;
-    case 35: return weapon == 8;
-    case 40: return weapon == 16;
-    case 41: return weapon == 17;
-    default: return true;
+    case 31:
+        return weapon < 4 || weapon > 17;
+    case 32:
+        return weapon == 4;
+    case 33:
+        return weapon == 5;
+    case 34:
+        return weapon == 7;
+    case 35:
+        return weapon == 8;
+    case 40:
+        return weapon == 16;
+    case 41:
+        return weapon == 17;
+    default:
+        return true;
     }
 }
 
@@ -279,10 +288,7 @@ bool CHumanCreature::CanChangeToJob(int newJob, bool anyPlayer)
 
 // ---- equipment
 
-int CHumanCreature::GetItemBWearPercent() const
-{
-    return itemB == 31 || itemB == 32 ? wearB * 100 / kNewWear : 0;
-}
+int CHumanCreature::GetItemBWearPercent() const { return itemB == 31 || itemB == 32 ? wearB * 100 / kNewWear : 0; }
 
 int CHumanCreature::GetWeaponGood() const
 {
@@ -495,8 +501,7 @@ bool CHumanCreature::CanListenNow() const { return JobAllowsAtomic(15) && (activ
 bool CHumanCreature::IsIdleAndFree() const
 {
     return IsNonFighter() && (activity == 1 || IsInGoodieActivity()) && atomicAction != 23 &&
-           !IsInsideHouseOrVehicle() && carriedGood == 0 &&
-           GetCreatureBehaviour().IsAtomicActionDone(*this);
+           !IsInsideHouseOrVehicle() && carriedGood == 0 && GetCreatureBehaviour().IsAtomicActionDone(*this);
 }
 
 bool CHumanCreature::IsMarriageable() const

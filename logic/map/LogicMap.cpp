@@ -1,17 +1,17 @@
 #include "logic/map/LogicMap.h"
 
 #include "base/core/Error.h"
-#include "logic/core/ZeroedArray.h"
-#include "logic/services/CreatureServices.h"
-#include "logic/store/DisplayGridChunks.h"
-#include "logic/map/FishSwarmManager.h"
-#include "logic/map/LandscapeTimers.h"
-#include "logic/services/LandscapeGfx.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/core/ManagerList.h"
+#include "logic/core/ZeroedArray.h"
+#include "logic/map/FishSwarmManager.h"
+#include "logic/map/LandscapeTimers.h"
 #include "logic/map/MapArea.h"
-#include "logic/walls/RoadPlanManager.h"
+#include "logic/services/CreatureServices.h"
+#include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticData.h"
+#include "logic/store/DisplayGridChunks.h"
+#include "logic/walls/RoadPlanManager.h"
 #include "logic/walls/WallPlanManager.h"
 
 #include <algorithm>
@@ -30,10 +30,10 @@ namespace
 THouseAreaRemarker g_houseRemarker = nullptr;
 THouseAreaExplorer g_houseExplorer = nullptr;
 
-constexpr int kOwnBox = 4;               // the logic map's own dirty box
-constexpr int kOwnHandlerPriority = 50;  // sees event 50 and every event 51 before the updaters
-constexpr int kRevalidateMargin = 35;    // landscapes this far from a change are checked again
-constexpr int kRemarkSquare = 50;        // re-marked around a removed landscape
+constexpr int kOwnBox = 4;              // the logic map's own dirty box
+constexpr int kOwnHandlerPriority = 50; // sees event 50 and every event 51 before the updaters
+constexpr int kRevalidateMargin = 35;   // landscapes this far from a change are checked again
+constexpr int kRemarkSquare = 50;       // re-marked around a removed landscape
 constexpr int kMaxHeight = 250;
 
 // The per-map managers, in creation order; deleted in reverse.
@@ -60,12 +60,12 @@ int OwnerArgument(uint8_t owner) { return owner == 255 ? -1 : owner; }
 // The triangle of a cell: 'A' or 'B' of a cell chosen relative to the node's cell.
 enum TCellPick : uint8_t
 {
-    CP_Cell,        // c
-    CP_Dir5,        // c -> 5
-    CP_Left,        // c - 1
-    CP_LeftDir5,    // (c - 1) -> 5
-    CP_Dir4,        // c -> 4
-    CP_Dir4Right    // (c -> 4) + 1
+    CP_Cell,     // c
+    CP_Dir5,     // c -> 5
+    CP_Left,     // c - 1
+    CP_LeftDir5, // (c - 1) -> 5
+    CP_Dir4,     // c -> 4
+    CP_Dir4Right // (c -> 4) + 1
 };
 
 struct STrianglePick
@@ -108,12 +108,25 @@ CMapPos PickCell(const CMapPos& c, TCellPick pick)
     CMapPos cell = c;
     switch (pick)
     {
-    case CP_Cell: break;
-    case CP_Dir5: cell.StepCell(5); break;
-    case CP_Left: cell.DecX(); break;
-    case CP_LeftDir5: cell.DecX(); cell.StepCell(5); break;
-    case CP_Dir4: cell.StepCell(4); break;
-    case CP_Dir4Right: cell.StepCell(4); cell.IncX(); break;
+    case CP_Cell:
+        break;
+    case CP_Dir5:
+        cell.StepCell(5);
+        break;
+    case CP_Left:
+        cell.DecX();
+        break;
+    case CP_LeftDir5:
+        cell.DecX();
+        cell.StepCell(5);
+        break;
+    case CP_Dir4:
+        cell.StepCell(4);
+        break;
+    case CP_Dir4Right:
+        cell.StepCell(4);
+        cell.IncX();
+        break;
     }
     return cell;
 }
@@ -479,7 +492,8 @@ bool CLogicMap::PlaceLandscape(const CMapPos& node, int type, int valency, int g
     valency = std::min(valency, typeData->maximumValency);
     valency = std::min(valency, GetLandscapeGfxMaxValency(gfx));
     valency = std::clamp(valency, 0, 255); // the node keeps it in one byte
-    if (record.kind == NK_Landscape && record.data2 == type && record.data3 == valency && GetNodeLandscapeGfx(node) == gfx)
+    if (record.kind == NK_Landscape && record.data2 == type && record.data3 == valency &&
+        GetNodeLandscapeGfx(node) == gfx)
         return false;
 
     SLandscapeAreas areas = AreasOf(gfx, valency);
@@ -588,7 +602,8 @@ int CLogicMap::ApplyLandscapeAction(const CMapPos& node, int action)
     int presentType = record.kind == NK_Landscape ? record.data2 : 0;
     int presentValency = NodeValency(record);
     int owner = OwnerArgument(record.owner);
-    bool lifetimeCase = (action == 3 || action == 11) && record.kind == NK_Landscape && (presentType == 4 || presentType == 36);
+    bool lifetimeCase =
+        (action == 3 || action == 11) && record.kind == NK_Landscape && (presentType == 4 || presentType == 36);
 
     const SLandscapeTypeData* typeData = GetLandscapeTypeData(presentType);
     const SLandscapeAction* entry = typeData ? typeData->FindAction(action) : nullptr;
@@ -665,7 +680,8 @@ bool CLogicMap::ExploreArea(int player, const CMapPos& node, int radius)
         return false;
     bool changed = false;
     int margin = 2;
-    auto visit = [&](const CMapPos& at) {
+    auto visit = [&](const CMapPos& at)
+    {
         if (!at.IsInNodeGrid())
             return;
         changed |= l_SetExplored(player, at);
@@ -710,11 +726,13 @@ bool CLogicMap::ExploreAreaShape(int player, const CMapPos& anchor, const CMapAr
     if (!area || player < 0 || player > 15)
         return false;
     bool changed = false;
-    area->ForEachNode(anchor, [&](const CMapPos& at) {
-        if (at.IsInNodeGrid())
-            changed |= l_SetExplored(player, at);
-        return true;
-    });
+    area->ForEachNode(anchor,
+                      [&](const CMapPos& at)
+                      {
+                          if (at.IsInNodeGrid())
+                              changed |= l_SetExplored(player, at);
+                          return true;
+                      });
     return changed;
 }
 

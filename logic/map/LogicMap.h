@@ -7,8 +7,8 @@
 #pragma once
 
 #include "base/core/Rect.h"
-#include "logic/map/MapPos.h"
 #include "logic/core/Singleton.h"
+#include "logic/map/MapPos.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,7 +49,7 @@ constexpr uint8_t kMarkNoHouseBuilding = 0x20;
 
 struct SLogicMapNode
 {
-    uint8_t kind;    // TNodeKind
+    uint8_t kind; // TNodeKind
     uint8_t unused1;
     // Landscape: type; part: signed x offset to the anchor; house: bit 0 on the anchor node;
     // guide: low byte of the guide index.
@@ -128,7 +128,10 @@ public:
     CLogicMap(int w, int h);
     // The whole-game load's map: allocated, its managers created, but announced (event 2) by
     // Announce only once its layers are read.
-    enum TUnannounced { Unannounced };
+    enum TUnannounced
+    {
+        Unannounced
+    };
     CLogicMap(int w, int h, TUnannounced);
     ~CLogicMap();
     static void Announce();

@@ -52,32 +52,38 @@ namespace
 template <class F>
 void ForInside(const CMapArea& area, const CMapPos& anchor, F&& visit)
 {
-    area.ForEachNode(anchor, [&](const CMapPos& node) {
-        if (node.IsInNodeGrid())
-            visit(node, CLogicMap::GetNode(node));
-        return true;
-    });
+    area.ForEachNode(anchor,
+                     [&](const CMapPos& node)
+                     {
+                         if (node.IsInNodeGrid())
+                             visit(node, CLogicMap::GetNode(node));
+                         return true;
+                     });
 }
 
 template <class F>
 bool AllInside(const CMapArea& area, const CMapPos& anchor, F&& test, bool outside)
 {
-    return area.ForEachNode(anchor, [&](const CMapPos& node) {
-        if (!node.IsInNodeGrid())
-            return outside;
-        return bool(test(node, CLogicMap::GetNode(node)));
-    });
+    return area.ForEachNode(anchor,
+                            [&](const CMapPos& node)
+                            {
+                                if (!node.IsInNodeGrid())
+                                    return outside;
+                                return bool(test(node, CLogicMap::GetNode(node)));
+                            });
 }
 
 template <class F>
 void UntilOutside(const CMapArea& area, const CMapPos& anchor, F&& visit)
 {
-    area.ForEachNode(anchor, [&](const CMapPos& node) {
-        if (!node.IsInNodeGrid())
-            return false;
-        visit(node, CLogicMap::GetNode(node));
-        return true;
-    });
+    area.ForEachNode(anchor,
+                     [&](const CMapPos& node)
+                     {
+                         if (!node.IsInNodeGrid())
+                             return false;
+                         visit(node, CLogicMap::GetNode(node));
+                         return true;
+                     });
 }
 
 bool SixPatternsHave(const CMapPos& node, bool (*test)(const STrianglePatternTypeData&))
@@ -85,36 +91,41 @@ bool SixPatternsHave(const CMapPos& node, bool (*test)(const STrianglePatternTyp
     const STrianglePatternTypeData* patterns[6];
     if (!CLogicMap::GetNodeTrianglePatterns(node, patterns))
         return false;
-    return std::all_of(std::begin(patterns), std::end(patterns), [&](const STrianglePatternTypeData* p) { return test(*p); });
+    return std::all_of(std::begin(patterns), std::end(patterns),
+                       [&](const STrianglePatternTypeData* p) { return test(*p); });
 }
 } // namespace
 
 void CMapArea::SetBlocked(const CMapPos& anchor, bool on) const
 {
-    ForInside(*this, anchor, [&](const CMapPos& node, SLogicMapNode& record) {
-        uint8_t state = uint8_t(on ? record.walkState | kNodeBlocked : record.walkState & ~kNodeBlocked);
-        if (state == record.walkState)
-            return;
-        record.walkState = state;
-        CMapChangeBatch::NotifyNodeChanged(MC_Blocked, node, 0);
-    });
+    ForInside(*this, anchor,
+              [&](const CMapPos& node, SLogicMapNode& record)
+              {
+                  uint8_t state = uint8_t(on ? record.walkState | kNodeBlocked : record.walkState & ~kNodeBlocked);
+                  if (state == record.walkState)
+                      return;
+                  record.walkState = state;
+                  CMapChangeBatch::NotifyNodeChanged(MC_Blocked, node, 0);
+              });
 }
 
 bool CMapArea::IsFreeOfBlocked(const CMapPos& anchor) const
 {
-    return AllInside(*this, anchor, [](const CMapPos&, const SLogicMapNode& r) { return !r.IsBlocked(); }, true);
+    return AllInside(
+        *this, anchor, [](const CMapPos&, const SLogicMapNode& r) { return !r.IsBlocked(); }, true);
 }
 
 void CMapArea::SetExtraMark(const CMapPos& anchor, bool on) const
 {
-    ForInside(*this, anchor, [&](const CMapPos&, SLogicMapNode& record) {
-        record.marks = uint8_t(on ? record.marks | kMarkExtraArea : record.marks & ~kMarkExtraArea);
-    });
+    ForInside(*this, anchor,
+              [&](const CMapPos&, SLogicMapNode& record)
+              { record.marks = uint8_t(on ? record.marks | kMarkExtraArea : record.marks & ~kMarkExtraArea); });
 }
 
 bool CMapArea::IsFreeOfExtraMark(const CMapPos& anchor) const
 {
-    return AllInside(*this, anchor, [](const CMapPos&, const SLogicMapNode& r) { return !(r.marks & kMarkExtraArea); }, true);
+    return AllInside(
+        *this, anchor, [](const CMapPos&, const SLogicMapNode& r) { return !(r.marks & kMarkExtraArea); }, true);
 }
 
 void CMapArea::RemoveLandscapes(const CMapPos& anchor) const
@@ -124,7 +135,9 @@ void CMapArea::RemoveLandscapes(const CMapPos& anchor) const
 
 bool CMapArea::AllowsLandscape(const CMapPos& anchor, int type) const
 {
-    return AllInside(*this, anchor, [&](const CMapPos& node, const SLogicMapNode&) { return CLogicMap::IsLandscapeAllowedAt(node, type); }, true);
+    return AllInside(
+        *this, anchor,
+        [&](const CMapPos& node, const SLogicMapNode&) { return CLogicMap::IsLandscapeAllowedAt(node, type); }, true);
 }
 
 bool CMapArea::IsOnOneLandRegion(const CMapPos& anchor) const
@@ -133,47 +146,61 @@ bool CMapArea::IsOnOneLandRegion(const CMapPos& anchor) const
     if (!home || GetNodeRegionKind(*home) != 1)
         return false;
     int region = home->region;
-    return AllInside(*this, anchor, [&](const CMapPos&, const SLogicMapNode& r) { return r.region == region; }, false);
+    return AllInside(
+        *this, anchor, [&](const CMapPos&, const SLogicMapNode& r) { return r.region == region; }, false);
 }
 
 bool CMapArea::AllowsHouseBuilding(const CMapPos& anchor) const
 {
-    return AllInside(*this, anchor, [](const CMapPos& node, const SLogicMapNode&) {
-        return SixPatternsHave(node, [](const STrianglePatternTypeData& p) { return p.houseCanBeBuildOn != 0; });
-    }, false);
+    return AllInside(
+        *this, anchor,
+        [](const CMapPos& node, const SLogicMapNode&)
+        { return SixPatternsHave(node, [](const STrianglePatternTypeData& p) { return p.houseCanBeBuildOn != 0; }); },
+        false);
 }
 
 bool CMapArea::AllowsBio(const CMapPos& anchor) const
 {
-    return AllInside(*this, anchor, [](const CMapPos& node, const SLogicMapNode&) {
-        return SixPatternsHave(node, [](const STrianglePatternTypeData& p) { return p.bioCanGrowOn != 0 && p.bioCanPlantOn != 0; });
-    }, false);
+    return AllInside(
+        *this, anchor,
+        [](const CMapPos& node, const SLogicMapNode&)
+        {
+            return SixPatternsHave(node, [](const STrianglePatternTypeData& p)
+                                   { return p.bioCanGrowOn != 0 && p.bioCanPlantOn != 0; });
+        },
+        false);
 }
 
 bool CMapArea::HasNoGuide(const CMapPos& anchor) const
 {
-    return AllInside(*this, anchor, [](const CMapPos&, const SLogicMapNode& r) { return r.kind != NK_Guide; }, false);
+    return AllInside(
+        *this, anchor, [](const CMapPos&, const SLogicMapNode& r) { return r.kind != NK_Guide; }, false);
 }
 
 bool CMapArea::HasNoBuildBlock(const CMapPos& anchor) const
 {
-    return AllInside(*this, anchor, [](const CMapPos&, const SLogicMapNode& r) { return !(r.marks & kMarkNoHouseBuilding); }, false);
+    return AllInside(
+        *this, anchor, [](const CMapPos&, const SLogicMapNode& r) { return !(r.marks & kMarkNoHouseBuilding); }, false);
 }
 
 bool CMapArea::IsFreeForFootprint(const CMapPos& anchor) const
 {
-    return AllInside(*this, anchor, [](const CMapPos&, const SLogicMapNode& r) { return r.kind == NK_None || r.kind == NK_Landscape; }, false);
+    return AllInside(
+        *this, anchor,
+        [](const CMapPos&, const SLogicMapNode& r) { return r.kind == NK_None || r.kind == NK_Landscape; }, false);
 }
 
 void CMapArea::MarkFootprint(const CMapPos& anchor) const
 {
-    UntilOutside(*this, anchor, [&](const CMapPos& node, SLogicMapNode& record) {
-        if (record.kind != NK_None)
-            return;
-        record.kind = NK_LandscapePart;
-        record.data2 = uint8_t(int8_t(anchor.x - node.x));
-        record.data3 = uint8_t(int8_t(anchor.y - node.y));
-    });
+    UntilOutside(*this, anchor,
+                 [&](const CMapPos& node, SLogicMapNode& record)
+                 {
+                     if (record.kind != NK_None)
+                         return;
+                     record.kind = NK_LandscapePart;
+                     record.data2 = uint8_t(int8_t(anchor.x - node.x));
+                     record.data3 = uint8_t(int8_t(anchor.y - node.y));
+                 });
 }
 
 void CMapArea::ClearFootprint(const CMapPos& anchor) const
@@ -187,13 +214,15 @@ void CMapArea::SumLandscapeGoods(const CMapPos& anchor, int (&counts)[kGoodCount
     const CLandscapeGoodTable* table = CLandscapeGoodTable::GetInstance();
     if (!table)
         return;
-    ForInside(*this, anchor, [&](const CMapPos&, SLogicMapNode& record) {
-        if (record.kind != NK_Landscape || record.data2 == 0)
-            return;
-        int good = table->GetPileGood(record.data2);
-        if (good > 0 && good < kGoodCounterCount)
-            counts[good] += record.data3;
-    });
+    ForInside(*this, anchor,
+              [&](const CMapPos&, SLogicMapNode& record)
+              {
+                  if (record.kind != NK_Landscape || record.data2 == 0)
+                      return;
+                  int good = table->GetPileGood(record.data2);
+                  if (good > 0 && good < kGoodCounterCount)
+                      counts[good] += record.data3;
+              });
 }
 
 bool CMapArea::PickRandomNode(int& dx, int& dy) const

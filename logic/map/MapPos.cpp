@@ -50,15 +50,36 @@ bool StepOffset(int direction, bool oddRow, int& dx, int& dy)
     dx = dy = 0;
     switch (direction)
     {
-    case 0: dx = 1; break;
-    case 3: dx = -1; break;
-    case 6: dy = -2; break;
-    case 7: dy = 2; break;
-    case 1: dx = oddRow ? 1 : 0; dy = 1; break;
-    case 2: dx = oddRow ? 0 : -1; dy = 1; break;
-    case 4: dx = oddRow ? 0 : -1; dy = -1; break;
-    case 5: dx = oddRow ? 1 : 0; dy = -1; break;
-    default: return false;
+    case 0:
+        dx = 1;
+        break;
+    case 3:
+        dx = -1;
+        break;
+    case 6:
+        dy = -2;
+        break;
+    case 7:
+        dy = 2;
+        break;
+    case 1:
+        dx = oddRow ? 1 : 0;
+        dy = 1;
+        break;
+    case 2:
+        dx = oddRow ? 0 : -1;
+        dy = 1;
+        break;
+    case 4:
+        dx = oddRow ? 0 : -1;
+        dy = -1;
+        break;
+    case 5:
+        dx = oddRow ? 1 : 0;
+        dy = -1;
+        break;
+    default:
+        return false;
     }
     return true;
 }
@@ -281,9 +302,15 @@ void ConvertNodeToCell(int nx, int ny, int& cx, int& cy)
     cy = ny >> 1;
     switch (ny & 3)
     {
-    case 1: cx = (nx + 1) >> 1; break;
-    case 2: cx = (nx - 1) >> 1; break;
-    default: cx = nx >> 1; break;
+    case 1:
+        cx = (nx + 1) >> 1;
+        break;
+    case 2:
+        cx = (nx - 1) >> 1;
+        break;
+    default:
+        cx = nx >> 1;
+        break;
     }
 }
 
@@ -299,10 +326,18 @@ void SnapNodeToCellVertex(int nx, int ny, int& x, int& y)
 {
     switch (ny & 3)
     {
-    case 0: x = nx & ~1; break;
-    case 1: x = (nx + 1) & ~1; break;
-    case 2: x = (nx - 1) | 1; break;
-    default: x = nx | 1; break;
+    case 0:
+        x = nx & ~1;
+        break;
+    case 1:
+        x = (nx + 1) & ~1;
+        break;
+    case 2:
+        x = (nx - 1) | 1;
+        break;
+    default:
+        x = nx | 1;
+        break;
     }
     y = ny & ~1;
 }

@@ -71,8 +71,14 @@ public:
     bool IsCellVertex() const;
 
     // Bounds.
-    bool IsInNodeGrid() const { return x >= 0 && y >= 0 && x < g_MapGridSizes.nodeWidth && y < g_MapGridSizes.nodeHeight; }
-    bool IsInCellGrid() const { return x >= 0 && y >= 0 && x < g_MapGridSizes.cellWidth && y < g_MapGridSizes.cellHeight; }
+    bool IsInNodeGrid() const
+    {
+        return x >= 0 && y >= 0 && x < g_MapGridSizes.nodeWidth && y < g_MapGridSizes.nodeHeight;
+    }
+    bool IsInCellGrid() const
+    {
+        return x >= 0 && y >= 0 && x < g_MapGridSizes.cellWidth && y < g_MapGridSizes.cellHeight;
+    }
     void Wrap();
     void WrapCell();
     void WrapCellX();

@@ -16,7 +16,6 @@ using Grundbau::TagTableEntry;
 namespace NJ7Logic
 {
 
-
 namespace
 {
 
@@ -40,7 +39,8 @@ uint32_t l_KeyTag(const char* line)
 }
 
 // A zeroed array of count entries (null for none or when the memory is missing).
-template <class T> T* l_NewArray(int count, int32_t& stored)
+template <class T>
+T* l_NewArray(int count, int32_t& stored)
 {
     stored = 0;
     if (count <= 0)
@@ -54,7 +54,8 @@ template <class T> T* l_NewArray(int count, int32_t& stored)
 } // namespace
 
 CCampaignStaticDataManager::CCampaignStaticDataManager()
-    : m_folderPath{}, m_filePath{}, m_subMissionCount(0), m_subMissions(nullptr), m_variableCount(0), m_variables(nullptr)
+    : m_folderPath{}, m_filePath{}, m_subMissionCount(0), m_subMissions(nullptr), m_variableCount(0),
+      m_variables(nullptr)
 {
     std::snprintf(m_folderPath, sizeof(m_folderPath), "%s\\%s", "Saves", "singleplayer");
     std::snprintf(m_filePath, sizeof(m_filePath), "%s\\%s", "Saves\\singleplayer", "campaign.ini");

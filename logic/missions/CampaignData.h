@@ -28,7 +28,6 @@ public:
     CCampaignStaticDataManager();
     ~CCampaignStaticDataManager();
 
-
     // False when the file cannot be read (the lists stay as they are).
     bool LoadIni();
     // Nothing when the pair is present; else appends it and, with save, writes the file.
@@ -47,7 +46,6 @@ public:
     bool l_IO_Save();
 
 private:
-
     char m_folderPath[Grundbau::GB_MAX_PATH];
     char m_filePath[Grundbau::GB_MAX_PATH];
     int32_t m_subMissionCount;

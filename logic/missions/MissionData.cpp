@@ -9,10 +9,7 @@ namespace
 constexpr SManagerSubscription kMissionTick = {LE_Tick, 10, 1};
 } // namespace
 
-CMissionDataManager::CMissionDataManager() : m_tick(kMissionTick)
-{
-    m_tick.Set(true);
-}
+CMissionDataManager::CMissionDataManager() : m_tick(kMissionTick) { m_tick.Set(true); }
 
 CMissionDataManager::CMissionDataManager(CChunkStream& stream) : m_tick(kMissionTick)
 {

@@ -37,10 +37,8 @@ struct SMissionDataBlock
     SMissionRecord missions[kMaxMissions];
 };
 static_assert(sizeof(SMissionDataBlock) == 531628);
-static_assert(offsetof(SMissionDataBlock, mapSwitchRequest) == 8 &&
-              offsetof(SMissionDataBlock, switchKey1) == 12);
-static_assert(offsetof(SMissionDataBlock, returnRequest) == 20 &&
-              offsetof(SMissionDataBlock, missionCount) == 24);
+static_assert(offsetof(SMissionDataBlock, mapSwitchRequest) == 8 && offsetof(SMissionDataBlock, switchKey1) == 12);
+static_assert(offsetof(SMissionDataBlock, returnRequest) == 20 && offsetof(SMissionDataBlock, missionCount) == 24);
 static_assert(offsetof(SMissionDataBlock, missions) == 28);
 
 class CMissionDataManager : public TStoredBlockManager<CMissionDataManager, SMissionDataBlock>

@@ -9,10 +9,7 @@ namespace
 constexpr SManagerSubscription kGoalTick = {LE_Tick, 111, 50};
 } // namespace
 
-CMultiplayerGoalManager::CMultiplayerGoalManager() : m_tick(kGoalTick)
-{
-    m_tick.Set(true);
-}
+CMultiplayerGoalManager::CMultiplayerGoalManager() : m_tick(kGoalTick) { m_tick.Set(true); }
 
 CMultiplayerGoalManager::CMultiplayerGoalManager(CChunkStream& stream) : m_tick(kGoalTick)
 {

@@ -44,8 +44,7 @@ struct SMultiplayerGoalBlock
     SMultiplayerGoal goals[kMaxGoals];
 };
 static_assert(sizeof(SMultiplayerGoalBlock) == 1856);
-static_assert(offsetof(SMultiplayerGoalBlock, winCounter) == 404 &&
-              offsetof(SMultiplayerGoalBlock, goalCount) == 412);
+static_assert(offsetof(SMultiplayerGoalBlock, winCounter) == 404 && offsetof(SMultiplayerGoalBlock, goalCount) == 412);
 static_assert(offsetof(SMultiplayerGoalBlock, goals) == 416);
 
 class CMultiplayerGoalManager : public TStoredBlockManager<CMultiplayerGoalManager, SMultiplayerGoalBlock>

@@ -13,23 +13,34 @@ namespace NJ7Logic
 
 namespace
 {
-template <class TList> int Lowest()
+template <class TList>
+int Lowest()
 {
     TList* list = TList::GetInstance();
     return list && list->GetUsedCount() > 0 ? list->GetLowestUsed() : 0;
 }
-template <class TList> int Highest()
+template <class TList>
+int Highest()
 {
     TList* list = TList::GetInstance();
     return list && list->GetUsedCount() > 0 ? list->GetHighestUsed() : -1;
 }
-template <class TList> bool InUse(int index)
+template <class TList>
+bool InUse(int index)
 {
     TList* list = TList::GetInstance();
     return list && list->IsInUse(index);
 }
-template <class TList> int Owner(int index) { return TList::GetInstance()->GetRecord(index)->player; }
-template <class TList> int32_t SectorLink(int index) { return TList::GetInstance()->GetRecord(index)->sectorLink; }
+template <class TList>
+int Owner(int index)
+{
+    return TList::GetInstance()->GetRecord(index)->player;
+}
+template <class TList>
+int32_t SectorLink(int index)
+{
+    return TList::GetInstance()->GetRecord(index)->sectorLink;
+}
 bool NotAsked(int) { return true; }
 
 const CMapPos* HumanPosition(int index) { return GetHumanByIndex(index)->GetPositionPtr(); }
@@ -44,8 +55,8 @@ bool Warrantable(int index)
 template <class TList>
 constexpr CCreatureIterator::SPoolAccess MakeAccess(const CMapPos* (*position)(int), bool (*warrantable)(int))
 {
-    return {&Lowest<TList>, &Highest<TList>,       &InUse<TList>, &Owner<TList>,
-            position,       &SectorLink<TList>,    warrantable,   TList::kCapacity};
+    return {&Lowest<TList>, &Highest<TList>,    &InUse<TList>, &Owner<TList>,
+            position,       &SectorLink<TList>, warrantable,   TList::kCapacity};
 }
 } // namespace
 
@@ -172,7 +183,10 @@ int CCreatureIterator::l_NextInSectors(const SPoolAccess& pool)
 // ---- humans
 
 int CHumanIterator::StartAll() { return l_StartLinear(CCreatureIteratorPools::humans, 0, 0, {}, 0); }
-int CHumanIterator::StartPlayer(int player) { return l_StartLinear(CCreatureIteratorPools::humans, MF_Owner, player, {}, 0); }
+int CHumanIterator::StartPlayer(int player)
+{
+    return l_StartLinear(CCreatureIteratorPools::humans, MF_Owner, player, {}, 0);
+}
 int CHumanIterator::StartPlayerInRange(int player, const CMapPos& centre, int range)
 {
     return l_StartLinear(CCreatureIteratorPools::humans, MF_Owner | MF_Distance, player, centre, range);
@@ -189,8 +203,7 @@ int CHumanIterator::StartSectorsInRange(int player, const CMapPos& centre, int r
 }
 int CHumanIterator::StartSectorsAll(int player, bool fighters)
 {
-    return l_StartSectors(CCreatureIteratorPools::humans, 0, player, {}, 0, fighters ? SOL_Fighters : SOL_Humans,
-                          true);
+    return l_StartSectors(CCreatureIteratorPools::humans, 0, player, {}, 0, fighters ? SOL_Fighters : SOL_Humans, true);
 }
 int CHumanIterator::NextInSectors() { return l_NextInSectors(CCreatureIteratorPools::humans); }
 

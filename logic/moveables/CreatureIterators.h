@@ -17,9 +17,9 @@ public:
     // Filters of a walk.
     enum TModeFlags : uint8_t
     {
-        MF_Owner = 0x01,       // the owner must equal the player
-        MF_Distance = 0x02,    // the hex distance to the centre must not exceed the range
-        MF_Warrantable = 0x04  // animals whose type has the warrantable flag (sector walks)
+        MF_Owner = 0x01,      // the owner must equal the player
+        MF_Distance = 0x02,   // the hex distance to the centre must not exceed the range
+        MF_Warrantable = 0x04 // animals whose type has the warrantable flag (sector walks)
     };
 
     CCreatureIterator() = default;

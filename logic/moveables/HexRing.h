@@ -9,7 +9,8 @@ namespace NJ7Logic
 
 // Visits every node of the ring (also those outside the grid); stops when the visitor returns
 // true and reports whether it did.
-template <class FVisit> bool WalkHexRing(const CMapPos& centre, int radius, FVisit&& visit)
+template <class FVisit>
+bool WalkHexRing(const CMapPos& centre, int radius, FVisit&& visit)
 {
     CMapPos node = centre;
     node.StepTimes(MD_UpLeft, radius);

@@ -10,13 +10,15 @@
 namespace NJ7Logic
 {
 
-template <class TList> typename TList::Record* FindLiveRecord(int index)
+template <class TList>
+typename TList::Record* FindLiveRecord(int index)
 {
     TList* list = TList::GetInstance();
     return list && list->IsInUse(index) ? list->GetRecord(index) : nullptr;
 }
 
-template <class TList> typename TList::Record* FindLiveRecord(int index, uint32_t serial)
+template <class TList>
+typename TList::Record* FindLiveRecord(int index, uint32_t serial)
 {
     typename TList::Record* record = FindLiveRecord<TList>(index);
     return record && uint32_t(record->serial) == serial ? record : nullptr;

@@ -31,7 +31,7 @@ struct CMapMoveable
     uint8_t used;
     uint8_t spare1[3];
     uint32_t index;
-    int32_t kind; // TMapMoveableKind
+    int32_t kind;        // TMapMoveableKind
     uint8_t removalMark; // set by a mission result; nothing reads it
     uint8_t spare13[3];
     uint8_t placed; // linked into its node's chain and its sector

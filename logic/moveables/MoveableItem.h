@@ -18,7 +18,7 @@ struct CMoveableItem
     uint8_t spare1[3];
     int32_t index;
     int32_t serial;
-    int32_t moveable; // -1 none
+    int32_t moveable;  // -1 none
     int32_t kindValue; // creature behaviour creates items with 1
     int32_t carrier;   // human index, -1 none
 

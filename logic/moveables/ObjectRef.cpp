@@ -279,7 +279,8 @@ void CWatchedObjectKey::Watch(TWatchedObjectKind newKind, int index, int serial)
 
 namespace
 {
-template <class TList> bool SameSerial(int index, int serial)
+template <class TList>
+bool SameSerial(int index, int serial)
 {
     TList* list = TList::GetInstance();
     // Callers ask about objects they are drawing: the used flag is not tested, the index is.

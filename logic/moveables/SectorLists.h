@@ -24,7 +24,8 @@ struct SSectorPos
 SSectorObjectList* GetSectorObjectList(const SSectorPos& sector, int player, TSectorObjectList list);
 
 // Pushes an object of a pool at the head: its sector link becomes the old head, the count grows.
-template <class TList> void PushOnSectorList(SSectorObjectList* list, int index)
+template <class TList>
+void PushOnSectorList(SSectorObjectList* list, int index)
 {
     TList* pool = TList::GetInstance();
     if (!list || !pool || !pool->IsInUse(index))
@@ -38,7 +39,8 @@ template <class TList> void PushOnSectorList(SSectorObjectList* list, int index)
 // false when the chain does not hold it. A chain read from a file may name free slots or loop:
 // the walk stops at anything that is not a live record and after as many steps as the pool has
 // records.
-template <class TList> bool UnlinkFromSectorList(SSectorObjectList* list, int index)
+template <class TList>
+bool UnlinkFromSectorList(SSectorObjectList* list, int index)
 {
     TList* pool = TList::GetInstance();
     if (!list || !pool)

@@ -11,7 +11,8 @@ namespace NJ7Logic
 namespace
 {
 // Zeroes a record and marks it used; false when it was in use already.
-template <class TRecord> bool TakeRecord(TRecord& record)
+template <class TRecord>
+bool TakeRecord(TRecord& record)
 {
     if (record.used)
         return false;
@@ -22,10 +23,7 @@ template <class TRecord> bool TakeRecord(TRecord& record)
 
 } // namespace
 
-bool IsCreationNode(const CMapPos& node)
-{
-    return node.IsInNodeGrid() && !node.IsOnMapBorder();
-}
+bool IsCreationNode(const CMapPos& node) { return node.IsInNodeGrid() && !node.IsOnMapBorder(); }
 
 // ---- records
 
@@ -68,14 +66,11 @@ int CHumanList::CreateHuman(int player, int tribe, int job, const CMapPos& posit
     if (!IsCreationNode(position))
         return -1;
     int index = Allocate();
-    return l_CreateAt(index,
-                      [&](CHumanCreature& h) {
-                          return h.Create(index, player, tribe, job, position, creationValue, behaviourFlags);
-                      });
+    return l_CreateAt(index, [&](CHumanCreature& h)
+                      { return h.Create(index, player, tribe, job, position, creationValue, behaviourFlags); });
 }
 
-int CAnimalList::CreateAnimal(int player, int animalType, int job, const CMapPos& position, int value1,
-                              int value2)
+int CAnimalList::CreateAnimal(int player, int animalType, int job, const CMapPos& position, int value1, int value2)
 {
     if (!IsCreationNode(position))
         return -1;
@@ -109,8 +104,7 @@ int CMoveableItemList::CreateItem(int kindValue, const CMapPos& node, int carrie
     if (!IsCreationNode(node))
         return -1;
     int index = Allocate();
-    return l_CreateAt(index,
-                      [&](CMoveableItem& item) { return item.Create(index, kindValue, node, carrier); });
+    return l_CreateAt(index, [&](CMoveableItem& item) { return item.Create(index, kindValue, node, carrier); });
 }
 
 int CGuideList::CreateGuide(int player, const CMapPos& node)

@@ -15,12 +15,12 @@
 #pragma once
 
 #include "base/core/Bytes.h"
-#include "logic/store/ChunkStream.h"
 #include "logic/core/LogicEvents.h"
-#include "logic/objects/PoolRecords.h"
 #include "logic/core/Singleton.h"
 #include "logic/core/ZeroedArray.h"
+#include "logic/objects/PoolRecords.h"
 #include "logic/objects/SlotPool.h"
+#include "logic/store/ChunkStream.h"
 #include "logic/store/StoredDamage.h"
 
 #include <cstdint>
@@ -120,7 +120,8 @@ protected:
     // Runs the record's Create on a reserved index and announces the new record; a failed
     // creation gives its reservation back, through the list's delete when the record had
     // already marked itself in use.
-    template <class FCreate> int l_CreateAt(int index, FCreate&& create)
+    template <class FCreate>
+    int l_CreateAt(int index, FCreate&& create)
     {
         if (index < 0)
             return -1;
@@ -221,8 +222,7 @@ class CHumanList : public TObjectList<CHumanList, CHumanCreature,
 public:
     using TObjectList::TObjectList;
 
-    int CreateHuman(int player, int tribe, int job, const CMapPos& position, int creationValue,
-                    int behaviourFlags);
+    int CreateHuman(int player, int tribe, int job, const CMapPos& position, int creationValue, int behaviourFlags);
     void DeleteHuman(int index) { l_Delete(index); }
 };
 
@@ -240,8 +240,8 @@ public:
 };
 
 class CVehicleList : public TObjectList<CVehicleList, CVehicleCreature,
-                                        SListTraits{200, Grundbau::GB_Tag("xdva"), 1, LE_VehiclePool,
-                                                    LE_Vehicle, TListDeleteOrder::FreeThenAnnounce}>
+                                        SListTraits{200, Grundbau::GB_Tag("xdva"), 1, LE_VehiclePool, LE_Vehicle,
+                                                    TListDeleteOrder::FreeThenAnnounce}>
 {
 public:
     using TObjectList::TObjectList;
@@ -307,29 +307,11 @@ public:
 };
 
 // Unchecked accessors of the current arrays.
-inline CMapMoveable* GetMapMoveableByIndex(int index)
-{
-    return CMapMoveableList::GetRecords() + index;
-}
-inline CVehicleCreature* GetVehicleByIndex(int index)
-{
-    return CVehicleList::GetRecords() + index;
-}
-inline CHumanCreature* GetHumanByIndex(int index)
-{
-    return CHumanList::GetRecords() + index;
-}
-inline CAnimalCreature* GetAnimalByIndex(int index)
-{
-    return CAnimalList::GetRecords() + index;
-}
-inline CWalkRequest* GetWalkRequestByIndex(int index)
-{
-    return CRouteRecordPool::GetRecords() + index;
-}
-inline CHouse* GetHouseByIndex(int index)
-{
-    return CHouseList::GetRecords() + index;
-}
+inline CMapMoveable* GetMapMoveableByIndex(int index) { return CMapMoveableList::GetRecords() + index; }
+inline CVehicleCreature* GetVehicleByIndex(int index) { return CVehicleList::GetRecords() + index; }
+inline CHumanCreature* GetHumanByIndex(int index) { return CHumanList::GetRecords() + index; }
+inline CAnimalCreature* GetAnimalByIndex(int index) { return CAnimalList::GetRecords() + index; }
+inline CWalkRequest* GetWalkRequestByIndex(int index) { return CRouteRecordPool::GetRecords() + index; }
+inline CHouse* GetHouseByIndex(int index) { return CHouseList::GetRecords() + index; }
 
 } // namespace NJ7Logic

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "logic/animals/AnimalCreature.h"
+#include "logic/guides/Guide.h"
 #include "logic/houses/House.h"
 #include "logic/humans/HumanCreature.h"
-#include "logic/guides/Guide.h"
 #include "logic/map/MapPos.h"
 #include "logic/moveables/MapMoveable.h"
 #include "logic/moveables/MoveableItem.h"
@@ -19,7 +19,6 @@
 
 namespace NJ7Logic
 {
-
 
 // A walk of a map moveable, driven by creature behaviour; only the used flag is the logic's.
 struct CWalkRequest

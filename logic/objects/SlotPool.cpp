@@ -18,10 +18,7 @@ constexpr uint32_t kPoolTag = Grundbau::GB_Tag("xaha");
 constexpr int kPoolHeaderInts = 6;
 } // namespace
 
-bool IsEntryInUse(const void* record)
-{
-    return *static_cast<const uint8_t*>(record) != 0;
-}
+bool IsEntryInUse(const void* record) { return *static_cast<const uint8_t*>(record) != 0; }
 
 void CSlotPool::Init(int capacity, void* data, int entrySize, TInUseTest inUse, TClearFunction clear,
                      TSerializer serializer, int32_t user)
@@ -154,8 +151,7 @@ bool CSlotPool::l_HeaderMatchesRecords() const
             lowest = i;
         highest = i;
     }
-    return used == m_usedCount && lowest == m_lowestUsed && highest == m_highestUsed &&
-           firstFree == m_firstFree;
+    return used == m_usedCount && lowest == m_lowestUsed && highest == m_highestUsed && firstFree == m_firstFree;
 }
 
 bool CSlotPool::Load(CChunkStream& stream, int64_t limit)
@@ -217,8 +213,8 @@ void SavePoolBody(CChunkStream& stream, const CSlotPool& pool)
 bool LoadPoolBody(CChunkStream& stream, uint32_t tag, CSlotPool& pool, int64_t end)
 {
     const int32_t capacity = stream.ReadInt();
-    bool ok = !stream.IsDamaged() && capacity == pool.GetCapacity() && pool.Load(stream, end) &&
-              stream.GetPosition() == end;
+    bool ok =
+        !stream.IsDamaged() && capacity == pool.GetCapacity() && pool.Load(stream, end) && stream.GetPosition() == end;
     if (!ok)
     {
         pool.ResetEmpty();

@@ -34,8 +34,8 @@ public:
     CSlotPool& operator=(const CSlotPool&) = delete;
 
     // Takes the array (not owned), clears every record and marks the pool initialised.
-    void Init(int capacity, void* data, int entrySize, TInUseTest inUse = &IsEntryInUse,
-              TClearFunction clear = nullptr, TSerializer serializer = nullptr, int32_t user = 0);
+    void Init(int capacity, void* data, int entrySize, TInUseTest inUse = &IsEntryInUse, TClearFunction clear = nullptr,
+              TSerializer serializer = nullptr, int32_t user = 0);
     // The same for an array whose bytes are all zero already: without a clear function the
     // records are not cleared again.
     void InitZeroed(int capacity, void* data, int entrySize);
@@ -81,8 +81,8 @@ private:
     // The plain test (first byte) without the call, on the scans of Allocate and Free.
     bool l_InUse(int index) const { return m_plainInUse ? *GetEntry(index) != 0 : m_inUse(GetEntry(index)); }
     bool l_HeaderMatchesRecords() const;
-    void l_Init(int capacity, void* data, int entrySize, TInUseTest inUse, TClearFunction clear,
-                TSerializer serializer, int32_t user, bool zeroed);
+    void l_Init(int capacity, void* data, int entrySize, TInUseTest inUse, TClearFunction clear, TSerializer serializer,
+                int32_t user, bool zeroed);
 
     uint8_t m_initialised = 0;
     bool m_allClear = false; // every record is as ResetEmpty leaves it

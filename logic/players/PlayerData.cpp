@@ -99,26 +99,28 @@ void CPlayerDataManager::l_SubscribePlayersMet(bool on)
 
 void CPlayerDataManager::l_ReadPlayerLines(Grundbau::CIniFileReader& ini)
 {
-    ForEachKey(ini, "playerdata", [&](const char* key) {
-        if (NameIs(key, "player"))
-        {
-            int v[4];
-            if (!ReadInts(ini, v) || !IsPlayerIndex(v[0]) || !InRange(v[1], 1, 2) || !InRange(v[2], 1, 7) ||
-                !InRange(v[3], 0, 9))
-                return;
-            SPlayerData& player = m_block->players[v[0]];
-            player.present = 1;
-            player.type = v[1];
-            player.tribe = v[2];
-            player.colour = v[3];
-        }
-        else if (NameIs(key, "diplomacy"))
-        {
-            int v[3];
-            if (ReadInts(ini, v) && IsPresent(v[0]) && IsPresent(v[1]) && InRange(v[2], 1, 3))
-                m_block->players[v[0]].relations[v[1]] = v[2];
-        }
-    });
+    ForEachKey(ini, "playerdata",
+               [&](const char* key)
+               {
+                   if (NameIs(key, "player"))
+                   {
+                       int v[4];
+                       if (!ReadInts(ini, v) || !IsPlayerIndex(v[0]) || !InRange(v[1], 1, 2) || !InRange(v[2], 1, 7) ||
+                           !InRange(v[3], 0, 9))
+                           return;
+                       SPlayerData& player = m_block->players[v[0]];
+                       player.present = 1;
+                       player.type = v[1];
+                       player.tribe = v[2];
+                       player.colour = v[3];
+                   }
+                   else if (NameIs(key, "diplomacy"))
+                   {
+                       int v[3];
+                       if (ReadInts(ini, v) && IsPresent(v[0]) && IsPresent(v[1]) && InRange(v[2], 1, 3))
+                           m_block->players[v[0]].relations[v[1]] = v[2];
+                   }
+               });
 }
 
 void CPlayerDataManager::l_ApplyStartRequest()
@@ -148,107 +150,114 @@ void CPlayerDataManager::l_ReadPlayerMisc(Grundbau::CIniFileReader& ini)
     // The map's string table, loaded on first need and released after the section.
     std::unique_ptr<Grundbau::CStringArray> strings;
     bool stringsTried = false;
-    ForEachKey(ini, "playermisc", [&](const char* key) {
-        const bool shortName = NameIs(key, "nametribeshort");
-        if (shortName || NameIs(key, "nametribe"))
-        {
-            int v[2];
-            if (!ReadInts(ini, v) || !IsPresent(v[0]))
-                return;
-            if (!stringsTried)
-            {
-                strings.reset(LoadMapStrings("$maproot$"));
-                stringsTried = true;
-            }
-            const char* text = strings ? strings->GetString(v[1]) : nullptr;
-            if (!text)
-                return;
-            char* target = shortName ? m_block->players[v[0]].shortTribeName : m_block->players[v[0]].tribeName;
-            // At most 50 characters, with the terminating zero inside the field.
-            std::memset(target, 0, kTribeNameSize);
-            std::strncpy(target, text, kTribeNameSize - 1);
-            return;
-        }
-        int v[2];
-        uint8_t(SPlayerData::*flags)[kPlayerSlots] = nullptr;
-        bool alsoNotChangeable = false;
-        if (NameIs(key, "relationnotchangeable"))
-            flags = &SPlayerData::relationNotChangeable;
-        else if (NameIs(key, "relationhidedetails"))
-            flags = &SPlayerData::relationDetailsHidden;
-        else if (NameIs(key, "noseenfirstmessage"))
-            flags = &SPlayerData::noFirstSeenMessage;
-        else if (NameIs(key, "relationhide"))
-        {
-            flags = &SPlayerData::relationHidden;
-            alsoNotChangeable = true;
-        }
-        else if (NameIs(key, "playerneverdies"))
-        {
-            int p[1];
-            if (ReadInts(ini, p) && IsPlayerIndex(p[0]))
-                m_block->players[p[0]].neverDies = 1;
-            return;
-        }
-        // "playeroption", "playerhideinmenu" and "playerfixcolors" are known and ignored.
-        if (!flags || !ReadInts(ini, v) || !IsPresent(v[0]) || !IsPresent(v[1]))
-            return;
-        for (int side = 0; side < 2; ++side)
-        {
-            SPlayerData& player = m_block->players[v[side]];
-            const int other = v[1 - side];
-            (player.*flags)[other] = 1;
-            if (alsoNotChangeable)
-                player.relationNotChangeable[other] = 1;
-        }
-    });
+    ForEachKey(ini, "playermisc",
+               [&](const char* key)
+               {
+                   const bool shortName = NameIs(key, "nametribeshort");
+                   if (shortName || NameIs(key, "nametribe"))
+                   {
+                       int v[2];
+                       if (!ReadInts(ini, v) || !IsPresent(v[0]))
+                           return;
+                       if (!stringsTried)
+                       {
+                           strings.reset(LoadMapStrings("$maproot$"));
+                           stringsTried = true;
+                       }
+                       const char* text = strings ? strings->GetString(v[1]) : nullptr;
+                       if (!text)
+                           return;
+                       char* target =
+                           shortName ? m_block->players[v[0]].shortTribeName : m_block->players[v[0]].tribeName;
+                       // At most 50 characters, with the terminating zero inside the field.
+                       std::memset(target, 0, kTribeNameSize);
+                       std::strncpy(target, text, kTribeNameSize - 1);
+                       return;
+                   }
+                   int v[2];
+                   uint8_t(SPlayerData::*flags)[kPlayerSlots] = nullptr;
+                   bool alsoNotChangeable = false;
+                   if (NameIs(key, "relationnotchangeable"))
+                       flags = &SPlayerData::relationNotChangeable;
+                   else if (NameIs(key, "relationhidedetails"))
+                       flags = &SPlayerData::relationDetailsHidden;
+                   else if (NameIs(key, "noseenfirstmessage"))
+                       flags = &SPlayerData::noFirstSeenMessage;
+                   else if (NameIs(key, "relationhide"))
+                   {
+                       flags = &SPlayerData::relationHidden;
+                       alsoNotChangeable = true;
+                   }
+                   else if (NameIs(key, "playerneverdies"))
+                   {
+                       int p[1];
+                       if (ReadInts(ini, p) && IsPlayerIndex(p[0]))
+                           m_block->players[p[0]].neverDies = 1;
+                       return;
+                   }
+                   // "playeroption", "playerhideinmenu" and "playerfixcolors" are known and ignored.
+                   if (!flags || !ReadInts(ini, v) || !IsPresent(v[0]) || !IsPresent(v[1]))
+                       return;
+                   for (int side = 0; side < 2; ++side)
+                   {
+                       SPlayerData& player = m_block->players[v[side]];
+                       const int other = v[1 - side];
+                       (player.*flags)[other] = 1;
+                       if (alsoNotChangeable)
+                           player.relationNotChangeable[other] = 1;
+                   }
+               });
 }
 
 void CPlayerDataManager::l_ReadAllowedThings(Grundbau::CIniFileReader& ini)
 {
-    ForEachKey(ini, "allowedthings", [&](const char* key) {
-        int v[3];
-        if (!ReadInts(ini, v) || !IsPresent(v[0]) || !InRange(v[1], 1, 7))
-            return;
-        SPlayerData& player = m_block->players[v[0]];
-        const int tribe = v[1], what = v[2];
-        if (NameIs(key, "allowgood") || NameIs(key, "forbidgood"))
-        {
-            if (!InRange(what, 0, kPlayerGoods - 1))
-                return;
-            if (NameIs(key, "forbidgood"))
-                player.AllowedGood(tribe, what) = player.EnabledGood(tribe, what) = 0;
-            else if (player.AllowedGood(tribe, what))
-                player.EnabledGood(tribe, what) = 1;
-        }
-        else if (NameIs(key, "allowhouse") || NameIs(key, "forbidhouse"))
-        {
-            if (!InRange(what, 1, kPlayerHouses - 1))
-                return;
-            if (NameIs(key, "forbidhouse"))
-                player.AllowedHouse(tribe, what) = player.EnabledHouse(tribe, what) = 0;
-            else
-                AllowHouseForTribe(player, tribe, what);
-        }
-        else if (NameIs(key, "allowjob") || NameIs(key, "forbidjob"))
-        {
-            if (!InRange(what, 0, kPlayerJobs - 1))
-                return;
-            if (NameIs(key, "forbidjob"))
-                player.AllowedJob(tribe, what) = player.EnabledJob(tribe, what) = 0;
-            else if (player.AllowedJob(tribe, what))
-                player.EnabledJob(tribe, what) = 1;
-        }
-    });
+    ForEachKey(ini, "allowedthings",
+               [&](const char* key)
+               {
+                   int v[3];
+                   if (!ReadInts(ini, v) || !IsPresent(v[0]) || !InRange(v[1], 1, 7))
+                       return;
+                   SPlayerData& player = m_block->players[v[0]];
+                   const int tribe = v[1], what = v[2];
+                   if (NameIs(key, "allowgood") || NameIs(key, "forbidgood"))
+                   {
+                       if (!InRange(what, 0, kPlayerGoods - 1))
+                           return;
+                       if (NameIs(key, "forbidgood"))
+                           player.AllowedGood(tribe, what) = player.EnabledGood(tribe, what) = 0;
+                       else if (player.AllowedGood(tribe, what))
+                           player.EnabledGood(tribe, what) = 1;
+                   }
+                   else if (NameIs(key, "allowhouse") || NameIs(key, "forbidhouse"))
+                   {
+                       if (!InRange(what, 1, kPlayerHouses - 1))
+                           return;
+                       if (NameIs(key, "forbidhouse"))
+                           player.AllowedHouse(tribe, what) = player.EnabledHouse(tribe, what) = 0;
+                       else
+                           AllowHouseForTribe(player, tribe, what);
+                   }
+                   else if (NameIs(key, "allowjob") || NameIs(key, "forbidjob"))
+                   {
+                       if (!InRange(what, 0, kPlayerJobs - 1))
+                           return;
+                       if (NameIs(key, "forbidjob"))
+                           player.AllowedJob(tribe, what) = player.EnabledJob(tribe, what) = 0;
+                       else if (player.AllowedJob(tribe, what))
+                           player.EnabledJob(tribe, what) = 1;
+                   }
+               });
 }
 
 void CPlayerDataManager::l_ReadSpecialItems(Grundbau::CIniFileReader& ini)
 {
-    ForEachKey(ini, "specialitems", [&](const char* key) {
-        int v[3];
-        if (NameIs(key, "add") && ReadInts(ini, v) && IsPlayerIndex(v[0]) && InRange(v[1], 0, 7))
-            AddSpecialItem(v[0], v[1], v[2]);
-    });
+    ForEachKey(ini, "specialitems",
+               [&](const char* key)
+               {
+                   int v[3];
+                   if (NameIs(key, "add") && ReadInts(ini, v) && IsPlayerIndex(v[0]) && InRange(v[1], 0, 7))
+                       AddSpecialItem(v[0], v[1], v[2]);
+               });
 }
 
 SPlayerData* CPlayerDataManager::GetPlayer(int player)

@@ -37,10 +37,7 @@ bool WalkPayload(const std::vector<uint8_t>& payload, int* rings, int* snapshots
 }
 } // namespace
 
-CPlayerStatisticsManager::CPlayerStatisticsManager()
-{
-    l_MakeEmpty();
-}
+CPlayerStatisticsManager::CPlayerStatisticsManager() { l_MakeEmpty(); }
 
 CPlayerStatisticsManager::CPlayerStatisticsManager(CChunkStream& stream)
 {
@@ -73,10 +70,7 @@ CPlayerStatisticsManager* CPlayerStatisticsManager::Load(CChunkStream& stream)
     return new (std::nothrow) CPlayerStatisticsManager(stream);
 }
 
-void CPlayerStatisticsManager::l_MakeEmpty()
-{
-    m_payload.assign(kHeadSize + 2 * kPlayers, 0);
-}
+void CPlayerStatisticsManager::l_MakeEmpty() { m_payload.assign(kHeadSize + 2 * kPlayers, 0); }
 
 void CPlayerStatisticsManager::Save(CChunkStream& stream) const
 {

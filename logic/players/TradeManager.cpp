@@ -32,10 +32,7 @@ void CTradeManager::l_Init()
     m_diplomacy.Set(true);
 }
 
-CTradeManager::CTradeManager() : m_diplomacy(kDiplomacy)
-{
-    l_Init();
-}
+CTradeManager::CTradeManager() : m_diplomacy(kDiplomacy) { l_Init(); }
 
 CTradeManager::CTradeManager(CChunkStream& stream) : m_diplomacy(kDiplomacy)
 {

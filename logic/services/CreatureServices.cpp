@@ -1,13 +1,13 @@
 #include "logic/services/CreatureServices.h"
 
-#include "logic/store/ChunkStream.h"
-#include "logic/map/LogicMap.h"
-#include "logic/objects/ObjectLists.h"
-#include "logic/static/StaticData.h"
 #include "logic/animals/AnimalCreature.h"
 #include "logic/humans/HumanCreature.h"
+#include "logic/map/LogicMap.h"
 #include "logic/moveables/HexRing.h"
 #include "logic/moveables/MapMoveable.h"
+#include "logic/objects/ObjectLists.h"
+#include "logic/static/StaticData.h"
+#include "logic/store/ChunkStream.h"
 #include "logic/vehicles/VehicleCreature.h"
 
 #include <cstring>
@@ -204,7 +204,8 @@ void CCreatureBehaviour::SetJob(CHumanCreature& human, int job)
         return;
     // The fighters keep a sector list of their own.
     CMapMoveable* entry = human.GetMoveable();
-    const bool relink = entry && entry->placed && CHumanCreature::IsFighterJob(old) != CHumanCreature::IsFighterJob(job);
+    const bool relink =
+        entry && entry->placed && CHumanCreature::IsFighterJob(old) != CHumanCreature::IsFighterJob(job);
     if (relink)
         human.UnlinkFromSector(entry->sectorX, entry->sectorY);
     human.job = job;

@@ -51,7 +51,8 @@ private:
 };
 
 // Labels the regions of the logic map (region table and each node's region id).
-class CSectorConnectivity : public TSingletonManager<CSectorConnectivity>, public TReplaceableManager<CSectorConnectivity>
+class CSectorConnectivity : public TSingletonManager<CSectorConnectivity>,
+                            public TReplaceableManager<CSectorConnectivity>
 {
 public:
     static constexpr uint32_t kGameChunkVersion = 3;
@@ -78,10 +79,10 @@ int GetSectorRows();
 // order. The objects are chained through their own sector links.
 enum TSectorObjectList : int
 {
-    SOL_Humans = 0,        // humans that are not fighters
-    SOL_Vehicles = 1,      // vehicles whose crew job is not 54
+    SOL_Humans = 0,   // humans that are not fighters
+    SOL_Vehicles = 1, // vehicles whose crew job is not 54
     SOL_Houses = 2,
-    SOL_Fighters = 3,      // humans with jobs 31..47
+    SOL_Fighters = 3, // humans with jobs 31..47
     SOL_Crew54Vehicles = 4,
     SOL_SecondHouses = 5,
     SOL_Animals = 6,
@@ -165,13 +166,29 @@ public:
     // The job the human is about to take; the minimal one answers its present job.
     virtual int GetPendingJob(int human);
     // Father, mother, child or spouse.
-    virtual bool AreRelatives(int human, int other) { (void)human, (void)other; return false; }
+    virtual bool AreRelatives(int human, int other)
+    {
+        (void)human, (void)other;
+        return false;
+    }
     // True with the node when the human stands on the map.
-    virtual bool GetPlacedNode(int human, CMapPos& node) { (void)human, (void)node; return false; }
+    virtual bool GetPlacedNode(int human, CMapPos& node)
+    {
+        (void)human, (void)node;
+        return false;
+    }
     // The good the human carries or works with (0 none) and the good that choice maps to.
-    virtual int GetCurrentGood(int human) { (void)human; return 0; }
+    virtual int GetCurrentGood(int human)
+    {
+        (void)human;
+        return 0;
+    }
     virtual int MapGoodChoice(int good) { return good; }
-    virtual int GetAtomicAction(int human) { (void)human; return 0; }
+    virtual int GetAtomicAction(int human)
+    {
+        (void)human;
+        return 0;
+    }
     // The house action pending for the human (0 none; 4 take out, 5 enter) with its good and
     // the target of its order.
     virtual int GetPendingHouseAction(int human, int& good, CMapPos& target)
@@ -213,19 +230,35 @@ public:
     virtual void UpdateJobQualifications(CHumanCreature& human) { (void)human; }
     // Sets the inside-house flag when the human stands at a finished house's door; the minimal
     // one knows no house states and leaves it outside.
-    virtual bool EnterHouseAtDoor(CHumanCreature& human) { (void)human; return false; }
+    virtual bool EnterHouseAtDoor(CHumanCreature& human)
+    {
+        (void)human;
+        return false;
+    }
     // Settles the pending goods booking of a walk to a house; the minimal one books nothing.
     virtual bool FinishHouseAction(CHumanCreature& human);
-    virtual bool NeedsTargetMarker(const CHumanCreature& human) { (void)human; return false; }
+    virtual bool NeedsTargetMarker(const CHumanCreature& human)
+    {
+        (void)human;
+        return false;
+    }
     virtual void UpdateTargetMarker(CHumanCreature& human) { (void)human; }
     virtual void CreateTargetMarker(CHumanCreature& human) { (void)human; }
-    virtual int RemoveTargetMarker(CHumanCreature& human) { (void)human; return -1; }
+    virtual int RemoveTargetMarker(CHumanCreature& human)
+    {
+        (void)human;
+        return -1;
+    }
     // Empties the 87 command slots.
     virtual void ClearCommands(CHumanCreature& human);
     virtual void PostCommand(CHumanCreature& human, int code, int value1, int value2);
     // Stores the atomic action (an animation the minimal one does not pick).
     virtual bool StartAtomicAction(CHumanCreature& human, int action, int displayValue);
-    virtual bool IsAtomicActionDone(const CHumanCreature& human) { (void)human; return true; }
+    virtual bool IsAtomicActionDone(const CHumanCreature& human)
+    {
+        (void)human;
+        return true;
+    }
     // Frees the human's seat in its vehicle and clears the vehicle link.
     virtual void LeaveVehicle(CHumanCreature& human);
     // Puts a human leaving its vehicle onto the node.
@@ -272,7 +305,11 @@ public:
     {
         (void)walk, (void)start, (void)moveable, (void)range, (void)movement;
     }
-    virtual bool IsWalkActive(const CWalkRequest& walk) { (void)walk; return false; }
+    virtual bool IsWalkActive(const CWalkRequest& walk)
+    {
+        (void)walk;
+        return false;
+    }
 };
 
 // The registered behaviour, else the minimal one.

@@ -9,19 +9,10 @@ namespace
 IHouseGfxData* g_houseGfx = nullptr;
 } // namespace
 
-void SetHouseGfxData(IHouseGfxData* data)
-{
-    g_houseGfx = data;
-}
-IHouseGfxData* GetHouseGfxData()
-{
-    return g_houseGfx;
-}
+void SetHouseGfxData(IHouseGfxData* data) { g_houseGfx = data; }
+IHouseGfxData* GetHouseGfxData() { return g_houseGfx; }
 
-int GetHouseGfxCount()
-{
-    return g_houseGfx ? g_houseGfx->GetCount() : 0;
-}
+int GetHouseGfxCount() { return g_houseGfx ? g_houseGfx->GetCount() : 0; }
 
 const SGfxHouseLogic* GetHouseGfxLogicTypes(int index)
 {
@@ -35,10 +26,7 @@ int PickTribeHouseLandscape(int tribe, int logicHouseType)
     return g_houseGfx ? g_houseGfx->PickTribeHouseLandscape(tribe, logicHouseType) : -1;
 }
 
-int FindHouseGfxByName(const char* name)
-{
-    return g_houseGfx && name ? g_houseGfx->FindByName(name) : -1;
-}
+int FindHouseGfxByName(const char* name) { return g_houseGfx && name ? g_houseGfx->FindByName(name) : -1; }
 
 int FindHouseGfxForTribe(int tribeType, int houseType, int* size)
 {
@@ -52,10 +40,7 @@ int FindNextHouseGfxForTribe(int start, int tribeType, int houseType, int* size)
     return g_houseGfx->FindForTribe(start, tribeType, houseType, size);
 }
 
-CMinimalHouseGfxTable::CMinimalHouseGfxTable()
-{
-    SetHouseGfxData(this);
-}
+CMinimalHouseGfxTable::CMinimalHouseGfxTable() { SetHouseGfxData(this); }
 
 CMinimalHouseGfxTable::~CMinimalHouseGfxTable()
 {
@@ -94,10 +79,7 @@ const SGfxHouseLogic* CMinimalHouseGfxTable::GetLogic(int index) const
     return index >= 0 && index < GetCount() ? &m_records[size_t(index)]->logic : nullptr;
 }
 
-int CMinimalHouseGfxTable::PickTribeHouseLandscape(int, int) const
-{
-    return m_remainsGfx;
-}
+int CMinimalHouseGfxTable::PickTribeHouseLandscape(int, int) const { return m_remainsGfx; }
 
 CMapArea* MakeHexagonArea(int radius)
 {
@@ -133,9 +115,8 @@ struct SDemoHouse
 };
 
 constexpr SDemoHouse kDemoHouses[DemoHouseGfx::kRecordCount] = {
-    {1, {1}},  {4, {2, 3, 4, 5}},         {2, {13, 13}}, {1, {38}},     {3, {39, 39, 39}},
-    {1, {40}}, {5, {41, 41, 41, 41, 41}}, {1, {34}},     {2, {37, 37}}, {1, {19}},
-    {1, {51}},
+    {1, {1}},  {4, {2, 3, 4, 5}}, {2, {13, 13}}, {1, {38}}, {3, {39, 39, 39}}, {1, {40}}, {5, {41, 41, 41, 41, 41}},
+    {1, {34}}, {2, {37, 37}},     {1, {19}},     {1, {51}},
 };
 } // namespace
 

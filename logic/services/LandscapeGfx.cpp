@@ -29,7 +29,8 @@ void SetNodeLandscapeGfx(const CMapPos& node, int gfx)
     if (!g_displayGrid || !node.IsInNodeGrid() || g_displayGrid->GetNodeLandscape(node) == gfx)
         return;
     g_displayGrid->SetNodeLandscape(node, gfx);
-    CMapChangeBatch::NotifyNodeChanged(MC_DisplayLandscape, node, g_gfxData && gfx >= 0 ? g_gfxData->GetStaticFlag(gfx) : 0);
+    CMapChangeBatch::NotifyNodeChanged(MC_DisplayLandscape, node,
+                                       g_gfxData && gfx >= 0 ? g_gfxData->GetStaticFlag(gfx) : 0);
 }
 
 void ClearNodeLandscapeGfx(const CMapPos& node)
@@ -59,7 +60,10 @@ const CMapArea* GetNodeLandscapeArea(const CMapPos& node, int kind)
 
 int GetLandscapeGfxLogicType(int gfx) { return (gfx >= 0 && g_gfxData) ? g_gfxData->GetLogicType(gfx) : 0; }
 int GetLandscapeGfxMaxValency(int gfx) { return (gfx >= 0 && g_gfxData) ? g_gfxData->GetMaxValency(gfx) : 0; }
-int GetLandscapeGfxFollowUp(int gfx, int key) { return (gfx >= 0 && g_gfxData) ? g_gfxData->GetFollowUp(gfx, key) : -1; }
+int GetLandscapeGfxFollowUp(int gfx, int key)
+{
+    return (gfx >= 0 && g_gfxData) ? g_gfxData->GetFollowUp(gfx, key) : -1;
+}
 
 int FindLandscapeGfxByLogicType(int type, bool pileableOnly)
 {

@@ -90,7 +90,8 @@ void l_ReadExperienceKey(CStaticDataFile& file, SJobExperienceTypeData& r, const
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -108,7 +109,8 @@ CStaticAnimalTypeDataManager::CStaticAnimalTypeDataManager()
     CStaticDataFile file("data\\logic\\animaltypes.ini");
     file.ForEachSection(
         "animaltype", "tribetype", kAnimalTribeFirst, kTribeTypeCount - 1, kAnimalFields,
-        [](int tribe) {
+        [](int tribe)
+        {
             if (!CStaticTribeTypeDataManager::IsValidTribeType(tribe))
                 return false;
             SAnimalTypeData& r = g_pAnimalTypes[tribe - kAnimalTribeFirst];
@@ -117,9 +119,8 @@ CStaticAnimalTypeDataManager::CStaticAnimalTypeDataManager()
             r.adultHitPoints = 1000;
             return true;
         },
-        [&](const SField& field, int tribe) {
-            file.StoreField(field, &g_pAnimalTypes[tribe - kAnimalTribeFirst], kAnimalManager, tribe);
-        },
+        [&](const SField& field, int tribe)
+        { file.StoreField(field, &g_pAnimalTypes[tribe - kAnimalTribeFirst], kAnimalManager, tribe); },
         [](int) {});
 }
 
@@ -140,7 +141,8 @@ CStaticHumanJobExperienceTypeDataManager::CStaticHumanJobExperienceTypeDataManag
     CStaticDataFile file("data\\logic\\humanjobexperiencetypes.ini");
     file.ForEachSection(
         "humanjobexperiencetype", "type", 1, kJobExperienceTypeCount - 1, kExperienceFields,
-        [](int type) {
+        [](int type)
+        {
             SJobExperienceTypeData& r = g_pJobExperienceTypes[type];
             if (r.name[0] != '\0')
                 return false;
@@ -149,9 +151,7 @@ CStaticHumanJobExperienceTypeDataManager::CStaticHumanJobExperienceTypeDataManag
             r.baseRepeatCounter = 10;
             return true;
         },
-        [&](const SField& field, int type) {
-            l_ReadExperienceKey(file, g_pJobExperienceTypes[type], field, type);
-        },
+        [&](const SField& field, int type) { l_ReadExperienceKey(file, g_pJobExperienceTypes[type], field, type); },
         [](int) {});
 }
 

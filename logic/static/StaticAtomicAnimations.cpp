@@ -78,16 +78,19 @@ CStaticAtomicAnimationDataManager::CStaticAtomicAnimationDataManager()
     g_AtomicAnimationCount = count;
     file.ForEachSection(
         "atomicanimation", nullptr, 0, count - 1, kAtomicFields,
-        [](int index) {
+        [](int index)
+        {
             g_pAtomicAnimations[index].startDirection = -1;
             g_pAtomicAnimations[index].endDirection = -1;
             return true;
         },
-        [&](const SField& field, int index) {
+        [&](const SField& field, int index)
+        {
             if (!file.StoreField(field, &g_pAtomicAnimations[index], kAtomicManager, index))
                 l_ReadEvent(file, g_pAtomicAnimations[index], field.tag);
         },
-        [](int index) {
+        [](int index)
+        {
             // Drawing picks the frame of an animation by its time over its length.
             SAtomicAnimationData& r = g_pAtomicAnimations[index];
             r.length = ClampLoadedValue(kAtomicManager, "length", index, r.length, 1, 0x7fffffff);
@@ -115,9 +118,9 @@ int CStaticAtomicAnimationDataManager::FindByName(const char* name)
         return -1;
     const int* begin = g_pByName;
     const int* end = g_pByName + g_AtomicAnimationCount;
-    const int* first = std::lower_bound(begin, end, name, [](int index, const char* key) {
-        return strcasecmp(g_pAtomicAnimations[index].name, key) < 0;
-    });
+    const int* first = std::lower_bound(begin, end, name,
+                                        [](int index, const char* key)
+                                        { return strcasecmp(g_pAtomicAnimations[index].name, key) < 0; });
     if (first == end || strcasecmp(g_pAtomicAnimations[*first].name, name) != 0)
         return -1;
     return *first;

@@ -28,8 +28,8 @@ CLandscapeGoodTable::CLandscapeGoodTable()
     static constexpr struct
     {
         int type, good;
-    } kHarvest[] = {{4, 5},   {6, 5},   {12, 2},  {13, 2},  {15, 3},  {16, 3}, {18, 6},
-                    {19, 6},  {21, 7},  {22, 7},  {33, 13}, {34, 13}, {36, 14}};
+    } kHarvest[] = {{4, 5},  {6, 5},  {12, 2}, {13, 2},  {15, 3},  {16, 3}, {18, 6},
+                    {19, 6}, {21, 7}, {22, 7}, {33, 13}, {34, 13}, {36, 14}};
     for (const auto& entry : kHarvest)
         m_entries[kLandscapeTypeCount + entry.type] = entry.good;
 }

@@ -25,8 +25,8 @@ int ClampLoadedValue(const char* manager, const char* key, int type, int value, 
     if (value >= first && value <= last)
         return value;
     int used = value < first ? first : last;
-    ReportLogicError("%s\n\n%s %d of type %d is outside %d to %d; %d is used", manager, key, value, type, first,
-                     last, used);
+    ReportLogicError("%s\n\n%s %d of type %d is outside %d to %d; %d is used", manager, key, value, type, first, last,
+                     used);
     return used;
 }
 
@@ -62,10 +62,7 @@ CStaticDataFile::~CStaticDataFile() { delete m_reader; }
 
 bool CStaticDataFile::IsLoaded() const { return m_reader->IsLoaded(); }
 
-int CStaticDataFile::CountSections(const char* section)
-{
-    return IsLoaded() ? m_reader->CountSections(section) : 0;
-}
+int CStaticDataFile::CountSections(const char* section) { return IsLoaded() ? m_reader->CountSections(section) : 0; }
 
 bool CStaticDataFile::l_FirstSection(const char* section) { return m_reader->FindSection(section) != nullptr; }
 
@@ -117,12 +114,18 @@ bool CStaticDataFile::StoreField(const SField& field, void* record, const char* 
     int32_t* number = reinterpret_cast<int32_t*>(member);
     switch (field.kind)
     {
-    case EFieldKind::kInt: *number = ReadInt(); break;
-    case EFieldKind::kFlag: *member = ReadFlag(); break;
+    case EFieldKind::kInt:
+        *number = ReadInt();
+        break;
+    case EFieldKind::kFlag:
+        *member = ReadFlag();
+        break;
     case EFieldKind::kName:
         ReadName(reinterpret_cast<char*>(member), static_cast<int>(field.size), field.last);
         break;
-    case EFieldKind::kColor: *reinterpret_cast<Grundbau::CColor*>(member) = ReadColor(); break;
+    case EFieldKind::kColor:
+        *reinterpret_cast<Grundbau::CColor*>(member) = ReadColor();
+        break;
     case EFieldKind::kChecked:
     {
         int value = ReadInt();
@@ -155,7 +158,8 @@ bool CStaticDataFile::StoreField(const SField& field, void* record, const char* 
             number[index] = value;
         break;
     }
-    case EFieldKind::kOwnCode: return false;
+    case EFieldKind::kOwnCode:
+        return false;
     }
     return true;
 }

@@ -7,8 +7,8 @@
 // own code reads the others by their tag. Keys without a field are ignored.
 #pragma once
 
-#include "base/raster/Palette.h"
 #include "base/core/TagTable.h"
+#include "base/raster/Palette.h"
 
 #include <array>
 #include <cstddef>
@@ -104,7 +104,8 @@ constexpr bool FieldsFitRecord(std::span<const SField> fields, size_t recordSize
             if ((static_cast<size_t>(f.last) + 1) * sizeof(int32_t) > f.size)
                 return false;
             break;
-        case EFieldKind::kOwnCode: break;
+        case EFieldKind::kOwnCode:
+            break;
         }
     }
     return true;
@@ -143,8 +144,8 @@ public:
     // key with a field, in file order, the value cursor standing after the key name; end(index)
     // closes the section.
     template <class Begin, class Key, class End>
-    void ForEachSection(const char* section, const char* indexKey, int first, int last,
-                        std::span<const SField> fields, Begin begin, Key key, End end);
+    void ForEachSection(const char* section, const char* indexKey, int first, int last, std::span<const SField> fields,
+                        Begin begin, Key key, End end);
 
     // The common loading step: stores the values of the key line into the record by the field's
     // kind, reporting a refused or clamped value as the manager's, for the type number given.
@@ -208,7 +209,8 @@ int ClampLoadedValue(const char* manager, const char* key, int type, int value, 
 
 // A zeroed table of count records, or null (with the base library's warning).
 void* AllocateStaticTable(size_t recordSize, int count);
-template <class T> T* AllocateStaticTable(int count)
+template <class T>
+T* AllocateStaticTable(int count)
 {
     return static_cast<T*>(AllocateStaticTable(sizeof(T), count));
 }

@@ -88,16 +88,19 @@ CStaticGoodTypeDataManager::CStaticGoodTypeDataManager()
     CStaticDataFile file("data\\logic\\goodtypes.ini");
     file.ForEachSection(
         "goodtype", "type", 1, kGoodTypeCount - 1, kGoodFields,
-        [&](int good) {
+        [&](int good)
+        {
             g_pGoodTypes[good].landscapeGfx = -1;
             return true;
         },
-        [&](const SField& field, int good) {
+        [&](const SField& field, int good)
+        {
             // The production inputs are the only key of code of its own.
             if (!file.StoreField(field, &g_pGoodTypes[good], kGoodManager, good))
                 l_ReadInputs(file, g_pGoodTypes[good], good);
         },
-        [&](int good) {
+        [&](int good)
+        {
             if (g_pGoodTypes[good].landscapeType == 0)
                 ReportLogicError("a landscape type must be defined for each good type!!!");
         });

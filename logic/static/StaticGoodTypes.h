@@ -9,16 +9,16 @@
 namespace NJ7Logic
 {
 
-constexpr int kGoodTypeCount = 66;          // goods 1 to 65, 0 is "none"
-constexpr int kGoodTypeLinkedCount = 56;   // goods 0 to 55 can lie on the map as piles
+constexpr int kGoodTypeCount = 66;       // goods 1 to 65, 0 is "none"
+constexpr int kGoodTypeLinkedCount = 56; // goods 0 to 55 can lie on the map as piles
 constexpr int kGoodProductionInputs = 10;
-constexpr int kAtomicActionCount = 92;      // atomic actions 0 to 91
+constexpr int kAtomicActionCount = 92; // atomic actions 0 to 91
 
 struct SGoodTypeData
 {
     char name[32];
-    int32_t landscapeType;    // the pile landscape type of the good lying on the map
-    int32_t landscapeGfx;     // pile landscape graphics, -1 until linked (and when there is none)
+    int32_t landscapeType; // the pile landscape type of the good lying on the map
+    int32_t landscapeGfx;  // pile landscape graphics, -1 until linked (and when there is none)
     int32_t weaponType;
     int32_t armorType;
     uint8_t isInputGood;

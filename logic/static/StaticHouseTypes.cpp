@@ -82,7 +82,8 @@ void l_ReadKey(CStaticDataFile& file, SHouseTypeData& r, const SField& field, in
     {
         int job = file.ReadInt();
         int count = file.ReadInt();
-        if (r.workerCount < kHouseWorkerEntries && CheckLoadedRange(kHouseManager, "logicworker job", type, job, 0, kJobTypeLast))
+        if (r.workerCount < kHouseWorkerEntries &&
+            CheckLoadedRange(kHouseManager, "logicworker job", type, job, 0, kJobTypeLast))
             r.workers[r.workerCount++] = SHouseWorkerEntry{job, count};
         break;
     }
@@ -108,7 +109,8 @@ void l_ReadKey(CStaticDataFile& file, SHouseTypeData& r, const SField& field, in
         r.production[r.productionCount++] = good;
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -130,13 +132,13 @@ CStaticHouseTypeDataManager::CStaticHouseTypeDataManager()
     CStaticDataFile file("data\\logic\\housetypes.ini");
     file.ForEachSection(
         "logichousetype", "logictype", 1, kHouseTypeCount - 1, kHouseFields,
-        [](int type) {
+        [](int type)
+        {
             for (int good = 0; good < kGoodTypeCount; ++good)
                 g_pHouseTypes[type].stockSlotOfGood[good] = -1;
             return true;
         },
-        [&](const SField& field, int type) { l_ReadKey(file, g_pHouseTypes[type], field, type); },
-        [](int) {});
+        [&](const SField& field, int type) { l_ReadKey(file, g_pHouseTypes[type], field, type); }, [](int) {});
 }
 
 CStaticHouseTypeDataManager::~CStaticHouseTypeDataManager()

@@ -65,7 +65,8 @@ void l_ReadKey(CStaticDataFile& file, SJobTypeData& r, const SField& field, int 
             r.allowedAtomic[action] = 0;
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -81,7 +82,8 @@ CStaticJobTypeDataManager::CStaticJobTypeDataManager()
     CStaticDataFile file("data\\logic\\jobtypes.ini");
     file.ForEachSection(
         "jobtype", "type", 1, kJobTypeCount - 1, kJobFields,
-        [](int job) {
+        [](int job)
+        {
             // The first definition of a job wins.
             if (g_pJobTypes[job].name[0] != '\0')
                 return false;
@@ -95,8 +97,8 @@ CStaticJobTypeDataManager::CStaticJobTypeDataManager()
     {
         if (g_pJobTypes[job].name[0] == '\0')
             ReportLogicError("CStaticJobTypeDataManager::CStaticJobTypeDataManager()\nError while parsing "
-                                  "jobtypes.ini\n\nMissing definition for Job #%d!\n(numeric value in TJobTypes enum)",
-                                  job);
+                             "jobtypes.ini\n\nMissing definition for Job #%d!\n(numeric value in TJobTypes enum)",
+                             job);
     }
 }
 

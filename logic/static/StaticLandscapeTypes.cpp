@@ -92,7 +92,8 @@ CStaticLandscapeTypeDataManager::CStaticLandscapeTypeDataManager()
     CStaticDataFile file("data\\logic\\landscapetypes.ini");
     file.ForEachSection(
         "landscapetype", "type", 1, kLandscapeTypeCount - 1, kLandscapeFields, [](int) { return true; },
-        [&](const SField& field, int type) {
+        [&](const SField& field, int type)
+        {
             // The transitions are the only key of code of its own.
             if (!file.StoreField(field, &g_pLandscapeTypes[type], kLandscapeManager, type))
                 l_ReadTransition(file, g_pLandscapeTypes[type], type);
@@ -120,9 +121,8 @@ CStaticTrianglePatternTypeDataManager::CStaticTrianglePatternTypeDataManager()
     file.ForEachSection(
         "trianglepatterntype", "type", 1, kTrianglePatternTypeCount - 1, kTrianglePatternFields,
         [](int) { return true; },
-        [&](const SField& field, int type) {
-            file.StoreField(field, &g_pTrianglePatternTypes[type], kTrianglePatternManager, type);
-        },
+        [&](const SField& field, int type)
+        { file.StoreField(field, &g_pTrianglePatternTypes[type], kTrianglePatternManager, type); },
         [](int) {});
 }
 
@@ -132,10 +132,7 @@ CStaticTrianglePatternTypeDataManager::~CStaticTrianglePatternTypeDataManager()
     g_pTrianglePatternTypes = nullptr;
 }
 
-const Grundbau::TagTableEntry* CStaticLandscapeTypeDataManager::GetTagTable()
-{
-    return kLandscapeTags.data();
-}
+const Grundbau::TagTableEntry* CStaticLandscapeTypeDataManager::GetTagTable() { return kLandscapeTags.data(); }
 
 std::span<const SField> CStaticLandscapeTypeDataManager::GetFields() { return kLandscapeFields; }
 

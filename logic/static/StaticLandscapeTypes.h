@@ -10,10 +10,10 @@
 namespace NJ7Logic
 {
 
-constexpr int kLandscapeTypeCount = 88;      // types 1 to 87, 0 is "none"
-constexpr int kLandscapeActionEntries = 5;   // further transition keys are ignored
-constexpr int kLandscapeActionLimit = 32;    // actions are bits of a 32-bit set
-constexpr int kLandscapeActionTimed = 13;    // the timed transition of a type
+constexpr int kLandscapeTypeCount = 88;       // types 1 to 87, 0 is "none"
+constexpr int kLandscapeActionEntries = 5;    // further transition keys are ignored
+constexpr int kLandscapeActionLimit = 32;     // actions are bits of a 32-bit set
+constexpr int kLandscapeActionTimed = 13;     // the timed transition of a type
 constexpr int kTrianglePatternTypeCount = 11; // patterns 1 to 10
 
 // What an action does to a landscape object: its new type and valency, and a result value.

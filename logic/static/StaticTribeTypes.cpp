@@ -71,26 +71,65 @@ public:
             return;
         switch (field.tag)
         {
-        case GB_Tag("sato"): l_SetAtomic(); break;
-        case GB_Tag("nfjo"): l_Need(m_r.needForJob, kTribeJobs); break;
-        case GB_Tag("nfgo"): l_Need(m_r.needForGood, kGoodTypeCount); break;
-        case GB_Tag("nfho"): l_Need(m_r.needForHouse, kTribeHouses); break;
-        case GB_Tag("nfve"): l_Need(m_r.needForVehicle, kTribeVehicles); break;
-        case GB_Tag("nfeq"): l_Need(m_r.needForEquipment, kGoodTypeCount); break;
-        case GB_Tag("nfar"): l_Need(m_r.needForArmor, kTribeArmors); break;
-        case GB_Tag("nfwe"): l_Need(m_r.needForWeapon, kTribeWeapons); break;
-        case GB_Tag("jejo"): l_JobList(&STribeJobBlock::enabledJobs, &STribeJobBlock::enabledJobCount, kTribeJobs, false); break;
-        case GB_Tag("jego"): l_JobList(&STribeJobBlock::enabledGoods, &STribeJobBlock::enabledGoodCount, kGoodTypeCount, true); break;
-        case GB_Tag("jeho"): l_JobList(&STribeJobBlock::enabledHouses, &STribeJobBlock::enabledHouseCount, kTribeHouses, false); break;
-        case GB_Tag("jeve"): l_JobList(&STribeJobBlock::enabledVehicles, &STribeJobBlock::enabledVehicleCount, kTribeVehicles, false); break;
-        case GB_Tag("jeeq"): l_JobList(&STribeJobBlock::enabledEquipment, &STribeJobBlock::enabledEquipmentCount, kTribeJobs, false); break;
-        case GB_Tag("jdgo"): l_DefaultGood(); break;
-        case GB_Tag("fhnj"): l_BuildList(m_r.houses, kTribeHouses, true, kTribeJobs); break;
-        case GB_Tag("fhng"): l_BuildList(m_r.houses, kTribeHouses, false, kGoodTypeCount); break;
-        case GB_Tag("fvnj"): l_BuildList(m_r.vehicles, kTribeVehicles, true, kTribeJobs); break;
-        case GB_Tag("fvng"): l_BuildList(m_r.vehicles, kTribeVehicles, false, kGoodTypeCount); break;
-        case GB_Tag("fgnh"): l_GoodNeedsHouse(); break;
-        default: break;
+        case GB_Tag("sato"):
+            l_SetAtomic();
+            break;
+        case GB_Tag("nfjo"):
+            l_Need(m_r.needForJob, kTribeJobs);
+            break;
+        case GB_Tag("nfgo"):
+            l_Need(m_r.needForGood, kGoodTypeCount);
+            break;
+        case GB_Tag("nfho"):
+            l_Need(m_r.needForHouse, kTribeHouses);
+            break;
+        case GB_Tag("nfve"):
+            l_Need(m_r.needForVehicle, kTribeVehicles);
+            break;
+        case GB_Tag("nfeq"):
+            l_Need(m_r.needForEquipment, kGoodTypeCount);
+            break;
+        case GB_Tag("nfar"):
+            l_Need(m_r.needForArmor, kTribeArmors);
+            break;
+        case GB_Tag("nfwe"):
+            l_Need(m_r.needForWeapon, kTribeWeapons);
+            break;
+        case GB_Tag("jejo"):
+            l_JobList(&STribeJobBlock::enabledJobs, &STribeJobBlock::enabledJobCount, kTribeJobs, false);
+            break;
+        case GB_Tag("jego"):
+            l_JobList(&STribeJobBlock::enabledGoods, &STribeJobBlock::enabledGoodCount, kGoodTypeCount, true);
+            break;
+        case GB_Tag("jeho"):
+            l_JobList(&STribeJobBlock::enabledHouses, &STribeJobBlock::enabledHouseCount, kTribeHouses, false);
+            break;
+        case GB_Tag("jeve"):
+            l_JobList(&STribeJobBlock::enabledVehicles, &STribeJobBlock::enabledVehicleCount, kTribeVehicles, false);
+            break;
+        case GB_Tag("jeeq"):
+            l_JobList(&STribeJobBlock::enabledEquipment, &STribeJobBlock::enabledEquipmentCount, kTribeJobs, false);
+            break;
+        case GB_Tag("jdgo"):
+            l_DefaultGood();
+            break;
+        case GB_Tag("fhnj"):
+            l_BuildList(m_r.houses, kTribeHouses, true, kTribeJobs);
+            break;
+        case GB_Tag("fhng"):
+            l_BuildList(m_r.houses, kTribeHouses, false, kGoodTypeCount);
+            break;
+        case GB_Tag("fvnj"):
+            l_BuildList(m_r.vehicles, kTribeVehicles, true, kTribeJobs);
+            break;
+        case GB_Tag("fvng"):
+            l_BuildList(m_r.vehicles, kTribeVehicles, false, kGoodTypeCount);
+            break;
+        case GB_Tag("fgnh"):
+            l_GoodNeedsHouse();
+            break;
+        default:
+            break;
         }
     }
 
@@ -205,15 +244,14 @@ CStaticTribeTypeDataManager::CStaticTribeTypeDataManager()
     CStaticDataFile file("data\\logic\\tribetypes\\tribetypes.ini");
     file.ForEachSection(
         "tribetype", "type", 1, kTribeTypeCount - 1, kTribeFields,
-        [](int tribe) {
+        [](int tribe)
+        {
             if (!IsValidTribeType(tribe))
                 return false;
             l_ResetAtomics(g_pTribeTypes[tribe]);
             return true;
         },
-        [&](const SField& field, int tribe) {
-            CTribeSectionReader(file, g_pTribeTypes[tribe]).Read(field, tribe);
-        },
+        [&](const SField& field, int tribe) { CTribeSectionReader(file, g_pTribeTypes[tribe]).Read(field, tribe); },
         [](int) {});
 }
 

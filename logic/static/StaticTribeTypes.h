@@ -12,11 +12,11 @@ namespace NJ7Logic
 {
 
 constexpr int kTribeTypeCount = 42; // tribe types 1 to 41 (only the valid ones)
-constexpr int kTribeJobs = 56;       // jobs 0 to 55
-constexpr int kTribeHouses = 55;     // house types 0 to 54
-constexpr int kTribeVehicles = 7;    // vehicle types 0 to 6
-constexpr int kTribeArmors = 5;      // armor types 0 to 4
-constexpr int kTribeWeapons = 22;    // weapon types 0 to 21
+constexpr int kTribeJobs = 56;      // jobs 0 to 55
+constexpr int kTribeHouses = 55;    // house types 0 to 54
+constexpr int kTribeVehicles = 7;   // vehicle types 0 to 6
+constexpr int kTribeArmors = 5;     // armor types 0 to 4
+constexpr int kTribeWeapons = 22;   // weapon types 0 to 21
 constexpr int kTribeListLimit = 50; // entries of each enable and build list
 
 // A need: a first value and up to three further values.
@@ -44,8 +44,8 @@ struct STribeJobBlock
 
 struct STribeGoodPair
 {
-    int32_t enablingJob;  // the last jobEnablesGood or jobDefaultGood that named the good
-    int32_t neededHouse;  // the house needed to produce it
+    int32_t enablingJob; // the last jobEnablesGood or jobDefaultGood that named the good
+    int32_t neededHouse; // the house needed to produce it
 };
 
 // What building a house or a vehicle needs.

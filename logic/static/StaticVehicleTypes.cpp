@@ -33,8 +33,7 @@ constexpr SField kVehicleFields[] = {
     {"passengervector", GB_Tag("pasv"), kOwnCode},
     {"vehicleslots", GB_Tag("vslt"), kClamped, VEHICLE(vehicleSlots), 0, kVehicleVehicleSlotsLimit},
     {"logicdragginganimaltribe", GB_Tag("ldat"), kChecked, VEHICLE(draggingAnimalTribe), 0, kTribeTypeLast},
-    {"logictransformvehicleType", GB_Tag("ltvt"), kChecked, VEHICLE(transformVehicleType), 0,
-     kVehicleTypeLast},
+    {"logictransformvehicleType", GB_Tag("ltvt"), kChecked, VEHICLE(transformVehicleType), 0, kVehicleTypeLast},
     {"debugcolor", GB_Tag("dbgc"), kColor, VEHICLE(debugColor)},
     {"debugradius", GB_Tag("drad"), kInt, VEHICLE(debugRadius)},
 };
@@ -73,7 +72,8 @@ void l_ReadKey(CStaticDataFile& file, SVehicleTypeData& r, const SField& field, 
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -96,13 +96,13 @@ CStaticVehicleTypeDataManager::CStaticVehicleTypeDataManager()
     CStaticDataFile file("data\\logic\\vehicletypes.ini");
     file.ForEachSection(
         "vehicletype", "type", 1, kVehicleTypeCount - 1, kVehicleFields,
-        [](int type) {
+        [](int type)
+        {
             for (int good = 0; good < kGoodTypeCount; ++good)
                 g_pVehicleTypes[type].cargoSlotOfGood[good] = -1;
             return true;
         },
-        [&](const SField& field, int type) { l_ReadKey(file, g_pVehicleTypes[type], field, type); },
-        [](int) {});
+        [&](const SField& field, int type) { l_ReadKey(file, g_pVehicleTypes[type], field, type); }, [](int) {});
 }
 
 CStaticVehicleTypeDataManager::~CStaticVehicleTypeDataManager()

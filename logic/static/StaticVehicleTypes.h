@@ -10,9 +10,9 @@
 namespace NJ7Logic
 {
 
-constexpr int kVehicleTypeCount = 7;        // vehicle types 1 to 6
-constexpr int kVehicleJobFlags = 56;        // passenger flags of jobs 0 to 55
-constexpr int kVehicleCargoGoodLast = 55;  // goods a vehicle may carry: 1 to 55
+constexpr int kVehicleTypeCount = 7;         // vehicle types 1 to 6
+constexpr int kVehicleJobFlags = 56;         // passenger flags of jobs 0 to 55
+constexpr int kVehicleCargoGoodLast = 55;    // goods a vehicle may carry: 1 to 55
 constexpr int kVehicleStockSlotsLimit = 255; // cargo amounts are 8-bit counts
 constexpr int kVehiclePassengerSlotsLimit = 20;
 constexpr int kVehicleVehicleSlotsLimit = 5;

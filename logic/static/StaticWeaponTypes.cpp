@@ -83,7 +83,8 @@ CStaticWeaponTypeDataManager::CStaticWeaponTypeDataManager()
     int tribe = 0;
     file.ForEachSection(
         "weapontype", "type", 0, kWeaponTypeCount - 1, kWeaponFields,
-        [&](int) {
+        [&](int)
+        {
             Grundbau::CIniFileReader& reader = file.Reader();
             reader.RewindSection();
             if (!reader.FindKey("tribetype"))
@@ -91,8 +92,7 @@ CStaticWeaponTypeDataManager::CStaticWeaponTypeDataManager()
             tribe = reader.ReadInt();
             return tribe >= 1 && tribe < kTribeTypeCount && g_pWeaponTypes[tribe] != nullptr;
         },
-        [&](const SField& field, int type) { l_ReadKey(file, g_pWeaponTypes[tribe][type], field, type); },
-        [](int) {});
+        [&](const SField& field, int type) { l_ReadKey(file, g_pWeaponTypes[tribe][type], field, type); }, [](int) {});
 }
 
 CStaticWeaponTypeDataManager::~CStaticWeaponTypeDataManager()
@@ -114,9 +114,8 @@ CStaticArmorTypeDataManager::CStaticArmorTypeDataManager()
     CStaticDataFile file("data\\logic\\armortypes.ini");
     file.ForEachSection(
         "armortype", "type", 1, kArmorTypeCount - 1, kArmorFields, [](int) { return true; },
-        [&](const SField& field, int type) {
-            file.StoreField(field, &g_pArmorTypes[type], "CStaticArmorTypeDataManager", type);
-        },
+        [&](const SField& field, int type)
+        { file.StoreField(field, &g_pArmorTypes[type], "CStaticArmorTypeDataManager", type); },
         [](int) {});
 }
 

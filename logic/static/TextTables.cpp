@@ -1,17 +1,17 @@
 #include "logic/static/TextTables.h"
 
 #include "base/core/Bytes.h"
-#include "base/files/File.h"
-#include "base/files/IniFile.h"
 #include "base/core/StringArray.h"
 #include "base/core/TagTable.h"
+#include "base/files/File.h"
+#include "base/files/IniFile.h"
 #include "logic/core/GameState.h"
 #include "logic/store/SessionMapStore.h"
 
 #include <cstdint>
-#include <new>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <strings.h>
 
@@ -177,12 +177,16 @@ const char* GetDiplomacyName(int relation)
 {
     switch (relation)
     {
-    case 0: return "<NONE>";
+    case 0:
+        return "<NONE>";
     case 1:
     case 2:
-    case 3: return GetTextString(5, 199 + relation);
-    case 4: return "<SELF>";
-    default: return "<UNKNOWN>";
+    case 3:
+        return GetTextString(5, 199 + relation);
+    case 4:
+        return "<SELF>";
+    default:
+        return "<UNKNOWN>";
     }
 }
 
@@ -241,7 +245,8 @@ Grundbau::CStringArray* LoadMapStrings(const char* mapFolder)
         return nullptr;
     // The folder becomes part of a format: its own per cent signs are doubled so that they stay
     // text and never act as conversions.
-    auto loadFrom = [](const char* folder) -> Grundbau::CStringArray* {
+    auto loadFrom = [](const char* folder) -> Grundbau::CStringArray*
+    {
         std::string format;
         for (const char* c = folder; *c; ++c)
             format += *c == '%' ? std::string("%%") : std::string(1, *c);

@@ -1,10 +1,10 @@
 #include "logic/store/ChunkStream.h"
 
 #include "base/core/Error.h"
-#include "base/files/File.h"
-#include "base/files/PackedBlock.h"
 #include "base/core/Storable.h"
 #include "base/core/Util.h"
+#include "base/files/File.h"
+#include "base/files/PackedBlock.h"
 
 #include <climits>
 #include <cstring>

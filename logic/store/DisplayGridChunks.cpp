@@ -1,11 +1,11 @@
 #include "logic/store/DisplayGridChunks.h"
 
 #include "base/core/Bytes.h"
-#include "logic/store/ChunkStream.h"
-#include "logic/services/LandscapeGfx.h"
-#include "logic/map/LogicMap.h"
-#include "logic/store/StoredPayload.h"
 #include "logic/core/StreamEvents.h"
+#include "logic/map/LogicMap.h"
+#include "logic/services/LandscapeGfx.h"
+#include "logic/store/ChunkStream.h"
+#include "logic/store/StoredPayload.h"
 
 namespace NJ7Logic
 {
@@ -167,21 +167,37 @@ bool CDisplayGridChunks::l_ReadChunk(CChunkStream& stream, uint32_t tag)
 {
     switch (tag)
     {
-    case GB_Tag("embr"): return ReadByteLayer(stream, m_arrays.brightness);
-    case GB_Tag("emvc"): return ReadByteLayer(stream, m_arrays.vertexColour);
-    case GB_Tag("emm1"): return ReadByteLayer(stream, m_arrays.overlay);
-    case GB_Tag("emmi"): return ReadByteLayer(stream, m_arrays.nodeFlags);
-    case GB_Tag("eapd"): return ReadNames(stream, m_arrays.patternNames);
-    case GB_Tag("empa"): return ReadWordLayer(stream, m_arrays.patternA);
-    case GB_Tag("empb"): return ReadWordLayer(stream, m_arrays.patternB);
-    case GB_Tag("eatd"): return ReadNames(stream, m_arrays.transitionNames);
-    case GB_Tag("emt1"): return ReadByteLayer(stream, m_arrays.transitions[0]);
-    case GB_Tag("emt2"): return ReadByteLayer(stream, m_arrays.transitions[1]);
-    case GB_Tag("emt3"): return ReadByteLayer(stream, m_arrays.transitions[2]);
-    case GB_Tag("emt4"): return ReadByteLayer(stream, m_arrays.transitions[3]);
-    case GB_Tag("eald"): return ReadNames(stream, m_arrays.landscapeNames);
-    case GB_Tag("emla"): return ReadWordLayer(stream, m_arrays.landscapes);
-    default: stream.SkipChunk(); return true;
+    case GB_Tag("embr"):
+        return ReadByteLayer(stream, m_arrays.brightness);
+    case GB_Tag("emvc"):
+        return ReadByteLayer(stream, m_arrays.vertexColour);
+    case GB_Tag("emm1"):
+        return ReadByteLayer(stream, m_arrays.overlay);
+    case GB_Tag("emmi"):
+        return ReadByteLayer(stream, m_arrays.nodeFlags);
+    case GB_Tag("eapd"):
+        return ReadNames(stream, m_arrays.patternNames);
+    case GB_Tag("empa"):
+        return ReadWordLayer(stream, m_arrays.patternA);
+    case GB_Tag("empb"):
+        return ReadWordLayer(stream, m_arrays.patternB);
+    case GB_Tag("eatd"):
+        return ReadNames(stream, m_arrays.transitionNames);
+    case GB_Tag("emt1"):
+        return ReadByteLayer(stream, m_arrays.transitions[0]);
+    case GB_Tag("emt2"):
+        return ReadByteLayer(stream, m_arrays.transitions[1]);
+    case GB_Tag("emt3"):
+        return ReadByteLayer(stream, m_arrays.transitions[2]);
+    case GB_Tag("emt4"):
+        return ReadByteLayer(stream, m_arrays.transitions[3]);
+    case GB_Tag("eald"):
+        return ReadNames(stream, m_arrays.landscapeNames);
+    case GB_Tag("emla"):
+        return ReadWordLayer(stream, m_arrays.landscapes);
+    default:
+        stream.SkipChunk();
+        return true;
     }
 }
 

@@ -33,9 +33,9 @@ public:
     struct SArrays
     {
         std::vector<uint8_t> brightness, vertexColour, overlay, transitions[4]; // per cell
-        std::vector<uint16_t> patternA, patternB;                              // per cell
-        std::vector<uint8_t> nodeFlags;                                          // per node
-        std::vector<uint16_t> landscapes;                                        // per node, 0xFFFF none
+        std::vector<uint16_t> patternA, patternB;                               // per cell
+        std::vector<uint8_t> nodeFlags;                                         // per node
+        std::vector<uint16_t> landscapes;                                       // per node, 0xFFFF none
         std::vector<std::string> patternNames, transitionNames, landscapeNames;
     };
     const SArrays& GetArrays() const { return m_arrays; }

@@ -1,9 +1,9 @@
 #include "logic/store/EngineSaveGroup.h"
 
-#include "logic/store/ChunkStream.h"
-#include "logic/store/DisplayGridChunks.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/core/StreamEvents.h"
+#include "logic/store/ChunkStream.h"
+#include "logic/store/DisplayGridChunks.h"
 
 using Grundbau::GB_Tag;
 

@@ -2,13 +2,13 @@
 
 #include "base/core/Bytes.h"
 #include "base/core/Error.h"
-#include "logic/store/ChunkStream.h"
-#include "logic/services/CreatureServices.h"
 #include "logic/map/FishSwarmManager.h"
 #include "logic/map/LandscapeTimers.h"
 #include "logic/map/LogicMap.h"
-#include "logic/walls/RoadPlanManager.h"
+#include "logic/services/CreatureServices.h"
+#include "logic/store/ChunkStream.h"
 #include "logic/store/StoredPayload.h"
+#include "logic/walls/RoadPlanManager.h"
 #include "logic/walls/WallPlanManager.h"
 
 #include <cstring>
@@ -38,10 +38,7 @@ SLogicMapNode& Node(int i) { return g_LogicMapData.nodes[i]; }
 // A landscape node with a type: the nodes whose type, valency and owner the map stores.
 bool IsTypedLandscape(const SLogicMapNode& n) { return n.kind == NK_Landscape && n.data2 != 0; }
 
-void SetBit(uint8_t& byte, uint8_t bit, uint16_t value)
-{
-    byte = uint8_t((value & 1) ? (byte | bit) : (byte & ~bit));
-}
+void SetBit(uint8_t& byte, uint8_t bit, uint16_t value) { byte = uint8_t((value & 1) ? (byte | bit) : (byte & ~bit)); }
 
 // One field of the cell or node records: how the writer gathers the layer from the records and
 // how the reader spreads it over them.
@@ -76,109 +73,135 @@ void Spread(const uint8_t* layer, int count)
             Apply(i, layer[i]);
 }
 
-#define NJ7_LAYER(tag, nodes, wide, get, apply) \
+#define NJ7_LAYER(tag, nodes, wide, get, apply)                                                                        \
     SLayer { GB_Tag(tag), nodes, wide, &Gather<(+get), wide>, &Spread<(+apply), wide> }
 
 // The layers of both forms, in their stored order. The order binds the reader: 'lmlt' makes
 // the landscape nodes to which 'lmlv' and 'lmlp' apply.
 const SLayer kMapLayers[] = {
-    NJ7_LAYER("lmhe", false, false, [](int i) -> uint16_t { return Cell(i).height; },
-     [](int i, uint16_t v) { Cell(i).height = uint8_t(v); }),
-    NJ7_LAYER("lmpa", false, false, [](int i) -> uint16_t { return Cell(i).patternA; },
-     [](int i, uint16_t v) { Cell(i).patternA = uint8_t(v); }),
-    NJ7_LAYER("lmpb", false, false, [](int i) -> uint16_t { return Cell(i).patternB; },
-     [](int i, uint16_t v) { Cell(i).patternB = uint8_t(v); }),
-    NJ7_LAYER("lmlt", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).data2 : 0; },
-     [](int i, uint16_t v) {
-         if (!v)
-             return;
-         SLogicMapNode& n = Node(i);
-         n.kind = NK_Landscape;
-         n.data2 = uint8_t(v);
-         n.data3 = 1;
-         n.owner = 255;
-     }),
-    NJ7_LAYER("lmlv", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).data3 : 0; },
-     [](int i, uint16_t v) {
-         if (Node(i).kind == NK_Landscape)
-             Node(i).data3 = uint8_t(v);
-     }),
-    NJ7_LAYER("lmlp", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).owner : 255; },
-     [](int i, uint16_t v) {
-         if (Node(i).kind == NK_Landscape)
-             Node(i).owner = uint8_t(v);
-     }),
-    NJ7_LAYER("lmco", true, false, [](int i) -> uint16_t { return Node(i).region; },
-     [](int i, uint16_t v) { Node(i).region = uint8_t(v); }),
-    NJ7_LAYER("lmtw", true, false, [](int i) -> uint16_t { return Node(i).walkDirections; },
-     [](int i, uint16_t v) { Node(i).walkDirections = uint8_t(v); }),
-    NJ7_LAYER("lmms", true, false, [](int i) -> uint16_t { return Node(i).walkState & kNodeClearanceMask; },
-     [](int i, uint16_t v) {
-         Node(i).walkState = uint8_t((Node(i).walkState & ~kNodeClearanceMask) | (v & kNodeClearanceMask));
-     }),
-    NJ7_LAYER("lmpr", true, false, [](int i) -> uint16_t { return (Node(i).walkState & kNodeWalkCostMask) >> 3; },
-     [](int i, uint16_t v) {
-         Node(i).walkState = uint8_t((Node(i).walkState & ~kNodeWalkCostMask) | ((v << 3) & kNodeWalkCostMask));
-     }),
-    NJ7_LAYER("lmwb", true, false, [](int i) -> uint16_t { return Node(i).IsBlocked() ? 1 : 0; },
-     [](int i, uint16_t v) { SetBit(Node(i).walkState, kNodeBlocked, v); }),
-    NJ7_LAYER("lmbb", true, false, [](int i) -> uint16_t { return Node(i).marks & kMarkExtraArea; },
-     [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkExtraArea, v); }),
-    NJ7_LAYER("lmro", true, false, [](int i) -> uint16_t { return (Node(i).marks & kMarkRoad) >> 1; },
-     [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkRoad, v); }),
-    NJ7_LAYER("lmsb", true, false, [](int i) -> uint16_t { return (Node(i).marks & kMarkCreature) >> 4; },
-     [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkCreature, v); }),
-    NJ7_LAYER("lmao", true, true,
-     [](int i) -> uint16_t {
-         const SLogicMapNode& n = Node(i);
-         return n.kind == NK_LandscapePart ? uint16_t(n.data2 | (n.data3 << 8)) : 0;
-     },
-     [](int i, uint16_t v) {
-         if (!v)
-             return;
-         SLogicMapNode& n = Node(i);
-         n.kind = NK_LandscapePart;
-         n.data2 = uint8_t(v);
-         n.data3 = uint8_t(v >> 8);
-     }),
-    NJ7_LAYER("lmhf", true, false, [](int i) -> uint16_t { return (Node(i).marks & kMarkNoHouseBuilding) >> 5; },
-     [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkNoHouseBuilding, v); }),
+    NJ7_LAYER(
+        "lmhe", false, false, [](int i) -> uint16_t { return Cell(i).height; },
+        [](int i, uint16_t v) { Cell(i).height = uint8_t(v); }),
+    NJ7_LAYER(
+        "lmpa", false, false, [](int i) -> uint16_t { return Cell(i).patternA; },
+        [](int i, uint16_t v) { Cell(i).patternA = uint8_t(v); }),
+    NJ7_LAYER(
+        "lmpb", false, false, [](int i) -> uint16_t { return Cell(i).patternB; },
+        [](int i, uint16_t v) { Cell(i).patternB = uint8_t(v); }),
+    NJ7_LAYER(
+        "lmlt", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).data2 : 0; },
+        [](int i, uint16_t v)
+        {
+            if (!v)
+                return;
+            SLogicMapNode& n = Node(i);
+            n.kind = NK_Landscape;
+            n.data2 = uint8_t(v);
+            n.data3 = 1;
+            n.owner = 255;
+        }),
+    NJ7_LAYER(
+        "lmlv", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).data3 : 0; },
+        [](int i, uint16_t v)
+        {
+            if (Node(i).kind == NK_Landscape)
+                Node(i).data3 = uint8_t(v);
+        }),
+    NJ7_LAYER(
+        "lmlp", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).owner : 255; },
+        [](int i, uint16_t v)
+        {
+            if (Node(i).kind == NK_Landscape)
+                Node(i).owner = uint8_t(v);
+        }),
+    NJ7_LAYER(
+        "lmco", true, false, [](int i) -> uint16_t { return Node(i).region; },
+        [](int i, uint16_t v) { Node(i).region = uint8_t(v); }),
+    NJ7_LAYER(
+        "lmtw", true, false, [](int i) -> uint16_t { return Node(i).walkDirections; },
+        [](int i, uint16_t v) { Node(i).walkDirections = uint8_t(v); }),
+    NJ7_LAYER(
+        "lmms", true, false, [](int i) -> uint16_t { return Node(i).walkState & kNodeClearanceMask; },
+        [](int i, uint16_t v)
+        { Node(i).walkState = uint8_t((Node(i).walkState & ~kNodeClearanceMask) | (v & kNodeClearanceMask)); }),
+    NJ7_LAYER(
+        "lmpr", true, false, [](int i) -> uint16_t { return (Node(i).walkState & kNodeWalkCostMask) >> 3; },
+        [](int i, uint16_t v)
+        { Node(i).walkState = uint8_t((Node(i).walkState & ~kNodeWalkCostMask) | ((v << 3) & kNodeWalkCostMask)); }),
+    NJ7_LAYER(
+        "lmwb", true, false, [](int i) -> uint16_t { return Node(i).IsBlocked() ? 1 : 0; },
+        [](int i, uint16_t v) { SetBit(Node(i).walkState, kNodeBlocked, v); }),
+    NJ7_LAYER(
+        "lmbb", true, false, [](int i) -> uint16_t { return Node(i).marks & kMarkExtraArea; },
+        [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkExtraArea, v); }),
+    NJ7_LAYER(
+        "lmro", true, false, [](int i) -> uint16_t { return (Node(i).marks & kMarkRoad) >> 1; },
+        [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkRoad, v); }),
+    NJ7_LAYER(
+        "lmsb", true, false, [](int i) -> uint16_t { return (Node(i).marks & kMarkCreature) >> 4; },
+        [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkCreature, v); }),
+    NJ7_LAYER(
+        "lmao", true, true,
+        [](int i) -> uint16_t
+        {
+            const SLogicMapNode& n = Node(i);
+            return n.kind == NK_LandscapePart ? uint16_t(n.data2 | (n.data3 << 8)) : 0;
+        },
+        [](int i, uint16_t v)
+        {
+            if (!v)
+                return;
+            SLogicMapNode& n = Node(i);
+            n.kind = NK_LandscapePart;
+            n.data2 = uint8_t(v);
+            n.data3 = uint8_t(v >> 8);
+        }),
+    NJ7_LAYER(
+        "lmhf", true, false, [](int i) -> uint16_t { return (Node(i).marks & kMarkNoHouseBuilding) >> 5; },
+        [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkNoHouseBuilding, v); }),
 };
 static_assert(std::size(kMapLayers) == 16);
 
 // The node layers only a save game holds.
 const SLayer kGameLayers[] = {
-    NJ7_LAYER("smho", true, true,
-     [](int i) -> uint16_t {
-         const SLogicMapNode& n = Node(i);
-         if (n.kind != NK_House)
-             return kNone16;
-         return uint16_t((n.HouseIndex() & 0x3FFF) | ((n.data2 & 1) << 15) | ((n.data2 & 2) << 13));
-     },
-     [](int i, uint16_t v) {
-         if (v == kNone16)
-             return;
-         SLogicMapNode& n = Node(i);
-         int index = v & 0x3FFF;
-         n.kind = NK_House;
-         n.owner = uint8_t(index);
-         n.data5 = uint8_t(index >> 8);
-         n.data2 = uint8_t(((v >> 15) & 1) | (((v >> 14) & 1) << 1));
-     }),
-    NJ7_LAYER("smgu", true, true,
-     [](int i) -> uint16_t { return Node(i).kind == NK_Guide ? uint16_t(Node(i).GuideIndex()) : kNone16; },
-     [](int i, uint16_t v) {
-         if (v == kNone16)
-             return;
-         SLogicMapNode& n = Node(i);
-         n.kind = NK_Guide;
-         n.data2 = uint8_t(v);
-         n.data3 = uint8_t(v >> 8);
-     }),
-    NJ7_LAYER("smex", true, true, [](int i) -> uint16_t { return Node(i).explored; },
-     [](int i, uint16_t v) { Node(i).explored = v; }),
-    NJ7_LAYER("smfm", true, true, [](int i) -> uint16_t { return uint16_t(Node(i).firstMoveable); },
-     [](int i, uint16_t v) { Node(i).firstMoveable = int16_t(v); }),
+    NJ7_LAYER(
+        "smho", true, true,
+        [](int i) -> uint16_t
+        {
+            const SLogicMapNode& n = Node(i);
+            if (n.kind != NK_House)
+                return kNone16;
+            return uint16_t((n.HouseIndex() & 0x3FFF) | ((n.data2 & 1) << 15) | ((n.data2 & 2) << 13));
+        },
+        [](int i, uint16_t v)
+        {
+            if (v == kNone16)
+                return;
+            SLogicMapNode& n = Node(i);
+            int index = v & 0x3FFF;
+            n.kind = NK_House;
+            n.owner = uint8_t(index);
+            n.data5 = uint8_t(index >> 8);
+            n.data2 = uint8_t(((v >> 15) & 1) | (((v >> 14) & 1) << 1));
+        }),
+    NJ7_LAYER(
+        "smgu", true, true,
+        [](int i) -> uint16_t { return Node(i).kind == NK_Guide ? uint16_t(Node(i).GuideIndex()) : kNone16; },
+        [](int i, uint16_t v)
+        {
+            if (v == kNone16)
+                return;
+            SLogicMapNode& n = Node(i);
+            n.kind = NK_Guide;
+            n.data2 = uint8_t(v);
+            n.data3 = uint8_t(v >> 8);
+        }),
+    NJ7_LAYER(
+        "smex", true, true, [](int i) -> uint16_t { return Node(i).explored; },
+        [](int i, uint16_t v) { Node(i).explored = v; }),
+    NJ7_LAYER(
+        "smfm", true, true, [](int i) -> uint16_t { return uint16_t(Node(i).firstMoveable); },
+        [](int i, uint16_t v) { Node(i).firstMoveable = int16_t(v); }),
 };
 
 #undef NJ7_LAYER

@@ -1,21 +1,21 @@
 #include "logic/store/MapPersistence.h"
 
 #include "base/core/Error.h"
+#include "base/core/Storable.h"
 #include "base/files/ArchiveMountGuard.h"
 #include "base/files/File.h"
 #include "base/files/IniFile.h"
 #include "base/files/LibArchive.h"
-#include "base/core/Storable.h"
-#include "logic/store/ChunkStream.h"
 #include "logic/core/GameRoot.h"
 #include "logic/core/GameState.h"
-#include "logic/store/CurrentMapPack.h"
-#include "logic/store/LandscapeMapStream.h"
 #include "logic/core/LogicEvents.h"
+#include "logic/core/StreamEvents.h"
 #include "logic/map/LogicMap.h"
 #include "logic/missions/MissionTextFiles.h"
+#include "logic/store/ChunkStream.h"
+#include "logic/store/CurrentMapPack.h"
+#include "logic/store/LandscapeMapStream.h"
 #include "logic/store/SessionMapStore.h"
-#include "logic/core/StreamEvents.h"
 
 #include <cstdio>
 #include <cstring>
@@ -201,8 +201,8 @@ bool CheckMapData(CFile& file, int width, int height)
         else if (stream.SkipChunk() < 0)
             return false;
     }
-    bool whole = stream.IsAtEndMarker() && !stream.IsDamaged() && WalkHeaders(stream, kMapDataEnd) &&
-                 stream.GetVersion() == 0;
+    bool whole =
+        stream.IsAtEndMarker() && !stream.IsDamaged() && WalkHeaders(stream, kMapDataEnd) && stream.GetVersion() == 0;
     file.SeekToPosition(0);
     return whole;
 }

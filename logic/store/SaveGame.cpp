@@ -1,23 +1,19 @@
 #include "logic/store/SaveGame.h"
 
 #include "base/core/Error.h"
+#include "base/core/NoCase.h"
+#include "base/core/Storable.h"
+#include "base/core/SystemClock.h"
 #include "base/files/ArchiveMountGuard.h"
 #include "base/files/File.h"
 #include "base/files/FileFinder.h"
 #include "base/files/LibArchive.h"
-#include "base/core/NoCase.h"
-#include "base/core/Storable.h"
-#include "base/core/SystemClock.h"
-#include "logic/services/AIServices.h"
-#include "logic/store/ChunkStream.h"
-#include "logic/store/CurrentMapPack.h"
-#include "logic/services/CreatureServices.h"
 #include "logic/core/GameRoot.h"
 #include "logic/core/GameState.h"
-#include "logic/core/ManagerList.h"
-#include "logic/guides/GuideNetManager.h"
-#include "logic/store/LandscapeMapStream.h"
 #include "logic/core/LogicEvents.h"
+#include "logic/core/ManagerList.h"
+#include "logic/core/StreamEvents.h"
+#include "logic/guides/GuideNetManager.h"
 #include "logic/map/LogicMap.h"
 #include "logic/missions/MissionData.h"
 #include "logic/missions/MissionInfo.h"
@@ -25,11 +21,15 @@
 #include "logic/objects/ObjectLists.h"
 #include "logic/players/PlayerData.h"
 #include "logic/players/PlayerStatistics.h"
-#include "logic/store/SaveSnapshot.h"
-#include "logic/store/SessionMapStore.h"
-#include "logic/core/StreamEvents.h"
 #include "logic/players/TradeManager.h"
 #include "logic/players/TributeManager.h"
+#include "logic/services/AIServices.h"
+#include "logic/services/CreatureServices.h"
+#include "logic/store/ChunkStream.h"
+#include "logic/store/CurrentMapPack.h"
+#include "logic/store/LandscapeMapStream.h"
+#include "logic/store/SaveSnapshot.h"
+#include "logic/store/SessionMapStore.h"
 
 #include <cstdio>
 #include <cstring>
@@ -169,8 +169,10 @@ struct SGameChunk
     bool (*exists)();
 };
 
-#define NJ7_STORED(T) SGameChunk{T::kChunkTag, #T, &SaveManager<T>, &LoadStored<T>, &Exists<T>}
-#define NJ7_SERVICE(tag, T, load) SGameChunk{GB_Tag(tag), #T, &SaveManager<T>, &load<T>, &Exists<T>}
+#define NJ7_STORED(T)                                                                                                  \
+    SGameChunk { T::kChunkTag, #T, &SaveManager<T>, &LoadStored<T>, &Exists<T> }
+#define NJ7_SERVICE(tag, T, load)                                                                                      \
+    SGameChunk { GB_Tag(tag), #T, &SaveManager<T>, &load<T>, &Exists<T> }
 
 // The save game's chunks in the writer's order; the reader dispatches through the same table.
 const SGameChunk kGameChunks[] = {
@@ -325,7 +327,6 @@ bool LoadGameChunk(CChunkStream& stream)
     return true;
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // Writing
 
@@ -382,7 +383,8 @@ bool WriteSaveFile(const char* path, const char* description, int slot)
     WriteGameState(stream, description, slot);
     if (!stream.IsWriteOk())
     {
-        GB_Warning("NJ7Logic::WriteSaveFile\n\nfile %s - the game did not fit in memory; the file was not replaced", path);
+        GB_Warning("NJ7Logic::WriteSaveFile\n\nfile %s - the game did not fit in memory; the file was not replaced",
+                   path);
         return false;
     }
     return file.Commit();
@@ -494,7 +496,8 @@ bool ReadGameState(CChunkStream& stream)
     // A failed load leaves a fresh game of the size the running one had.
     int w = g_LogicMapData.cellWidth > 0 ? g_LogicMapData.cellWidth : 20;
     int h = g_LogicMapData.cellHeight > 0 ? g_LogicMapData.cellHeight : 20;
-    auto fail = [&](const std::string& reason) {
+    auto fail = [&](const std::string& reason)
+    {
         // CreateGame first tears down what was built (the managers that are absent are skipped).
         g_GameState.running = 1;
         game->CreateGame(w, h, false, nullptr);

@@ -3,10 +3,7 @@
 namespace NJ7Logic
 {
 
-bool IgnoreLogicEvent(int, int, int, int, int)
-{
-    return true;
-}
+bool IgnoreLogicEvent(int, int, int, int, int) { return true; }
 
 void CHeldSubscription::Set(bool on)
 {

@@ -5,10 +5,10 @@
 // the block indexes past it.
 #pragma once
 
-#include "logic/store/ChunkStream.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/core/Singleton.h"
 #include "logic/core/ZeroedArray.h"
+#include "logic/store/ChunkStream.h"
 #include "logic/store/StoredDamage.h"
 
 #include <memory>
@@ -45,13 +45,13 @@ private:
 };
 
 // TManager gives kChunkTag, kChunkVersion and static bool IsValidBlock(const TBlock&).
-template <class TManager, class TBlock> class TStoredBlockManager : public TSingletonManager<TManager>
+template <class TManager, class TBlock>
+class TStoredBlockManager : public TSingletonManager<TManager>
 {
 public:
     void Save(CChunkStream& stream) const
     {
-        SaveRawChunk(stream, TManager::kChunkTag, TManager::kChunkVersion, m_block.get(),
-                     int(sizeof(TBlock)));
+        SaveRawChunk(stream, TManager::kChunkTag, TManager::kChunkVersion, m_block.get(), int(sizeof(TBlock)));
     }
     // The load entry of the save-game reader (replaces a manager that exists).
     static TManager* Load(CChunkStream& stream)
@@ -69,8 +69,7 @@ protected:
     bool l_Read(CChunkStream& stream)
     {
         if (stream.GetVersion() == TManager::kChunkVersion && stream.GetLength() != sizeof(TBlock))
-            ReportStoredDamage(stream, TManager::kChunkTag,
-                               "a payload of another size than the stored block");
+            ReportStoredDamage(stream, TManager::kChunkTag, "a payload of another size than the stored block");
         if (LoadRawChunk(stream, TManager::kChunkVersion, m_block.get(), int(sizeof(TBlock))))
         {
             if (TManager::IsValidBlock(*m_block))

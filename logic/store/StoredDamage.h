@@ -13,8 +13,7 @@ namespace NJ7Logic
 inline void ReportStoredDamage(CChunkStream& stream, uint32_t tag, const char* what)
 {
     // The tag's first letter is its highest byte.
-    const char name[5] = {char(tag >> 24), char((tag >> 16) & 0xFF), char((tag >> 8) & 0xFF),
-                          char(tag & 0xFF), 0};
+    const char name[5] = {char(tag >> 24), char((tag >> 16) & 0xFF), char((tag >> 8) & 0xFF), char(tag & 0xFF), 0};
     stream.MarkDamaged();
     if (Grundbau::CFile* file = stream.GetFile(); file && file->IsSoftErrors())
         file->ReportDamage("chunk '%s': %s", name, what);

@@ -54,10 +54,12 @@ struct SStraightStep
     bool half;
 };
 // Passenger steps for the straight facings 6 (up) and 7 (down), by passenger direction.
-constexpr SStraightStep kStraightSteps[6][2] = {
-    {{MD_Up, true}, {MD_Down, true}},          {{MD_UpRight, false}, {MD_DownLeft, false}},
-    {{MD_DownRight, false}, {MD_UpLeft, false}}, {{MD_Down, true}, {MD_Up, true}},
-    {{MD_DownLeft, false}, {MD_UpRight, false}}, {{MD_UpLeft, false}, {MD_DownRight, false}}};
+constexpr SStraightStep kStraightSteps[6][2] = {{{MD_Up, true}, {MD_Down, true}},
+                                                {{MD_UpRight, false}, {MD_DownLeft, false}},
+                                                {{MD_DownRight, false}, {MD_UpLeft, false}},
+                                                {{MD_Down, true}, {MD_Up, true}},
+                                                {{MD_DownLeft, false}, {MD_UpRight, false}},
+                                                {{MD_UpLeft, false}, {MD_DownRight, false}}};
 } // namespace
 
 CVehicleCreature* FindVehicle(int index) { return FindLiveRecord<CVehicleList>(index); }
@@ -119,26 +121,26 @@ bool CVehicleCreature::l_FindLandRegionNear(const CMapPos& position)
     const int radius = data ? data->passengerVector[1] : 0;
     int region = -1;
     WalkHexRing(position, radius,
-             [&](const CMapPos& node)
-             {
-                 if (!node.IsInNodeGrid())
-                     return false;
-                 const SLogicMapNode& record = CLogicMap::GetNode(node);
-                 if (GetNodeRegionKind(record) != 1 || record.IsBlocked())
-                     return false;
-                 region = record.region;
-                 return true;
-             });
+                [&](const CMapPos& node)
+                {
+                    if (!node.IsInNodeGrid())
+                        return false;
+                    const SLogicMapNode& record = CLogicMap::GetNode(node);
+                    if (GetNodeRegionKind(record) != 1 || record.IsBlocked())
+                        return false;
+                    region = record.region;
+                    return true;
+                });
     if (region == -1)
         return false;
     WalkHexRing(position, radius,
-             [&](const CMapPos& node)
-             {
-                 if (!node.IsInNodeGrid() || CLogicMap::GetNode(node).region != region)
-                     return false;
-                 anchor = node;
-                 return true;
-             });
+                [&](const CMapPos& node)
+                {
+                    if (!node.IsInNodeGrid() || CLogicMap::GetNode(node).region != region)
+                        return false;
+                    anchor = node;
+                    return true;
+                });
     docked = 1;
     return true;
 }
@@ -273,14 +275,14 @@ bool CVehicleCreature::FindFreeNodeNear(CMapPos& position, int minimumLevel) con
         return true;
     const int region = CLogicMap::GetNode(position).region;
     return WalkHexRing(position, 1,
-                    [&](const CMapPos& node)
-                    {
-                        if (!node.IsInNodeGrid() || CLogicMap::GetNode(node).region != region ||
-                            !IsFreeNode(node, minimumLevel))
-                            return false;
-                        position = node;
-                        return true;
-                    });
+                       [&](const CMapPos& node)
+                       {
+                           if (!node.IsInNodeGrid() || CLogicMap::GetNode(node).region != region ||
+                               !IsFreeNode(node, minimumLevel))
+                               return false;
+                           position = node;
+                           return true;
+                       });
 }
 
 int CVehicleCreature::GetPassengerSeats() const
@@ -288,8 +290,9 @@ int CVehicleCreature::GetPassengerSeats() const
     const SVehicleTypeData* data = GetTypeData();
     if (!data)
         return 0;
-    return data->passengerSlots < 0 ? 0 : data->passengerSlots > kVehiclePassengerSlotsLimit ? kVehiclePassengerSlotsLimit
-                                                                                             : data->passengerSlots;
+    return data->passengerSlots < 0                             ? 0
+           : data->passengerSlots > kVehiclePassengerSlotsLimit ? kVehiclePassengerSlotsLimit
+                                                                : data->passengerSlots;
 }
 
 int CVehicleCreature::FindSeatOf(int human) const

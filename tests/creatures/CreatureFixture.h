@@ -9,12 +9,12 @@
 #include "creatures/CreatureRegistration.h"
 #include "creatures/mapdata/NodePassability.h"
 #include "creatures/mapdata/RegionLabelling.h"
-#include "logic/services/CreatureServices.h"
 #include "logic/Game.h"
-#include "logic/services/LandscapeGfx.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
 #include "logic/map/MapArea.h"
+#include "logic/services/CreatureServices.h"
+#include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticData.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,8 @@ public:
     // Both triangles of the cells within the hex radius of a cell (inside the caller's batch).
     static void Paint(const CMapPos& cell, int radius, int pattern)
     {
-        auto paint = [&](const CMapPos& c) {
+        auto paint = [&](const CMapPos& c)
+        {
             if (!c.IsInCellGrid())
                 return;
             CLogicMap::SetCellPattern(c, true, pattern);
@@ -106,10 +107,7 @@ public:
         CMapChangeBatch::End();
     }
 
-    bool PlaceTree(const CMapPos& node)
-    {
-        return CLogicMap::PlaceLandscape(node, kTreeType, 1, m_tree, false, -1);
-    }
+    bool PlaceTree(const CMapPos& node) { return CLogicMap::PlaceLandscape(node, kTreeType, 1, m_tree, false, -1); }
 
 private:
     NJ7Logic::CGame m_game;

@@ -3,8 +3,8 @@
 // the files come out the same when written again.
 #include "CreatureFixture.h"
 
-#include "base/files/File.h"
 #include "base/core/Storable.h"
+#include "base/files/File.h"
 #include "logic/store/ChunkStream.h"
 #include "logic/store/LandscapeMapStream.h"
 #include "logic/store/MapPersistence.h"

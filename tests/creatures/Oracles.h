@@ -159,7 +159,8 @@ inline SComponents LabelComponents()
         c.kind[size_t(i)] = OracleNodeKind(PosOf(i));
     std::vector<int> parent(static_cast<size_t>(count));
     std::iota(parent.begin(), parent.end(), 0);
-    std::function<int(int)> find = [&](int i) {
+    std::function<int(int)> find = [&](int i)
+    {
         while (parent[size_t(i)] != i)
             i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
         return i;

@@ -20,7 +20,8 @@ enum : int
 
 inline void SetUpPatterns()
 {
-    auto set = [](int pattern, bool island, bool water, int resistance) {
+    auto set = [](int pattern, bool island, bool water, int resistance)
+    {
         NJ7Logic::STrianglePatternTypeData& data = NJ7Logic::g_pTrianglePatternTypes[pattern];
         data = {};
         data.island = island;

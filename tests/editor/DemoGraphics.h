@@ -11,13 +11,11 @@ namespace EditorTest
 {
 
 constexpr const char* kDemoPatternGroups[20] = {
-    "grass",        "meadow", "sand",  "beach",    "water",        "deep water", "swamp",
-    "desert",       "earth",  "rock",  "mountain", "mountain all", "snow",       "ice",
-    "forest floor", "moss",   "heath", "clay",     "gravel",       "lava"};
-constexpr const char* kDemoPatterns[20] = {"grass",     "meadow",       "sand",   "beach",  "water",
-                                           "deepwater", "swamp",        "desert", "earth",  "rock",
-                                           "mountain",  "mountainpeak", "snow",   "ice",    "forestfloor",
-                                           "moss",      "heath",        "clay",   "gravel", "lava"};
+    "grass",    "meadow",       "sand", "beach", "water",        "deep water", "swamp", "desert", "earth",  "rock",
+    "mountain", "mountain all", "snow", "ice",   "forest floor", "moss",       "heath", "clay",   "gravel", "lava"};
+constexpr const char* kDemoPatterns[20] = {
+    "grass",    "meadow",       "sand", "beach", "water",       "deepwater", "swamp", "desert", "earth",  "rock",
+    "mountain", "mountainpeak", "snow", "ice",   "forestfloor", "moss",      "heath", "clay",   "gravel", "lava"};
 
 inline void FillDemoGraphics(NJ7Editor::CEditorGraphicsTable& gfx)
 {
@@ -38,9 +36,6 @@ inline void FillDemoGraphics(NJ7Editor::CEditorGraphicsTable& gfx)
 }
 
 // The demo game root the build assembles.
-inline std::string DemoRoot()
-{
-    return DEMO_ROOT_DIR;
-}
+inline std::string DemoRoot() { return DEMO_ROOT_DIR; }
 
 } // namespace EditorTest

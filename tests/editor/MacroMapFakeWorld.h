@@ -41,10 +41,7 @@ public:
     int GetCellWidth() const override { return m_w; }
     int GetCellHeight() const override { return m_h; }
     int GetLogicPattern(const CMapPos& c, bool a) const override { return Cell(c.x, c.y).logic[a ? 0 : 1]; }
-    int GetDisplayPattern(const CMapPos& c, bool a) const override
-    {
-        return Cell(c.x, c.y).display[a ? 0 : 1];
-    }
+    int GetDisplayPattern(const CMapPos& c, bool a) const override { return Cell(c.x, c.y).display[a ? 0 : 1]; }
     int GetTransitionByte(const CMapPos& c, int slot, bool a) const override
     {
         return Cell(c.x, c.y).transition[slot][a ? 0 : 1];

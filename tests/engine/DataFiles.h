@@ -25,7 +25,8 @@ inline void WritePicture(const std::string& programPath, int width, int height, 
 {
     std::string native = programPath;
     for (char& c : native)
-        if (c == '\\') c = '/';
+        if (c == '\\')
+            c = '/';
     std::filesystem::create_directories(std::filesystem::path(native).parent_path());
     Grundbau::CBitmap bitmap(width, height, Grundbau::GB_PIXEL_8);
     bitmap.Clear(3);

@@ -59,7 +59,8 @@ inline void WriteDataFile(const std::string& programPath, const std::string& tex
 {
     std::string native = programPath;
     for (char& c : native)
-        if (c == '\\') c = '/';
+        if (c == '\\')
+            c = '/';
     std::filesystem::create_directories(std::filesystem::path(native).parent_path());
     TestSupport::WriteNativeFile(native, text);
 }

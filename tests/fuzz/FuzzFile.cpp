@@ -1,8 +1,8 @@
 #include "FuzzFile.h"
 
 #include "base/core/Error.h"
-#include "base/core/System.h"
 #include "base/core/Storable.h"
+#include "base/core/System.h"
 #include "base/files/File.h"
 #include "logic/store/ChunkStream.h"
 
@@ -18,7 +18,8 @@ void Drop(Grundbau::TReportKind, const char*, void*) {}
 
 const std::string& FuzzScratchFolder()
 {
-    static const std::string folder = [] {
+    static const std::string folder = []
+    {
         char name[] = "/tmp/fuzz-input-XXXXXX";
         if (!::mkdtemp(name))
             std::abort();

@@ -48,6 +48,6 @@ constexpr int kFuzzStaticFileCount = int(sizeof kFuzzStaticFiles / sizeof kFuzzS
 // A map folder as one input: these files in this order, each a 32-bit little-endian length and
 // its bytes. A file whose length runs past the input takes what is left; files after the end of
 // the input are missing.
-constexpr const char* kFuzzMapFolderFiles[] = {"map.ini",    "mission.inc", "staticobjects.inc", "ai.inc",
-                                               "player.inc", "misc.inc",    "map.dat"};
+constexpr const char* kFuzzMapFolderFiles[] = {"map.ini",  "mission.inc", "staticobjects.inc", "ai.inc", "player.inc",
+                                               "misc.inc", "map.dat"};
 constexpr int kFuzzMapFolderFileCount = int(sizeof kFuzzMapFolderFiles / sizeof kFuzzMapFolderFiles[0]);

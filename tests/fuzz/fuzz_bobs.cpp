@@ -6,9 +6,9 @@
 
 #include "base/core/Bytes.h"
 
+#include "base/core/System.h"
 #include "base/raster/Bitmap.h"
 #include "base/raster/BobManager.h"
-#include "base/core/System.h"
 
 #include <initializer_list>
 #include <string>
@@ -29,7 +29,8 @@ std::string U32(uint32_t v)
 std::string Structured(const uint8_t* data, size_t size)
 {
     size_t at = 1;
-    auto take = [&](size_t n) {
+    auto take = [&](size_t n)
+    {
         std::string s(n, 0);
         for (size_t i = 0; i < n && at < size; ++i)
             s[i] = char(data[at++]);
@@ -49,7 +50,8 @@ std::string Structured(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static CSystemManager system;
-    static bool once = [] {
+    static bool once = []
+    {
         GB_GetPixelFormat16()->SetMasks(0xF800, 0x07E0, 0x001F);
         return true;
     }();

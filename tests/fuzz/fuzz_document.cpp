@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // only the length of what was read is compared after a second round.
     const std::vector<uint8_t> written = NJ7Editor::StoreDescription(description);
     NJ7Editor::CMapMetaDescription again;
-    if (!NJ7Editor::ParseDescription(written.data(), written.size(), again, &reason) ||
-        !(again == description))
+    if (!NJ7Editor::ParseDescription(written.data(), written.size(), again, &reason) || !(again == description))
         std::abort();
     return 0;
 }

@@ -22,7 +22,8 @@ void Quiet(Grundbau::TReportKind, const char*, void*) {}
 void Save(const char* path)
 {
     Grundbau::CFile out(path, false);
-    if (!out.OpenForWriting(false)) return;
+    if (!out.OpenForWriting(false))
+        return;
     Grundbau::CMemoryBlock buffer(NJ7Logic::kChunkBufferStep);
     NJ7Logic::CChunkStream stream;
     stream.Attach(&out);
@@ -67,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         CFile file(path, false);
         file.SetSoftErrors(true);
-        if (!file.OpenForReading(false)) return 0;
+        if (!file.OpenForReading(false))
+            return 0;
         NJ7Logic::CChunkStream stream;
         stream.Attach(&file);
         NJ7Engine::CEngine2D::LoadEngineGroup(stream);

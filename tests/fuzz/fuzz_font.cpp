@@ -2,11 +2,11 @@
 // drawn, through a palette and in one colour, into bitmaps of each depth.
 #include "FuzzFile.h"
 
+#include "base/core/Storable.h"
+#include "base/core/System.h"
 #include "base/raster/Bitmap.h"
 #include "base/raster/Font.h"
 #include "base/raster/Palette.h"
-#include "base/core/Storable.h"
-#include "base/core/System.h"
 
 #include <initializer_list>
 
@@ -15,7 +15,8 @@ using namespace Grundbau;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static CSystemManager system;
-    static bool formats = [] {
+    static bool formats = []
+    {
         GB_GetPixelFormat16()->SetMasks(0xF800, 0x07E0, 0x001F);
         return true;
     }();

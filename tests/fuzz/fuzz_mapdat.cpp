@@ -4,13 +4,13 @@
 // the fuzzer deep into the layers at once.
 #include "FuzzFile.h"
 
-#include "creatures/CreatureRegistration.h"
-#include "base/files/File.h"
 #include "base/core/Storable.h"
-#include "logic/store/ChunkStream.h"
+#include "base/files/File.h"
+#include "creatures/CreatureRegistration.h"
 #include "logic/Game.h"
-#include "logic/store/LandscapeMapStream.h"
 #include "logic/map/LogicMap.h"
+#include "logic/store/ChunkStream.h"
+#include "logic/store/LandscapeMapStream.h"
 #include "logic/store/MapPersistence.h"
 
 #include <string>
@@ -109,8 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (stream.ReadNextChunk() && stream.GetTag() == Grundbau::GB_Tag("xgma"))
             CLandscapeMapStream::LoadWholeGame(stream);
         // A map of another size may stand now; the next input starts from the small one.
-        if (g_LogicMapData.cellWidth != kWidth || g_LogicMapData.cellHeight != kHeight ||
-            !g_LogicMapData.nodes)
+        if (g_LogicMapData.cellWidth != kWidth || g_LogicMapData.cellHeight != kHeight || !g_LogicMapData.nodes)
             Root().game.CreateGame(kWidth, kHeight, false, nullptr);
     }
     else

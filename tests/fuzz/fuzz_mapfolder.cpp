@@ -18,7 +18,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static NJ7Logic::CGame* game = [] {
+    static NJ7Logic::CGame* game = []
+    {
         if (::chdir(FuzzScratchFolder().c_str()) != 0)
             std::abort();
         std::filesystem::create_directories("map");

@@ -1,6 +1,6 @@
 // PCX and BMP pictures from bytes: the first byte picks the kind, the rest is the file.
-#include "base/raster/Picture.h"
 #include "base/core/System.h"
+#include "base/raster/Picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

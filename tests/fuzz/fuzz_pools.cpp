@@ -3,9 +3,8 @@
 // list must then hand out a free record and store itself again.
 #include "FuzzFile.h"
 
-#include "base/files/File.h"
 #include "base/core/Storable.h"
-#include "logic/store/ChunkStream.h"
+#include "base/files/File.h"
 #include "logic/guides/GuideNetManager.h"
 #include "logic/missions/MissionData.h"
 #include "logic/missions/MissionInfo.h"
@@ -13,9 +12,10 @@
 #include "logic/objects/ObjectLists.h"
 #include "logic/players/PlayerData.h"
 #include "logic/players/PlayerStatistics.h"
-#include "logic/store/SaveGame.h"
 #include "logic/players/TradeManager.h"
 #include "logic/players/TributeManager.h"
+#include "logic/store/ChunkStream.h"
+#include "logic/store/SaveGame.h"
 
 #include <cstdlib>
 #include <string>
@@ -26,7 +26,8 @@ namespace
 using namespace NJ7Logic;
 
 // After a load, a list is a normal pool: its bookkeeping holds and a free record is found.
-template <class TList> void Check()
+template <class TList>
+void Check()
 {
     TList* list = TList::GetInstance();
     if (!list)
@@ -62,7 +63,8 @@ bool IsFuzzedTag(uint32_t tag)
     return false;
 }
 
-template <class T> void SaveAndDelete(CChunkStream& out)
+template <class T>
+void SaveAndDelete(CChunkStream& out)
 {
     if (T* manager = T::GetInstance())
     {

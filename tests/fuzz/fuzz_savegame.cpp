@@ -8,12 +8,12 @@
 //      the length the first two bytes give (0: not cut).
 #include "FuzzFile.h"
 
-#include "creatures/CreatureRegistration.h"
-#include "base/files/File.h"
 #include "base/core/Storable.h"
-#include "logic/store/ChunkStream.h"
+#include "base/files/File.h"
+#include "creatures/CreatureRegistration.h"
 #include "logic/Game.h"
 #include "logic/map/LogicMap.h"
+#include "logic/store/ChunkStream.h"
 #include "logic/store/SaveGame.h"
 
 #include <cstdlib>
@@ -23,7 +23,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace Grundbau;
-    static NJ7Logic::CGame* game = [] {
+    static NJ7Logic::CGame* game = []
+    {
         // The creature behaviour's chunks are read by its own subscribers, as in the program.
         NJ7Creatures::RegisterCreatureServices();
         auto* root = new NJ7Logic::CGame();

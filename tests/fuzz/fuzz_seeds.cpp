@@ -68,7 +68,8 @@ std::string U32(uint32_t v)
 }
 
 // What a stored object, a chunk stream writer or a picture writer puts into a file.
-template <class TWrite> std::string Written(TWrite write)
+template <class TWrite>
+std::string Written(TWrite write)
 {
     const fs::path path = g_out / "scratch.bin";
     write(path.string());
@@ -167,9 +168,9 @@ void SeedStoredForms(const std::map<std::string, std::string>& byName)
         if (!picture)
             continue;
         ++n;
-        Seed("fuzz_picture", name + ".bmp", std::string(1, '\1') + Written([&](const std::string& path) {
-                                                   GB_Picture_WriteBMP24(path.c_str(), *picture->GetBitmap());
-                                               }));
+        Seed("fuzz_picture", name + ".bmp",
+             std::string(1, '\1') +
+                 Written([&](const std::string& path) { GB_Picture_WriteBMP24(path.c_str(), *picture->GetBitmap()); }));
     }
 }
 
@@ -222,8 +223,8 @@ bool SeedGames(const fs::path& root, const std::map<std::string, std::string>& b
     Seed("fuzz_savegame", "demo01.sav", std::string(1, '\0') + save);
     Seed("fuzz_chunkstream", "demo01.sav", save);
     Seed("fuzz_pools", "demo01.sav", save);
-    const std::string whole = FuzzStreamed(
-        [](NJ7Logic::CChunkStream& stream) { NJ7Logic::CLandscapeMapStream::WriteWholeGame(stream); });
+    const std::string whole =
+        FuzzStreamed([](NJ7Logic::CChunkStream& stream) { NJ7Logic::CLandscapeMapStream::WriteWholeGame(stream); });
     Seed("fuzz_mapdat", "demo01.whole", std::string(1, '\1') + whole);
     Seed("fuzz_chunkstream", "demo01.whole", whole);
     return true;

@@ -16,21 +16,19 @@ namespace
 {
 using namespace NJ7Logic;
 
-template <class TManager> void LoadAndDelete() { delete new TManager(); }
+template <class TManager>
+void LoadAndDelete()
+{
+    delete new TManager();
+}
 
 void (*const kLoaders[])() = {
-    &LoadAndDelete<CStaticLandscapeTypeDataManager>,
-    &LoadAndDelete<CStaticTrianglePatternTypeDataManager>,
-    &LoadAndDelete<CStaticGoodTypeDataManager>,
-    &LoadAndDelete<CStaticHouseTypeDataManager>,
-    &LoadAndDelete<CStaticVehicleTypeDataManager>,
-    &LoadAndDelete<CStaticAtomicAnimationDataManager>,
-    &LoadAndDelete<CStaticTribeTypeDataManager>,
-    &LoadAndDelete<CStaticJobTypeDataManager>,
-    &LoadAndDelete<CStaticWeaponTypeDataManager>,
-    &LoadAndDelete<CStaticArmorTypeDataManager>,
-    &LoadAndDelete<CStaticAnimalTypeDataManager>,
-    &LoadAndDelete<CStaticHumanJobExperienceTypeDataManager>,
+    &LoadAndDelete<CStaticLandscapeTypeDataManager>, &LoadAndDelete<CStaticTrianglePatternTypeDataManager>,
+    &LoadAndDelete<CStaticGoodTypeDataManager>,      &LoadAndDelete<CStaticHouseTypeDataManager>,
+    &LoadAndDelete<CStaticVehicleTypeDataManager>,   &LoadAndDelete<CStaticAtomicAnimationDataManager>,
+    &LoadAndDelete<CStaticTribeTypeDataManager>,     &LoadAndDelete<CStaticJobTypeDataManager>,
+    &LoadAndDelete<CStaticWeaponTypeDataManager>,    &LoadAndDelete<CStaticArmorTypeDataManager>,
+    &LoadAndDelete<CStaticAnimalTypeDataManager>,    &LoadAndDelete<CStaticHumanJobExperienceTypeDataManager>,
 };
 static_assert(sizeof kLoaders / sizeof kLoaders[0] == kFuzzStaticFileCount);
 
@@ -47,7 +45,8 @@ std::string Native(const char* programPath)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool once = [] {
+    static bool once = []
+    {
         if (::chdir(FuzzScratchFolder().c_str()) != 0)
             std::abort();
         for (const char* file : kFuzzStaticFiles)

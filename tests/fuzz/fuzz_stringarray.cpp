@@ -1,8 +1,8 @@
 // The string array loader on any bytes after its class header.
 #include "FuzzFile.h"
 
-#include "base/files/File.h"
 #include "base/core/StringArray.h"
+#include "base/files/File.h"
 
 #include <cstring>
 

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "base/core/Bytes.h"
-#include "base/files/File.h"
 #include "base/core/Storable.h"
-#include "logic/store/ChunkStream.h"
+#include "base/files/File.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/MapPos.h"
+#include "logic/store/ChunkStream.h"
 
 #include "TestSupport.h"
 
@@ -52,10 +52,7 @@ struct SChunkReader
     }
 };
 
-inline uint32_t U32At(const std::string& bytes, size_t offset)
-{
-    return Grundbau::GB_GetU32(bytes.data() + offset);
-}
+inline uint32_t U32At(const std::string& bytes, size_t offset) { return Grundbau::GB_GetU32(bytes.data() + offset); }
 inline void PutU32At(std::string& bytes, size_t offset, uint32_t value)
 {
     Grundbau::GB_PutU32(reinterpret_cast<uint8_t*>(bytes.data()) + offset, value);
@@ -68,10 +65,7 @@ struct SEventLog
     struct SEntry
     {
         int event, a, b, c;
-        bool operator==(const SEntry& o) const
-        {
-            return event == o.event && a == o.a && b == o.b && c == o.c;
-        }
+        bool operator==(const SEntry& o) const { return event == o.event && a == o.a && b == o.b && c == o.c; }
     };
     static inline std::vector<SEntry> s_entries;
     static inline std::function<void(int event, int a, int b)> s_probe;

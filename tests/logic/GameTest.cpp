@@ -1,13 +1,13 @@
 #include "logic/Game.h"
 
 #include "base/core/SystemClock.h"
-#include "logic/services/AIServices.h"
-#include "logic/services/CreatureServices.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
-#include "logic/store/SessionMapStore.h"
+#include "logic/services/AIServices.h"
+#include "logic/services/CreatureServices.h"
 #include "logic/static/StaticData.h"
 #include "logic/static/TextTables.h"
+#include "logic/store/SessionMapStore.h"
 
 #include "TestSupport.h"
 
@@ -55,31 +55,73 @@ std::vector<std::string> Filter(const std::vector<std::string>& log, char sign)
     return out;
 }
 
-const std::vector<std::string> kProgramOrder = {
-    "CLogicTextTables", "CCampaignStaticDataManager", "CSessionMapStore", "CSaveGameList",
-    "CStaticLandscapeTypeDataManager", "CStaticTrianglePatternTypeDataManager", "CStaticGoodTypeDataManager",
-    "CStaticHouseTypeDataManager", "CStaticVehicleTypeDataManager", "CStaticAtomicAnimationDataManager",
-    "CStaticTribeTypeDataManager", "CStaticJobTypeDataManager", "CStaticWeaponTypeDataManager",
-    "CStaticArmorTypeDataManager", "CStaticAnimalTypeDataManager", "CLandscapeGoodTable",
-    "CStaticHumanJobExperienceTypeDataManager", "CLogicEventManager", "CMapChangeBatch", "CGameCommandQueue"};
+const std::vector<std::string> kProgramOrder = {"CLogicTextTables",
+                                                "CCampaignStaticDataManager",
+                                                "CSessionMapStore",
+                                                "CSaveGameList",
+                                                "CStaticLandscapeTypeDataManager",
+                                                "CStaticTrianglePatternTypeDataManager",
+                                                "CStaticGoodTypeDataManager",
+                                                "CStaticHouseTypeDataManager",
+                                                "CStaticVehicleTypeDataManager",
+                                                "CStaticAtomicAnimationDataManager",
+                                                "CStaticTribeTypeDataManager",
+                                                "CStaticJobTypeDataManager",
+                                                "CStaticWeaponTypeDataManager",
+                                                "CStaticArmorTypeDataManager",
+                                                "CStaticAnimalTypeDataManager",
+                                                "CLandscapeGoodTable",
+                                                "CStaticHumanJobExperienceTypeDataManager",
+                                                "CLogicEventManager",
+                                                "CMapChangeBatch",
+                                                "CGameCommandQueue"};
 
-const std::vector<std::string> kProgramDestroyOrder = {
-    "CGameCommandQueue", "CMapChangeBatch", "CLogicEventManager", "CStaticHumanJobExperienceTypeDataManager",
-    "CLandscapeGoodTable", "CStaticAnimalTypeDataManager", "CStaticWeaponTypeDataManager",
-    "CStaticArmorTypeDataManager", "CStaticJobTypeDataManager", "CStaticTribeTypeDataManager",
-    "CStaticAtomicAnimationDataManager", "CStaticVehicleTypeDataManager", "CStaticHouseTypeDataManager",
-    "CStaticGoodTypeDataManager", "CStaticTrianglePatternTypeDataManager", "CStaticLandscapeTypeDataManager",
-    "CSaveGameList", "CSessionMapStore", "CCampaignStaticDataManager", "CLogicTextTables"};
+const std::vector<std::string> kProgramDestroyOrder = {"CGameCommandQueue",
+                                                       "CMapChangeBatch",
+                                                       "CLogicEventManager",
+                                                       "CStaticHumanJobExperienceTypeDataManager",
+                                                       "CLandscapeGoodTable",
+                                                       "CStaticAnimalTypeDataManager",
+                                                       "CStaticWeaponTypeDataManager",
+                                                       "CStaticArmorTypeDataManager",
+                                                       "CStaticJobTypeDataManager",
+                                                       "CStaticTribeTypeDataManager",
+                                                       "CStaticAtomicAnimationDataManager",
+                                                       "CStaticVehicleTypeDataManager",
+                                                       "CStaticHouseTypeDataManager",
+                                                       "CStaticGoodTypeDataManager",
+                                                       "CStaticTrianglePatternTypeDataManager",
+                                                       "CStaticLandscapeTypeDataManager",
+                                                       "CSaveGameList",
+                                                       "CSessionMapStore",
+                                                       "CCampaignStaticDataManager",
+                                                       "CLogicTextTables"};
 
-const std::vector<std::string> kMapManagers = {"CSectorConnectivity", "CSectorMap", "CLandscapeTransitionTimers",
-                                               "CLandscapeLifetimeTimers", "CFishSwarmManager", "CRoadPlanManager",
-                                               "CWallPlanManager", "CDisplayGridChunks"};
+const std::vector<std::string> kMapManagers = {
+    "CSectorConnectivity", "CSectorMap",       "CLandscapeTransitionTimers", "CLandscapeLifetimeTimers",
+    "CFishSwarmManager",   "CRoadPlanManager", "CWallPlanManager",           "CDisplayGridChunks"};
 
-const std::vector<std::string> kGameOrder = {
-    "CPlayerDataManager", "CLogicMap", "CMissionDataManager", "CAIManager", "CMapMoveableList", "CRouteRecordPool",
-    "CHumanList", "CTradeManager", "CAnimalList", "CVehicleList", "CMoveableItemList", "CHouseList",
-    "CGuideNetManager", "CPlayerStatisticsManager", "CSessionSlotPool", "CTributeManager", "CSaveSnapshotManager",
-    "CPlayerMilitaryAssessment", "CMultiplayerGoalManager", "CPlayerAutoOrderManager", "CMissionInfoManager"};
+const std::vector<std::string> kGameOrder = {"CPlayerDataManager",
+                                             "CLogicMap",
+                                             "CMissionDataManager",
+                                             "CAIManager",
+                                             "CMapMoveableList",
+                                             "CRouteRecordPool",
+                                             "CHumanList",
+                                             "CTradeManager",
+                                             "CAnimalList",
+                                             "CVehicleList",
+                                             "CMoveableItemList",
+                                             "CHouseList",
+                                             "CGuideNetManager",
+                                             "CPlayerStatisticsManager",
+                                             "CSessionSlotPool",
+                                             "CTributeManager",
+                                             "CSaveSnapshotManager",
+                                             "CPlayerMilitaryAssessment",
+                                             "CMultiplayerGoalManager",
+                                             "CPlayerAutoOrderManager",
+                                             "CMissionInfoManager"};
 } // namespace
 
 TEST(Game, RootCreatesAndDestroysItsManagersInOrderWithOneStepEach)
@@ -159,7 +201,7 @@ TEST(Game, GameSubscribesTheServicesWhereTheyAreExpected)
     EXPECT_EQ(hub->CountSubscriptions(LE_AIDisable), 1);
     // logic map, its four updaters, regions, guide network, fish swarms
     EXPECT_EQ(hub->CountSubscriptions(LE_MapChangeEnd), 8);
-    EXPECT_EQ(hub->CountSubscriptions(LE_PlayersMet), 2);      // assessment, player data
+    EXPECT_EQ(hub->CountSubscriptions(LE_PlayersMet), 2);       // assessment, player data
     EXPECT_EQ(hub->CountSubscriptions(LE_DiplomacyChanged), 1); // trade
     EXPECT_EQ(hub->CountSubscriptions(LE_GameReady), 1);
 }
@@ -220,7 +262,8 @@ TEST(Game, MapGuids)
     game.CreateGame(20, 20, false, nullptr);
     CSessionMapStore* store = CSessionMapStore::GetInstance();
     SSessionMapEntry record{};
-    auto refill = [&] {
+    auto refill = [&]
+    {
         store->Clear();
         store->Add(record);
     };
@@ -244,10 +287,12 @@ TEST(Game, MapGuids)
 
 TEST(Game, NewGuidsAreVersion4IdentifiersOfTheSystemRandomBytes)
 {
-    Grundbau::GB_System_SetRandomByteSource([](uint8_t* out, size_t size) {
-        std::memset(out, 0xFF, size);
-        return true;
-    });
+    Grundbau::GB_System_SetRandomByteSource(
+        [](uint8_t* out, size_t size)
+        {
+            std::memset(out, 0xFF, size);
+            return true;
+        });
     uint8_t guid[16];
     MakeNewGuid(guid);
     const uint8_t ones[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x4F, 0xFF,

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "logic/Game.h"
-#include "logic/services/LandscapeGfx.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
 #include "logic/map/MapArea.h"
+#include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticData.h"
 
 #include <gtest/gtest.h>

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "base/core/Bytes.h"
+#include "base/core/Random.h"
 #include "base/files/File.h"
 #include "base/files/PackedBlock.h"
-#include "base/core/Random.h"
 #include "logic/Game.h"
-#include "logic/services/LandscapeGfx.h"
 #include "logic/map/LogicMap.h"
+#include "logic/services/LandscapeGfx.h"
 
 #include "TestSupport.h"
 
@@ -45,10 +45,7 @@ inline std::vector<SChunk> ListChunks(const std::string& bytes, size_t from = 0)
     return chunks;
 }
 
-inline std::string TagName(uint32_t tag)
-{
-    return {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag)};
-}
+inline std::string TagName(uint32_t tag) { return {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag)}; }
 
 inline std::vector<std::string> TagNames(const std::vector<SChunk>& chunks)
 {

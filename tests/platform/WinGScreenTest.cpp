@@ -2,9 +2,9 @@
 // display, pixel for pixel, for each depth.
 #include "Screenshot.h"
 
+#include "base/core/System.h"
 #include "base/raster/Bitmap.h"
 #include "base/raster/Palette.h"
-#include "base/core/System.h"
 #include "base/raster/WinG.h"
 #include "platform/Gui.h"
 #include "platform/PictureWindow.h"
@@ -88,9 +88,11 @@ TEST_F(WinGScreenTest, Shows16BitAnd8BitSurfaces)
     ASSERT_TRUE(surface->Draw());
     NPlatform::ProcessEvents();
     // 5-5-5: each channel's five bits at the top of its byte.
-    EXPECT_TRUE(ShowsOnScreen(window, 64, 48, [](int x, int y) {
-        return static_cast<uint32_t>((x & 31) << 3) << 16 | ((y & 31) << 3) << 8 | ((x + y) & 31) << 3;
-    }));
+    EXPECT_TRUE(ShowsOnScreen(window, 64, 48,
+                              [](int x, int y) {
+                                  return static_cast<uint32_t>((x & 31) << 3) << 16 | ((y & 31) << 3) << 8 |
+                                         ((x + y) & 31) << 3;
+                              }));
 
     surface.reset(CaptureTheWindow(window.GetHandle(), 8));
     ASSERT_TRUE(surface);
@@ -105,12 +107,14 @@ TEST_F(WinGScreenTest, Shows16BitAnd8BitSurfaces)
     surface->SetPalette(palette);
     ASSERT_TRUE(surface->Draw());
     NPlatform::ProcessEvents();
-    EXPECT_TRUE(ShowsOnScreen(window, 64, 48, [](int x, int y) {
-        int i = (y * 64 + x) & 255;
-        if (i == 0 || i == 255)
-            return 0u; // the ends of the surface's colour table stay black
-        return static_cast<uint32_t>(i) << 16 | (255 - i) << 8 | 100;
-    }));
+    EXPECT_TRUE(ShowsOnScreen(window, 64, 48,
+                              [](int x, int y)
+                              {
+                                  int i = (y * 64 + x) & 255;
+                                  if (i == 0 || i == 255)
+                                      return 0u; // the ends of the surface's colour table stay black
+                                  return static_cast<uint32_t>(i) << 16 | (255 - i) << 8 | 100;
+                              }));
 }
 
 TEST_F(WinGScreenTest, ARealClientAreaOf801PixelsGetsASurfaceOf800)

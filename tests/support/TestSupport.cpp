@@ -18,7 +18,8 @@ namespace
 {
 // A test that lowers the file-size limit sees the failed write, not the end of the program;
 // every test program links this file, with or without a system object.
-const bool g_fileSizeSignalIgnored = [] {
+const bool g_fileSizeSignalIgnored = []
+{
     Grundbau::GB_IgnoreFileSizeSignal();
     return true;
 }();
@@ -83,10 +84,7 @@ CReportCapture::CReportCapture()
     m_previous = Grundbau::GB_SetReportListener(&CReportCapture::OnReport, this, &m_previousUser);
 }
 
-CReportCapture::~CReportCapture()
-{
-    Grundbau::GB_SetReportListener(m_previous, m_previousUser);
-}
+CReportCapture::~CReportCapture() { Grundbau::GB_SetReportListener(m_previous, m_previousUser); }
 
 void CReportCapture::OnReport(Grundbau::TReportKind kind, const char* text, void* user)
 {

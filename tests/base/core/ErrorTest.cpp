@@ -1,7 +1,7 @@
 // Report banners and texts, the fatal exit, the log file, the out-of-memory handler, the system
 // object and the loading progress hook.
-#include "TestSupport.h"
 #include "base/core/Error.h"
+#include "TestSupport.h"
 #include "base/core/System.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Stored objects, memory blocks, the scrambler and string arrays in their stored form.
+#include "base/core/Storable.h"
 #include "TestSupport.h"
 #include "base/core/Bytes.h"
-#include "base/files/File.h"
-#include "base/core/Storable.h"
 #include "base/core/StringArray.h"
+#include "base/files/File.h"
 
 #include <gtest/gtest.h>
 #include <random>

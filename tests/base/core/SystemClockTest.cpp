@@ -34,10 +34,12 @@ TEST(SystemClock, EachHookReplacesItsSourceUntilCleared)
 {
     GB_System_SetMillisecondSource([] { return 4242u; });
     GB_System_SetLocalTimeSource([] { return SLocalTime{2003, 6, 4, 19, 11, 0, 34}; });
-    GB_System_SetRandomByteSource([](uint8_t* out, size_t size) {
-        std::memset(out, 7, size);
-        return size <= 4;
-    });
+    GB_System_SetRandomByteSource(
+        [](uint8_t* out, size_t size)
+        {
+            std::memset(out, 7, size);
+            return size <= 4;
+        });
     EXPECT_EQ(GB_System_Milliseconds(), 4242u);
     EXPECT_EQ(GB_System_LocalTime().day, 19);
     uint8_t bytes[4] = {};

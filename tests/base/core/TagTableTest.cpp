@@ -1,7 +1,7 @@
+#include "base/core/TagTable.h"
 #include "TestSupport.h"
 #include "base/core/Bytes.h"
 #include "base/files/File.h"
-#include "base/core/TagTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Lists, rectangles, points, the random generators, the checksum and the name comparison.
+#include "base/core/Util.h"
 #include "base/core/List.h"
 #include "base/core/Random.h"
 #include "base/core/Rect.h"
-#include "base/core/Util.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -107,11 +107,9 @@ TEST(RectTest, ClipIntersectNormalize)
         CRect a, b;
         bool intersects, inside;
     } cases[] = {
-        {{0, 0, 10, 10}, {10, 0, 10, 10}, false, false},
-        {{0, 0, 10, 10}, {9, 9, 10, 10}, true, false},
+        {{0, 0, 10, 10}, {10, 0, 10, 10}, false, false}, {{0, 0, 10, 10}, {9, 9, 10, 10}, true, false},
         {{2, 2, 3, 3}, {0, 0, 5, 5}, true, true}, // edges touch
-        {{2, 2, 4, 3}, {0, 0, 5, 5}, true, false},
-        {{-5, -5, 2, 2}, {0, 0, 5, 5}, false, false},
+        {{2, 2, 4, 3}, {0, 0, 5, 5}, true, false},       {{-5, -5, 2, 2}, {0, 0, 5, 5}, false, false},
     };
     for (const auto& c : cases)
     {
@@ -200,6 +198,9 @@ TEST(UtilTest, HelpersAndNameComparison)
     EXPECT_GT(CompareNamesUmlaut("\xC4rger", "Anna"), 0);
     EXPECT_LT(CompareNamesUmlaut("\xC4rger", "Berta"), 0);
     EXPECT_EQ(CompareNamesUmlaut("\xC4rger", "arger"), 0);
-    EXPECT_EQ(CompareNamesUmlaut("\xFC" "ber", "Uber"), 0);
+    EXPECT_EQ(CompareNamesUmlaut("\xFC"
+                                 "ber",
+                                 "Uber"),
+              0);
     EXPECT_NE(CompareNamesUmlaut("A\xE4", "Aa"), 0); // only the first character is folded
 }

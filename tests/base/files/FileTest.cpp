@@ -1,18 +1,18 @@
 // Files, path aliases, case-insensitive resolution and directory work on real temporary trees.
+#include "base/files/File.h"
 #include "FileLayerFixture.h"
 #include "TestSupport.h"
-#include "base/files/File.h"
-#include "base/files/NativePath.h"
 #include "base/core/System.h"
+#include "base/files/NativePath.h"
 
 #include <cstring>
 #include <filesystem>
-#include <strings.h>
-#include <tuple>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <strings.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace Grundbau;
@@ -204,7 +204,7 @@ TEST_F(FileTest, PlainFileOperations)
     EXPECT_EQ(file.Close(), -1);
     EXPECT_EQ(file.Position(), 0);
     EXPECT_EQ(file.Size(), 0u);
-    file.SeekToPosition(5); // no effect
+    file.SeekToPosition(5);                   // no effect
     EXPECT_FALSE(file.OpenForWriting(false)); // folder Out is missing
     GB_File_CreateDirectories("Out");
     ASSERT_TRUE(file.OpenForWriting(false));
@@ -219,7 +219,9 @@ TEST_F(FileTest, PlainFileOperations)
 
     std::string bytes = ReadNativeFile(dir.Native("Out/data.bin"));
     ASSERT_EQ(bytes.size(), 4u + 2 + 6 + 999);
-    EXPECT_EQ(bytes.substr(0, 12), std::string("\x44\x33\x22\x11\x01\x00" "abc-42", 12));
+    EXPECT_EQ(bytes.substr(0, 12), std::string("\x44\x33\x22\x11\x01\x00"
+                                               "abc-42",
+                                               12));
 
     ASSERT_TRUE(file.OpenForReading(false));
     EXPECT_EQ(file.Size(), bytes.size());
@@ -266,7 +268,7 @@ TEST_F(FileTest, SoftErrorsMarkTheFileDamagedInsteadOfEnding)
     char buffer[10];
     EXPECT_EQ(file.Read(buffer, 10), -1);
     EXPECT_TRUE(file.IsDamaged());
-    EXPECT_EQ(buffer[9], 0); // zero-filled, never stale
+    EXPECT_EQ(buffer[9], 0);             // zero-filled, never stale
     EXPECT_EQ(file.Read(buffer, 1), -1); // stays damaged
     EXPECT_NE(file.DamageText().find("10 bytes asked"), std::string::npos);
 }
@@ -424,7 +426,8 @@ TEST_F(FileTest, ReplacingKeepsTheOldFileUntilCommitted)
 TEST_F(FileTest, WrittenFilesHaveTheUsualModeAndReplacedOnesKeepTheirs)
 {
     const mode_t previous = ::umask(027);
-    auto mode = [&](const char* native) {
+    auto mode = [&](const char* native)
+    {
         struct stat st;
         return ::stat(dir.Native(native).c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
     };
@@ -497,9 +500,9 @@ TEST_F(FileTest, SafeNames)
         bool name_ok;
         bool relative_ok;
     } cases[] = {
-        {"map one", true, true},        {"..", false, false},        {"a\\b", false, true},
-        {"a/../b", false, false},       {"C:x", false, false},       {"\\abs", false, false},
-        {"", false, false},             {"..\\up", false, false},    {"dots..ok", true, true},
+        {"map one", true, true},  {"..", false, false},     {"a\\b", false, true},
+        {"a/../b", false, false}, {"C:x", false, false},    {"\\abs", false, false},
+        {"", false, false},       {"..\\up", false, false}, {"dots..ok", true, true},
     };
     for (const auto& c : cases)
     {

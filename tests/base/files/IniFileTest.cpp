@@ -2,9 +2,9 @@
 #include "base/files/IniFile.h"
 #include "FileLayerFixture.h"
 #include "TestSupport.h"
+#include "base/core/StringArray.h"
 #include "base/files/File.h"
 #include "base/files/NativePath.h"
-#include "base/core/StringArray.h"
 
 #include <gtest/gtest.h>
 

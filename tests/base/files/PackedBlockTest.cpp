@@ -21,10 +21,7 @@ std::vector<uint8_t> Pack(uint32_t method, const std::vector<uint8_t>& source)
     return out;
 }
 
-std::vector<uint8_t> Data(const std::vector<uint8_t>& block)
-{
-    return {block.begin() + 16, block.end()};
-}
+std::vector<uint8_t> Data(const std::vector<uint8_t>& block) { return {block.begin() + 16, block.end()}; }
 
 bool Unpack(const std::vector<uint8_t>& block, std::vector<uint8_t>& out)
 {
@@ -164,4 +161,3 @@ TEST(PackedBlockTest, EmptyBlocksNeedNoDestination)
         EXPECT_FALSE(UnpackBlock(cut.data(), static_cast<uint32_t>(cut.size()), nullptr, 0)) << method;
     }
 }
-

@@ -1,10 +1,10 @@
 // Bitmaps: owned, wrapped and viewed; copies, conversions, scaling, primitives, stored form.
-#include "TestSupport.h"
-#include "BitmapRows.h"
 #include "base/raster/Bitmap.h"
+#include "BitmapRows.h"
+#include "TestSupport.h"
 #include "base/core/Bytes.h"
-#include "base/files/File.h"
 #include "base/core/System.h"
+#include "base/files/File.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -48,7 +48,9 @@ void FillPattern(CBitmap& b, uint32_t seed)
 
 uint32_t Get(const CBitmap& b, int x, int y)
 {
-    return b.GetType() == GB_PIXEL_8 ? b.GetPixel8(x, y) : b.GetType() == GB_PIXEL_16 ? b.GetPixel16(x, y) : b.GetPixel32(x, y);
+    return b.GetType() == GB_PIXEL_8    ? b.GetPixel8(x, y)
+           : b.GetType() == GB_PIXEL_16 ? b.GetPixel16(x, y)
+                                        : b.GetPixel32(x, y);
 }
 
 } // namespace
@@ -150,7 +152,8 @@ TEST_F(BitmapTest, BlitCopiesAndConverts)
                             expect = type == GB_PIXEL_16 ? palette.Get16BitPixel(index) : palette.Get32BitPixel(index);
                         else
                             expect = target.IndexToPixel(0);
-                        ASSERT_EQ(Get(target, x, y), expect) << type << " " << dx << "," << dy << " at " << x << "," << y;
+                        ASSERT_EQ(Get(target, x, y), expect)
+                            << type << " " << dx << "," << dy << " at " << x << "," << y;
                     }
             }
 

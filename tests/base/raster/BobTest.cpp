@@ -1,14 +1,14 @@
 // Sprite libraries: lookups, the stored form, the encoder, damaged files, and every blitter and
 // effect print checked against a plain reference: the source pixels of each sprite composed
 // pixel by pixel with the blend rule, over positions across every edge of the target.
-#include "TestSupport.h"
 #include "BitmapRows.h"
+#include "TestSupport.h"
+#include "base/core/Bytes.h"
+#include "base/core/System.h"
+#include "base/files/File.h"
 #include "base/raster/Bitmap.h"
 #include "base/raster/BobManager.h"
-#include "base/core/Bytes.h"
-#include "base/files/File.h"
 #include "base/raster/PictureWriter.h"
-#include "base/core/System.h"
 
 #include <cstdlib>
 #include <functional>
@@ -102,7 +102,8 @@ struct SLibrary
             for (int x = 0; x < 1400; ++x)
             {
                 size_t i = size_t(y * 1400 + x);
-                bool on = (y == 0 && x >= 1100 && x < 1390) || (y == 1 && (x < 300 || x > 600)) || (y == 2 && x % 200 < 150);
+                bool on =
+                    (y == 0 && x >= 1100 && x < 1390) || (y == 1 && (x < 300 || x > 600)) || (y == 2 && x % 200 < 150);
                 wide.covered[i] = on;
                 wide.index[i] = on ? uint8_t(1 + x % 200) : 0;
             }
@@ -110,7 +111,8 @@ struct SLibrary
         CBobEncoder encoder(kFirst);
         EXPECT_EQ(encoder.AddSprite(*Plane(sprite, sprite.index), sprite.hotX, sprite.hotY, 0), kSprite);
         EXPECT_EQ(encoder.AddNone(), kNone);
-        EXPECT_EQ(encoder.AddAlpha(*Plane(alpha, alpha.index), *Plane(alpha, alpha.second), alpha.hotX, alpha.hotY), kAlpha);
+        EXPECT_EQ(encoder.AddAlpha(*Plane(alpha, alpha.index), *Plane(alpha, alpha.second), alpha.hotX, alpha.hotY),
+                  kAlpha);
         EXPECT_EQ(encoder.AddShadow(*Plane(shadow, shadow.covered), shadow.hotX, shadow.hotY), kShadow);
         EXPECT_EQ(encoder.AddSprite(*Plane(wide, wide.index), wide.hotX, wide.hotY, 0), kWide);
         EXPECT_EQ(encoder.AddSecond(*Plane(times, times.index), *Plane(times, times.second), times.hotX, times.hotY, 0),
@@ -186,7 +188,9 @@ void ExpectDecodesTo(const CBobManager& library, int number, const SSprite& s, b
 
 uint32_t Pixel(const CBitmap& b, int x, int y)
 {
-    return b.GetType() == GB_PIXEL_8 ? b.GetPixel8(x, y) : b.GetType() == GB_PIXEL_16 ? b.GetPixel16(x, y) : b.GetPixel32(x, y);
+    return b.GetType() == GB_PIXEL_8    ? b.GetPixel8(x, y)
+           : b.GetType() == GB_PIXEL_16 ? b.GetPixel16(x, y)
+                                        : b.GetPixel32(x, y);
 }
 
 void Put(CBitmap& b, int x, int y, uint32_t v)
@@ -269,7 +273,10 @@ protected:
         palette.InvalidateTables();
         return layout == 32 ? GB_PIXEL_32 : GB_PIXEL_16;
     }
-    uint32_t Src(int type, int index) { return type == GB_PIXEL_16 ? palette.Get16BitPixel(index) : palette.Get32BitPixel(index); }
+    uint32_t Src(int type, int index)
+    {
+        return type == GB_PIXEL_16 ? palette.Get16BitPixel(index) : palette.Get32BitPixel(index);
+    }
     uint32_t BlendFor(int type, uint32_t src, uint32_t dst, uint32_t w)
     {
         if (type == GB_PIXEL_32)
@@ -339,7 +346,8 @@ TEST(BobLibraryTest, SavesTheBytesItLoaded)
     EXPECT_EQ(GB_GetU32(bytes.data() + 36), 1001u); // the bob table block
     EXPECT_EQ(GB_GetU32(bytes.data() + 44), 6u * 24);
 
-    CBobManager* loaded = GB_Storable_LoadAs<CBobManager>(*std::make_unique<CFile>("lib.bmd", true), GB_CLASS_BOBMANAGER);
+    CBobManager* loaded =
+        GB_Storable_LoadAs<CBobManager>(*std::make_unique<CFile>("lib.bmd", true), GB_CLASS_BOBMANAGER);
     ASSERT_NE(loaded, nullptr);
     ExpectDecodesTo(*loaded, kAlpha, lib.alpha, true);
     ASSERT_TRUE(loaded->Storable_SaveToFile("again.bmd", true));
@@ -362,8 +370,11 @@ TEST(BobLibraryTest, DamagedLibrariesAreRefused)
 {
     CTempDir dir;
     // One 8-bit bob of 4 x 2 at row 0: row 0 "2 px, skip 1, 1 px", row 1 empty.
-    auto build = [](std::function<void(std::string& bobs, std::string& rle, std::string& rows, std::string& header)> change) {
-        auto u32 = [](uint32_t v) {
+    auto build =
+        [](std::function<void(std::string & bobs, std::string & rle, std::string & rows, std::string & header)> change)
+    {
+        auto u32 = [](uint32_t v)
+        {
             std::string s(4, 0);
             GB_PutU32(s.data(), v);
             return s;
@@ -417,23 +428,23 @@ TEST(BobLibraryTest, OddBobsDrawClippedOrNothingAndTheOthersWork)
 {
     CTempDir dir;
     CSystemManager system;
-    auto u32 = [](uint32_t v) {
+    auto u32 = [](uint32_t v)
+    {
         std::string s(4, 0);
         GB_PutU32(s.data(), v);
         return s;
     };
-    auto entry = [&](int32_t type, int32_t width, int32_t firstRow) {
-        return u32(uint32_t(type)) + u32(0) + u32(0) + u32(uint32_t(width)) + u32(1) + u32(uint32_t(firstRow));
-    };
+    auto entry = [&](int32_t type, int32_t width, int32_t firstRow)
+    { return u32(uint32_t(type)) + u32(0) + u32(0) + u32(uint32_t(width)) + u32(1) + u32(uint32_t(firstRow)); };
     // Bob 0: 4 x 1, "2 px, skip 1, 1 px" at offset 0; bob 1: 2 x 1, "2 px" at offset 7.
     const std::string rle("\x02\x05\x06\x81\x01\x07\x00\x02\x08\x09\x00", 11);
     struct
     {
         const char* what;
         int32_t type;
-        char skip;          // the skip code of bob 0's stream
-        uint32_t start;     // bob 0's start column
-        uint8_t row0[8];    // what bob 0 leaves in row 0 of the target
+        char skip;       // the skip code of bob 0's stream
+        uint32_t start;  // bob 0's start column
+        uint8_t row0[8]; // what bob 0 leaves in row 0 of the target
     } cases[] = {
         {"sound bob", 1, char(0x81), 0, {5, 6, 0, 7, 0, 0, 0, 0}},
         {"stream wider than the bob", 1, char(0x83), 0, {5, 6, 0, 0, 0, 0, 0, 0}},
@@ -477,32 +488,42 @@ TEST_F(BobTest, PlainBlittersMatchTheReference)
 {
     const CBobManager& b = *lib.library;
     // 8-bit targets take the raw indices; without a palette nothing is drawn.
-    Sweep(lib.sprite, GB_PIXEL_8, [&](CBitmap& t, int x, int y) { b.PrintBob(kSprite, t, x, y, &palette); },
-          [](const CBitmap&, int, int, int index, int) { return uint32_t(index); });
-    Sweep(lib.sprite, GB_PIXEL_8, [&](CBitmap& t, int x, int y) { b.PrintBob(kSprite, t, x, y, nullptr); },
-          [](const CBitmap& o, int x, int y, int, int) { return Pixel(o, x, y); }, 9);
+    Sweep(
+        lib.sprite, GB_PIXEL_8, [&](CBitmap& t, int x, int y) { b.PrintBob(kSprite, t, x, y, &palette); },
+        [](const CBitmap&, int, int, int index, int) { return uint32_t(index); });
+    Sweep(
+        lib.sprite, GB_PIXEL_8, [&](CBitmap& t, int x, int y) { b.PrintBob(kSprite, t, x, y, nullptr); },
+        [](const CBitmap& o, int x, int y, int, int) { return Pixel(o, x, y); }, 9);
     uint8_t table[256];
     for (int i = 0; i < 256; ++i)
         table[i] = uint8_t(255 - i);
-    Sweep(lib.sprite, GB_PIXEL_8, [&](CBitmap& t, int x, int y) { b.PrintBob_ColorTable(kSprite, t, x, y, &palette, table); },
-          [](const CBitmap& o, int x, int y, int, int) { return Pixel(o, x, y); }, 9);
+    Sweep(
+        lib.sprite, GB_PIXEL_8,
+        [&](CBitmap& t, int x, int y) { b.PrintBob_ColorTable(kSprite, t, x, y, &palette, table); },
+        [](const CBitmap& o, int x, int y, int, int) { return Pixel(o, x, y); }, 9);
     for (int layout : Layouts())
     {
         int type = UseLayout(layout);
-        Sweep(lib.sprite, type, [&](CBitmap& t, int x, int y) { b.PrintBob(kSprite, t, x, y, &palette); },
-              [&](const CBitmap&, int, int, int index, int) { return Src(type, index); });
-        Sweep(lib.sprite, type, [&](CBitmap& t, int x, int y) { b.PrintBob_ColorTable(kSprite, t, x, y, &palette, table); },
-              [&](const CBitmap&, int, int, int index, int) { return Src(type, table[index]); });
-        Sweep(lib.alpha, type, [&](CBitmap& t, int x, int y) { b.PrintBob_NoAlpha(kAlpha, t, x, y, &palette); },
-              [&](const CBitmap&, int, int, int index, int) { return Src(type, index); });
+        Sweep(
+            lib.sprite, type, [&](CBitmap& t, int x, int y) { b.PrintBob(kSprite, t, x, y, &palette); },
+            [&](const CBitmap&, int, int, int index, int) { return Src(type, index); });
+        Sweep(
+            lib.sprite, type,
+            [&](CBitmap& t, int x, int y) { b.PrintBob_ColorTable(kSprite, t, x, y, &palette, table); },
+            [&](const CBitmap&, int, int, int index, int) { return Src(type, table[index]); });
+        Sweep(
+            lib.alpha, type, [&](CBitmap& t, int x, int y) { b.PrintBob_NoAlpha(kAlpha, t, x, y, &palette); },
+            [&](const CBitmap&, int, int, int index, int) { return Src(type, index); });
         // A bob of the wrong type draws nothing.
-        Sweep(lib.alpha, type, [&](CBitmap& t, int x, int y) { b.PrintBob(kAlpha, t, x, y, &palette); },
-              [](const CBitmap& o, int x, int y, int, int) { return Pixel(o, x, y); }, 11);
+        Sweep(
+            lib.alpha, type, [&](CBitmap& t, int x, int y) { b.PrintBob(kAlpha, t, x, y, &palette); },
+            [](const CBitmap& o, int x, int y, int, int) { return Pixel(o, x, y); }, 11);
     }
     // The wide bob, clipped on both sides at once.
     UseLayout(32);
-    Sweep(lib.wide, GB_PIXEL_32, [&](CBitmap& t, int x, int y) { b.PrintBob(kWide, t, x, y, &palette); },
-          [&](const CBitmap&, int, int, int index, int) { return Src(GB_PIXEL_32, index); }, 97);
+    Sweep(
+        lib.wide, GB_PIXEL_32, [&](CBitmap& t, int x, int y) { b.PrintBob(kWide, t, x, y, &palette); },
+        [&](const CBitmap&, int, int, int index, int) { return Src(GB_PIXEL_32, index); }, 97);
 }
 
 TEST_F(BobTest, BlendingBlittersMatchTheReference)
@@ -513,39 +534,42 @@ TEST_F(BobTest, BlendingBlittersMatchTheReference)
     {
         int type = UseLayout(layout);
         for (int weight : {0, 97, 256})
-            Sweep(lib.sprite, type,
-                  [&](CBitmap& t, int x, int y) { b.PrintBob_Translucent(kSprite, t, weight, x, y, &palette); },
-                  [&](const CBitmap& o, int x, int y, int index, int) {
-                      return BlendFor(type, Src(type, index), Pixel(o, x, y), uint32_t(weight));
-                  });
-        Sweep(lib.alpha, type, [&](CBitmap& t, int x, int y) { b.PrintBob_Alpha(kAlpha, t, x, y, &palette); },
-              [&](const CBitmap& o, int x, int y, int index, int a) {
-                  return BlendFor(type, Src(type, index), Pixel(o, x, y), uint32_t(a));
-              });
+            Sweep(
+                lib.sprite, type,
+                [&](CBitmap& t, int x, int y) { b.PrintBob_Translucent(kSprite, t, weight, x, y, &palette); },
+                [&](const CBitmap& o, int x, int y, int index, int)
+                { return BlendFor(type, Src(type, index), Pixel(o, x, y), uint32_t(weight)); });
+        Sweep(
+            lib.alpha, type, [&](CBitmap& t, int x, int y) { b.PrintBob_Alpha(kAlpha, t, x, y, &palette); },
+            [&](const CBitmap& o, int x, int y, int index, int a)
+            { return BlendFor(type, Src(type, index), Pixel(o, x, y), uint32_t(a)); });
         uint32_t k = type == GB_PIXEL_16 ? GB_GetPixelFormat16()->ColorToPixel(colour) : 0xC85A11u;
-        Sweep(lib.sprite, type, [&](CBitmap& t, int x, int y) { b.PrintBob_SingleColor(kSprite, t, x, y, colour); },
-              [&](const CBitmap& o, int x, int y, int index, int) {
-                  return BlendFor(type, k, Pixel(o, x, y), uint32_t(index));
-              });
+        Sweep(
+            lib.sprite, type, [&](CBitmap& t, int x, int y) { b.PrintBob_SingleColor(kSprite, t, x, y, colour); },
+            [&](const CBitmap& o, int x, int y, int index, int)
+            { return BlendFor(type, k, Pixel(o, x, y), uint32_t(index)); });
         // The channel masks in place: the bytes of a 32-bit pixel, the fields of the 16-bit format.
         const CPixelFormat16* f = GB_GetPixelFormat16();
         const uint64_t masks[3] = {type == GB_PIXEL_32 ? 0xFF0000 : f->Red().mask,
                                    type == GB_PIXEL_32 ? 0xFF00 : f->Green().mask,
                                    type == GB_PIXEL_32 ? 0xFF : f->Blue().mask};
         for (int brightness : {0, 77, 128, 300})
-            Sweep(lib.alpha, type,
-                  [&](CBitmap& t, int x, int y) { b.PrintBob_AlphaBrightness(kAlpha, t, x, y, &palette, brightness); },
-                  [&](const CBitmap& o, int x, int y, int index, int a) {
-                      uint32_t s = Src(type, index), d = Pixel(o, x, y), out = 0;
-                      for (int c = 0; c < 3; ++c)
-                      {
-                          const uint64_t m = masks[c];
-                          uint64_t v = (d & m) * uint64_t(256 - a) + (((s & m) * uint64_t(a)) >> 7) * uint64_t(brightness);
-                          out |= uint32_t(std::min(v, m * 256) >> 8) & uint32_t(m);
-                      }
-                      return out;
-                  },
-                  5);
+            Sweep(
+                lib.alpha, type,
+                [&](CBitmap& t, int x, int y) { b.PrintBob_AlphaBrightness(kAlpha, t, x, y, &palette, brightness); },
+                [&](const CBitmap& o, int x, int y, int index, int a)
+                {
+                    uint32_t s = Src(type, index), d = Pixel(o, x, y), out = 0;
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        const uint64_t m = masks[c];
+                        uint64_t v =
+                            (d & m) * uint64_t(256 - a) + (((s & m) * uint64_t(a)) >> 7) * uint64_t(brightness);
+                        out |= uint32_t(std::min(v, m * 256) >> 8) & uint32_t(m);
+                    }
+                    return out;
+                },
+                5);
     }
 }
 
@@ -641,38 +665,49 @@ TEST_F(BobTest, ShadowsMatchTheReference)
         int type = UseLayout(layout);
         const CPixelFormat16* f = GB_GetPixelFormat16();
         auto shade = [&](uint32_t d) { return type == GB_PIXEL_16 ? uint32_t(f->GetShadowTable()[d]) : Shadow32(d); };
-        Sweep(lib.shadow, type, [&](CBitmap& t, int x, int y) { b.PrintBob_Shadow(kShadow, t, x, y); },
-              [&](const CBitmap& o, int x, int y, int, int) { return shade(Pixel(o, x, y)); });
+        Sweep(
+            lib.shadow, type, [&](CBitmap& t, int x, int y) { b.PrintBob_Shadow(kShadow, t, x, y); },
+            [&](const CBitmap& o, int x, int y, int, int) { return shade(Pixel(o, x, y)); });
         // Twice over the same place darkens twice.
-        Sweep(lib.shadow, type,
-              [&](CBitmap& t, int x, int y) {
-                  b.PrintBob_Shadow(kShadow, t, x, y);
-                  b.PrintBob_Shadow(kShadow, t, x, y);
-              },
-              [&](const CBitmap& o, int x, int y, int, int) { return shade(shade(Pixel(o, x, y))); }, 7);
+        Sweep(
+            lib.shadow, type,
+            [&](CBitmap& t, int x, int y)
+            {
+                b.PrintBob_Shadow(kShadow, t, x, y);
+                b.PrintBob_Shadow(kShadow, t, x, y);
+            },
+            [&](const CBitmap& o, int x, int y, int, int) { return shade(shade(Pixel(o, x, y))); }, 7);
         // A time mask of an 8-bit bob: the shadow where the pixel's byte is at most the time.
-        Sweep(lib.sprite, type, [&](CBitmap& t, int x, int y) { b.PrintBob_1Bit_TimeMask(kSprite, 120, t, x, y); },
-              [&](const CBitmap& o, int x, int y, int index, int) {
-                  return index <= 120 ? shade(Pixel(o, x, y)) : Pixel(o, x, y);
-              });
+        Sweep(
+            lib.sprite, type, [&](CBitmap& t, int x, int y) { b.PrintBob_1Bit_TimeMask(kSprite, 120, t, x, y); },
+            [&](const CBitmap& o, int x, int y, int index, int)
+            { return index <= 120 ? shade(Pixel(o, x, y)) : Pixel(o, x, y); });
     }
     UseLayout(565);
     const CPixelFormat16* f = GB_GetPixelFormat16();
-    auto up = [](uint32_t t) { uint32_t c = 8 * t; return int(c < 176 ? c * 3 / 2 : 255); };
+    auto up = [](uint32_t t)
+    {
+        uint32_t c = 8 * t;
+        return int(c < 176 ? c * 3 / 2 : 255);
+    };
     std::function<uint32_t(uint32_t)> modes[] = {
-        [&](uint32_t d) {
+        [&](uint32_t d)
+        {
             int v = std::min<int>(255, int(4 * (f->Red().Top5(d) + f->Green().Top5(d) + f->Blue().Top5(d)) + 60));
             return uint32_t(f->MakePixel(v, v, v));
         },
-        [&](uint32_t d) {
+        [&](uint32_t d)
+        {
             return uint32_t(f->MakePixel(int(4 * f->Red().Top5(d) + 128), int(4 * f->Green().Top5(d) + 128),
                                          int(4 * f->Blue().Top5(d) + 128)));
         },
-        [&](uint32_t d) { return uint32_t(f->MakePixel(up(f->Red().Top5(d)), up(f->Green().Top5(d)), up(f->Blue().Top5(d)))); },
+        [&](uint32_t d)
+        { return uint32_t(f->MakePixel(up(f->Red().Top5(d)), up(f->Green().Top5(d)), up(f->Blue().Top5(d)))); },
     };
     for (int mode = 1; mode <= 3; ++mode)
-        Sweep(lib.shadow, GB_PIXEL_16, [&](CBitmap& t, int x, int y) { b.PrintBob_Shadow16(kShadow, t, x, y, mode); },
-              [&](const CBitmap& o, int x, int y, int, int) { return modes[mode - 1](Pixel(o, x, y)); }, 5);
+        Sweep(
+            lib.shadow, GB_PIXEL_16, [&](CBitmap& t, int x, int y) { b.PrintBob_Shadow16(kShadow, t, x, y, mode); },
+            [&](const CBitmap& o, int x, int y, int, int) { return modes[mode - 1](Pixel(o, x, y)); }, 5);
 
     CReportCapture reports;
     CBitmap eight(8, 8, GB_PIXEL_8);
@@ -694,28 +729,33 @@ TEST_F(BobTest, ColourEffectsMatchTheReference)
         int type = UseLayout(layout);
         uint32_t k = type == GB_PIXEL_16 ? GB_GetPixelFormat16()->ColorToPixel(colour) : f32.ColorToPixel(colour);
         for (int brightness : {0, 64, 128, 201, 511})
-            Sweep(lib.sprite, type,
-                  [&](CBitmap& t, int x, int y) { b.PrintBob_Brightness(kSprite, t, x, y, &palette, brightness); },
-                  [&](const CBitmap&, int, int, int index, int) {
-                      auto s = [&](int v) { return std::min(255, (v * brightness) >> 7); };
-                      const CColor& c = palette[index];
-                      return type == GB_PIXEL_16 ? uint32_t(GB_GetPixelFormat16()->MakePixel(s(c.red), s(c.green), s(c.blue)))
-                                                 : f32.MakePixel(s(c.red), s(c.green), s(c.blue));
-                  },
-                  brightness == 128 ? 3 : 7);
+            Sweep(
+                lib.sprite, type,
+                [&](CBitmap& t, int x, int y) { b.PrintBob_Brightness(kSprite, t, x, y, &palette, brightness); },
+                [&](const CBitmap&, int, int, int index, int)
+                {
+                    auto s = [&](int v) { return std::min(255, (v * brightness) >> 7); };
+                    const CColor& c = palette[index];
+                    return type == GB_PIXEL_16
+                               ? uint32_t(GB_GetPixelFormat16()->MakePixel(s(c.red), s(c.green), s(c.blue)))
+                               : f32.MakePixel(s(c.red), s(c.green), s(c.blue));
+                },
+                brightness == 128 ? 3 : 7);
         for (int bob : {int(kSprite), int(kAlpha)})
-            Sweep(bob == kSprite ? lib.sprite : lib.alpha, type,
-                  [&](CBitmap& t, int x, int y) { b.PrintBob_ColorOverlay(bob, t, x, y, colour, 77); },
-                  [&](const CBitmap& o, int x, int y, int, int) { return BlendFor(type, k, Pixel(o, x, y), 77); }, 5);
-        Sweep(lib.sprite, type,
-              [&](CBitmap& t, int x, int y) { b.PrintBob_ColorOverlayRange(kSprite, t, x, y, colour, 200, 40, 90); },
-              [&](const CBitmap& o, int x, int y, int index, int) {
-                  return index >= 40 && index <= 90 ? BlendFor(type, k, Pixel(o, x, y), 200) : Pixel(o, x, y);
-              },
-              5);
+            Sweep(
+                bob == kSprite ? lib.sprite : lib.alpha, type,
+                [&](CBitmap& t, int x, int y) { b.PrintBob_ColorOverlay(bob, t, x, y, colour, 77); },
+                [&](const CBitmap& o, int x, int y, int, int) { return BlendFor(type, k, Pixel(o, x, y), 77); }, 5);
+        Sweep(
+            lib.sprite, type,
+            [&](CBitmap& t, int x, int y) { b.PrintBob_ColorOverlayRange(kSprite, t, x, y, colour, 200, 40, 90); },
+            [&](const CBitmap& o, int x, int y, int index, int)
+            { return index >= 40 && index <= 90 ? BlendFor(type, k, Pixel(o, x, y), 200) : Pixel(o, x, y); },
+            5);
         // Outline and silhouette strokes on an opaque sprite, margin 0: exactly its pixels.
-        Sweep(lib.sprite, type, [&](CBitmap& t, int x, int y) { b.PrintBob_Silhouette(kSprite, t, x, y, colour, 0); },
-              [&](const CBitmap&, int, int, int, int) { return k; }, 5);
+        Sweep(
+            lib.sprite, type, [&](CBitmap& t, int x, int y) { b.PrintBob_Silhouette(kSprite, t, x, y, colour, 0); },
+            [&](const CBitmap&, int, int, int, int) { return k; }, 5);
     }
     // On 8-bit targets the colour becomes the nearest index of the target's palette.
     CBitmap eight(37, 29, GB_PIXEL_8);
@@ -724,7 +764,8 @@ TEST_F(BobTest, ColourEffectsMatchTheReference)
     b.PrintBob_Silhouette(kSprite, eight, 20, 15, palette[33], 0);
     for (int y = 0; y < lib.sprite.height; ++y)
         for (int x = 0; x < lib.sprite.width; ++x)
-            ASSERT_EQ(eight.GetPixel8(20 - lib.sprite.hotX + x, 15 - lib.sprite.hotY + y), lib.sprite.Covered(x, y) ? 33 : 0);
+            ASSERT_EQ(eight.GetPixel8(20 - lib.sprite.hotX + x, 15 - lib.sprite.hotY + y),
+                      lib.sprite.Covered(x, y) ? 33 : 0);
 }
 
 TEST_F(BobTest, TimeMasksMatchTheReference)
@@ -737,23 +778,30 @@ TEST_F(BobTest, TimeMasksMatchTheReference)
         int type = UseLayout(layout);
         for (int time : {0, 100, 255})
         {
-            Sweep(lib.times, type, [&](CBitmap& t, int x, int y) { b.PrintBob_TimeMask(kTimes, time, t, x, y, &palette); },
-                  [&](const CBitmap& o, int x, int y, int index, int t) { return t <= time ? Src(type, index) : Pixel(o, x, y); },
-                  5);
+            Sweep(
+                lib.times, type,
+                [&](CBitmap& t, int x, int y) { b.PrintBob_TimeMask(kTimes, time, t, x, y, &palette); },
+                [&](const CBitmap& o, int x, int y, int index, int t)
+                { return t <= time ? Src(type, index) : Pixel(o, x, y); },
+                5);
             ASSERT_EQ(b.CountTimeMaskRows(time, entry), CountRows(lib.times, time)) << time;
-            Sweep(Lowered(lib.times, CountRows(lib.times, time)), type,
-                  [&](CBitmap& t, int x, int y) { b.PrintBob_TimeMaskRest(kTimes, time, t, x, y, &palette); },
-                  [&](const CBitmap& o, int x, int y, int index, int t) { return time < t ? Src(type, index) : Pixel(o, x, y); },
-                  5);
+            Sweep(
+                Lowered(lib.times, CountRows(lib.times, time)), type,
+                [&](CBitmap& t, int x, int y) { b.PrintBob_TimeMaskRest(kTimes, time, t, x, y, &palette); },
+                [&](const CBitmap& o, int x, int y, int index, int t)
+                { return time < t ? Src(type, index) : Pixel(o, x, y); },
+                5);
         }
-        Sweep(Lowered(lib.times, CountRows(lib.times, 60)), type,
-              [&](CBitmap& t, int x, int y) { b.PrintBob_TimeMaskRange(kTimes, 60, 190, t, x, y, &palette); },
-              [&](const CBitmap& o, int x, int y, int index, int t) {
-                  return 60 < t && t < 190 ? Src(type, index) : Pixel(o, x, y);
-              },
-              5);
-        Sweep(lib.times, type, [&](CBitmap& t, int x, int y) { b.PrintBob_TimeMaskRange(kTimes, 90, 90, t, x, y, &palette); },
-              [](const CBitmap& o, int x, int y, int, int) { return Pixel(o, x, y); }, 13);
+        Sweep(
+            Lowered(lib.times, CountRows(lib.times, 60)), type,
+            [&](CBitmap& t, int x, int y) { b.PrintBob_TimeMaskRange(kTimes, 60, 190, t, x, y, &palette); },
+            [&](const CBitmap& o, int x, int y, int index, int t)
+            { return 60 < t && t < 190 ? Src(type, index) : Pixel(o, x, y); },
+            5);
+        Sweep(
+            lib.times, type,
+            [&](CBitmap& t, int x, int y) { b.PrintBob_TimeMaskRange(kTimes, 90, 90, t, x, y, &palette); },
+            [](const CBitmap& o, int x, int y, int, int) { return Pixel(o, x, y); }, 13);
     }
 }
 
@@ -802,8 +850,10 @@ TEST_F(BobTest, DisplaceReadsRowsBelow)
     for (int layout : Layouts())
     {
         int type = UseLayout(layout);
-        Sweep(s, type, [&](CBitmap& t, int x, int y) { library->PrintBob_Displace(0, t, x, y); },
-              [](const CBitmap& o, int x, int y, int v, int) { return y + v < o.GetHeight() ? Pixel(o, x, y + v) : Pixel(o, x, y); });
+        Sweep(
+            s, type, [&](CBitmap& t, int x, int y) { library->PrintBob_Displace(0, t, x, y); },
+            [](const CBitmap& o, int x, int y, int v, int)
+            { return y + v < o.GetHeight() ? Pixel(o, x, y + v) : Pixel(o, x, y); });
     }
 }
 
@@ -811,7 +861,8 @@ TEST_F(BobTest, OutlinesStrokeEachGroupOfRuns)
 {
     CTempDir dir;
     // Row 0: two adjacent runs (one group); row 1: two runs with a skip between (two groups).
-    auto u32 = [](uint32_t v) {
+    auto u32 = [](uint32_t v)
+    {
         std::string s(4, 0);
         GB_PutU32(s.data(), v);
         return s;
@@ -855,7 +906,7 @@ void DrawScene(const SLibrary& lib, CBitmap& t, CPalette& palette)
             t.SetPixelRGB(x, y, CColor(x * 255 / t.GetWidth(), y * 255 / t.GetHeight(), 128));
     const CBobManager& b = *lib.library;
     const CColor red(230, 20, 20), gold(250, 200, 40);
-    b.PrintBob(kSprite, t, 5, 6, &palette);                  // clipped at the top left
+    b.PrintBob(kSprite, t, 5, 6, &palette); // clipped at the top left
     b.PrintBob(kSprite, t, 40, 20, &palette);
     b.PrintBob_Translucent(kSprite, t, 128, 70, 20, &palette);
     b.PrintBob_Alpha(kAlpha, t, 100, 30, &palette);
@@ -870,8 +921,8 @@ void DrawScene(const SLibrary& lib, CBitmap& t, CPalette& palette)
     b.PrintBob_TimeMask(kTimes, 128, t, 50, 110, &palette);
     b.PrintBob_TimeMaskRest(kTimes, 128, t, 75, 110, &palette);
     b.PrintBob_Displace(kSprite, t, 100, 90);
-    b.PrintBob(kWide, t, 80, 100, &palette);              // clipped on both sides
-    b.PrintBob_Shadow(kShadow, t, 150, 125);              // clipped at the bottom right
+    b.PrintBob(kWide, t, 80, 100, &palette); // clipped on both sides
+    b.PrintBob_Shadow(kShadow, t, 150, 125); // clipped at the bottom right
     t.FrameRectRGB(CRect(2, 2, t.GetWidth() - 4, t.GetHeight() - 4), CColor(255, 255, 255));
     t.DrawLineRGB(0, t.GetHeight() - 1, t.GetWidth() - 1, 0, CColor(255, 255, 255));
     t.DrawCircleRGB(140, 100, 14, CColor(0, 0, 0));
@@ -907,7 +958,8 @@ TEST_F(BobTest, UnsuitableTargetsDrawNothing)
     const CColor colour(9, 9, 9);
     // Every print that needs 16 or 32 bits, on an 8-bit target; and everything on a 16-bit target
     // while the 16-bit format is not set (the system object starts without one).
-    auto all = [&](CBitmap& t, bool eightBit) {
+    auto all = [&](CBitmap& t, bool eightBit)
+    {
         for (int bob = kFirst; bob <= kTimes; ++bob)
         {
             b.PrintBob_ColorTable(bob, t, 10, 10, &palette, table);

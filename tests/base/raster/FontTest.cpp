@@ -1,12 +1,12 @@
 // Bitmap fonts: the stored form, the measures and the text layout, over a font of solid blocks
 // whose widths tell the characters apart.
+#include "base/raster/Font.h"
 #include "TestSupport.h"
+#include "base/core/Bytes.h"
+#include "base/core/System.h"
+#include "base/files/File.h"
 #include "base/raster/Bitmap.h"
 #include "base/raster/BobManager.h"
-#include "base/core/Bytes.h"
-#include "base/files/File.h"
-#include "base/raster/Font.h"
-#include "base/core/System.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -103,8 +103,9 @@ TEST_F(FontTest, LaysOutGapsLineBreaksAndControlCharacters)
 {
     const int a = font->GetCharAdvance('a'), b = font->GetCharAdvance('b'), i = font->GetCharAdvance('i');
     const int line = 9 + 2;
-    DrawTextColored(target, *font, CColor(255, 255, 255), 10, 0, "a_b a\x01"
-                                                                 "b!");
+    DrawTextColored(target, *font, CColor(255, 255, 255), 10, 0,
+                    "a_b a\x01"
+                    "b!");
     // The underscore, blank and tab are gaps as wide as i; control characters take no room.
     std::vector<std::pair<int, int>> expected = {{10, GlyphWidth('a')},
                                                  {10 + a + i, GlyphWidth('b')},
@@ -171,7 +172,8 @@ TEST_F(FontTest, StoresAndReloadsByteForByte)
     EXPECT_EQ(GB_GetI32(&bytes[12]), 9);
     EXPECT_EQ(GB_GetU32(&bytes[16]), 1012u); // the glyph library follows as a stored object
 
-    std::unique_ptr<CFont> loaded(GB_Storable_LoadAs<CFont>(*std::make_unique<CFile>("block.fnt", true), GB_CLASS_FONT));
+    std::unique_ptr<CFont> loaded(
+        GB_Storable_LoadAs<CFont>(*std::make_unique<CFile>("block.fnt", true), GB_CLASS_FONT));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->GetHeaderWord(), 77);
     EXPECT_EQ(loaded->GetLineHeight(), 9);
@@ -193,7 +195,8 @@ TEST_F(FontTest, RefusesDamagedFonts)
     GB_PutU32(&hugeCount[28], 0x7FFFFFFF); // the library's bob count
     // Measures that the layout adds up, far beyond any font: the line height, and the x, y,
     // width and height of the glyph of 'A' (bob 33 of the table at offset 64).
-    auto patched = [&](size_t at, uint32_t value) {
+    auto patched = [&](size_t at, uint32_t value)
+    {
         std::string b = bytes;
         GB_PutU32(&b[at], value);
         return b;
@@ -242,4 +245,3 @@ TEST_F(FontTest, MeasuresOfExtremeSpacingsAndLongTextsDoNotWrap)
     const std::string lines(100000, '\n');
     DrawTextColored(target, *font, CColor(1, 1, 1), 0, std::numeric_limits<int>::max() - 5, lines.c_str());
 }
-

@@ -1,15 +1,15 @@
 // The GUI resource set on the demo root, its fatal report for a missing file, and the window
 // frames over a library of sprites whose pixels mark their places.
+#include "base/raster/GuiResources.h"
 #include "TestSupport.h"
+#include "base/core/System.h"
+#include "base/files/File.h"
+#include "base/files/GameOptions.h"
+#include "base/files/NativePath.h"
 #include "base/raster/Bitmap.h"
 #include "base/raster/BobManager.h"
-#include "base/files/File.h"
-#include "base/files/NativePath.h"
 #include "base/raster/Font.h"
-#include "base/files/GameOptions.h"
-#include "base/raster/GuiResources.h"
 #include "base/raster/Palette.h"
-#include "base/core/System.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -70,10 +70,9 @@ TEST(GuiResourcesTest, LoadsTheDemoSetWithoutAWarning)
         EXPECT_EQ(g_pGuiFontMedium->GetExtraSpacing(), -1);
         EXPECT_EQ(g_pGuiFontLarge->GetExtraSpacing(), 0);
         EXPECT_EQ(g_pGuiFontDebug->GetExtraSpacing(), 0);
-        for (CPalette* palette :
-             {g_pGuiPalFontWhite, g_pGuiPalFontDimmed, g_pGuiPalFontRed, g_pGuiPalFontDark, g_pGuiPalFrame,
-              g_pGuiPalBackground, g_pGuiPalPapyrus, g_pGuiPalBarHitpoints, g_pGuiPalBarStandard,
-              g_pGuiPalBarDisabled, g_pGuiPalIconsLeft, g_pGuiPalContext})
+        for (CPalette* palette : {g_pGuiPalFontWhite, g_pGuiPalFontDimmed, g_pGuiPalFontRed, g_pGuiPalFontDark,
+                                  g_pGuiPalFrame, g_pGuiPalBackground, g_pGuiPalPapyrus, g_pGuiPalBarHitpoints,
+                                  g_pGuiPalBarStandard, g_pGuiPalBarDisabled, g_pGuiPalIconsLeft, g_pGuiPalContext})
             EXPECT_NE(palette, nullptr);
         EXPECT_EQ((*g_pGuiPalFontWhite)[255], CColor(255, 255, 255));
         ASSERT_NE(g_pGuiWindowBobs, nullptr);
@@ -155,7 +154,8 @@ protected:
     void SetUp() override
     {
         CBobEncoder encoder(0);
-        auto block = [&](int w, int h, int index) {
+        auto block = [&](int w, int h, int index)
+        {
             CBitmap b(w, h, GB_PIXEL_8);
             b.Clear(index);
             encoder.AddSprite(b, 0, 0, 0);

@@ -1,6 +1,6 @@
 // Colours, palettes with their pixel tables, colour tables and the two pixel formats.
-#include "TestSupport.h"
 #include "base/raster/Palette.h"
+#include "TestSupport.h"
 #include "base/core/System.h"
 
 #include <cstring>

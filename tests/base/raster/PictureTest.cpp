@@ -1,16 +1,16 @@
 // Pictures: PCX and BMP decoded as ImageMagick decodes the same files, our PCX and BMP writers
 // read back by ImageMagick, and damaged files refused with a reason.
+#include "base/raster/Picture.h"
 #include "TestSupport.h"
 #include "base/core/Bytes.h"
-#include "base/files/File.h"
-#include "base/raster/Picture.h"
-#include "base/raster/PictureWriter.h"
 #include "base/core/System.h"
+#include "base/files/File.h"
+#include "base/raster/PictureWriter.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <initializer_list>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <sys/stat.h>
@@ -59,7 +59,8 @@ std::string OurRGB(const CPicture& picture)
     for (int y = 0; y < b->GetHeight(); ++y)
         for (int x = 0; x < b->GetWidth(); ++x)
         {
-            CColor c = b->GetType() == GB_PIXEL_8 ? (*picture.GetPalette())[b->GetPixel8(x, y)] : CColor(b->GetPixel32(x, y));
+            CColor c =
+                b->GetType() == GB_PIXEL_8 ? (*picture.GetPalette())[b->GetPixel8(x, y)] : CColor(b->GetPixel32(x, y));
             out += char(c.red);
             out += char(c.green);
             out += char(c.blue);
@@ -139,7 +140,8 @@ TEST_F(PictureTest, PcxAndBmpDecodeAsImageMagickDoes)
         {
             std::string file = ReadNativeFile(c.name); // really an 8-bit file, compressed as asked
             EXPECT_EQ(GB_GetU16(&file[28]), 8) << c.name;
-            EXPECT_EQ(GB_GetU32(&file[30]), std::string(c.options).find("RLE") != std::string::npos ? 1u : 0u) << c.name;
+            EXPECT_EQ(GB_GetU32(&file[30]), std::string(c.options).find("RLE") != std::string::npos ? 1u : 0u)
+                << c.name;
         }
     }
     // The V5 file really has the large header, so its colour table is found after it.
@@ -155,7 +157,8 @@ TEST_F(PictureTest, DeepAndTopDownBmpsDecodeAsImageMagickDoes)
         for (bool topDown : {false, true})
             for (int width : {1, 6, 9})
             {
-                std::string name = "deep" + std::to_string(bits) + (topDown ? "t" : "b") + std::to_string(width) + ".bmp";
+                std::string name =
+                    "deep" + std::to_string(bits) + (topDown ? "t" : "b") + std::to_string(width) + ".bmp";
                 WriteNativeFile(name, MakeDeepBMP(bits, width, 5, topDown, uint32_t(bits + width)));
                 std::unique_ptr<CPicture> picture(CPicture::TryLoad(name.c_str()));
                 ASSERT_NE(picture, nullptr) << name;
@@ -265,7 +268,7 @@ TEST_F(PictureTest, KindsByExtensionAndPalettes)
     b.Clear(4);
     ASSERT_TRUE(GB_Picture_WritePCX("PAL.PCX", b, &palette));
     {
-        CPicture picture("PAL.PCX"); // capitals are lower-cased before the comparison
+        CPicture picture("PAL.PCX");                   // capitals are lower-cased before the comparison
         EXPECT_EQ(picture.GetBitmap()->GetWidth(), 5); // decoded at stride 6, delivered 5 wide
         EXPECT_EQ(picture.GetBitmap()->GetOwnPalette(), picture.GetPalette());
         CBitmap* detached = picture.DetachBitmap();
@@ -314,7 +317,8 @@ TEST_F(PictureTest, DamagedPicturesAreRefused)
     GB_PutU32(&rle[30], 1);
     rle += std::string("\x04\x01\x00\x00\x04\x02\x00\x01", 8);
     {
-        std::unique_ptr<CPicture> ok(CPicture::Decode(reinterpret_cast<const uint8_t*>(rle.data()), rle.size(), ".bmp"));
+        std::unique_ptr<CPicture> ok(
+            CPicture::Decode(reinterpret_cast<const uint8_t*>(rle.data()), rle.size(), ".bmp"));
         ASSERT_NE(ok, nullptr);
         EXPECT_EQ(ok->GetBitmap()->GetPixel8(3, 1), 1); // bottom row first
         EXPECT_EQ(ok->GetBitmap()->GetPixel8(0, 0), 2);
@@ -328,27 +332,138 @@ TEST_F(PictureTest, DamagedPicturesAreRefused)
         std::string data;
     } cases[] = {
         {"PCX shorter than its header and palette", ".pcx", bytes(pcx).substr(0, 800)},
-        {"PCX of 4 bits", ".pcx", [&] { auto s = bytes(pcx); s[3] = 4; return s; }()},
-        {"PCX of 3 planes", ".pcx", [&] { auto s = bytes(pcx); s[65] = 3; return s; }()},
-        {"PCX with xmax below xmin", ".pcx", [&] { auto s = bytes(pcx); s[4] = 9; return s; }()},
-        {"PCX taller than its data", ".pcx", [&] { auto s = bytes(pcx); s[11] = 0x70; return s; }()},
-        {"PCX rows ending early", ".pcx", [&] { auto s = bytes(pcx); s.erase(128, 3); return s; }()},
-        {"PCX run without its byte", ".pcx", [&] { auto s = bytes(pcx); s.resize(128 + 5); s.back() = char(0xC3); s += std::string(768, 0); return s; }()},
-        {"BMP without signature", ".bmp", [&] { auto s = bytes(bmp); s[0] = 'X'; return s; }()},
+        {"PCX of 4 bits", ".pcx",
+         [&]
+         {
+             auto s = bytes(pcx);
+             s[3] = 4;
+             return s;
+         }()},
+        {"PCX of 3 planes", ".pcx",
+         [&]
+         {
+             auto s = bytes(pcx);
+             s[65] = 3;
+             return s;
+         }()},
+        {"PCX with xmax below xmin", ".pcx",
+         [&]
+         {
+             auto s = bytes(pcx);
+             s[4] = 9;
+             return s;
+         }()},
+        {"PCX taller than its data", ".pcx",
+         [&]
+         {
+             auto s = bytes(pcx);
+             s[11] = 0x70;
+             return s;
+         }()},
+        {"PCX rows ending early", ".pcx",
+         [&]
+         {
+             auto s = bytes(pcx);
+             s.erase(128, 3);
+             return s;
+         }()},
+        {"PCX run without its byte", ".pcx",
+         [&]
+         {
+             auto s = bytes(pcx);
+             s.resize(128 + 5);
+             s.back() = char(0xC3);
+             s += std::string(768, 0);
+             return s;
+         }()},
+        {"BMP without signature", ".bmp",
+         [&]
+         {
+             auto s = bytes(bmp);
+             s[0] = 'X';
+             return s;
+         }()},
         {"BMP shorter than its headers", ".bmp", bytes(bmp).substr(0, 40)},
-        {"BMP header larger than the file", ".bmp", [&] { auto s = bytes(bmp); GB_PutU32(&s[14], 4000); return s; }()},
-        {"BMP header smaller than 40", ".bmp", [&] { auto s = bytes(bmp); GB_PutU32(&s[14], 12); return s; }()},
-        {"BMP of width 0", ".bmp", [&] { auto s = bytes(bmp); GB_PutI32(&s[18], 0); return s; }()},
-        {"BMP of the lowest height", ".bmp", [&] { auto s = bytes(bmp); GB_PutI32(&s[22], INT32_MIN); return s; }()},
-        {"BMP rows past the file", ".bmp", [&] { auto s = bytes(bmp); GB_PutI32(&s[22], 3); return s; }()},
-        {"BMP data offset past the file", ".bmp", [&] { auto s = bytes(bmp); GB_PutU32(&s[10], 9999); return s; }()},
-        {"BMP of 4 bits", ".bmp", [&] { auto s = bytes(bmp); GB_PutU16(&s[28], 4); return s; }()},
-        {"BMP with bit fields", ".bmp", [&] { auto s = bytes(bmp); GB_PutU32(&s[30], 3); return s; }()},
-        {"8-bit BMP whose colour table passes the file", ".bmp", [&] { auto s = rle; GB_PutU32(&s[14], 40 + 1030); return s; }()},
+        {"BMP header larger than the file", ".bmp",
+         [&]
+         {
+             auto s = bytes(bmp);
+             GB_PutU32(&s[14], 4000);
+             return s;
+         }()},
+        {"BMP header smaller than 40", ".bmp",
+         [&]
+         {
+             auto s = bytes(bmp);
+             GB_PutU32(&s[14], 12);
+             return s;
+         }()},
+        {"BMP of width 0", ".bmp",
+         [&]
+         {
+             auto s = bytes(bmp);
+             GB_PutI32(&s[18], 0);
+             return s;
+         }()},
+        {"BMP of the lowest height", ".bmp",
+         [&]
+         {
+             auto s = bytes(bmp);
+             GB_PutI32(&s[22], INT32_MIN);
+             return s;
+         }()},
+        {"BMP rows past the file", ".bmp",
+         [&]
+         {
+             auto s = bytes(bmp);
+             GB_PutI32(&s[22], 3);
+             return s;
+         }()},
+        {"BMP data offset past the file", ".bmp",
+         [&]
+         {
+             auto s = bytes(bmp);
+             GB_PutU32(&s[10], 9999);
+             return s;
+         }()},
+        {"BMP of 4 bits", ".bmp",
+         [&]
+         {
+             auto s = bytes(bmp);
+             GB_PutU16(&s[28], 4);
+             return s;
+         }()},
+        {"BMP with bit fields", ".bmp",
+         [&]
+         {
+             auto s = bytes(bmp);
+             GB_PutU32(&s[30], 3);
+             return s;
+         }()},
+        {"8-bit BMP whose colour table passes the file", ".bmp",
+         [&]
+         {
+             auto s = rle;
+             GB_PutU32(&s[14], 40 + 1030);
+             return s;
+         }()},
         {"RLE8 literal run past the data", ".bmp", rle.substr(0, rle.size() - 8) + std::string("\x00\x09\x01\x02", 4)},
         {"RLE8 delta past the data", ".bmp", rle.substr(0, rle.size() - 8) + std::string("\x00\x02\x01", 3)},
-        {"RLE8 stored top-down", ".bmp", [&] { auto s = rle; GB_PutI32(&s[22], -2); return s; }()},
-        {"RLE8 far larger than its data", ".bmp", [&] { auto s = rle; GB_PutI32(&s[18], 30000); GB_PutI32(&s[22], 30000); return s; }()},
+        {"RLE8 stored top-down", ".bmp",
+         [&]
+         {
+             auto s = rle;
+             GB_PutI32(&s[22], -2);
+             return s;
+         }()},
+        {"RLE8 far larger than its data", ".bmp",
+         [&]
+         {
+             auto s = rle;
+             GB_PutI32(&s[18], 30000);
+             GB_PutI32(&s[22], 30000);
+             return s;
+         }()},
     };
     for (auto& c : cases)
     {
@@ -360,13 +475,15 @@ TEST_F(PictureTest, DamagedPicturesAreRefused)
     }
     // The fatal form of the same refusal, and its text for unsupported kinds.
     WriteNativeFile("fields.bmp", cases[16].data);
-    EXPECT_EXIT(CPicture("fields.bmp"), ::testing::ExitedWithCode(GB_FATAL_EXIT_CODE), "The bitmap to load was compressed");
+    EXPECT_EXIT(CPicture("fields.bmp"), ::testing::ExitedWithCode(GB_FATAL_EXIT_CODE),
+                "The bitmap to load was compressed");
 }
 
 TEST_F(PictureTest, DemoRootHoldsTheEditorPalette)
 {
     std::string reason;
-    std::unique_ptr<CPicture> picture(CPicture::TryLoad((std::string(DEMO_ROOT_DIR) + "/data/edit/misc/PAL.PCX").c_str(), &reason));
+    std::unique_ptr<CPicture> picture(
+        CPicture::TryLoad((std::string(DEMO_ROOT_DIR) + "/data/edit/misc/PAL.PCX").c_str(), &reason));
     ASSERT_NE(picture, nullptr) << reason;
     EXPECT_EQ(picture->GetBitmap()->GetWidth(), 128);
     EXPECT_EQ(picture->GetBitmap()->GetPixel8(127, 127), 255);

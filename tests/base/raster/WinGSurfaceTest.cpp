@@ -1,8 +1,8 @@
 // Window surfaces with their bitmap: the system object they make when there is none, the client
 // area they capture and the palette of 8-bit surfaces, over a window system that only records.
+#include "base/core/System.h"
 #include "base/raster/Bitmap.h"
 #include "base/raster/Palette.h"
-#include "base/core/System.h"
 #include "base/raster/WinG.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +80,9 @@ TEST_F(WinGSurfaceTest, MakesTheSystemObjectAndDeletesItWithTheLastSurface)
     {
         CSystemManager system;
         ::testing::internal::CaptureStderr();
-        { XWGTWinG surface(&window, SWinGRect{0, 0, 4, 4}, 32); }
+        {
+            XWGTWinG surface(&window, SWinGRect{0, 0, 4, 4}, 32);
+        }
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(CSystemManager::Get(), &system);
     }

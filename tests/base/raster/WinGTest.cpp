@@ -100,7 +100,8 @@ TEST_F(WinGTest, ANewSectionIsWhiteAndDrawsInOneBlitAtItsRectangle)
         EXPECT_EQ(section.GetInfoHeader().bitCount, depth);
         size_t bytes = 32 * 16 * depth / 8;
         EXPECT_EQ(section.GetInfoHeader().imageSize, bytes);
-        EXPECT_EQ(std::vector<uint8_t>(section.GetBits(), section.GetBits() + bytes), std::vector<uint8_t>(bytes, 0xFF));
+        EXPECT_EQ(std::vector<uint8_t>(section.GetBits(), section.GetBits() + bytes),
+                  std::vector<uint8_t>(bytes, 0xFF));
         display.presents = 0;
         if (depth == 8)
             EXPECT_FALSE(section.Draw()) << "an 8-bit section without a palette does not draw";

@@ -1,9 +1,9 @@
 // Wave files, sound buffers and the sample bank over the silent device. The wave fixtures in
 // data/ were made by SoX (data/make-wave-fixtures.sh).
-#include "base/core/Bytes.h"
-#include "base/files/File.h"
 #include "base/sound/Sound.h"
 #include "TestSupport.h"
+#include "base/core/Bytes.h"
+#include "base/files/File.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -216,10 +216,12 @@ TEST(WaveTest, ALostBufferIsRestoredAndFilledAgainBeforePlaying)
     // The waits between tries are counted, not slept.
     static int waits, waitedMs;
     waits = waitedMs = 0;
-    buffer->SetWait([](uint32_t ms) {
-        ++waits;
-        waitedMs += int(ms);
-    });
+    buffer->SetWait(
+        [](uint32_t ms)
+        {
+            ++waits;
+            waitedMs += int(ms);
+        });
     EXPECT_EQ(device.locks, 1);
     EXPECT_EQ(buffer->Play(0, true), GB_SOUND_OK);
     EXPECT_EQ(device.locks, 1); // not lost: no refill
@@ -319,13 +321,13 @@ TEST_F(SampleBankTest, PlaysWithScaledVolumePanAndFrequency)
     uint32_t hertz = 0;
     buffer->GetDeviceBuffer()->GetFrequency(hertz);
     EXPECT_EQ(hertz, 44100u);
-    EXPECT_TRUE(bank->IsPlaying(s)); // looping: loop count above 1
+    EXPECT_TRUE(bank->IsPlaying(s));                  // looping: loop count above 1
     EXPECT_FALSE(bank->Play(s, 50, 2, 64, false, 0)); // already playing
 
     EXPECT_FALSE(bank->SetSampleVolume(s + 1, 50, false, 0)); // not playing
     EXPECT_TRUE(bank->SetSampleVolume(s, 100, false, 0));
     EXPECT_EQ(VolumeOf(buffer), -1000);
-    EXPECT_EQ(PanOf(buffer), -9984); // the pan stays
+    EXPECT_EQ(PanOf(buffer), -9984);                    // the pan stays
     EXPECT_TRUE(bank->SetSampleVolume(s, 0, false, 0)); // 0 stops
     EXPECT_FALSE(bank->IsPlaying(s));
 

@@ -43,7 +43,8 @@ TEST_F(PassabilityTest, WalkingCostFollowsGroundRoadsAndRegions)
         for (int x = 0; x < g_LogicMapData.nodeWidth; ++x)
         {
             const NJ7Logic::STrianglePatternTypeData* six[6];
-            if (!CLogicMap::GetNodeTrianglePatterns(CMapPos(x, y), six) || NJ7Logic::GetRegionKind(Node(x, y).region) != 1)
+            if (!CLogicMap::GetNodeTrianglePatterns(CMapPos(x, y), six) ||
+                NJ7Logic::GetRegionKind(Node(x, y).region) != 1)
                 continue;
             int land = 0;
             for (auto* t : six)

@@ -50,8 +50,8 @@ void RandomBatch(Grundbau::CRandom& random, CCreatureWorld& world)
         {
         case 0: // single triangles
             for (int t = 0; t < 4; ++t)
-                CLogicMap::SetCellPattern(CMapPos(cell.x + Pick(random, 3), cell.y + Pick(random, 3)), random.Next() & 1,
-                                          kPatterns[Pick(random, 9)]);
+                CLogicMap::SetCellPattern(CMapPos(cell.x + Pick(random, 3), cell.y + Pick(random, 3)),
+                                          random.Next() & 1, kPatterns[Pick(random, 9)]);
             break;
         case 1:
             CLogicMap::AddCellHeight(cell, Pick(random, 41) - 20);
@@ -65,7 +65,8 @@ void RandomBatch(Grundbau::CRandom& random, CCreatureWorld& world)
             }
             break;
         case 3:
-            world.PlaceTree(CMapPos(NJ7Logic::CellVertexNode(cell).x + Pick(random, 2), NJ7Logic::CellVertexNode(cell).y));
+            world.PlaceTree(
+                CMapPos(NJ7Logic::CellVertexNode(cell).x + Pick(random, 2), NJ7Logic::CellVertexNode(cell).y));
             break;
         default:
             CCreatureWorld::Paint(cell, Pick(random, 4), pattern);
@@ -152,12 +153,14 @@ void RunRandomBatches(uint32_t seed, int cellWidth, int cellHeight, int fill, in
             {
                 int visits = 0;
             } count;
-            NJ7Creatures::FloodSearch(start, distance, skip,
-                                      [](const CMapPos&, NJ7Creatures::SFloodSearchContext& context) {
-                                          ++static_cast<SCount*>(context.user)->visits;
-                                          return false;
-                                      },
-                                      &count, weighted);
+            NJ7Creatures::FloodSearch(
+                start, distance, skip,
+                [](const CMapPos&, NJ7Creatures::SFloodSearchContext& context)
+                {
+                    ++static_cast<SCount*>(context.user)->visits;
+                    return false;
+                },
+                &count, weighted);
             EXPECT_EQ(count.visits, int(expected.size())) << (weighted ? "weighted" : "plain");
         }
     }

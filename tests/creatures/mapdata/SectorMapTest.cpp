@@ -1,8 +1,8 @@
 #include "CreatureFixture.h"
 
 #include "base/core/Bytes.h"
-#include "base/files/File.h"
 #include "base/core/Storable.h"
+#include "base/files/File.h"
 #include "creatures/mapdata/SectorMap.h"
 #include "logic/store/ChunkStream.h"
 
@@ -148,13 +148,15 @@ TEST(SectorMap, ChunkRoundTripAndDamage)
     EXPECT_FALSE(LoadFrom("counts.dat"));
     EXPECT_TRUE(AllEmpty());
 
-    const std::string shortPayload = WriteStream("short.dat", [&](CChunkStream& s) {
-        s.BeginChunk(Grundbau::GB_Tag("saam"), 1);
-        s.WriteInt(2);
-        s.WriteInt(3);
-        s.WriteFill(0, 1344);
-        s.EndChunk();
-    });
+    const std::string shortPayload = WriteStream("short.dat",
+                                                 [&](CChunkStream& s)
+                                                 {
+                                                     s.BeginChunk(Grundbau::GB_Tag("saam"), 1);
+                                                     s.WriteInt(2);
+                                                     s.WriteInt(3);
+                                                     s.WriteFill(0, 1344);
+                                                     s.EndChunk();
+                                                 });
     EXPECT_FALSE(LoadFrom("short.dat"));
     EXPECT_TRUE(AllEmpty());
 }

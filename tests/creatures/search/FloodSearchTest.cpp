@@ -110,9 +110,8 @@ TEST_F(FloodSearchTest, CostZeroBlockedAndRoads)
     // A node of cost 0 (here: made so by hand) is reported by plain mode only.
     CMapPos hole(32, 30);
     Node(hole.x, hole.y).walkState &= uint8_t(~NJ7Logic::kNodeWalkCostMask);
-    auto has = [](const std::vector<SVisit>& visits, const CMapPos& node) {
-        return std::any_of(visits.begin(), visits.end(), [&](const SVisit& v) { return v.node == node; });
-    };
+    auto has = [](const std::vector<SVisit>& visits, const CMapPos& node)
+    { return std::any_of(visits.begin(), visits.end(), [&](const SVisit& v) { return v.node == node; }); };
     EXPECT_FALSE(has(Search(start, 5, false, true), hole));
     EXPECT_TRUE(has(Search(start, 5, false, false), hole));
 

@@ -27,13 +27,11 @@ std::vector<uint8_t> Golden(const char* name)
 
 size_t StringBytes(const CMapMetaDescription& d)
 {
-    auto form = [](const std::string& s) {
-        return s.size() + (s.size() < 255 ? 1 : s.size() < 0xFFFE ? 3 : 7);
-    };
+    auto form = [](const std::string& s) { return s.size() + (s.size() < 255 ? 1 : s.size() < 0xFFFE ? 3 : 7); };
     const MapTexts& t = d.texts;
     size_t n = form(t.mapName) + form(t.mapDescription) + form(t.briefingHeader) + form(t.briefingBody) +
-               form(t.wonHeader) + form(t.wonBody) + form(t.lostHeader) + form(t.lostBody) +
-               form(t.locationAText) + form(t.locationBText);
+               form(t.wonHeader) + form(t.wonBody) + form(t.lostHeader) + form(t.lostBody) + form(t.locationAText) +
+               form(t.locationBText);
     for (int k = 0; k < 3; ++k)
         n += form(t.playerDiedText[k]) + form(t.playerSightedText[k]) + form(t.playerHostileText[k]) +
              form(t.playerNeutralText[k]) + form(t.playerFriendlyText[k]);
@@ -186,8 +184,7 @@ TEST(MapMetaDescriptionTest, DamagedDocumentsLeaveTheDescriptionAsItWas)
     untouched.texts.mapName = "open map";
 
     // Every cut of the file fails; the open description stays.
-    for (size_t cut :
-         {size_t(0), size_t(3), size_t(4), size_t(5), size_t(300), size_t(70300), golden.size() - 1})
+    for (size_t cut : {size_t(0), size_t(3), size_t(4), size_t(5), size_t(300), size_t(70300), golden.size() - 1})
     {
         CMapMetaDescription d = untouched;
         std::string reason;
@@ -213,8 +210,7 @@ TEST(MapMetaDescriptionTest, DamagedDocumentsLeaveTheDescriptionAsItWas)
         {"relation", [](CMapMetaDescription& m) { m.players[12].diplomacy[3].relation = 0; }},
         {"control type", [](CMapMetaDescription& m) { m.players[2].controlType = 3; }},
         {"trade good", [](CMapMetaDescription& m) { m.players[3].tradeOffers[0].supplyGood = 56; }},
-        {"attack range",
-         [](CMapMetaDescription& m) { m.players[1].aiConduct.attackPoints[9].attackRange = -1; }},
+        {"attack range", [](CMapMetaDescription& m) { m.players[1].aiConduct.attackPoints[9].attackRange = -1; }},
         {"goal amount", [](CMapMetaDescription& m) { m.victory.goodAmount[0] = 501; }},
     };
     for (const SBad& b : bad)

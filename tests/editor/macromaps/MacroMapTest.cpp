@@ -127,8 +127,7 @@ TEST_F(MacroMapTest, FileKeysInAnyOrderAndCase)
     // land stays, the human with job -1 is not created.
     CFakeMacroWorld world(20, 20);
     world.houses.push_back({0, m.NodeTarget(9, 9, CMapPos(10, 10)), hut, 1, true});
-    world.Cell(m.CellTarget(3, 4, CMapPos(10, 10)).x, m.CellTarget(3, 4, CMapPos(10, 10)).y).display[1] =
-        sand;
+    world.Cell(m.CellTarget(3, 4, CMapPos(10, 10)).x, m.CellTarget(3, 4, CMapPos(10, 10)).y).display[1] = sand;
     PasteAll(m, world, CMapPos(10, 10));
     EXPECT_EQ(world.houses.size(), 2u);
     EXPECT_EQ(world.humans.size(), 2u);

@@ -93,8 +93,7 @@ TEST_F(PackArchiveTest, TreeReadsBackEqualMemberByMember)
     }
     // The empty file has the offset of the file collected after it.
     EXPECT_EQ(archive.GetFileSize("currentusermap\\empty.txt"), 0u);
-    EXPECT_EQ(archive.GetFileOffset("currentusermap\\empty.txt"),
-              archive.GetFileOffset("currentusermap\\map.cif"));
+    EXPECT_EQ(archive.GetFileOffset("currentusermap\\empty.txt"), archive.GetFileOffset("currentusermap\\map.cif"));
 
     // Through the file layer, in any case.
     ASSERT_GE(Grundbau::GB_File_RegisterArchive(&archive), 0);

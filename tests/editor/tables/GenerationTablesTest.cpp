@@ -144,11 +144,10 @@ TEST_F(GenerationTablesTest, TableRules)
     for (int i = 0; i < 31; ++i)
         priorities += "[PatternPriority]\nPatternDesc \"grass\" \"grass\"\n";
     priorities += "[PatternPriority]\n";
-    WriteNativeFile(
-        dir.Native("prio.ini"),
-        "[PatternPriority]\nTransitions \"grass_sand\" \"sand_water\" \"grass_meadow\" \"grass_rock\" "
-        "\"grass_mountain\"\n[PatternPriority]\nCheckMasks \"grass\"\n" +
-            priorities);
+    WriteNativeFile(dir.Native("prio.ini"),
+                    "[PatternPriority]\nTransitions \"grass_sand\" \"sand_water\" \"grass_meadow\" \"grass_rock\" "
+                    "\"grass_mountain\"\n[PatternPriority]\nCheckMasks \"grass\"\n" +
+                        priorities);
     CReportCapture reports;
     CRandomGroupTables::Load();
     // Three files missing; one warning each (the landscape edit file is there).

@@ -27,14 +27,8 @@ namespace
 std::vector<std::string> g_trace;
 int g_steps = 0;
 
-void Trace(const char* manager, bool created, void*)
-{
-    g_trace.push_back(std::string(created ? "+" : "-") + manager);
-}
-void Step(void*)
-{
-    ++g_steps;
-}
+void Trace(const char* manager, bool created, void*) { g_trace.push_back(std::string(created ? "+" : "-") + manager); }
+void Step(void*) { ++g_steps; }
 
 const std::vector<std::string> kCreated = {
     "+CBobLibraryRegistry", "+CPatternTextureList", "+CPaletteGraphics", "+CLandscapeGraphics",
@@ -48,10 +42,9 @@ const std::vector<std::string> kCreated = {
 int EnginePriority(int event)
 {
     for (const auto& s : CLogicEventManager::GetInstance()->GetSubscribers(event))
-        if (s.user == 0 &&
-            (s.callback == &CEngine2D::OnObjectEvent || s.callback == &CEngine2D::OnDisplayFlagsEvent ||
-             s.callback == &CEngine2D::OnDataEvent || s.callback == &CEngine2D::OnMapChangeEvent ||
-             s.callback == &CEngine2D::OnEffectEvent))
+        if (s.user == 0 && (s.callback == &CEngine2D::OnObjectEvent || s.callback == &CEngine2D::OnDisplayFlagsEvent ||
+                            s.callback == &CEngine2D::OnDataEvent || s.callback == &CEngine2D::OnMapChangeEvent ||
+                            s.callback == &CEngine2D::OnEffectEvent))
             return s.priority;
     return -1;
 }

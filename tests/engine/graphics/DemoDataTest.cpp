@@ -109,7 +109,8 @@ TEST_F(DemoEngineTest, LandscapesServeEveryLogicTypeAndTheFixedNames)
     // Every good that lies in a pile has a pileable graphic once the goods are linked.
     m_game.LinkGoodTypeGraphics();
     for (int good = 1; good < 56; ++good)
-        if (g_pGoodTypes[good].landscapeType != 0) EXPECT_GE(g_pGoodTypes[good].landscapeGfx, 0) << good;
+        if (g_pGoodTypes[good].landscapeType != 0)
+            EXPECT_GE(g_pGoodTypes[good].landscapeGfx, 0) << good;
     for (int i = 0; i < CLandscapeGraphics::kFixedCount; ++i)
     {
         EXPECT_GE(landscapes.GetFire(i), 0);
@@ -154,8 +155,7 @@ TEST_F(DemoEngineTest, HousesForEveryTypeAndTribeWithTheirParts)
     for (int tribe = 1; tribe <= 7; ++tribe)
         for (int type = 1; type < NJ7Logic::kHouseTypeCount; ++type)
         {
-            if (!NJ7Logic::g_pHouseTypes[type].name[0] ||
-                std::string(NJ7Logic::g_pHouseTypes[type].name) == "none")
+            if (!NJ7Logic::g_pHouseTypes[type].name[0] || std::string(NJ7Logic::g_pHouseTypes[type].name) == "none")
                 continue;
             int size = -1;
             int index = houses.FindForTribe(tribe, type, &size);
@@ -229,8 +229,7 @@ TEST_F(DemoEngineTest, EachSpriteLibraryIsLoadedOnce)
         for (int j = i + 1; j < registry.GetCount(); ++j)
             EXPECT_NE(registry.GetEntry(i).library, registry.GetEntry(j).library);
     Grundbau::CBobManager* houses = CHouseGraphics::GetInstance()->GetHouse(0)->bodyLibrary;
-    EXPECT_EQ(CBobLibraryRegistry::GetInstance()->FindOrLoad("DATA\\Engine2D\\bin\\BOBS\\LS_HOUSES.BMD"),
-              houses);
+    EXPECT_EQ(CBobLibraryRegistry::GetInstance()->FindOrLoad("DATA\\Engine2D\\bin\\BOBS\\LS_HOUSES.BMD"), houses);
     EXPECT_EQ(registry.GetCount(), 9);
     EXPECT_STREQ(registry.FindEntryOfLibrary(houses)->path, "data\\engine2d\\bin\\bobs\\ls_houses.bmd");
 }

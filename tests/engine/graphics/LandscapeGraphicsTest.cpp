@@ -30,10 +30,7 @@ const char* const kLandscapes =
     "[GfxLandscape]\neditname = \"gate_01\"\n[GfxLandscape]\neditname = \"gate_01_open\"\n";
 
 uint32_t g_ms = 0;
-uint32_t FixedMilliseconds()
-{
-    return g_ms;
-}
+uint32_t FixedMilliseconds() { return g_ms; }
 } // namespace
 
 TEST_F(DataFileTest, LandscapeFrameListsAreasAndLinks)
@@ -95,17 +92,13 @@ TEST_F(DataFileTest, LandscapePhasesFollowProgressAndTime)
 namespace
 {
 unsigned g_next = 0;
-unsigned Counting()
-{
-    return g_next++;
-}
+unsigned Counting() { return g_next++; }
 } // namespace
 
 TEST_F(DataFileTest, TribeLinksPickByWeightAndFallBack)
 {
-    EngineTest::WriteDataFile(CLandscapeGraphics::kFile,
-                              "[GfxLandscape]\neditname = \"A\"\n[GfxLandscape]\neditname = "
-                              "\"B\"\n[GfxLandscape]\neditname = \"C\"\n");
+    EngineTest::WriteDataFile(CLandscapeGraphics::kFile, "[GfxLandscape]\neditname = \"A\"\n[GfxLandscape]\neditname = "
+                                                         "\"B\"\n[GfxLandscape]\neditname = \"C\"\n");
     EngineTest::WriteDataFile(
         CTribeLinkData::kFile,
         "[tribelandscapelinkdata]\nlogictribetype = 1\nlogiclandscapetype = 82\nlandscapename = \"B\"\n"

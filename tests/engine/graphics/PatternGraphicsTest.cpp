@@ -74,8 +74,7 @@ std::string Transitions(int count, bool withPointType)
 
 TEST_F(DataFileTest, TransitionsNeedPointTypesAndAtMost42Sections)
 {
-    EngineTest::WriteDataFile(CPatternGraphics::kFile,
-                              "[GfxPattern]\neditname = \"a\"\neditgroups = \"g1\"\n");
+    EngineTest::WriteDataFile(CPatternGraphics::kFile, "[GfxPattern]\neditname = \"a\"\neditgroups = \"g1\"\n");
     CPatternTextureList textures;
     CPatternGraphics patterns;
     struct SCase

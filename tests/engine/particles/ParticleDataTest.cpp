@@ -30,11 +30,10 @@ TEST_F(DataFileTest, ParticleFrameListsMunitionAndTrails)
 TEST_F(DataFileTest, EffectsAndGeneratorsReadTheirSpeedsInTheirOwnOrder)
 {
     EngineTest::WriteDataFile(CParticleTypes::kFile, "[Particel]\nname = \"smoke\"\n");
-    EngineTest::WriteDataFile(
-        CParticleEffects::kFile,
-        "[ParticelEffect]\nlifetime = 9\nmovement = 2\n"
-        "[ParticelEffect]\nlogictype = 3\nparticelname = \"smoke\"\nparticelspeed = 1, 2, 3\n"
-        "[ParticelEffect]\nlogictype = 9\nlifetime = 5\n");
+    EngineTest::WriteDataFile(CParticleEffects::kFile,
+                              "[ParticelEffect]\nlifetime = 9\nmovement = 2\n"
+                              "[ParticelEffect]\nlogictype = 3\nparticelname = \"smoke\"\nparticelspeed = 1, 2, 3\n"
+                              "[ParticelEffect]\nlogictype = 9\nlifetime = 5\n");
     EngineTest::WriteDataFile(
         CParticleGenerators::kFile,
         "[ParticelGenerator]\nname = \"g\"\ngenerate = \"smoke\"\nparticelspeed = 1, 2, 3\nsetarea = 4, 5\n");

@@ -2,12 +2,12 @@
 
 #include "base/core/Bytes.h"
 #include "base/core/SystemClock.h"
-#include "logic/core/GameState.h"
-#include "logic/services/HouseGfx.h"
-#include "logic/static/StaticHouseTypes.h"
 #include "engine/display/HouseGfxTable.h"
 #include "engine/particles/ParticleSystem.h"
+#include "logic/core/GameState.h"
 #include "logic/objects/ObjectLists.h"
+#include "logic/services/HouseGfx.h"
+#include "logic/static/StaticHouseTypes.h"
 #include "logic/store/SaveGame.h"
 
 #include "engine/sound/MusicController.h"
@@ -29,8 +29,7 @@ protected:
 
     static std::string SaveGroup()
     {
-        return EngineTest::WriteChunks([](NJ7Logic::CChunkStream& stream)
-                                       { CEngine2D::SaveEngineGroup(stream); });
+        return EngineTest::WriteChunks([](NJ7Logic::CChunkStream& stream) { CEngine2D::SaveEngineGroup(stream); });
     }
 
     // Loads the bytes as the group; tells whether the stream ends at the group's own 'xend'
@@ -42,8 +41,7 @@ protected:
                                [&](NJ7Logic::CChunkStream& stream)
                                {
                                    CEngine2D::LoadEngineGroup(stream);
-                                   clean = !stream.IsDamaged() && stream.IsAtEndMarker() &&
-                                           stream.GetRemaining() == 0;
+                                   clean = !stream.IsDamaged() && stream.IsAtEndMarker() && stream.GetRemaining() == 0;
                                });
         return clean;
     }
@@ -76,8 +74,7 @@ TEST_F(EngineGroupTest, HoldsEveryChunkInOrderAndRoundTripsByteForByte)
     std::vector<std::string> tags = Tags(first);
     ASSERT_GE(tags.size(), 11u);
     EXPECT_EQ(std::vector<std::string>(tags.begin(), tags.begin() + 3), expected);
-    const std::vector<std::string> tail = {"xend", "DDhm", "DDve", "DDan", "DDho",
-                                           "PaMa", "MuMa", "WhMa", "xend"};
+    const std::vector<std::string> tail = {"xend", "DDhm", "DDve", "DDan", "DDho", "PaMa", "MuMa", "WhMa", "xend"};
     EXPECT_EQ(std::vector<std::string>(tags.end() - 9, tags.end()), tail);
 
     // A fresh game forgets the emitters; loading brings them back and saves the same bytes.
@@ -207,7 +204,8 @@ std::string SaveFile(const char* name)
     EXPECT_TRUE(NJ7Logic::CSaveGameList::MakeSavePath(name, path, sizeof(path)));
     std::string native = path;
     for (char& c : native)
-        if (c == '\\') c = '/';
+        if (c == '\\')
+            c = '/';
     return TestSupport::ReadNativeFile(native);
 }
 } // namespace

@@ -1,7 +1,7 @@
-#include "logic/services/HouseGfx.h"
-#include "logic/static/StaticHouseTypes.h"
 #include "../moveables/CreatureInvariants.h"
 #include "../moveables/CreatureWorld.h"
+#include "logic/services/HouseGfx.h"
+#include "logic/static/StaticHouseTypes.h"
 
 #include "logic/moveables/CreatureRemains.h"
 #include "logic/services/LandscapeGfx.h"
@@ -117,12 +117,11 @@ TEST_F(Animals_, CadaversByStateAndAge)
         SPlaced want;
     };
     const SCase cases[] = {
-        {48, 0, 7, {44, 1, 1}},       // 7 / 3 = 2, halved
-        {49, 0, 7, {44, 1, 2}},
-        {49, 0, 2, {44, 1, 1}},       // at least 1
-        {48, 0, 2, {0, -1, 0}},       // halved to nothing
-        {49, -100000, 7, {79, 0, 7}}, // hunted
-        {49, 0, 0, {0, -1, 0}},       // no cadaver
+        {48, 0, 7, {44, 1, 1}},                               // 7 / 3 = 2, halved
+        {49, 0, 7, {44, 1, 2}},       {49, 0, 2, {44, 1, 1}}, // at least 1
+        {48, 0, 2, {0, -1, 0}},                               // halved to nothing
+        {49, -100000, 7, {79, 0, 7}},                         // hunted
+        {49, 0, 0, {0, -1, 0}},                               // no cadaver
     };
     int x = 10;
     for (const SCase& c : cases)

@@ -4,9 +4,9 @@
 // then runs through what sends events: creation, objects, map changes, map folders and save
 // games.
 #include "logic/core/LogicEvents.h"
+#include "logic/objects/ObjectLists.h"
 #include "logic/services/HouseGfx.h"
 #include "logic/static/StaticHouseTypes.h"
-#include "logic/objects/ObjectLists.h"
 #include "logic/store/MapPersistence.h"
 #include "logic/store/SaveGame.h"
 
@@ -33,41 +33,18 @@ enum TDirection
 };
 
 const std::map<int, TDirection> kDirections = {
-    {LE_LogicMap, kMapRule},
-    {LE_HumanPool, kPoolRule},
-    {LE_Human, kElementRule},
-    {LE_AnimalPool, kPoolRule},
-    {LE_Animal, kElementRule},
-    {LE_VehiclePool, kPoolRule},
-    {LE_Vehicle, kElementRule},
-    {LE_HousePool, kPoolRule},
-    {LE_House, kElementRule},
-    {LE_GuidePool, kPoolRule},
-    {LE_Guide, kElementRule},
-    {LE_ExploredChanged, kForward},
-    {LE_MapDataWritten, kBackward},
-    {LE_MapDataRead, kBackward},
-    {LE_SaveGameWritten, kBackward},
-    {LE_SaveGameRead, kBackward},
-    {LE_GameReady, kBackward},
-    {LE_PositionEffect, kForward},
-    {LE_PlayerMessage, kForward},
-    {LE_MainViewDrawn, kForward},
-    {LE_DiplomacyChanged, kForward},
-    {LE_PlayCutscene, kForward},
-    {LE_HouseEffect, kForward},
-    {LE_HouseDemolished, kForward},
-    {LE_HumanJobChanged, kForward},
-    {LE_HumanArmorChanged, kForward},
-    {LE_HumanGoodChanged, kForward},
-    {LE_NodeEffect, kForward},
-    {LE_StoredMapEntered, kForward},
-    {LE_StoredMapLeft, kForward},
-    {LE_MissionExit, kForward},
-    {LE_MultiplayerGoal, kForward},
-    {LE_MapChangeBegin, kBackward},
-    {LE_MapChangeEnd, kForward},
-    {LE_MapChanged, kForward},
+    {LE_LogicMap, kMapRule},        {LE_HumanPool, kPoolRule},        {LE_Human, kElementRule},
+    {LE_AnimalPool, kPoolRule},     {LE_Animal, kElementRule},        {LE_VehiclePool, kPoolRule},
+    {LE_Vehicle, kElementRule},     {LE_HousePool, kPoolRule},        {LE_House, kElementRule},
+    {LE_GuidePool, kPoolRule},      {LE_Guide, kElementRule},         {LE_ExploredChanged, kForward},
+    {LE_MapDataWritten, kBackward}, {LE_MapDataRead, kBackward},      {LE_SaveGameWritten, kBackward},
+    {LE_SaveGameRead, kBackward},   {LE_GameReady, kBackward},        {LE_PositionEffect, kForward},
+    {LE_PlayerMessage, kForward},   {LE_MainViewDrawn, kForward},     {LE_DiplomacyChanged, kForward},
+    {LE_PlayCutscene, kForward},    {LE_HouseEffect, kForward},       {LE_HouseDemolished, kForward},
+    {LE_HumanJobChanged, kForward}, {LE_HumanArmorChanged, kForward}, {LE_HumanGoodChanged, kForward},
+    {LE_NodeEffect, kForward},      {LE_StoredMapEntered, kForward},  {LE_StoredMapLeft, kForward},
+    {LE_MissionExit, kForward},     {LE_MultiplayerGoal, kForward},   {LE_MapChangeBegin, kBackward},
+    {LE_MapChangeEnd, kForward},    {LE_MapChanged, kForward},
 };
 
 constexpr int kFirstUser = 1, kLastUser = 2;
@@ -100,11 +77,16 @@ bool ExpectedForward(const SBroadcast& heard, TDirection rule)
 {
     switch (rule)
     {
-    case kForward: return true;
-    case kBackward: return false;
-    case kPoolRule: return heard.a != 0;
-    case kElementRule: return heard.b == 1;
-    case kMapRule: return heard.a == 1;
+    case kForward:
+        return true;
+    case kBackward:
+        return false;
+    case kPoolRule:
+        return heard.a != 0;
+    case kElementRule:
+        return heard.b == 1;
+    case kMapRule:
+        return heard.a == 1;
     }
     return true;
 }
@@ -173,9 +155,9 @@ TEST_F(EventDirectionTest, EveryEventGoesInTheDirectionItsListenersRelyOn)
     for (int event = 0; event < LE_EventCount; ++event)
         EXPECT_TRUE(g_open[event].empty()) << "a broadcast of event " << event << " was stopped";
     // The run reached what it is for.
-    for (int event : {LE_LogicMap, LE_HumanPool, LE_Human, LE_AnimalPool, LE_Animal, LE_VehiclePool, LE_Vehicle,
-                      LE_HousePool, LE_House, LE_GuidePool, LE_ExploredChanged, LE_MapDataWritten, LE_MapDataRead,
-                      LE_SaveGameWritten, LE_SaveGameRead, LE_GameReady, LE_MapChangeBegin, LE_MapChangeEnd,
-                      LE_MapChanged})
+    for (int event :
+         {LE_LogicMap, LE_HumanPool, LE_Human, LE_AnimalPool, LE_Animal, LE_VehiclePool, LE_Vehicle, LE_HousePool,
+          LE_House, LE_GuidePool, LE_ExploredChanged, LE_MapDataWritten, LE_MapDataRead, LE_SaveGameWritten,
+          LE_SaveGameRead, LE_GameReady, LE_MapChangeBegin, LE_MapChangeEnd, LE_MapChanged})
         EXPECT_TRUE(sent.count(event)) << "event " << event << " was not sent";
 }

@@ -92,7 +92,7 @@ TEST_F(LogicEvents, FalseStopsTheBroadcast)
     g_calls.clear();
     EXPECT_FALSE(m_hub.Broadcast(7, false, 0, 0, 0));
     EXPECT_EQ(Users(), (std::vector<int>{1, 2}));
-    EXPECT_TRUE(m_hub.Broadcast(8, true, 0, 0, 0)); // nobody listens
+    EXPECT_TRUE(m_hub.Broadcast(8, true, 0, 0, 0));  // nobody listens
     EXPECT_TRUE(m_hub.Broadcast(99, true, 0, 0, 0)); // no such event
 }
 
@@ -124,8 +124,8 @@ TEST_F(LogicEvents, BatchesSendBeginAndEndOnceWhenNested)
     EXPECT_TRUE(CMapChangeBatch::End());
     EXPECT_FALSE(IsMapChangeOpen());
     EXPECT_FALSE(CMapChangeBatch::End());
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"49:0:0,0,0", "51:0:12," + std::to_string(CMapPos(3, 4).GetPacked()) + ",1",
-                                                 "50:0:0,0,0"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{
+                           "49:0:0,0,0", "51:0:12," + std::to_string(CMapPos(3, 4).GetPacked()) + ",1", "50:0:0,0,0"}));
 }
 
 TEST_F(LogicEvents, ChangesOutsideABatchOrOutsideTheGridReachNobody)

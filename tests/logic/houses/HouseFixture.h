@@ -60,11 +60,9 @@ protected:
             if (type != 0 && FindLandscapeGfxByLogicType(type, true) < 0)
                 m_landscapes.Record(m_landscapes.AddRecord(type, 8)).pileable = true;
         }
-        CStaticGoodTypeDataManager::LinkGraphics([](int type)
-                                                 { return FindLandscapeGfxByLogicType(type, true); });
+        CStaticGoodTypeDataManager::LinkGraphics([](int type) { return FindLandscapeGfxByLogicType(type, true); });
         m_oak = m_landscapes.AddRecord(kOak, 10);
-        for (int event :
-             {LE_House, LE_Guide, LE_PositionEffect, LE_PlayerMessage, LE_HouseEffect, LE_HouseDemolished})
+        for (int event : {LE_House, LE_Guide, LE_PositionEffect, LE_PlayerMessage, LE_HouseEffect, LE_HouseDemolished})
             SubscribeLogicEvent(event, &RecordEvent, 91, 1);
         g_events.clear();
     }

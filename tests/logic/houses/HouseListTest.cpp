@@ -37,10 +37,7 @@ std::vector<int> Walk(CHouseIterator& it, int first, bool sectors)
 }
 
 // File offset of a field of the n-th stored house (list and pool headers, then {index, record}).
-size_t StoredHouseField(int n, size_t field)
-{
-    return 92 + size_t(n) * (4 + CHouse::kSize) + 4 + field;
-}
+size_t StoredHouseField(int n, size_t field) { return 92 + size_t(n) * (4 + CHouse::kSize) + 4 + field; }
 } // namespace
 
 TEST_F(HouseFixture, TheIteratorFindsHousesByPlayerRangeKindAndSector)
@@ -115,9 +112,8 @@ TEST_F(HouseFixture, LoadingRestoresTheChainsAndRefusesHousesThatCannotBe)
 
     // A house with another index, owner, size or graphics than any it can have refuses the chunk.
     const std::pair<size_t, uint32_t> bad[] = {
-        {offsetof(CHouse, index), 3},      {offsetof(CHouse, player), 20},
-        {offsetof(CHouse, size), 5},       {offsetof(CHouse, size), 1},
-        {offsetof(CHouse, logicType), 55}, {offsetof(CHouse, graphicsIndex), 99}};
+        {offsetof(CHouse, index), 3}, {offsetof(CHouse, player), 20},    {offsetof(CHouse, size), 5},
+        {offsetof(CHouse, size), 1},  {offsetof(CHouse, logicType), 55}, {offsetof(CHouse, graphicsIndex), 99}};
     for (auto [field, value] : bad)
     {
         SCOPED_TRACE(field);
@@ -142,14 +138,11 @@ TEST_F(HouseFixture, TheInvariantHoldsAfterSeededRandomSequences)
         SetUp();
         SetHouseHumanBehaviour(&humans);
         Grundbau::CCrtRandom random(seed);
-        auto pick = [&](int n)
-        {
-            return int(random.Next() % uint32_t(n));
-        };
+        auto pick = [&](int n) { return int(random.Next() % uint32_t(n)); };
         std::vector<int> people;
         for (int i = 0; i < 60; ++i)
-            people.push_back(CHumanList::GetInstance()->CreateHuman(
-                pick(3), 1, pick(3) == 0 ? 7 : 1 + pick(40), CMapPos(20 + pick(80), 20 + pick(80)), 0, 0));
+            people.push_back(CHumanList::GetInstance()->CreateHuman(pick(3), 1, pick(3) == 0 ? 7 : 1 + pick(40),
+                                                                    CMapPos(20 + pick(80), 20 + pick(80)), 0, 0));
         for (int step = 0; step < 300; ++step)
         {
             SCOPED_TRACE(step);

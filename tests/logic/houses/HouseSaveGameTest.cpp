@@ -1,6 +1,6 @@
 #include "base/core/SystemClock.h"
-#include "logic/core/GameState.h"
 #include "houses/HouseFixture.h"
+#include "logic/core/GameState.h"
 
 #include "logic/store/SaveGame.h"
 

@@ -49,8 +49,7 @@ TEST_F(HouseStock, UnitsAndTenthsStayWithinTheSlotAndMoreIsRefusedWhole)
     ASSERT_GE(slot, 0);
     for (const SCase& c : cases)
     {
-        SCOPED_TRACE(::testing::Message()
-                     << c.units << "." << c.tenths << " + " << c.addUnits << "." << c.addTenths);
+        SCOPED_TRACE(::testing::Message() << c.units << "." << c.tenths << " + " << c.addUnits << "." << c.addTenths);
         store.stock[slot] = c.units;
         store.tenths[slot] = c.tenths;
         EXPECT_EQ(store.AddStockWithTenths(5, c.addUnits, c.addTenths, false), c.result);

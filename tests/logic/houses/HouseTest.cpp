@@ -12,22 +12,10 @@ bool AllNodes(const CMapArea* area, const CMapPos& at, bool (*test)(const SLogic
 {
     return area->ForEachNode(at, [&](const CMapPos& node) { return test(CLogicMap::GetNode(node)); });
 }
-bool Blocked(const SLogicMapNode& n)
-{
-    return n.IsBlocked();
-}
-bool Free(const SLogicMapNode& n)
-{
-    return !n.IsBlocked();
-}
-bool Extra(const SLogicMapNode& n)
-{
-    return (n.marks & kMarkExtraArea) != 0;
-}
-bool NoExtra(const SLogicMapNode& n)
-{
-    return !(n.marks & kMarkExtraArea);
-}
+bool Blocked(const SLogicMapNode& n) { return n.IsBlocked(); }
+bool Free(const SLogicMapNode& n) { return !n.IsBlocked(); }
+bool Extra(const SLogicMapNode& n) { return (n.marks & kMarkExtraArea) != 0; }
+bool NoExtra(const SLogicMapNode& n) { return !(n.marks & kMarkExtraArea); }
 } // namespace
 
 TEST_F(HouseFixture, EveryKindAndSizeStandsOnTheMapWithItsMarksAndLeavesNoneBehind)
@@ -110,8 +98,7 @@ TEST_F(HouseFixture, PilesUnderANewHouseAreDroppedAgainAroundItsDoor)
     EXPECT_EQ(GoodsOnMap(stone), 1);
     const CMapArea* footprint = House(index).GetFootprintArea();
     EXPECT_TRUE(footprint->ForEachNode(
-        at, [](const CMapPos& node)
-        { return CLogicMap::GetNode(node).IsBlocked() && GetNodeLandscapeGfx(node) < 0; }));
+        at, [](const CMapPos& node) { return CLogicMap::GetNode(node).IsBlocked() && GetNodeLandscapeGfx(node) < 0; }));
     EXPECT_GT(CountGoodsNear(wood, House(index).door, 10), 0);
     ExpectInvariant();
 }
@@ -276,10 +263,7 @@ TEST_F(HouseFixture, WorkersPupilsAndBuildersByJobAndCount)
     const int school = Create(DemoHouseGfx::kSchool, 0, CMapPos(80, 40));
     ASSERT_GE(cutter, 0);
     ASSERT_GE(school, 0);
-    auto human = [](int job)
-    {
-        return CHumanList::GetInstance()->CreateHuman(1, 1, job, CMapPos(60, 80), 0, 0);
-    };
+    auto human = [](int job) { return CHumanList::GetInstance()->CreateHuman(1, 1, job, CMapPos(60, 80), 0, 0); };
     CHouse& wood = House(cutter);
     const int w1 = human(8), w2 = human(8), w3 = human(8), miner = human(9), builder = human(7);
     EXPECT_TRUE(wood.AddMember(w1, HR_Worker));

@@ -57,8 +57,8 @@ TEST_F(HumanGoods, ChoiceValuesChangeWithinTheirRangeAndForeignGoodsAreRefused)
     {
         int value, steps, want;
     };
-    for (const SCase& c : {SCase{9, 5, 11}, SCase{12, 5, 12}, SCase{2, -3, 0}, SCase{10, 1, 11}, SCase{0, -1, 0},
-                           SCase{5, 0, 5}})
+    for (const SCase& c :
+         {SCase{9, 5, 11}, SCase{12, 5, 12}, SCase{2, -3, 0}, SCase{10, 1, 11}, SCase{0, -1, 0}, SCase{5, 0, 5}})
     {
         H().SetGoodChoice(4, c.value);
         H().ChangeGoodChoice(4, c.steps);

@@ -1,11 +1,11 @@
-#include "logic/services/HouseGfx.h"
-#include "logic/static/StaticHouseTypes.h"
 #include "../moveables/CreatureInvariants.h"
 #include "../moveables/CreatureWorld.h"
+#include "logic/services/HouseGfx.h"
+#include "logic/static/StaticHouseTypes.h"
 
 #include "logic/moveables/CreatureRemains.h"
-#include "logic/walls/RoadPlanManager.h"
 #include "logic/players/PlayerData.h"
+#include "logic/walls/RoadPlanManager.h"
 
 #include <vector>
 
@@ -61,18 +61,15 @@ TEST_F(Humans_, CreationArmsEachJobAsItsTribeAndJobSay)
         bool flag80;
     };
     const SCase cases[] = {
-        {1, 5, 0, 5, 2, 0, 2, 0, 10, false},          // a woman
-        {1, 3, 0, 3, 1, 0, 2, 0, 5, false},           // a child
-        {1, 12, 0, 12, 1, 0, 2, 0, 10, false},        // a craftsman
-        {1, 38, 0, 31, 1, 0, 2, 0, 10, false},        // soldier jobs 36..39 become 31
-        {1, 32, 0, 32, 4, 0, 2, 0, 10, false},
-        {1, 41, 0, 41, 17, 0, 2, 0, 10, false},
-        {1, 43, 0, 43, 6, 4, 2, 30, 20, true},        // heroes
-        {2, 47, 0, 47, 18, 2, 2, 30, 20, false},      // tribe 2's job 47 lacks 0x80
-        {3, 47, 0, 47, 18, 2, 2, 30, 20, true},
-        {5, 12, 0, 12, 1, 2, 1, 0, 10, false},        // tribes 5 and 6
-        {6, 12, 0x10000, 12, 1, 2, 2, 0, 10, false},
-        {1, 27, 0, 27, 1, 0, 2, 0, 20, false},
+        {1, 5, 0, 5, 2, 0, 2, 0, 10, false},   // a woman
+        {1, 3, 0, 3, 1, 0, 2, 0, 5, false},    // a child
+        {1, 12, 0, 12, 1, 0, 2, 0, 10, false}, // a craftsman
+        {1, 38, 0, 31, 1, 0, 2, 0, 10, false}, // soldier jobs 36..39 become 31
+        {1, 32, 0, 32, 4, 0, 2, 0, 10, false},       {1, 41, 0, 41, 17, 0, 2, 0, 10, false},
+        {1, 43, 0, 43, 6, 4, 2, 30, 20, true},   // heroes
+        {2, 47, 0, 47, 18, 2, 2, 30, 20, false}, // tribe 2's job 47 lacks 0x80
+        {3, 47, 0, 47, 18, 2, 2, 30, 20, true},      {5, 12, 0, 12, 1, 2, 1, 0, 10, false}, // tribes 5 and 6
+        {6, 12, 0x10000, 12, 1, 2, 2, 0, 10, false}, {1, 27, 0, 27, 1, 0, 2, 0, 20, false},
     };
     for (const SCase& c : cases)
     {
@@ -132,9 +129,8 @@ TEST_F(Humans_, OutOfRangeNumbersAndNodesWithoutARegionAreRefused)
 TEST_F(Humans_, CreationAndRemovalAnnounceTheirEventsInOrder)
 {
     const int h = NewHuman(0, 31, CMapPos(30, 30));
-    EXPECT_EQ(g_events, (std::vector<SEvent>{{LE_HumanGoodChanged, h, 1, 0},
-                                             {LE_HumanJobChanged, h, 0, 31},
-                                             {LE_Human, h, 1, 0}}));
+    EXPECT_EQ(g_events, (std::vector<SEvent>{
+                            {LE_HumanGoodChanged, h, 1, 0}, {LE_HumanJobChanged, h, 0, 31}, {LE_Human, h, 1, 0}}));
     g_events.clear();
     Human(h).SetArmorType(3);
     Human(h).SetArmorType(7); // no armour type 7: refused
@@ -168,8 +164,9 @@ TEST_F(Humans_, RemovalDropsWholeGoodsUnlessDropsAreSilent)
         human.wearA = 8999;
         Humans().DeleteHuman(h);
         EXPECT_EQ(g_dropped, silent ? std::vector<int>{} : (std::vector<int>{9, 31, 11}));
-        EXPECT_EQ(std::count_if(g_events.begin(), g_events.end(), [](const SEvent& e) { return e.event == LE_NodeEffect; }),
-                  silent ? 0 : 1);
+        EXPECT_EQ(
+            std::count_if(g_events.begin(), g_events.end(), [](const SEvent& e) { return e.event == LE_NodeEffect; }),
+            silent ? 0 : 1);
     }
 }
 

@@ -139,7 +139,8 @@ TEST_F(FishSwarmTest, TheIteratorFiltersByFishAndRange)
     ASSERT_TRUE(Fish().AddFish(CMapPos(10, 24), 4, 7));
     ASSERT_TRUE(Fish().AddFish(CMapPos(30, 24), 5, 7));
     Fish().GetTable().swarms[0].amount = 0;
-    auto visit = [](CFishSwarmIterator it, bool withFish) {
+    auto visit = [](CFishSwarmIterator it, bool withFish)
+    {
         std::vector<int> seen;
         for (int i = it.Start(withFish); i >= 0; i = it.Next())
             seen.push_back(i);

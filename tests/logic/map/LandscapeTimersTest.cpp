@@ -152,7 +152,8 @@ TEST_F(LandscapeTimersTest, PoolsRoundTripAndUnknownVersionsGiveEmptyPools)
     const std::string transitions = SaveChunks([](CChunkStream& s) { Transitions().Save(s); });
     const std::string lifetimes = SaveChunks([](CChunkStream& s) { Lifetimes().Save(s); });
     // What the stored states load into, in the running map's own pools.
-    auto load = [](CLandscapeTimerPool& pool, const std::string& bytes) {
+    auto load = [](CLandscapeTimerPool& pool, const std::string& bytes)
+    {
         SChunkReader reader(bytes);
         EXPECT_TRUE(reader.atChunk);
         pool.Load(reader.stream);

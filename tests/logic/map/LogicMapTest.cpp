@@ -48,8 +48,9 @@ TEST_F(LogicMapTest, HeightsAreClampedAndOnlyChangesAreAnnounced)
     CLogicMap::SetCellHeight(cell, 0);
     CLogicMap::AddCellHeight(cell, -3);
     CMapChangeBatch::End();
-    EXPECT_EQ(g_changes, (std::vector<SChange>{{MC_Height, CMapPos(10, 12), 0}, {MC_Height, CMapPos(10, 12), 0},
-                                               {MC_Height, CMapPos(10, 12), 0}}));
+    EXPECT_EQ(g_changes,
+              (std::vector<SChange>{
+                  {MC_Height, CMapPos(10, 12), 0}, {MC_Height, CMapPos(10, 12), 0}, {MC_Height, CMapPos(10, 12), 0}}));
 }
 
 TEST_F(LogicMapTest, NodeHeightsAverageWithTheNeighbourCellAndWrap)
@@ -173,7 +174,7 @@ TEST_F(LogicMapTest, AMarginRefusesABlockUnlessForcedAndNeighboursKeepTheirMarks
     EXPECT_TRUE(Node(11, 10).marks & kMarkExtraArea);
     EXPECT_FALSE(Node(13, 10).marks & kMarkExtraArea);
     EXPECT_TRUE(Place(11, 10, kTypeTree, 4, m_tree, true)); // forced
-    EXPECT_EQ(Node(10, 10).kind, NK_Landscape);              // a forced block keeps its neighbours
+    EXPECT_EQ(Node(10, 10).kind, NK_Landscape);             // a forced block keeps its neighbours
     EXPECT_TRUE(Node(11, 10).IsBlocked());
 }
 
@@ -211,7 +212,7 @@ TEST_F(LogicMapTest, FootprintsAndOwnersAndTerrain)
     EXPECT_FALSE(Place(water.x, water.y, kTypeTree, 2, m_tree));
     EXPECT_TRUE(Place(water.x, water.y, kTypeReed, 2, m_reed));
     EXPECT_FALSE(Node(water.x, water.y).IsBlocked()); // no block area
-    EXPECT_FALSE(Place(30, 30, 99, 1, m_tree));        // no such type
+    EXPECT_FALSE(Place(30, 30, 99, 1, m_tree));       // no such type
 
     // A logic landscape without a display landscape still goes with valency 0.
     Node(30, 30).kind = NK_Landscape;
@@ -258,7 +259,7 @@ TEST_F(LogicMapTest, LandscapeActions)
     EXPECT_EQ(CLogicMap::ApplyLandscapeAction(CMapPos(10, 10), 5), 42); // the follow-up value for key 12
     EXPECT_EQ(Node(10, 10).LandscapeType(), kTypeStump);
     EXPECT_EQ(GetNodeLandscapeGfx(CMapPos(10, 10)), m_stump);
-    EXPECT_FALSE(Node(10, 10).IsBlocked()); // the stump has no block area
+    EXPECT_FALSE(Node(10, 10).IsBlocked());                             // the stump has no block area
     EXPECT_EQ(CLogicMap::ApplyLandscapeAction(CMapPos(11, 11), 3), -1); // nothing shown there
     EXPECT_EQ(CMapChangeBatch::GetDepth(), 0);
 
@@ -287,7 +288,8 @@ TEST_F(LogicMapTest, Exploration)
 {
     static std::vector<std::string> events;
     events.clear();
-    auto record = [](int, int, int a, int b, int c) {
+    auto record = [](int, int, int a, int b, int c)
+    {
         events.push_back(std::to_string(a) + ":" + std::to_string(b) + ":" + std::to_string(c));
         return true;
     };
@@ -311,14 +313,16 @@ TEST_F(LogicMapTest, Exploration)
     }
     EXPECT_FALSE(CLogicMap::ExploreArea(2, CMapPos(10, 10), 2)); // nothing new
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0], "2:" + std::to_string(CMapPos(6, 6).GetPacked()) + ":" + std::to_string(CMapPos(8, 8).GetPacked()));
+    EXPECT_EQ(events[0],
+              "2:" + std::to_string(CMapPos(6, 6).GetPacked()) + ":" + std::to_string(CMapPos(8, 8).GetPacked()));
 
     // A landscape part explores its landscape's margin and widens the reported square.
     ASSERT_TRUE(Place(30, 30, kTypeStone, 3, m_stone));
     m_gfx.AddArea(m_stone, MA_Extra, 0, MakeArea({{-2, 0, 1}}));
     EXPECT_TRUE(CLogicMap::ExploreArea(5, CMapPos(31, 30), 0));
     EXPECT_TRUE(CLogicMap::IsExplored(5, CMapPos(28, 30)));
-    EXPECT_EQ(events.back(), "5:" + std::to_string(CMapPos(21, 20).GetPacked()) + ":" + std::to_string(CMapPos(20, 20).GetPacked()));
+    EXPECT_EQ(events.back(),
+              "5:" + std::to_string(CMapPos(21, 20).GetPacked()) + ":" + std::to_string(CMapPos(20, 20).GetPacked()));
 
     EXPECT_TRUE(CLogicMap::ExploreAll(7));
     EXPECT_EQ(events.back(), "7:0:" + std::to_string(CMapPos(40, 40).GetPacked()));

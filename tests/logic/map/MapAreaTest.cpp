@@ -11,10 +11,12 @@ namespace
 std::vector<CMapPos> Nodes(const CMapArea& area, CMapPos anchor)
 {
     std::vector<CMapPos> nodes;
-    area.ForEachNode(anchor, [&](const CMapPos& node) {
-        nodes.push_back(node);
-        return true;
-    });
+    area.ForEachNode(anchor,
+                     [&](const CMapPos& node)
+                     {
+                         nodes.push_back(node);
+                         return true;
+                     });
     return nodes;
 }
 } // namespace
@@ -23,10 +25,8 @@ TEST(MapArea, SpansArePlacedFromEvenAndOddRows)
 {
     std::unique_ptr<CMapArea> area(MakeArea({{0, 0, 3}, {0, 1, 2}}));
     EXPECT_EQ(area->GetNodeTotal(), 5);
-    EXPECT_EQ(Nodes(*area, CMapPos(10, 3)),
-              (std::vector<CMapPos>{{10, 3}, {11, 3}, {12, 3}, {11, 4}, {12, 4}}));
-    EXPECT_EQ(Nodes(*area, CMapPos(10, 2)),
-              (std::vector<CMapPos>{{10, 2}, {11, 2}, {12, 2}, {10, 3}, {11, 3}}));
+    EXPECT_EQ(Nodes(*area, CMapPos(10, 3)), (std::vector<CMapPos>{{10, 3}, {11, 3}, {12, 3}, {11, 4}, {12, 4}}));
+    EXPECT_EQ(Nodes(*area, CMapPos(10, 2)), (std::vector<CMapPos>{{10, 2}, {11, 2}, {12, 2}, {10, 3}, {11, 3}}));
 
     std::unique_ptr<CMapArea> bounds(MakeArea({{-2, 0, 5}, {1, -1, 1}}));
     EXPECT_EQ(bounds->MinX(), -2);

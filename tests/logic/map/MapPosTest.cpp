@@ -23,9 +23,9 @@ struct SStepCase
 TEST(MapPos, StepsFromOddAndEvenRows)
 {
     const SStepCase cases[] = {
-        {4, 3, 1, 5, 4}, {4, 2, 1, 4, 3}, {4, 3, 2, 4, 4}, {4, 2, 2, 3, 3}, {4, 3, 4, 4, 2}, {4, 2, 4, 3, 1},
-        {4, 3, 5, 5, 2}, {4, 2, 5, 4, 1}, {4, 3, 0, 5, 3}, {4, 3, 3, 3, 3}, {4, 3, 6, 4, 1}, {4, 3, 7, 4, 5},
-        {4, 3, 8, 4, 3}, // unknown direction: no move
+        {4, 3, 1, 5, 4}, {4, 2, 1, 4, 3}, {4, 3, 2, 4, 4}, {4, 2, 2, 3, 3}, {4, 3, 4, 4, 2},
+        {4, 2, 4, 3, 1}, {4, 3, 5, 5, 2}, {4, 2, 5, 4, 1}, {4, 3, 0, 5, 3}, {4, 3, 3, 3, 3},
+        {4, 3, 6, 4, 1}, {4, 3, 7, 4, 5}, {4, 3, 8, 4, 3}, // unknown direction: no move
     };
     for (const SStepCase& c : cases)
     {
@@ -61,7 +61,8 @@ TEST(MapPos, WrapsCoordinatesAndNeverDividesByZero)
     struct SCase
     {
         int value, size, expected;
-    } cases[] = {{-1, 40, 39}, {40, 40, 0}, {-40, 40, 0}, {-41, 40, 39}, {85, 40, 5}, {7, 40, 7}, {5, 0, 0}, {-5, 0, 0}};
+    } cases[] = {{-1, 40, 39}, {40, 40, 0}, {-40, 40, 0}, {-41, 40, 39},
+                 {85, 40, 5},  {7, 40, 7},  {5, 0, 0},    {-5, 0, 0}};
     for (const SCase& c : cases)
         EXPECT_EQ(WrapCoordinate(c.value, c.size), c.expected) << c.value << " in " << c.size;
 
@@ -98,7 +99,7 @@ TEST(MapPos, Distances)
     struct SCase
     {
         int x1, y1, x2, y2, expected;
-    } cases[] = {{0, 0, 0, 2, 2}, {0, 0, 0, 1, 1}, {0, 0, 1, 1, 2}, {0, 0, 3, 0, 3}, {0, 1, 1, 2, 1},
+    } cases[] = {{0, 0, 0, 2, 2}, {0, 0, 0, 1, 1},    {0, 0, 1, 1, 2},     {0, 0, 3, 0, 3},     {0, 1, 1, 2, 1},
                  {5, 5, 5, 5, 0}, {10, 10, 4, 10, 6}, {10, 10, 10, 16, 6}, {10, 10, 13, 16, 6}, {10, 10, 14, 16, 7}};
     for (const SCase& c : cases)
         EXPECT_EQ(GetMapDistance(c.x1, c.y1, c.x2, c.y2), c.expected)
@@ -111,11 +112,11 @@ TEST(MapPos, AnglesAndDirections)
     {
         int x1, y1, x2, y2, angle, eight, six;
     } cases[] = {
-        {5, 5, 5, 3, 0, 6, 5},    // two rows up
-        {5, 5, 7, 5, 90, 0, 0},   // right
-        {5, 5, 3, 5, 270, 3, 3},  // left
-        {5, 5, 5, 7, 180, 7, 2},  // two rows down
-        {4, 4, 4, 5, 153, 1, 1},  // down-right neighbour of an even row
+        {5, 5, 5, 3, 0, 6, 5},   // two rows up
+        {5, 5, 7, 5, 90, 0, 0},  // right
+        {5, 5, 3, 5, 270, 3, 3}, // left
+        {5, 5, 5, 7, 180, 7, 2}, // two rows down
+        {4, 4, 4, 5, 153, 1, 1}, // down-right neighbour of an even row
     };
     for (const SCase& c : cases)
     {
@@ -133,11 +134,10 @@ TEST(MapPos, TurningTowardADirection)
         bool eightWay;
         int delta, next;
     } cases[] = {
-        {0, 0, false, 0, 0}, {0, 1, false, 1, 1}, {0, 5, false, -1, 5}, {1, 4, false, 3, 2},
-        {4, 1, false, -3, 3}, {5, 0, false, 1, 0}, {0, 6, false, 0, 6}, {6, 2, false, 0, 2},
-        {6, 3, true, -1, 4}, {6, 0, true, 1, 5}, {7, 3, true, 1, 2}, {7, 0, true, -1, 1},
-        {1, 6, true, -1, 0}, {4, 6, true, 1, 6}, {2, 7, true, -1, 7}, {5, 7, true, 1, 0},
-        {5, 3, true, -2, 6}, {2, 0, true, -2, 7}, {4, 0, true, 2, 6}, {1, 3, true, 2, 7},
+        {0, 0, false, 0, 0}, {0, 1, false, 1, 1}, {0, 5, false, -1, 5}, {1, 4, false, 3, 2}, {4, 1, false, -3, 3},
+        {5, 0, false, 1, 0}, {0, 6, false, 0, 6}, {6, 2, false, 0, 2},  {6, 3, true, -1, 4}, {6, 0, true, 1, 5},
+        {7, 3, true, 1, 2},  {7, 0, true, -1, 1}, {1, 6, true, -1, 0},  {4, 6, true, 1, 6},  {2, 7, true, -1, 7},
+        {5, 7, true, 1, 0},  {5, 3, true, -2, 6}, {2, 0, true, -2, 7},  {4, 0, true, 2, 6},  {1, 3, true, 2, 7},
     };
     for (const SCase& c : cases)
     {

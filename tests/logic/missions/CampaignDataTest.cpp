@@ -1,7 +1,7 @@
 // The campaign progress file: absent, present, written back on a saving addition.
+#include "logic/missions/CampaignData.h"
 #include "CurrentFolder.h"
 #include "TestSupport.h"
-#include "logic/missions/CampaignData.h"
 
 #include <gtest/gtest.h>
 

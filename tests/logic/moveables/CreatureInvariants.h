@@ -20,7 +20,8 @@
 namespace CreatureTest
 {
 
-template <class TList> std::string CheckPoolCounts(const char* name)
+template <class TList>
+std::string CheckPoolCounts(const char* name)
 {
     TList* list = TList::GetInstance();
     if (!list)
@@ -89,15 +90,22 @@ inline std::string CheckCreatureInvariants()
         int owner = -1;
         switch (entry.kind)
         {
-        case MMK_Human: owner = FindHuman(entry.objectIndex) ? FindHuman(entry.objectIndex)->moveable : -2; break;
-        case MMK_Vehicle: owner = FindVehicle(entry.objectIndex) ? FindVehicle(entry.objectIndex)->moveable : -2; break;
-        case MMK_Animal: owner = FindAnimal(entry.objectIndex) ? FindAnimal(entry.objectIndex)->moveable : -2; break;
+        case MMK_Human:
+            owner = FindHuman(entry.objectIndex) ? FindHuman(entry.objectIndex)->moveable : -2;
+            break;
+        case MMK_Vehicle:
+            owner = FindVehicle(entry.objectIndex) ? FindVehicle(entry.objectIndex)->moveable : -2;
+            break;
+        case MMK_Animal:
+            owner = FindAnimal(entry.objectIndex) ? FindAnimal(entry.objectIndex)->moveable : -2;
+            break;
         case MMK_Item:
             owner = CMoveableItemList::GetInstance()->IsInUse(entry.objectIndex)
                         ? CMoveableItemList::GetInstance()->GetRecord(entry.objectIndex)->moveable
                         : -2;
             break;
-        default: return "entry " + std::to_string(m) + " of an unknown kind";
+        default:
+            return "entry " + std::to_string(m) + " of an unknown kind";
         }
         if (owner != m)
             return "entry " + std::to_string(m) + " and its owner do not name each other";
@@ -124,8 +132,8 @@ inline std::string CheckCreatureInvariants()
     for (int y = 0; y < GetSectorRows(); ++y)
         for (int x = 0; x < GetSectorColumns(); ++x)
             for (int p = 0; p < kSectorPlayerSlotCount; ++p)
-                for (int l : {SOL_Humans, SOL_Fighters, SOL_Vehicles, SOL_Crew54Vehicles, SOL_Animals,
-                              SOL_AggressiveAnimals})
+                for (int l :
+                     {SOL_Humans, SOL_Fighters, SOL_Vehicles, SOL_Crew54Vehicles, SOL_Animals, SOL_AggressiveAnimals})
                 {
                     const SSectorObjectList* list = GetSectorObjectList({x, y}, p, TSectorObjectList(l));
                     if (!list)
@@ -165,9 +173,8 @@ inline std::string CheckCreatureInvariants()
                     const int want = it == expected.end() ? 0 : it->second;
                     if (members != want || list->count != want)
                         return "sector list (" + std::to_string(x) + ", " + std::to_string(y) + ") player " +
-                               std::to_string(p) + " list " + std::to_string(l) + " holds " +
-                               std::to_string(members) + " counted " + std::to_string(list->count) + " of " +
-                               std::to_string(want);
+                               std::to_string(p) + " list " + std::to_string(l) + " holds " + std::to_string(members) +
+                               " counted " + std::to_string(list->count) + " of " + std::to_string(want);
                 }
 
     // Links in both directions.

@@ -36,14 +36,16 @@ protected:
             Humans().DeleteHuman(i + 1);
     }
 
-    template <class TWalk> static std::vector<int> Collect(int first, TWalk&& next)
+    template <class TWalk>
+    static std::vector<int> Collect(int first, TWalk&& next)
     {
         std::vector<int> out;
         for (int i = first; i != -1 && out.size() < 2000; i = next())
             out.push_back(i);
         return out;
     }
-    template <class TList, class FKeep> static std::vector<int> Scan(FKeep&& keep)
+    template <class TList, class FKeep>
+    static std::vector<int> Scan(FKeep&& keep)
     {
         std::vector<int> out;
         for (int i = 0; i < TList::kCapacity; ++i)
@@ -84,16 +86,19 @@ TEST_F(CreatureIterators, LinearWalksFindWhatAScanOfThePoolFinds)
             EXPECT_EQ(Collect(h.StartAll(), [&] { return h.Next(); }), Scan<CHumanList>([](int) { return true; }));
             EXPECT_EQ(Collect(h.StartPlayer(player), [&] { return h.Next(); }),
                       Scan<CHumanList>([&](int i) { return Human(i).player == player; }));
-            EXPECT_EQ(Collect(h.StartPlayerInRange(player, centre, range), [&] { return h.Next(); }),
-                      Scan<CHumanList>([&](int i) { return Human(i).player == player && near(*Human(i).GetPositionPtr()); }));
+            EXPECT_EQ(
+                Collect(h.StartPlayerInRange(player, centre, range), [&] { return h.Next(); }),
+                Scan<CHumanList>([&](int i) { return Human(i).player == player && near(*Human(i).GetPositionPtr()); }));
             EXPECT_EQ(Collect(h.StartInRange(centre, range), [&] { return h.Next(); }),
                       Scan<CHumanList>([&](int i) { return near(*Human(i).GetPositionPtr()); }));
             CVehicleIterator v;
             EXPECT_EQ(Collect(v.StartPlayerInRange(player, centre, range), [&] { return v.Next(); }),
-                      Scan<CVehicleList>([&](int i) { return Vehicle(i).player == player && near(Vehicle(i).GetMapPosition()); }));
+                      Scan<CVehicleList>([&](int i)
+                                         { return Vehicle(i).player == player && near(Vehicle(i).GetMapPosition()); }));
             CAnimalIterator a;
-            EXPECT_EQ(Collect(a.StartPlayerInRange(player, centre, range), [&] { return a.Next(); }),
-                      Scan<CAnimalList>([&](int i) { return Animal(i).player == player && near(*Animal(i).GetPosition()); }));
+            EXPECT_EQ(
+                Collect(a.StartPlayerInRange(player, centre, range), [&] { return a.Next(); }),
+                Scan<CAnimalList>([&](int i) { return Animal(i).player == player && near(*Animal(i).GetPosition()); }));
             EXPECT_EQ(Collect(a.StartPlayer(player), [&] { return a.Next(); }),
                       Scan<CAnimalList>([&](int i) { return Animal(i).player == player; }));
         }
@@ -107,8 +112,8 @@ TEST_F(CreatureIterators, SectorWalksFindWhatAScanFindsForEveryList)
             for (int player : {0, 1, 2, 20})
                 for (bool flag : {false, true})
                 {
-                    SCOPED_TRACE(testing::Message() << "centre " << centre.x << "," << centre.y << " range "
-                                                    << range << " player " << player << " flag " << flag);
+                    SCOPED_TRACE(testing::Message() << "centre " << centre.x << "," << centre.y << " range " << range
+                                                    << " player " << player << " flag " << flag);
                     // The lists hold objects by their own node; the distance is measured from where
                     // they stand now (a rider at its vehicle), and the window is the sectors of
                     // the range around the centre.
@@ -122,15 +127,21 @@ TEST_F(CreatureIterators, SectorWalksFindWhatAScanFindsForEveryList)
                     CHumanIterator h;
                     EXPECT_EQ(Sorted(Collect(h.StartSectorsInRange(player, centre, range, flag),
                                              [&] { return h.NextInSectors(); })),
-                              Scan<CHumanList>([&](int i)
-                                               { return Human(i).player == player && Human(i).IsFighter() == flag &&
-                                                        inWindow(Human(i).GetMoveable(), *Human(i).GetPositionPtr()); }));
+                              Scan<CHumanList>(
+                                  [&](int i)
+                                  {
+                                      return Human(i).player == player && Human(i).IsFighter() == flag &&
+                                             inWindow(Human(i).GetMoveable(), *Human(i).GetPositionPtr());
+                                  }));
                     CVehicleIterator v;
                     EXPECT_EQ(Sorted(Collect(v.StartSectorsInRange(player, centre, range, flag),
                                              [&] { return v.NextInSectors(); })),
-                              Scan<CVehicleList>([&](int i)
-                                                 { return Vehicle(i).player == player && (Vehicle(i).crewJob == 54) == flag &&
-                                                          inWindow(Vehicle(i).GetMoveable(), Vehicle(i).GetMapPosition()); }));
+                              Scan<CVehicleList>(
+                                  [&](int i)
+                                  {
+                                      return Vehicle(i).player == player && (Vehicle(i).crewJob == 54) == flag &&
+                                             inWindow(Vehicle(i).GetMoveable(), Vehicle(i).GetMapPosition());
+                                  }));
                     for (bool warrantable : {false, true})
                     {
                         CAnimalIterator a;
@@ -139,7 +150,8 @@ TEST_F(CreatureIterators, SectorWalksFindWhatAScanFindsForEveryList)
                                   Scan<CAnimalList>(
                                       [&](int i)
                                       {
-                                          return Animal(i).player == player && (Animal(i).inAggressiveList != 0) == flag &&
+                                          return Animal(i).player == player &&
+                                                 (Animal(i).inAggressiveList != 0) == flag &&
                                                  (!warrantable || Animal(i).animalType == kAnimalType) &&
                                                  inWindow(Animal(i).GetMoveable(), *Animal(i).GetPosition());
                                       }));

@@ -1,7 +1,7 @@
-#include "base/core/SystemClock.h"
-#include "logic/core/GameState.h"
 #include "CreatureInvariants.h"
 #include "CreatureWorld.h"
+#include "base/core/SystemClock.h"
+#include "logic/core/GameState.h"
 
 #include "logic/moveables/CreatureIterators.h"
 #include "logic/moveables/ObjectRef.h"
@@ -41,7 +41,8 @@ protected:
 
     int Pick(int n) { return int(m_random() % unsigned(n)); }
     CMapPos AnyNode() { return CMapPos(6 + Pick(2 * m_cells - 12), 6 + Pick(2 * m_cells - 12)); }
-    template <class TList> int AnyLive()
+    template <class TList>
+    int AnyLive()
     {
         TList& list = *TList::GetInstance();
         if (list.GetUsedCount() == 0)
@@ -161,7 +162,10 @@ TEST_F(CreatureSequences, TheInvariantHoldsOnEverySeededSequence)
 }
 
 int32_t g_time[7] = {2026, 12, 15, 16, 0, 0, 0};
-Grundbau::SLocalTime FixedTime() { return {g_time[0], g_time[1], g_time[2], g_time[3], g_time[4], g_time[5], g_time[6]}; }
+Grundbau::SLocalTime FixedTime()
+{
+    return {g_time[0], g_time[1], g_time[2], g_time[3], g_time[4], g_time[5], g_time[6]};
+}
 uint32_t FixedMilliseconds() { return 5000; }
 
 std::string ReadSaveBytes(const char* name)

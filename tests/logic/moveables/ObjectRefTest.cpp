@@ -22,9 +22,9 @@ TEST_F(ObjectRefs, AReferenceHoldsWhileTheSerialMatches)
     EXPECT_FALSE(ref.IsValid());
     EXPECT_EQ(ref.GetOwnerPlayer(), 1); // effective as stored; the owner is read from the slot
     // Unknown kinds and indices outside a pool are invalid, never read.
-    for (const CObjectRef& bad : {CObjectRef::Object(ORK_Human, -1, 0), CObjectRef::Object(ORK_Vehicle, 5000, 1),
-                                  CObjectRef::Object(ORK_Animal, -7, 1), CObjectRef::Object(TObjectRefKind(9), 0, 0),
-                                  CObjectRef()})
+    for (const CObjectRef& bad :
+         {CObjectRef::Object(ORK_Human, -1, 0), CObjectRef::Object(ORK_Vehicle, 5000, 1),
+          CObjectRef::Object(ORK_Animal, -7, 1), CObjectRef::Object(TObjectRefKind(9), 0, 0), CObjectRef()})
         EXPECT_FALSE(bad.IsValid());
 }
 

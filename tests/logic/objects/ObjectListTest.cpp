@@ -47,13 +47,15 @@ protected:
 
 const CMapPos kInside(10, 10);
 
-template <class TList> std::string SaveList(const TList& list)
+template <class TList>
+std::string SaveList(const TList& list)
 {
     return SaveChunks([&](CChunkStream& s) { list.Save(s); });
 }
 
 // Saves the current list, loads it back through its load entry and saves it again.
-template <class TList> void ExpectRoundTrip()
+template <class TList>
+void ExpectRoundTrip()
 {
     TList* list = TList::GetInstance();
     ASSERT_NE(list, nullptr);
@@ -81,7 +83,8 @@ template <class TList> void ExpectRoundTrip()
 }
 
 // Fills bytes of a record that creature behaviour owns with a pattern of its index.
-template <class TRecord, size_t N> void Scribble(TRecord& record, uint8_t (&body)[N])
+template <class TRecord, size_t N>
+void Scribble(TRecord& record, uint8_t (&body)[N])
 {
     for (size_t i = 0; i < N; ++i)
         body[i] = uint8_t(i * 7 + record.index);
@@ -116,10 +119,8 @@ TEST_F(ObjectLists, EveryListRoundTripsByteForByte)
     for (int i = 0; i < 6; ++i)
     {
         Scribble(*humans->GetRecord(humans->CreateHuman(1, 2, 3, kInside, 0, 0)), humans->GetRecord(i)->spare804);
-        Scribble(*animals->GetRecord(animals->CreateAnimal(20, 30, 49, kInside, 0, 0)),
-                 animals->GetRecord(i)->spare68);
-        Scribble(*vehicles->GetRecord(vehicles->CreateVehicle(4, 1, 2, kInside, 0)),
-                 vehicles->GetRecord(i)->spare890);
+        Scribble(*animals->GetRecord(animals->CreateAnimal(20, 30, 49, kInside, 0, 0)), animals->GetRecord(i)->spare68);
+        Scribble(*vehicles->GetRecord(vehicles->CreateVehicle(4, 1, 2, kInside, 0)), vehicles->GetRecord(i)->spare890);
         items->CreateItem(1, kInside, i);
         PutHouseRecord(*houses);
         int slot = session->Allocate();
@@ -400,8 +401,7 @@ TEST_F(ObjectLists, CreationAndDeletionAreAnnouncedInTheirOrder)
             return;
         const CSlotPool* pool = event == LE_Guide ? static_cast<const CSlotPool*>(guides.get())
                                                   : static_cast<const CSlotPool*>(humans.get());
-        seen.push_back(
-            {pool->IsInUse(a) || (event == LE_Human && GetHumanByIndex(a)->used), pool->GetUsedCount()});
+        seen.push_back({pool->IsInUse(a) || (event == LE_Human && GetHumanByIndex(a)->used), pool->GetUsedCount()});
     };
     // A guide stands on a walkable node.
     for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
@@ -436,10 +436,8 @@ TEST_F(ObjectLists, PoolsAreAnnouncedWhenBuiltLoadedAndDestroyed)
     }
     SChunkReader reader(stored);
     delete CVehicleList::Load(reader.stream);
-    std::vector<SEventLog::SEntry> events = {{LE_VehiclePool, 200, 0, 0},
-                                             {LE_VehiclePool, 0, 0, 0},
-                                             {LE_VehiclePool, 200, 0, 0},
-                                             {LE_VehiclePool, 0, 0, 0}};
+    std::vector<SEventLog::SEntry> events = {
+        {LE_VehiclePool, 200, 0, 0}, {LE_VehiclePool, 0, 0, 0}, {LE_VehiclePool, 200, 0, 0}, {LE_VehiclePool, 0, 0, 0}};
     EXPECT_EQ(SEventLog::s_entries, events);
 }
 

@@ -22,10 +22,7 @@ struct SPool
 {
     std::vector<uint8_t> data;
     CSlotPool pool;
-    explicit SPool(int capacity) : data(size_t(capacity) * kEntry, 0xEE)
-    {
-        pool.Init(capacity, data.data(), kEntry);
-    }
+    explicit SPool(int capacity) : data(size_t(capacity) * kEntry, 0xEE) { pool.Init(capacity, data.data(), kEntry); }
     int Create()
     {
         int i = pool.Allocate();

@@ -104,7 +104,8 @@ TEST_F(PlayerDataTest, AnEnemyMetBecomesAnEnemyBothWays)
     int changes = 0;
     static int* s_changes;
     s_changes = &changes;
-    SubscribeLogicEvent(LE_DiplomacyChanged, [](int, int, int, int, int) { return ++*s_changes, true; }, 99, 1);
+    SubscribeLogicEvent(
+        LE_DiplomacyChanged, [](int, int, int, int, int) { return ++*s_changes, true; }, 99, 1);
     BroadcastLogicEvent(LE_PlayersMet, true, 4, 3, 0);
     EXPECT_EQ(players->GetDiplomacy(4, 3), REL_Enemy);
     EXPECT_EQ(players->GetBlock().players[4].met[3], 1);
@@ -195,11 +196,13 @@ TEST_F(PlayerDataTest, RemovingAPlayersObjectsNeedsTheFlagAndRestoresTheSilentFl
     static std::vector<int> removed;
     static uint8_t dropsSeen, remainsSeen;
     removed.clear();
-    SetPlayerObjectRemover([](int player) {
-        removed.push_back(player);
-        dropsSeen = bSilentDrops;
-        remainsSeen = bSilentRemains;
-    });
+    SetPlayerObjectRemover(
+        [](int player)
+        {
+            removed.push_back(player);
+            dropsSeen = bSilentDrops;
+            remainsSeen = bSilentRemains;
+        });
     bSilentDrops = 0;
     bSilentRemains = 1;
     RemoveObjectsOfPlayer(3, 0, false);

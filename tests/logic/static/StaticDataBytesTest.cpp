@@ -34,7 +34,8 @@ private:
     uint64_t m_value = 14695981039346656037ull;
 };
 
-template <class T> uint64_t SumTable(const T* table, int count)
+template <class T>
+uint64_t SumTable(const T* table, int count)
 {
     CSum sum;
     if (table != nullptr)
@@ -150,8 +151,7 @@ TEST(StaticDataBytesTest, RandomKeysAndEdgeValuesStoreAndReportTheSame)
         }
         uint64_t texts = SumReports(reports.Warnings());
         EXPECT_EQ(tables, expected[seed - 1][0]) << "seed " << seed << " tables 0x" << std::hex << tables;
-        EXPECT_EQ(texts, expected[seed - 1][1])
-            << "seed " << seed << " reports 0x" << std::hex << texts << std::dec << " (" << reports.Warnings().size()
-            << " reports)";
+        EXPECT_EQ(texts, expected[seed - 1][1]) << "seed " << seed << " reports 0x" << std::hex << texts << std::dec
+                                                << " (" << reports.Warnings().size() << " reports)";
     }
 }

@@ -13,7 +13,8 @@ using namespace NJ7Logic;
 namespace
 {
 
-template <class T> void ExpectIn(T value, int first, int last, const char* what)
+template <class T>
+void ExpectIn(T value, int first, int last, const char* what)
 {
     EXPECT_TRUE(value >= first && value <= last) << what << " " << value;
 }

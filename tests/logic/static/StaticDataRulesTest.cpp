@@ -29,13 +29,14 @@ protected:
 
 TEST_F(StaticRules, LandscapeIndexRangeAndTransitions)
 {
-    Write("landscapetypes.ini", "[landscapetype]\ntype = 88\nname = \"too far\"\n"
-                                "[landscapetype]\ntype = 0\nname = \"not none\"\n"
-                                "[landscapetype]\nname = \"late index\"\nmaximumvalency = 7\n"
-                                "transition = 3, 0, 2, -1, 1\ntransition = 4, 0, 2, 1, 1\ntransition = 5, 6, 0, 0, 1\n"
-                                "transition = 6, 0, 0, 0, 1\ntransition = 13, 2, 1, 5, 720\ntransition = 8, 0, 0, 0, 1\n"
-                                "unknownkey = 4\ntype = 1\nallowedonland = 5\nplayeridallowed = 0\n"
-                                "[landscapetype]\ntype = 2\ntransition = 32, 0, 0, 0, 1\ntransition = 3, 88, 0, 0, 1\n");
+    Write("landscapetypes.ini",
+          "[landscapetype]\ntype = 88\nname = \"too far\"\n"
+          "[landscapetype]\ntype = 0\nname = \"not none\"\n"
+          "[landscapetype]\nname = \"late index\"\nmaximumvalency = 7\n"
+          "transition = 3, 0, 2, -1, 1\ntransition = 4, 0, 2, 1, 1\ntransition = 5, 6, 0, 0, 1\n"
+          "transition = 6, 0, 0, 0, 1\ntransition = 13, 2, 1, 5, 720\ntransition = 8, 0, 0, 0, 1\n"
+          "unknownkey = 4\ntype = 1\nallowedonland = 5\nplayeridallowed = 0\n"
+          "[landscapetype]\ntype = 2\ntransition = 32, 0, 0, 0, 1\ntransition = 3, 88, 0, 0, 1\n");
     CStaticLandscapeTypeDataManager manager;
     EXPECT_STREQ(g_pLandscapeTypes[0].name, "none");
     EXPECT_EQ(g_pLandscapeTypes[0].debugColor.red, 100);

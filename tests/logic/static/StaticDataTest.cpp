@@ -1,11 +1,11 @@
 // The static type data of the demo tree: it loads without a single report, is coherent across
 // its files, and damaged copies of it give exactly the reports they should.
+#include "logic/static/StaticData.h"
 #include "CurrentFolder.h"
 #include "TestSupport.h"
 #include "base/files/IniFile.h"
-#include "logic/missions/CampaignData.h"
 #include "logic/Game.h"
-#include "logic/static/StaticData.h"
+#include "logic/missions/CampaignData.h"
 #include "logic/static/StaticDataSet.h"
 
 #include <algorithm>
@@ -93,7 +93,8 @@ TEST(StaticDataDemoTest, TablesAreCoherent)
     EXPECT_EQ(g_pLandscapeTypes[5].actionSet & (1u << kLandscapeActionTimed), 1u << kLandscapeActionTimed);
 
     for (int p = 1; p < kTrianglePatternTypeCount; ++p)
-        EXPECT_NE(g_pTrianglePatternTypes[p].island, g_pTrianglePatternTypes[p].isWater || g_pTrianglePatternTypes[p].isBorder);
+        EXPECT_NE(g_pTrianglePatternTypes[p].island,
+                  g_pTrianglePatternTypes[p].isWater || g_pTrianglePatternTypes[p].isBorder);
     EXPECT_TRUE(g_pTrianglePatternTypes[0].isBorder);
 
     for (int g = 1; g < kGoodTypeCount; ++g)
@@ -163,7 +164,8 @@ TEST(StaticDataDemoTest, TablesAreCoherent)
             for (int a = 0; a < kAtomicActionCount; ++a)
                 EXPECT_LT(r.atomicAnimation[j][a], g_AtomicAnimationCount);
     }
-    EXPECT_EQ(g_pTribeTypes[1].atomicAnimation[7][41], CStaticAtomicAnimationDataManager::FindByName("human build road"));
+    EXPECT_EQ(g_pTribeTypes[1].atomicAnimation[7][41],
+              CStaticAtomicAnimationDataManager::FindByName("human build road"));
     EXPECT_EQ(g_pTribeTypes[3].trainForJob[32], 400); // through a #define
     EXPECT_EQ(g_pTribeTypes[1].needForHouse[41].first, 500);
     EXPECT_EQ(g_pTribeTypes[1].jobs[11].defaultGood, 8);
@@ -195,7 +197,8 @@ TEST(StaticDataDemoTest, DamagedCopiesGiveExactlyTheirReports)
     const std::string logic = dir.Native("data/logic/");
     EditFile(logic + "JobTypes.ini", "type = 7\n", "type = 70\n");
     EditFile(logic + "JobTypes.ini", "type = 40\n", "// type = 40\n");
-    EditFile(logic + "GoodTypes.ini", "type = 12\nname = \"honey\"\nlandscapetype = 56\n", "type = 12\nname = \"honey\"\n");
+    EditFile(logic + "GoodTypes.ini", "type = 12\nname = \"honey\"\nlandscapetype = 56\n",
+             "type = 12\nname = \"honey\"\n");
     EditFile(logic + "AnimalTypes.ini", "tribetype = 9\n", "tribetype = 9\nmovespeed = 0\n");
     EditFile(logic + "VehicleTypes.ini", "stockslots = 40\n", "stockslots = 300\n");
     EditFile(logic + "GoodTypes.ini", "weaponType = 7\n", "weaponType = 22\n");

@@ -77,9 +77,9 @@ TEST(TextTables, MissingTextsGiveTheFallbackText)
     EXPECT_STREQ(GetDiplomacyName(2), "<5:201:NOT DEFINED!>");
 }
 
+#include "base/core/StringArray.h"
 #include "base/files/IniFile.h"
 #include "base/files/NativePath.h"
-#include "base/core/StringArray.h"
 #include "logic/Game.h"
 
 #include <filesystem>
@@ -132,7 +132,8 @@ TEST(TextTables, StringIdsFollowTheRunningIdAndTheMultiplier)
     EXPECT_EQ(At(table, 12), "twelve");
     EXPECT_EQ(At(table, 13), "<none>");
 
-    auto scaled = LoadText(dir, "[control]\nstringidmultiplier 1000\n[text]\nstringn 3 \"three thousand\"\nstring \"next\"\n");
+    auto scaled =
+        LoadText(dir, "[control]\nstringidmultiplier 1000\n[text]\nstringn 3 \"three thousand\"\nstring \"next\"\n");
     EXPECT_EQ(At(scaled, 3000), "three thousand");
     EXPECT_EQ(At(scaled, 3001), "next");
 
@@ -143,8 +144,9 @@ TEST(TextTables, StringIdsFollowTheRunningIdAndTheMultiplier)
 TEST(TextTables, NegativeAndOverflowingIdsAreRefused)
 {
     TestSupport::CTempDir dir;
-    auto table = LoadText(dir, "[control]\nstringidmultiplier 100000\n[text]\nstring \"zero\"\nstringn -1 \"negative\"\n"
-                               "string \"one\"\nstringn 50000 \"overflow\"\nstring \"two\"\nstringn 9 \"nine hundred thousand\"\n");
+    auto table = LoadText(
+        dir, "[control]\nstringidmultiplier 100000\n[text]\nstring \"zero\"\nstringn -1 \"negative\"\n"
+             "string \"one\"\nstringn 50000 \"overflow\"\nstring \"two\"\nstringn 9 \"nine hundred thousand\"\n");
     ASSERT_TRUE(table);
     EXPECT_EQ(At(table, 0), "zero");
     EXPECT_EQ(At(table, 1), "one");
@@ -199,9 +201,11 @@ TEST(TextTables, CompiledTwinsAndTheDemoTree)
         CTextStringTables texts;
         CLogicTextTables names;
         EXPECT_STREQ(GetTextString(0, 0), "Neue Karte");
-        EXPECT_STREQ(GetTextString(0, 1), "Karte \xF6" "ffnen"); // Windows-1252
+        EXPECT_STREQ(GetTextString(0, 1), "Karte \xF6"
+                                          "ffnen"); // Windows-1252
         EXPECT_STREQ(GetTextString(1, 0), "Map");
-        EXPECT_STREQ(names.GetTable(1)->GetString(3), "St\xE4" "mme");
+        EXPECT_STREQ(names.GetTable(1)->GetString(3), "St\xE4"
+                                                      "mme");
         EXPECT_STREQ(names.GetTable(3)->GetString(4), "woodcutter");
     }
 }

@@ -1,9 +1,9 @@
+#include "logic/store/ChunkStream.h"
 #include "base/core/Bytes.h"
-#include "base/files/File.h"
-#include "base/files/PackedBlock.h"
 #include "base/core/Storable.h"
 #include "base/core/Util.h"
-#include "logic/store/ChunkStream.h"
+#include "base/files/File.h"
+#include "base/files/PackedBlock.h"
 
 #include "TestSupport.h"
 
@@ -59,17 +59,19 @@ uint32_t U32At(const std::string& bytes, size_t offset) { return GB_GetU32(bytes
 TEST(ChunkStream, HeadersNestingLengthsAndChecksums)
 {
     TestSupport::CTempDir dir;
-    std::string bytes = WriteFile("nested.dat", [](CChunkStream& s) {
-        s.WriteFileHeader(GB_Tag("logi"), 0, 7);
-        ASSERT_NE(s.BeginChunk(GB_Tag("xsgi"), 2), nullptr);
-        s.BeginChunk(GB_Tag("ICis"), 1);
-        s.WriteString("ab");
-        s.EndChunk();
-        s.BeginChunk(GB_Tag("ICxx"), 1);
-        s.EndChunk();
-        s.EndChunk();
-        s.WriteEndMarker();
-    });
+    std::string bytes = WriteFile("nested.dat",
+                                  [](CChunkStream& s)
+                                  {
+                                      s.WriteFileHeader(GB_Tag("logi"), 0, 7);
+                                      ASSERT_NE(s.BeginChunk(GB_Tag("xsgi"), 2), nullptr);
+                                      s.BeginChunk(GB_Tag("ICis"), 1);
+                                      s.WriteString("ab");
+                                      s.EndChunk();
+                                      s.BeginChunk(GB_Tag("ICxx"), 1);
+                                      s.EndChunk();
+                                      s.EndChunk();
+                                      s.WriteEndMarker();
+                                  });
     ASSERT_EQ(bytes.size(), 32u + 32 + 32 + 4 + 32 + 32);
     // The bare header: magic, tag, version, the value in the length field, level and checksum 0.
     EXPECT_EQ(bytes.substr(0, 8), std::string("xiohigol"));
@@ -87,7 +89,9 @@ TEST(ChunkStream, HeadersNestingLengthsAndChecksums)
     size_t inner = outer + 32;
     EXPECT_EQ(U32At(bytes, inner + 12), 4u);
     EXPECT_EQ(U32At(bytes, inner + 16), 1u);
-    EXPECT_EQ(bytes.substr(inner + 32, 4), std::string("\x02" "ab\0", 4));
+    EXPECT_EQ(bytes.substr(inner + 32, 4), std::string("\x02"
+                                                       "ab\0",
+                                                       4));
     size_t empty = inner + 36;
     EXPECT_EQ(U32At(bytes, empty + 12), 0u);
     EXPECT_EQ(U32At(bytes, empty + 16), 1u);
@@ -133,19 +137,21 @@ TEST(ChunkStream, NothingReachesTheFileBeforeTheOutermostChunkCloses)
 TEST(ChunkStream, SixthLevelIsRefusedAndItsEndClosesNothing)
 {
     TestSupport::CTempDir dir;
-    std::string bytes = WriteFile("deep.dat", [](CChunkStream& s) {
-        for (int i = 0; i < kChunkMaxDepth; ++i)
-            ASSERT_NE(s.BeginChunk(GB_Tag("levl"), i), nullptr);
-        EXPECT_EQ(s.BeginChunk(GB_Tag("six!"), 5), nullptr);
-        s.WriteInt(66); // lands in the fifth chunk
-        s.EndChunk();   // ends the refused one: closes nothing
-        EXPECT_EQ(s.GetOpenDepth(), kChunkMaxDepth);
-        s.WriteInt(55);
-        for (int i = 0; i < kChunkMaxDepth; ++i)
-            s.EndChunk();
-        EXPECT_EQ(s.GetOpenDepth(), 0);
-        s.EndChunk(); // nothing open: nothing happens
-    });
+    std::string bytes = WriteFile("deep.dat",
+                                  [](CChunkStream& s)
+                                  {
+                                      for (int i = 0; i < kChunkMaxDepth; ++i)
+                                          ASSERT_NE(s.BeginChunk(GB_Tag("levl"), i), nullptr);
+                                      EXPECT_EQ(s.BeginChunk(GB_Tag("six!"), 5), nullptr);
+                                      s.WriteInt(66); // lands in the fifth chunk
+                                      s.EndChunk();   // ends the refused one: closes nothing
+                                      EXPECT_EQ(s.GetOpenDepth(), kChunkMaxDepth);
+                                      s.WriteInt(55);
+                                      for (int i = 0; i < kChunkMaxDepth; ++i)
+                                          s.EndChunk();
+                                      EXPECT_EQ(s.GetOpenDepth(), 0);
+                                      s.EndChunk(); // nothing open: nothing happens
+                                  });
     ASSERT_EQ(bytes.size(), 5u * 32 + 8);
     for (int level = 0; level < kChunkMaxDepth; ++level)
     {
@@ -160,16 +166,18 @@ TEST(ChunkStream, StringsAtTheLengthLimits)
 {
     TestSupport::CTempDir dir;
     std::string s198(198, 'a'), s199(199, 'b'), s300(300, 'c');
-    std::string bytes = WriteFile("strings.dat", [&](CChunkStream& s) {
-        s.BeginChunk(GB_Tag("strs"), 1);
-        s.WriteString(s198.c_str());
-        s.WriteString(s199.c_str());
-        s.WriteString(s300.c_str());
-        s.WriteString("");
-        s.WriteString(nullptr);
-        s.WriteInt(0x12345678);
-        s.EndChunk();
-    });
+    std::string bytes = WriteFile("strings.dat",
+                                  [&](CChunkStream& s)
+                                  {
+                                      s.BeginChunk(GB_Tag("strs"), 1);
+                                      s.WriteString(s198.c_str());
+                                      s.WriteString(s199.c_str());
+                                      s.WriteString(s300.c_str());
+                                      s.WriteString("");
+                                      s.WriteString(nullptr);
+                                      s.WriteInt(0x12345678);
+                                      s.EndChunk();
+                                  });
     // The 300-character text is cut at 255, not wrapped around the length byte.
     EXPECT_EQ(U32At(bytes, 12), uint32_t(200 + 201 + 257 + 2 + 2 + 4));
     EXPECT_EQ(uint8_t(bytes[32 + 200 + 201]), 255);
@@ -193,17 +201,19 @@ TEST(ChunkStream, BlocksRawAndPacked)
     for (size_t i = 0; i < mixed.size(); ++i)
         mixed[i] = uint8_t(i * 7 / 3);
     TestSupport::CReportCapture reports;
-    std::string bytes = WriteFile("blocks.dat", [&](CChunkStream& s) {
-        s.BeginChunk(GB_Tag("blks"), 1);
-        EXPECT_TRUE(s.WriteBlock(equal.data(), int(equal.size()), TChunkPack::Rle8));
-        EXPECT_TRUE(s.WriteBlock(mixed.data(), int(mixed.size()), TChunkPack::None));
-        EXPECT_TRUE(s.WriteBlock(mixed.data(), int(mixed.size()) - 1, TChunkPack::Rle16));
-        // An odd length cannot be packed in 16-bit units; one warning, written raw.
-        EXPECT_FALSE(s.WriteBlock(mixed.data(), int(mixed.size()), TChunkPack::Rle16));
-        EXPECT_FALSE(s.WriteBlock(mixed.data(), 10, TChunkPack(GB_Tag("zzzz"))));
-        EXPECT_TRUE(s.WriteBlock(nullptr, 0, TChunkPack::Rle8));
-        s.EndChunk();
-    });
+    std::string bytes = WriteFile("blocks.dat",
+                                  [&](CChunkStream& s)
+                                  {
+                                      s.BeginChunk(GB_Tag("blks"), 1);
+                                      EXPECT_TRUE(s.WriteBlock(equal.data(), int(equal.size()), TChunkPack::Rle8));
+                                      EXPECT_TRUE(s.WriteBlock(mixed.data(), int(mixed.size()), TChunkPack::None));
+                                      EXPECT_TRUE(s.WriteBlock(mixed.data(), int(mixed.size()) - 1, TChunkPack::Rle16));
+                                      // An odd length cannot be packed in 16-bit units; one warning, written raw.
+                                      EXPECT_FALSE(s.WriteBlock(mixed.data(), int(mixed.size()), TChunkPack::Rle16));
+                                      EXPECT_FALSE(s.WriteBlock(mixed.data(), 10, TChunkPack(GB_Tag("zzzz"))));
+                                      EXPECT_TRUE(s.WriteBlock(nullptr, 0, TChunkPack::Rle8));
+                                      s.EndChunk();
+                                  });
     EXPECT_EQ(reports.Warnings().size(), 2u);
     EXPECT_EQ(bytes[32], 1); // packed
     EXPECT_LT(U32At(bytes, 33), 2000u);
@@ -234,13 +244,15 @@ TEST(ChunkStream, BlocksThatDoNotFitLeaveTheDestinationAndTheStreamAligned)
 {
     TestSupport::CTempDir dir;
     std::vector<uint8_t> data(1000, 3);
-    WriteFile("fit.dat", [&](CChunkStream& s) {
-        s.BeginChunk(GB_Tag("blks"), 1);
-        s.WriteBlock(data.data(), 1000, TChunkPack::None);
-        s.WriteBlock(data.data(), 1000, TChunkPack::Rle8);
-        s.WriteInt(77);
-        s.EndChunk();
-    });
+    WriteFile("fit.dat",
+              [&](CChunkStream& s)
+              {
+                  s.BeginChunk(GB_Tag("blks"), 1);
+                  s.WriteBlock(data.data(), 1000, TChunkPack::None);
+                  s.WriteBlock(data.data(), 1000, TChunkPack::Rle8);
+                  s.WriteInt(77);
+                  s.EndChunk();
+              });
     SReader r("fit.dat");
     ASSERT_TRUE(r.stream.ReadNextChunk());
     std::vector<uint8_t> small(999, 8);
@@ -254,19 +266,21 @@ TEST(ChunkStream, BlocksThatDoNotFitLeaveTheDestinationAndTheStreamAligned)
 TEST(ChunkStream, UnknownChunksAreSkipped)
 {
     TestSupport::CTempDir dir;
-    WriteFile("seq.dat", [](CChunkStream& s) {
-        const uint32_t tags[] = {GB_Tag("knwa"), GB_Tag("what"), GB_Tag("knwb")};
-        for (uint32_t tag : tags)
-        {
-            s.BeginChunk(tag, 1);
-            s.WriteInt(int(tag & 0xFF));
-            s.BeginChunk(GB_Tag("nest"), 1);
-            s.WriteFill(0xEE, 50);
-            s.EndChunk();
-            s.EndChunk();
-        }
-        s.WriteEndMarker();
-    });
+    WriteFile("seq.dat",
+              [](CChunkStream& s)
+              {
+                  const uint32_t tags[] = {GB_Tag("knwa"), GB_Tag("what"), GB_Tag("knwb")};
+                  for (uint32_t tag : tags)
+                  {
+                      s.BeginChunk(tag, 1);
+                      s.WriteInt(int(tag & 0xFF));
+                      s.BeginChunk(GB_Tag("nest"), 1);
+                      s.WriteFill(0xEE, 50);
+                      s.EndChunk();
+                      s.EndChunk();
+                  }
+                  s.WriteEndMarker();
+              });
     SReader r("seq.dat");
     std::vector<int> known;
     while (r.stream.ReadNextChunk())
@@ -289,13 +303,15 @@ TEST(ChunkStream, UnknownChunksAreSkipped)
 TEST(ChunkStream, DamagedInputIsRefusedWithoutEndingTheProgram)
 {
     TestSupport::CTempDir dir;
-    std::string good = WriteFile("good.dat", [](CChunkStream& s) {
-        s.BeginChunk(GB_Tag("data"), 1);
-        s.WriteInt(1);
-        s.WriteBlock("abcdefgh", 8, TChunkPack::None);
-        s.EndChunk();
-        s.WriteEndMarker();
-    });
+    std::string good = WriteFile("good.dat",
+                                 [](CChunkStream& s)
+                                 {
+                                     s.BeginChunk(GB_Tag("data"), 1);
+                                     s.WriteInt(1);
+                                     s.WriteBlock("abcdefgh", 8, TChunkPack::None);
+                                     s.EndChunk();
+                                     s.WriteEndMarker();
+                                 });
     struct SCase
     {
         const char* name;
@@ -334,12 +350,14 @@ TEST(ChunkStream, RawStateChunks)
     uint8_t state[40];
     for (int i = 0; i < 40; ++i)
         state[i] = uint8_t(i + 1);
-    WriteFile("raw.dat", [&](CChunkStream& s) {
-        SaveRawChunk(s, GB_Tag("stat"), 1, state, 40);
-        SaveRawChunk(s, GB_Tag("stat"), 2, state, 40);
-        SaveRawChunk(s, GB_Tag("stat"), 1, state, 39);
-        s.WriteEndMarker();
-    });
+    WriteFile("raw.dat",
+              [&](CChunkStream& s)
+              {
+                  SaveRawChunk(s, GB_Tag("stat"), 1, state, 40);
+                  SaveRawChunk(s, GB_Tag("stat"), 2, state, 40);
+                  SaveRawChunk(s, GB_Tag("stat"), 1, state, 39);
+                  s.WriteEndMarker();
+              });
     SReader r("raw.dat");
     uint8_t back[40] = {};
     ASSERT_TRUE(r.stream.ReadNextChunk());
@@ -361,13 +379,15 @@ TEST(ChunkStream, LargeChunksGrowTheBuffer)
     std::vector<uint8_t> big(3 * 1000 * 1000);
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = uint8_t(i ^ (i >> 9));
-    std::string bytes = WriteFile("big.dat", [&](CChunkStream& s) {
-        s.BeginChunk(GB_Tag("bigg"), 1);
-        for (size_t i = 0; i < big.size(); i += 4)
-            s.WriteInt(int32_t(GB_GetU32(&big[i])));
-        s.EndChunk();
-        EXPECT_TRUE(s.IsWriteOk());
-    });
+    std::string bytes = WriteFile("big.dat",
+                                  [&](CChunkStream& s)
+                                  {
+                                      s.BeginChunk(GB_Tag("bigg"), 1);
+                                      for (size_t i = 0; i < big.size(); i += 4)
+                                          s.WriteInt(int32_t(GB_GetU32(&big[i])));
+                                      s.EndChunk();
+                                      EXPECT_TRUE(s.IsWriteOk());
+                                  });
     ASSERT_EQ(bytes.size(), 32 + big.size());
     EXPECT_EQ(std::memcmp(bytes.data() + 32, big.data(), big.size()), 0);
     EXPECT_EQ(U32At(bytes, 20), GB_ComputeBlockChecksum(big.data(), big.size()));

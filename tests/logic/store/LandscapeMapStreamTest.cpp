@@ -1,9 +1,9 @@
+#include "logic/store/LandscapeMapStream.h"
 #include "base/core/Storable.h"
+#include "logic/map/FishSwarmManager.h"
+#include "logic/map/LandscapeTimers.h"
 #include "logic/store/ChunkStream.h"
 #include "logic/store/DisplayGridChunks.h"
-#include "logic/map/FishSwarmManager.h"
-#include "logic/store/LandscapeMapStream.h"
-#include "logic/map/LandscapeTimers.h"
 #include "logic/walls/RoadPlanManager.h"
 #include "logic/walls/WallPlanManager.h"
 
@@ -70,11 +70,12 @@ class LandscapeMapStreamTest : public MapDataFixture
 TEST_F(LandscapeMapStreamTest, MapFormHoldsTheLayersInOrderAndNothingOfTheWholeGame)
 {
     FillMap(1, true);
-    std::string bytes = WriteStream("map.bin", [](CChunkStream& s) { EXPECT_TRUE(CLandscapeMapStream::WriteMapOnly(s)); });
+    std::string bytes =
+        WriteStream("map.bin", [](CChunkStream& s) { EXPECT_TRUE(CLandscapeMapStream::WriteMapOnly(s)); });
     std::vector<SChunk> chunks = ListChunks(bytes);
-    std::vector<std::string> want = {"lgmm", "lsiz", "lmhe", "lmpa", "lmpb", "lmlt", "lmlv", "lmlp", "lmco",
-                                     "lmtw", "lmms", "lmpr", "lmwb", "lmbb", "lmro", "lmsb", "lmao", "lmhf",
-                                     "laco", "lasw", "lafm", "xend"};
+    std::vector<std::string> want = {"lgmm", "lsiz", "lmhe", "lmpa", "lmpb", "lmlt", "lmlv", "lmlp",
+                                     "lmco", "lmtw", "lmms", "lmpr", "lmwb", "lmbb", "lmro", "lmsb",
+                                     "lmao", "lmhf", "laco", "lasw", "lafm", "xend"};
     EXPECT_EQ(TagNames(chunks), want);
     EXPECT_EQ(ListChunks(bytes).back().length, 0u);
     EXPECT_EQ(chunks[0].version, 0u);
@@ -110,19 +111,21 @@ TEST_F(LandscapeMapStreamTest, WholeGameFormReadsBackEveryFieldAndWritesTheSameB
     std::vector<uint8_t> regions(reinterpret_cast<uint8_t*>(g_LogicMapData.regions),
                                  reinterpret_cast<uint8_t*>(g_LogicMapData.regions) + sizeof(g_LogicMapData.regions));
     std::string first = WriteStream("game.bin", [](CChunkStream& s) { CLandscapeMapStream::WriteWholeGame(s); });
-    std::vector<std::string> want = {"xgma", "lsiz", "lmhe", "lmpa", "lmpb", "lmlt", "lmlv", "lmlp", "lmco",
-                                     "lmtw", "lmms", "lmpr", "lmwb", "lmbb", "lmro", "lmsb", "lmao", "lmhf",
-                                     "laco", "smho", "smgu", "smex", "smfm", "sasw", "saam", "satm", "sagr",
-                                     "sfim", "srod", "srow", "xend"};
+    std::vector<std::string> want = {"xgma", "lsiz", "lmhe", "lmpa", "lmpb", "lmlt", "lmlv", "lmlp",
+                                     "lmco", "lmtw", "lmms", "lmpr", "lmwb", "lmbb", "lmro", "lmsb",
+                                     "lmao", "lmhf", "laco", "smho", "smgu", "smex", "smfm", "sasw",
+                                     "saam", "satm", "sagr", "sfim", "srod", "srow", "xend"};
     EXPECT_EQ(TagNames(ListChunks(first)), want);
     EXPECT_EQ(ListChunks(first)[0].version, 1u);
 
     m_game.CreateGame(5, 5, false, nullptr);
-    EXPECT_TRUE(ReadStream("game.bin", [](CChunkStream& s) {
-        EXPECT_TRUE(s.ReadNextChunk());
-        EXPECT_EQ(s.GetTag(), GB_Tag("xgma"));
-        return CLandscapeMapStream::LoadWholeGame(s) && !s.IsDamaged();
-    }));
+    EXPECT_TRUE(ReadStream("game.bin",
+                           [](CChunkStream& s)
+                           {
+                               EXPECT_TRUE(s.ReadNextChunk());
+                               EXPECT_EQ(s.GetTag(), GB_Tag("xgma"));
+                               return CLandscapeMapStream::LoadWholeGame(s) && !s.IsDamaged();
+                           }));
     ASSERT_EQ(g_LogicMapData.cellWidth, kWidth);
     ASSERT_EQ(g_LogicMapData.cellHeight, kHeight);
     EXPECT_EQ(NodeBytes(), nodes);
@@ -179,13 +182,15 @@ TEST_F(LandscapeMapStreamTest, MapFormLeavesTheWholeGameFieldsAndUntypedLandscap
 TEST_F(LandscapeMapStreamTest, ValenciesAndOwnersApplyOnlyToNodesAlreadyLandscapes)
 {
     int nodes = g_LogicMapData.nodeCount;
-    WriteStream("map.bin", [nodes](CChunkStream& s) {
-        s.WriteFileHeader(GB_Tag("lgmm"), 0, 0);
-        WriteByteLayer(s, "lmlv", nodes, 7);
-        WriteByteLayer(s, "lmlp", nodes, 4);
-        WriteByteLayer(s, "lmlt", nodes, 3);
-        s.WriteEndMarker();
-    });
+    WriteStream("map.bin",
+                [nodes](CChunkStream& s)
+                {
+                    s.WriteFileHeader(GB_Tag("lgmm"), 0, 0);
+                    WriteByteLayer(s, "lmlv", nodes, 7);
+                    WriteByteLayer(s, "lmlp", nodes, 4);
+                    WriteByteLayer(s, "lmlt", nodes, 3);
+                    s.WriteEndMarker();
+                });
     EXPECT_TRUE(ReadStream("map.bin", [](CChunkStream& s) { return CLandscapeMapStream::ReadMapOnly(s); }));
     const SLogicMapNode& n = CLogicMap::GetNode(CMapPos(10, 10));
     EXPECT_EQ(n.kind, NK_Landscape);
@@ -205,21 +210,24 @@ TEST_F(LandscapeMapStreamTest, DamagedLayerSequencesAreRefused)
     const SCase cases[] = {
         {"layer of another size", [nodes](CChunkStream& s) { WriteByteLayer(s, "lmco", nodes - 1, 1); }},
         {"size of another map",
-         [](CChunkStream& s) {
+         [](CChunkStream& s)
+         {
              s.BeginChunk(GB_Tag("lsiz"), 1);
              s.WriteInt(kWidth + 1);
              s.WriteInt(kHeight);
              s.EndChunk();
          }},
         {"size out of range",
-         [](CChunkStream& s) {
+         [](CChunkStream& s)
+         {
              s.BeginChunk(GB_Tag("lsiz"), 1);
              s.WriteInt(-5);
              s.WriteInt(1 << 30);
              s.EndChunk();
          }},
         {"region count beyond the table",
-         [](CChunkStream& s) {
+         [](CChunkStream& s)
+         {
              std::vector<uint8_t> table(4004, 0);
              GB_PutI32(table.data(), 251);
              s.BeginChunk(GB_Tag("laco"), 1);
@@ -227,14 +235,16 @@ TEST_F(LandscapeMapStreamTest, DamagedLayerSequencesAreRefused)
              s.EndChunk();
          }},
         {"block that is not a block",
-         [](CChunkStream& s) {
+         [](CChunkStream& s)
+         {
              s.BeginChunk(GB_Tag("lmhe"), 1);
              s.WriteByte(7);
              s.WriteInt(0);
              s.EndChunk();
          }},
         {"fish count beyond the table",
-         [](CChunkStream& s) {
+         [](CChunkStream& s)
+         {
              std::vector<uint8_t> table(6004, 0);
              GB_PutI32(table.data() + 6000, 501);
              SaveRawChunk(s, GB_Tag("lafm"), 2, table.data(), 6004);
@@ -242,12 +252,15 @@ TEST_F(LandscapeMapStreamTest, DamagedLayerSequencesAreRefused)
     };
     for (const SCase& c : cases)
     {
-        WriteStream("bad.bin", [&c](CChunkStream& s) {
-            s.WriteFileHeader(GB_Tag("lgmm"), 0, 0);
-            c.write(s);
-            s.WriteEndMarker();
-        });
-        EXPECT_FALSE(ReadStream("bad.bin", [](CChunkStream& s) { return CLandscapeMapStream::ReadMapOnly(s); })) << c.name;
+        WriteStream("bad.bin",
+                    [&c](CChunkStream& s)
+                    {
+                        s.WriteFileHeader(GB_Tag("lgmm"), 0, 0);
+                        c.write(s);
+                        s.WriteEndMarker();
+                    });
+        EXPECT_FALSE(ReadStream("bad.bin", [](CChunkStream& s) { return CLandscapeMapStream::ReadMapOnly(s); }))
+            << c.name;
     }
     // No end marker: the file ends inside the sequence.
     std::string good = WriteStream("map.bin", [](CChunkStream& s) { CLandscapeMapStream::WriteMapOnly(s); });
@@ -278,21 +291,23 @@ TEST_F(LandscapeMapStreamTest, TimerPoolsWriteAnEmptyPoolAndKeepWhatTheyLoaded)
         EXPECT_EQ(GB_GetI32(fresh.data() + 68 + 4 * i), want[i]);
 
     // A pool with entries 3 and 7 in use comes back byte for byte.
-    std::string stored = WriteStream("t2.bin", [](CChunkStream& s) {
-        s.BeginChunk(GB_Tag("satm"), 1);
-        s.WriteInt(100);
-        s.BeginChunk(GB_Tag("xaha"), 1);
-        for (int32_t v : {100, 20, 0, 2, 3, 7})
-            s.WriteInt(v);
-        for (int32_t index : {3, 7})
-        {
-            s.WriteInt(index);
-            SLandscapeTimer t{1, {}, 30, 120, 5, CMapPos(index, 2)};
-            s.WriteBytes(&t, sizeof(t));
-        }
-        s.EndChunk();
-        s.EndChunk();
-    });
+    std::string stored = WriteStream("t2.bin",
+                                     [](CChunkStream& s)
+                                     {
+                                         s.BeginChunk(GB_Tag("satm"), 1);
+                                         s.WriteInt(100);
+                                         s.BeginChunk(GB_Tag("xaha"), 1);
+                                         for (int32_t v : {100, 20, 0, 2, 3, 7})
+                                             s.WriteInt(v);
+                                         for (int32_t index : {3, 7})
+                                         {
+                                             s.WriteInt(index);
+                                             SLandscapeTimer t{1, {}, 30, 120, 5, CMapPos(index, 2)};
+                                             s.WriteBytes(&t, sizeof(t));
+                                         }
+                                         s.EndChunk();
+                                         s.EndChunk();
+                                     });
     ReadStream("t2.bin", [timers](CChunkStream& s) { return s.ReadNextChunk() && (timers->Load(s), true); });
     EXPECT_TRUE(WriteStream("t3.bin", [timers](CChunkStream& s) { timers->Save(s); }) == stored);
 
@@ -306,12 +321,14 @@ TEST_F(LandscapeMapStreamTest, TimerPoolsWriteAnEmptyPoolAndKeepWhatTheyLoaded)
             GB_PutU32(&bytes[8], 2);
         TestSupport::WriteNativeFile(m_dir.Native("t4.bin"), bytes);
         bool damaged = false;
-        ReadStream("t4.bin", [timers, &damaged](CChunkStream& s) {
-            s.ReadNextChunk();
-            timers->Load(s);
-            damaged = s.IsDamaged();
-            return true;
-        });
+        ReadStream("t4.bin",
+                   [timers, &damaged](CChunkStream& s)
+                   {
+                       s.ReadNextChunk();
+                       timers->Load(s);
+                       damaged = s.IsDamaged();
+                       return true;
+                   });
         EXPECT_EQ(damaged, broken == 1);
         EXPECT_TRUE(WriteStream("t5.bin", [timers](CChunkStream& s) { timers->Save(s); }) == fresh);
     }
@@ -350,21 +367,25 @@ TEST_F(LandscapeMapStreamTest, PlanListsBelongToPresentPlayersAndMarkTheirNodes)
     EXPECT_TRUE(WriteStream("r3.bin", [roads](CChunkStream& s) { roads->Save(s); }).substr(32) == planned.substr(32));
 
     // The older form leaves every player without a list; a count beyond the list is damage.
-    std::string old = WriteStream("r4.bin", [](CChunkStream& s) {
-        s.BeginChunk(GB_Tag("srod"), 1);
-        s.WriteInt(20);
-        s.EndChunk();
-    });
+    std::string old = WriteStream("r4.bin",
+                                  [](CChunkStream& s)
+                                  {
+                                      s.BeginChunk(GB_Tag("srod"), 1);
+                                      s.WriteInt(20);
+                                      s.EndChunk();
+                                  });
     ReadStream("r4.bin", [roads](CChunkStream& s) { return s.ReadNextChunk() && (roads->Load(s), true); });
     for (int p = 0; p < 20; ++p)
         EXPECT_EQ(roads->GetPlayerList(p), nullptr);
     GB_PutI32(&planned[list3], 201);
     TestSupport::WriteNativeFile(m_dir.Native("r5.bin"), planned);
-    EXPECT_FALSE(ReadStream("r5.bin", [roads](CChunkStream& s) {
-        s.ReadNextChunk();
-        roads->Load(s);
-        return !s.IsDamaged();
-    }));
+    EXPECT_FALSE(ReadStream("r5.bin",
+                            [roads](CChunkStream& s)
+                            {
+                                s.ReadNextChunk();
+                                roads->Load(s);
+                                return !s.IsDamaged();
+                            }));
 
     CWallPlanManager* walls = CWallPlanManager::GetInstance();
     std::string wallBytes = WriteStream("w.bin", [walls](CChunkStream& s) { walls->Save(s); });
@@ -373,18 +394,20 @@ TEST_F(LandscapeMapStreamTest, PlanListsBelongToPresentPlayersAndMarkTheirNodes)
 
 TEST_F(LandscapeMapStreamTest, FishSwarmsOfTheOlderMapFormAreTheFirstHundred)
 {
-    std::string bytes = WriteStream("f.bin", [](CChunkStream& s) {
-        std::vector<uint8_t> old(1204, 0);
-        for (int i = 0; i < 100; ++i)
-        {
-            GB_PutI16(&old[size_t(12 * i)], int16_t(5 + i % 30));
-            GB_PutI16(&old[size_t(12 * i + 2)], int16_t(5 + i / 30));
-            GB_PutI32(&old[size_t(12 * i + 4)], 30);
-            GB_PutI32(&old[size_t(12 * i + 8)], 1);
-        }
-        GB_PutI32(&old[1200], 100);
-        SaveRawChunk(s, GB_Tag("lafm"), 1, old.data(), 1204);
-    });
+    std::string bytes = WriteStream("f.bin",
+                                    [](CChunkStream& s)
+                                    {
+                                        std::vector<uint8_t> old(1204, 0);
+                                        for (int i = 0; i < 100; ++i)
+                                        {
+                                            GB_PutI16(&old[size_t(12 * i)], int16_t(5 + i % 30));
+                                            GB_PutI16(&old[size_t(12 * i + 2)], int16_t(5 + i / 30));
+                                            GB_PutI32(&old[size_t(12 * i + 4)], 30);
+                                            GB_PutI32(&old[size_t(12 * i + 8)], 1);
+                                        }
+                                        GB_PutI32(&old[1200], 100);
+                                        SaveRawChunk(s, GB_Tag("lafm"), 1, old.data(), 1204);
+                                    });
     // The swarms stand on deep water of region 1, so the check after the map form keeps them.
     g_LogicMapData.regionCount = 2;
     g_LogicMapData.regions[1].kind = 2;
@@ -411,8 +434,8 @@ TEST_F(LandscapeMapStreamTest, DisplayGridGroupOfAFreshMapAndItsLandscapes)
     SetNodeLandscapeGfx(CMapPos(4, 4), 17);
     std::string bytes = WriteStream("e.bin", [grid](CChunkStream& s) { grid->SaveChunks(s); });
     std::vector<SChunk> chunks = ListChunks(bytes);
-    std::vector<std::string> want = {"emmm", "embr", "emvc", "emm1", "emmi", "eapd", "empa", "empb", "eatd",
-                                     "emt1", "emt2", "emt3", "emt4", "eald", "emla", "xend"};
+    std::vector<std::string> want = {"emmm", "embr", "emvc", "emm1", "emmi", "eapd", "empa", "empb",
+                                     "eatd", "emt1", "emt2", "emt3", "emt4", "eald", "emla", "xend"};
     EXPECT_EQ(TagNames(chunks), want);
     EXPECT_EQ(LayerBytes(bytes, *FindChunk(chunks, "emt3")), std::vector<uint8_t>(size_t(kWidth * kHeight), 255));
     EXPECT_EQ(LayerBytes(bytes, *FindChunk(chunks, "embr")), std::vector<uint8_t>(size_t(kWidth * kHeight), 0));

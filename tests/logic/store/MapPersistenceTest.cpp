@@ -1,7 +1,7 @@
+#include "logic/store/MapPersistence.h"
 #include "base/files/IniFile.h"
 #include "base/files/LibArchive.h"
 #include "logic/core/LogicEvents.h"
-#include "logic/store/MapPersistence.h"
 #include "logic/services/CreatureServices.h"
 #include "logic/store/CurrentMapPack.h"
 #include "logic/store/SessionMapStore.h"
@@ -21,7 +21,8 @@ using namespace MapDataTest;
 namespace
 {
 
-const char* const kMapFiles[] = {"map.ini", "mission.inc", "staticobjects.inc", "ai.inc", "player.inc", "misc.inc", "map.dat"};
+const char* const kMapFiles[] = {"map.ini",  "mission.inc", "staticobjects.inc", "ai.inc", "player.inc",
+                                 "misc.inc", "map.dat"};
 
 std::string NodeAndCellBytes()
 {
@@ -42,8 +43,12 @@ std::string ExpectedMapIni(int w, int h, const uint8_t (&guid)[16])
            "\r\n"
            "[logiccontrol]\r\n"
            "version 1\r\n"
-           "mapsize " + std::to_string(w) + " " + std::to_string(h) + "\r\n"
-           "mapguid" + guidText + "\r\n"
+           "mapsize " +
+           std::to_string(w) + " " + std::to_string(h) +
+           "\r\n"
+           "mapguid" +
+           guidText +
+           "\r\n"
            "[logiccontrolend]\r\n"
            "\r\n"
            "#include \"$maproot$\\mission.inc\"\r\n"
@@ -124,7 +129,8 @@ TEST_F(MapPersistenceTest, MapIniReadersRunAfterTheMapDataInTheirOrder)
     ASSERT_TRUE(SaveMap("Order", false, false, 0, 0, false));
     TestSupport::WriteNativeFile(m_dir.Native("Order/ai.inc"), "[AIData]\r\nplayer 3\r\n");
     SMapIniReaders readers;
-    readers.computerPlayers = [](CIniFileReader& ini) {
+    readers.computerPlayers = [](CIniFileReader& ini)
+    {
         g_readOrder.push_back(ini.FindSection("AIData") && ini.FindKey("player") ? "ai" : "no ai");
         g_readOrder.push_back(g_LogicMapData.nodes ? "map" : "no map");
     };
@@ -261,11 +267,13 @@ TEST_F(MapPersistenceTest, DamagedOrForeignMapsFailWithAReportAndKeepTheRunningG
     std::vector<SChunk> chunks = ListChunks(dat);
     size_t lsiz = FindChunk(chunks, "lsiz")->payload;
     size_t lmhe = FindChunk(chunks, "lmhe")->payload;
-    auto replaced = [](std::string s, size_t at, uint32_t value) {
+    auto replaced = [](std::string s, size_t at, uint32_t value)
+    {
         GB_PutU32(&s[at], value);
         return s;
     };
-    auto withSize = [&ini](const std::string& size) {
+    auto withSize = [&ini](const std::string& size)
+    {
         std::string s = ini;
         size_t at = s.find("mapsize ");
         size_t end = s.find("\r\n", at);

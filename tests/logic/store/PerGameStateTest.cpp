@@ -8,9 +8,9 @@
 #include "logic/objects/ObjectLists.h"
 #include "logic/players/PlayerData.h"
 #include "logic/players/PlayerStatistics.h"
-#include "logic/store/SaveGame.h"
 #include "logic/players/TradeManager.h"
 #include "logic/players/TributeManager.h"
+#include "logic/store/SaveGame.h"
 
 #include "ChunkFiles.h"
 #include "CreatureMap.h"
@@ -33,7 +33,8 @@ protected:
     SEventLog log; // an event hub for the managers' subscriptions
 };
 
-template <class TManager> std::string SaveManager(const TManager& manager)
+template <class TManager>
+std::string SaveManager(const TManager& manager)
 {
     return SaveChunks([&](CChunkStream& s) { manager.Save(s); });
 }
@@ -71,10 +72,7 @@ void ExpectChunk(const std::string& bytes, const char (&tag)[5], uint32_t versio
     EXPECT_EQ(U32At(bytes, 12), length);
 }
 
-bool AllZero(const std::string& bytes, size_t from)
-{
-    return bytes.find_first_not_of('\0', from) == std::string::npos;
-}
+bool AllZero(const std::string& bytes, size_t from) { return bytes.find_first_not_of('\0', from) == std::string::npos; }
 
 // Fresh: the chunk an empty manager writes. Filled: saved, loaded and saved again, the same
 // bytes. Another version: skipped, the manager empty, the next chunk readable.
@@ -112,7 +110,8 @@ void ExpectBlockManager(const char (&tag)[5], uint32_t version, uint32_t size, F
     EXPECT_EQ(SaveManager(*loaded), empty);
 }
 
-template <class TBlock> void Pattern(TBlock& block)
+template <class TBlock>
+void Pattern(TBlock& block)
 {
     auto* bytes = reinterpret_cast<uint8_t*>(&block);
     for (size_t i = 0; i < sizeof(TBlock); ++i)
@@ -232,15 +231,12 @@ TEST_F(PerGameState, CountsBeyondWhatABlockHoldsAreRefused)
     EXPECT_TRUE(damaged);
     EXPECT_EQ(SaveManager(*LoadManager<CMissionDataManager>(missions(-1), damaged, next)), missions(0));
     EXPECT_TRUE(damaged);
-    EXPECT_EQ(SaveManager(*LoadManager<CMultiplayerGoalManager>(goals(21, 0, 0), damaged, next)),
-              goals(0, 0, 0));
+    EXPECT_EQ(SaveManager(*LoadManager<CMultiplayerGoalManager>(goals(21, 0, 0), damaged, next)), goals(0, 0, 0));
     EXPECT_TRUE(damaged);
-    EXPECT_EQ(SaveManager(*LoadManager<CMultiplayerGoalManager>(goals(1, 2, 9), damaged, next)),
-              goals(0, 0, 0));
+    EXPECT_EQ(SaveManager(*LoadManager<CMultiplayerGoalManager>(goals(1, 2, 9), damaged, next)), goals(0, 0, 0));
     EXPECT_TRUE(damaged);
     // Nine is no pair count for other kinds.
-    EXPECT_EQ(SaveManager(*LoadManager<CMultiplayerGoalManager>(goals(1, 3, 9), damaged, next)),
-              goals(1, 3, 9));
+    EXPECT_EQ(SaveManager(*LoadManager<CMultiplayerGoalManager>(goals(1, 3, 9), damaged, next)), goals(1, 3, 9));
     EXPECT_FALSE(damaged);
     EXPECT_EQ(SaveManager(*LoadManager<CTributeManager>(tributes(6), damaged, next)), tributes(0));
     EXPECT_TRUE(damaged);

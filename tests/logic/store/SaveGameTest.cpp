@@ -1,25 +1,25 @@
+#include "logic/store/SaveGame.h"
 #include "base/core/Bytes.h"
+#include "base/core/Storable.h"
+#include "base/core/SystemClock.h"
 #include "base/files/File.h"
 #include "base/files/LibArchive.h"
 #include "base/files/NativePath.h"
-#include "base/core/Storable.h"
-#include "base/core/SystemClock.h"
-#include "logic/services/AIServices.h"
-#include "logic/store/ChunkStream.h"
-#include "logic/services/CreatureServices.h"
-#include "logic/store/EngineSaveGroup.h"
 #include "logic/Game.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
-#include "logic/store/SaveGame.h"
-#include "logic/store/SaveSnapshot.h"
-#include "logic/store/CurrentMapPack.h"
-#include "logic/store/SessionMapStore.h"
 #include "logic/missions/MissionInfo.h"
 #include "logic/objects/ObjectLists.h"
+#include "logic/players/PlayerData.h"
+#include "logic/services/AIServices.h"
+#include "logic/services/CreatureServices.h"
 #include "logic/services/HouseGfx.h"
 #include "logic/static/StaticHouseTypes.h"
-#include "logic/players/PlayerData.h"
+#include "logic/store/ChunkStream.h"
+#include "logic/store/CurrentMapPack.h"
+#include "logic/store/EngineSaveGroup.h"
+#include "logic/store/SaveSnapshot.h"
+#include "logic/store/SessionMapStore.h"
 
 #include "CreatureMap.h"
 #include "TestSupport.h"
@@ -208,9 +208,9 @@ TEST_F(SaveGameTest, AGameWrittenReadAndWrittenAgainGivesTheSameBytes)
         ASSERT_GE(CHumanList::GetInstance()->CreateHuman(1, 2, 3, inside, 0, 0), 0);
         ASSERT_GE(CAnimalList::GetInstance()->CreateAnimal(20, 30, 49, inside, 0, 0), 0);
         ASSERT_GE(CVehicleList::GetInstance()->CreateVehicle(4, 1, 2, inside, 0), 0);
-        ASSERT_GE(CHouseList::GetInstance()->CreateHouse(3, DemoHouseGfx::kTradingPost, 0, CMapPos(12 + 10 * i, 14),
-                                                         true, 7),
-                  0);
+        ASSERT_GE(
+            CHouseList::GetInstance()->CreateHouse(3, DemoHouseGfx::kTradingPost, 0, CMapPos(12 + 10 * i, 14), true, 7),
+            0);
     }
     CHumanList::GetInstance()->DeleteHuman(1);
     CHouseList::GetInstance()->RemoveHouse(0);
@@ -306,10 +306,10 @@ TEST_F(SaveGameTest, TheFileHoldsTheInformationBlockTheManagersAndTheEngineGroup
             tags.push_back(tag);
         inLayers = tag == "xgma" || tag == "emmm" || (inLayers && tag != "xend");
     }
-    std::vector<std::string> want = {"xsgv", "xsgi", "xgam", "xgco", "xgma", "xend", "xdmx", "xdax", "xdmm",
-                                     "xdpm", "xdhu", "xdma", "xdaa", "xdva", "xdna", "xdha", "xdgx", "xpsm",
-                                     "xdam", "xdtx", "xdes", "xdhp", "xmsg", "x2am", "xomi", "xend",
-                                     "XE2D", "XEma", "emmm", "xend", "xend"};
+    std::vector<std::string> want = {"xsgv", "xsgi", "xgam", "xgco", "xgma", "xend", "xdmx", "xdax",
+                                     "xdmm", "xdpm", "xdhu", "xdma", "xdaa", "xdva", "xdna", "xdha",
+                                     "xdgx", "xpsm", "xdam", "xdtx", "xdes", "xdhp", "xmsg", "x2am",
+                                     "xomi", "xend", "XE2D", "XEma", "emmm", "xend", "xend"};
     EXPECT_EQ(tags, want);
     // The information block nests its seven sub-chunks one level down.
     auto headers = WalkHeaders(bytes, kBareTags);
@@ -423,7 +423,8 @@ TEST_F(SaveGameTest, TheListSortsBySlotTimeAndMapNameAndLeavesOutWhatIsNoSave)
     WriteProgramFile("tempedit\\undosave\\notes.txt", "text");
     GB_NativePath_ClearCache();
 
-    auto names = [](const CSaveGameList& list) {
+    auto names = [](const CSaveGameList& list)
+    {
         std::string out;
         for (int i = 0; i < list.GetCount(); ++i)
             out += list.GetEntry(i)->name;
@@ -537,7 +538,8 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
     ASSERT_TRUE(SaveGame("good", "x", 1));
     const TBytes good = ReadSave("good");
     const auto headers = WalkHeaders(good, kBareTags);
-    auto offsetOf = [&](const char* tag, int nth = 0) {
+    auto offsetOf = [&](const char* tag, int nth = 0)
+    {
         for (const SHeaderAt& h : headers)
             if (h.tag == TagOf(tag) && nth-- == 0)
                 return h.offset;
@@ -546,25 +548,29 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
     };
     auto putU32 = [](TBytes& b, size_t at, uint32_t v) { GB_PutU32(reinterpret_cast<uint8_t*>(b.data()) + at, v); };
     auto cut = [&](size_t at) { return good.substr(0, at); };
-    auto remove = [&](const char* tag) {
+    auto remove = [&](const char* tag)
+    {
         TBytes b = good;
         size_t at = offsetOf(tag);
         b.erase(at, kChunkHeaderSize + GB_GetU32(reinterpret_cast<const uint8_t*>(good.data()) + at + 12));
         return b;
     };
-    auto patched = [&](const char* tag, size_t field, uint32_t value) {
+    auto patched = [&](const char* tag, size_t field, uint32_t value)
+    {
         TBytes b = good;
         putU32(b, offsetOf(tag) + field, value);
         return b;
     };
-    auto lsiz = [&](uint32_t w, uint32_t h) {
+    auto lsiz = [&](uint32_t w, uint32_t h)
+    {
         TBytes b = good;
         size_t at = offsetOf("lsiz") + kChunkHeaderSize;
         putU32(b, at, w);
         putU32(b, at + 4, h);
         return b;
     };
-    auto twice = [&](const char* tag) {
+    auto twice = [&](const char* tag)
+    {
         TBytes b = good;
         size_t at = offsetOf(tag);
         size_t size = kChunkHeaderSize + GB_GetU32(reinterpret_cast<const uint8_t*>(good.data()) + at + 12);

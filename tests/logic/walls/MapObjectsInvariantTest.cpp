@@ -10,8 +10,8 @@
 #include "logic/walls/WallPlanManager.h"
 
 #include "ChunkFiles.h"
-#include "TestSupport.h"
 #include "LandFixture.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
