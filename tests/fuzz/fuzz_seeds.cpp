@@ -111,6 +111,8 @@ void SeedFilesOfTheRoot(const fs::path& root, std::map<std::string, std::string>
             if (bytes.size() > 16)
                 Seed("fuzz_bobs", relative + ".glyphs", bytes.substr(16)); // the nested library
         }
+        if ((extension == ".ini" || extension == ".cif") && Lower(relative).find("macromaps") != std::string::npos)
+            Seed("fuzz_macromap", relative, bytes);
         if (entry.path().filename() == "map.dat")
         {
             Seed("fuzz_mapdat", relative, std::string(1, '\0') + bytes);
@@ -175,6 +177,14 @@ void SeedStoredForms(const std::map<std::string, std::string>& byName)
 }
 
 // The wave fixtures of the base library's tests.
+// The editor documents made by hand from their layout, kept beside their tests.
+void SeedDocuments(const fs::path& source)
+{
+    for (const auto& entry : fs::directory_iterator(source / "tests/editor/document/golden"))
+        if (Lower(entry.path().extension().string()) == ".j7e")
+            Seed("fuzz_document", entry.path().filename().string(), Read(entry.path()));
+}
+
 void SeedWaves(const fs::path& source)
 {
     for (const auto& entry : fs::directory_iterator(source / "tests/base/sound/data"))
@@ -248,6 +258,7 @@ int main(int argc, char** argv)
     SeedFilesOfTheRoot(root, byName);
     SeedStoredForms(byName);
     SeedWaves(fs::absolute(argv[2]));
+    SeedDocuments(fs::absolute(argv[2]));
     SeedStaticData(byName);
     return SeedGames(root, byName) ? 0 : 1;
 }
