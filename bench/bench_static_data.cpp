@@ -13,20 +13,7 @@
 namespace
 {
 
-const char* const kFiles[] = {
-    "data\\logic\\landscapetypes.ini",
-    "data\\logic\\trianglepatterntypes.ini",
-    "data\\logic\\goodtypes.ini",
-    "data\\logic\\housetypes.ini",
-    "data\\logic\\vehicletypes.ini",
-    "data\\logic\\atomicanimations\\atomicanimations.ini",
-    "data\\logic\\tribetypes\\tribetypes.ini",
-    "data\\logic\\jobtypes.ini",
-    "data\\logic\\weapontypes.ini",
-    "data\\logic\\armortypes.ini",
-    "data\\logic\\animaltypes.ini",
-    "data\\logic\\humanjobexperiencetypes.ini",
-};
+const auto& kFiles = NJ7Logic::kStaticDataFiles;
 
 void BM_ParseOnly(benchmark::State& state)
 {

@@ -14,8 +14,6 @@ struct SCreatureRemains
 {
     // The tribe's landscape graphics of a logic landscape type; -1 none.
     int (*tribeLandscapeGfx)(int tribe, int landscapeType) = nullptr;
-    // The landscape the tribe's house graphics pick for a logic landscape type; -1 none.
-    int (*pickTribeHouseLandscape)(int tribe, int landscapeType) = nullptr;
     // Lays one good on a free place near the position; false when none is found (it is lost).
     bool (*dropGood)(int good, const CMapPos& near, int radius) = nullptr;
 };

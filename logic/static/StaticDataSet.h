@@ -15,6 +15,23 @@
 namespace NJ7Logic
 {
 
+// The files the managers read, in the order of the logic root.
+constexpr const char* kStaticDataFiles[] = {
+    "data\\logic\\landscapetypes.ini",
+    "data\\logic\\trianglepatterntypes.ini",
+    "data\\logic\\goodtypes.ini",
+    "data\\logic\\housetypes.ini",
+    "data\\logic\\vehicletypes.ini",
+    "data\\logic\\atomicanimations\\atomicanimations.ini",
+    "data\\logic\\tribetypes\\tribetypes.ini",
+    "data\\logic\\jobtypes.ini",
+    "data\\logic\\weapontypes.ini",
+    "data\\logic\\armortypes.ini",
+    "data\\logic\\animaltypes.ini",
+    "data\\logic\\humanjobexperiencetypes.ini",
+};
+constexpr int kStaticDataFileCount = int(sizeof kStaticDataFiles / sizeof kStaticDataFiles[0]);
+
 class CStaticDataSet
 {
 public:

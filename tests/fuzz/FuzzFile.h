@@ -4,6 +4,8 @@
 // same layouts.
 #pragma once
 
+#include "logic/static/StaticDataSet.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,21 +31,8 @@ void FuzzQuietReports();
 
 // The static type data files, as the managers name them. The first byte of a fuzz_static input
 // picks one (modulo the count); the rest of the input is that file.
-constexpr const char* kFuzzStaticFiles[] = {
-    "data\\logic\\landscapetypes.ini",
-    "data\\logic\\trianglepatterntypes.ini",
-    "data\\logic\\goodtypes.ini",
-    "data\\logic\\housetypes.ini",
-    "data\\logic\\vehicletypes.ini",
-    "data\\logic\\atomicanimations\\atomicanimations.ini",
-    "data\\logic\\tribetypes\\tribetypes.ini",
-    "data\\logic\\jobtypes.ini",
-    "data\\logic\\weapontypes.ini",
-    "data\\logic\\armortypes.ini",
-    "data\\logic\\animaltypes.ini",
-    "data\\logic\\humanjobexperiencetypes.ini",
-};
-constexpr int kFuzzStaticFileCount = int(sizeof kFuzzStaticFiles / sizeof kFuzzStaticFiles[0]);
+inline constexpr const auto& kFuzzStaticFiles = NJ7Logic::kStaticDataFiles;
+constexpr int kFuzzStaticFileCount = NJ7Logic::kStaticDataFileCount;
 
 // A map folder as one input: these files in this order, each a 32-bit little-endian length and
 // its bytes. A file whose length runs past the input takes what is left; files after the end of
