@@ -68,9 +68,9 @@ inline void WriteDataFile(const std::string& programPath, const std::string& tex
 // What a writer puts into a chunk stream, as bytes.
 inline std::string WriteChunks(const std::function<void(NJ7Logic::CChunkStream&)>& write)
 {
-    const char* path = "chunks.dat";
+    const std::string path = TestSupport::ScratchFile("chunks.dat");
     {
-        Grundbau::CFile file(path, false);
+        Grundbau::CFile file(path.c_str(), false);
         file.OpenForWriting(true);
         Grundbau::CMemoryBlock buffer(NJ7Logic::kChunkBufferStep);
         NJ7Logic::CChunkStream stream;
@@ -84,8 +84,9 @@ inline std::string WriteChunks(const std::function<void(NJ7Logic::CChunkStream&)
 // Reads the bytes back as a loader does (soft errors).
 inline void ReadChunks(const std::string& bytes, const std::function<void(NJ7Logic::CChunkStream&)>& read)
 {
-    TestSupport::WriteNativeFile("read.dat", bytes);
-    Grundbau::CFile file("read.dat", false);
+    const std::string path = TestSupport::ScratchFile("read.dat");
+    TestSupport::WriteNativeFile(path, bytes);
+    Grundbau::CFile file(path.c_str(), false);
     file.SetSoftErrors(true);
     ASSERT_TRUE(file.OpenForReading(false));
     NJ7Logic::CChunkStream stream;

@@ -1,4 +1,4 @@
-// Chunk streams over files of the current (temporary) folder, for the tests of stored states:
+// Chunk streams over files of the test process's scratch folder, for the tests of stored states:
 // write what a function saves and get its bytes; read bytes back with the loaders' settings
 // (soft errors), positioned on the first chunk's header.
 #pragma once
@@ -25,9 +25,9 @@ namespace LogicTest
 
 inline std::string SaveChunks(const std::function<void(NJ7Logic::CChunkStream&)>& write)
 {
-    const char* path = "chunks.dat";
+    const std::string path = TestSupport::ScratchFile("chunks.dat");
     {
-        Grundbau::CFile file(path, false);
+        Grundbau::CFile file(path.c_str(), false);
         file.OpenForWriting(true);
         NJ7Logic::CChunkWriter stream(&file);
         write(stream);
@@ -38,13 +38,14 @@ inline std::string SaveChunks(const std::function<void(NJ7Logic::CChunkStream&)>
 // A stream over the bytes, its current header the first chunk's.
 struct SChunkReader
 {
-    Grundbau::CFile file{"read.dat", false};
+    Grundbau::CFile file{TestSupport::ScratchFile("read.dat").c_str(), false};
     NJ7Logic::CChunkStream stream;
     bool atChunk = false;
 
     explicit SChunkReader(const std::string& bytes)
     {
-        TestSupport::WriteNativeFile("read.dat", bytes);
+        const std::string path = TestSupport::ScratchFile("read.dat");
+        TestSupport::WriteNativeFile(path, bytes);
         file.SetSoftErrors(true);
         EXPECT_TRUE(file.OpenForReading(false));
         stream.Attach(&file);

@@ -79,6 +79,27 @@ CTempDir::~CTempDir()
     std::filesystem::remove_all(m_path, ec);
 }
 
+std::string ScratchFile(const std::string& name)
+{
+    static const std::string folder = []
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "editor-scratch-XXXXXX").string();
+        std::vector<char> path(pattern.begin(), pattern.end());
+        path.push_back(0);
+        if (!::mkdtemp(path.data()))
+            ADD_FAILURE() << "mkdtemp failed";
+        static std::string made = path.data();
+        std::atexit(
+            []
+            {
+                std::error_code ec;
+                std::filesystem::remove_all(made, ec);
+            });
+        return made;
+    }();
+    return folder + "/" + name;
+}
+
 CReportCapture::CReportCapture()
 {
     m_previous = Grundbau::GB_SetReportListener(&CReportCapture::OnReport, this, &m_previousUser);

@@ -49,6 +49,10 @@ std::string RunTool(const std::string& command);
 // ImageMagick's own decode of a file as 8-bit red, green, blue triples.
 std::string Decoded(const std::string& convert, const std::string& file);
 
+// A file of this test process's own scratch folder (made on first use, removed at exit): tests
+// that run in parallel in one current folder (the demo root) must not share a file name.
+std::string ScratchFile(const std::string& name);
+
 void WriteNativeFile(const std::string& nativePath, const std::string& bytes);
 std::string ReadNativeFile(const std::string& nativePath);
 bool NativeExists(const std::string& nativePath);
