@@ -185,7 +185,8 @@ CEngineMap::CEngineMap() : CDisplayGridChunks(SNoArrays{})
             ComputeCellBrightness(CMapPos(x, y));
     m_heightBox.Clear();
     m_patternBox.Clear();
-    m_change = SDisplayGridChange{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    m_change =
+        SDisplayGridChange{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (int event : {NJ7Logic::LE_MapChangeBegin, NJ7Logic::LE_MapChangeEnd, NJ7Logic::LE_MapChanged})
         NJ7Logic::SubscribeLogicEvent(event, &OnHeightBatch, 0, kHandlerPriority);
     for (int event : {NJ7Logic::LE_MapChangeBegin, NJ7Logic::LE_MapChangeEnd, NJ7Logic::LE_MapChanged})
@@ -263,7 +264,10 @@ void CEngineMap::SetCellPattern(const CMapPos& cell, bool triangleA, int pattern
     if (!record || !gfx || cell.IsCellOnMapBorder())
         return;
     uint16_t& slot = triangleA ? record->patternA : record->patternB;
-    if (slot == pattern)
+    // A fresh cell shows pattern 0 over the logic pattern "none": painting pattern 0 there must
+    // still set its logic pattern, so a cell counts as unchanged only when both agree.
+    const NJ7Logic::SLogicMapCell& logic = NJ7Logic::CLogicMap::GetCell(cell);
+    if (slot == pattern && (triangleA ? logic.patternA : logic.patternB) == gfx->logicType)
         return;
     slot = uint16_t(pattern);
     l_CellChanged(cell.x, cell.y);
@@ -283,13 +287,12 @@ bool CEngineMap::PlaceLandscape(const CMapPos& node, int landscape, int valency,
 void CEngineMap::SetCellVertexColor(const CMapPos& cell, int colour)
 {
     SEngineMapCell* record = GetCell(cell);
-    if (!record)
+    // The colour indexes the vertex colour table of 256 entries. An unchanged colour announces
+    // nothing, so that the views redraw only what changed.
+    if (!record || colour < 0 || colour > 255 || record->vertexColour == colour)
         return;
-    if (record->vertexColour != uint8_t(colour))
-    {
-        record->vertexColour = uint8_t(colour);
-        l_CellChanged(cell.x, cell.y);
-    }
+    record->vertexColour = uint8_t(colour);
+    l_CellChanged(cell.x, cell.y);
     NJ7Logic::CMapChangeBatch::NotifyCellChanged(NJ7Logic::MC_VertexColor, cell, 0);
 }
 
@@ -488,7 +491,7 @@ void CEngineMap::UpdateOverlayMasks(const CMapPos& node)
     centre.FromNodePos(node);
     CMapRect cells;
     cells.SetClippedToCells(centre.x - 2, centre.y - 2, 5, 5);
-    auto carriesOverlay = [this](CMapPos at, const int (&walk)[5])
+    auto carriesOverlay = [this](CMapPos at, const int(&walk)[5])
     {
         const SEngineMapNode* n = GetNodeXY(at.x, at.y);
         bool any = n && (n->flags & kNodeOverlayBits);
@@ -564,7 +567,8 @@ void CEngineMap::l_TellListeners()
     if (!m_change.HasCells() && !m_change.HasNodes())
         return;
     const SDisplayGridChange change = m_change;
-    m_change = SDisplayGridChange{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    m_change =
+        SDisplayGridChange{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     // A copy: a listener may register or remove listeners while it is told.
     const auto listeners = Listeners();
     for (const auto& [listener, user] : listeners)
