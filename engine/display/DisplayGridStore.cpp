@@ -3,6 +3,7 @@
 // current graphics data when read, so that a map still loads when the data files change.
 #include "engine/display/DisplayGrid.h"
 
+#include "base/files/File.h"
 #include "engine/graphics/LandscapeGraphics.h"
 #include "engine/graphics/PatternGraphics.h"
 #include "engine/graphics/PatternTransitions.h"
@@ -257,9 +258,11 @@ public:
 
 void CEngineMap::SaveChunks(CChunkStream& stream)
 {
-    if (!m_storedGroup.empty())
+    // Between outermost chunks, as the group's own bare headers are written.
+    Grundbau::CFile* file = stream.GetFile();
+    if (!m_storedGroup.empty() && file && stream.GetOpenDepth() == 0)
     {
-        stream.WriteBytes(m_storedGroup.data(), int(m_storedGroup.size()));
+        file->Write(m_storedGroup.data(), int(m_storedGroup.size()));
         return;
     }
     SLoadedGroup group;

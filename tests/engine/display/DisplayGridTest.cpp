@@ -82,14 +82,14 @@ TEST_F(GridTest, BrightnessFollowsTheHeightsAroundTheVertex)
         int brightness;
     };
     const SCase cases[] = {
-        {10, 10, {10, 10, 20}, 204},              // d = 60: 217, compressed above 200
-        {10, 10, {9, 12, 20}, 55},                // d = -60: 37, compressed below 60
-        {10, 10, {9, 12, 60, 8, 11, 20}, 4},      // d = -200: -173, then 2, clamped
-        {10, 10, {10, 12, 10}, 142},              // the cell two rows below
-        {10, 11, {9, 12, 20}, 97},                // an odd row takes its lower-left cell at x - 1
-        {10, 10, {9, 11, 20}, 127},               // ... an even row does not
-        {10, 10, {8, 11, 20}, 97},                // ... but at x - 2
-        {10, 10, {10, 10, 250}, 255},             // d = 750: 463 after compression, clamped
+        {10, 10, {10, 10, 20}, 204},         // d = 60: 217, compressed above 200
+        {10, 10, {9, 12, 20}, 55},           // d = -60: 37, compressed below 60
+        {10, 10, {9, 12, 60, 8, 11, 20}, 4}, // d = -200: -173, then 2, clamped
+        {10, 10, {10, 12, 10}, 142},         // the cell two rows below
+        {10, 11, {9, 12, 20}, 97},           // an odd row takes its lower-left cell at x - 1
+        {10, 10, {9, 11, 20}, 127},          // ... an even row does not
+        {10, 10, {8, 11, 20}, 97},           // ... but at x - 2
+        {10, 10, {10, 10, 250}, 255},        // d = 750: 463 after compression, clamped
     };
     for (const SCase& c : cases)
     {
@@ -159,8 +159,8 @@ TEST_F(GridTest, DisplayPatternsAreCheckedStoredAndCarryTheirLogicPattern)
         bool stored;
     };
     const SCase cases[] = {
-        {CMapPos(10, 10), m_sand, true}, {CMapPos(1, 10), m_sand, false},  // the border ring
-        {CMapPos(10, -1), m_sand, false}, {CMapPos(10, 10), -1, false},    // outside; no index
+        {CMapPos(10, 10), m_sand, true},  {CMapPos(1, 10), m_sand, false},     // the border ring
+        {CMapPos(10, -1), m_sand, false}, {CMapPos(10, 10), -1, false},        // outside; no index
         {CMapPos(10, 10), count, false},  {CMapPos(10, 10), 65536 + 5, false}, // not in the table
     };
     for (const SCase& c : cases)
