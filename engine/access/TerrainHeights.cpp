@@ -4,6 +4,8 @@
 #include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
 
+#include <vector>
+
 namespace NJ7Engine
 {
 
@@ -15,40 +17,63 @@ namespace
 // Keeps the vertex of a hill this far below the mean of the two vertices above it.
 constexpr int kRowClearance = 14;
 
-// The projected y of a cell's vertex, lifted by a height of our choice, and the height to which
-// the cell must come down so that the vertex projects at the limit or below (never under 0).
-class CVertexLift
+// The heights being corrected, apart from the logic map until every cell's final height is
+// known, and where each cell's vertex projects with them.
+class CCorrection
 {
 public:
-    explicit CVertexLift(const CMapProjection& projection) : m_projection(projection) {}
+    CCorrection(int width, int height) : m_width(width), m_height(height)
+    {
+        const size_t cells = size_t(width) * size_t(height);
+        m_heights.resize(cells);
+        m_ground.resize(cells);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const CMapPos cell(x, y);
+                const CMapPos vertex = NJ7Logic::CellVertexNode(cell);
+                const size_t i = Index(cell);
+                m_heights[i] = CLogicMap::GetCell(cell).height;
+                // The row's place in the picture without the lift of its height.
+                m_ground[i] = m_projection.NodeToMapPixel(vertex, false).y +
+                              m_projection.HeightToPixels(CLogicMap::GetNodeHeight(vertex));
+            }
+    }
 
     int ProjectedY(const CMapPos& cell) const
     {
-        return m_projection.NodeToMapPixel(NJ7Logic::CellVertexNode(cell), false).y;
+        const size_t i = Index(cell);
+        return m_ground[i] - m_projection.HeightToPixels(m_heights[i]);
     }
 
-    int LoweredHeight(const CMapPos& cell, int limit) const
+    // Lowers the cell one unit at a time while its vertex projects above the limit.
+    void Lower(const CMapPos& cell, int limit)
     {
-        const CMapPos vertex = NJ7Logic::CellVertexNode(cell);
-        int height = CLogicMap::GetCell(cell).height;
-        // The row's own place without the height: the lift is the projection's own rounding.
-        const int ground = m_projection.NodeToMapPixel(vertex, false).y + m_projection.HeightToPixels(height);
-        // Every unit the same test as one step of lowering at a time; computed here without a
-        // change announced per step.
-        while (height > 0 && ground - m_projection.HeightToPixels(height) < limit)
-            --height;
-        return height;
+        int& h = m_heights[Index(cell)];
+        while (h > 0 && ProjectedY(cell) < limit)
+            --h;
+    }
+
+    // Each changed cell once, through the logic's setter.
+    void Apply() const
+    {
+        for (int y = 0; y < m_height; ++y)
+            for (int x = 0; x < m_width; ++x)
+            {
+                const CMapPos cell(x, y);
+                if (m_heights[Index(cell)] != CLogicMap::GetCell(cell).height)
+                    CLogicMap::SetCellHeight(cell, m_heights[Index(cell)]);
+            }
     }
 
 private:
-    const CMapProjection& m_projection;
-};
+    size_t Index(const CMapPos& cell) const { return size_t(cell.y) * size_t(m_width) + size_t(cell.x); }
 
-void LowerTo(const CMapPos& cell, int height)
-{
-    if (height != CLogicMap::GetCell(cell).height)
-        CLogicMap::SetCellHeight(cell, height);
-}
+    // A map view's projection with the standard metrics; no view or bitmap is needed.
+    const CMapProjection m_projection;
+    int m_width, m_height;
+    std::vector<int> m_heights, m_ground;
+};
 } // namespace
 
 void CorrectTerrainHeights()
@@ -56,17 +81,11 @@ void CorrectTerrainHeights()
     const int width = NJ7Logic::g_MapGridSizes.cellWidth, height = NJ7Logic::g_MapGridSizes.cellHeight;
     if (!NJ7Logic::g_LogicMapData.cells || width <= 0 || height <= 0)
         return;
-    NJ7Logic::CMapChangeBatch::Begin();
-    // The projection of a map view with the standard metrics; no view or bitmap is needed.
-    const CMapProjection projection;
-    const CVertexLift lift(projection);
+    CCorrection correction(width, height);
     // The border ring refuses every height change: its cells are passed over.
     for (int y = 2; y < height - 2; ++y)
         for (int x = 2; x < width - 2; ++x)
-        {
-            const CMapPos cell(x, y);
-            LowerTo(cell, lift.LoweredHeight(cell, 0));
-        }
+            correction.Lower(CMapPos(x, y), 0);
     for (int y = 2; y < height - 2; ++y)
         for (int x = 2; x < width - 2; ++x)
         {
@@ -75,10 +94,11 @@ void CorrectTerrainHeights()
             upLeft.StepCellWrapped(NJ7Logic::MD_UpLeft);
             CMapPos upRight = upLeft;
             upRight.StepCellWrapped(NJ7Logic::MD_Right);
-            const int mean = (lift.ProjectedY(upLeft) + lift.ProjectedY(upRight)) / 2;
-            const int limit = mean < -kRowClearance ? 0 : mean + kRowClearance;
-            LowerTo(cell, lift.LoweredHeight(cell, limit));
+            const int mean = (correction.ProjectedY(upLeft) + correction.ProjectedY(upRight)) / 2;
+            correction.Lower(cell, mean < -kRowClearance ? 0 : mean + kRowClearance);
         }
+    NJ7Logic::CMapChangeBatch::Begin();
+    correction.Apply();
     // The batch's end tells the views the rectangle that changed; nothing else is redrawn.
     NJ7Logic::CMapChangeBatch::End();
 }

@@ -30,11 +30,10 @@ std::string Describe(const CEngineMap& grid)
         for (int x = 0; x < grid.GetCellWidth(); ++x)
         {
             const SEngineMapCell& c = *grid.GetCellXY(x, y);
-            text += std::to_string(c.patternA) + "," + std::to_string(c.patternB) + "," +
-                    std::to_string(c.brightness) + "," + std::to_string(c.vertexColour) + "," +
-                    std::to_string(c.overlayMask) + "," + std::to_string(c.transitionA0) + "," +
-                    std::to_string(c.transitionB0) + "," + std::to_string(c.transitionA1) + "," +
-                    std::to_string(c.transitionB1) + ";";
+            text += std::to_string(c.patternA) + "," + std::to_string(c.patternB) + "," + std::to_string(c.brightness) +
+                    "," + std::to_string(c.vertexColour) + "," + std::to_string(c.overlayMask) + "," +
+                    std::to_string(c.transitionA0) + "," + std::to_string(c.transitionB0) + "," +
+                    std::to_string(c.transitionA1) + "," + std::to_string(c.transitionB1) + ";";
         }
     for (int y = 0; y < grid.GetNodeHeight(); ++y)
         for (int x = 0; x < grid.GetNodeWidth(); ++x)
@@ -311,8 +310,7 @@ TEST_F(GridStoreTest, TheSaveGameFormTravelsBehindItsOwnHeader)
 {
     PaintEverything();
     const std::string painted = Describe(*Grid());
-    const std::string chunk =
-        EngineTest::WriteChunks([](CChunkStream& stream) { Grid()->SaveEngineMapChunk(stream); });
+    const std::string chunk = EngineTest::WriteChunks([](CChunkStream& stream) { Grid()->SaveEngineMapChunk(stream); });
     ASSERT_GT(chunk.size(), size_t(NJ7Logic::kChunkHeaderSize));
     EXPECT_EQ(Grundbau::GB_GetU32(chunk.data() + 4), GB_Tag("XEma"));
     EXPECT_EQ(Grundbau::GB_GetU32(chunk.data() + 8), 1u);
