@@ -2,9 +2,9 @@
 // per unit, but each cell's final height set once.
 #include "../display/GridFixture.h"
 
+#include "StepwiseHeights.h"
 #include "engine/access/TerrainHeights.h"
 #include "engine/display/ViewList.h"
-#include "engine/view/MapProjection.h"
 
 #include <cstdint>
 
@@ -16,37 +16,6 @@ using NJ7Logic::CMapPos;
 
 namespace
 {
-
-// The correction one unit at a time, every unit through the logic's setter.
-void CorrectStepByStep()
-{
-    const int width = NJ7Logic::g_MapGridSizes.cellWidth, height = NJ7Logic::g_MapGridSizes.cellHeight;
-    NJ7Logic::CMapChangeBatch::Begin();
-    const CMapProjection projection;
-    auto projected = [&](const CMapPos& cell)
-    { return projection.NodeToMapPixel(NJ7Logic::CellVertexNode(cell), false).y; };
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            const CMapPos cell(x, y);
-            for (int h = CLogicMap::GetCell(cell).height; projected(cell) < 0 && h > 0;)
-                CLogicMap::SetCellHeight(cell, --h);
-        }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            const CMapPos cell(x, y);
-            CMapPos upLeft = cell;
-            upLeft.StepCellWrapped(NJ7Logic::MD_UpLeft);
-            CMapPos upRight = upLeft;
-            upRight.StepCellWrapped(NJ7Logic::MD_Right);
-            const int e = (projected(upLeft) + projected(upRight)) / 2;
-            const int limit = e < -14 ? 0 : e + 14;
-            for (int h = CLogicMap::GetCell(cell).height; projected(cell) < limit && h > 0;)
-                CLogicMap::SetCellHeight(cell, --h);
-        }
-    NJ7Logic::CMapChangeBatch::End();
-}
 
 std::vector<uint8_t> Heights()
 {
@@ -102,7 +71,7 @@ TEST_F(GridTest, HeightCorrectionGivesTheStepwiseHeightsWithOneChangePerCell)
     }
     SetHeights(start);
     CChangeLog stepwise;
-    CorrectStepByStep();
+    EngineTest::CorrectHeightsStepByStep();
     const std::vector<uint8_t> expected = Heights();
     const int steps = stepwise.Count(NJ7Logic::MC_Height);
     stepwise.Clear();
