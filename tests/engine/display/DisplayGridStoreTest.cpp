@@ -7,6 +7,7 @@
 #include "base/core/Bytes.h"
 #include "engine/core/EngineLookups.h"
 #include "engine/graphics/PatternGraphics.h"
+#include "engine/graphics/PatternTransitions.h"
 #include "logic/queries/LogicQueries.h"
 #include "logic/store/MapPersistence.h"
 
@@ -322,4 +323,40 @@ TEST_F(GridStoreTest, TheSaveGameFormTravelsBehindItsOwnHeader)
     m_game.CreateGame(kWidth, kHeight, false, nullptr);
     EngineTest::ReadChunks(engineGroup, [](CChunkStream& stream) { CEngine2D::LoadEngineGroup(stream); });
     EXPECT_TRUE(Describe(*Grid()) == painted);
+}
+
+TEST_F(GridStoreTest, WhateverALoadTakesOverHoldsOnlyIndicesTheDataKnow)
+{
+    PaintEverything();
+    const std::string good = Save();
+    const int patterns = CPatternGraphics::GetInstance()->GetCount();
+    const int transitions = CPatternTransitions::GetInstance()->GetCount();
+    const int landscapes = NJ7Logic::GetLandscapeGfxData()->GetCount();
+    uint32_t state = 99;
+    auto next = [&state]
+    {
+        state = state * 214013 + 2531011;
+        return (state >> 16) & 0x7FFF;
+    };
+    for (int trial = 0; trial < 120; ++trial)
+    {
+        std::string bytes = good;
+        for (int n = 1 + int(next() % 4); n > 0; --n)
+            bytes[(next() << 15 | next()) % bytes.size()] = char(next());
+        Load(bytes);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const SEngineMapCell& c = Cell(x, y);
+                ASSERT_LT(c.patternA, patterns);
+                ASSERT_LT(c.patternB, patterns);
+                for (uint8_t t : {c.transitionA0, c.transitionB0, c.transitionA1, c.transitionB1})
+                    ASSERT_TRUE(t == kNoTransition || t / 6 < transitions) << int(t);
+            }
+        for (int y = 0; y < 2 * kHeight; ++y)
+            for (int x = 0; x < 2 * kWidth; ++x)
+                ASSERT_LT(Grid()->GetNodeXY(x, y)->landscape, landscapes);
+        // Whatever was taken over saves again and reads back.
+        EXPECT_TRUE(Load(Save()));
+    }
 }
