@@ -4,6 +4,7 @@
 #include "engine/core/BobLibraryRegistry.h"
 #include "engine/core/DetailMode.h"
 #include "engine/display/CreatureGfxTables.h"
+#include "engine/display/DisplayGrid.h"
 #include "engine/display/HouseGfxTable.h"
 #include "engine/display/ViewList.h"
 #include "engine/graphics/AnimationGraphics.h"
@@ -160,6 +161,8 @@ CEngine2D::CEngine2D()
     g_BatchDirtyRect.minX = g_BatchDirtyRect.minY = g_BatchDirtyRect.maxX = g_BatchDirtyRect.maxY = 0;
     // The engine writes and reads its save-game group itself: the logic's stand-in goes.
     delete NJ7Logic::CEngineSaveGroup::GetInstance();
+    // Every logic map from now on gets the engine's display grid.
+    CEngineMap::Register();
 
     CreateManager<CBobLibraryRegistry>("CBobLibraryRegistry");
     Grundbau::StepLoadingProgress();
@@ -242,6 +245,8 @@ CEngine2D::~CEngine2D()
     DestroyManager<CPaletteGraphics>("CPaletteGraphics");
     DestroyManager<CPatternTextureList>("CPatternTextureList");
     DestroyManager<CBobLibraryRegistry>("CBobLibraryRegistry");
+    // A map made after the engine has gone gets the logic's minimal display grid again.
+    CEngineMap::Unregister();
     // A logic root that outlives the engine keeps a save-game group: its stand-in comes back.
     if (NJ7Logic::CGame::GetInstance() && !NJ7Logic::CEngineSaveGroup::GetInstance())
         (void)NJ7Logic::CEngineSaveGroup::Create();
@@ -256,7 +261,8 @@ bool CEngine2D::OnObjectEvent(int event, int, int a, int b, int c)
     switch (event)
     {
     case NJ7Logic::LE_LogicMap:
-        // The display grid itself is still the logic's minimal one.
+        // The display grid is made and deleted with the logic map, through the factory the root
+        // registered.
         if (CViewList* views = CViewList::GetInstance())
             views->ResetViews();
         if (a != 0)
@@ -351,6 +357,9 @@ bool CEngine2D::OnMapChangeEvent(int event, int, int a, int b, int c)
             r.maxX = node.x;
         if (node.y > r.maxY)
             r.maxY = node.y;
+        if (a == NJ7Logic::MC_Road)
+            if (CEngineMap* grid = CEngineMap::GetInstance())
+                grid->SetRoadVariant(node, c != 0);
         break;
     }
     case NJ7Logic::LE_MapChangeEnd:

@@ -94,8 +94,9 @@ public:
     ~CEngineMap() override;
 
     static CEngineMap* GetInstance() { return s_pInstance; }
-    // The factory the logic map creates its display grid with.
+    // The factory the logic map creates its display grid with, and its removal.
     static void Register();
+    static void Unregister();
 
     // Cell grid W x H, node grid 2W x 2H.
     int GetCellWidth() const { return m_cellWidth; }
@@ -161,6 +162,7 @@ public:
     void GetNodeLandscapeRow(int x, int y, int count, int* out) const override;
 
 private:
+    class CStore; // the group 'emmm'
     struct SBox
     {
         int minX, minY, maxX, maxY;
@@ -183,7 +185,10 @@ private:
     // The node boxes of the two batch handlers (heights and logic patterns; display patterns).
     SBox m_heightBox{}, m_patternBox{};
     SDisplayGridChange m_change{};
-    NJ7Logic::IDisplayGridLandscapes* m_previousLandscapes = nullptr;
+    // The group as a load read it, when the load could not translate every graphic: written
+    // back unchanged while no record has changed since, so that a map whose names the current
+    // data lack keeps them. Empty otherwise.
+    std::vector<uint8_t> m_storedGroup;
 };
 
 } // namespace NJ7Engine
