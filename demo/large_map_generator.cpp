@@ -13,8 +13,8 @@ namespace
 {
 constexpr int kSize = 64;
 // Triangle pattern types of the demo data, one of each is used.
-constexpr uint8_t kMeadow = 1, kForestFloor = 2, kFieldSoil = 3, kRock = 4, kMountain = 5, kSand = 6,
-                  kShallowWater = 7, kDeepWater = 8, kIslandGrass = 9, kBorder = 10;
+constexpr uint8_t kMeadow = 1, kForestFloor = 2, kFieldSoil = 3, kRock = 4, kMountain = 5, kSand = 6, kShallowWater = 7,
+                  kDeepWater = 8, kIslandGrass = 9, kBorder = 10;
 constexpr uint8_t kLandRegion = 1, kWaterRegion = 2;
 
 int Distance2(int x, int y, int cx, int cy) { return (x - cx) * (x - cx) + (y - cy) * (y - cy); }

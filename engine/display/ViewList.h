@@ -12,7 +12,6 @@ namespace NJ7Engine
 {
 
 class CMapView;
-struct SDisplayGridChange;
 
 class CViewList : public NJ7Logic::TSingletonManager<CViewList>
 {
@@ -35,9 +34,6 @@ public:
     // After a map was made or removed: metrics of the new size, centred on the middle node.
     void ResetViews();
     void ResetMarks();
-
-    // A display grid change listener: the nodes the batch's changes reach, for every view.
-    static void OnDisplayGridChange(void* user, const SDisplayGridChange& change);
 
     // What the engine marked last, for its tests.
     int GetDirtyCount() const { return m_dirtyCount; }

@@ -1,6 +1,7 @@
 #include "engine/render/EngineRenderSources.h"
 
 #include "engine/display/DisplayGrid.h"
+#include "engine/display/ViewList.h"
 #include "engine/graphics/PaletteGraphics.h"
 #include "engine/graphics/PatternGraphics.h"
 #include "engine/graphics/PatternTextureList.h"
@@ -56,8 +57,24 @@ void ProvideEngineSources(const SMapDisplay*& display, const SRenderGraphics*& g
     display = g_display.cells ? &g_display : nullptr;
     graphics = &g_graphics;
 }
+
+// After each batch, every view redraws the nodes the grid's changes reach.
+void OnDisplayGridChange(void*, const SDisplayGridChange& change)
+{
+    CViewList* views = CViewList::GetInstance();
+    int minX, minY, maxX, maxY;
+    if (!views || !change.GetAffectedNodes(minX, minY, maxX, maxY))
+        return;
+    NJ7Logic::CMapRect nodes;
+    nodes.SetClipped(minX, minY, maxX - minX + 1, maxY - minY + 1);
+    views->MarkRectDirty(nodes, -1);
+}
 } // namespace
 
-void UseEngineRenderSources() { SetRenderSourceProvider(&ProvideEngineSources); }
+void UseEngineRenderSources()
+{
+    SetRenderSourceProvider(&ProvideEngineSources);
+    CEngineMap::AddChangeListener(&OnDisplayGridChange, nullptr);
+}
 
 } // namespace NJ7Engine

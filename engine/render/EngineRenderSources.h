@@ -9,7 +9,8 @@ namespace NJ7Engine
 // The graphics tables of the pattern, transition, texture and palette managers; empty tables
 // for those that do not exist.
 void CollectEngineRenderGraphics(SRenderGraphics& graphics);
-// Registers the engine's display grid and graphics as what views draw from by default.
+// Registers the engine's display grid and graphics as what views draw from by default, and the
+// view list as a listener of the grid's changes.
 void UseEngineRenderSources();
 
 } // namespace NJ7Engine

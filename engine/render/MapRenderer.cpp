@@ -194,8 +194,8 @@ void CMapRenderer::l_DrawBlended(int transition, int variant, bool masked, bool 
 
 void CMapRenderer::l_DrawOverlayTriangle(bool shapeA, const SCorner& p1, const SCorner& p2, const SCorner& p3)
 {
-    if (!m_graphics || (m_settings.displayFlags & (kViewPlanDetails | kViewHideHouses)) ==
-                           (kViewPlanDetails | kViewHideHouses))
+    if (!m_graphics ||
+        (m_settings.displayFlags & (kViewPlanDetails | kViewHideHouses)) == (kViewPlanDetails | kViewHideHouses))
         return;
     struct SLayer
     {

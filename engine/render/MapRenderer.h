@@ -43,7 +43,8 @@ struct SMapDisplay
 
     const SEngineMapCell* Cell(int x, int y) const
     {
-        return cells && x >= 0 && y >= 0 && x < cellWidth && y < cellHeight ? &cells[size_t(y) * cellWidth + x] : nullptr;
+        return cells && x >= 0 && y >= 0 && x < cellWidth && y < cellHeight ? &cells[size_t(y) * cellWidth + x]
+                                                                            : nullptr;
     }
     const SEngineMapNode* Node(int x, int y) const
     {

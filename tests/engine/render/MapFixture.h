@@ -32,7 +32,7 @@ public:
     CFixtureGraphics()
     {
         // Textures 0 to 5 ground, 6 border, 7 road, 8 house ground, 9 and 10 alpha, 11 too narrow.
-        const int hues[9][3] = {{70, 150, 40}, {40, 100, 30}, {150, 110, 60}, {130, 130, 130}, {220, 200, 140},
+        const int hues[9][3] = {{70, 150, 40}, {40, 100, 30}, {150, 110, 60},  {130, 130, 130}, {220, 200, 140},
                                 {40, 90, 190}, {20, 20, 30},  {170, 150, 120}, {190, 90, 70}};
         for (int t = 0; t < 12; ++t)
         {
@@ -96,7 +96,7 @@ public:
             }
             return t;
         };
-        transitions = {transition(0, 9), transition(5, 10), transition(7, 9),
+        transitions = {transition(0, 9),  transition(5, 10), transition(7, 9),
                        transition(7, 10), transition(8, 9),  transition(8, 10)};
         for (int i = 0; i < 256; ++i)
             vertexColours[i].Set(128 + (i * 37) % 128, 128 - (i * 53) % 100, 128 + (i * 11) % 90);
@@ -153,7 +153,10 @@ public:
     NJ7Engine::SEngineMapCell& Cell(int x, int y) { return cells[size_t(y) * size_t(width) + size_t(x)]; }
     NJ7Engine::SEngineMapNode& Node(int x, int y) { return nodes[size_t(y) * size_t(2 * width) + size_t(x)]; }
     static int Height(int x, int y) { return NJ7Engine::GetCellHeightXY(x, y); }
-    static void SetHeight(int x, int y, int h) { NJ7Logic::CLogicMap::GetCell(NJ7Logic::CMapPos(x, y)).height = uint8_t(h); }
+    static void SetHeight(int x, int y, int h)
+    {
+        NJ7Logic::CLogicMap::GetCell(NJ7Logic::CMapPos(x, y)).height = uint8_t(h);
+    }
     bool OnBorder(int x, int y) const { return x < 2 || y < 2 || x >= width - 2 || y >= height - 2; }
 
     // Brightness from the slope towards the row below; 0 on the border ring.

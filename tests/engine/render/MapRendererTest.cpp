@@ -1,5 +1,5 @@
-#include "MapFixture.h"
 #include "GoldenFiles.h"
+#include "MapFixture.h"
 #include "RasterFixture.h"
 #include "TestSupport.h"
 
@@ -174,9 +174,12 @@ TEST_F(MapRendererTest, SkipsWhatItCannotDraw)
         uint8_t transition;
         bool drawsA;
     };
-    const SCase cases[] = {{1, kNoTransition, true},    {kNoTexturePattern, kNoTransition, false},
-                           {kWrongSizePattern, kNoTransition, false}, {999, kNoTransition, false},
-                           {-1 & 0xFFFF, kNoTransition, false},       {1, 250, true},
+    const SCase cases[] = {{1, kNoTransition, true},
+                           {kNoTexturePattern, kNoTransition, false},
+                           {kWrongSizePattern, kNoTransition, false},
+                           {999, kNoTransition, false},
+                           {-1 & 0xFFFF, kNoTransition, false},
+                           {1, 250, true},
                            {1, uint8_t(kLandTransition * 6 + 5), true}};
     auto draw = [&](CBitmap& piece)
     {
