@@ -52,9 +52,8 @@ TEST_F(DemoMapshotTest, TheLargerDemoMapAtAQuarter)
             };
             c.patternA = uint16_t(shown(logic.patternA));
             c.patternB = uint16_t(shown(logic.patternB));
-            c.brightness = border ? 0
-                                  : uint8_t(std::clamp(127 + 2 * (GetCellHeightXY(x, y) - GetCellHeightXY(x, y + 1)),
-                                                       4, 255));
+            c.brightness =
+                border ? 0 : uint8_t(std::clamp(127 + 2 * (GetCellHeightXY(x, y) - GetCellHeightXY(x, y + 1)), 4, 255));
             c.overlayMask = 3;
             // Where the pattern changes towards the row below, a transition blends: water on the
             // coasts and banks, land elsewhere.

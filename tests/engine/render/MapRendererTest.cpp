@@ -443,3 +443,26 @@ TEST_F(MapshotTest, FailuresLeaveNoFile)
     EXPECT_FALSE(RenderMapshot(path.c_str(), 0, map.display, m_graphics.graphics));
     EXPECT_FALSE(reports.Warnings().empty());
 }
+
+// A piece wider than 32767 pixels (a whole-map strip of a wide map) gives, far to the right, the
+// pixels of a narrow piece drawn there.
+TEST_F(MapRendererTest, PiecesBeyondSixteenBitsOfPixels)
+{
+    CFixtureMap map(500, 6);
+    CMapRenderer renderer;
+    renderer.SetSources(&map.display, &m_graphics.graphics);
+    renderer.Settings().displayFlags = 0;
+    CMapProjection projection;
+    renderer.SetMetrics(projection.GetMetrics());
+    CBitmap wide(34000, 30, GB_PIXEL_32), narrow(300, 30, GB_PIXEL_32);
+    renderer.DrawMapRect(false, 0, 80, wide);
+    renderer.DrawMapRect(false, 33600, 80, narrow);
+    int drawn = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 300; ++x)
+        {
+            ASSERT_EQ(wide.GetPixel32(33600 + x, y), narrow.GetPixel32(x, y)) << x << ", " << y;
+            drawn += narrow.GetPixel32(x, y) != 0;
+        }
+    EXPECT_GT(drawn, 0);
+}
