@@ -57,7 +57,8 @@ TEST_F(DemoMapshotTest, TheLargerDemoMapAtAQuarter)
             c.overlayMask = 3;
             // Where the pattern changes towards the row below, a transition blends: water on the
             // coasts and banks, land elsewhere.
-            const int below = CLogicMap::GetCell(CMapPos(x, y + 1)).patternA;
+            const NJ7Logic::SLogicMapCell* next = CLogicMap::GetCellChecked(CMapPos(x, y + 1));
+            const int below = next ? next->patternA : logic.patternA;
             if (!border && below != logic.patternA)
             {
                 const bool water = shown(below) == 6 || shown(logic.patternA) == 6;

@@ -209,10 +209,10 @@ public:
         Cell(5, 3).patternB = kWrongSizePattern;
         Cell(6, 3).patternA = 999; // beyond the pattern table
         // A road along a node row, and a house ground block.
-        for (int x = 6; x < 2 * width - 8; ++x)
+        for (int x = 6; x < 2 * width - 8 && 2 * height > 9; ++x)
             Node(x, 2 * height - 9).flags = (x % 3) ? 0x04 : 0x08;
-        for (int y = 8; y < 13; ++y)
-            for (int x = 2 * width - 16; x < 2 * width - 10; ++x)
+        for (int y = 8; y < std::min(13, 2 * height); ++y)
+            for (int x = std::max(2 * width - 16, 0); x < 2 * width - 10; ++x)
                 Node(x, y).flags = (x + y) % 2 ? 0x10 : 0x20;
     }
 
