@@ -24,6 +24,9 @@
 #include "logic/Game.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/core/StreamEvents.h"
+#include "logic/houses/House.h"
+#include "logic/map/MapArea.h"
+#include "logic/objects/ObjectLists.h"
 #include "logic/store/EngineSaveGroup.h"
 
 #include <iterator>
@@ -38,6 +41,8 @@ CEngine2D* CEngine2D::s_pInstance = nullptr;
 namespace
 {
 SEditorManagerHooks g_editorHooks;
+// Houses of this main type stand on no ground overlay.
+constexpr int kNoGroundHouseType = 6;
 
 template <class T>
 void CreateManager(const char* name)
@@ -150,6 +155,47 @@ void MarkDirty(int x, int y, int w, int h, int player)
     NJ7Logic::CMapRect rect;
     rect.SetClipped(x, y, w, h);
     views->MarkRectDirty(rect, player);
+}
+// The house of a record event or effect, as long as its record is readable (the list announces
+// a removal before it frees the record); null for a house whose ground shows no overlay.
+const NJ7Logic::CHouse* HouseWithGround(int index)
+{
+    NJ7Logic::CHouseList* list = NJ7Logic::CHouseList::GetInstance();
+    if (!list || index < 0 || index >= list->GetCapacity())
+        return nullptr;
+    const NJ7Logic::CHouse* house = list->GetRecord(index);
+    return house->GetMainType() == kNoGroundHouseType ? nullptr : house;
+}
+
+// Sets or clears the house-ground variant of every footprint node of the house inside the grid,
+// and with clearNeighbours also of the six nodes around each; then redraws the house's ground.
+void SetHouseGround(int index, bool on, bool clearNeighbours)
+{
+    CEngineMap* grid = CEngineMap::GetInstance();
+    const NJ7Logic::CHouse* house = HouseWithGround(index);
+    const NJ7Logic::CMapArea* footprint = house ? house->GetFootprintArea() : nullptr;
+    if (!grid || !footprint)
+        return;
+    footprint->ForEachNode(house->position,
+                           [&](const NJ7Logic::CMapPos& node)
+                           {
+                               if (!node.IsInNodeGrid())
+                                   return true;
+                               grid->SetHouseGroundVariant(node, on);
+                               if (clearNeighbours)
+                               {
+                                   NJ7Logic::CMapPos around = node;
+                                   around.Step(NJ7Logic::MD_UpLeft);
+                                   for (int direction = 0; direction < 6; ++direction)
+                                   {
+                                       around.Step(direction);
+                                       if (around.IsInNodeGrid())
+                                           grid->SetHouseGroundVariant(around, false);
+                                   }
+                               }
+                               return true;
+                           });
+    MarkDirty(house->position.x - 20, house->position.y - 20, 40, 40, -1);
 }
 } // namespace
 
@@ -288,6 +334,7 @@ bool CEngine2D::OnObjectEvent(int event, int, int a, int b, int c)
     case NJ7Logic::LE_House:
         if (CHouseGfxTable* table = CHouseGfxTable::GetInstance())
             table->ClearRecord(a, b != 0);
+        SetHouseGround(a, b != 0, false);
         break;
     default:
         break; // creature display records: with the creature display states
@@ -383,10 +430,12 @@ bool CEngine2D::OnMapChangeEvent(int event, int, int a, int b, int c)
     return true;
 }
 
-bool CEngine2D::OnEffectEvent(int, int, int, int, int)
+bool CEngine2D::OnEffectEvent(int event, int, int a, int, int)
 {
+    if (event == NJ7Logic::LE_HouseDemolished)
+        SetHouseGround(a, false, true);
     // Sounds, particles, jingles and creature palettes come with their managers; with no sound
-    // system, no particle drawing and no creature display records yet, nothing reacts.
+    // system, no particle drawing and no creature display records yet, nothing else reacts.
     return true;
 }
 

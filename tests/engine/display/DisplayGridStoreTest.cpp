@@ -360,3 +360,28 @@ TEST_F(GridStoreTest, WhateverALoadTakesOverHoldsOnlyIndicesTheDataKnow)
         EXPECT_TRUE(Load(Save()));
     }
 }
+
+TEST_F(GridStoreTest, WithoutABorderPatternUnknownPatternsTakeTheFirst)
+{
+    // Pattern data without "border": the engine root deletes the replacement at its end.
+    delete CPatternGraphics::GetInstance();
+    {
+        TestSupport::CTempDir dir;
+        EngineTest::WriteDataFile(CPatternGraphics::kFile, "[GfxPattern]\neditname = \"meadow\"\nlogictype = 1\n"
+                                                           "[GfxPattern]\neditname = \"sand\"\nlogictype = 6\n");
+        (void)new CPatternGraphics();
+    }
+    ASSERT_EQ(CPatternGraphics::GetInstance()->GetBorderPattern(), -1);
+    std::vector<uint16_t> patterns(kCells, 1);
+    patterns[0] = 0;
+    ASSERT_TRUE(Load(EngineTest::WriteChunks(
+        [&](CChunkStream& stream)
+        {
+            stream.WriteFileHeader(GB_Tag("emmm"), 0, 0);
+            WriteNames(stream, "eapd", {"gone", "sand"});
+            WriteWords(stream, "empa", patterns);
+            stream.WriteEndMarker();
+        })));
+    EXPECT_EQ(Cell(0, 0).patternA, 0);
+    EXPECT_EQ(Cell(1, 0).patternA, 1);
+}

@@ -6,6 +6,8 @@
 #include "engine/core/EngineLookups.h"
 #include "engine/graphics/PatternGraphics.h"
 #include "logic/queries/LogicQueries.h"
+#include "logic/services/HouseGfx.h"
+#include "logic/static/StaticHouseTypes.h"
 #include "logic/static/StaticLandscapeTypes.h"
 
 using namespace NJ7Engine;
@@ -383,4 +385,29 @@ TEST_F(GridTest, ListenersLearnOnlyWhatABatchChanged)
     EXPECT_TRUE(g_told[0].HasNodes());
     EXPECT_EQ(g_told[0].nodeMinX, vertex.x);
     EXPECT_FALSE(g_told[0].HasCells());
+}
+
+TEST_F(GridTest, AHousesFootprintCarriesTheGroundOverlayWhileItStands)
+{
+    PaintAll(m_meadow);
+    MakeLand();
+    // The logic's demo house graphics, of a type that stands on any ground.
+    NJ7Logic::CMinimalHouseGfxTable houseGfx;
+    NJ7Logic::AddDemoHouseGfxRecords(houseGfx);
+    NJ7Logic::g_pHouseTypes[34].ignoreContinents = 1;
+    const CMapPos node = NJ7Logic::CellVertexNode(CMapPos(12, 12));
+    ASSERT_GE(SetHouseAt(0, NJ7Logic::DemoHouseGfx::kTradingPost, 0, node, true), 0);
+    auto grounds = [this]
+    {
+        int n = 0;
+        for (int y = 0; y < 2 * kHeight; ++y)
+            for (int x = 0; x < 2 * kWidth; ++x)
+                n += (Grid()->GetNodeXY(x, y)->flags & kNodeHouseGroundVariants) != 0;
+        return n;
+    };
+    EXPECT_GT(grounds(), 0);
+    EXPECT_NE(Cell(12, 12).overlayMask, 0);
+    SetHouseAt(0, -1, 0, node, true);
+    EXPECT_EQ(grounds(), 0);
+    EXPECT_EQ(Cell(12, 12).overlayMask, 0);
 }
