@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -110,7 +111,7 @@ void BM_ScrollOneStrip(benchmark::State& state)
 }
 BENCHMARK(BM_ScrollOneStrip)->Unit(benchmark::kMillisecond);
 
-// The resident set's high-water mark in kB, after resetting it to the current size.
+// A field of the process status in kB (the resident set, its high-water mark).
 long ReadKilobytes(const char* field)
 {
     std::ifstream status("/proc/self/status");
@@ -121,8 +122,10 @@ long ReadKilobytes(const char* field)
     return 0;
 }
 
+// Hands freed memory back first, so that the peak counts what the picture itself needs.
 void ResetPeak()
 {
+    ::malloc_trim(0);
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
 }
