@@ -8,9 +8,10 @@
 #include "logic/static/StaticJobTypes.h"
 #include "logic/static/StaticVehicleTypes.h"
 
+#include <charconv>
 #include <cstring>
 #include <string>
-#include <strings.h>
+#include <unordered_map>
 
 using Grundbau::CFile;
 using Grundbau::CIniFileReader;
@@ -23,27 +24,44 @@ namespace MissionScriptIO
 namespace
 {
 
-template <int N>
-int FindRow(const SMissionScriptRow (&table)[N], const char* name)
+// The rows of a table by their keyword in lower case; the first row of a keyword wins.
+class CRowIndex
 {
-    if (name)
-        for (int i = 0; i < N; ++i)
-            if (strcasecmp(table[i].name, name) == 0)
-                return i;
-    return 0;
-}
+public:
+    CRowIndex(const SMissionScriptRow* table, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_rows.emplace(Lower(table[i].name), i);
+    }
+    int Find(const char* name) const
+    {
+        if (!name)
+            return 0;
+        auto found = m_rows.find(Lower(name));
+        return found == m_rows.end() ? 0 : found->second;
+    }
+
+private:
+    static std::string Lower(const char* text)
+    {
+        std::string lower(text);
+        for (char& c : lower)
+            c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; // as the keyword comparison of the script
+        return lower;
+    }
+    std::unordered_map<std::string, int> m_rows;
+};
 
 // The condition or action of a line: a keyword, or a number that must be a row of the table.
-template <int N>
-bool ReadRow(CIniFileReader& ini, const SMissionScriptRow (&table)[N], int32_t& row)
+bool ReadRow(CIniFileReader& ini, int (*find)(const char*), int rows, int32_t& row)
 {
     if (ini.PeekValueType() == CIniFileReader::VT_String)
     {
-        row = FindRow(table, ini.ReadString());
+        row = find(ini.ReadString());
         return true;
     }
     int number = ini.ReadInt();
-    if (number < 0 || number >= N)
+    if (number < 0 || number >= rows)
         return false;
     row = number;
     return true;
@@ -97,17 +115,92 @@ std::string NameOf(int type, int value)
     return name;
 }
 
-void WriteMissionComments(CFile& file, const SMissionScriptRow& row, const int32_t* args)
+// The text of a line part, built in memory and written in one piece (formatting each value
+// through the file's printf costs more than the whole rest of the writer).
+class CLinePart
 {
-    for (int i = 0; i < row.argCount; ++i)
-        if (row.types[i] == MAT_MissionNumber)
-            file.Printf(" // -> MissionId_%d", args[i]);
-}
+public:
+    void Add(const char* text) { m_text += text; }
+    void AddNumber(int value)
+    {
+        char digits[16];
+        auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        m_text.append(digits, end);
+    }
+    // " \"text\"" with at most size characters, made safe for the reader.
+    void AddQuoted(const char* text, size_t size)
+    {
+        m_text += " \"";
+        const size_t start = m_text.size();
+        m_text += Bounded(text, size);
+        for (size_t i = start; i < m_text.size(); ++i)
+        {
+            char& c = m_text[i];
+            if (c == '"')
+                c = '\'';
+            else if (c == '\r' || c == '\n')
+                c = ' ';
+            else if (c == '/' && i > start && m_text[i - 1] == '/')
+                c = '\\'; // "//" would end the line, inside quotes too
+        }
+        m_text += '"';
+    }
+    void AddArgument(int type, int value, const char* text)
+    {
+        if (type == MAT_None)
+            return;
+        if (IsMissionTextArg(type))
+        {
+            AddQuoted(text ? text : "", SMissionResult::kTextSize - 1);
+            return;
+        }
+        std::string name = NameOf(type, value);
+        if (!name.empty())
+        {
+            m_text += " \"";
+            m_text += name;
+            m_text += '"';
+        }
+        else
+        {
+            m_text += ' ';
+            AddNumber(value);
+        }
+    }
+    // The keyword and the arguments of a row, then a comment for each mission number.
+    void AddRow(const SMissionScriptRow& row, int maxArgs, const int32_t* args, const char* text)
+    {
+        m_text += " \"";
+        m_text += row.name;
+        m_text += '"';
+        for (int i = 0; i < row.argCount && i < maxArgs; ++i)
+            AddArgument(row.types[i], args[i], text);
+        for (int i = 0; i < row.argCount && i < maxArgs; ++i)
+            if (row.types[i] == MAT_MissionNumber)
+            {
+                m_text += " // -> MissionId_";
+                AddNumber(args[i]);
+            }
+    }
+    void WriteTo(CFile& file) const { file.Write(m_text.data(), int(m_text.size())); }
+
+private:
+    std::string m_text;
+};
 
 } // namespace
 
-int FindCondition(const char* name) { return FindRow(MissionConditionTable, name); }
-int FindAction(const char* name) { return FindRow(MissionActionTable, name); }
+int FindCondition(const char* name)
+{
+    static const CRowIndex index(MissionConditionTable, kMissionConditionCount);
+    return index.Find(name);
+}
+
+int FindAction(const char* name)
+{
+    static const CRowIndex index(MissionActionTable, kMissionActionCount);
+    return index.Find(name);
+}
 
 int ReadArgument(CIniFileReader& ini, int type)
 {
@@ -140,7 +233,7 @@ int ReadArgument(CIniFileReader& ini, int type)
 
 bool ReadCondition(CIniFileReader& ini, SMissionGoal& goal)
 {
-    if (!ReadRow(ini, MissionConditionTable, goal.condition))
+    if (!ReadRow(ini, &FindCondition, kMissionConditionCount, goal.condition))
         return false;
     const SMissionScriptRow& row = MissionConditionTable[goal.condition];
     for (int i = 0; i < row.argCount && i < SMissionGoal::kMaxArgs; ++i)
@@ -150,7 +243,7 @@ bool ReadCondition(CIniFileReader& ini, SMissionGoal& goal)
 
 bool ReadAction(CIniFileReader& ini, SMissionResult& result)
 {
-    if (!ReadRow(ini, MissionActionTable, result.action))
+    if (!ReadRow(ini, &FindAction, kMissionActionCount, result.action))
         return false;
     const SMissionScriptRow& row = MissionActionTable[result.action];
     for (int i = 0; i < row.argCount; ++i)
@@ -171,62 +264,42 @@ bool ReadAction(CIniFileReader& ini, SMissionResult& result)
 
 void WriteQuoted(CFile& file, const char* text, size_t size)
 {
-    std::string safe = Bounded(text, size);
-    for (size_t i = 0; i < safe.size(); ++i)
-    {
-        char& c = safe[i];
-        if (c == '"')
-            c = '\'';
-        else if (c == '\r' || c == '\n')
-            c = ' ';
-        else if (c == '/' && i > 0 && safe[i - 1] == '/')
-            c = '\\'; // "//" would end the line, inside quotes too
-    }
-    file.Printf(" \"%s\"", safe.c_str());
+    CLinePart part;
+    part.AddQuoted(text, size);
+    part.WriteTo(file);
 }
 
 void WriteArgument(CFile& file, int type, int value, const char* text)
 {
-    if (type == MAT_None)
-        return;
-    if (IsMissionTextArg(type))
-    {
-        WriteQuoted(file, text ? text : "", SMissionResult::kTextSize - 1);
-        return;
-    }
-    std::string name = NameOf(type, value);
-    if (!name.empty())
-        file.Printf(" \"%s\"", name.c_str());
-    else
-        file.Printf(" %d", value);
+    CLinePart part;
+    part.AddArgument(type, value, text);
+    part.WriteTo(file);
 }
 
 void WriteCondition(CFile& file, const SMissionGoal& goal)
 {
-    if (goal.condition < 0 || goal.condition >= kMissionConditionCount)
+    CLinePart part;
+    if (goal.condition >= 0 && goal.condition < kMissionConditionCount)
+        part.AddRow(MissionConditionTable[goal.condition], SMissionGoal::kMaxArgs, goal.args, nullptr);
+    else
     {
-        file.Printf(" %d", goal.condition); // no row to give its arguments
-        return;
+        part.Add(" "); // no row to give its arguments
+        part.AddNumber(goal.condition);
     }
-    const SMissionScriptRow& row = MissionConditionTable[goal.condition];
-    file.Printf(" \"%s\"", row.name);
-    for (int i = 0; i < row.argCount && i < SMissionGoal::kMaxArgs; ++i)
-        WriteArgument(file, row.types[i], goal.args[i]);
-    WriteMissionComments(file, row, goal.args);
+    part.WriteTo(file);
 }
 
 void WriteAction(CFile& file, const SMissionResult& result)
 {
-    if (result.action < 0 || result.action >= kMissionActionCount)
+    CLinePart part;
+    if (result.action >= 0 && result.action < kMissionActionCount)
+        part.AddRow(MissionActionTable[result.action], SMissionResult::kMaxArgs, result.args, result.text);
+    else
     {
-        file.Printf(" %d", result.action);
-        return;
+        part.Add(" ");
+        part.AddNumber(result.action);
     }
-    const SMissionScriptRow& row = MissionActionTable[result.action];
-    file.Printf(" \"%s\"", row.name);
-    for (int i = 0; i < row.argCount; ++i)
-        WriteArgument(file, row.types[i], result.args[i], result.text);
-    WriteMissionComments(file, row, result.args);
+    part.WriteTo(file);
 }
 
 } // namespace MissionScriptIO
