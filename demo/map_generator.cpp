@@ -8,6 +8,7 @@
 #include "logic/store/MapPersistence.h"
 
 #include "GameRootArgument.h"
+#include "demo_missions.h"
 
 #include <cstdio>
 
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
     CGame game;
     game.CreateGame(kWidth, kHeight, false, nullptr);
     DrawMap();
+    AddDemoMissions();
     // The folder's case differs from the name the tests use on purpose.
     if (!SaveMap("Maps\\Demo01", false, false, 0, 0, false))
     {

@@ -2,12 +2,16 @@
 
 #include "base/files/File.h"
 #include "base/files/IniFile.h"
+#include "logic/missions/MissionData.h"
 
 namespace NJ7Logic
 {
 
-// Stand-in: no missions are held yet, so there are no sections to write.
-void WriteMissionSections(Grundbau::CFile& file) { (void)file; }
+void WriteMissionSections(Grundbau::CFile& file)
+{
+    if (const CMissionDataManager* missions = CMissionDataManager::GetInstance())
+        missions->WriteMissionSections(file);
+}
 
 // Stand-in: placed objects are not held yet, so the six blocks stay empty.
 void WriteStaticObjects(Grundbau::CFile& file)
@@ -17,7 +21,11 @@ void WriteStaticObjects(Grundbau::CFile& file)
         file.Printf("\r\n// %s\r\n", block);
 }
 
-// Stand-in: the missions and static objects of the map's ini are not read yet.
-void LoadMissionsFromMapIni(Grundbau::CIniFileReader& ini) { (void)ini; }
+void LoadMissionsFromMapIni(Grundbau::CIniFileReader& ini)
+{
+    if (CMissionDataManager* missions = CMissionDataManager::GetInstance())
+        missions->ReadMissionSections(ini);
+    // Stand-in: the static objects of the map's ini are not read yet.
+}
 
 } // namespace NJ7Logic

@@ -1,8 +1,8 @@
 // The text files of a map folder that the mission data manager writes and reads: mission.inc
 // (the [MissionData] sections) and staticobjects.inc (the [StaticObjects] section: the houses,
-// vehicles, humans, animals and guides a map starts with). Missions and placed objects are not
-// held by the logic yet, so the files are those of a map without any: no mission sections, and
-// the static objects section with its six empty blocks.
+// vehicles, humans, animals and guides a map starts with). The missions are those of the mission
+// data manager; placed objects are not held by the logic yet, so the static objects section has
+// its six empty blocks.
 #pragma once
 
 namespace Grundbau
