@@ -4,6 +4,7 @@
 #include "engine/core/BobLibraryRegistry.h"
 #include "engine/core/DetailMode.h"
 #include "engine/display/CreatureGfxTables.h"
+#include "engine/display/DisplayGrid.h"
 #include "engine/display/HouseGfxTable.h"
 #include "engine/display/ViewList.h"
 #include "engine/graphics/AnimationGraphics.h"
@@ -23,6 +24,9 @@
 #include "logic/Game.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/core/StreamEvents.h"
+#include "logic/houses/House.h"
+#include "logic/map/MapArea.h"
+#include "logic/objects/ObjectLists.h"
 #include "logic/store/EngineSaveGroup.h"
 
 #include <iterator>
@@ -37,6 +41,8 @@ CEngine2D* CEngine2D::s_pInstance = nullptr;
 namespace
 {
 SEditorManagerHooks g_editorHooks;
+// Houses of this main type stand on no ground overlay.
+constexpr int kNoGroundHouseType = 6;
 
 template <class T>
 void CreateManager(const char* name)
@@ -150,6 +156,47 @@ void MarkDirty(int x, int y, int w, int h, int player)
     rect.SetClipped(x, y, w, h);
     views->MarkRectDirty(rect, player);
 }
+// The house of a record event or effect, as long as its record is readable (the list announces
+// a removal before it frees the record); null for a house whose ground shows no overlay.
+const NJ7Logic::CHouse* HouseWithGround(int index)
+{
+    NJ7Logic::CHouseList* list = NJ7Logic::CHouseList::GetInstance();
+    if (!list || index < 0 || index >= list->GetCapacity())
+        return nullptr;
+    const NJ7Logic::CHouse* house = list->GetRecord(index);
+    return house->GetMainType() == kNoGroundHouseType ? nullptr : house;
+}
+
+// Sets or clears the house-ground variant of every footprint node of the house inside the grid,
+// and with clearNeighbours also of the six nodes around each; then redraws the house's ground.
+void SetHouseGround(int index, bool on, bool clearNeighbours)
+{
+    CEngineMap* grid = CEngineMap::GetInstance();
+    const NJ7Logic::CHouse* house = HouseWithGround(index);
+    const NJ7Logic::CMapArea* footprint = house ? house->GetFootprintArea() : nullptr;
+    if (!grid || !footprint)
+        return;
+    footprint->ForEachNode(house->position,
+                           [&](const NJ7Logic::CMapPos& node)
+                           {
+                               if (!node.IsInNodeGrid())
+                                   return true;
+                               grid->SetHouseGroundVariant(node, on);
+                               if (clearNeighbours)
+                               {
+                                   NJ7Logic::CMapPos around = node;
+                                   around.Step(NJ7Logic::MD_UpLeft);
+                                   for (int direction = 0; direction < 6; ++direction)
+                                   {
+                                       around.Step(direction);
+                                       if (around.IsInNodeGrid())
+                                           grid->SetHouseGroundVariant(around, false);
+                                   }
+                               }
+                               return true;
+                           });
+    MarkDirty(house->position.x - 20, house->position.y - 20, 40, 40, -1);
+}
 } // namespace
 
 void SetEditorManagerHooks(const SEditorManagerHooks& hooks) { g_editorHooks = hooks; }
@@ -160,6 +207,8 @@ CEngine2D::CEngine2D()
     g_BatchDirtyRect.minX = g_BatchDirtyRect.minY = g_BatchDirtyRect.maxX = g_BatchDirtyRect.maxY = 0;
     // The engine writes and reads its save-game group itself: the logic's stand-in goes.
     delete NJ7Logic::CEngineSaveGroup::GetInstance();
+    // Every logic map from now on gets the engine's display grid.
+    CEngineMap::Register();
 
     CreateManager<CBobLibraryRegistry>("CBobLibraryRegistry");
     Grundbau::StepLoadingProgress();
@@ -242,6 +291,8 @@ CEngine2D::~CEngine2D()
     DestroyManager<CPaletteGraphics>("CPaletteGraphics");
     DestroyManager<CPatternTextureList>("CPatternTextureList");
     DestroyManager<CBobLibraryRegistry>("CBobLibraryRegistry");
+    // A map made after the engine has gone gets the logic's minimal display grid again.
+    CEngineMap::Unregister();
     // A logic root that outlives the engine keeps a save-game group: its stand-in comes back.
     if (NJ7Logic::CGame::GetInstance() && !NJ7Logic::CEngineSaveGroup::GetInstance())
         (void)NJ7Logic::CEngineSaveGroup::Create();
@@ -256,7 +307,8 @@ bool CEngine2D::OnObjectEvent(int event, int, int a, int b, int c)
     switch (event)
     {
     case NJ7Logic::LE_LogicMap:
-        // The display grid itself is still the logic's minimal one.
+        // The display grid is made and deleted with the logic map, through the factory the root
+        // registered.
         if (CViewList* views = CViewList::GetInstance())
             views->ResetViews();
         if (a != 0)
@@ -282,6 +334,7 @@ bool CEngine2D::OnObjectEvent(int event, int, int a, int b, int c)
     case NJ7Logic::LE_House:
         if (CHouseGfxTable* table = CHouseGfxTable::GetInstance())
             table->ClearRecord(a, b != 0);
+        SetHouseGround(a, b != 0, false);
         break;
     default:
         break; // creature display records: with the creature display states
@@ -351,6 +404,9 @@ bool CEngine2D::OnMapChangeEvent(int event, int, int a, int b, int c)
             r.maxX = node.x;
         if (node.y > r.maxY)
             r.maxY = node.y;
+        if (a == NJ7Logic::MC_Road)
+            if (CEngineMap* grid = CEngineMap::GetInstance())
+                grid->SetRoadVariant(node, c != 0);
         break;
     }
     case NJ7Logic::LE_MapChangeEnd:
@@ -374,10 +430,12 @@ bool CEngine2D::OnMapChangeEvent(int event, int, int a, int b, int c)
     return true;
 }
 
-bool CEngine2D::OnEffectEvent(int, int, int, int, int)
+bool CEngine2D::OnEffectEvent(int event, int, int a, int, int)
 {
+    if (event == NJ7Logic::LE_HouseDemolished)
+        SetHouseGround(a, false, true);
     // Sounds, particles, jingles and creature palettes come with their managers; with no sound
-    // system, no particle drawing and no creature display records yet, nothing reacts.
+    // system, no particle drawing and no creature display records yet, nothing else reacts.
     return true;
 }
 

@@ -24,66 +24,6 @@ constexpr int32_t kMaxNames = 65535;
 
 constexpr uint32_t kTransitionTags[4] = {GB_Tag("emt1"), GB_Tag("emt2"), GB_Tag("emt3"), GB_Tag("emt4")};
 
-void WriteByteLayer(CChunkStream& stream, uint32_t tag, const std::vector<uint8_t>& layer)
-{
-    stream.BeginChunk(tag, kChunkVersion);
-    stream.WriteBlock(layer.data(), int(layer.size()), TChunkPack::Rle8);
-    stream.EndChunk();
-}
-
-void WriteWordLayer(CChunkStream& stream, uint32_t tag, const std::vector<uint16_t>& layer)
-{
-    std::vector<uint8_t> bytes(layer.size() * 2);
-    for (size_t i = 0; i < layer.size(); ++i)
-        Grundbau::GB_PutU16(&bytes[2 * i], layer[i]);
-    stream.BeginChunk(tag, kChunkVersion);
-    stream.WriteBlock(bytes.data(), int(bytes.size()), TChunkPack::Rle16);
-    stream.EndChunk();
-}
-
-void WriteNames(CChunkStream& stream, uint32_t tag, const std::vector<std::string>& names)
-{
-    stream.BeginChunk(tag, kChunkVersion);
-    stream.WriteInt(int32_t(names.size()));
-    for (const std::string& name : names)
-        stream.WriteString(name.c_str());
-    stream.EndChunk();
-}
-
-bool ReadByteLayer(CChunkStream& stream, std::vector<uint8_t>& layer)
-{
-    std::vector<uint8_t> read(layer.size());
-    if (!ReadBlockOfSize(stream, read.data(), uint32_t(read.size())))
-        return false;
-    layer.swap(read);
-    return true;
-}
-
-bool ReadWordLayer(CChunkStream& stream, std::vector<uint16_t>& layer)
-{
-    // One buffer for every load, instead of fresh pages each time.
-    static std::vector<uint8_t> bytes;
-    bytes.resize(layer.size() * 2);
-    if (!ReadBlockOfSize(stream, bytes.data(), uint32_t(bytes.size())))
-        return false;
-    for (size_t i = 0; i < layer.size(); ++i)
-        layer[i] = Grundbau::GB_GetU16(&bytes[2 * i]);
-    return true;
-}
-
-bool ReadNames(CChunkStream& stream, std::vector<std::string>& names)
-{
-    names.clear();
-    int64_t end = stream.GetPayloadEnd();
-    int32_t count = stream.ReadInt();
-    // Every name takes at least two bytes.
-    if (count < 0 || count > kMaxNames || stream.GetPosition() + 2 * int64_t(count) > end)
-        return false;
-    names.reserve(size_t(count));
-    for (int32_t i = 0; i < count && !stream.IsDamaged() && stream.GetPosition() < end; ++i)
-        names.emplace_back(stream.ReadString());
-    return !stream.IsDamaged() && int32_t(names.size()) == count;
-}
 } // namespace
 
 CDisplayGridChunks::CDisplayGridChunks()
@@ -91,6 +31,12 @@ CDisplayGridChunks::CDisplayGridChunks()
     m_cells = g_LogicMapData.cells ? g_LogicMapData.cellCount : 0;
     m_nodes = g_LogicMapData.nodes ? g_LogicMapData.nodeCount : 0;
     l_ResetFresh();
+    SubscribeLogicEvent(LE_MapDataWritten, &l_OnStreamEvent, kEventUser, kEventPriority);
+    SubscribeLogicEvent(LE_MapDataRead, &l_OnStreamEvent, kEventUser, kEventPriority);
+}
+
+CDisplayGridChunks::CDisplayGridChunks(SNoArrays)
+{
     SubscribeLogicEvent(LE_MapDataWritten, &l_OnStreamEvent, kEventUser, kEventPriority);
     SubscribeLogicEvent(LE_MapDataRead, &l_OnStreamEvent, kEventUser, kEventPriority);
 }
@@ -163,6 +109,94 @@ void CDisplayGridChunks::SaveChunks(CChunkStream& stream)
     stream.WriteEndMarker();
 }
 
+void CDisplayGridChunks::WriteByteLayer(CChunkStream& stream, uint32_t tag, const std::vector<uint8_t>& layer)
+{
+    stream.BeginChunk(tag, kChunkVersion);
+    stream.WriteBlock(layer.data(), int(layer.size()), TChunkPack::Rle8);
+    stream.EndChunk();
+}
+
+void CDisplayGridChunks::WriteWordLayer(CChunkStream& stream, uint32_t tag, const std::vector<uint16_t>& layer)
+{
+    std::vector<uint8_t> bytes(layer.size() * 2);
+    for (size_t i = 0; i < layer.size(); ++i)
+        Grundbau::GB_PutU16(&bytes[2 * i], layer[i]);
+    stream.BeginChunk(tag, kChunkVersion);
+    stream.WriteBlock(bytes.data(), int(bytes.size()), TChunkPack::Rle16);
+    stream.EndChunk();
+}
+
+void CDisplayGridChunks::WriteNames(CChunkStream& stream, uint32_t tag, const std::vector<std::string>& names)
+{
+    stream.BeginChunk(tag, kChunkVersion);
+    stream.WriteInt(int32_t(names.size()));
+    for (const std::string& name : names)
+        stream.WriteString(name.c_str());
+    stream.EndChunk();
+}
+
+bool CDisplayGridChunks::ReadByteLayer(CChunkStream& stream, std::vector<uint8_t>& layer)
+{
+    std::vector<uint8_t> read(layer.size());
+    if (!ReadBlockOfSize(stream, read.data(), uint32_t(read.size())))
+        return false;
+    layer.swap(read);
+    return true;
+}
+
+bool CDisplayGridChunks::ReadWordLayer(CChunkStream& stream, std::vector<uint16_t>& layer)
+{
+    // One buffer for every load, instead of fresh pages each time.
+    static std::vector<uint8_t> bytes;
+    bytes.resize(layer.size() * 2);
+    if (!ReadBlockOfSize(stream, bytes.data(), uint32_t(bytes.size())))
+        return false;
+    for (size_t i = 0; i < layer.size(); ++i)
+        layer[i] = Grundbau::GB_GetU16(&bytes[2 * i]);
+    return true;
+}
+
+bool CDisplayGridChunks::ReadNames(CChunkStream& stream, std::vector<std::string>& names)
+{
+    names.clear();
+    int64_t end = stream.GetPayloadEnd();
+    int32_t count = stream.ReadInt();
+    // Every name takes at least two bytes.
+    if (count < 0 || count > kMaxNames || stream.GetPosition() + 2 * int64_t(count) > end)
+        return false;
+    names.reserve(size_t(count));
+    for (int32_t i = 0; i < count && !stream.IsDamaged() && stream.GetPosition() < end; ++i)
+        names.emplace_back(stream.ReadString());
+    return !stream.IsDamaged() && int32_t(names.size()) == count;
+}
+CDisplayGridChunks::TGroupRead CDisplayGridChunks::ReadGroup(CChunkStream& stream,
+                                                             const std::function<bool(uint32_t tag)>& readChunk)
+{
+    // Without the group header nothing of the stream is taken: what follows is read by others.
+    int start = stream.GetPosition();
+    if (!stream.ExpectFileHeader(kGroupTag, 0))
+    {
+        if (stream.IsDamaged())
+            return TGroupRead::Damaged;
+        stream.SeekTo(start);
+        return TGroupRead::Absent;
+    }
+    bool ok = true;
+    while (ok && stream.ReadNextChunk())
+    {
+        int64_t end = stream.GetPayloadEnd();
+        ok = readChunk(stream.GetTag()) && !stream.IsDamaged() && stream.GetPosition() <= end;
+        if (ok)
+            stream.SeekTo(int(end));
+    }
+    if (!ok || !stream.IsAtEndMarker() || stream.IsDamaged())
+    {
+        stream.MarkDamaged();
+        return TGroupRead::Damaged;
+    }
+    return TGroupRead::Read;
+}
+
 bool CDisplayGridChunks::l_ReadChunk(CChunkStream& stream, uint32_t tag)
 {
     switch (tag)
@@ -203,26 +237,17 @@ bool CDisplayGridChunks::l_ReadChunk(CChunkStream& stream, uint32_t tag)
 
 bool CDisplayGridChunks::LoadChunks(CChunkStream& stream)
 {
-    // Without the group header nothing of the stream is taken: what follows is read by others.
-    int start = stream.GetPosition();
-    if (!stream.ExpectFileHeader(kGroupTag, 0))
+    // A stream without the group leaves the arrays as they were.
+    SArrays before = std::move(m_arrays);
+    l_ResetFresh();
+    TGroupRead read = ReadGroup(stream, [&](uint32_t tag) { return l_ReadChunk(stream, tag); });
+    if (read == TGroupRead::Absent)
     {
-        if (!stream.IsDamaged())
-            stream.SeekTo(start);
+        m_arrays = std::move(before);
         return true;
     }
-    l_ResetFresh();
-    bool ok = true;
-    while (ok && stream.ReadNextChunk())
+    if (read == TGroupRead::Damaged)
     {
-        int64_t end = stream.GetPayloadEnd();
-        ok = l_ReadChunk(stream, stream.GetTag()) && !stream.IsDamaged() && stream.GetPosition() <= end;
-        if (ok)
-            stream.SeekTo(int(end));
-    }
-    if (!ok || !stream.IsAtEndMarker() || stream.IsDamaged())
-    {
-        stream.MarkDamaged();
         l_ResetFresh();
         return false;
     }

@@ -11,6 +11,7 @@
 #include "logic/core/Singleton.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,32 @@ public:
         std::vector<std::string> patternNames, transitionNames, landscapeNames;
     };
     const SArrays& GetArrays() const { return m_arrays; }
+
+protected:
+    // For a display grid that keeps its arrays itself: the same events, no arrays here.
+    struct SNoArrays
+    {
+    };
+    explicit CDisplayGridChunks(SNoArrays);
+
+    // The stored forms of the group's chunks, shared with the real display grid. The readers
+    // take a block of exactly the layer's size and leave the layer as it was otherwise.
+    static void WriteByteLayer(CChunkStream& stream, uint32_t tag, const std::vector<uint8_t>& layer);
+    static void WriteWordLayer(CChunkStream& stream, uint32_t tag, const std::vector<uint16_t>& layer);
+    static void WriteNames(CChunkStream& stream, uint32_t tag, const std::vector<std::string>& names);
+    static bool ReadByteLayer(CChunkStream& stream, std::vector<uint8_t>& layer);
+    static bool ReadWordLayer(CChunkStream& stream, std::vector<uint16_t>& layer);
+    static bool ReadNames(CChunkStream& stream, std::vector<std::string>& names);
+
+    enum class TGroupRead
+    {
+        Absent, // no group header: nothing of the stream was taken
+        Read,   // every chunk up to the group's 'xend'
+        Damaged // the stream is marked damaged
+    };
+    // Reads the group's chunks, handing each tag to readChunk (false: damaged); the chunk's
+    // payload end is sought afterwards.
+    static TGroupRead ReadGroup(CChunkStream& stream, const std::function<bool(uint32_t tag)>& readChunk);
 
 private:
     static bool l_OnStreamEvent(int event, int user, int a, int b, int c);

@@ -1,0 +1,679 @@
+#include "engine/display/DisplayGrid.h"
+
+#include "engine/graphics/PatternGraphics.h"
+#include "engine/graphics/PatternTransitions.h"
+#include "logic/core/LogicEvents.h"
+#include "logic/map/LogicMap.h"
+#include "logic/queries/LogicQueries.h"
+#include "logic/static/StaticLandscapeTypes.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+namespace NJ7Engine
+{
+
+using NJ7Logic::CMapPos;
+using NJ7Logic::CMapRect;
+
+namespace
+{
+constexpr int kHandlerPriority = 10;
+constexpr int kEmptyBoxMin = 32000;
+// A batch recomputes the cells of its change box widened by this many cells on every side.
+constexpr int kRecomputeMargin = 3;
+constexpr int kNeutralBrightness = 127;
+
+// Transition variants by corner mask: triangle A at mask, triangle B at mask + 7.
+constexpr int kCornerVariants[14] = {-1, 5, 3, 1, 4, 0, 2, -1, 5, 4, 0, 3, 1, 2};
+
+// The steps from a cell's vertex node over the six nodes of each of its triangles.
+constexpr int kTriangleAWalk[5] = {2, 0, 1, 3, 3};
+constexpr int kTriangleBWalk[5] = {0, 0, 2, 3, 1};
+
+std::vector<std::pair<TDisplayGridListener, void*>>& Listeners()
+{
+    static std::vector<std::pair<TDisplayGridListener, void*>> listeners;
+    return listeners;
+}
+
+// The cell and triangle beside a node's edge, relative to the node's cell: the same choice the
+// logic map makes for its triangle patterns.
+enum TCellPick : uint8_t
+{
+    CP_Cell,
+    CP_Dir5,
+    CP_Left,
+    CP_LeftDir5,
+    CP_Dir4,
+    CP_Dir4Right
+};
+
+struct STrianglePick
+{
+    bool triangleA;
+    TCellPick cell;
+};
+
+// [place in the cell][direction][side]; places: 0 vertex, 1 (x 1, y 0), 2 (x 0, y 1), 3 (1, 1).
+constexpr bool A = true, B = false;
+constexpr STrianglePick kEdgeTriangles[4][6][2] = {
+    {{{B, CP_Cell}, {A, CP_Dir5}},
+     {{B, CP_Cell}, {A, CP_Cell}},
+     {{A, CP_Cell}, {B, CP_Left}},
+     {{B, CP_Left}, {A, CP_LeftDir5}},
+     {{A, CP_Dir4}, {B, CP_Dir4}},
+     {{B, CP_Dir4}, {A, CP_Dir4Right}}},
+    {{{B, CP_Cell}, {A, CP_Dir5}},
+     {{B, CP_Cell}, {B, CP_Cell}},
+     {{B, CP_Cell}, {B, CP_Cell}},
+     {{B, CP_Cell}, {A, CP_Dir5}},
+     {{A, CP_Dir5}, {A, CP_Dir5}},
+     {{A, CP_Dir5}, {A, CP_Dir5}}},
+    {{{A, CP_Cell}, {A, CP_Cell}},
+     {{A, CP_Cell}, {A, CP_Cell}},
+     {{A, CP_Cell}, {B, CP_Left}},
+     {{B, CP_Left}, {B, CP_Left}},
+     {{B, CP_Left}, {B, CP_Left}},
+     {{A, CP_Cell}, {B, CP_Left}}},
+    {{{B, CP_Cell}, {B, CP_Cell}},
+     {{A, CP_Cell}, {B, CP_Cell}},
+     {{A, CP_Cell}, {A, CP_Cell}},
+     {{A, CP_Cell}, {A, CP_Cell}},
+     {{A, CP_Cell}, {B, CP_Cell}},
+     {{B, CP_Cell}, {B, CP_Cell}}},
+};
+
+CMapPos PickCell(const CMapPos& c, TCellPick pick)
+{
+    CMapPos cell = c;
+    if (pick == CP_Left || pick == CP_LeftDir5)
+        cell.DecX();
+    if (pick == CP_Dir5 || pick == CP_LeftDir5)
+        cell.StepCell(5);
+    if (pick == CP_Dir4 || pick == CP_Dir4Right)
+        cell.StepCell(4);
+    if (pick == CP_Dir4Right)
+        cell.IncX();
+    return cell;
+}
+
+const SGfxPattern* PatternRecord(int index)
+{
+    const CPatternGraphics* patterns = CPatternGraphics::GetInstance();
+    return patterns ? patterns->GetPattern(index) : nullptr;
+}
+
+// Any group of the pattern is one of the point type's groups.
+bool SharesGroup(const SGfxPattern& pattern, const SPatternPointType& pointType)
+{
+    int patternGroups = std::clamp(pattern.groupCount, 0, int(std::size(pattern.groups)));
+    int pointGroups = std::clamp(pointType.groupCount, 0, int(std::size(pointType.groups)));
+    for (int i = 0; i < patternGroups; ++i)
+        for (int j = 0; j < pointGroups; ++j)
+            if (pattern.groups[i] == pointType.groups[j])
+                return true;
+    return false;
+}
+
+uint8_t& TransitionSlot(SEngineMapCell& cell, int layer, bool triangleA)
+{
+    if (layer == 0)
+        return triangleA ? cell.transitionA0 : cell.transitionB0;
+    return triangleA ? cell.transitionA1 : cell.transitionB1;
+}
+
+int LogicHeight(int x, int y) { return NJ7Logic::CLogicMap::GetCell(CMapPos(x, y)).height; }
+} // namespace
+
+bool SDisplayGridChange::GetAffectedNodes(int& minX, int& minY, int& maxX, int& maxY) const
+{
+    const int nodeWidth = NJ7Logic::g_MapGridSizes.nodeWidth, nodeHeight = NJ7Logic::g_MapGridSizes.nodeHeight;
+    minX = minY = INT32_MAX;
+    maxX = maxY = INT32_MIN;
+    if (HasCells())
+    {
+        // A cell's record reaches the triangles around its vertex node: its own two and those of
+        // the cells up-left and left of it, one cell (two nodes) around the vertex.
+        minX = 2 * cellMinX - 2;
+        maxX = 2 * cellMaxX + 3;
+        minY = 2 * cellMinY - 2;
+        maxY = 2 * cellMaxY + 2;
+    }
+    if (HasNodes())
+    {
+        minX = std::min(minX, nodeMinX);
+        minY = std::min(minY, nodeMinY);
+        maxX = std::max(maxX, nodeMaxX);
+        maxY = std::max(maxY, nodeMaxY);
+    }
+    minX = std::max(minX, 0);
+    minY = std::max(minY, 0);
+    maxX = std::min(maxX, nodeWidth - 1);
+    maxY = std::min(maxY, nodeHeight - 1);
+    return minX <= maxX && minY <= maxY;
+}
+
+void CEngineMap::SBox::Clear()
+{
+    minX = minY = kEmptyBoxMin;
+    maxX = maxY = 0;
+}
+
+void CEngineMap::SBox::Add(int x, int y)
+{
+    minX = std::min(minX, x);
+    minY = std::min(minY, y);
+    maxX = std::max(maxX, x);
+    maxY = std::max(maxY, y);
+}
+
+CEngineMap::CEngineMap() : CDisplayGridChunks(SNoArrays{})
+{
+    s_pInstance = this;
+    m_cellWidth = std::max<int>(NJ7Logic::g_MapGridSizes.cellWidth, 0);
+    m_cellHeight = std::max<int>(NJ7Logic::g_MapGridSizes.cellHeight, 0);
+    if (!NJ7Logic::g_LogicMapData.cells)
+        m_cellWidth = m_cellHeight = 0;
+    SEngineMapCell fresh{};
+    fresh.transitionA0 = fresh.transitionB0 = fresh.transitionA1 = fresh.transitionB1 = kNoTransition;
+    m_cells.assign(size_t(m_cellWidth) * size_t(m_cellHeight), fresh);
+    m_nodes.assign(size_t(GetNodeWidth()) * size_t(GetNodeHeight()), SEngineMapNode{-1, 0});
+    for (int y = 0; y < m_cellHeight; ++y)
+        for (int x = 0; x < m_cellWidth; ++x)
+            ComputeCellBrightness(CMapPos(x, y));
+    m_heightBox.Clear();
+    m_patternBox.Clear();
+    m_change =
+        SDisplayGridChange{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int event : {NJ7Logic::LE_MapChangeBegin, NJ7Logic::LE_MapChangeEnd, NJ7Logic::LE_MapChanged})
+        NJ7Logic::SubscribeLogicEvent(event, &OnHeightBatch, 0, kHandlerPriority);
+    for (int event : {NJ7Logic::LE_MapChangeBegin, NJ7Logic::LE_MapChangeEnd, NJ7Logic::LE_MapChanged})
+        NJ7Logic::SubscribeLogicEvent(event, &OnPatternBatch, 0, kHandlerPriority);
+    NJ7Logic::SetDisplayGridLandscapes(this);
+}
+
+CEngineMap::~CEngineMap()
+{
+    for (int event : {NJ7Logic::LE_MapChangeBegin, NJ7Logic::LE_MapChangeEnd, NJ7Logic::LE_MapChanged})
+    {
+        NJ7Logic::UnsubscribeLogicEvent(event, &OnHeightBatch, 0);
+        NJ7Logic::UnsubscribeLogicEvent(event, &OnPatternBatch, 0);
+    }
+    if (NJ7Logic::GetDisplayGridLandscapes() == this)
+        NJ7Logic::SetDisplayGridLandscapes(nullptr);
+    if (s_pInstance == this)
+        s_pInstance = nullptr;
+}
+
+void CEngineMap::Register()
+{
+    CDisplayGridChunks::SetFactory([]() -> CDisplayGridChunks* { return new (std::nothrow) CEngineMap(); });
+}
+
+void CEngineMap::Unregister() { CDisplayGridChunks::SetFactory(nullptr); }
+
+const SEngineMapCell* CEngineMap::GetCellXY(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_cellWidth || y >= m_cellHeight)
+        return nullptr;
+    return &m_cells[size_t(y) * size_t(m_cellWidth) + size_t(x)];
+}
+
+const SEngineMapNode* CEngineMap::GetNodeXY(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= GetNodeWidth() || y >= GetNodeHeight())
+        return nullptr;
+    return &m_nodes[size_t(y) * size_t(GetNodeWidth()) + size_t(x)];
+}
+
+SEngineMapCell* CEngineMap::GetCellXY(int x, int y)
+{
+    return const_cast<SEngineMapCell*>(static_cast<const CEngineMap*>(this)->GetCellXY(x, y));
+}
+
+SEngineMapNode* CEngineMap::GetNodeXY(int x, int y)
+{
+    return const_cast<SEngineMapNode*>(static_cast<const CEngineMap*>(this)->GetNodeXY(x, y));
+}
+
+void CEngineMap::l_CellChanged(int x, int y)
+{
+    m_storedGroup.clear();
+    m_change.cellMinX = std::min(m_change.cellMinX, x);
+    m_change.cellMinY = std::min(m_change.cellMinY, y);
+    m_change.cellMaxX = std::max(m_change.cellMaxX, x);
+    m_change.cellMaxY = std::max(m_change.cellMaxY, y);
+}
+
+void CEngineMap::l_NodeChanged(int x, int y)
+{
+    m_storedGroup.clear();
+    m_change.nodeMinX = std::min(m_change.nodeMinX, x);
+    m_change.nodeMinY = std::min(m_change.nodeMinY, y);
+    m_change.nodeMaxX = std::max(m_change.nodeMaxX, x);
+    m_change.nodeMaxY = std::max(m_change.nodeMaxY, y);
+}
+
+void CEngineMap::SetCellPattern(const CMapPos& cell, bool triangleA, int pattern)
+{
+    SEngineMapCell* record = GetCell(cell);
+    // The index is checked before it is stored: the renderer indexes the pattern table with it.
+    const SGfxPattern* gfx = PatternRecord(pattern);
+    if (!record || !gfx || cell.IsCellOnMapBorder())
+        return;
+    uint16_t& slot = triangleA ? record->patternA : record->patternB;
+    // A fresh cell shows pattern 0 over the logic pattern "none": painting pattern 0 there must
+    // still set its logic pattern, so a cell counts as unchanged only when both agree.
+    const NJ7Logic::SLogicMapCell& logic = NJ7Logic::CLogicMap::GetCell(cell);
+    if (slot == pattern && (triangleA ? logic.patternA : logic.patternB) == gfx->logicType)
+        return;
+    slot = uint16_t(pattern);
+    l_CellChanged(cell.x, cell.y);
+    NJ7Logic::CMapChangeBatch::NotifyCellChanged(NJ7Logic::MC_DisplayPattern, cell, 0);
+    NJ7Logic::SetLogicCellPatternInBatch(cell, triangleA, gfx->logicType);
+}
+
+bool CEngineMap::PlaceLandscape(const CMapPos& node, int landscape, int valency, bool force, int variant)
+{
+    NJ7Logic::ILandscapeGfxData* data = NJ7Logic::GetLandscapeGfxData();
+    if (landscape < 0 || !data || landscape >= data->GetCount() || !GetNode(node) || node.IsOnMapBorder())
+        return false;
+    return NJ7Logic::PlaceLogicLandscapeInBatch(node, data->GetLogicType(landscape), valency, landscape, force,
+                                                variant);
+}
+
+void CEngineMap::SetCellVertexColor(const CMapPos& cell, int colour)
+{
+    SEngineMapCell* record = GetCell(cell);
+    // The colour indexes the vertex colour table of 256 entries. An unchanged colour announces
+    // nothing, so that the views redraw only what changed.
+    if (!record || colour < 0 || colour > 255 || record->vertexColour == colour)
+        return;
+    record->vertexColour = uint8_t(colour);
+    l_CellChanged(cell.x, cell.y);
+    NJ7Logic::CMapChangeBatch::NotifyCellChanged(NJ7Logic::MC_VertexColor, cell, 0);
+}
+
+void CEngineMap::SetCellTransition(const CMapPos& cell, int transition, int layer, bool triangleA)
+{
+    SEngineMapCell* record = GetCell(cell);
+    if (!record || (layer != 0 && layer != 1))
+        return;
+    const CPatternTransitions* transitions = CPatternTransitions::GetInstance();
+    const SPatternTransition* gfx = transitions && transition >= 0 ? transitions->GetTransition(transition) : nullptr;
+    const SPatternPointType* pointType = gfx ? transitions->GetPointType(gfx->pointType) : nullptr;
+    uint8_t value = kNoTransition;
+    // A transition whose byte would not fit, or whose point type is missing, is none.
+    if (pointType && transition * 6 + 5 < kNoTransition)
+    {
+        CMapPos corners[3] = {cell, cell, cell};
+        if (triangleA)
+        {
+            corners[1].StepCell(1);
+            corners[2] = corners[1];
+            corners[2].DecX();
+        }
+        else
+        {
+            corners[1].IncX();
+            corners[2] = corners[1];
+            corners[2].StepCell(2);
+        }
+        int mask = 0;
+        for (int k = 0; k < 3; ++k)
+        {
+            const SGfxPattern* around[6];
+            GetNodePatterns(NJ7Logic::CellVertexNode(corners[k]), around);
+            for (const SGfxPattern* pattern : around)
+                if (pattern && SharesGroup(*pattern, *pointType))
+                {
+                    mask |= 1 << k;
+                    break;
+                }
+        }
+        if (mask != 0 && mask != 7)
+            value = uint8_t(kCornerVariants[triangleA ? mask : mask + 7] + 6 * transition);
+    }
+    uint8_t& slot = TransitionSlot(*record, layer, triangleA);
+    if (slot == value)
+        return;
+    slot = value;
+    l_CellChanged(cell.x, cell.y);
+    NJ7Logic::CMapChangeBatch::NotifyCellChanged(NJ7Logic::MC_DisplayTransition, cell, 0);
+}
+
+int CEngineMap::GetCellTransition(const CMapPos& cell, int layer, bool triangleA) const
+{
+    const SEngineMapCell* record = GetCellXY(cell.x, cell.y);
+    if (!record || (layer != 0 && layer != 1))
+        return -1;
+    uint8_t value = TransitionSlot(const_cast<SEngineMapCell&>(*record), layer, triangleA);
+    return value == kNoTransition ? -1 : value / 6;
+}
+
+const SGfxPattern* CEngineMap::GetPatternOfTriangleA(const CMapPos& cell) const
+{
+    const SEngineMapCell* record = GetCellXY(cell.x, cell.y);
+    if (!record || NJ7Logic::CLogicMap::GetCell(cell).patternA == 0)
+        return nullptr;
+    return PatternRecord(record->patternA);
+}
+
+const SGfxPattern* CEngineMap::GetPatternOfTriangleB(const CMapPos& cell) const
+{
+    const SEngineMapCell* record = GetCellXY(cell.x, cell.y);
+    if (!record || NJ7Logic::CLogicMap::GetCell(cell).patternB == 0)
+        return nullptr;
+    return PatternRecord(record->patternB);
+}
+
+bool CEngineMap::GetEdgePatterns(const CMapPos& node, int direction, const SGfxPattern* (&out)[2]) const
+{
+    out[0] = out[1] = nullptr;
+    if (direction < 0 || direction > 5)
+        return false;
+    int cx, cy, xPart, yPart;
+    NJ7Logic::ConvertNodeToCell(node.x, node.y, cx, cy);
+    NJ7Logic::GetNodePlaceInCell(node.x, node.y, xPart, yPart);
+    const STrianglePick* picks = kEdgeTriangles[xPart + 2 * yPart][direction];
+    for (int side = 0; side < 2; ++side)
+    {
+        CMapPos cell = PickCell(CMapPos(cx, cy), picks[side].cell);
+        out[side] = picks[side].triangleA ? GetPatternOfTriangleA(cell) : GetPatternOfTriangleB(cell);
+    }
+    return out[0] && out[1];
+}
+
+bool CEngineMap::GetNodePatterns(const CMapPos& node, const SGfxPattern* (&out)[6]) const
+{
+    bool all = true;
+    for (int i = 0; i < 3; ++i)
+    {
+        const SGfxPattern* pair[2];
+        all &= GetEdgePatterns(node, 1 + 2 * i, pair);
+        out[2 * i] = pair[0];
+        out[2 * i + 1] = pair[1];
+    }
+    return all;
+}
+
+void CEngineMap::ComputeCellBrightness(const CMapPos& cell)
+{
+    SEngineMapCell* record = GetCell(cell);
+    if (!record)
+        return;
+    const uint8_t before = record->brightness;
+    int c = 0;
+    const NJ7Logic::STrianglePatternTypeData* around[6];
+    bool shaded = !cell.IsCellOnMapBorder() &&
+                  NJ7Logic::CLogicMap::GetNodeTrianglePatterns(NJ7Logic::CellVertexNode(cell), around) &&
+                  std::none_of(std::begin(around), std::end(around), [](const auto* t) { return t->isBorder != 0; });
+    if (shaded)
+    {
+        const int x = cell.x, y = cell.y;
+        const int hc = LogicHeight(x, y), ha = LogicHeight(x, y + 2), hb = LogicHeight(x - 1, y + 2);
+        const int hd = (y & 1) ? LogicHeight(x - 1, y + 1) : LogicHeight(x - 2, y + 1);
+        const int d = 3 * hc + ha - 3 * hb - hd;
+        c = kNeutralBrightness + (3 * d) / 2;
+        if (c > 200)
+            c = 200 + (c - 200) / 4;
+        if (c < 60)
+            c = 60 - (60 - c) / 4;
+        c = std::clamp(c, 4, 255);
+    }
+    record->brightness = uint8_t(c);
+    if (record->brightness != before)
+        l_CellChanged(cell.x, cell.y);
+}
+
+int CEngineMap::GetNodeBrightness(const CMapPos& node) const
+{
+    const int nodeWidth = GetNodeWidth(), nodeHeight = GetNodeHeight();
+    if (node.x <= 3 || node.x >= nodeWidth - 4 || node.y <= 3 || node.y >= nodeHeight - 4)
+        return 0;
+    int cx, cy, xPart, yPart;
+    NJ7Logic::ConvertNodeToCell(node.x, node.y, cx, cy);
+    NJ7Logic::GetNodePlaceInCell(node.x, node.y, xPart, yPart);
+    const CMapPos cell(cx, cy);
+    const SEngineMapCell* own = GetCellXY(cx, cy);
+    if (!own)
+        return 0;
+    if (xPart == 0 && yPart == 0)
+        return own->brightness;
+    CMapPos other = cell;
+    if (yPart == 0)
+        other.IncX();
+    else
+        other.StepCell(xPart == 0 ? 2 : 1);
+    const SEngineMapCell* neighbour = GetCellXY(other.x, other.y);
+    return neighbour ? (own->brightness + neighbour->brightness) / 2 : own->brightness;
+}
+
+void CEngineMap::SetRoadVariant(const CMapPos& node, bool road)
+{
+    SEngineMapNode* record = GetNode(node);
+    if (!record)
+        return;
+    uint8_t flags = uint8_t(record->flags & ~kNodeRoadVariants);
+    if (road)
+        flags |= (NJ7Logic::GetGameRandom() & 1) ? 0x04 : 0x08;
+    if (flags != record->flags)
+    {
+        record->flags = flags;
+        l_NodeChanged(node.x, node.y);
+    }
+    UpdateOverlayMasks(node);
+}
+
+void CEngineMap::SetHouseGroundVariant(const CMapPos& node, bool on)
+{
+    SEngineMapNode* record = GetNode(node);
+    if (!record)
+        return;
+    uint8_t flags = uint8_t(record->flags & ~kNodeHouseGroundVariants);
+    if (on)
+        flags |= (NJ7Logic::GetGameRandom() & 1) ? 0x10 : 0x20;
+    if (flags != record->flags)
+    {
+        record->flags = flags;
+        l_NodeChanged(node.x, node.y);
+    }
+    UpdateOverlayMasks(node);
+}
+
+void CEngineMap::UpdateOverlayMasks(const CMapPos& node)
+{
+    if (!GetNode(node))
+        return;
+    CMapPos centre;
+    centre.FromNodePos(node);
+    CMapRect cells;
+    cells.SetClippedToCells(centre.x - 2, centre.y - 2, 5, 5);
+    auto carriesOverlay = [this](CMapPos at, const int(&walk)[5])
+    {
+        const SEngineMapNode* n = GetNodeXY(at.x, at.y);
+        bool any = n && (n->flags & kNodeOverlayBits);
+        for (int step : walk)
+        {
+            at.StepWrapped(step);
+            n = GetNodeXY(at.x, at.y);
+            any = any || (n && (n->flags & kNodeOverlayBits));
+        }
+        return any;
+    };
+    for (int y = cells.y; y < cells.y + cells.height; ++y)
+        for (int x = cells.x; x < cells.x + cells.width; ++x)
+        {
+            SEngineMapCell& record = *GetCellXY(x, y);
+            const CMapPos vertex = NJ7Logic::CellVertexNode(CMapPos(x, y));
+            uint8_t mask = uint8_t(record.overlayMask & ~3);
+            if (carriesOverlay(vertex, kTriangleAWalk))
+                mask |= 1;
+            if (carriesOverlay(vertex, kTriangleBWalk))
+                mask |= 2;
+            if (mask != record.overlayMask)
+            {
+                record.overlayMask = mask;
+                l_CellChanged(x, y);
+            }
+        }
+}
+
+// The cells of a node box, widened by the recompute margin and clamped into the cell grid.
+static CMapRect WidenedCells(int minX, int minY, int maxX, int maxY)
+{
+    CMapPos low, high;
+    low.FromNodePos(CMapPos(minX, minY));
+    high.FromNodePos(CMapPos(maxX, maxY));
+    low = CMapPos(low.x - kRecomputeMargin, low.y - kRecomputeMargin);
+    high = CMapPos(high.x + kRecomputeMargin, high.y + kRecomputeMargin);
+    low.ClampCell();
+    high.ClampCell();
+    return CMapRect(low.x, low.y, high.x - low.x + 1, high.y - low.y + 1);
+}
+
+void CEngineMap::l_RecomputeBrightness(const SBox& nodes)
+{
+    CMapRect cells = WidenedCells(nodes.minX, nodes.minY, nodes.maxX, nodes.maxY);
+    for (int y = cells.y; y < cells.y + cells.height; ++y)
+        for (int x = cells.x; x < cells.x + cells.width; ++x)
+            ComputeCellBrightness(CMapPos(x, y));
+}
+
+void CEngineMap::l_RecomputeCellTransitions(const CMapPos& cell)
+{
+    const SEngineMapCell* record = GetCell(cell);
+    for (int layer = 0; layer < 2; ++layer)
+        for (bool triangleA : {true, false})
+        {
+            uint8_t value = TransitionSlot(const_cast<SEngineMapCell&>(*record), layer, triangleA);
+            if (value != kNoTransition)
+                SetCellTransition(cell, value / 6, layer, triangleA);
+        }
+}
+
+void CEngineMap::l_RecomputeTransitions(const SBox& nodes)
+{
+    CMapRect cells = WidenedCells(nodes.minX, nodes.minY, nodes.maxX, nodes.maxY);
+    for (int y = cells.y; y < cells.y + cells.height; ++y)
+        for (int x = cells.x; x < cells.x + cells.width; ++x)
+            l_RecomputeCellTransitions(CMapPos(x, y));
+}
+
+void CEngineMap::l_TellListeners()
+{
+    if (!m_change.HasCells() && !m_change.HasNodes())
+        return;
+    const SDisplayGridChange change = m_change;
+    m_change =
+        SDisplayGridChange{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    // A copy: a listener may register or remove listeners while it is told.
+    const auto listeners = Listeners();
+    for (const auto& [listener, user] : listeners)
+        listener(user, change);
+}
+
+void CEngineMap::AddChangeListener(TDisplayGridListener listener, void* user)
+{
+    auto& listeners = Listeners();
+    if (listener && std::find(listeners.begin(), listeners.end(), std::make_pair(listener, user)) == listeners.end())
+        listeners.emplace_back(listener, user);
+}
+
+void CEngineMap::RemoveChangeListener(TDisplayGridListener listener, void* user)
+{
+    auto& listeners = Listeners();
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), std::make_pair(listener, user)), listeners.end());
+}
+
+bool CEngineMap::OnHeightBatch(int event, int, int a, int b, int)
+{
+    CEngineMap* grid = GetInstance();
+    if (!grid)
+        return true;
+    switch (event)
+    {
+    case NJ7Logic::LE_MapChangeBegin:
+        grid->m_heightBox.Clear();
+        break;
+    case NJ7Logic::LE_MapChanged:
+        if (a == NJ7Logic::MC_Height || a == NJ7Logic::MC_LogicPattern)
+        {
+            CMapPos node;
+            node.SetPacked(b);
+            grid->m_heightBox.Add(node.x, node.y);
+        }
+        break;
+    case NJ7Logic::LE_MapChangeEnd:
+        if (!grid->m_heightBox.IsEmpty())
+            grid->l_RecomputeBrightness(grid->m_heightBox);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool CEngineMap::OnPatternBatch(int event, int, int a, int b, int)
+{
+    CEngineMap* grid = GetInstance();
+    if (!grid)
+        return true;
+    switch (event)
+    {
+    case NJ7Logic::LE_MapChangeBegin:
+        grid->m_patternBox.Clear();
+        break;
+    case NJ7Logic::LE_MapChanged:
+        if (a == NJ7Logic::MC_DisplayPattern)
+        {
+            CMapPos node;
+            node.SetPacked(b);
+            grid->m_patternBox.Add(node.x, node.y);
+        }
+        break;
+    case NJ7Logic::LE_MapChangeEnd:
+        if (!grid->m_patternBox.IsEmpty())
+            grid->l_RecomputeTransitions(grid->m_patternBox);
+        // Both handlers have run: the grid is up to date for this batch.
+        grid->l_TellListeners();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+int CEngineMap::GetNodeLandscape(const CMapPos& node) const
+{
+    const SEngineMapNode* record = GetNodeXY(node.x, node.y);
+    return record ? record->landscape : -1;
+}
+
+void CEngineMap::SetNodeLandscape(const CMapPos& node, int gfx)
+{
+    SEngineMapNode* record = GetNode(node);
+    if (!record)
+        return;
+    const int16_t value = gfx >= 0 && gfx <= INT16_MAX ? int16_t(gfx) : int16_t(-1);
+    if (record->landscape == value)
+        return;
+    record->landscape = value;
+    l_NodeChanged(node.x, node.y);
+}
+
+void CEngineMap::GetNodeLandscapeRow(int x, int y, int count, int* out) const
+{
+    if (y < 0 || y >= GetNodeHeight() || x < 0 || count < 0 || x + count > GetNodeWidth())
+    {
+        IDisplayGridLandscapes::GetNodeLandscapeRow(x, y, count, out);
+        return;
+    }
+    const SEngineMapNode* row = &m_nodes[size_t(y) * size_t(GetNodeWidth()) + size_t(x)];
+    for (int i = 0; i < count; ++i)
+        out[i] = row[i].landscape;
+}
+
+} // namespace NJ7Engine

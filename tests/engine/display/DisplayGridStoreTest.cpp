@@ -1,0 +1,387 @@
+// The display grid's group 'emmm' in map.dat and in save games: what the logic's minimal grid
+// wrote comes back byte for byte, a painted map travels through a save and a load unchanged,
+// graphics are found again by their names, and damaged groups are refused before anything is
+// taken over.
+#include "GridFixture.h"
+
+#include "base/core/Bytes.h"
+#include "engine/core/EngineLookups.h"
+#include "engine/graphics/PatternGraphics.h"
+#include "engine/graphics/PatternTransitions.h"
+#include "logic/queries/LogicQueries.h"
+#include "logic/store/MapPersistence.h"
+
+#include <cstring>
+
+using namespace NJ7Engine;
+using EngineTest::GridTest;
+using EngineTest::SBatch;
+using Grundbau::GB_Tag;
+using NJ7Logic::CChunkStream;
+using NJ7Logic::CMapPos;
+
+namespace
+{
+
+// Every field of every record, as text, so that a difference shows where it is.
+std::string Describe(const CEngineMap& grid)
+{
+    std::string text;
+    for (int y = 0; y < grid.GetCellHeight(); ++y)
+        for (int x = 0; x < grid.GetCellWidth(); ++x)
+        {
+            const SEngineMapCell& c = *grid.GetCellXY(x, y);
+            text += std::to_string(c.patternA) + "," + std::to_string(c.patternB) + "," + std::to_string(c.brightness) +
+                    "," + std::to_string(c.vertexColour) + "," + std::to_string(c.overlayMask) + "," +
+                    std::to_string(c.transitionA0) + "," + std::to_string(c.transitionB0) + "," +
+                    std::to_string(c.transitionA1) + "," + std::to_string(c.transitionB1) + ";";
+        }
+    for (int y = 0; y < grid.GetNodeHeight(); ++y)
+        for (int x = 0; x < grid.GetNodeWidth(); ++x)
+        {
+            const SEngineMapNode& n = *grid.GetNodeXY(x, y);
+            text += std::to_string(n.landscape) + "/" + std::to_string(n.flags) + ";";
+        }
+    return text;
+}
+
+// The pieces of a hand-made group.
+void WriteNames(CChunkStream& stream, const char (&tag)[5], const std::vector<std::string>& names)
+{
+    stream.BeginChunk(GB_Tag(tag), 1);
+    stream.WriteInt(int32_t(names.size()));
+    for (const std::string& name : names)
+        stream.WriteString(name.c_str());
+    stream.EndChunk();
+}
+
+void WriteBytes(CChunkStream& stream, const char (&tag)[5], const std::vector<uint8_t>& bytes)
+{
+    stream.BeginChunk(GB_Tag(tag), 1);
+    stream.WriteBlock(bytes.data(), int(bytes.size()), NJ7Logic::TChunkPack::Rle8);
+    stream.EndChunk();
+}
+
+void WriteWords(CChunkStream& stream, const char (&tag)[5], const std::vector<uint16_t>& words)
+{
+    std::vector<uint8_t> bytes(words.size() * 2);
+    for (size_t i = 0; i < words.size(); ++i)
+        Grundbau::GB_PutU16(&bytes[2 * i], words[i]);
+    stream.BeginChunk(GB_Tag(tag), 1);
+    stream.WriteBlock(bytes.data(), int(bytes.size()), NJ7Logic::TChunkPack::Rle16);
+    stream.EndChunk();
+}
+
+class GridStoreTest : public GridTest
+{
+protected:
+    static constexpr int kCells = kWidth * kHeight, kNodes = 4 * kCells;
+
+    // Loads the bytes into the grid: the load's answer, and whether the stream came out sound.
+    static bool Load(const std::string& bytes, bool* damaged = nullptr)
+    {
+        bool result = false;
+        EngineTest::ReadChunks(bytes,
+                               [&](CChunkStream& stream)
+                               {
+                                   result = Grid()->LoadChunks(stream);
+                                   if (damaged)
+                                       *damaged = stream.IsDamaged();
+                               });
+        return result;
+    }
+    static std::string Save()
+    {
+        return EngineTest::WriteChunks([](CChunkStream& stream) { Grid()->SaveChunks(stream); });
+    }
+
+    // A map with something of every kind on it, all through the editor's functions.
+    void PaintEverything()
+    {
+        PaintAll(m_meadow);
+        MakeLand();
+        Paint(8, 8, 11, 10, m_water);
+        Paint(14, 4, 16, 6, m_rock);
+        const int shore = FindPatternTransition("water shore");
+        {
+            SBatch batch;
+            for (int x = 5; x < 15; ++x)
+                for (int y = 5; y < 14; ++y)
+                {
+                    SetCellTransitionInBatch(CMapPos(x, y), true, shore, 0);
+                    SetCellTransitionInBatch(CMapPos(x, y), false, shore, 1);
+                }
+            for (int x = 14; x < 18; ++x)
+                NJ7Logic::CLogicMap::SetCellHeight(CMapPos(x, 15), 40 + x);
+            for (int x = 6; x < 30; ++x)
+                NJ7Logic::SetLogicRoadInBatch(CMapPos(x, 34), true);
+            ASSERT_TRUE(PlaceLandscapeInBatch(CMapPos(36, 12), LookupLandscapeGfx("oak"), 1, false, 0));
+        }
+        PaintVertexColorRings(CMapPos(18, 18), 3, 12, false);
+        Grid()->SetHouseGroundVariant(CMapPos(30, 30), true);
+    }
+};
+
+} // namespace
+
+TEST_F(GridStoreTest, ThePaintedMapTravelsThroughMapDatUnchanged)
+{
+    PaintEverything();
+    const std::string painted = Describe(*Grid());
+    TestSupport::CTempDir dir;
+    ASSERT_TRUE(NJ7Logic::SaveMap("Painted", false, false, 0, 0, false));
+    const std::string dat = TestSupport::ReadNativeFile(dir.Native("Painted/map.dat"));
+    // The names of the graphics travel with the map.
+    EXPECT_NE(dat.find("water shore"), std::string::npos);
+    EXPECT_NE(dat.find("oak"), std::string::npos);
+
+    m_game.CreateGame(kWidth, kHeight, false, nullptr);
+    ASSERT_NE(Describe(*Grid()), painted);
+    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("painted", false, false));
+    EXPECT_TRUE(Describe(*Grid()) == painted);
+    EXPECT_EQ(NJ7Logic::GetNodeLandscapeGfx(CMapPos(36, 12)), LookupLandscapeGfx("oak"));
+    ASSERT_TRUE(NJ7Logic::SaveMap("Again", false, false, 0, 0, false));
+    EXPECT_TRUE(TestSupport::ReadNativeFile(dir.Native("Again/map.dat")) == dat);
+}
+
+TEST_F(GridStoreTest, TheMinimalGridsMapDatComesBackByteForByte)
+{
+    const std::string original = TestSupport::ReadNativeFile(std::string(DEMO_ROOT_DIR) + "/Maps/Demo01/map.dat");
+    ASSERT_FALSE(original.empty());
+    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("maps\\demo01", false, false));
+    // Its name tables are empty: the patterns are none the data know, and show the border.
+    const int border = CPatternGraphics::GetInstance()->GetBorderPattern();
+    EXPECT_EQ(Cell(10, 10).patternA, border);
+    TestSupport::CTempDir dir;
+    ASSERT_TRUE(NJ7Logic::SaveMap("Copy", false, false, 0, 0, false));
+    EXPECT_TRUE(TestSupport::ReadNativeFile(dir.Native("Copy/map.dat")) == original);
+
+    // Once the map is edited, the grid writes what it holds, with the names.
+    Paint(10, 10, 12, 12, m_sand);
+    ASSERT_TRUE(NJ7Logic::SaveMap("Edited", false, false, 0, 0, false));
+    const std::string edited = TestSupport::ReadNativeFile(dir.Native("Edited/map.dat"));
+    EXPECT_NE(edited, original);
+    EXPECT_NE(edited.find("shallow water"), std::string::npos);
+    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("edited", false, false));
+    EXPECT_EQ(Cell(11, 11).patternB, m_sand);
+    EXPECT_EQ(Cell(5, 5).patternA, border);
+}
+
+TEST_F(GridStoreTest, StoredIndicesAreTranslatedByName)
+{
+    MakeLand();
+    const int oak = LookupLandscapeGfx("oak");
+    const int rockEdge = FindPatternTransition("rock edge");
+    const int border = CPatternGraphics::GetInstance()->GetBorderPattern();
+    // A logic landscape whose graphic the data lack goes with it.
+    NJ7Logic::CLogicMap::GetNode(CMapPos(1, 0)).kind = NJ7Logic::NK_Landscape;
+    NJ7Logic::CLogicMap::GetNode(CMapPos(2, 0)).kind = NJ7Logic::NK_Landscape;
+
+    std::vector<uint16_t> patterns(kCells, 0);
+    patterns[1] = 1;
+    patterns[2] = 2; // a name the data do not have
+    patterns[3] = 3; // beyond the stored table
+    std::vector<uint8_t> transitions(kCells, 255);
+    transitions[0] = 0 * 6 + 4;
+    transitions[1] = 1 * 6 + 2; // unknown name
+    transitions[2] = 7 * 6 + 1; // beyond the table
+    std::vector<uint16_t> landscapes(kNodes, 0xFFFF);
+    landscapes[0] = 0;
+    landscapes[1] = 1; // unknown
+    landscapes[2] = 9; // beyond
+    const std::string group = EngineTest::WriteChunks(
+        [&](CChunkStream& stream)
+        {
+            stream.WriteFileHeader(GB_Tag("emmm"), 0, 0);
+            WriteNames(stream, "eapd", {"sand", "MEADOW", "no such pattern"});
+            WriteWords(stream, "empa", patterns);
+            WriteNames(stream, "eatd", {"rock edge", "gone"});
+            WriteBytes(stream, "emt3", transitions);
+            WriteNames(stream, "eald", {"oak", "gone"});
+            WriteWords(stream, "emla", landscapes);
+            stream.BeginChunk(GB_Tag("zzzz"), 1); // unknown chunks are passed over
+            stream.WriteInt(5);
+            stream.EndChunk();
+            stream.WriteEndMarker();
+        });
+    ASSERT_TRUE(Load(group));
+    EXPECT_EQ(Cell(0, 0).patternA, m_sand);
+    EXPECT_EQ(Cell(1, 0).patternA, m_meadow);
+    EXPECT_EQ(Cell(2, 0).patternA, border);
+    EXPECT_EQ(Cell(3, 0).patternA, border);
+    EXPECT_EQ(Cell(0, 0).transitionA1, rockEdge * 6 + 4);
+    EXPECT_EQ(Cell(1, 0).transitionA1, kNoTransition);
+    EXPECT_EQ(Cell(2, 0).transitionA1, kNoTransition);
+    EXPECT_EQ(Grid()->GetNodeXY(0, 0)->landscape, oak);
+    EXPECT_EQ(Grid()->GetNodeXY(1, 0)->landscape, -1);
+    EXPECT_EQ(Grid()->GetNodeXY(2, 0)->landscape, -1);
+    EXPECT_EQ(NJ7Logic::CLogicMap::GetNode(CMapPos(1, 0)).kind, NJ7Logic::NK_None);
+    EXPECT_EQ(NJ7Logic::CLogicMap::GetNode(CMapPos(2, 0)).kind, NJ7Logic::NK_None);
+    // The layers the group lacks keep what they held.
+    EXPECT_EQ(Cell(0, 0).transitionA0, kNoTransition);
+    // What could not be translated is written back as it was read while nothing changed.
+    EXPECT_TRUE(Save() == group);
+    Paint(10, 10, 10, 10, m_rock);
+    EXPECT_FALSE(Save() == group);
+
+    // An array without its name table: every entry is unknown.
+    ASSERT_TRUE(Load(EngineTest::WriteChunks(
+        [](CChunkStream& stream)
+        {
+            stream.WriteFileHeader(GB_Tag("emmm"), 0, 0);
+            WriteWords(stream, "empb", std::vector<uint16_t>(kCells, 0));
+            stream.WriteEndMarker();
+        })));
+    EXPECT_EQ(Cell(4, 0).patternB, border);
+    EXPECT_EQ(Cell(0, 0).patternA, m_sand);
+}
+
+TEST_F(GridStoreTest, DamagedGroupsAreRefusedAndLeaveTheGridAsItWas)
+{
+    PaintEverything();
+    const std::string before = Describe(*Grid());
+    const std::string good = Save();
+    struct SCase
+    {
+        const char* what;
+        std::function<void(CChunkStream&)> write;
+    };
+    const SCase cases[] = {
+        {"a block one value short",
+         [](CChunkStream& stream)
+         {
+             stream.WriteFileHeader(GB_Tag("emmm"), 0, 0);
+             WriteNames(stream, "eapd", {"sand"});
+             WriteWords(stream, "empa", std::vector<uint16_t>(kCells - 1, 0));
+             stream.WriteEndMarker();
+         }},
+        {"a node layer of cell size",
+         [](CChunkStream& stream)
+         {
+             stream.WriteFileHeader(GB_Tag("emmm"), 0, 0);
+             WriteBytes(stream, "emmi", std::vector<uint8_t>(kCells, 4));
+             stream.WriteEndMarker();
+         }},
+        {"more names than bytes",
+         [](CChunkStream& stream)
+         {
+             stream.WriteFileHeader(GB_Tag("emmm"), 0, 0);
+             stream.BeginChunk(GB_Tag("eald"), 1);
+             stream.WriteInt(1000000);
+             stream.EndChunk();
+             stream.WriteEndMarker();
+         }},
+        {"a negative name count",
+         [](CChunkStream& stream)
+         {
+             stream.WriteFileHeader(GB_Tag("emmm"), 0, 0);
+             stream.BeginChunk(GB_Tag("eatd"), 1);
+             stream.WriteInt(-3);
+             stream.EndChunk();
+             stream.WriteEndMarker();
+         }},
+        {"no end marker",
+         [](CChunkStream& stream)
+         {
+             stream.WriteFileHeader(GB_Tag("emmm"), 0, 0);
+             WriteBytes(stream, "embr", std::vector<uint8_t>(kCells, 9));
+         }},
+    };
+    for (const SCase& c : cases)
+    {
+        bool damaged = false;
+        EXPECT_FALSE(Load(EngineTest::WriteChunks(c.write), &damaged)) << c.what;
+        EXPECT_TRUE(damaged) << c.what;
+        EXPECT_TRUE(Describe(*Grid()) == before) << c.what;
+    }
+    // Cut anywhere inside, the good group is refused as well.
+    for (size_t cut : {good.size() - 1, good.size() / 2, size_t(30)})
+    {
+        EXPECT_FALSE(Load(good.substr(0, cut))) << cut;
+        EXPECT_TRUE(Describe(*Grid()) == before) << cut;
+    }
+    // A stream without the group is left to its next reader.
+    bool damaged = true;
+    EXPECT_TRUE(Load(EngineTest::WriteChunks([](CChunkStream& stream) { stream.WriteEndMarker(); }), &damaged));
+    EXPECT_FALSE(damaged);
+    EXPECT_TRUE(Describe(*Grid()) == before);
+}
+
+TEST_F(GridStoreTest, TheSaveGameFormTravelsBehindItsOwnHeader)
+{
+    PaintEverything();
+    const std::string painted = Describe(*Grid());
+    const std::string chunk = EngineTest::WriteChunks([](CChunkStream& stream) { Grid()->SaveEngineMapChunk(stream); });
+    ASSERT_GT(chunk.size(), size_t(NJ7Logic::kChunkHeaderSize));
+    EXPECT_EQ(Grundbau::GB_GetU32(chunk.data() + 4), GB_Tag("XEma"));
+    EXPECT_EQ(Grundbau::GB_GetU32(chunk.data() + 8), 1u);
+    const std::string group = Save();
+    EXPECT_TRUE(chunk.substr(NJ7Logic::kChunkHeaderSize) == group);
+
+    const std::string engineGroup =
+        EngineTest::WriteChunks([](CChunkStream& stream) { CEngine2D::SaveEngineGroup(stream); });
+    m_game.CreateGame(kWidth, kHeight, false, nullptr);
+    EngineTest::ReadChunks(engineGroup, [](CChunkStream& stream) { CEngine2D::LoadEngineGroup(stream); });
+    EXPECT_TRUE(Describe(*Grid()) == painted);
+}
+
+TEST_F(GridStoreTest, WhateverALoadTakesOverHoldsOnlyIndicesTheDataKnow)
+{
+    PaintEverything();
+    const std::string good = Save();
+    const int patterns = CPatternGraphics::GetInstance()->GetCount();
+    const int transitions = CPatternTransitions::GetInstance()->GetCount();
+    const int landscapes = NJ7Logic::GetLandscapeGfxData()->GetCount();
+    uint32_t state = 99;
+    auto next = [&state]
+    {
+        state = state * 214013 + 2531011;
+        return (state >> 16) & 0x7FFF;
+    };
+    for (int trial = 0; trial < 120; ++trial)
+    {
+        std::string bytes = good;
+        for (int n = 1 + int(next() % 4); n > 0; --n)
+            bytes[(next() << 15 | next()) % bytes.size()] = char(next());
+        Load(bytes);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const SEngineMapCell& c = Cell(x, y);
+                ASSERT_LT(c.patternA, patterns);
+                ASSERT_LT(c.patternB, patterns);
+                for (uint8_t t : {c.transitionA0, c.transitionB0, c.transitionA1, c.transitionB1})
+                    ASSERT_TRUE(t == kNoTransition || t / 6 < transitions) << int(t);
+            }
+        for (int y = 0; y < 2 * kHeight; ++y)
+            for (int x = 0; x < 2 * kWidth; ++x)
+                ASSERT_LT(Grid()->GetNodeXY(x, y)->landscape, landscapes);
+        // Whatever was taken over saves again and reads back.
+        EXPECT_TRUE(Load(Save()));
+    }
+}
+
+TEST_F(GridStoreTest, WithoutABorderPatternUnknownPatternsTakeTheFirst)
+{
+    // Pattern data without "border": the engine root deletes the replacement at its end.
+    delete CPatternGraphics::GetInstance();
+    {
+        TestSupport::CTempDir dir;
+        EngineTest::WriteDataFile(CPatternGraphics::kFile, "[GfxPattern]\neditname = \"meadow\"\nlogictype = 1\n"
+                                                           "[GfxPattern]\neditname = \"sand\"\nlogictype = 6\n");
+        (void)new CPatternGraphics();
+    }
+    ASSERT_EQ(CPatternGraphics::GetInstance()->GetBorderPattern(), -1);
+    std::vector<uint16_t> patterns(kCells, 1);
+    patterns[0] = 0;
+    ASSERT_TRUE(Load(EngineTest::WriteChunks(
+        [&](CChunkStream& stream)
+        {
+            stream.WriteFileHeader(GB_Tag("emmm"), 0, 0);
+            WriteNames(stream, "eapd", {"gone", "sand"});
+            WriteWords(stream, "empa", patterns);
+            stream.WriteEndMarker();
+        })));
+    EXPECT_EQ(Cell(0, 0).patternA, 0);
+    EXPECT_EQ(Cell(1, 0).patternA, 1);
+}

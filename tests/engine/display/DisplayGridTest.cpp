@@ -1,0 +1,413 @@
+// The display grid following the logic map through the batches: brightness by the heights,
+// display patterns and their logic patterns, transition variants, road and house-ground
+// overlays, node landscapes and vertex colours, and the change each batch tells its listeners.
+#include "GridFixture.h"
+
+#include "engine/core/EngineLookups.h"
+#include "engine/graphics/PatternGraphics.h"
+#include "logic/queries/LogicQueries.h"
+#include "logic/services/HouseGfx.h"
+#include "logic/static/StaticHouseTypes.h"
+#include "logic/static/StaticLandscapeTypes.h"
+
+using namespace NJ7Engine;
+using EngineTest::CChangeLog;
+using EngineTest::GridTest;
+using EngineTest::SBatch;
+using NJ7Logic::CMapPos;
+
+namespace
+{
+
+std::vector<SDisplayGridChange> g_told;
+void Record(void*, const SDisplayGridChange& change) { g_told.push_back(change); }
+
+// Registers the recording listener for its lifetime.
+struct SListening
+{
+    SListening()
+    {
+        g_told.clear();
+        CEngineMap::AddChangeListener(&Record, nullptr);
+    }
+    ~SListening() { CEngineMap::RemoveChangeListener(&Record, nullptr); }
+};
+
+} // namespace
+
+TEST_F(GridTest, FollowsTheLogicMapsSizeAndStartsEmpty)
+{
+    EXPECT_EQ(Grid()->GetCellWidth(), kWidth);
+    EXPECT_EQ(Grid()->GetNodeHeight(), 2 * kHeight);
+    EXPECT_EQ(Cell(5, 5).transitionA0, kNoTransition);
+    EXPECT_EQ(Cell(5, 5).transitionB1, kNoTransition);
+    EXPECT_EQ(Grid()->GetNodeXY(7, 9)->landscape, -1);
+    EXPECT_EQ(Grid()->GetCellXY(kWidth, 0), nullptr);
+    EXPECT_EQ(Grid()->GetNodeXY(-1, 0), nullptr);
+
+    // A new map gets a new grid of its size; the logic's node landscapes are served by it.
+    m_game.CreateGame(30, 20, false, nullptr);
+    ASSERT_NE(Grid(), nullptr);
+    EXPECT_EQ(Grid()->GetCellWidth(), 30);
+    EXPECT_EQ(Grid()->GetCellHeight(), 20);
+    EXPECT_EQ(NJ7Logic::GetDisplayGridLandscapes(), Grid());
+}
+
+TEST_F(GridTest, FlatGroundIsNeutralAndTheBorderRingBlack)
+{
+    PaintAll(m_meadow);
+    EXPECT_EQ(Cell(10, 10).brightness, 127);
+    EXPECT_EQ(Cell(20, 13).brightness, 127);
+    // The ring and the cells whose vertex touches it (its logic pattern is "none").
+    for (int i = 0; i < kWidth; ++i)
+    {
+        EXPECT_EQ(Cell(i, 0).brightness, 0);
+        EXPECT_EQ(Cell(1, i).brightness, 0);
+        EXPECT_EQ(Cell(i, kHeight - 1).brightness, 0);
+    }
+    EXPECT_EQ(Cell(2, 10).brightness, 0);
+
+    // Next to a pattern marked as border.
+    Paint(15, 15, 15, 15, FindPatternGfxByName("map border"));
+    EXPECT_EQ(Cell(15, 15).brightness, 0);
+    EXPECT_EQ(Cell(16, 15).brightness, 0);
+    EXPECT_EQ(Cell(10, 10).brightness, 127);
+}
+
+TEST_F(GridTest, BrightnessFollowsTheHeightsAroundTheVertex)
+{
+    PaintAll(m_meadow);
+    struct SCase
+    {
+        int x, y;                 // the shaded cell
+        std::vector<int> heights; // x, y, height triples
+        int brightness;
+    };
+    const SCase cases[] = {
+        {10, 10, {10, 10, 20}, 204},         // d = 60: 217, compressed above 200
+        {10, 10, {9, 12, 20}, 55},           // d = -60: 37, compressed below 60
+        {10, 10, {9, 12, 60, 8, 11, 20}, 4}, // d = -200: -173, then 2, clamped
+        {10, 10, {10, 12, 10}, 142},         // the cell two rows below
+        {10, 11, {9, 12, 20}, 97},           // an odd row takes its lower-left cell at x - 1
+        {10, 10, {9, 11, 20}, 127},          // ... an even row does not
+        {10, 10, {8, 11, 20}, 97},           // ... but at x - 2
+        {10, 10, {10, 10, 250}, 255},        // d = 750: 463 after compression, clamped
+    };
+    for (const SCase& c : cases)
+    {
+        for (size_t i = 0; i < c.heights.size(); i += 3)
+            SetHeight(c.heights[i], c.heights[i + 1], c.heights[i + 2]);
+        EXPECT_EQ(Cell(c.x, c.y).brightness, c.brightness) << c.x << "," << c.y;
+        for (size_t i = 0; i < c.heights.size(); i += 3)
+            SetHeight(c.heights[i], c.heights[i + 1], 0);
+        EXPECT_EQ(Cell(c.x, c.y).brightness, 127);
+    }
+}
+
+TEST_F(GridTest, ABatchRecomputesItsBoxWidenedByThreeCells)
+{
+    PaintAll(m_meadow);
+    // Heights changed behind the grid's back: only a batch near them brings them in.
+    NJ7Logic::CLogicMap::GetCell(CMapPos(13, 10)).height = 20;
+    NJ7Logic::CLogicMap::GetCell(CMapPos(14, 10)).height = 20;
+    NJ7Logic::CLogicMap::GetCell(CMapPos(10, 14)).height = 20;
+    SetHeight(10, 10, 1);
+    EXPECT_EQ(Cell(13, 10).brightness, 204);
+    EXPECT_EQ(Cell(14, 10).brightness, 127);
+    EXPECT_EQ(Cell(10, 14).brightness, 127);
+    // A logic pattern change counts as a height change does.
+    {
+        SBatch batch;
+        NJ7Logic::SetLogicCellPatternInBatch(CMapPos(15, 12), true, 6);
+    }
+    EXPECT_EQ(Cell(14, 10).brightness, 204);
+}
+
+TEST_F(GridTest, NodeBrightnessIsTheVertexOrTheMeanAlongItsEdge)
+{
+    const CMapPos cell(10, 10);
+    Grid()->GetCellXY(10, 10)->brightness = 100;
+    CMapPos right = cell, downLeft = cell, downRight = cell;
+    right.IncX();
+    downLeft.StepCell(NJ7Logic::MD_DownLeft);
+    downRight.StepCell(NJ7Logic::MD_DownRight);
+    Grid()->GetCell(right)->brightness = 201;
+    Grid()->GetCell(downLeft)->brightness = 51;
+    Grid()->GetCell(downRight)->brightness = 20;
+
+    const CMapPos vertex = NJ7Logic::CellVertexNode(cell);
+    CMapPos midRight = vertex, midDownLeft = vertex, midDownRight = vertex;
+    midRight.Step(NJ7Logic::MD_Right);
+    midDownLeft.Step(NJ7Logic::MD_DownLeft);
+    midDownRight.Step(NJ7Logic::MD_DownRight);
+    EXPECT_EQ(Grid()->GetNodeBrightness(vertex), 100);
+    EXPECT_EQ(Grid()->GetNodeBrightness(midRight), 150);
+    EXPECT_EQ(Grid()->GetNodeBrightness(midDownLeft), 75);
+    EXPECT_EQ(Grid()->GetNodeBrightness(midDownRight), 60);
+    // Black within four nodes of the edge, whatever the cells hold.
+    Grid()->GetCellXY(1, 1)->brightness = 90;
+    EXPECT_EQ(Grid()->GetNodeBrightness(CMapPos(3, 2)), 0);
+    EXPECT_EQ(Grid()->GetNodeBrightness(CMapPos(2 * kWidth - 4, 20)), 0);
+}
+
+TEST_F(GridTest, DisplayPatternsAreCheckedStoredAndCarryTheirLogicPattern)
+{
+    CChangeLog log;
+    const int count = CPatternGraphics::GetInstance()->GetCount();
+    struct SCase
+    {
+        CMapPos cell;
+        int pattern;
+        bool stored;
+    };
+    const SCase cases[] = {
+        {CMapPos(10, 10), m_sand, true},  {CMapPos(1, 10), m_sand, false},     // the border ring
+        {CMapPos(10, -1), m_sand, false}, {CMapPos(10, 10), -1, false},        // outside; no index
+        {CMapPos(10, 10), count, false},  {CMapPos(10, 10), 65536 + 5, false}, // not in the table
+    };
+    for (const SCase& c : cases)
+    {
+        log.Clear();
+        const int before = Grid()->GetCell(c.cell) ? Grid()->GetCell(c.cell)->patternA : -1;
+        {
+            SBatch batch;
+            SetCellPatternInBatch(c.cell, true, c.pattern);
+        }
+        EXPECT_EQ(log.Count(NJ7Logic::MC_DisplayPattern), c.stored ? 1 : 0) << c.pattern;
+        if (Grid()->GetCell(c.cell))
+            EXPECT_EQ(Grid()->GetCell(c.cell)->patternA, c.stored ? c.pattern : before);
+    }
+    EXPECT_EQ(NJ7Logic::CLogicMap::GetCell(CMapPos(10, 10)).patternA,
+              CPatternGraphics::GetInstance()->GetPattern(m_sand)->logicType);
+    EXPECT_EQ(GetCellPatternA(CMapPos(10, 10)), m_sand);
+    EXPECT_EQ(GetCellPatternB(CMapPos(10, 10)), 0);
+    EXPECT_EQ(GetCellPatternA(CMapPos(-1, 10)), -1);
+
+    // The same pattern again announces nothing; outside a batch nothing changes.
+    log.Clear();
+    Paint(10, 10, 10, 10, m_sand);
+    EXPECT_EQ(log.Count(NJ7Logic::MC_DisplayPattern), 1); // triangle B only
+    SetCellPatternInBatch(CMapPos(11, 10), true, m_rock);
+    EXPECT_EQ(GetCellPatternA(CMapPos(11, 10)), 0);
+
+    // The record of a triangle needs its logic pattern; the editor's lookup does not.
+    EXPECT_EQ(Grid()->GetPatternOfTriangleA(CMapPos(12, 12)), nullptr);
+    EXPECT_NE(GetCellPatternGfx(CMapPos(12, 12), true), nullptr);
+    EXPECT_EQ(GetCellPatternGfx(CMapPos(0, 12), true), nullptr);
+    EXPECT_EQ(Grid()->GetPatternOfTriangleA(CMapPos(10, 10)), GetPatternGfxRecord(m_sand));
+}
+
+TEST_F(GridTest, TransitionVariantsFollowTheCornersThatTouchTheTransitionsGroups)
+{
+    PaintAll(m_meadow);
+    Paint(10, 10, 10, 10, m_water);
+    const int shore = FindPatternTransition("water shore");
+    ASSERT_GE(shore, 0);
+    const CMapPos left(9, 10), water(10, 10), far(5, 5);
+    {
+        SBatch batch;
+        // Triangle B of the left cell: its right and lower corners touch the water (mask 6).
+        SetCellTransitionInBatch(left, false, shore, 0);
+        // Triangle A of the left cell: only its lower-right corner does (mask 2).
+        SetCellTransitionInBatch(left, true, shore, 1);
+        // All corners of the water cell's own triangle touch it; none of a far cell's do.
+        SetCellTransitionInBatch(water, true, shore, 0);
+        SetCellTransitionInBatch(far, true, shore, 0);
+    }
+    EXPECT_EQ(Cell(9, 10).transitionB0, 6 * shore + 2);
+    EXPECT_EQ(Cell(9, 10).transitionA1, 6 * shore + 3);
+    EXPECT_EQ(Cell(10, 10).transitionA0, kNoTransition);
+    EXPECT_EQ(Cell(5, 5).transitionA0, kNoTransition);
+    EXPECT_EQ(GetCellTransitionInfo(left, 0, false), shore);
+    EXPECT_EQ(GetCellTransitionInfo(left, 1, true), shore);
+    EXPECT_EQ(GetCellTransitionInfo(left, 0, true), -1);
+    EXPECT_EQ(GetCellTransitionInfo(left, 2, false), -1);
+    EXPECT_EQ(GetCellTransitionInfo(CMapPos(-3, 4), 0, false), -1);
+    Grid()->GetCellXY(4, 4)->transitionB1 = 251;
+    EXPECT_EQ(GetCellTransitionInfo(CMapPos(4, 4), 1, false), 41);
+
+    // Indices that name no transition clear the slot; a third layer does not exist.
+    CChangeLog log;
+    {
+        SBatch batch;
+        SetCellTransitionInBatch(left, false, 2, 2);
+        SetCellTransitionInBatch(left, true, 9999, 1);
+    }
+    EXPECT_EQ(Cell(9, 10).transitionB0, 6 * shore + 2);
+    EXPECT_EQ(Cell(9, 10).transitionA1, kNoTransition);
+    EXPECT_EQ(log.Count(NJ7Logic::MC_DisplayTransition), 1);
+    SetCellTransitionInBatch(left, false, -1, 0); // outside a batch
+    EXPECT_EQ(Cell(9, 10).transitionB0, 6 * shore + 2);
+
+    // A pattern batch renews the variants around it: with the water gone no corner differs.
+    Paint(10, 10, 10, 10, m_meadow);
+    EXPECT_EQ(Cell(9, 10).transitionB0, kNoTransition);
+}
+
+TEST_F(GridTest, RoadsAndHouseGroundsMarkTheTrianglesAroundTheirNodes)
+{
+    const CMapPos node = NJ7Logic::CellVertexNode(CMapPos(10, 10));
+    {
+        SBatch batch;
+        NJ7Logic::SetLogicRoadInBatch(node, true);
+    }
+    const uint8_t flags = Grid()->GetNode(node)->flags;
+    EXPECT_TRUE((flags & kNodeRoadVariants) == 0x04 || (flags & kNodeRoadVariants) == 0x08) << int(flags);
+    EXPECT_EQ(Cell(10, 10).overlayMask, 3);
+    EXPECT_EQ(Cell(9, 10).overlayMask, 2); // its triangle B has the node as its right corner
+    EXPECT_EQ(Cell(15, 15).overlayMask, 0);
+    {
+        SBatch batch;
+        NJ7Logic::SetLogicRoadInBatch(node, false);
+    }
+    EXPECT_EQ(Grid()->GetNode(node)->flags & kNodeOverlayBits, 0);
+    EXPECT_EQ(Cell(10, 10).overlayMask, 0);
+    EXPECT_EQ(Cell(9, 10).overlayMask, 0);
+
+    Grid()->SetHouseGroundVariant(node, true);
+    const uint8_t ground = Grid()->GetNode(node)->flags & kNodeHouseGroundVariants;
+    EXPECT_TRUE(ground == 0x10 || ground == 0x20);
+    EXPECT_EQ(Cell(10, 10).overlayMask, 3);
+    Grid()->SetHouseGroundVariant(CMapPos(-1, 3), true); // outside: nothing
+    Grid()->SetHouseGroundVariant(node, false);
+    EXPECT_EQ(Cell(10, 10).overlayMask, 0);
+}
+
+TEST_F(GridTest, LandscapesArePlacedInBatchesOnlyAndCheckedFirst)
+{
+    PaintAll(m_meadow);
+    MakeLand();
+    const int oak = LookupLandscapeGfx("oak");
+    ASSERT_GE(oak, 0);
+    const int count = NJ7Logic::GetLandscapeGfxData()->GetCount();
+    const CMapPos node = NJ7Logic::CellVertexNode(CMapPos(10, 10));
+    EXPECT_FALSE(PlaceLandscapeInBatch(node, oak, 1, false, 0)); // no batch
+    {
+        SBatch batch;
+        EXPECT_FALSE(PlaceLandscapeInBatch(node, -1, 1, false, 0));
+        EXPECT_FALSE(PlaceLandscapeInBatch(node, count, 1, false, 0));
+        EXPECT_FALSE(PlaceLandscapeInBatch(CMapPos(1, 1), oak, 1, false, 0));
+        EXPECT_FALSE(PlaceLandscapeInBatch(CMapPos(-5, 20), oak, 1, false, 0));
+        EXPECT_TRUE(PlaceLandscapeInBatch(node, oak, 1, false, 0));
+    }
+    EXPECT_EQ(GetEngineMapNode(node)->landscape, oak);
+    EXPECT_EQ(NJ7Logic::CLogicMap::GetNode(node).kind, NJ7Logic::NK_Landscape);
+    EXPECT_EQ(NJ7Logic::GetNodeLandscapeGfx(node), oak);
+}
+
+TEST_F(GridTest, VertexColoursArePaintedInRingsOnLandOnly)
+{
+    auto painted = [this]
+    {
+        int n = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                n += Cell(x, y).vertexColour != 0;
+        return n;
+    };
+    PaintVertexColorRings(CMapPos(10, 10), 3, 7, false);
+    EXPECT_EQ(painted(), 19);
+    EXPECT_EQ(Cell(10, 10).vertexColour, 7);
+    PaintVertexColorRings(CMapPos(10, 10), 3, 0, false);
+    EXPECT_EQ(painted(), 0);
+    PaintVertexColorRings(CMapPos(10, 10), 1, 5, false);
+    PaintVertexColorRings(CMapPos(15, 15), 0, 5, false);
+    EXPECT_EQ(painted(), 2);
+    // Clipped at the map's edge.
+    PaintVertexColorRings(CMapPos(0, 0), 3, 9, false);
+    EXPECT_GT(painted(), 2);
+    EXPECT_LT(painted(), 2 + 19);
+
+    // A fresh map knows no land: landOnly paints nothing until the region is land.
+    PaintVertexColorRings(CMapPos(0, 0), 3, 0, false);
+    PaintVertexColorRings(CMapPos(15, 15), 1, 0, false);
+    PaintVertexColorRings(CMapPos(10, 10), 1, 0, false);
+    PaintVertexColorRings(CMapPos(10, 10), 3, 4, true);
+    EXPECT_EQ(painted(), 0);
+    MakeLand();
+    PaintVertexColorRings(CMapPos(10, 10), 3, 4, true);
+    EXPECT_EQ(painted(), 19);
+    // Near the edge the border ring is spared.
+    PaintVertexColorRings(CMapPos(2, 2), 3, 4, true);
+    EXPECT_GT(painted(), 19);
+    for (int i = 0; i < kWidth; ++i)
+        EXPECT_EQ(Cell(1, i).vertexColour + Cell(i, 1).vertexColour, 0);
+    // A colour that is not a table index is refused.
+    CChangeLog log;
+    PaintVertexColorRings(CMapPos(10, 10), 1, 256, false);
+    PaintVertexColorRings(CMapPos(10, 10), 1, -1, false);
+    EXPECT_EQ(Cell(10, 10).vertexColour, 4);
+    EXPECT_EQ(log.Count(NJ7Logic::MC_VertexColor), 0);
+}
+
+TEST_F(GridTest, ListenersLearnOnlyWhatABatchChanged)
+{
+    PaintAll(m_meadow);
+    MakeLand();
+    SListening listening;
+    Paint(10, 10, 10, 10, m_meadow); // nothing changes
+    EXPECT_TRUE(g_told.empty());
+
+    {
+        SBatch batch;
+        SetCellPatternInBatch(CMapPos(10, 10), true, m_sand);
+    }
+    ASSERT_EQ(g_told.size(), 1u);
+    const SDisplayGridChange& one = g_told[0];
+    EXPECT_EQ(one.cellMinX, 10);
+    EXPECT_EQ(one.cellMaxX, 10);
+    EXPECT_EQ(one.cellMinY, 10);
+    EXPECT_EQ(one.cellMaxY, 10);
+    EXPECT_FALSE(one.HasNodes());
+    int x0, y0, x1, y1;
+    ASSERT_TRUE(one.GetAffectedNodes(x0, y0, x1, y1));
+    EXPECT_LE(x1 - x0, 6);
+    EXPECT_LE(y1 - y0, 5);
+    const CMapPos vertex = NJ7Logic::CellVertexNode(CMapPos(10, 10));
+    EXPECT_TRUE(vertex.x >= x0 && vertex.x <= x1 && vertex.y >= y0 && vertex.y <= y1);
+
+    // A hill changes the brightness of the cells it shades, within the batch's margin.
+    g_told.clear();
+    SetHeight(10, 10, 30);
+    ASSERT_EQ(g_told.size(), 1u);
+    EXPECT_GE(g_told[0].cellMinX, 7);
+    EXPECT_LE(g_told[0].cellMaxX, 13);
+    EXPECT_LE(g_told[0].cellMinY, 10);
+    EXPECT_GE(g_told[0].cellMaxY, 10);
+
+    // Landscapes change nodes.
+    g_told.clear();
+    {
+        SBatch batch;
+        ASSERT_TRUE(PlaceLandscapeInBatch(vertex, LookupLandscapeGfx("oak"), 1, false, 0));
+    }
+    ASSERT_EQ(g_told.size(), 1u);
+    EXPECT_TRUE(g_told[0].HasNodes());
+    EXPECT_EQ(g_told[0].nodeMinX, vertex.x);
+    EXPECT_FALSE(g_told[0].HasCells());
+}
+
+TEST_F(GridTest, AHousesFootprintCarriesTheGroundOverlayWhileItStands)
+{
+    PaintAll(m_meadow);
+    MakeLand();
+    // The logic's demo house graphics, of a type that stands on any ground.
+    NJ7Logic::CMinimalHouseGfxTable houseGfx;
+    NJ7Logic::AddDemoHouseGfxRecords(houseGfx);
+    NJ7Logic::g_pHouseTypes[34].ignoreContinents = 1;
+    const CMapPos node = NJ7Logic::CellVertexNode(CMapPos(12, 12));
+    ASSERT_GE(SetHouseAt(0, NJ7Logic::DemoHouseGfx::kTradingPost, 0, node, true), 0);
+    auto grounds = [this]
+    {
+        int n = 0;
+        for (int y = 0; y < 2 * kHeight; ++y)
+            for (int x = 0; x < 2 * kWidth; ++x)
+                n += (Grid()->GetNodeXY(x, y)->flags & kNodeHouseGroundVariants) != 0;
+        return n;
+    };
+    EXPECT_GT(grounds(), 0);
+    EXPECT_NE(Cell(12, 12).overlayMask, 0);
+    SetHouseAt(0, -1, 0, node, true);
+    EXPECT_EQ(grounds(), 0);
+    EXPECT_EQ(Cell(12, 12).overlayMask, 0);
+}
