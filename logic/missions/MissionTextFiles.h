@@ -15,8 +15,10 @@ namespace NJ7Logic
 {
 
 void WriteMissionSections(Grundbau::CFile& file);
+// staticobjects.inc (logic/missions/StaticObjectsFile.h).
 void WriteStaticObjects(Grundbau::CFile& file);
-// After map.dat: the missions, then the static objects, from the map's ini reader.
+// After map.dat: the missions from the map's ini reader (the static objects follow them,
+// logic/missions/StaticObjectsFile.h).
 void LoadMissionsFromMapIni(Grundbau::CIniFileReader& ini);
 
 } // namespace NJ7Logic
