@@ -38,15 +38,22 @@ constexpr uint32_t kSetHuman = GB_Tag("shum"), kSetVehicle = GB_Tag("sveh"), kSe
                    kMarry = GB_Tag("marr"), kChildOfWoman = GB_Tag("cowo");
 
 // The keys as the file spells them ("setexpierence" included).
-const Grundbau::TagTableEntry kStaticObjectKeys[] = {
-    {"sethuman", kSetHuman},           {"setvehicle", kSetVehicle},
-    {"sethouse", kSetHouse},           {"setanimal", kSetAnimal},
-    {"setguide", kSetGuide},           {"addgoods", kAddGoods},
-    {"attachtohouse", kAttachToHouse}, {"setproducedgood", kSetProducedGood},
-    {"attachtovehicle", kAttachToVehicle}, {"moveintovehicle", kMoveIntoVehicle},
-    {"setexpierence", kSetExperience}, {"allowjob", kAllowJob},
-    {"forbidjob", kForbidJob},         {"marry", kMarry},
-    {"childOfWoman", kChildOfWoman},   {nullptr, 0}};
+const Grundbau::TagTableEntry kStaticObjectKeys[] = {{"sethuman", kSetHuman},
+                                                     {"setvehicle", kSetVehicle},
+                                                     {"sethouse", kSetHouse},
+                                                     {"setanimal", kSetAnimal},
+                                                     {"setguide", kSetGuide},
+                                                     {"addgoods", kAddGoods},
+                                                     {"attachtohouse", kAttachToHouse},
+                                                     {"setproducedgood", kSetProducedGood},
+                                                     {"attachtovehicle", kAttachToVehicle},
+                                                     {"moveintovehicle", kMoveIntoVehicle},
+                                                     {"setexpierence", kSetExperience},
+                                                     {"allowjob", kAllowJob},
+                                                     {"forbidjob", kForbidJob},
+                                                     {"marry", kMarry},
+                                                     {"childOfWoman", kChildOfWoman},
+                                                     {nullptr, 0}};
 const Grundbau::CTagTable kStaticObjectTags(kStaticObjectKeys);
 
 constexpr int kMaxExperience = 10000;
@@ -93,9 +100,9 @@ const CHouse* LinkedHouse(const SObjectLink& link)
 
 void WriteHouse(Grundbau::CFile& file, const CHouse& house)
 {
-    file.Printf("%s %d \"%s\" %d %d %d %d %d\r\n", "sethouse", house.player, OrEmpty(GetHouseGfxName(house.graphicsIndex)),
-                house.size, house.state == HS_Finished ? 1 : 0, house.position.x, house.position.y,
-                house.missionHouseId);
+    file.Printf("%s %d \"%s\" %d %d %d %d %d\r\n", "sethouse", house.player,
+                OrEmpty(GetHouseGfxName(house.graphicsIndex)), house.size, house.state == HS_Finished ? 1 : 0,
+                house.position.x, house.position.y, house.missionHouseId);
     const SHouseTypeData* type = house.GetTypeData();
     if (!type)
         return;
@@ -305,8 +312,8 @@ void ReadMarry(Grundbau::CIniFileReader& ini)
 {
     const CMapPos womanNode = ReadNode(ini);
     const CMapPos manNode = ReadNode(ini);
-    CHumanCreature* woman = FindHumanOnNode(womanNode, [](const CHumanCreature& h)
-                                            { return h.IsFemale() && h.IsMarriageable(); });
+    CHumanCreature* woman =
+        FindHumanOnNode(womanNode, [](const CHumanCreature& h) { return h.IsFemale() && h.IsMarriageable(); });
     CHumanCreature* man =
         FindHumanOnNode(manNode, [](const CHumanCreature& h) { return h.IsMale() && h.IsMarriageable(); });
     if (!woman || !man)
@@ -677,13 +684,12 @@ void WriteStaticObjects(Grundbau::CFile& file)
                  {
                      const CMapPos* at = animal.GetPosition();
                      file.Printf("%s %d \"%s\" \"%s\" %d %d %d %d\r\n", "setanimal", animal.player,
-                                 GetTribeTypeName(animal.animalType), JobName(animal.job), at->x, at->y,
-                                 animal.value1, animal.value2);
+                                 GetTribeTypeName(animal.animalType), JobName(animal.job), at->x, at->y, animal.value1,
+                                 animal.value2);
                  });
     file.Printf("\r\n// Guides\r\n");
     CGuideNetManager* net = CGuideNetManager::GetInstance();
-    ForEachInUse(net ? net->GetGuideList() : nullptr,
-                 [&](const CGuide& guide)
+    ForEachInUse(net ? net->GetGuideList() : nullptr, [&](const CGuide& guide)
                  { file.Printf("%s %d %d %d\r\n", "setguide", guide.player, guide.position.x, guide.position.y); });
 }
 

@@ -12,8 +12,8 @@ using namespace StaticObjectsTest;
 
 namespace
 {
-const char* const kMapFiles[] = {"map.ini", "mission.inc", "staticobjects.inc", "ai.inc",
-                                 "player.inc", "misc.inc", "map.dat"};
+const char* const kMapFiles[] = {"map.ini",  "mission.inc", "staticobjects.inc", "ai.inc", "player.inc",
+                                 "misc.inc", "map.dat"};
 
 // The raw bytes of every pool the writer reads.
 std::string PoolBytes()
@@ -90,12 +90,14 @@ TEST_F(StaticObjectsFixture, WritesEveryKindInItsBlockWithItsFollowUpLines)
     // Goods above 55 are cargo like the others.
     EXPECT_TRUE(Has(text, "addgoods \"" + std::string(GetGoodTypeName(kHighGood)) + "\" 3"));
 
-    const std::string home = "attachtohouse " + std::to_string(dwelling.position.x) + " " +
-                             std::to_string(dwelling.position.y) + " 1";
-    EXPECT_EQ(Block(text, "\"woman\" 40 50 11 0"), "sethuman 1 \"Vornlanders\" \"woman\" 40 50 11 0\r\n" + home + "\r\n");
+    const std::string home =
+        "attachtohouse " + std::to_string(dwelling.position.x) + " " + std::to_string(dwelling.position.y) + " 1";
+    EXPECT_EQ(Block(text, "\"woman\" 40 50 11 0"),
+              "sethuman 1 \"Vornlanders\" \"woman\" 40 50 11 0\r\n" + home + "\r\n");
     // The married man's home comes with the woman's "marry" line.
     const std::string man = Block(text, " 42 50 12 ");
-    EXPECT_NE(man.find("\r\nsetexpierence 3 2000\r\nsetexpierence 40 7\r\nattachtohouse " + std::to_string(House(w.woodcutter).position.x) + " 30 2\r\n"),
+    EXPECT_NE(man.find("\r\nsetexpierence 3 2000\r\nsetexpierence 40 7\r\nattachtohouse " +
+                       std::to_string(House(w.woodcutter).position.x) + " 30 2\r\n"),
               std::string::npos)
         << man;
     EXPECT_EQ(man.find(home), std::string::npos);
@@ -113,8 +115,8 @@ TEST_F(StaticObjectsFixture, WritesEveryKindInItsBlockWithItsFollowUpLines)
     EXPECT_EQ(passenger.find("moveintovehicle"), std::string::npos);
     EXPECT_TRUE(Has(text, "marry 40 50 42 50"));
     EXPECT_TRUE(Has(text, "childOfWoman 44 50 40 50"));
-    EXPECT_TRUE(Has(text, "setanimal 20 \"deer\" \"" + std::string(g_pJobTypes[kGrownAnimalJob].name) +
-                              "\" 20 100 31 7"));
+    EXPECT_TRUE(
+        Has(text, "setanimal 20 \"deer\" \"" + std::string(g_pJobTypes[kGrownAnimalJob].name) + "\" 20 100 31 7"));
     EXPECT_TRUE(Has(text, "setguide 1 100 100"));
     EXPECT_TRUE(text.size() > 2 && text.compare(text.size() - 2, 2, "\r\n") == 0);
 }
@@ -183,7 +185,8 @@ TEST_F(StaticObjectsFixture, MapWithObjectsOfEveryKindSavesLoadsAndSavesAgainThe
     EXPECT_EQ(Houses().GetUsedCount(), 4);
     Grundbau::GB_System_SetMillisecondSource([]() -> uint32_t { return 5000; });
     g_GameState.identity.clock.baseTime = 5000;
-    const std::string first = TestSupport::ScratchFile("objects1.sav"), second = TestSupport::ScratchFile("objects2.sav");
+    const std::string first = TestSupport::ScratchFile("objects1.sav"),
+                      second = TestSupport::ScratchFile("objects2.sav");
     ASSERT_TRUE(WriteSaveFile(first.c_str(), "objects", 1));
     ASSERT_TRUE(ReadSaveFile(first.c_str()));
     ASSERT_TRUE(WriteSaveFile(second.c_str(), "objects", 1));
@@ -191,4 +194,147 @@ TEST_F(StaticObjectsFixture, MapWithObjectsOfEveryKindSavesLoadsAndSavesAgainThe
     EXPECT_TRUE(TestSupport::ReadNativeFile(first) == TestSupport::ReadNativeFile(second));
     EXPECT_EQ(CountInUse(CHumanList::GetInstance()), 8);
     EXPECT_EQ(Houses().GetUsedCount(), 4);
+}
+
+namespace
+{
+// Takes every object out of the game, as a fresh load finds it.
+void ClearObjects()
+{
+    bSilentDrops = bSilentRemains = 1;
+    RemoveAllHouses();
+    RemoveAllGuides();
+    for (int i = 0; i < CVehicleList::kCapacity; ++i)
+        CVehicleList::GetInstance()->DeleteVehicle(i);
+    for (int i = 0; i < CHumanList::kCapacity; ++i)
+        CHumanList::GetInstance()->DeleteHuman(i);
+    for (int i = 0; i < CAnimalList::kCapacity; ++i)
+        CAnimalList::GetInstance()->DeleteAnimal(i);
+    bSilentDrops = bSilentRemains = 0;
+}
+} // namespace
+
+// A human off the map and out of a vehicle is not written; a man whose wife rides a vehicle keeps
+// his home through his own line; the vehicle the writer reads keeps its facing.
+TEST_F(StaticObjectsFixture, WriterKeepsWhatTheFileCanHoldAndChangesNothing)
+{
+    const SWorld w = BuildWorld();
+    Human(w.loner).GetMoveable()->RemoveFromNode();
+    CVehicleCreature& cart = *FindVehicle(w.cart);
+    cart.GetMoveable()->facing = 4;
+    // The woman takes the passenger's seat and sits in it, off the map.
+    CHumanCreature& woman = Human(w.woman);
+    Human(w.passenger).vehicle = {-1, 0};
+    cart.seats[0] = {-1, 0, 0, {}};
+    woman.job = 26;
+    ASSERT_TRUE(cart.TakeSeat(0, w.woman));
+    woman.GetMoveable()->RemoveFromNode();
+    woman.job = JOB_Woman;
+
+    const std::string before = PoolBytes();
+    const std::string text = WriteToText();
+    EXPECT_TRUE(PoolBytes() == before);
+    EXPECT_EQ(cart.GetMoveable()->facing, 4);
+    EXPECT_EQ(text.find(" 15 0\r\n"), std::string::npos) << "a human without a position";
+    EXPECT_EQ(text.find(" 0 0 15 "), std::string::npos);
+    EXPECT_EQ(text.find("marry"), std::string::npos);
+    const CHouse& home = House(w.dwelling);
+    const std::string homeLine =
+        "attachtohouse " + std::to_string(home.position.x) + " " + std::to_string(home.position.y) + " 1";
+    EXPECT_NE(Block(text, " 42 50 12 ").find(homeLine), std::string::npos);
+
+    ClearObjects();
+    ReadText(text);
+    const int man = FindHumanWithId(12);
+    ASSERT_GE(man, 0);
+    EXPECT_EQ(Human(man).home.index, FindHouseByMissionId(1001));
+    EXPECT_EQ(FindHumanWithId(15), -1);
+}
+
+// Lines the reader refuses or bounds: absent players with their follow-up lines, numbers outside
+// the experience and good tables, follow-up lines without their object, cargo beyond the space.
+TEST_F(StaticObjectsFixture, ReaderChecksPlayersExperienceAndGoodsAgainstTheirTables)
+{
+    const std::string good3 = GetGoodTypeName(kCartGood);
+    ReadText("[StaticObjects]\r\n"
+             "sethouse 1 \"house gfx 1\" 1 1 30 30 7\r\n"
+             "setguide 1 100 100\r\n"
+             "addgoods \"" +
+             good3 +
+             "\" 5\r\n"
+             "sethouse 25 \"house gfx 2\" 0 1 60 30 8\r\n"
+             "sethouse 5 \"house gfx 2\" 0 1 60 30 9\r\n"
+             "sethuman 1 \"Vornlanders\" \"gatherer\" 40 50 1 0\r\n"
+             "setexpierence 3 2000\r\n"
+             "setexpierence 3 9000\r\n"
+             "setexpierence 78 5\r\n"
+             "setexpierence -1 5\r\n"
+             "setproducedgood 65\r\n"
+             "allowjob 3\r\n"
+             "sethuman 7 \"Vornlanders\" \"gatherer\" 42 50 2 0\r\n"
+             "setexpierence 4 100\r\n"
+             "attachtohouse 29 30 1\r\n"
+             "sethuman 1 \"Vornlanders\" \"woman\" 44 50 3 0\r\n"
+             "setproducedgood 70\r\n"
+             "setvehicle 1 \"Vornlanders\" \"ox cart\" 70 70 4\r\n"
+             "addgoods 70 5\r\n"
+             "addgoods -3 5\r\n"
+             "addgoods \"" +
+             good3 +
+             "\" 30\r\n"
+             "addgoods 60 30\r\n"
+             "addgoods 64 1\r\n"
+             "setanimal 30 \"deer\" \"grown animal\" 20 100 5 0\r\n"
+             "setanimal 20 \"deer\" \"grown animal\" 22 100 6 0\r\n"
+             "addgoods \"" +
+             good3 +
+             "\" 5\r\n"
+             "marry 1 1 2 2\r\n"
+             "childOfWoman 200 200 44 50\r\n");
+    EXPECT_EQ(Houses().GetUsedCount(), 1);
+    const int house = FindHouseByMissionId(7);
+    ASSERT_GE(house, 0);
+    EXPECT_EQ(House(house).GetStock(kCartGood, false), 0) << "goods after a guide line belong to nothing";
+    EXPECT_EQ(CountInUse(CGuideNetManager::GetInstance()->GetGuideList()), 1);
+
+    const int gatherer = FindHumanWithId(1);
+    ASSERT_GE(gatherer, 0);
+    EXPECT_EQ(Human(gatherer).experience[3], 10000);
+    EXPECT_EQ(Human(gatherer).experience[4], 0);
+    EXPECT_EQ(Human(gatherer).currentGood, 65);
+    EXPECT_EQ(Human(gatherer).home.index, -1);
+    EXPECT_EQ(FindHumanWithId(2), -1);
+    EXPECT_EQ(Human(FindHumanWithId(3)).currentGood, 0);
+    EXPECT_EQ(Human(FindHumanWithId(3)).spouse, -1);
+
+    const CVehicleCreature* cart = FindVehicle(0);
+    ASSERT_TRUE(cart);
+    EXPECT_EQ(cart->GetCargo(kCartGood), 30);
+    EXPECT_EQ(cart->GetCargo(kHighGood), g_pVehicleTypes[kOxCart].stockSlots - 30);
+    int loaded = 0;
+    for (int good = 0; good < kGoodTypeCount; ++good)
+        loaded += cart->GetCargo(good);
+    EXPECT_EQ(loaded, g_pVehicleTypes[kOxCart].stockSlots);
+    EXPECT_EQ(CountInUse(CAnimalList::GetInstance()), 1);
+}
+
+// The names and palettes of humans in misc.inc reach the display records by mission id: a name
+// the first human of the id, a palette every one.
+TEST_F(StaticObjectsFixture, NamesAndPalettesOfHumansGoToTheirMissionIds)
+{
+    static std::vector<std::string> calls;
+    calls.clear();
+    SHumanDisplaySetters setters;
+    setters.setNameFromMapText = [](int human, int text)
+    { calls.push_back("name " + std::to_string(human) + " " + std::to_string(text)); };
+    setters.applyRandomPalette = [](int human, const char* palette)
+    { calls.push_back("palette " + std::to_string(human) + " " + palette); };
+    SetHumanDisplaySetters(setters);
+    const int a = NewHuman(1, JOB_Woman, 40, 50, 5), b = NewHuman(1, 8, 42, 50, 5), c = NewHuman(1, 8, 44, 50, 6);
+    ReadText("[misc_humannames]\r\nsetname 5 100\r\nsetname 9 101\r\nsetname 6 102\r\n"
+             "[misc_humangraphics]\r\nsetpalette 5 \"red coat\"\r\nsetpalette 6 \"blue\"\r\nsetpalette 7 \"x\"\r\n"
+             "[misc_humannames]\r\nsetname 6 103\r\n");
+    const std::string A = std::to_string(a), B = std::to_string(b), C = std::to_string(c);
+    EXPECT_EQ(calls, (std::vector<std::string>{"name " + A + " 100", "name " + C + " 102", "palette " + A + " red coat",
+                                               "palette " + B + " red coat", "palette " + C + " blue"}));
 }
