@@ -75,6 +75,8 @@ int main(int argc, char** argv)
     CGame game;
     game.CreateGame(kWidth, kHeight, false, nullptr);
     DrawMap();
+    void PlaceDemoMapObjects(const char* folder); // map_objects.cpp
+    PlaceDemoMapObjects("Maps\\Demo01");
     // The folder's case differs from the name the tests use on purpose.
     if (!SaveMap("Maps\\Demo01", false, false, 0, 0, false))
     {

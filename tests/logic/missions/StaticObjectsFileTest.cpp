@@ -196,24 +196,6 @@ TEST_F(StaticObjectsFixture, MapWithObjectsOfEveryKindSavesLoadsAndSavesAgainThe
     EXPECT_EQ(Houses().GetUsedCount(), 4);
 }
 
-namespace
-{
-// Takes every object out of the game, as a fresh load finds it.
-void ClearObjects()
-{
-    bSilentDrops = bSilentRemains = 1;
-    RemoveAllHouses();
-    RemoveAllGuides();
-    for (int i = 0; i < CVehicleList::kCapacity; ++i)
-        CVehicleList::GetInstance()->DeleteVehicle(i);
-    for (int i = 0; i < CHumanList::kCapacity; ++i)
-        CHumanList::GetInstance()->DeleteHuman(i);
-    for (int i = 0; i < CAnimalList::kCapacity; ++i)
-        CAnimalList::GetInstance()->DeleteAnimal(i);
-    bSilentDrops = bSilentRemains = 0;
-}
-} // namespace
-
 // A human off the map and out of a vehicle is not written; a man whose wife rides a vehicle keeps
 // his home through his own line; the vehicle the writer reads keeps its facing.
 TEST_F(StaticObjectsFixture, WriterKeepsWhatTheFileCanHoldAndChangesNothing)

@@ -4,6 +4,7 @@
 // in it and a passenger on the way to it, animals of a player and of nature, and guides.
 #pragma once
 
+#include "StaticObjectsWorld.h"
 #include "base/files/IniFile.h"
 #include "houses/HouseFixture.h"
 #include "logic/animals/AnimalCreature.h"
@@ -23,28 +24,6 @@ namespace StaticObjectsTest
 {
 
 using namespace NJ7Logic;
-
-// The demo house graphics with names, as the engine's table gives them.
-class CNamedHouseGfx : public CMinimalHouseGfxTable
-{
-public:
-    CNamedHouseGfx()
-    {
-        for (int i = AddDemoHouseGfxRecords(*this); i < GetCount(); ++i)
-            m_names.push_back("house gfx " + std::to_string(i));
-    }
-    const char* GetName(int index) const override { return m_names[size_t(index)].c_str(); }
-    int FindByName(const char* name) const override
-    {
-        for (size_t i = 0; i < m_names.size(); ++i)
-            if (name && strcasecmp(m_names[i].c_str(), name) == 0)
-                return int(i);
-        return -1;
-    }
-
-private:
-    std::vector<std::string> m_names;
-};
 
 // The player lines of the map folder: players 0, 1 and 3 human, 2 a computer player.
 constexpr const char* kPlayerInc = "[playerdata]\r\nplayer 0 1 1 0\r\nplayer 1 1 1 1\r\nplayer 2 2 1 2\r\n"
