@@ -174,8 +174,8 @@ void BM_ReadStaticObjects(benchmark::State& state)
 std::string MapFolderBytes()
 {
     std::string bytes;
-    for (const char* name : {"map.ini", "mission.inc", "staticobjects.inc", "ai.inc", "player.inc", "misc.inc",
-                             "map.dat"})
+    for (const char* name :
+         {"map.ini", "mission.inc", "staticobjects.inc", "ai.inc", "player.inc", "misc.inc", "map.dat"})
         bytes += ReadAll(g_world->folder / "Map" / name);
     return bytes;
 }

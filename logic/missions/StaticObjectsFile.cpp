@@ -139,14 +139,17 @@ bool GetWrittenPosition(const CHumanCreature& human, CMapPos& out)
     return out.IsInNodeGrid();
 }
 
-// The woman's "marry" line names the couple when both stand on the map.
+// Whether the human, created anew, may marry when the "marry" line is read.
+bool CanMarryWhenRead(const CHumanCreature& human) { return human.IsAdult() && human.job != 27 && !human.IsFighter(); }
+
+// The woman's "marry" line names the couple when both stand on the map, and it marries them
+// again when both may marry.
 bool IsCarriedByMarryLine(const CHumanCreature& human)
 {
     const CHumanCreature* spouse = FindHuman(human.spouse);
-    if (!spouse || !StandsOnMap(human) || !StandsOnMap(*spouse))
+    if (!spouse || !StandsOnMap(human) || !StandsOnMap(*spouse) || spouse->IsFemale() == human.IsFemale())
         return false;
-    const CHumanCreature& woman = human.IsFemale() ? human : *spouse;
-    return woman.IsFemale() && woman.IsAdult() && woman.spouse >= 0;
+    return CanMarryWhenRead(human) && CanMarryWhenRead(*spouse);
 }
 
 void WriteHuman(Grundbau::CFile& file, const CHumanCreature& human)
