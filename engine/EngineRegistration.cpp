@@ -1,6 +1,8 @@
 #include "engine/EngineRegistration.h"
 
+#include "engine/core/EngineLookups.h"
 #include "engine/graphics/HouseGraphics.h"
+#include "logic/missions/MissionLookups.h"
 #include "logic/services/HouseGfx.h"
 
 namespace NJ7Engine
@@ -46,6 +48,10 @@ public:
 CEngineHouseGfxData g_houseGfxData;
 } // namespace
 
-void RegisterEngineServices() { NJ7Logic::SetHouseGfxData(&g_houseGfxData); }
+void RegisterEngineServices()
+{
+    NJ7Logic::SetHouseGfxData(&g_houseGfxData);
+    NJ7Logic::SetLandscapeGfxByName(&LookupLandscapeGfx);
+}
 
 } // namespace NJ7Engine
