@@ -10,6 +10,7 @@
 #include "logic/houses/House.h"
 #include "logic/humans/HumanCreature.h"
 #include "logic/map/LogicMap.h"
+#include "logic/missions/MissionLookups.h"
 #include "logic/moveables/MapMoveable.h"
 #include "logic/objects/ObjectLists.h"
 #include "logic/players/PlayerData.h"
@@ -610,19 +611,6 @@ void ReadObjectLine(Grundbau::CIniFileReader& ini, uint32_t tag, SCurrent& curre
     }
 }
 
-// The first live human in index order with the mission id; -1 when none.
-int FindFirstHumanWithMissionId(int id)
-{
-    int found = -1;
-    ForEachInUse(CHumanList::GetInstance(),
-                 [&](const CHumanCreature& human)
-                 {
-                     if (found == -1 && human.creationValue == id)
-                         found = human.index;
-                 });
-    return found;
-}
-
 // Each line of the key in the first section of that name.
 template <class FRead>
 void ForEachKeyOfFirstSection(Grundbau::CIniFileReader& ini, const char* section, const char* key, FRead&& read)
@@ -641,7 +629,7 @@ void ReadHumanNames(Grundbau::CIniFileReader& ini)
                              {
                                  const int id = ini.ReadInt();
                                  const int text = ini.ReadInt();
-                                 const int human = FindFirstHumanWithMissionId(id);
+                                 const int human = FindHumanByMissionId(id);
                                  if (human != -1 && g_displaySetters.setNameFromMapText)
                                      g_displaySetters.setNameFromMapText(human, text);
                              });
@@ -657,12 +645,9 @@ void ReadHumanPalettes(Grundbau::CIniFileReader& ini)
                                  if (!palette || !g_displaySetters.applyRandomPalette)
                                      return;
                                  const std::string name = palette;
-                                 ForEachInUse(CHumanList::GetInstance(),
-                                              [&](const CHumanCreature& human)
-                                              {
-                                                  if (human.creationValue == id)
-                                                      g_displaySetters.applyRandomPalette(human.index, name.c_str());
-                                              });
+                                 for (int human = FindHumanByMissionId(id); human != -1;
+                                      human = FindNextHumanByMissionId(id, human))
+                                     g_displaySetters.applyRandomPalette(human, name.c_str());
                              });
 }
 
