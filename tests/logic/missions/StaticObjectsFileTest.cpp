@@ -261,16 +261,20 @@ TEST_F(StaticObjectsFixture, ReaderChecksPlayersExperienceAndGoodsAgainstTheirTa
              "setvehicle 1 \"Vornlanders\" \"ox cart\" 70 70 4\r\n"
              "addgoods 70 5\r\n"
              "addgoods -3 5\r\n"
+             "addgoods 64 1\r\n"
              "addgoods \"" +
              good3 +
              "\" 30\r\n"
-             "addgoods 60 30\r\n"
-             "addgoods 64 1\r\n"
              "setanimal 30 \"deer\" \"grown animal\" 20 100 5 0\r\n"
              "setanimal 20 \"deer\" \"grown animal\" 22 100 6 0\r\n"
              "addgoods \"" +
              good3 +
              "\" 5\r\n"
+             "setvehicle 1 \"Vornlanders\" \"ox cart\" 80 70 5\r\n"
+             "addgoods 60 30\r\n"
+             "addgoods \"" +
+             good3 +
+             "\" 30\r\n"
              "marry 1 1 2 2\r\n"
              "childOfWoman 200 200 44 50\r\n");
     EXPECT_EQ(Houses().GetUsedCount(), 1);
@@ -289,14 +293,23 @@ TEST_F(StaticObjectsFixture, ReaderChecksPlayersExperienceAndGoodsAgainstTheirTa
     EXPECT_EQ(Human(FindHumanWithId(3)).currentGood, 0);
     EXPECT_EQ(Human(FindHumanWithId(3)).spouse, -1);
 
-    const CVehicleCreature* cart = FindVehicle(0);
-    ASSERT_TRUE(cart);
-    EXPECT_EQ(cart->GetCargo(kCartGood), 30);
-    EXPECT_EQ(cart->GetCargo(kHighGood), g_pVehicleTypes[kOxCart].stockSlots - 30);
-    int loaded = 0;
-    for (int good = 0; good < kGoodTypeCount; ++good)
-        loaded += cart->GetCargo(good);
-    EXPECT_EQ(loaded, g_pVehicleTypes[kOxCart].stockSlots);
+    // Goods outside the table or the type's cargo, and goods after an animal line, load nothing;
+    // the second cart takes what its space holds.
+    const CVehicleCreature* first = FindVehicle(0);
+    const CVehicleCreature* second = FindVehicle(1);
+    ASSERT_TRUE(first && second);
+    auto loaded = [](const CVehicleCreature& cart)
+    {
+        int units = 0;
+        for (int good = 0; good < kGoodTypeCount; ++good)
+            units += cart.GetCargo(good);
+        return units;
+    };
+    EXPECT_EQ(first->GetCargo(kCartGood), 30);
+    EXPECT_EQ(loaded(*first), 30);
+    EXPECT_EQ(second->GetCargo(kHighGood), 30);
+    EXPECT_EQ(second->GetCargo(kCartGood), g_pVehicleTypes[kOxCart].stockSlots - 30);
+    EXPECT_EQ(loaded(*second), g_pVehicleTypes[kOxCart].stockSlots);
     EXPECT_EQ(CountInUse(CAnimalList::GetInstance()), 1);
 }
 
