@@ -9,6 +9,7 @@
 
 #include "GameRootArgument.h"
 #include "demo_missions.h"
+#include "map_objects.h"
 
 #include <cstdio>
 
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
     game.CreateGame(kWidth, kHeight, false, nullptr);
     DrawMap();
     AddDemoMissions();
+    PlaceDemoMapObjects("Maps\\Demo01");
     // The folder's case differs from the name the tests use on purpose.
     if (!SaveMap("Maps\\Demo01", false, false, 0, 0, false))
     {

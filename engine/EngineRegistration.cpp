@@ -32,6 +32,12 @@ public:
         const CHouseGraphics* houses = CHouseGraphics::GetInstance();
         return houses ? houses->FindByName(name) : -1;
     }
+    const char* GetName(int index) const override
+    {
+        const CHouseGraphics* houses = CHouseGraphics::GetInstance();
+        const SGfxHouse* record = houses ? houses->GetHouse(index) : nullptr;
+        return record ? record->name : nullptr;
+    }
     int FindForTribe(int after, int tribeType, int houseType, int* size) const override
     {
         const CHouseGraphics* houses = CHouseGraphics::GetInstance();
