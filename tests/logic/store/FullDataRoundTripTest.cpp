@@ -126,7 +126,8 @@ TEST_F(FullDataRoundTrip, AMapWithPlayersAndFishWritesTheSameFilesAgain)
     const std::string block = PlayerBlock();
 
     ASSERT_TRUE(SaveMap("Maps\\Again", false, false, 0, 0, false));
-    for (const char* name : {"map.ini", "mission.inc", "staticobjects.inc", "ai.inc", "player.inc", "misc.inc", "map.dat"})
+    for (const char* name :
+         {"map.ini", "mission.inc", "staticobjects.inc", "ai.inc", "player.inc", "misc.inc", "map.dat"})
         EXPECT_TRUE(File("Maps/Full", name) == File("Maps/Again", name)) << name;
     m_game.CreateGame(5, 5, false, nullptr);
     ASSERT_TRUE(LoadMapFromFolder("Maps\\Again", false, false));
