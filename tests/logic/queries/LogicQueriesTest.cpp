@@ -79,8 +79,10 @@ TEST_F(LogicQueriesTest, HouseNamesBySizeFollowTheGraphicsRecordsTypes)
     const int gfx = houseGfx.AddRecord(1, 2);
     houseGfx.Record(gfx).logicTypes[0] = 13;
     houseGfx.Record(gfx).logicTypes[1] = 14;
+    // The game's text tables again, read from this folder; the game deletes them.
+    delete CLogicTextTables::GetInstance();
+    ASSERT_NE(new CLogicTextTables(), nullptr);
     {
-        CLogicTextTables tables;
         EXPECT_STREQ(GetHouseNameBySize(gfx, 0, 1), "woodcutter");
         EXPECT_STREQ(GetHouseNameBySize(gfx, 1, 2), "stonecutters");
         EXPECT_STREQ(GetHouseNameBySize(gfx, 1, 1), GetHouseName(14, 1));

@@ -173,7 +173,9 @@ protected:
             }
             if (node.kind == NK_Landscape &&
                 (node.LandscapeType() == kLandscapeWall || node.LandscapeType() == kLandscapeGateClosed))
+            {
                 ASSERT_TRUE(node.IsBlocked()) << i;
+            }
         }
         ASSERT_EQ(marked, guides->GetUsedCount());
         for (int i = 0; i < guides->GetCapacity(); ++i)
@@ -221,8 +223,12 @@ protected:
     static void ExpectTimersOnLandscapes(const CLandscapeTimerPool& timers)
     {
         for (int i = 0; i < timers.GetPool().GetCapacity(); ++i)
+        {
             if (timers.GetTimer(i).used)
+            {
                 ASSERT_GE(GetNodeLandscapeGfx(timers.GetTimer(i).node), 0) << i;
+            }
+        }
     }
 
     // Guides share a network id exactly when the links join them; a link's distance is the hex
@@ -256,10 +262,14 @@ protected:
         }
         for (int a = 0; a < capacity; ++a)
             for (int b = a + 1; b < capacity; ++b)
+            {
                 if (group[size_t(a)] != -1 && group[size_t(b)] != -1)
+                {
                     ASSERT_EQ(group[size_t(a)] == group[size_t(b)],
                               guides.GetRecord(a)->networkId == guides.GetRecord(b)->networkId)
                         << a << " and " << b;
+                }
+            }
     }
 
     uint32_t m_seed = 0;
