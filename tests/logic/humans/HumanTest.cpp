@@ -1,6 +1,7 @@
 #include "../moveables/CreatureInvariants.h"
 #include "../moveables/CreatureWorld.h"
 #include "logic/services/HouseGfx.h"
+#include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticHouseTypes.h"
 
 #include "logic/core/GameState.h"
@@ -367,6 +368,38 @@ TEST_F(Humans_, ARemovedHumanLeavesItsHousesAndGivesItsPlannedNodeBack)
     EXPECT_EQ(plan->entries[0].reserved, 0);
     EXPECT_EQ(plan->reservedCount, 0);
     SetPlanPlayerQuery(nullptr);
+}
+
+TEST_F(Humans_, ABuildersWallWorkIsAWallOrGateOfItsPlayerThatStillGrows)
+{
+    CMinimalLandscapeGfxTable landscapes;
+    landscapes.AddRecord(82, 100);
+    landscapes.AddRecord(83, 60);
+    const int builder = NewHuman(2, 7);
+    Human(builder).targetCell = CMapPos(33, 34);
+    SLogicMapNode& node = CLogicMap::GetNode(CMapPos(33, 34));
+    struct SCase
+    {
+        int type, owner, valency;
+        bool work;
+    };
+    const SCase cases[] = {
+        {82, 2, 99, true}, {82, 2, 100, false}, {82, 1, 50, false},
+        {83, 2, 59, true}, {83, 2, 60, false},  {84, 2, 1, false}, // no open gate graphics
+        {5, 2, 1, false},                                          // a tree
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.type << " of " << c.owner << " at " << c.valency);
+        node.kind = NK_Landscape;
+        node.data2 = uint8_t(c.type);
+        node.data3 = uint8_t(c.valency);
+        node.owner = uint8_t(c.owner);
+        EXPECT_EQ(Human(builder).HasWallWorkAtTarget(), c.work);
+    }
+    node.kind = NK_None;
+    node.data2 = node.data3 = node.owner = 0;
+    EXPECT_FALSE(Human(builder).HasWallWorkAtTarget());
 }
 
 } // namespace
