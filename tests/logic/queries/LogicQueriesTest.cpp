@@ -66,7 +66,7 @@ TEST_F(LogicQueriesTest, BatchedEditsActOnlyInsideABatch)
     RemoveMapMoveable(-1);
 }
 
-TEST_F(LogicQueriesTest, HouseNamesBySizeFollowTheGraphicsRecordsTypes)
+TEST_F(LogicQueriesTest, LocalisedNamesReadTheirIdsAndHouseNamesBySizeTheRecordsTypes)
 {
     TestSupport::CTempDir dir;
     const int language = GetLanguageIndex();
@@ -75,6 +75,10 @@ TEST_F(LogicQueriesTest, HouseNamesBySizeFollowTheGraphicsRecordsTypes)
     TestSupport::WriteNativeFile(dir.Native("data/text/eng/strings/gameobjects/houses.ini"),
                                  "[text]\nstringn 26 \"woodcutter\"\nstring \"woodcutters\"\n"
                                  "stringn 28 \"stonecutter\"\nstring \"stonecutters\"\n");
+    TestSupport::WriteNativeFile(dir.Native("data/text/eng/strings/gameobjects/goods.ini"),
+                                 "[text]\nstringn 10 \"plank\"\nstring \"planks\"\n");
+    TestSupport::WriteNativeFile(dir.Native("data/text/eng/strings/gameobjects/tribes.ini"),
+                                 "[text]\nstringn 6 \"Vorn\"\nstring \"Vorns\"\n");
     CMinimalHouseGfxTable houseGfx;
     const int gfx = houseGfx.AddRecord(1, 2);
     houseGfx.Record(gfx).logicTypes[0] = 13;
@@ -83,6 +87,12 @@ TEST_F(LogicQueriesTest, HouseNamesBySizeFollowTheGraphicsRecordsTypes)
     delete CLogicTextTables::GetInstance();
     ASSERT_NE(new CLogicTextTables(), nullptr);
     {
+        // Singular and plural ids of the object tables.
+        EXPECT_STREQ(GetGoodName(5, 1), "plank");
+        EXPECT_STREQ(GetGoodName(5, 2), "planks");
+        EXPECT_STREQ(GetTribeName(3, true), "Vorn");
+        EXPECT_STREQ(GetTribeName(3, false), "Vorns");
+        EXPECT_EQ(GetJobName(1, 1), nullptr); // no table
         EXPECT_STREQ(GetHouseNameBySize(gfx, 0, 1), "woodcutter");
         EXPECT_STREQ(GetHouseNameBySize(gfx, 1, 2), "stonecutters");
         EXPECT_STREQ(GetHouseNameBySize(gfx, 1, 1), GetHouseName(14, 1));
