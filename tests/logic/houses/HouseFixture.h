@@ -51,14 +51,11 @@ protected:
     void SetUp() override
     {
         m_game.CreateGame(60, 60, false, nullptr);
-        // Players 1 and 2 play tribe 1 (the tribe of the demo's house graphics) with every good
-        // enabled and every house type allowed and enabled.
+        // Players 1 and 2 have every good enabled and every house type allowed and enabled for
+        // tribe 1, the tribe of the demo's house graphics.
         for (int p : {1, 2})
         {
             SPlayerData& player = *CPlayerDataManager::GetInstance()->GetPlayer(p);
-            player.present = 1;
-            player.type = PT_Human;
-            player.tribe = 1;
             for (int good = 0; good < kPlayerGoods; ++good)
                 player.AllowedGood(1, good) = player.EnabledGood(1, good) = 1;
             for (int type = 0; type < kPlayerHouses; ++type)
