@@ -2,8 +2,8 @@
 // plain baseline of the same work in the same run: relinking 400 guides at the end of a batch
 // against a breadth-first search of radius 40 from each of them; planning a 100-node wall line
 // against a breadth-first search from its start to its end; removing every object of a player
-// from full pools (guides, animals, humans) against a linear scan of the pools; the fish swarm update of 250 swarms
-// against a linear scan of the swarm table.
+// from full pools (guides, houses, humans, animals, vehicles) against a linear scan of the
+// pools; the fish swarm update of 250 swarms against a linear scan of the swarm table.
 #include "Ratio.h"
 
 #include "logic/Game.h"
@@ -12,7 +12,8 @@
 #include "logic/map/FishSwarmManager.h"
 #include "logic/map/LogicMap.h"
 #include "logic/objects/ObjectLists.h"
-#include "logic/queries/PlayerObjects.h"
+#include "logic/players/PlayerData.h"
+#include "logic/services/HouseGfx.h"
 #include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticData.h"
 #include "logic/walls/PlanNodeRules.h"
@@ -36,6 +37,7 @@ struct SWorld
     CGame game;
     CMinimalDisplayGrid grid;
     CMinimalLandscapeGfxTable gfx;
+    CMinimalHouseGfxTable houseGfx;
     std::vector<CMapPos> guides;
 
     SWorld()
@@ -55,6 +57,8 @@ struct SWorld
             node.walkDirections = 0x3F;
             node.explored = 0xFFFF;
         }
+        land.houseCanBeBuildOn = 1;
+        AddDemoHouseGfxRecords(houseGfx);
         g_pLandscapeTypes[10].allowedOnLand = 1;
         g_pLandscapeTypes[10].maximumValency = 8;
         const int pile = gfx.AddRecord(10, 8);
@@ -157,46 +161,61 @@ void BM_PlanWallLine(benchmark::State& state)
     state.counters["steps"] = steps;
 }
 
-// Fills the free records of the guide and animal pools with objects of player 1.
+// Fills every pool a player's objects live in with objects of player 1: guides in the upper
+// part of the map, houses below them, humans, animals and vehicles on one node.
 int FillPools()
 {
     int made = 0;
     CGuideNetManager* net = CGuideNetManager::GetInstance();
-    for (int y = 4; y < 196 && net->GetGuideList()->GetUsedCount() < CGuideList::kCapacity; y += 4)
+    for (int y = 4; y < 40 && net->GetGuideList()->GetUsedCount() < CGuideList::kCapacity; y += 4)
         for (int x = 4; x < 196 && net->GetGuideList()->GetUsedCount() < CGuideList::kCapacity; x += 4)
             made += net->GetGuideList()->CreateGuide(1, CMapPos(x, y)) >= 0;
+    CHouseList* houses = CHouseList::GetInstance();
+    for (int y = 48; y < 196 && houses->GetUsedCount() < CHouseList::kCapacity; y += 8)
+        for (int x = 8; x < 196 && houses->GetUsedCount() < CHouseList::kCapacity; x += 8)
+            made += houses->CreateHouse(1, DemoHouseGfx::kTradingPost, 0, CMapPos(x, y), true, 0) >= 0;
     CAnimalList* animals = CAnimalList::GetInstance();
-    while (animals && animals->GetUsedCount() < CAnimalList::kCapacity &&
-           animals->CreateAnimal(1, 1, 0, CMapPos(100, 100), 0, 0) >= 0)
+    while (animals->GetUsedCount() < CAnimalList::kCapacity &&
+           animals->CreateAnimal(1, 30, 49, CMapPos(100, 44), 0, 0) >= 0)
         ++made;
     CHumanList* humans = CHumanList::GetInstance();
-    while (humans && humans->GetUsedCount() < CHumanList::kCapacity &&
-           humans->CreateHuman(1, 1, 1, CMapPos(100, 100), 0, 0) >= 0)
+    while (humans->GetUsedCount() < CHumanList::kCapacity && humans->CreateHuman(1, 1, 12, CMapPos(100, 44), 0, 0) >= 0)
+        ++made;
+    CVehicleList* vehicles = CVehicleList::GetInstance();
+    while (vehicles->GetUsedCount() < CVehicleList::kCapacity &&
+           vehicles->CreateVehicle(1, 1, 2, CMapPos(100, 44), 0) >= 0)
         ++made;
     return made;
+}
+
+// Records of the player in one pool, found by a plain walk over every slot.
+template <class TList>
+int ScanPool(TList* list, int player)
+{
+    int found = 0;
+    for (int i = 0; list && i < list->GetCapacity(); ++i)
+        found += list->IsInUse(i) && list->GetRecord(i)->player == player;
+    return found;
 }
 
 void BM_ScanPools(benchmark::State& state)
 {
     World();
     // The guides of the relinking give their records to the player whose objects go.
-    RemovePlayerObjectsFromPools(0);
+    RemoveObjectsOfPlayer(0, 0, true);
     state.counters["objects"] = FillPools();
+    state.counters["houses"] = CHouseList::GetInstance()->GetUsedCount();
+    state.counters["animals"] = CAnimalList::GetInstance()->GetUsedCount();
+    state.counters["vehicles"] = CVehicleList::GetInstance()->GetUsedCount();
+    state.counters["humans"] = CHumanList::GetInstance()->GetUsedCount();
     for (auto _ : state)
     {
-        int found = 0;
-        CGuideList* guides = CGuideNetManager::GetInstance()->GetGuideList();
-        for (int i = 0; i < guides->GetCapacity(); ++i)
-            found += guides->IsInUse(i) && guides->GetRecord(i)->player == 1;
-        CAnimalList* animals = CAnimalList::GetInstance();
-        for (int i = 0; animals && i < animals->GetCapacity(); ++i)
-            found += animals->IsInUse(i) && animals->GetRecord(i)->player == 1;
-        CHumanList* humans = CHumanList::GetInstance();
-        for (int i = 0; humans && i < humans->GetCapacity(); ++i)
-            found += humans->IsInUse(i) && humans->GetRecord(i)->player == 1;
+        int found = ScanPool(CGuideNetManager::GetInstance()->GetGuideList(), 1);
+        found += ScanPool(CHouseList::GetInstance(), 1) + ScanPool(CHumanList::GetInstance(), 1);
+        found += ScanPool(CAnimalList::GetInstance(), 1) + ScanPool(CVehicleList::GetInstance(), 1);
         benchmark::DoNotOptimize(found);
     }
-    RemovePlayerObjectsFromPools(1);
+    RemoveObjectsOfPlayer(1, 0, true);
 }
 
 void BM_RemovePlayerObjects(benchmark::State& state)
@@ -208,7 +227,7 @@ void BM_RemovePlayerObjects(benchmark::State& state)
         state.PauseTiming();
         made = FillPools();
         state.ResumeTiming();
-        RemovePlayerObjectsFromPools(1);
+        RemoveObjectsOfPlayer(1, 0, true);
     }
     state.counters["objects"] = made;
 }

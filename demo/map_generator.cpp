@@ -9,6 +9,8 @@
 
 #include "GameRootArgument.h"
 #include "LargeDemoMap.h"
+#include "demo_missions.h"
+#include "map_objects.h"
 
 #include <cstdio>
 
@@ -76,6 +78,8 @@ int main(int argc, char** argv)
     CGame game;
     game.CreateGame(kWidth, kHeight, false, nullptr);
     DrawMap();
+    AddDemoMissions();
+    PlaceDemoMapObjects("Maps\\Demo01");
     // The folder's case differs from the name the tests use on purpose.
     if (!SaveMap("Maps\\Demo01", false, false, 0, 0, false))
     {

@@ -1,6 +1,8 @@
 #include "engine/EngineRegistration.h"
 
+#include "engine/core/EngineLookups.h"
 #include "engine/graphics/HouseGraphics.h"
+#include "logic/missions/MissionLookups.h"
 #include "logic/services/HouseGfx.h"
 
 namespace NJ7Engine
@@ -30,6 +32,12 @@ public:
         const CHouseGraphics* houses = CHouseGraphics::GetInstance();
         return houses ? houses->FindByName(name) : -1;
     }
+    const char* GetName(int index) const override
+    {
+        const CHouseGraphics* houses = CHouseGraphics::GetInstance();
+        const SGfxHouse* record = houses ? houses->GetHouse(index) : nullptr;
+        return record ? record->name : nullptr;
+    }
     int FindForTribe(int after, int tribeType, int houseType, int* size) const override
     {
         const CHouseGraphics* houses = CHouseGraphics::GetInstance();
@@ -40,6 +48,10 @@ public:
 CEngineHouseGfxData g_houseGfxData;
 } // namespace
 
-void RegisterEngineServices() { NJ7Logic::SetHouseGfxData(&g_houseGfxData); }
+void RegisterEngineServices()
+{
+    NJ7Logic::SetHouseGfxData(&g_houseGfxData);
+    NJ7Logic::SetLandscapeGfxByName(&LookupLandscapeGfx);
+}
 
 } // namespace NJ7Engine

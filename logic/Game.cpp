@@ -124,6 +124,8 @@ CGame::CGame()
     SGameLoaders loaders = GetGameLoaders();
     RegisterMapLoaders(loaders);
     SetGameLoaders(loaders);
+    // The map loader reads the multiplayer goals after the map's other sections.
+    SetMapIniReaders({.multiplayerGoals = &CMultiplayerGoalManager::ReadGoalsOfMap});
     // Removing a player's objects goes through the pools.
     RegisterPoolObjectRemover();
     SManagerArgs args;

@@ -3,6 +3,7 @@
 #include "engine/graphics/PatternGraphics.h"
 #include "engine/graphics/PatternTransitions.h"
 #include "logic/core/LogicEvents.h"
+#include "logic/map/EdgeTriangles.h"
 #include "logic/map/LogicMap.h"
 #include "logic/queries/LogicQueries.h"
 #include "logic/static/StaticLandscapeTypes.h"
@@ -36,67 +37,6 @@ std::vector<std::pair<TDisplayGridListener, void*>>& Listeners()
 {
     static std::vector<std::pair<TDisplayGridListener, void*>> listeners;
     return listeners;
-}
-
-// The cell and triangle beside a node's edge, relative to the node's cell: the same choice the
-// logic map makes for its triangle patterns.
-enum TCellPick : uint8_t
-{
-    CP_Cell,
-    CP_Dir5,
-    CP_Left,
-    CP_LeftDir5,
-    CP_Dir4,
-    CP_Dir4Right
-};
-
-struct STrianglePick
-{
-    bool triangleA;
-    TCellPick cell;
-};
-
-// [place in the cell][direction][side]; places: 0 vertex, 1 (x 1, y 0), 2 (x 0, y 1), 3 (1, 1).
-constexpr bool A = true, B = false;
-constexpr STrianglePick kEdgeTriangles[4][6][2] = {
-    {{{B, CP_Cell}, {A, CP_Dir5}},
-     {{B, CP_Cell}, {A, CP_Cell}},
-     {{A, CP_Cell}, {B, CP_Left}},
-     {{B, CP_Left}, {A, CP_LeftDir5}},
-     {{A, CP_Dir4}, {B, CP_Dir4}},
-     {{B, CP_Dir4}, {A, CP_Dir4Right}}},
-    {{{B, CP_Cell}, {A, CP_Dir5}},
-     {{B, CP_Cell}, {B, CP_Cell}},
-     {{B, CP_Cell}, {B, CP_Cell}},
-     {{B, CP_Cell}, {A, CP_Dir5}},
-     {{A, CP_Dir5}, {A, CP_Dir5}},
-     {{A, CP_Dir5}, {A, CP_Dir5}}},
-    {{{A, CP_Cell}, {A, CP_Cell}},
-     {{A, CP_Cell}, {A, CP_Cell}},
-     {{A, CP_Cell}, {B, CP_Left}},
-     {{B, CP_Left}, {B, CP_Left}},
-     {{B, CP_Left}, {B, CP_Left}},
-     {{A, CP_Cell}, {B, CP_Left}}},
-    {{{B, CP_Cell}, {B, CP_Cell}},
-     {{A, CP_Cell}, {B, CP_Cell}},
-     {{A, CP_Cell}, {A, CP_Cell}},
-     {{A, CP_Cell}, {A, CP_Cell}},
-     {{A, CP_Cell}, {B, CP_Cell}},
-     {{B, CP_Cell}, {B, CP_Cell}}},
-};
-
-CMapPos PickCell(const CMapPos& c, TCellPick pick)
-{
-    CMapPos cell = c;
-    if (pick == CP_Left || pick == CP_LeftDir5)
-        cell.DecX();
-    if (pick == CP_Dir5 || pick == CP_LeftDir5)
-        cell.StepCell(5);
-    if (pick == CP_Dir4 || pick == CP_Dir4Right)
-        cell.StepCell(4);
-    if (pick == CP_Dir4Right)
-        cell.IncX();
-    return cell;
 }
 
 const SGfxPattern* PatternRecord(int index)
@@ -372,17 +312,12 @@ const SGfxPattern* CEngineMap::GetPatternOfTriangleB(const CMapPos& cell) const
 bool CEngineMap::GetEdgePatterns(const CMapPos& node, int direction, const SGfxPattern* (&out)[2]) const
 {
     out[0] = out[1] = nullptr;
-    if (direction < 0 || direction > 5)
+    NJ7Logic::SEdgeTriangle triangles[2];
+    if (!NJ7Logic::GetEdgeTriangles(node, direction, triangles))
         return false;
-    int cx, cy, xPart, yPart;
-    NJ7Logic::ConvertNodeToCell(node.x, node.y, cx, cy);
-    NJ7Logic::GetNodePlaceInCell(node.x, node.y, xPart, yPart);
-    const STrianglePick* picks = kEdgeTriangles[xPart + 2 * yPart][direction];
     for (int side = 0; side < 2; ++side)
-    {
-        CMapPos cell = PickCell(CMapPos(cx, cy), picks[side].cell);
-        out[side] = picks[side].triangleA ? GetPatternOfTriangleA(cell) : GetPatternOfTriangleB(cell);
-    }
+        out[side] = triangles[side].triangleA ? GetPatternOfTriangleA(triangles[side].cell)
+                                              : GetPatternOfTriangleB(triangles[side].cell);
     return out[0] && out[1];
 }
 

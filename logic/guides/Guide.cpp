@@ -2,6 +2,7 @@
 
 #include "logic/core/GameState.h"
 #include "logic/core/LogicEvents.h"
+#include "logic/houses/Placement.h"
 #include "logic/map/LogicMap.h"
 #include "logic/objects/ObjectLists.h"
 
@@ -14,8 +15,6 @@ namespace NJ7Logic
 namespace
 {
 
-constexpr int kGuideSpacing = 16;
-
 CGuide* GuideAt(int index)
 {
     CGuideList* list = CGuideList::GetInstance();
@@ -27,34 +26,13 @@ CGuide* GuideAt(int index)
 
 } // namespace
 
-bool CanPlaceGuideNode(int player, const CMapPos& node, bool keepSpacing)
-{
-    const SLogicMapNode* record = CLogicMap::GetNodeChecked(node);
-    if (!record || GetNodeRegionKind(*record) != 1 || record->walkDirections == 0 || record->kind == NK_House ||
-        record->kind == NK_Guide || record->IsBlocked() || (record->marks & kMarkExtraArea))
-        return false;
-    if (!keepSpacing)
-        return true;
-    CGuideList* list = CGuideList::GetInstance();
-    if (!list || list->GetUsedCount() == 0)
-        return true;
-    for (int i = list->GetLowestUsed(), last = list->GetHighestUsed(); i <= last; ++i)
-    {
-        const CGuide* guide = list->GetRecord(i);
-        if (guide->used && guide->player == player && !(guide->position.x == 0 && guide->position.y == 0) &&
-            GetMapDistance(guide->position, node) < kGuideSpacing)
-            return false;
-    }
-    return true;
-}
-
 bool CGuide::Create(int newIndex, int newPlayer, const CMapPos& node)
 {
     if (used)
         return false;
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
     used = 1;
-    if (!CanPlaceGuideNode(newPlayer, node, false))
+    if (!CanPlaceGuideAt(newPlayer, node, false))
         return false;
     index = newIndex;
     position = node;

@@ -62,10 +62,4 @@ static_assert(offsetof(CGuide, networkId) == 12 && offsetof(CGuide, serial) == 1
 static_assert(offsetof(CGuide, position) == 20 && offsetof(CGuide, links) == 56);
 static_assert(offsetof(CGuide, linkCount) == 120 && offsetof(CGuide, goodCounters) == 124);
 
-// Whether a guide of the player may stand on the node: in the grid, on land, walkable, free of
-// houses and guides, unblocked and outside extra areas; with keep spacing no guide of the player
-// stands within 16 nodes. The placement rules of houses bring this rule along with them; until
-// they land it lives here.
-bool CanPlaceGuideNode(int player, const CMapPos& node, bool keepSpacing);
-
 } // namespace NJ7Logic

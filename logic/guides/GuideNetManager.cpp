@@ -2,8 +2,11 @@
 
 #include "logic/core/LogicEvents.h"
 #include "logic/guides/AreaSearch.h"
+#include "logic/houses/House.h"
+#include "logic/houses/Placement.h"
 #include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticData.h"
+#include "logic/static/StaticHouseTypes.h"
 #include "logic/store/ChunkStream.h"
 #include "logic/store/StoredDamage.h"
 
@@ -25,14 +28,55 @@ constexpr SManagerSubscription Event(int event)
     return {event, CGuideNetManager::kEventUser, 0, &CGuideNetManager::OnLogicEvent};
 }
 
+// Counters grow by what a file may hold at any size: kept within int32.
+void AddToCounter(int32_t& counter, int64_t amount)
+{
+    counter = int32_t(std::clamp<int64_t>(int64_t(counter) + amount, INT32_MIN, INT32_MAX));
+}
+
+// A house a guide or a query looks at: in use, of the player, not demolished, not a dwelling.
+CHouse* GoodsHouseAt(const SLogicMapNode& record, int player)
+{
+    CHouse* house = GetHouseChecked(record.HouseIndex());
+    if (!house || house->player != player || house->demolished || house->GetMainType() == kHouseMainDwelling)
+        return nullptr;
+    return house;
+}
+
+// What a node adds to a guide's counters: a pile its valency; a house of the guide's player
+// its stock, every entry when linking, only the output entries when resurveying.
+void CountGoodsAt(CGuide& guide, const SLogicMapNode& record, bool outputsOnly)
+{
+    if (record.kind == NK_Landscape)
+    {
+        const CLandscapeGoodTable* goods = CLandscapeGoodTable::GetInstance();
+        const int good = goods ? goods->GetPileGood(record.LandscapeType()) : 0;
+        if (good > 0 && good < CGuide::kGoodCounters)
+            AddToCounter(guide.goodCounters[good], record.Valency());
+        return;
+    }
+    if (record.kind != NK_House)
+        return;
+    const CHouse* house = GoodsHouseAt(record, guide.player);
+    const SHouseTypeData* type = house ? house->GetTypeData() : nullptr;
+    if (!type)
+        return;
+    for (int e = 0; e < type->stockCount && e < kHouseStockEntries; ++e)
+    {
+        const int good = type->stock[e].good;
+        if (good < 0 || good >= CGuide::kGoodCounters || (outputsOnly && type->stock[e].isInput))
+            continue;
+        AddToCounter(guide.goodCounters[good], house->GetStock(good, outputsOnly));
+    }
+}
+
 struct SLinkVisit
 {
     CGuide* guide;
     int index;
-    const CLandscapeGoodTable* goods;
 };
 
-// Links the guide to every guide of its player in reach, and counts the piles around it.
+// Links the guide to every guide of its player in reach, and counts the goods around it.
 bool LinkGuideVisitor(const CMapPos& node, void* user)
 {
     SLinkVisit& visit = *static_cast<SLinkVisit*>(user);
@@ -48,12 +92,75 @@ bool LinkGuideVisitor(const CMapPos& node, void* user)
             guide->player == visit.guide->player)
             visit.guide->AddLink(other);
     }
-    else if (record.kind == NK_Landscape && visit.goods)
+    else
+        CountGoodsAt(*visit.guide, record, false);
+    return false;
+}
+
+// The goods queries look this far around the guide that knows the goods.
+constexpr int kSourceReach = 40;
+constexpr uint8_t kHouseAnchorBit = 0x01;
+constexpr uint8_t kHouseDoorBit = 0x02;
+
+struct SGoodSource
+{
+    SGoodRequest* request;
+    CMapPos guide;
+};
+
+// The first pile of the good, or door or anchor of a house with output stock of it.
+bool GoodSourceVisitor(const CMapPos& node, void* user)
+{
+    SGoodSource& source = *static_cast<SGoodSource*>(user);
+    if (GetMapDistance(node, source.guide) > kSourceReach)
+        return false;
+    const SLogicMapNode& record = CLogicMap::GetNode(node);
+    const int good = source.request->good;
+    bool found = false;
+    if (record.kind == NK_Landscape)
     {
-        const int good = visit.goods->GetPileGood(record.LandscapeType());
-        if (good > 0 && good < CGuide::kGoodCounters)
-            visit.guide->goodCounters[good] += record.Valency();
+        const CLandscapeGoodTable* goods = CLandscapeGoodTable::GetInstance();
+        found = goods && goods->GetPileGood(record.LandscapeType()) == good;
     }
+    else if (record.kind == NK_House && (record.data2 & (kHouseAnchorBit | kHouseDoorBit)))
+    {
+        const CHouse* house = GoodsHouseAt(record, source.request->player);
+        found = house && house->HasStockSlot(good, true) && house->GetStock(good, true) > 0;
+    }
+    if (found)
+        source.request->position = node;
+    return found;
+}
+
+// The first house door with output stock of a listed good, or pile of a listed good.
+bool GoodsSourceVisitor(const CMapPos& node, void* user)
+{
+    SGoodsRequest& request = *static_cast<SGoodsRequest*>(user);
+    if (GetMapDistance(node, request.reference) > kSourceReach)
+        return false;
+    const SLogicMapNode& record = CLogicMap::GetNode(node);
+    const int listed = request.GetListedCount();
+    if (record.kind == NK_House && (record.data2 & kHouseDoorBit))
+    {
+        CHouse* house = GoodsHouseAt(record, request.player);
+        for (int i = 0; house && i < listed; ++i)
+        {
+            const int good = request.goods[i];
+            if (!house->HasStockSlot(good, true) || house->PollStock(good, true) == 0)
+                continue;
+            if (request.houseCount >= 0 && request.houseCount < SGoodsRequest::kMaxHouses)
+                request.houses[request.houseCount++] = SGoodsRequest::SHouse{house->index, good};
+            return true;
+        }
+    }
+    else if (record.kind == NK_Landscape)
+        for (int i = 0; i < listed; ++i)
+            if (record.LandscapeType() == request.landscapeTypes[i])
+            {
+                if (request.pileCount >= 0 && request.pileCount < SGoodsRequest::kMaxPiles)
+                    request.piles[request.pileCount++] = SGoodsRequest::SPile{node, request.goods[i]};
+                return true;
+            }
     return false;
 }
 
@@ -160,7 +267,7 @@ CGuide* CGuideNetManager::l_Guide(int index) const
 
 bool CGuideNetManager::AddGuide(int player, const CMapPos& node, bool keepSpacing)
 {
-    if (!m_guides || !CanPlaceGuideNode(player, node, keepSpacing))
+    if (!m_guides || !CanPlaceGuideAt(player, node, keepSpacing))
         return false;
     const int index = m_guides->CreateGuide(player, node);
     if (index < 0)
@@ -206,7 +313,7 @@ void CGuideNetManager::LinkGuide(int index)
     if (!guide || guide->index == -1)
         return;
     guide->ClearLinks();
-    SLinkVisit visit{guide, index, CLandscapeGoodTable::GetInstance()};
+    SLinkVisit visit{guide, index};
     SearchArea(guide->position, kLinkReach, true, &LinkGuideVisitor, &visit, true);
     guide->SpreadNetwork(m_nextNetworkId++);
 }
@@ -379,6 +486,68 @@ int CGuideNetManager::FindGuideKnowingGood(int guide, int good)
     return l_SearchLinks(guide, accept);
 }
 
+int CGuideNetManager::FindGuideKnowingAnyGood(int guide, const SGoodsRequest& request)
+{
+    const CGuide* self = l_Guide(guide);
+    if (!self)
+        return -1;
+    auto knows = [&request](const CGuide& g)
+    {
+        for (int i = 0; i < request.GetListedCount(); ++i)
+            if (request.goods[i] >= 0 && request.goods[i] < CGuide::kGoodCounters && g.goodCounters[request.goods[i]])
+                return true;
+        return false;
+    };
+    if (knows(*self))
+        return guide;
+    struct SAccept
+    {
+        CGuideNetManager* net;
+        decltype(knows)& test;
+        int result = -1;
+        bool operator()(int, int h)
+        {
+            if (!test(*net->l_Guide(h)))
+                return false;
+            result = h;
+            return true;
+        }
+    } accept{this, knows};
+    return l_SearchLinks(guide, accept);
+}
+
+// The goods queries walk through blocked nodes, so that the anchor of a house is reached. The
+// area search knows no player; a query for a player and one only asking walk alike.
+bool CGuideNetManager::FindGoodViaGuides(int radius, int guide, SGoodRequest& request, bool onlyAsk)
+{
+    const int knowing = FindGuideKnowingGood(guide, request.good);
+    if (knowing == -1)
+        return false;
+    CGuide& known = *l_Guide(knowing);
+    request.position = known.position;
+    SGoodSource source{&request, known.position};
+    if (SearchArea(known.position, radius, false, &GoodSourceVisitor, &source, false))
+        return true;
+    if (!onlyAsk)
+        known.goodCounters[request.good] = 0; // what the guide knew is gone
+    return false;
+}
+
+bool CGuideNetManager::FindGoodsViaGuides(int radius, int guide, SGoodsRequest& request)
+{
+    const int knowing = FindGuideKnowingAnyGood(guide, request);
+    if (knowing == -1)
+        return false;
+    CGuide& known = *l_Guide(knowing);
+    request.reference = known.position;
+    if (SearchArea(known.position, radius, false, &GoodsSourceVisitor, &request, false))
+        return true;
+    for (int i = 0; i < request.GetListedCount(); ++i)
+        if (request.goods[i] >= 0 && request.goods[i] < CGuide::kGoodCounters)
+            known.goodCounters[request.goods[i]] = 0;
+    return false;
+}
+
 void CGuideNetManager::l_OnBatchEnd()
 {
     if (m_dirtyBox.IsEmpty() || !m_guides || m_guides->GetUsedCount() == 0)
@@ -424,27 +593,15 @@ void CGuideNetManager::l_RecountNext()
     m_cursor = next;
     CGuide* guide = l_Guide(next);
     std::fill(std::begin(guide->goodCounters), std::end(guide->goodCounters), 0);
-    // The same look around as linking, counting only: the guide itself is skipped as a link.
-    struct SRecount
-    {
-        CGuide* guide;
-        const CLandscapeGoodTable* goods;
-    } recount{guide, CLandscapeGoodTable::GetInstance()};
+    // The same look around as linking, counting only: piles and the output stock of houses.
     SearchArea(
         guide->position, kLinkReach, true,
         [](const CMapPos& node, void* user)
         {
-            SRecount& r = *static_cast<SRecount*>(user);
-            const SLogicMapNode& record = CLogicMap::GetNode(node);
-            if (record.kind == NK_Landscape && r.goods)
-            {
-                const int good = r.goods->GetPileGood(record.LandscapeType());
-                if (good > 0 && good < CGuide::kGoodCounters)
-                    r.guide->goodCounters[good] += record.Valency();
-            }
+            CountGoodsAt(*static_cast<CGuide*>(user), CLogicMap::GetNode(node), true);
             return false;
         },
-        &recount, true);
+        guide, true);
 }
 
 bool CGuideNetManager::OnLogicEvent(int event, int, int a, int b, int)

@@ -1,7 +1,8 @@
 // The guide network: owns the guide list, links the guides of each player into networks and
 // keeps them current while the map changes (a batch that blocks or unblocks nodes, or changes
 // their patterns, relinks every guide within reach of the changed area when it ends), recounts
-// the goods around one guide every 12 ticks, and answers the route queries over the links.
+// the goods around one guide every 12 ticks, and answers the route and goods queries over the
+// links.
 #pragma once
 
 #include "base/core/Bytes.h"
@@ -19,6 +20,48 @@ namespace NJ7Logic
 {
 
 class CChunkStream;
+
+// A search for one good over the network: the player whose houses count and the good; the
+// position receives the node of the source found.
+struct SGoodRequest
+{
+    int32_t player;
+    int32_t good;
+    CMapPos position;
+};
+
+// A search for any of a list of goods: the goods with the landscape type of each one's pile, the
+// player whose houses count; the reference position and the finds are the answer.
+struct SGoodsRequest
+{
+    static constexpr int kMaxGoods = 66;
+    static constexpr int kMaxPiles = 10;
+    static constexpr int kMaxHouses = 2;
+
+    struct SPile
+    {
+        CMapPos node;
+        int32_t good;
+    };
+    struct SHouse
+    {
+        int32_t house;
+        int32_t good;
+    };
+
+    int32_t count; // listed goods, at most kMaxGoods
+    int32_t goods[kMaxGoods];
+    int32_t landscapeTypes[kMaxGoods];
+    int32_t player;
+    CMapPos reference;
+    int32_t pileCount;
+    SPile piles[kMaxPiles];
+    int32_t houseCount;
+    SHouse houses[kMaxHouses];
+
+    // The listed goods that index the counters (a caller's count beyond the list is cut).
+    int GetListedCount() const { return count < 0 ? 0 : count > kMaxGoods ? kMaxGoods : count; }
+};
 
 class CGuideNetManager : public TSingletonManager<CGuideNetManager>
 {
@@ -66,6 +109,20 @@ public:
     // is above 0; -1 when none.
     int FindGuideKnowingGood(int guide, int good);
     bool IsGoodKnownFromGuide(int guide, int good) { return FindGuideKnowingGood(guide, good) != -1; }
+    // The same for any good of the request's list (a counter other than 0).
+    int FindGuideKnowingAnyGood(int guide, const SGoodsRequest& request);
+    bool IsAnyGoodKnownFromGuide(int guide, const SGoodsRequest& request)
+    {
+        return FindGuideKnowingAnyGood(guide, request) != -1;
+    }
+    // A pile of the good, or a house of the request's player that keeps it on its output side
+    // and has some, within reach of the nearest guide knowing it; its node goes to the request's
+    // position. When nothing is found (and not only asking) that guide forgets the good.
+    bool FindGoodViaGuides(int radius, int guide, SGoodRequest& request, bool onlyAsk);
+    // A house door of the request's player with output stock of a listed good, or a pile of one,
+    // within reach of the nearest guide knowing any of them; recorded in the request. When
+    // nothing is found that guide forgets all listed goods.
+    bool FindGoodsViaGuides(int radius, int guide, SGoodsRequest& request);
 
     static bool OnLogicEvent(int event, int user, int a, int b, int c);
     const SDirtyBox& GetDirtyBox() const { return m_dirtyBox; }

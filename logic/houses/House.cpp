@@ -16,6 +16,7 @@
 #include "logic/services/HouseGfx.h"
 #include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticData.h"
+#include "logic/walls/RoadPlanManager.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -100,16 +101,8 @@ void AddLandscapeGoodsAt(const CMapPos& node, int (&counts)[kGoodCounterCount])
 
 void RemoveGuideAt(const CMapPos& node)
 {
-    SLogicMapNode& record = CLogicMap::GetNode(node);
-    if (record.kind != NK_Guide)
-        return;
-    const int guide = record.GuideIndex();
-    // The guide network's own removal comes with its code; until then the guide leaves the list
-    // and the node.
-    if (CGuideList* guides = CGuideList::GetInstance(); guides && guide < guides->GetCapacity())
-        guides->DeleteGuide(guide);
-    record.kind = NK_None;
-    record.data2 = record.data3 = 0;
+    if (CGuideNetManager* guides = CGuideNetManager::GetInstance())
+        guides->RemoveGuideAt(node);
 }
 
 void RemarkHouse(int index)
@@ -298,13 +291,15 @@ bool CHouse::Create(int newIndex, int newPlayer, int newGraphicsIndex, int newSi
                                    if (node.IsInNodeGrid())
                                    {
                                        CLogicMap::RemoveLandscape(node);
-                                       // A planned road node goes with the road plans' own code; until then
-                                       // it stays.
+                                       if (CRoadPlanManager* plans = CRoadPlanManager::GetInstance())
+                                           plans->RemoveNodeAllPlayers(node);
                                        RemoveGuideAt(node);
                                    }
                                    return true;
                                });
     l_LevelGround();
+    if (CRoadPlanManager* plans = CRoadPlanManager::GetInstance())
+        plans->RemoveNodeAllPlayers(door);
     for (int good = 1; good < kGoodCounterCount; ++good)
         if (goods[good] > 0)
             DropGoodsNear(good, goods[good], door, kDropRadius, false);

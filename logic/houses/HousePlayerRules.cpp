@@ -20,8 +20,29 @@ int GetPlayerGameKind()
     return data ? data->GetBlock().gameKind : 0;
 }
 
-// Stand-ins until the player data's tribe rules exist.
-bool IsGoodEnabledForPlayer(int, int, int) { return true; }
-bool IsHouseTypeAvailableForPlayer(int, int, int) { return true; }
+namespace
+{
+// The player's record when the tribe lies inside its tables.
+SPlayerData* TribeRecord(int player, int tribe)
+{
+    CPlayerDataManager* data = CPlayerDataManager::GetInstance();
+    if (!data || tribe < 0 || tribe >= kPlayerTribes)
+        return nullptr;
+    return data->GetPlayer(player);
+}
+} // namespace
+
+bool IsGoodEnabledForPlayer(int player, int tribe, int good)
+{
+    SPlayerData* record = TribeRecord(player, tribe);
+    return record && good >= 0 && good < kPlayerGoods && record->EnabledGood(tribe, good) != 0;
+}
+
+bool IsHouseTypeAvailableForPlayer(int player, int tribe, int logicHouseType)
+{
+    SPlayerData* record = TribeRecord(player, tribe);
+    return record && logicHouseType >= 0 && logicHouseType < kPlayerHouses &&
+           record->AllowedHouse(tribe, logicHouseType) && record->EnabledHouse(tribe, logicHouseType);
+}
 
 } // namespace NJ7Logic

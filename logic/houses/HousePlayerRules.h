@@ -1,7 +1,5 @@
 // What the houses ask of the player data: a player's control type, the game kind, and which
-// goods and house types a player's tribe has. The enabled goods and allowed house types belong
-// to the player data's own rules, which do not exist yet: until then every good and type counts
-// as enabled and allowed.
+// goods and house types a player's tribe has.
 #pragma once
 
 namespace NJ7Logic
@@ -11,7 +9,10 @@ namespace NJ7Logic
 int GetPlayerControlType(int player);
 // The game kind of the player data; 0 without them.
 int GetPlayerGameKind();
+// The player's enabled flag of the good for the tribe; false without player data or for
+// numbers outside the tables.
 bool IsGoodEnabledForPlayer(int player, int tribe, int good);
+// The logic house type is both allowed and enabled for the tribe in the player's data.
 bool IsHouseTypeAvailableForPlayer(int player, int tribe, int logicHouseType);
 
 } // namespace NJ7Logic

@@ -1,5 +1,6 @@
 #include "logic/humans/HouseLinks.h"
 
+#include "logic/houses/House.h"
 #include "logic/moveables/LiveRecords.h"
 
 namespace NJ7Logic
@@ -10,26 +11,23 @@ CHouse* FindHouse(int index, uint32_t serial) { return FindLiveRecord<CHouseList
 
 bool GetHouseDoor(int house, CMapPos& out)
 {
-    (void)house, (void)out;
-    return false;
+    const CHouse* record = FindHouse(house);
+    if (!record)
+        return false;
+    record->CopyDoorPosition(out);
+    return true;
 }
 
 bool IsHouseFinished(int house)
 {
-    (void)house;
-    return false;
+    const CHouse* record = FindHouse(house);
+    return record && record->state == HS_Finished;
 }
 
 bool IsHouseDemolished(int house)
 {
-    (void)house;
-    return false;
-}
-
-void RemoveHouseMember(int house, int human, THouseMemberRole role)
-{
-    // The house's member lists are updated here once the house records keep them.
-    (void)house, (void)human, (void)role;
+    const CHouse* record = FindHouse(house);
+    return record && record->demolished != 0;
 }
 
 } // namespace NJ7Logic

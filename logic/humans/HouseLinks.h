@@ -1,6 +1,5 @@
-// What humans and animals ask of the houses they are linked to. The house record's own fields
-// (door, state, main type, members) arrive with the house code; until then these answer from the
-// record's head (in use, serial) and know no door or state.
+// What humans and animals ask of the houses they are linked to: the live house of an index,
+// its door, whether it is finished or demolished.
 #pragma once
 
 #include "logic/map/MapPos.h"
@@ -16,21 +15,9 @@ struct CHouse;
 CHouse* FindHouse(int index);
 CHouse* FindHouse(int index, uint32_t serial);
 
-// Stand-ins until the house record exposes them: no door is known, no house is finished,
-// demolished or blocked.
+// False (and out unchanged) when no house of that index is in use.
 bool GetHouseDoor(int house, CMapPos& out);
 bool IsHouseFinished(int house);
 bool IsHouseDemolished(int house);
-
-// The member roles a human holds at a house.
-enum THouseMemberRole : int
-{
-    HMR_Resident = 1,
-    HMR_Worker = 2,
-    HMR_Builder = 4,
-    HMR_Pupil = 8
-};
-// Drops the human from the house's members with the role.
-void RemoveHouseMember(int house, int human, THouseMemberRole role);
 
 } // namespace NJ7Logic

@@ -2,6 +2,7 @@
 
 #include "logic/core/GameState.h"
 #include "logic/core/LogicEvents.h"
+#include "logic/houses/House.h"
 #include "logic/humans/HouseLinks.h"
 #include "logic/map/LogicMap.h"
 #include "logic/moveables/CreatureRemains.h"
@@ -16,6 +17,8 @@
 #include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticData.h"
 #include "logic/vehicles/VehicleCreature.h"
+#include "logic/walls/RoadPlanManager.h"
+#include "logic/walls/WallPlanManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -182,11 +185,17 @@ bool CHumanCreature::Create(int newIndex, int newPlayer, int newTribe, int newJo
         behaviour.CreateTargetMarker(*this);
     CLogicMap::ExploreArea(player, position, sightRadius);
     behaviour.StartAtomicAction(*this, 2, -1);
+    CPlayerDataManager* players = CPlayerDataManager::GetInstance();
     if (IsBaby())
-        idleCounter = 10; // births are counted in the player data once it keeps its counters
-    if (CPlayerDataManager* players = CPlayerDataManager::GetInstance())
-        if (players->GetBlock().gameKind == 2 && player == 0)
-            behaviourFlags |= 0x1;
+    {
+        idleCounter = 10;
+        // Babies of the map's set-up (ticks 0 and 1) are no births.
+        if (SPlayerData* record = players ? players->GetPlayer(player) : nullptr)
+            if (g_GameState.identity.clock.tick > 1)
+                ++record->births;
+    }
+    if (players && players->GetBlock().gameKind == 2 && player == 0)
+        behaviourFlags |= 0x1;
     std::memset(autoOrders, 0, sizeof(autoOrders));
     autoOrders[0] = 1;
     return true;
@@ -198,9 +207,19 @@ void CHumanCreature::Destroy()
         return;
     CCreatureBehaviour& behaviour = GetCreatureBehaviour();
     autoOrders[0] = 0;
-    if (!bSilentDrops && !IsSoldier())
-        if (CPlayerMilitaryAssessment* assessment = CPlayerMilitaryAssessment::GetInstance())
-            assessment->OnHumanRemoved(index); // losses are counted once the player data keeps them
+    if (!bSilentDrops)
+    {
+        CPlayerDataManager* players = CPlayerDataManager::GetInstance();
+        if (SPlayerData* record = players ? players->GetPlayer(player) : nullptr)
+        {
+            ++record->humansLost;
+            if (IsSoldier())
+                ++record->soldiersLost;
+        }
+        if (!IsSoldier())
+            if (CPlayerMilitaryAssessment* assessment = CPlayerMilitaryAssessment::GetInstance())
+                assessment->OnHumanRemoved(index);
+    }
     behaviour.FinishHouseAction(*this);
     ReleaseLinks(true);
 
@@ -240,16 +259,30 @@ void CHumanCreature::ReleaseLinks(bool unbindVehicle)
     CCreatureBehaviour& behaviour = GetCreatureBehaviour();
     if (HasHome())
     {
-        RemoveHouseMember(home.index, index, HMR_Resident);
+        if (CHouse* house = GetHouseChecked(home.index))
+            house->RemoveMember(index, HR_Resident);
         home = {-1, 0};
     }
     if (HasWorkHouse())
     {
-        RemoveHouseMember(workHouse.index, index, IsBuilder() ? HMR_Builder : HMR_Worker);
+        if (CHouse* house = GetHouseChecked(workHouse.index))
+        {
+            // A pupil of a school leaves it as a pupil; everyone else as builder or worker.
+            if (house->GetMainType() == kHouseMainSchool && house->IsPupil(index))
+                house->RemoveMember(index, HR_Pupil);
+            house->RemoveMember(index, IsBuilder() ? HR_Builder : HR_Worker);
+        }
         workHouse = {-1, 0};
     }
-    // A builder's planned road or wall node at its target is released by the plans' own code
-    // once they keep builders.
+    // A builder gives the planned road or wall node at its target back to the plans.
+    if (HasRoadWorkAtTarget())
+    {
+        if (CRoadPlanManager* roads = CRoadPlanManager::GetInstance())
+            roads->ReleasePlannedNode(player, targetCell);
+    }
+    else if (HasWallWorkAtTarget())
+        if (CWallPlanManager* walls = CWallPlanManager::GetInstance())
+            walls->ReleasePlannedNode(player, targetCell);
     if (tradeRoute != -1)
     {
         if (CTradeManager* trade = CTradeManager::GetInstance())

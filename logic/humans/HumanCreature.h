@@ -328,7 +328,7 @@ struct CHumanCreature
 
     // ---- builders
     bool HasRoadWorkAtTarget() const;
-    // The wall landscapes still below their full valency count once their graphics tell it.
+    // The wall plan holds the target, or a wall or gate of the player there still grows.
     bool HasWallWorkAtTarget() const;
     bool HasBuildWork() const;
 

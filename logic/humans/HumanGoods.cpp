@@ -3,10 +3,13 @@
 #include "logic/core/LogicEvents.h"
 #include "logic/humans/HouseLinks.h"
 #include "logic/humans/HumanCreature.h"
+#include "logic/map/LogicMap.h"
 #include "logic/moveables/MapMoveable.h"
 #include "logic/objects/ObjectLists.h"
 #include "logic/services/CreatureServices.h"
+#include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticData.h"
+#include "logic/walls/Gates.h"
 #include "logic/walls/RoadPlanManager.h"
 #include "logic/walls/WallPlanManager.h"
 
@@ -474,7 +477,16 @@ bool CHumanCreature::HasWallWorkAtTarget() const
         return false;
     if (atomicAction == 42)
         return true;
-    return !HasWorkHouse() && targetCell.IsInNodeGrid() && PlanHolds<CWallPlanManager>(player, targetCell);
+    if (HasWorkHouse() || !targetCell.IsInNodeGrid())
+        return false;
+    if (PlanHolds<CWallPlanManager>(player, targetCell))
+        return true;
+    // A wall or gate of the player that has not grown to its graphics' full valency yet.
+    const SLogicMapNode& node = CLogicMap::GetNode(targetCell);
+    if (node.kind != NK_Landscape || node.owner != player)
+        return false;
+    const int gfx = GetWallGrowthGfx(node.LandscapeType());
+    return gfx >= 0 && node.Valency() < GetLandscapeGfxMaxValency(gfx);
 }
 
 bool CHumanCreature::HasBuildWork() const

@@ -4,6 +4,7 @@
 #include "logic/core/LogicEvents.h"
 #include "logic/core/ManagerList.h"
 #include "logic/core/ZeroedArray.h"
+#include "logic/map/EdgeTriangles.h"
 #include "logic/map/FishSwarmManager.h"
 #include "logic/map/LandscapeTimers.h"
 #include "logic/map/MapArea.h"
@@ -57,86 +58,12 @@ int ClampHeight(int height) { return std::clamp(height, 0, kMaxHeight); }
 
 int OwnerArgument(uint8_t owner) { return owner == 255 ? -1 : owner; }
 
-// The triangle of a cell: 'A' or 'B' of a cell chosen relative to the node's cell.
-enum TCellPick : uint8_t
+const STrianglePatternTypeData* TrianglePattern(const SEdgeTriangle& triangle)
 {
-    CP_Cell,     // c
-    CP_Dir5,     // c -> 5
-    CP_Left,     // c - 1
-    CP_LeftDir5, // (c - 1) -> 5
-    CP_Dir4,     // c -> 4
-    CP_Dir4Right // (c -> 4) + 1
-};
-
-struct STrianglePick
-{
-    bool triangleA;
-    TCellPick cell;
-};
-
-// [place][direction][side]; place 0 vertex, 1 (x 1, y 0), 2 (x 0, y 1), 3 (x 1, y 1).
-constexpr bool A = true, B = false;
-constexpr STrianglePick kEdgeTriangles[4][6][2] = {
-    {{{B, CP_Cell}, {A, CP_Dir5}},
-     {{B, CP_Cell}, {A, CP_Cell}},
-     {{A, CP_Cell}, {B, CP_Left}},
-     {{B, CP_Left}, {A, CP_LeftDir5}},
-     {{A, CP_Dir4}, {B, CP_Dir4}},
-     {{B, CP_Dir4}, {A, CP_Dir4Right}}},
-    {{{B, CP_Cell}, {A, CP_Dir5}},
-     {{B, CP_Cell}, {B, CP_Cell}},
-     {{B, CP_Cell}, {B, CP_Cell}},
-     {{B, CP_Cell}, {A, CP_Dir5}},
-     {{A, CP_Dir5}, {A, CP_Dir5}},
-     {{A, CP_Dir5}, {A, CP_Dir5}}},
-    {{{A, CP_Cell}, {A, CP_Cell}},
-     {{A, CP_Cell}, {A, CP_Cell}},
-     {{A, CP_Cell}, {B, CP_Left}},
-     {{B, CP_Left}, {B, CP_Left}},
-     {{B, CP_Left}, {B, CP_Left}},
-     {{A, CP_Cell}, {B, CP_Left}}},
-    {{{B, CP_Cell}, {B, CP_Cell}},
-     {{A, CP_Cell}, {B, CP_Cell}},
-     {{A, CP_Cell}, {A, CP_Cell}},
-     {{A, CP_Cell}, {A, CP_Cell}},
-     {{A, CP_Cell}, {B, CP_Cell}},
-     {{B, CP_Cell}, {B, CP_Cell}}},
-};
-
-CMapPos PickCell(const CMapPos& c, TCellPick pick)
-{
-    CMapPos cell = c;
-    switch (pick)
-    {
-    case CP_Cell:
-        break;
-    case CP_Dir5:
-        cell.StepCell(5);
-        break;
-    case CP_Left:
-        cell.DecX();
-        break;
-    case CP_LeftDir5:
-        cell.DecX();
-        cell.StepCell(5);
-        break;
-    case CP_Dir4:
-        cell.StepCell(4);
-        break;
-    case CP_Dir4Right:
-        cell.StepCell(4);
-        cell.IncX();
-        break;
-    }
-    return cell;
-}
-
-const STrianglePatternTypeData* TrianglePattern(const CMapPos& c, const STrianglePick& pick)
-{
-    const SLogicMapCell* cell = CLogicMap::GetCellChecked(PickCell(c, pick.cell));
+    const SLogicMapCell* cell = CLogicMap::GetCellChecked(triangle.cell);
     if (!cell)
         return nullptr;
-    return GetTrianglePatternTypeData(pick.triangleA ? cell->patternA : cell->patternB);
+    return GetTrianglePatternTypeData(triangle.triangleA ? cell->patternA : cell->patternB);
 }
 
 // The block, extra and footprint areas of a graphic for a valency. The footprint is always the
@@ -389,15 +316,11 @@ int CLogicMap::GetNodeHeight(const CMapPos& node)
 bool CLogicMap::GetEdgeTrianglePatterns(const CMapPos& node, int direction, const STrianglePatternTypeData* (&out)[2])
 {
     out[0] = out[1] = nullptr;
-    if (direction < 0 || direction > 5)
+    SEdgeTriangle triangles[2];
+    if (!GetEdgeTriangles(node, direction, triangles))
         return false;
-    int cx, cy, xPart, yPart;
-    ConvertNodeToCell(node.x, node.y, cx, cy);
-    GetNodePlaceInCell(node.x, node.y, xPart, yPart);
-    CMapPos c(cx, cy);
-    const STrianglePick* picks = kEdgeTriangles[xPart + 2 * yPart][direction];
-    out[0] = TrianglePattern(c, picks[0]);
-    out[1] = TrianglePattern(c, picks[1]);
+    out[0] = TrianglePattern(triangles[0]);
+    out[1] = TrianglePattern(triangles[1]);
     return out[0] && out[1];
 }
 

@@ -2,22 +2,21 @@
 
 #include "base/files/File.h"
 #include "base/files/IniFile.h"
+#include "logic/missions/MissionData.h"
 
 namespace NJ7Logic
 {
 
-// Stand-in: no missions are held yet, so there are no sections to write.
-void WriteMissionSections(Grundbau::CFile& file) { (void)file; }
-
-// Stand-in: placed objects are not held yet, so the six blocks stay empty.
-void WriteStaticObjects(Grundbau::CFile& file)
+void WriteMissionSections(Grundbau::CFile& file)
 {
-    file.Printf("[StaticObjects]\r\n");
-    for (const char* block : {"Houses", "Vehicles", "Humans", "Humans Misc", "Animals", "Guides"})
-        file.Printf("\r\n// %s\r\n", block);
+    if (const CMissionDataManager* missions = CMissionDataManager::GetInstance())
+        missions->WriteMissionSections(file);
 }
 
-// Stand-in: the missions and static objects of the map's ini are not read yet.
-void LoadMissionsFromMapIni(Grundbau::CIniFileReader& ini) { (void)ini; }
+void LoadMissionsFromMapIni(Grundbau::CIniFileReader& ini)
+{
+    if (CMissionDataManager* missions = CMissionDataManager::GetInstance())
+        missions->ReadMissionSections(ini);
+}
 
 } // namespace NJ7Logic

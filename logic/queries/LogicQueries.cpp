@@ -7,6 +7,7 @@
 #include "logic/map/LogicMap.h"
 #include "logic/objects/ObjectLists.h"
 #include "logic/players/PlayerData.h"
+#include "logic/services/HouseGfx.h"
 #include "logic/static/StaticData.h"
 #include "logic/static/TextTables.h"
 
@@ -220,6 +221,13 @@ const char* GetGoodName(int good, int count) { return LogicText(kTextGoods, 2 * 
 const char* GetTribeName(int tribe, bool singular) { return LogicText(kTextTribes, 2 * tribe + (singular ? 0 : 1)); }
 const char* GetJobName(int job, int count) { return LogicText(kTextJobs, 2 * job + (count > 1 ? 1 : 0)); }
 const char* GetHouseName(int type, int count) { return LogicText(kTextHouses, 2 * type + (count > 1 ? 1 : 0)); }
+const char* GetHouseNameBySize(int houseGfx, int size, int count)
+{
+    const SGfxHouseLogic* gfx = GetHouseGfxLogicTypes(houseGfx);
+    if (!gfx || size < 0 || size >= gfx->sizeCount || size >= kHouseSizeCount)
+        return nullptr;
+    return GetHouseName(gfx->logicTypes[size], count);
+}
 const char* GetVehicleTypeText(int id) { return LogicText(kTextVehicleTypes, id); }
 const char* GetMiscLogicText(int id) { return LogicText(kTextMiscLogic, id); }
 const char* GetChestTypeText(int id) { return LogicText(kTextChestTypes, id); }

@@ -61,6 +61,9 @@ const char* GetGoodName(int good, int count);
 const char* GetTribeName(int tribe, bool singular);
 const char* GetJobName(int job, int count);
 const char* GetHouseName(int type, int count);
+// The name of the logic house type the house graphics record gives the size; null when there is
+// no record or the record has no such size.
+const char* GetHouseNameBySize(int houseGfx, int size, int count);
 const char* GetVehicleTypeText(int id);
 const char* GetMiscLogicText(int id);
 const char* GetChestTypeText(int id);

@@ -1,6 +1,10 @@
 #include "logic/queries/PlayerObjects.h"
 
+#include "logic/animals/AnimalCreature.h"
 #include "logic/guides/GuideNetManager.h"
+#include "logic/humans/HumanCreature.h"
+#include "logic/map/LogicMap.h"
+#include "logic/moveables/MapMoveable.h"
 #include "logic/objects/ObjectLists.h"
 #include "logic/players/PlayerData.h"
 
@@ -9,6 +13,10 @@ namespace NJ7Logic
 
 namespace
 {
+
+// What a removed human standing on land leaves there: a grown animal of nature.
+constexpr int kLeftAnimalType = 30;
+constexpr int kGrownAnimalJob = 49;
 
 // Calls remove on every record in use of the player, from the lowest used index to the highest.
 template <class TList, class FRemove>
@@ -21,17 +29,29 @@ void RemoveFromList(TList* list, int player, FRemove&& remove)
             remove(*list, i);
 }
 
+void RemoveHuman(CHumanList& humans, int index)
+{
+    const CMapMoveable* entry = humans.GetRecord(index)->GetMoveable();
+    const bool onLand = entry && entry->placed && entry->position.IsInNodeGrid() &&
+                        GetNodeRegionKind(CLogicMap::GetNode(entry->position)) == 1;
+    const CMapPos node = entry ? entry->position : CMapPos();
+    humans.DeleteHuman(index);
+    if (onLand)
+        if (CAnimalList* animals = CAnimalList::GetInstance())
+            animals->CreateAnimal(kNaturePlayer, kLeftAnimalType, kGrownAnimalJob, node, 0, 0);
+}
+
 } // namespace
 
 void RemovePlayerObjectsFromPools(int player)
 {
     RemoveFromList(CHouseList::GetInstance(), player, [](CHouseList& l, int i) { l.RemoveHouse(i); });
-    RemoveFromList(CHumanList::GetInstance(), player, [](CHumanList& l, int i) { l.DeleteHuman(i); });
+    RemoveFromList(CHumanList::GetInstance(), player, &RemoveHuman);
+    RemoveFromList(CAnimalList::GetInstance(), player,
+                   [](CAnimalList& l, int i) { l.GetRecord(i)->ChangeOwner(kNaturePlayer); });
     RemoveFromList(CVehicleList::GetInstance(), player, [](CVehicleList& l, int i) { l.DeleteVehicle(i); });
     if (CGuideNetManager* net = CGuideNetManager::GetInstance())
         RemoveFromList(net->GetGuideList(), player, [net](CGuideList&, int i) { net->RemoveGuide(i); });
-    RemoveFromList(CAnimalList::GetInstance(), player,
-                   [](CAnimalList& l, int i) { l.GetRecord(i)->player = CAnimalList::kNaturePlayer; });
 }
 
 void RegisterPoolObjectRemover() { SetPlayerObjectRemover(&RemovePlayerObjectsFromPools); }

@@ -28,6 +28,13 @@ int PickTribeHouseLandscape(int tribe, int logicHouseType)
 
 int FindHouseGfxByName(const char* name) { return g_houseGfx && name ? g_houseGfx->FindByName(name) : -1; }
 
+const char* GetHouseGfxName(int index)
+{
+    if (!g_houseGfx || index < 0 || index >= g_houseGfx->GetCount())
+        return nullptr;
+    return g_houseGfx->GetName(index);
+}
+
 int FindHouseGfxForTribe(int tribeType, int houseType, int* size)
 {
     return g_houseGfx ? g_houseGfx->FindForTribe(-1, tribeType, houseType, size) : -1;

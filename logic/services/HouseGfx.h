@@ -63,6 +63,8 @@ public:
     virtual int PickTribeHouseLandscape(int tribe, int logicHouseType) const = 0;
     // The record of that name; -1 when none.
     virtual int FindByName(const char* name) const { return (void)name, -1; }
+    // The name of a record (callers pass 0 .. count - 1); null when the table keeps none.
+    virtual const char* GetName(int index) const { return (void)index, nullptr; }
     // The first record after 'after' (-1: from the first) of the tribe type with a size of that
     // logic house type; -1 when none. The size goes to *size.
     virtual int FindForTribe(int after, int tribeType, int houseType, int* size) const
@@ -79,6 +81,7 @@ int GetHouseGfxCount();
 const SGfxHouseLogic* GetHouseGfxLogicTypes(int index);
 int PickTribeHouseLandscape(int tribe, int logicHouseType);
 int FindHouseGfxByName(const char* name);
+const char* GetHouseGfxName(int index);
 int FindHouseGfxForTribe(int tribeType, int houseType, int* size);
 // -1 when the start index is -1, without searching.
 int FindNextHouseGfxForTribe(int start, int tribeType, int houseType, int* size);

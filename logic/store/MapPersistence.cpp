@@ -12,6 +12,7 @@
 #include "logic/core/StreamEvents.h"
 #include "logic/map/LogicMap.h"
 #include "logic/missions/MissionTextFiles.h"
+#include "logic/missions/StaticObjectsFile.h"
 #include "logic/store/ChunkStream.h"
 #include "logic/store/CurrentMapPack.h"
 #include "logic/store/LandscapeMapStream.h"
@@ -35,7 +36,6 @@ constexpr double kRunningSpeed = 0.01;
 // The game the program runs when it has no map.
 constexpr int kDefaultGameSize = 20;
 
-SStaticObjectRemoval g_removal;
 SMapIniReaders g_iniReaders;
 
 const char* const kIncludes[] = {"mission.inc", "staticobjects.inc", "ai.inc", "player.inc", "misc.inc"};
@@ -150,7 +150,6 @@ bool LoadFolderForStart(const char* folder, bool startClock, bool keep)
 }
 } // namespace
 
-void SetStaticObjectRemoval(const SStaticObjectRemoval& removal) { g_removal = removal; }
 void SetMapIniReaders(const SMapIniReaders& readers) { g_iniReaders = readers; }
 
 void RegisterMapLoaders(SGameLoaders& loaders)
@@ -275,12 +274,12 @@ bool SaveMap(const char* folder, bool reload, bool mapDatOnly, int width, int he
         {
             if (!mapDatOnly)
             {
+                // The houses and guides travel in staticobjects.inc; the houses go without leaving
+                // goods or remains on the ground that map.dat holds.
                 bSilentDrops = bSilentRemains = 1;
-                if (g_removal.removeAllHouses)
-                    g_removal.removeAllHouses();
+                RemoveAllHouses();
                 bSilentDrops = bSilentRemains = 0;
-                if (g_removal.removeAllGuides)
-                    g_removal.removeAllGuides();
+                RemoveAllGuides();
             }
             ok = WriteMapData(*files.back().file);
         }
@@ -424,6 +423,7 @@ bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, boo
         return false;
     }
     LoadMissionsFromMapIni(*ini);
+    ReadStaticObjects(*ini);
     for (auto read : {g_iniReaders.computerPlayers, g_iniReaders.tradeAgreements, g_iniReaders.multiplayerGoals})
         if (read)
             read(*ini);

@@ -50,15 +50,6 @@ bool ReadMapData(Grundbau::CFile& file);
 // 'tend'. The file stands at its start again afterwards.
 bool CheckMapData(Grundbau::CFile& file, int width, int height);
 
-// How the houses and the guides placed on the map are taken out of the game before map.dat is
-// written. The house and guide lists register theirs; until then there are none to take out.
-struct SStaticObjectRemoval
-{
-    void (*removeAllHouses)() = nullptr;
-    void (*removeAllGuides)() = nullptr;
-};
-void SetStaticObjectRemoval(const SStaticObjectRemoval& removal);
-
 // What is read from the map's ini reader after map.dat, in this order (the order in which their
 // data depend on each other): the missions and static objects, the computer players' [AIData],
 // the trade agreements, the multiplayer goals. The missions are the logic's own; the others are

@@ -246,6 +246,12 @@ const CMapPos* CVehicleCreature::GetMapPositionPtr() const
 
 bool CVehicleCreature::GetPassengerNode(CMapPos& out, int minimumLevel) const
 {
+    const CMapMoveable* entry = GetMoveable();
+    return GetPassengerNodeWithFacing(out, minimumLevel, entry && entry->placed ? entry->facing : 2);
+}
+
+bool CVehicleCreature::GetPassengerNodeWithFacing(CMapPos& out, int minimumLevel, int facing) const
+{
     if (IsDockedShip())
     {
         out = anchor;
@@ -255,8 +261,6 @@ bool CVehicleCreature::GetPassengerNode(CMapPos& out, int minimumLevel) const
     const int p = data ? data->passengerVector[0] : 0;
     const int d = data ? data->passengerVector[1] : 0;
     out = GetPosition();
-    const CMapMoveable* entry = GetMoveable();
-    const int facing = entry && entry->placed ? entry->facing : 2;
     if (p >= 0 && p < 6 && (facing == MD_Up || facing == MD_Down))
     {
         const SStraightStep& step = kStraightSteps[p][facing - MD_Up];

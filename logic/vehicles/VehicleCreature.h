@@ -98,6 +98,8 @@ struct CVehicleCreature
     CMapPos GetMapPosition() const { return *GetMapPositionPtr(); }
     const CMapPos* GetMapPositionPtr() const;
     bool GetPassengerNode(CMapPos& out, int minimumLevel) const;
+    // The passenger node the vehicle would have with that facing, whatever its own facing is.
+    bool GetPassengerNodeWithFacing(CMapPos& out, int minimumLevel, int facing) const;
     bool FindFreeNodeNear(CMapPos& position, int minimumLevel) const;
     int GetPassengerSeats() const;
     // The driver seat's number (passengerslots).

@@ -42,6 +42,21 @@ int GetGateLandscapeGfx(int orientation, bool closed)
     return FindLandscapeGfxByLogicType(closed ? kLandscapeGateClosed : kLandscapeGateOpen, false);
 }
 
+int GetWallGrowthGfx(int landscapeType)
+{
+    switch (landscapeType)
+    {
+    case kLandscapeWall:
+        return FindLandscapeGfxByLogicType(kLandscapeWall, false);
+    case kLandscapeGateClosed:
+        return GetGateLandscapeGfx(0, true);
+    case kLandscapeGateOpen:
+        return GetGateLandscapeGfx(0, false);
+    default:
+        return -1;
+    }
+}
+
 bool IsFinishedWallOf(int player, const CMapPos& node)
 {
     const SLogicMapNode* record = CLogicMap::GetNodeChecked(node);

@@ -14,6 +14,11 @@ using TGateGfxLookup = int (*)(int orientation, bool closed);
 void SetGateGfxLookup(TGateGfxLookup lookup);
 int GetGateLandscapeGfx(int orientation, bool closed);
 
+// The graphics whose maximum valency a wall or gate object grows to while it is built: the first
+// graphics of the wall type for a wall (type 82), the gate graphics of kind 0, closed or open,
+// for a gate (83, 84); -1 for any other type.
+int GetWallGrowthGfx(int landscapeType);
+
 // A wall of the player whose valency reached three quarters of the wall type's maximum.
 bool IsFinishedWallOf(int player, const CMapPos& node);
 

@@ -1,8 +1,7 @@
 #include "logic/walls/PlanNodeRules.h"
 
+#include "logic/houses/MapGoods.h"
 #include "logic/map/LogicMap.h"
-#include "logic/services/LandscapeGfx.h"
-#include "logic/static/StaticGoodTypes.h"
 
 namespace NJ7Logic
 {
@@ -10,21 +9,6 @@ namespace NJ7Logic
 bool IsWallOrGateType(int type)
 {
     return type == kLandscapeWall || type == kLandscapeGateClosed || type == kLandscapeGateOpen;
-}
-
-bool CanDropGoodAtForPlans(int good, const CMapPos& node)
-{
-    if (!node.IsInNodeGrid() || node.IsOnMapBorder() || !g_pGoodTypes || good < 0 || good >= kGoodTypeCount)
-        return false;
-    const SLogicMapNode& record = CLogicMap::GetNode(node);
-    if (GetNodeRegionKind(record) != 1 || record.IsBlocked() || record.kind == NK_House || record.kind == NK_Guide)
-        return false;
-    const SGoodTypeData& type = g_pGoodTypes[good];
-    if (type.landscapeGfx < 0 || !CLogicMap::IsLandscapeAllowedAt(node, type.landscapeType))
-        return false;
-    if (GetNodeLandscapeGfx(node) == type.landscapeGfx)
-        return record.Valency() != GetLandscapeGfxMaxValency(type.landscapeGfx);
-    return !(record.kind == NK_Landscape && record.LandscapeType() > 1) && record.kind != NK_LandscapePart;
 }
 
 bool CanPlaceRoadOrWall(int player, bool roadMode, const CMapPos& node)
@@ -35,7 +19,7 @@ bool CanPlaceRoadOrWall(int player, bool roadMode, const CMapPos& node)
     const SLogicMapNode& record = CLogicMap::GetNode(node);
     if (GetNodeRegionKind(record) != 1 || record.IsBlocked() || record.walkDirections == 0)
         return false;
-    if (!CanDropGoodAtForPlans(roadMode ? kRoadPlanGood : kWallPlanGood, node))
+    if (!CanDropGoodAt(roadMode ? kRoadPlanGood : kWallPlanGood, node))
         return false;
     if (record.kind == NK_LandscapePart || (record.kind == NK_Landscape && record.LandscapeType() > 1))
         return false;

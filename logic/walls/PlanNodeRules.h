@@ -17,10 +17,6 @@ constexpr int kWallPlanGood = 5;
 
 bool IsWallOrGateType(int type);
 
-// Whether a pile of the good could lie on the node. The goods on the map bring this rule with
-// them; until they land it is computed here from the logic map.
-bool CanDropGoodAtForPlans(int good, const CMapPos& node);
-
 // In the grid and off its border ring, on land, unblocked, walkable; a road node takes a stone
 // pile and holds at most a landscape object of type 1; a wall node takes a wood pile, holds at
 // most an object of type 1, and every blocked node of the two rings around it is a wall or gate.

@@ -49,9 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static NJ7Engine::CEngine2D* engine = []
     {
         GB_SetReportListener(&Quiet, nullptr);
+        // The engine first, so that the map's display grid is the engine's own and its reader is fuzzed.
         auto* root = new NJ7Logic::CGame();
+        auto* engine = new NJ7Engine::CEngine2D();
         root->CreateGame(20, 20, false, nullptr);
-        return new NJ7Engine::CEngine2D();
+        return engine;
     }();
     (void)engine;
     static const std::vector<uint8_t> group = SavedGroup();

@@ -216,6 +216,22 @@ bool SeedGames(const fs::path& root, const std::map<std::string, std::string>& b
         bundle += U32(uint32_t(bytes.size())) + bytes;
     }
     Seed("fuzz_mapfolder", "demo01", bundle);
+    // The demo map with a mission.inc of the reader's edges: rows given as numbers in and out of
+    // the tables, names in any case, texts too long, a quote left open.
+    std::string edges;
+    for (const char* file : kFuzzMapFolderFiles)
+    {
+        auto it = byName.find(std::string("maps/demo01/") + file);
+        std::string bytes = it != byName.end() ? it->second : std::string();
+        if (std::string(file) == "mission.inc")
+            bytes += "[MissionData]\r\ndebuginfo \"a label longer than its thirty characters\"\r\nactive 3\r\n"
+                     "goal 28 100\r\ngoal 63 1\r\ngoal -1\r\ngoal \"BUILDHUMANS\" 1 \"Woman\" 4 -2\r\n"
+                     "result 102 1 2 3 4 5\r\nresult 103\r\nresult \"SetHouse\" 1 \"a house name beyond the "
+                     "thirty-one characters\" 2 1 5 6 7\r\nresult \"SetLandscape\" 1 2 \"open quote 3 1\r\n"
+                     "result \"SetDiplomacy\" 0 1 \"enemy\" // -> MissionId_9\r\n[MissionData]\r\n";
+        edges += U32(uint32_t(bytes.size())) + bytes;
+    }
+    Seed("fuzz_mapfolder", "demo01-mission-edges", edges);
 
     const fs::path previous = fs::current_path();
     fs::current_path(root);

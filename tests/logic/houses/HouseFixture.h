@@ -11,6 +11,7 @@
 #include "logic/houses/HouseList.h"
 #include "logic/map/LogicMap.h"
 #include "logic/objects/ObjectLists.h"
+#include "logic/players/PlayerData.h"
 #include "logic/services/CreatureServices.h"
 #include "logic/services/HouseGfx.h"
 #include "logic/services/LandscapeGfx.h"
@@ -50,6 +51,16 @@ protected:
     void SetUp() override
     {
         m_game.CreateGame(60, 60, false, nullptr);
+        // Players 1 and 2 have every good enabled and every house type allowed and enabled for
+        // tribe 1, the tribe of the demo's house graphics.
+        for (int p : {1, 2})
+        {
+            SPlayerData& player = *CPlayerDataManager::GetInstance()->GetPlayer(p);
+            for (int good = 0; good < kPlayerGoods; ++good)
+                player.AllowedGood(1, good) = player.EnabledGood(1, good) = 1;
+            for (int type = 0; type < kPlayerHouses; ++type)
+                player.AllowedHouse(1, type) = player.EnabledHouse(1, type) = 1;
+        }
         for (int i = 0; i < g_LogicMapData.cellCount; ++i)
             g_LogicMapData.cells[i] = {uint8_t(kMeadow), uint8_t(kMeadow), 100};
         g_LogicMapData.regions[0].kind = 1;

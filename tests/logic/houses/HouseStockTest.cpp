@@ -203,3 +203,26 @@ TEST_F(HouseStock, MaterialIsDeliveredBookedBuiltInAndAnUpgradeCancelledDropsThe
     EXPECT_EQ(CountGoodsNear(3, dwelling.door, 10), 2);
     ExpectInvariant();
 }
+
+TEST_F(HouseStock, ADwellingsGoodsAndAnUpgradeFollowThePlayersData)
+{
+    SPlayerData& player = *CPlayerDataManager::GetInstance()->GetPlayer(1);
+    player.EnabledGood(1, 28) = 0;
+    const int hut = Create(DemoHouseGfx::kDwelling, 0, CMapPos(100, 80));
+    ASSERT_GE(hut, 0);
+    EXPECT_EQ(House(hut).specials[HSP_Good28].enabled, 0);
+    EXPECT_EQ(House(hut).specials[HSP_Good29].enabled, 1);
+    // The next size's type must be both allowed and enabled for the tribe.
+    EXPECT_TRUE(House(hut).CanUpgrade());
+    player.EnabledHouse(1, 3) = 0;
+    EXPECT_FALSE(House(hut).CanUpgrade());
+    player.EnabledHouse(1, 3) = 1;
+    player.AllowedHouse(1, 3) = 0;
+    EXPECT_FALSE(House(hut).CanUpgrade());
+    // A player whose data enable nothing.
+    const int bare = Create(DemoHouseGfx::kDwelling, 0, CMapPos(100, 20), true, 5);
+    ASSERT_GE(bare, 0);
+    for (int special : {HSP_Good28, HSP_Good29, HSP_Good15})
+        EXPECT_EQ(House(bare).specials[special].enabled, 0);
+    EXPECT_FALSE(House(bare).CanUpgrade());
+}

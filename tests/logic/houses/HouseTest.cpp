@@ -1,4 +1,5 @@
 #include "houses/HouseFixture.h"
+#include "logic/walls/RoadPlanManager.h"
 
 #include "logic/houses/HouseStock.h"
 #include "logic/houses/MapGoods.h"
@@ -100,6 +101,35 @@ TEST_F(HouseFixture, PilesUnderANewHouseAreDroppedAgainAroundItsDoor)
     EXPECT_TRUE(footprint->ForEachNode(
         at, [](const CMapPos& node) { return CLogicMap::GetNode(node).IsBlocked() && GetNodeLandscapeGfx(node) < 0; }));
     EXPECT_GT(CountGoodsNear(wood, House(index).door, 10), 0);
+    ExpectInvariant();
+}
+
+// A new house takes its footprint and its door from planned roads, in the plans of every player.
+TEST_F(HouseFixture, ANewHouseRemovesPlannedRoadsUnderItAndOnItsDoor)
+{
+    const int probe = Create(DemoHouseGfx::kDwelling, 0, CMapPos(20, 20));
+    ASSERT_GE(probe, 0);
+    const CMapPos doorOffset(House(probe).door.x - 20, House(probe).door.y - 20);
+    Houses().RemoveHouse(probe);
+
+    const CMapPos at(60, 60), footprint(at.x + 1, at.y), door(at.x + doorOffset.x, at.y + doorOffset.y);
+    const CMapPos away(at.x + 12, at.y);
+    SetPlanPlayerQuery([](int player) { return player < 3; });
+    CRoadPlanManager& plans = *CRoadPlanManager::GetInstance();
+    plans.ResetFresh();
+    ASSERT_TRUE(plans.AppendPlannedNode(2, footprint));
+    ASSERT_TRUE(plans.AppendPlannedNode(0, door));
+    ASSERT_TRUE(plans.AppendPlannedNode(2, away));
+    const int index = Create(DemoHouseGfx::kDwelling, 0, at);
+    SetPlanPlayerQuery(nullptr);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(House(index).door, door);
+    for (const CMapPos& node : {footprint, door})
+    {
+        EXPECT_FALSE(plans.IsPlannedByAnyPlayer(node));
+        EXPECT_EQ(Node(node).marks & kMarkPlannedRoad, 0);
+    }
+    EXPECT_TRUE(plans.IsPlannedBy(2, away));
     ExpectInvariant();
 }
 

@@ -1,8 +1,12 @@
 #include "../moveables/CreatureInvariants.h"
 #include "../moveables/CreatureWorld.h"
 #include "logic/services/HouseGfx.h"
+#include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticHouseTypes.h"
 
+#include "logic/core/GameState.h"
+#include "logic/houses/House.h"
+#include "logic/humans/HouseLinks.h"
 #include "logic/moveables/CreatureRemains.h"
 #include "logic/players/PlayerData.h"
 #include "logic/walls/RoadPlanManager.h"
@@ -304,6 +308,98 @@ TEST_F(Humans_, ABuildersWorkIsTheRoadPlanAtItsTarget)
     Human(builder).atomicAction = 42;
     EXPECT_TRUE(Human(builder).HasWallWorkAtTarget());
     SetPlanPlayerQuery(nullptr);
+}
+
+TEST_F(Humans_, BirthsAndLossesAreCountedInThePlayerData)
+{
+    const SPlayerData& counts = *CPlayerDataManager::GetInstance()->GetPlayer(2);
+    // Babies of the set-up (ticks 0 and 1) are no births; later ones are, other jobs never.
+    g_GameState.identity.clock.tick = 1;
+    NewHuman(2, 1);
+    EXPECT_EQ(counts.births, 0);
+    g_GameState.identity.clock.tick = 2;
+    const int baby = NewHuman(2, 2);
+    NewHuman(2, 12);
+    EXPECT_EQ(counts.births, 1);
+    // Every loss counts, a soldier's twice; silent removals count nothing.
+    const int soldier = NewHuman(2, 31), smith = NewHuman(2, 12), quiet = NewHuman(2, 31);
+    Humans().DeleteHuman(soldier);
+    Humans().DeleteHuman(smith);
+    bSilentDrops = 1;
+    Humans().DeleteHuman(quiet);
+    bSilentDrops = 0;
+    EXPECT_EQ(counts.humansLost, 2);
+    EXPECT_EQ(counts.soldiersLost, 1);
+    Humans().DeleteHuman(baby);
+    EXPECT_EQ(counts.humansLost, 3);
+    g_GameState.identity.clock.tick = 0;
+}
+
+TEST_F(Humans_, ARemovedHumanLeavesItsHousesAndGivesItsPlannedNodeBack)
+{
+    CMinimalHouseGfxTable houseGfx;
+    AddDemoHouseGfxRecords(houseGfx);
+    const int house = CreateDemoHouse(0, CMapPos(40, 40));
+    ASSERT_GE(house, 0);
+    CHouse& record = *CHouseList::GetInstance()->GetRecord(house);
+    const int worker = NewHuman(0, 12);
+    record.members[0] = SHouseMember{HR_Worker, {}, worker, 0, 0};
+    Human(worker).workHouse = {house, uint32_t(record.serial)};
+    // The house's own door and state answer now.
+    CMapPos door;
+    EXPECT_TRUE(GetHouseDoor(house, door));
+    EXPECT_EQ(door, record.door);
+    EXPECT_TRUE(IsHouseFinished(house));
+    EXPECT_FALSE(IsHouseDemolished(house));
+    EXPECT_FALSE(GetHouseDoor(house + 1, door));
+    Humans().DeleteHuman(worker);
+    EXPECT_EQ(record.CountMembers(), 0);
+    EXPECT_EQ(record.members[0].human, -1);
+
+    SetPlanPlayerQuery([](int) { return true; });
+    CRoadPlanManager::GetInstance()->ResetFresh();
+    auto* plan = const_cast<SRoadPlanList*>(CRoadPlanManager::GetInstance()->GetPlayerList(0));
+    plan->entries[0] = {33, 34, 1, 0};
+    plan->count = plan->reservedCount = 1;
+    const int builder = NewHuman(0, 7);
+    Human(builder).targetCell = CMapPos(33, 34);
+    Humans().DeleteHuman(builder);
+    EXPECT_EQ(plan->count, 1);
+    EXPECT_EQ(plan->entries[0].reserved, 0);
+    EXPECT_EQ(plan->reservedCount, 0);
+    SetPlanPlayerQuery(nullptr);
+}
+
+TEST_F(Humans_, ABuildersWallWorkIsAWallOrGateOfItsPlayerThatStillGrows)
+{
+    CMinimalLandscapeGfxTable landscapes;
+    landscapes.AddRecord(82, 100);
+    landscapes.AddRecord(83, 60);
+    const int builder = NewHuman(2, 7);
+    Human(builder).targetCell = CMapPos(33, 34);
+    SLogicMapNode& node = CLogicMap::GetNode(CMapPos(33, 34));
+    struct SCase
+    {
+        int type, owner, valency;
+        bool work;
+    };
+    const SCase cases[] = {
+        {82, 2, 99, true}, {82, 2, 100, false}, {82, 1, 50, false},
+        {83, 2, 59, true}, {83, 2, 60, false},  {84, 2, 1, false}, // no open gate graphics
+        {5, 2, 1, false},                                          // a tree
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.type << " of " << c.owner << " at " << c.valency);
+        node.kind = NK_Landscape;
+        node.data2 = uint8_t(c.type);
+        node.data3 = uint8_t(c.valency);
+        node.owner = uint8_t(c.owner);
+        EXPECT_EQ(Human(builder).HasWallWorkAtTarget(), c.work);
+    }
+    node.kind = NK_None;
+    node.data2 = node.data3 = node.owner = 0;
+    EXPECT_FALSE(Human(builder).HasWallWorkAtTarget());
 }
 
 } // namespace

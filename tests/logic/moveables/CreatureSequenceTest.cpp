@@ -2,6 +2,7 @@
 #include "CreatureWorld.h"
 #include "base/core/SystemClock.h"
 #include "logic/core/GameState.h"
+#include "store/SaveFiles.h"
 
 #include "logic/moveables/CreatureIterators.h"
 #include "logic/moveables/ObjectRef.h"
@@ -17,6 +18,7 @@
 
 using namespace NJ7Logic;
 using namespace CreatureTest;
+using LogicTest::ReadSaveBytes;
 
 namespace
 {
@@ -167,19 +169,6 @@ Grundbau::SLocalTime FixedTime()
     return {g_time[0], g_time[1], g_time[2], g_time[3], g_time[4], g_time[5], g_time[6]};
 }
 uint32_t FixedMilliseconds() { return 5000; }
-
-std::string ReadSaveBytes(const char* name)
-{
-    char path[1024];
-    if (!CSaveGameList::MakeSavePath(name, path, sizeof(path)))
-        return {};
-    Grundbau::CFile file(path, false);
-    if (!file.OpenForReading(false))
-        return {};
-    std::string bytes(file.Size(), '\0');
-    file.Read(bytes.data(), int(bytes.size()));
-    return bytes;
-}
 
 TEST_F(CreatureSequences, SaveGamesWithFullPoolsLoadAndSaveToTheSameBytes)
 {

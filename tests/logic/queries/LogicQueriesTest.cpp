@@ -1,9 +1,12 @@
 #include "logic/queries/LogicQueries.h"
 
 #include "logic/map/LogicMap.h"
+#include "logic/services/HouseGfx.h"
 #include "logic/static/StaticGoodTypes.h"
+#include "logic/static/TextTables.h"
 
 #include "LandFixture.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,45 @@ TEST_F(LogicQueriesTest, BatchedEditsActOnlyInsideABatch)
     EXPECT_TRUE(PlaceGuide(0, CMapPos(12, 12), false));
     EXPECT_EQ(Node(12, 12).kind, NK_Guide);
     RemoveMapMoveable(-1);
+}
+
+TEST_F(LogicQueriesTest, LocalisedNamesReadTheirIdsAndHouseNamesBySizeTheRecordsTypes)
+{
+    TestSupport::CTempDir dir;
+    const int language = GetLanguageIndex();
+    SetLanguageIndex(2);
+    TestSupport::MakeNativeDirs(dir.Native("data/text/eng/strings/gameobjects"));
+    TestSupport::WriteNativeFile(dir.Native("data/text/eng/strings/gameobjects/houses.ini"),
+                                 "[text]\nstringn 26 \"woodcutter\"\nstring \"woodcutters\"\n"
+                                 "stringn 28 \"stonecutter\"\nstring \"stonecutters\"\n");
+    TestSupport::WriteNativeFile(dir.Native("data/text/eng/strings/gameobjects/goods.ini"),
+                                 "[text]\nstringn 10 \"plank\"\nstring \"planks\"\n");
+    TestSupport::WriteNativeFile(dir.Native("data/text/eng/strings/gameobjects/tribes.ini"),
+                                 "[text]\nstringn 6 \"Vorn\"\nstring \"Vorns\"\n");
+    CMinimalHouseGfxTable houseGfx;
+    const int gfx = houseGfx.AddRecord(1, 2);
+    houseGfx.Record(gfx).logicTypes[0] = 13;
+    houseGfx.Record(gfx).logicTypes[1] = 14;
+    // The game's text tables again, read from this folder; the game deletes them.
+    delete CLogicTextTables::GetInstance();
+    ASSERT_NE(new CLogicTextTables(), nullptr);
+    {
+        // Singular and plural ids of the object tables.
+        EXPECT_STREQ(GetGoodName(5, 1), "plank");
+        EXPECT_STREQ(GetGoodName(5, 2), "planks");
+        EXPECT_STREQ(GetTribeName(3, true), "Vorn");
+        EXPECT_STREQ(GetTribeName(3, false), "Vorns");
+        EXPECT_EQ(GetJobName(1, 1), nullptr); // no table
+        EXPECT_STREQ(GetHouseNameBySize(gfx, 0, 1), "woodcutter");
+        EXPECT_STREQ(GetHouseNameBySize(gfx, 1, 2), "stonecutters");
+        EXPECT_STREQ(GetHouseNameBySize(gfx, 1, 1), GetHouseName(14, 1));
+        // Beyond the record's sizes, or without a record: none.
+        EXPECT_EQ(GetHouseNameBySize(gfx, 2, 1), nullptr);
+        EXPECT_EQ(GetHouseNameBySize(gfx, -1, 1), nullptr);
+        EXPECT_EQ(GetHouseNameBySize(gfx + 1, 0, 1), nullptr);
+        EXPECT_EQ(GetHouseNameBySize(-1, 0, 1), nullptr);
+    }
+    SetLanguageIndex(language);
 }
 
 } // namespace

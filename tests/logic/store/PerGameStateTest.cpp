@@ -135,9 +135,9 @@ TEST_F(PerGameState, BlockManagersWriteTheirEmptyChunkAndRoundTrip)
                                                     b.goalCount = 3;
                                                     for (SMultiplayerGoal& goal : b.goals)
                                                         if (goal.kind == SMultiplayerGoal::kWonByGoods)
-                                                            goal.pairCount = 8;
+                                                            goal.goods.pairCount = 8;
                                                     b.goals[1].kind = SMultiplayerGoal::kWonByGoods;
-                                                    b.goals[1].pairCount = 2;
+                                                    b.goals[1].goods.pairCount = 2;
                                                 });
     ExpectBlockManager<CMissionInfoManager>("xomi", 1, 4000, [](SMissionInfoBlock& b) { Pattern(b); });
     ExpectBlockManager<CTributeManager>("xdtx", 2, 2400,
@@ -217,7 +217,7 @@ TEST_F(PerGameState, CountsBeyondWhatABlockHoldsAreRefused)
         CMultiplayerGoalManager m;
         m.GetBlock().goalCount = count;
         m.GetBlock().goals[19].kind = kind;
-        m.GetBlock().goals[19].pairCount = pairs;
+        m.GetBlock().goals[19].goods.pairCount = pairs;
         return SaveManager(m);
     };
     auto tributes = [](uint32_t pairs)

@@ -23,6 +23,7 @@
 
 #include "CreatureMap.h"
 #include "TestSupport.h"
+#include "store/SaveFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -60,16 +61,6 @@ std::string TagText(uint32_t tag)
 #define EXPECT_SAME_BYTES(a, b) EXPECT_TRUE((a) == (b))
 #define EXPECT_OTHER_BYTES(a, b) EXPECT_FALSE((a) == (b))
 
-TBytes ReadProgramFile(const char* path)
-{
-    CFile file(path, false);
-    if (!file.OpenForReading(false))
-        return {};
-    TBytes bytes(file.Size(), '\0');
-    file.Read(bytes.data(), int(bytes.size()));
-    return bytes;
-}
-
 void WriteProgramFile(const char* path, const TBytes& bytes)
 {
     GB_File_CreateDirectories(CSaveGameList::GetSaveFolder());
@@ -85,7 +76,7 @@ std::string SavePath(const char* name)
     return path;
 }
 
-TBytes ReadSave(const char* name) { return ReadProgramFile(SavePath(name).c_str()); }
+TBytes ReadSave(const char* name) { return LogicTest::ReadSaveBytes(name); }
 void WriteSave(const char* name, const TBytes& bytes) { WriteProgramFile(SavePath(name).c_str(), bytes); }
 
 // A header in a file's bytes: where it stands and what it holds. The walk follows the file as

@@ -1,5 +1,6 @@
-// Seeded random sequences of walls, gates, plans, guides, fish and terrain batches: after every
-// step the networks, the plans, the timers and the logic map's marks agree.
+// Seeded random sequences of walls, gates, plans, guides, roads, fish, timers and terrain batches
+// (trees, and water turning shallow or deep under the fish): after every step the networks, the
+// plans, the timers, the swarms and the logic map's marks agree.
 #include "logic/guides/GuideNetManager.h"
 #include "logic/map/FishSwarmManager.h"
 #include "logic/map/LandscapeTimers.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 using namespace NJ7Logic;
 using namespace LogicTest;
@@ -59,7 +61,7 @@ protected:
         const CMapPos node = RandomNode();
         const int player = Next(3);
         CGuideNetManager& net = *CGuideNetManager::GetInstance();
-        switch (Next(11))
+        switch (Next(14))
         {
         case 0:
             PlaceWall(node.x, node.y, player, 75 + Next(26));
@@ -91,6 +93,39 @@ protected:
             break;
         case 9:
             CFishSwarmManager::GetInstance()->AddFish(node, 1 + Next(20), 7);
+            break;
+        case 10:
+        {
+            // A road is built (its plans go, as a builder's work takes them) or taken up.
+            const bool on = Next(2) != 0;
+            CMapChangeBatch::Begin();
+            if (on)
+                CRoadPlanManager::GetInstance()->RemoveNodeAllPlayers(node);
+            CLogicMap::SetRoad(node, on);
+            CMapChangeBatch::End();
+            break;
+        }
+        case 11:
+        {
+            // The water under part of the lake turns shallow with a pattern change, or deep again.
+            const CMapPos water(26 + Next(10), 26 + Next(10));
+            int cx = 0, cy = 0;
+            ConvertNodeToCell(water.x, water.y, cx, cy);
+            CMapPos cell;
+            cell.InitCell(cx, cy, true);
+            const bool deep = CLogicMap::GetCell(cell).patternA != kPatternWater;
+            CMapChangeBatch::Begin();
+            SLogicMapNode& record = Node(water.x, water.y);
+            record.walkState =
+                uint8_t(deep ? record.walkState | kNodeClearanceMask : (record.walkState & ~kNodeClearanceMask) | 1);
+            CLogicMap::SetCellPattern(cell, true, deep ? kPatternWater : kPatternLand);
+            CMapChangeBatch::End();
+            break;
+        }
+        case 12:
+            // A tree grows in a transition when it gets one; a timer must go with its tree.
+            if (Node(node.x, node.y).kind == NK_Landscape)
+                CLandscapeTransitionTimers::GetInstance()->AddTransition(node);
             break;
         default:
         {
@@ -138,7 +173,9 @@ protected:
             }
             if (node.kind == NK_Landscape &&
                 (node.LandscapeType() == kLandscapeWall || node.LandscapeType() == kLandscapeGateClosed))
+            {
                 ASSERT_TRUE(node.IsBlocked()) << i;
+            }
         }
         ASSERT_EQ(marked, guides->GetUsedCount());
         for (int i = 0; i < guides->GetCapacity(); ++i)
@@ -160,15 +197,79 @@ protected:
                 ASSERT_TRUE(back) << i << " -> " << g.links[l].guide;
             }
         }
+        ExpectNetworksAreTheLinkedGroups(*guides);
         ExpectPlansAgree(*CWallPlanManager::GetInstance(), kMarkPlannedWall);
         ExpectPlansAgree(*CRoadPlanManager::GetInstance(), kMarkPlannedRoad);
-        const CLandscapeLifetimeTimers& timers = *CLandscapeLifetimeTimers::GetInstance();
-        for (int i = 0; i < timers.GetPool().GetCapacity(); ++i)
-            if (timers.GetTimer(i).used)
-                ASSERT_GE(GetNodeLandscapeGfx(timers.GetTimer(i).node), 0) << i;
+        for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        {
+            const SLogicMapNode& node = g_LogicMapData.nodes[i];
+            ASSERT_FALSE((node.marks & kMarkRoad) && (node.marks & kMarkPlannedRoad)) << i;
+        }
+        ExpectTimersOnLandscapes(*CLandscapeLifetimeTimers::GetInstance());
+        ExpectTimersOnLandscapes(*CLandscapeTransitionTimers::GetInstance());
         const SFishSwarmTable& fish = CFishSwarmManager::GetInstance()->GetTable();
+        ASSERT_LE(fish.count, SFishSwarmTable::kMaxSwarms);
         for (int i = 0; i < fish.count; ++i)
+        {
+            const SLogicMapNode& node = Node(fish.swarms[i].x, fish.swarms[i].y);
             ASSERT_EQ(fish.swarms[i].region, kLake);
+            ASSERT_EQ(node.region, kLake);
+            ASSERT_GE(node.walkState & kNodeClearanceMask, 7) << i;
+            ASSERT_GE(fish.swarms[i].amount, 0);
+            ASSERT_LE(fish.swarms[i].amount, 30);
+        }
+    }
+
+    static void ExpectTimersOnLandscapes(const CLandscapeTimerPool& timers)
+    {
+        for (int i = 0; i < timers.GetPool().GetCapacity(); ++i)
+        {
+            if (timers.GetTimer(i).used)
+            {
+                ASSERT_GE(GetNodeLandscapeGfx(timers.GetTimer(i).node), 0) << i;
+            }
+        }
+    }
+
+    // Guides share a network id exactly when the links join them; a link's distance is the hex
+    // distance of its two guides and below the linking reach.
+    static void ExpectNetworksAreTheLinkedGroups(CGuideList& guides)
+    {
+        const int capacity = guides.GetCapacity();
+        std::vector<int> group(size_t(capacity), -1);
+        for (int start = 0; start < capacity; ++start)
+        {
+            if (!guides.GetRecord(start)->used || group[size_t(start)] != -1)
+                continue;
+            std::vector<int> pending{start};
+            group[size_t(start)] = start;
+            while (!pending.empty())
+            {
+                const CGuide& g = *guides.GetRecord(pending.back());
+                pending.pop_back();
+                for (int l = 0; l < g.linkCount; ++l)
+                {
+                    const int h = g.links[l].guide;
+                    ASSERT_EQ(g.links[l].distance, GetMapDistance(g.position, guides.GetRecord(h)->position));
+                    ASSERT_LT(g.links[l].distance, CGuideNetManager::kLinkReach);
+                    if (group[size_t(h)] == -1)
+                    {
+                        group[size_t(h)] = start;
+                        pending.push_back(h);
+                    }
+                }
+            }
+        }
+        for (int a = 0; a < capacity; ++a)
+            for (int b = a + 1; b < capacity; ++b)
+            {
+                if (group[size_t(a)] != -1 && group[size_t(b)] != -1)
+                {
+                    ASSERT_EQ(group[size_t(a)] == group[size_t(b)],
+                              guides.GetRecord(a)->networkId == guides.GetRecord(b)->networkId)
+                        << a << " and " << b;
+                }
+            }
     }
 
     uint32_t m_seed = 0;

@@ -1,5 +1,6 @@
 #include "logic/walls/PlanNodeRules.h"
 
+#include "logic/houses/MapGoods.h"
 #include "logic/map/LogicMap.h"
 
 #include "LandFixture.h"
@@ -51,10 +52,10 @@ TEST_F(PlanNodeRulesTest, RoadAndWallNodesFollowTheGroundAndTheirNeighbours)
     EXPECT_TRUE(CanPlaceRoadOrWall(0, false, beside));
     // A full pile of the good refuses; a pile below its maximum does not.
     ASSERT_TRUE(Place(16, 16, kTypePile, 8, m_pile));
-    EXPECT_FALSE(CanDropGoodAtForPlans(kRoadPlanGood, CMapPos(16, 16)));
+    EXPECT_FALSE(CanDropGoodAt(kRoadPlanGood, CMapPos(16, 16)));
     ASSERT_TRUE(Place(16, 16, kTypePile, 3, m_pile));
-    EXPECT_TRUE(CanDropGoodAtForPlans(kRoadPlanGood, CMapPos(16, 16)));
-    EXPECT_FALSE(CanDropGoodAtForPlans(66, CMapPos(16, 16)));
+    EXPECT_TRUE(CanDropGoodAt(kRoadPlanGood, CMapPos(16, 16)));
+    EXPECT_FALSE(CanDropGoodAt(66, CMapPos(16, 16)));
 }
 
 TEST_F(PlanNodeRulesTest, RingsAreWalkedInOrderAroundTheCentre)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace NJ7Logic;
 using namespace LogicTest;
 
@@ -191,6 +193,32 @@ TEST_F(WallsAndPlansTest, GatesFitInFinishedLevelWallsAndOpen)
     EXPECT_EQ(Node(16, 20).kind, NK_None);
     EXPECT_EQ(Node(15, 20).LandscapeType(), kLandscapeWall);
     EXPECT_EQ(Node(22, 24).LandscapeType(), kLandscapeWall);
+}
+
+TEST_F(WallsAndPlansTest, AHeightStepOfNineBetweenTheMiddleAndAnOuterWallNodeForbidsTheGate)
+{
+    for (int x = 12; x <= 24; ++x)
+        ASSERT_TRUE(PlaceWall(x, 20, 0));
+    // Both nodes are vertices of their cells: they stand at their cells' heights.
+    const CMapPos middle(18, 20), outer(20, 20);
+    int cx = 0, cy = 0;
+    ConvertNodeToCell(outer.x, outer.y, cx, cy);
+    for (int step : {8, 9, -8, -9, 0})
+    {
+        SCOPED_TRACE(step);
+        for (int i = 0; i < g_LogicMapData.cellCount; ++i)
+            g_LogicMapData.cells[i].height = 100;
+        g_LogicMapData.cells[cy * g_LogicMapData.cellWidth + cx].height = uint8_t(100 + step);
+        ASSERT_EQ(CLogicMap::GetNodeHeight(outer) - CLogicMap::GetNodeHeight(middle), step);
+        EXPECT_EQ(CanBuildGateInDirection(0, middle, 3), std::abs(step) <= 8);
+        // Along the row is the only orientation a straight wall offers.
+        EXPECT_EQ(CanBuildGateAt(0, middle), std::abs(step) <= 8);
+        if (std::abs(step) > 8)
+        {
+            EXPECT_FALSE(BuildGate(0, middle));
+            EXPECT_EQ(Node(middle.x, middle.y).LandscapeType(), kLandscapeWall);
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,98 @@
+#include "logic/map/EdgeTriangles.h"
+
+#include <cstdint>
+
+namespace NJ7Logic
+{
+
+namespace
+{
+// The triangle's cell relative to the node's cell.
+enum TCellPick : uint8_t
+{
+    CP_Cell,     // c
+    CP_Dir5,     // c -> 5
+    CP_Left,     // c - 1
+    CP_LeftDir5, // (c - 1) -> 5
+    CP_Dir4,     // c -> 4
+    CP_Dir4Right // (c -> 4) + 1
+};
+
+struct STrianglePick
+{
+    bool triangleA;
+    TCellPick cell;
+};
+
+// [place][direction][side]; place 0 vertex, 1 (x 1, y 0), 2 (x 0, y 1), 3 (x 1, y 1).
+constexpr bool A = true, B = false;
+constexpr STrianglePick kEdgeTriangles[4][6][2] = {
+    {{{B, CP_Cell}, {A, CP_Dir5}},
+     {{B, CP_Cell}, {A, CP_Cell}},
+     {{A, CP_Cell}, {B, CP_Left}},
+     {{B, CP_Left}, {A, CP_LeftDir5}},
+     {{A, CP_Dir4}, {B, CP_Dir4}},
+     {{B, CP_Dir4}, {A, CP_Dir4Right}}},
+    {{{B, CP_Cell}, {A, CP_Dir5}},
+     {{B, CP_Cell}, {B, CP_Cell}},
+     {{B, CP_Cell}, {B, CP_Cell}},
+     {{B, CP_Cell}, {A, CP_Dir5}},
+     {{A, CP_Dir5}, {A, CP_Dir5}},
+     {{A, CP_Dir5}, {A, CP_Dir5}}},
+    {{{A, CP_Cell}, {A, CP_Cell}},
+     {{A, CP_Cell}, {A, CP_Cell}},
+     {{A, CP_Cell}, {B, CP_Left}},
+     {{B, CP_Left}, {B, CP_Left}},
+     {{B, CP_Left}, {B, CP_Left}},
+     {{A, CP_Cell}, {B, CP_Left}}},
+    {{{B, CP_Cell}, {B, CP_Cell}},
+     {{A, CP_Cell}, {B, CP_Cell}},
+     {{A, CP_Cell}, {A, CP_Cell}},
+     {{A, CP_Cell}, {A, CP_Cell}},
+     {{A, CP_Cell}, {B, CP_Cell}},
+     {{B, CP_Cell}, {B, CP_Cell}}},
+};
+
+CMapPos PickCell(const CMapPos& c, TCellPick pick)
+{
+    CMapPos cell = c;
+    switch (pick)
+    {
+    case CP_Cell:
+        break;
+    case CP_Dir5:
+        cell.StepCell(5);
+        break;
+    case CP_Left:
+        cell.DecX();
+        break;
+    case CP_LeftDir5:
+        cell.DecX();
+        cell.StepCell(5);
+        break;
+    case CP_Dir4:
+        cell.StepCell(4);
+        break;
+    case CP_Dir4Right:
+        cell.StepCell(4);
+        cell.IncX();
+        break;
+    }
+    return cell;
+}
+} // namespace
+
+bool GetEdgeTriangles(const CMapPos& node, int direction, SEdgeTriangle (&out)[2])
+{
+    if (direction < 0 || direction > 5)
+        return false;
+    int cx, cy, xPart, yPart;
+    ConvertNodeToCell(node.x, node.y, cx, cy);
+    GetNodePlaceInCell(node.x, node.y, xPart, yPart);
+    const STrianglePick* picks = kEdgeTriangles[xPart + 2 * yPart][direction];
+    for (int side = 0; side < 2; ++side)
+        out[side] = {PickCell(CMapPos(cx, cy), picks[side].cell), picks[side].triangleA};
+    return true;
+}
+
+} // namespace NJ7Logic

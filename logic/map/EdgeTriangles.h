@@ -1,0 +1,20 @@
+// The two triangles on either side of a node's edge in one of the six directions: which cell
+// and which of its triangles ('A' or 'B') they are. The logic map reads their triangle patterns
+// and the display grid their display patterns through the same choice.
+#pragma once
+
+#include "logic/map/MapPos.h"
+
+namespace NJ7Logic
+{
+
+struct SEdgeTriangle
+{
+    CMapPos cell; // may lie outside the cell grid; the caller checks
+    bool triangleA;
+};
+
+// False for a direction outside 0..5 (then nothing is set).
+bool GetEdgeTriangles(const CMapPos& node, int direction, SEdgeTriangle (&out)[2]);
+
+} // namespace NJ7Logic

@@ -1,0 +1,167 @@
+// The [MissionData] sections of mission.inc, one per mission in mission order:
+//
+//     // MissionId_0
+//     [MissionData]
+//     debuginfo "harbour"
+//     description 12
+//     active 1
+//     successfullif 1
+//     visible 1
+//
+//     goal "FindPos" 0 40 60
+//
+//     result "ActivateMission" 1 // -> MissionId_1
+//
+// Keys whose value is 0 are left out, and a missing key reads as 0.
+#include "logic/missions/MissionData.h"
+
+#include "base/core/Error.h"
+#include "base/core/TagTable.h"
+#include "base/files/File.h"
+#include "base/files/IniFile.h"
+#include "logic/missions/MissionScriptIO.h"
+#include "logic/missions/MissionVocabulary.h"
+
+#include <cstring>
+
+namespace NJ7Logic
+{
+
+namespace
+{
+constexpr uint32_t kDescription = Grundbau::GB_Tag("desc");
+constexpr uint32_t kActive = Grundbau::GB_Tag("acti");
+constexpr uint32_t kSuccessRule = Grundbau::GB_Tag("succ");
+constexpr uint32_t kGoal = Grundbau::GB_Tag("goal");
+constexpr uint32_t kResult = Grundbau::GB_Tag("resu");
+constexpr uint32_t kVisible = Grundbau::GB_Tag("visi");
+constexpr uint32_t kDebugInfo = Grundbau::GB_Tag("debu");
+
+const Grundbau::TagTableEntry kMissionKeys[] = {
+    {"description", kDescription}, {"active", kActive},   {"successfullif", kSuccessRule}, {"goal", kGoal},
+    {"result", kResult},           {"visible", kVisible}, {"debuginfo", kDebugInfo},       {nullptr, 0}};
+
+const char* Key(uint32_t tag) { return Grundbau::GB_TagTable_GetKey(kMissionKeys, tag); }
+
+const char* const kReader = "CMissionDataManager::ReadMissionSections";
+
+// A goal or result line appended to its table: counted as extra when the table is full, refused
+// with a warning when it names no row.
+template <class TLine, int N>
+void AppendLine(Grundbau::CIniFileReader& ini, int number, TLine (&lines)[N], int32_t& count, int& extra,
+                bool (*read)(Grundbau::CIniFileReader&, TLine&), const char* what, int rows)
+{
+    if (count >= N)
+    {
+        ++extra;
+        return;
+    }
+    TLine line{};
+    if (read(ini, line))
+        lines[count++] = line;
+    else
+        Grundbau::GB_Warning("%s\n\nmission %d: a %s number is not one of the %d, skipped - <%s>", kReader, number,
+                             what, rows, ini.GetLine());
+}
+
+// The keys of the current section into the mission.
+void ReadMission(Grundbau::CIniFileReader& ini, int number, SMissionRecord& mission)
+{
+    const Grundbau::CTagTable keys(kMissionKeys);
+    int extraGoals = 0, extraResults = 0;
+    while (ini.NextKey())
+        switch (keys.GetTag(ini.GetName()))
+        {
+        case kDescription:
+            mission.description = ini.ReadInt();
+            break;
+        case kActive:
+        {
+            bool on = ini.ReadInt() != 0;
+            mission.activeAtStart = on;
+            mission.SetActive(on);
+            break;
+        }
+        case kSuccessRule:
+            mission.successRule = ini.ReadInt();
+            break;
+        case kGoal:
+            AppendLine(ini, number, mission.goals, mission.goalCount, extraGoals, &MissionScriptIO::ReadCondition,
+                       "goal whose condition", kMissionConditionCount);
+            break;
+        case kResult:
+            AppendLine(ini, number, mission.results, mission.resultCount, extraResults, &MissionScriptIO::ReadAction,
+                       "result whose action", kMissionActionCount);
+            break;
+        case kVisible:
+            mission.visible = ini.ReadInt() != 0;
+            break;
+        case kDebugInfo:
+            if (const char* text = ini.ReadString())
+                std::strncpy(mission.debugInfo, text, sizeof mission.debugInfo);
+            break;
+        default:
+            break;
+        }
+    if (extraGoals || extraResults)
+        Grundbau::GB_Warning("%s\n\nmission %d: %d goals and %d results beyond the %d of each a mission holds, skipped",
+                             kReader, number, extraGoals, extraResults, SMissionRecord::kMaxGoals);
+}
+} // namespace
+
+void CMissionDataManager::ReadMissionSections(Grundbau::CIniFileReader& ini)
+{
+    SMissionDataBlock& block = *m_block;
+    std::memset(&block, 0, sizeof block);
+    int extraMissions = 0;
+    for (const char* s = ini.FindSection("MissionData"); s; s = ini.FindNextSection("MissionData"))
+    {
+        if (block.missionCount >= SMissionDataBlock::kMaxMissions)
+        {
+            ++extraMissions;
+            continue;
+        }
+        int number = block.missionCount++;
+        ReadMission(ini, number, block.missions[number]);
+    }
+    if (extraMissions)
+        Grundbau::GB_Warning("%s\n\n%d missions beyond the %d a map holds, skipped", kReader, extraMissions,
+                             SMissionDataBlock::kMaxMissions);
+}
+
+void CMissionDataManager::WriteMissionSections(Grundbau::CFile& file) const
+{
+    const SMissionDataBlock& block = *m_block;
+    for (int n = 0; n < block.missionCount; ++n)
+    {
+        const SMissionRecord& mission = block.missions[n];
+        file.Printf("// MissionId_%d\r\n[MissionData]\r\n%s", n, Key(kDebugInfo));
+        MissionScriptIO::WriteQuoted(file, mission.debugInfo, sizeof mission.debugInfo);
+        file.Printf("\r\n");
+        if (mission.description != 0)
+            file.Printf("%s %d\r\n", Key(kDescription), mission.description);
+        if (mission.activeAtStart)
+            file.Printf("%s %d\r\n", Key(kActive), 1);
+        if (mission.successRule != 0)
+            file.Printf("%s %d\r\n", Key(kSuccessRule), mission.successRule);
+        if (mission.visible)
+            file.Printf("%s %d\r\n", Key(kVisible), 1);
+        file.Printf("\r\n");
+        for (int i = 0; i < mission.GoalsInUse(); ++i)
+        {
+            file.Printf("%s", Key(kGoal));
+            MissionScriptIO::WriteCondition(file, mission.goals[i]);
+            file.Printf("\r\n");
+        }
+        file.Printf("\r\n");
+        for (int i = 0; i < mission.ResultsInUse(); ++i)
+        {
+            file.Printf("%s", Key(kResult));
+            MissionScriptIO::WriteAction(file, mission.results[i]);
+            file.Printf("\r\n");
+        }
+        file.Printf("\r\n\r\n");
+    }
+}
+
+} // namespace NJ7Logic

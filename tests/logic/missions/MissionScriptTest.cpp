@@ -1,0 +1,430 @@
+// mission.inc: the exact text the writer gives, the reader's forms of every argument, the round
+// trip of full tables, and what the reader and writer do with what does not fit.
+#include "MissionFixture.h"
+
+#include "base/core/Random.h"
+#include "logic/core/GameState.h"
+#include "logic/queries/LogicQueries.h"
+
+#include <string>
+#include <vector>
+
+using namespace NJ7Logic;
+using namespace MissionTest;
+
+namespace
+{
+
+class MissionScript : public MissionFixture
+{
+};
+
+// Rows by keyword; every keyword the tests use must be a row.
+int C(const char* name)
+{
+    int row = MissionScriptIO::FindCondition(name);
+    EXPECT_TRUE(row != 0 || std::string(name) == "True") << name;
+    return row;
+}
+int A(const char* name)
+{
+    int row = MissionScriptIO::FindAction(name);
+    EXPECT_TRUE(row != 0 || std::string(name) == "None") << name;
+    return row;
+}
+
+} // namespace
+
+TEST_F(MissionScript, VocabularyTablesHaveEveryRowWithItsSignature)
+{
+    // Spot checks across both tables: keyword, count and types, blanks and misspellings kept.
+    struct SRow
+    {
+        const SMissionScriptRow* table;
+        int row;
+        const char* name;
+        std::vector<int> types;
+    };
+    const SRow rows[] = {
+        {MissionConditionTable, 0, "True", {}},
+        {MissionConditionTable, 29, "CheckMission", {21}},
+        {MissionConditionTable, 52, "NumberOfCivilainsNearPos", {1, 16, 17, 9, 7}},
+        {MissionConditionTable, 57, "NumberOfVehiclesInArea", {1, 5, 7, 16, 17, 9}},
+        {MissionConditionTable, 60, "NumberOfGoodsInVehiclesInArea", {1, 5, 6, 7, 16, 17, 9}},
+        {MissionConditionTable, 62, "IsLandscapePlayer10ConstructionSignOnPoint", {16, 17}},
+        {MissionActionTable, 0, "None", {}},
+        {MissionActionTable, 3, "SetHouse", {1, 19, 8, 20, 16, 17, 14}},
+        {MissionActionTable, 47, "1 Open/0 CloseWallGate", {1, 16, 17, 32}},
+        {MissionActionTable, 48, "Mission quit and play video", {7}},
+        {MissionActionTable, 74, "InfoCountGoodsInArea", {1, 36, 27, 6, 16, 17, 9, 37}},
+        {MissionActionTable, 76, "InfoCountHumenInArea", {1, 36, 27, 16, 17, 9, 37}},
+        {MissionActionTable, 102, "SetMapAreaMarkerMagic", {16, 17, 9, 32, 36}},
+    };
+    for (const SRow& r : rows)
+    {
+        const SMissionScriptRow& row = r.table[r.row];
+        EXPECT_STREQ(row.name, r.name);
+        ASSERT_EQ(row.argCount, int(r.types.size())) << r.name;
+        for (int i = 0; i < row.argCount; ++i)
+            EXPECT_EQ(row.types[i], r.types[i]) << r.name << " " << i;
+    }
+    // The two codes behind the arguments of row 57.
+    EXPECT_EQ(MissionConditionTable[57].types[6], 36);
+    EXPECT_EQ(MissionConditionTable[57].types[7], 37);
+    // Every keyword is found at its own row, ignoring case; no type code is 23 or above 37.
+    for (int i = 0; i < kMissionConditionCount; ++i)
+    {
+        std::string upper = MissionConditionTable[i].name;
+        for (char& c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(MissionScriptIO::FindCondition(upper.c_str()), i);
+        ASSERT_LE(MissionConditionTable[i].argCount, SMissionGoal::kMaxArgs);
+        for (int a = 0; a < MissionConditionTable[i].argCount; ++a)
+            EXPECT_TRUE(MissionConditionTable[i].types[a] != 23 && MissionConditionTable[i].types[a] <= 37);
+    }
+    int textArgs = 0;
+    for (int i = 0; i < kMissionActionCount; ++i)
+    {
+        EXPECT_EQ(MissionScriptIO::FindAction(MissionActionTable[i].name), i);
+        int texts = 0;
+        for (int a = 0; a < MissionActionTable[i].argCount; ++a)
+        {
+            EXPECT_TRUE(MissionActionTable[i].types[a] != 23 && MissionActionTable[i].types[a] <= 37);
+            texts += IsMissionTextArg(MissionActionTable[i].types[a]);
+        }
+        EXPECT_LE(texts, 1) << MissionActionTable[i].name; // one text field per result
+        textArgs += texts;
+    }
+    EXPECT_EQ(textArgs, 2);
+    EXPECT_EQ(MissionScriptIO::FindCondition("NoSuchThing"), 0);
+    EXPECT_EQ(MissionScriptIO::FindAction(nullptr), 0);
+}
+
+TEST_F(MissionScript, WriterGivesTheTextOfTheFileWithNamesTextsAndMissionComments)
+{
+    const int woman = FindJobTypeByName("woman"), water = FindGoodTypeByName("water");
+    const int ship = FindVehicleTypeByName("ship"), tribe = FindTribeTypeByName("Northmen");
+    const int hut = FindHouseTypeByName("hut");
+    ASSERT_TRUE(woman > 0 && water > 0 && ship > 0 && tribe > 0 && hut > 0);
+
+    SMissionRecord first =
+        Mission({Goal(C("FindPos"), {0, 40, 60}), Goal(C("CheckMission"), {3})}, {Result(A("ActivateMission"), {1})});
+    first.description = 12;
+    first.successRule = MSR_OneDone;
+    Add(first);
+    SMissionRecord second =
+        Mission({Goal(C("BuildHumans"), {1, woman, 5, 4}), Goal(C("DiplomacyState"), {1, 2, 3}),
+                 Goal(C("BuildVehicles"), {2, ship, 1, -7})},
+                {Result(A("SetHouse"), {1, 0, 2, 1, 10, 12, 7}, "hut 1"), Result(A("AddGoodsToHouses"), {7, water, 20}),
+                 Result(A("SetHuman"), {1, tribe, woman, 4, 5, 9, 0}), Result(A("SetVisible"), {2, 1}),
+                 Result(A("AllowHouse"), {0, tribe, hut}), Result(A("Exit"), {})});
+    std::strcpy(second.debugInfo, "harbour");
+    second.successRule = MSR_NoneDone;
+    Add(second);
+    SMissionRecord third = Mission({}, {});
+    third.description = 0;
+    third.active = third.activeAtStart = third.visible = 0;
+    Add(third);
+
+    const std::string expected = "// MissionId_0\r\n"
+                                 "[MissionData]\r\n"
+                                 "debuginfo \"\"\r\n"
+                                 "description 12\r\n"
+                                 "active 1\r\n"
+                                 "successfullif 1\r\n"
+                                 "visible 1\r\n"
+                                 "\r\n"
+                                 "goal \"FindPos\" 0 40 60\r\n"
+                                 "goal \"CheckMission\" 3 // -> MissionId_3\r\n"
+                                 "\r\n"
+                                 "result \"ActivateMission\" 1 // -> MissionId_1\r\n"
+                                 "\r\n"
+                                 "\r\n"
+                                 "// MissionId_1\r\n"
+                                 "[MissionData]\r\n"
+                                 "debuginfo \"harbour\"\r\n"
+                                 "description -1\r\n"
+                                 "active 1\r\n"
+                                 "successfullif 3\r\n"
+                                 "visible 1\r\n"
+                                 "\r\n"
+                                 "goal \"BuildHumans\" 1 \"woman\" 5 4\r\n"
+                                 "goal \"DiplomacyState\" 1 2 \"enemy\"\r\n"
+                                 "goal \"BuildVehicles\" 2 \"ship\" 1 -7\r\n"
+                                 "\r\n"
+                                 "result \"SetHouse\" 1 \"hut 1\" 2 1 10 12 7\r\n"
+                                 "result \"AddGoodsToHouses\" 7 \"water\" 20\r\n"
+                                 "result \"SetHuman\" 1 \"Northmen\" \"woman\" 4 5 9 0\r\n"
+                                 "result \"SetVisible\" 2 1 // -> MissionId_2\r\n"
+                                 "result \"AllowHouse\" 0 \"Northmen\" \"hut\"\r\n"
+                                 "result \"Exit\"\r\n"
+                                 "\r\n"
+                                 "\r\n"
+                                 "// MissionId_2\r\n"
+                                 "[MissionData]\r\n"
+                                 "debuginfo \"\"\r\n"
+                                 "\r\n"
+                                 "\r\n"
+                                 "\r\n"
+                                 "\r\n";
+    const std::string text = Write();
+    EXPECT_EQ(text, expected);
+
+    // Read back: the same records; written again: the same bytes.
+    Missions()->GetBlock().missionCount = 0;
+    Read(text);
+    ASSERT_EQ(Missions()->GetMissionCount(), 3);
+    EXPECT_TRUE(SameRecord(Missions()->GetMission(0), AsRead(first)));
+    EXPECT_TRUE(SameRecord(Missions()->GetMission(1), AsRead(second)));
+    EXPECT_TRUE(SameRecord(Missions()->GetMission(2), AsRead(third)));
+    EXPECT_EQ(Write(), expected);
+    EXPECT_TRUE(m_reports.Warnings().empty());
+}
+
+TEST_F(MissionScript, FullTablesOfEveryRowRoundTripByteForByte)
+{
+    // 150 missions of 30 goals and 30 results, every condition and action in turn, arguments of
+    // every type with names that exist, names that do not and plain numbers.
+    g_GameState.identity.clock.tick = 345;
+    Grundbau::CRandom random;
+    random.SetSeed(21);
+    auto value = [&](int type) -> int
+    {
+        unsigned r = random.Next();
+        switch (type)
+        {
+        case MAT_TribeType:
+        case MAT_JobType:
+        case MAT_VehicleType:
+        case MAT_GoodType:
+        case MAT_HouseType:
+        case MAT_DiplomacyState:
+            return r % 4 == 0 ? int(r % 900) - 3 : int(r % 12); // mostly named, some without a name
+        default:
+            return r % 3 == 0 ? -int(r % 50) : int(r * 7919u % 100000u);
+        }
+    };
+    const char* const texts[] = {"", "oak", "hut 1", "a text of thirty-one characters", "x, y = z"};
+    std::vector<SMissionRecord> source;
+    for (int m = 0; m < SMissionDataBlock::kMaxMissions; ++m)
+    {
+        SMissionRecord mission = Mission({}, {});
+        std::snprintf(mission.debugInfo, sizeof mission.debugInfo, "%s", m % 7 ? "mission, number" : "");
+        if (m % 5 == 0)
+            std::memcpy(mission.debugInfo, "thirty characters fill it all", 30); // no NUL
+        mission.description = m % 4 == 0 ? 0 : m - 2;
+        mission.successRule = m % 6;
+        mission.visible = m % 3 != 0;
+        mission.active = mission.activeAtStart = m % 4 != 1;
+        for (int i = 0; i < SMissionRecord::kMaxGoals; ++i)
+        {
+            SMissionGoal& goal = mission.goals[mission.goalCount++];
+            goal.condition = (m * 30 + i) % kMissionConditionCount;
+            const SMissionScriptRow& row = MissionConditionTable[goal.condition];
+            for (int a = 0; a < row.argCount; ++a)
+                goal.args[a] = value(row.types[a]);
+        }
+        for (int i = 0; i < SMissionRecord::kMaxResults; ++i)
+        {
+            SMissionResult& result = mission.results[mission.resultCount++];
+            result.action = (m * 30 + i) % kMissionActionCount;
+            const SMissionScriptRow& row = MissionActionTable[result.action];
+            for (int a = 0; a < row.argCount; ++a)
+                if (IsMissionTextArg(row.types[a]))
+                    std::strcpy(result.text, texts[random.Next() % 5]);
+                else
+                    result.args[a] = value(row.types[a]);
+        }
+        source.push_back(mission);
+        Add(mission);
+    }
+    const std::string text = Write();
+    Read(text);
+    ASSERT_EQ(Missions()->GetMissionCount(), SMissionDataBlock::kMaxMissions);
+    for (int m = 0; m < SMissionDataBlock::kMaxMissions; ++m)
+        ASSERT_TRUE(SameRecord(Missions()->GetMission(m), AsRead(source[size_t(m)]))) << m;
+    EXPECT_TRUE(Write() == text);
+    EXPECT_TRUE(m_reports.Warnings().empty());
+}
+
+TEST_F(MissionScript, ReaderTakesNamesNumbersAndTheFormsOfTheFile)
+{
+    const int ship = FindVehicleTypeByName("ship"), woman = FindJobTypeByName("woman");
+    const int water = FindGoodTypeByName("water");
+    struct SCase
+    {
+        const char* line;
+        bool goal;
+        int row;
+        std::vector<int> args;
+        const char* text;
+    };
+    const SCase cases[] = {
+        {"goal 28 100", true, 28, {100}, ""},
+        {"goal \"timegone\" 100", true, 28, {100}, ""},
+        {"goal \"BuildVehicles\" 3 \"SHIP\" 4 9", true, 1, {3, ship, 4, 9}, ""},
+        {"goal \"BuildVehicles\" 3 2 4 9", true, 1, {3, 2, 4, 9}, ""}, // a number for a named type
+        {"goal = \"FindPos\", 0, 40, 60", true, 7, {0, 40, 60}, ""},
+        {"goal \"DiplomacyState\" 1 2 \"Enemy\"", true, 24, {1, 2, 3}, ""},
+        {"goal \"DiplomacyState\" 1 2 \"sworn\"", true, 24, {1, 2, 0}, ""},
+        {"goal \"DiplomacyState\" 1 2 7", true, 24, {1, 2, 7}, ""},
+        {"goal \"JobEnabled\" 1 \"no such tribe\" \"Woman\"", true, 38, {1, 0, woman}, ""},
+        {"goal \"CheckMission\" 3 // -> MissionId_3", true, 29, {3}, ""},
+        {"goal \"FindPos\" 1", true, 7, {1, 0, 0}, ""},               // the line ends early
+        {"goal \"FindPos\" \"north\" 40 60", true, 7, {0, 0, 0}, ""}, // a text stays where a number belongs
+        {"goal \"NoSuchCondition\" 5 6", true, 0, {}, ""},
+        {"result \"SetLandscape\" 10 20 \"oak, old\" 2 1", false, 4, {10, 20, 0, 2, 1}, "oak, old"},
+        {"result \"SetLandscape\" 10 20 5 2 1", false, 4, {10, 20, 0, 2, 1}, ""}, // a number for a text
+        {"result \"1 open/0 closewallgate\" 1 2 3 1", false, 47, {1, 2, 3, 1}, ""},
+        {"result \"Mission quit and play video\" 4", false, 48, {4}, ""},
+        {"result 10 3", false, 10, {3}, ""},
+        {"result \"AddGoodsToHouses\" 7 \"WATER\" 20", false, 31, {7, water, 20}, ""},
+        {"result \"SetHouse\" 1 \"a house graphics name longer than the field\" 2 1 5 6 7",
+         false,
+         3,
+         {1, 0, 2, 1, 5, 6, 7},
+         "a house graphics name longer th"},
+    };
+    for (const SCase& c : cases)
+    {
+        Read(std::string("[MissionData]\r\n") + c.line + "\r\n");
+        ASSERT_EQ(Missions()->GetMissionCount(), 1) << c.line;
+        const SMissionRecord& m = Missions()->GetMission(0);
+        ASSERT_EQ(c.goal ? m.goalCount : m.resultCount, 1) << c.line;
+        const int32_t* args = c.goal ? m.goals[0].args : m.results[0].args;
+        const int slots = c.goal ? SMissionGoal::kMaxArgs : SMissionResult::kMaxArgs;
+        EXPECT_EQ(c.goal ? m.goals[0].condition : m.results[0].action, c.row) << c.line;
+        for (int i = 0; i < slots; ++i)
+            EXPECT_EQ(args[i], i < int(c.args.size()) ? c.args[size_t(i)] : 0) << c.line << " argument " << i;
+        const char* text = c.goal ? "" : m.results[0].text;
+        EXPECT_STREQ(text, c.text) << c.line;
+    }
+    EXPECT_TRUE(m_reports.Warnings().empty());
+}
+
+TEST_F(MissionScript, KeysOfASectionAndTheirAbsence)
+{
+    g_GameState.identity.clock.tick = 77;
+    Read("[MissionData]\r\n"
+         "[MissionData]\r\nactive 0\r\n"
+         "[MissionData]\r\nactive 5\r\nvisible 3\r\nsuccessfullif 2\r\ndescription -1\r\nunknown 4\r\n"
+         "[OtherSection]\r\ngoal \"True\"\r\n"
+         "[missiondata]\r\ndebuginfo \"thirty-five characters long, cut!!\"\r\n");
+    ASSERT_EQ(Missions()->GetMissionCount(), 4);
+    SMissionRecord empty{};
+    EXPECT_TRUE(SameRecord(Missions()->GetMission(0), empty)); // inactive, invisible, description 0
+    EXPECT_TRUE(SameRecord(Missions()->GetMission(1), empty));
+    const SMissionRecord& on = Missions()->GetMission(2);
+    EXPECT_EQ(on.active, 1);
+    EXPECT_EQ(on.activeAtStart, 1);
+    EXPECT_EQ(on.activationTick, 77u);
+    EXPECT_EQ(on.visible, 1);
+    EXPECT_EQ(on.successRule, MSR_MostDone);
+    EXPECT_EQ(on.description, -1);
+    EXPECT_EQ(on.goalCount, 0);
+    const SMissionRecord& labelled = Missions()->GetMission(3);
+    EXPECT_EQ(std::string(labelled.debugInfo, 30), "thirty-five characters long, c");
+    EXPECT_NE(Write().find("debuginfo \"thirty-five characters long, c\"\r\n"), std::string::npos);
+}
+
+TEST_F(MissionScript, CountsBeyondTheTablesAreSkippedWithAWarning)
+{
+    std::string text;
+    for (int m = 0; m < 152; ++m)
+        text += "[MissionData]\r\ndescription " + std::to_string(m) + "\r\n";
+    text += "[MissionData]\r\n";
+    for (int i = 0; i < 32; ++i)
+        text += "goal \"TimeGone\" " + std::to_string(i) + "\r\nresult \"PlaySound\" " + std::to_string(i) + " 1 2\r\n";
+    Read(text);
+    ASSERT_EQ(Missions()->GetMissionCount(), 150);
+    EXPECT_EQ(Missions()->GetMission(149).description, 149);
+    ASSERT_EQ(m_reports.Warnings().size(), 1u);
+    EXPECT_NE(m_reports.Warnings()[0].find("3 missions"), std::string::npos) << m_reports.Warnings()[0];
+
+    m_reports.Clear();
+    Read("[MissionData]\r\n" + text.substr(text.rfind("[MissionData]\r\n") + 15));
+    ASSERT_EQ(Missions()->GetMissionCount(), 1);
+    const SMissionRecord& m = Missions()->GetMission(0);
+    EXPECT_EQ(m.goalCount, 30);
+    EXPECT_EQ(m.resultCount, 30);
+    EXPECT_EQ(m.goals[29].args[0], 29);
+    EXPECT_EQ(m.results[29].args[0], 29);
+    ASSERT_EQ(m_reports.Warnings().size(), 1u);
+    EXPECT_NE(m_reports.Warnings()[0].find("2 goals and 2 results"), std::string::npos) << m_reports.Warnings()[0];
+}
+
+TEST_F(MissionScript, RowNumbersOutsideTheTablesAreRefused)
+{
+    Read("[MissionData]\r\n"
+         "goal 63 1 2\r\ngoal -1\r\ngoal \"TimeGone\" 8\r\ngoal 62 4 5\r\n"
+         "result 103 1\r\nresult -5\r\nresult 102 1 2 3 4 5\r\n");
+    ASSERT_EQ(Missions()->GetMissionCount(), 1);
+    const SMissionRecord& m = Missions()->GetMission(0);
+    ASSERT_EQ(m.goalCount, 2);
+    EXPECT_EQ(m.goals[0].condition, 28);
+    EXPECT_EQ(m.goals[1].condition, 62);
+    ASSERT_EQ(m.resultCount, 1);
+    EXPECT_EQ(m.results[0].action, 102);
+    EXPECT_EQ(m_reports.Warnings().size(), 4u);
+
+    // Rows outside the tables held by a stored block are written as their numbers, and such a
+    // block's counts are bounded by its tables.
+    m_reports.Clear();
+    SMissionRecord stored = Mission({Goal(70, {1, 2})}, {Result(-2, {3})});
+    stored.goalCount = 1000;
+    stored.resultCount = -4;
+    Missions()->GetBlock().missionCount = 0;
+    Add(stored);
+    const std::string text = Write();
+    EXPECT_NE(text.find("\r\ngoal 70\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("result"), std::string::npos);
+    size_t goals = 0;
+    for (size_t at = text.find("\r\ngoal"); at != std::string::npos; at = text.find("\r\ngoal", at + 1))
+        ++goals;
+    EXPECT_EQ(goals, 30u);
+    EXPECT_TRUE(m_reports.Warnings().empty());
+}
+
+TEST_F(MissionScript, ValuesWithoutANameAreWrittenAsNumbers)
+{
+    Add(Mission({Goal(C("BuildVehicles"), {1, 500, 2, 3}), Goal(C("CheckNumberOfWildAnimals"), {77, 4}),
+                 Goal(C("DiplomacyState"), {1, 2, 9}), Goal(C("CheckHumanJob"), {5, -3})},
+                {Result(A("AddGoodsToAnyStock"), {1, 999, 5}), Result(A("AllowHouse"), {1, 2, 9999})}));
+    const std::string text = Write();
+    for (const char* line : {"goal \"BuildVehicles\" 1 500 2 3\r\n", "goal \"CheckNumberOfWildAnimals\" 77 4\r\n",
+                             "goal \"DiplomacyState\" 1 2 9\r\n", "goal \"CheckHumanJob\" 5 -3\r\n",
+                             "result \"AddGoodsToAnyStock\" 1 999 5\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_NE(text.find("result \"AllowHouse\" 1 \""), std::string::npos); // tribe 2 has a name
+    EXPECT_NE(text.find("\" 9999\r\n"), std::string::npos);
+    SMissionRecord before = Missions()->GetMission(0);
+    Read(text);
+    EXPECT_TRUE(SameRecord(Missions()->GetMission(0), AsRead(before)));
+}
+
+TEST_F(MissionScript, QuotesLineBreaksAndCommentsInTextsCannotBreakTheFile)
+{
+    SMissionRecord mission =
+        Mission({Goal(C("TimeGone"), {9})}, {Result(A("SetLandscape"), {1, 2, 0, 3, 1}, "o\"a\r\nk//x"),
+                                             Result(A("SetHouse"), {1, 0, 2, 1, 5, 6, 7}, "h//")});
+    std::memcpy(mission.debugInfo, "say \"hi\"\nhttp://x", 18);
+    mission.description = 44;
+    Add(mission);
+    Add(Mission({Goal(C("TimeGone"), {10})}, {}));
+    const std::string text = Write();
+    EXPECT_NE(text.find("debuginfo \"say 'hi' http:/\\x\"\r\ndescription 44\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("result \"SetLandscape\" 1 2 \"o'a  k/\\x\" 3 1\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("result \"SetHouse\" 1 \"h/\\\" 2 1 5 6 7\r\n"), std::string::npos) << text;
+
+    Read(text);
+    ASSERT_EQ(Missions()->GetMissionCount(), 2);
+    const SMissionRecord& m = Missions()->GetMission(0);
+    EXPECT_STREQ(m.debugInfo, "say 'hi' http:/\\x");
+    EXPECT_EQ(m.description, 44);
+    ASSERT_EQ(m.resultCount, 2);
+    EXPECT_STREQ(m.results[0].text, "o'a  k/\\x");
+    EXPECT_EQ(m.results[0].args[3], 3);
+    EXPECT_EQ(m.results[0].args[4], 1);
+    EXPECT_EQ(Missions()->GetMission(1).goals[0].args[0], 10);
+    EXPECT_TRUE(Write() == text);
+}
