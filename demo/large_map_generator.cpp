@@ -1,6 +1,11 @@
 #include "LargeDemoMap.h"
 
+#include "engine/display/DisplayGrid.h"
+#include "engine/graphics/PatternGraphics.h"
+#include "engine/graphics/PatternTextureList.h"
+#include "engine/graphics/PatternTransitions.h"
 #include "logic/Game.h"
+#include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
 #include "logic/store/MapPersistence.h"
 
@@ -90,11 +95,72 @@ void DrawTerrain()
                 node.marks |= kMarkRoad;
         }
 }
+// The first graphics pattern that shows a logic pattern; -1 when none does.
+int GfxPatternOf(int logicType)
+{
+    const NJ7Engine::CPatternGraphics* patterns = NJ7Engine::CPatternGraphics::GetInstance();
+    for (int i = 0; patterns && i < patterns->GetCount(); ++i)
+        if (patterns->GetPattern(i)->logicType == logicType)
+            return i;
+    return -1;
+}
+
+// The display grid painted in one batch as the editor would: the patterns of the logic cells,
+// a transition where the ground changes towards the next row (water shore along water, meadow
+// over sand elsewhere), and the road overlays.
+void PaintDisplay()
+{
+    NJ7Engine::CEngineMap* grid = NJ7Engine::CEngineMap::GetInstance();
+    const NJ7Engine::CPatternTransitions* transitions = NJ7Engine::CPatternTransitions::GetInstance();
+    if (!grid || !transitions)
+        return;
+    const int shore = transitions->FindByName("water shore"), land = transitions->FindByName("meadow over sand");
+    CMapChangeBatch::Begin();
+    for (int y = 2; y < kSize - 2; ++y)
+        for (int x = 2; x < kSize - 2; ++x)
+        {
+            const SLogicMapCell& cell = CLogicMap::GetCell(CMapPos(x, y));
+            grid->SetCellPattern(CMapPos(x, y), true, GfxPatternOf(cell.patternA));
+            grid->SetCellPattern(CMapPos(x, y), false, GfxPatternOf(cell.patternB));
+        }
+    for (int y = 2; y < kSize - 2; ++y)
+        for (int x = 2; x < kSize - 2; ++x)
+        {
+            const int here = CLogicMap::GetCell(CMapPos(x, y)).patternA;
+            const int below = CLogicMap::GetCell(CMapPos(x, y + 1)).patternA;
+            if (here == below)
+                continue;
+            const bool water =
+                here == kShallowWater || here == kDeepWater || below == kShallowWater || below == kDeepWater;
+            grid->SetCellTransition(CMapPos(x, y), water ? shore : land, 0, true);
+            grid->SetCellTransition(CMapPos(x, y), water ? shore : land, 0, false);
+        }
+    for (int y = 0; y < 2 * kSize; ++y)
+        for (int x = 0; x < 2 * kSize; ++x)
+            if (CLogicMap::GetNode(CMapPos(x, y)).marks & kMarkRoad)
+                grid->SetRoadVariant(CMapPos(x, y), true);
+    CMapChangeBatch::End();
+    // The heights were drawn straight into the logic cells, without announcing them: the
+    // shading follows them here.
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            grid->ComputeCellBrightness(CMapPos(x, y));
+}
 } // namespace
 
 bool SaveLargeDemoMap(CGame& game, const char* folder)
 {
+    // The engine's display grid over the demo data's graphics, so that the map stores its
+    // display patterns, transitions and roads by name.
+    NJ7Engine::CPatternTextureList textures;
+    NJ7Engine::CPatternGraphics patterns;
+    NJ7Engine::CPatternTransitions transitions;
+    NJ7Engine::CEngineMap::Register();
     game.CreateGame(kSize, kSize, false, nullptr);
     DrawTerrain();
-    return SaveMap(folder, false, false, 0, 0, false);
+    PaintDisplay();
+    const bool saved = SaveMap(folder, false, false, 0, 0, false);
+    game.DestroyGame();
+    NJ7Engine::CEngineMap::Unregister();
+    return saved;
 }

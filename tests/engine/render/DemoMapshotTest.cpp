@@ -1,6 +1,7 @@
-// The larger demo map's whole-map picture at 25 %, drawn with the render fixture's graphics over
-// a display grid taken from the saved logic map: each logic pattern shown by a pattern of its
-// own, the brightness from the slopes, the roads as road overlays.
+// The larger demo map's whole-map picture at 25 %, drawn with the render fixture's graphics from
+// the display grid the demo generator stored with the map: its patterns, brightness,
+// transitions, road variants and overlay marks as the engine's grid computed them, each graphic
+// found by its stored name among the fixture's.
 #include "EngineFixture.h"
 #include "GoldenFiles.h"
 #include "MapFixture.h"
@@ -11,11 +12,14 @@
 #include "engine/render/Mapshot.h"
 #include "logic/Game.h"
 #include "logic/map/LogicMap.h"
+#include "logic/store/DisplayGridChunks.h"
 #include "logic/store/MapPersistence.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 using namespace NJ7Engine;
 using namespace RenderTest;
@@ -34,41 +38,66 @@ TEST_F(DemoMapshotTest, TheLargerDemoMapAtAQuarter)
     const int w = NJ7Logic::g_MapGridSizes.cellWidth, h = NJ7Logic::g_MapGridSizes.cellHeight;
     ASSERT_EQ(w, 64);
     ASSERT_EQ(h, 64);
-    std::vector<SEngineMapCell> cells(size_t(w) * size_t(h));
-    std::vector<SEngineMapNode> nodes(size_t(w) * size_t(h) * 4, SEngineMapNode{-1, 0});
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            const NJ7Logic::SLogicMapCell& logic = CLogicMap::GetCell(CMapPos(x, y));
-            SEngineMapCell& c = cells[size_t(y) * size_t(w) + size_t(x)];
-            c.transitionA0 = c.transitionA1 = c.transitionB0 = c.transitionB1 = kNoTransition;
-            const bool border = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
-            // The demo data's patterns (meadow, forest floor, field soil, rock, mountain, sand,
-            // shallow and deep water, island grass, map border) onto the fixture's.
-            auto shown = [](int type)
-            {
-                const int table[11] = {kBorderPattern, 1, 2, 3, 4, 4, 5, 6, 6, 1, kBorderPattern};
-                return type >= 0 && type <= 10 ? table[type] : kBorderPattern;
-            };
-            c.patternA = uint16_t(shown(logic.patternA));
-            c.patternB = uint16_t(shown(logic.patternB));
-            c.brightness =
-                border ? 0 : uint8_t(std::clamp(127 + 2 * (GetCellHeightXY(x, y) - GetCellHeightXY(x, y + 1)), 4, 255));
-            c.overlayMask = 3;
-            // Where the pattern changes towards the row below, a transition blends: water on the
-            // coasts and banks, land elsewhere.
-            const NJ7Logic::SLogicMapCell* next = CLogicMap::GetCellChecked(CMapPos(x, y + 1));
-            const int below = next ? next->patternA : logic.patternA;
-            if (!border && below != logic.patternA)
-            {
-                const bool water = shown(below) == 6 || shown(logic.patternA) == 6;
-                c.transitionA0 = uint8_t((water ? kWaterTransition : kLandTransition) * 6 + (x % 6));
-            }
-        }
-    for (int y = 0; y < 2 * h; ++y)
-        for (int x = 0; x < 2 * w; ++x)
-            if (CLogicMap::GetNode(CMapPos(x, y)).marks & NJ7Logic::kMarkRoad)
-                nodes[size_t(y) * size_t(2 * w) + size_t(x)].flags = (x % 3) ? 0x04 : 0x08;
+    const NJ7Logic::CDisplayGridChunks* stored = NJ7Logic::CDisplayGridChunks::GetInstance();
+    ASSERT_NE(stored, nullptr);
+    const NJ7Logic::CDisplayGridChunks::SArrays& arrays = stored->GetArrays();
+    const size_t cellCount = size_t(w) * size_t(h);
+    ASSERT_EQ(arrays.patternA.size(), cellCount);
+    ASSERT_EQ(arrays.nodeFlags.size(), cellCount * 4);
+    // The demo data's graphics by name onto the fixture's.
+    auto patternOf = [&](int stored)
+    {
+        const std::string name =
+            stored >= 0 && size_t(stored) < arrays.patternNames.size() ? arrays.patternNames[size_t(stored)] : "";
+        const std::pair<const char*, int> table[] = {{"meadow", 1},
+                                                     {"island grass", 1},
+                                                     {"forest floor", 2},
+                                                     {"field soil", 3},
+                                                     {"rock", 4},
+                                                     {"mountain", 4},
+                                                     {"sand", 5},
+                                                     {"shallow water", 6},
+                                                     {"deep water", 6},
+                                                     {"overlay road", kRoadPattern},
+                                                     {"overlay house", kHousePattern}};
+        for (const auto& [known, index] : table)
+            if (name == known)
+                return uint16_t(index);
+        return uint16_t(kBorderPattern);
+    };
+    auto transitionOf = [&](uint8_t byte)
+    {
+        if (byte == kNoTransition || size_t(byte / 6) >= arrays.transitionNames.size())
+            return kNoTransition;
+        const std::string& name = arrays.transitionNames[size_t(byte / 6)];
+        const int index = name == "water shore" ? kWaterTransition : name == "meadow over sand" ? kLandTransition : -1;
+        return index < 0 ? kNoTransition : uint8_t(index * 6 + byte % 6);
+    };
+    std::vector<SEngineMapCell> cells(cellCount);
+    for (size_t i = 0; i < cellCount; ++i)
+    {
+        SEngineMapCell& c = cells[i];
+        c.patternA = patternOf(arrays.patternA[i]);
+        c.patternB = patternOf(arrays.patternB[i]);
+        c.brightness = arrays.brightness[i];
+        c.vertexColour = arrays.vertexColour[i];
+        c.overlayMask = arrays.overlay[i];
+        c.transitionA0 = transitionOf(arrays.transitions[0][i]);
+        c.transitionB0 = transitionOf(arrays.transitions[1][i]);
+        c.transitionA1 = transitionOf(arrays.transitions[2][i]);
+        c.transitionB1 = transitionOf(arrays.transitions[3][i]);
+    }
+    std::vector<SEngineMapNode> nodes(cellCount * 4, SEngineMapNode{-1, 0});
+    for (size_t i = 0; i < nodes.size(); ++i)
+        nodes[i].flags = arrays.nodeFlags[i];
+    // The map holds every kind of display data the picture is to show.
+    EXPECT_GT(std::count_if(cells.begin(), cells.end(), [](const SEngineMapCell& c) { return c.brightness != 0; }),
+              3000);
+    EXPECT_GT(std::count_if(cells.begin(), cells.end(),
+                            [](const SEngineMapCell& c) { return c.transitionA0 != kNoTransition; }),
+              20);
+    EXPECT_GT(std::count_if(nodes.begin(), nodes.end(), [](const SEngineMapNode& n) { return (n.flags & 0x0C) != 0; }),
+              50);
     SMapDisplay display;
     display.cellWidth = w;
     display.cellHeight = h;
