@@ -107,7 +107,7 @@ int GfxPatternOf(int logicType)
 
 // The display grid painted in one batch as the editor would: the patterns of the logic cells,
 // a transition where the ground changes towards the next row (water shore along water, meadow
-// over sand elsewhere), and the road overlays.
+// over sand elsewhere), the road overlays and the house grounds of the village.
 void PaintDisplay()
 {
     NJ7Engine::CEngineMap* grid = NJ7Engine::CEngineMap::GetInstance();
@@ -139,6 +139,11 @@ void PaintDisplay()
         for (int x = 0; x < 2 * kSize; ++x)
             if (CLogicMap::GetNode(CMapPos(x, y)).marks & kMarkRoad)
                 grid->SetRoadVariant(CMapPos(x, y), true);
+    // House grounds of the village, on both sides of the road.
+    for (int y = 82; y < 94; ++y)
+        for (int x = 50; x < 66; ++x)
+            if ((y < 85 || y > 88) && x % 6 < 4)
+                grid->SetHouseGroundVariant(CMapPos(x, y), true);
     CMapChangeBatch::End();
     // The heights were drawn straight into the logic cells, without announcing them: the
     // shading follows them here.

@@ -98,6 +98,8 @@ TEST_F(DemoMapshotTest, TheLargerDemoMapAtAQuarter)
               20);
     EXPECT_GT(std::count_if(nodes.begin(), nodes.end(), [](const SEngineMapNode& n) { return (n.flags & 0x0C) != 0; }),
               50);
+    EXPECT_GT(std::count_if(nodes.begin(), nodes.end(), [](const SEngineMapNode& n) { return (n.flags & 0x30) != 0; }),
+              50);
     SMapDisplay display;
     display.cellWidth = w;
     display.cellHeight = h;
