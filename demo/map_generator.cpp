@@ -8,6 +8,7 @@
 #include "logic/store/MapPersistence.h"
 
 #include "GameRootArgument.h"
+#include "LargeDemoMap.h"
 #include "demo_missions.h"
 #include "map_objects.h"
 
@@ -85,5 +86,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot save the demo map\n");
         return 1;
     }
-    return 0;
+    return SaveLargeDemoMap(game, "Maps\\Demo02") ? 0 : 1;
 }

@@ -1,3 +1,4 @@
+#include "GoldenFiles.h"
 #include "RasterFixture.h"
 #include "TestSupport.h"
 
@@ -219,22 +220,6 @@ TEST_F(TriangleRasterizerTest, DrawsNothingWithoutTargetDepthOrTexture)
         for (int x = 0; x < 16; ++x)
             ASSERT_EQ(target.GetPixel32(x, y), 0x123456u);
 }
-
-namespace
-{
-std::string GoldenPath(const char* name)
-{
-    std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/')) + "/golden/" + name;
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-} // namespace
 
 // A small scene of every kind of triangle, as a picture a person can open, in both depths. Set
 // UPDATE_GOLDEN=1 to write the pictures anew after a deliberate change of the rule.

@@ -1,0 +1,16 @@
+// The engine's own display grid and graphics managers as the sources the map views draw from.
+#pragma once
+
+#include "engine/render/MapRenderer.h"
+
+namespace NJ7Engine
+{
+
+// The graphics tables of the pattern, transition, texture and palette managers; empty tables
+// for those that do not exist.
+void CollectEngineRenderGraphics(SRenderGraphics& graphics);
+// Registers the engine's display grid and graphics as what views draw from by default, and the
+// view list as a listener of the grid's changes.
+void UseEngineRenderSources();
+
+} // namespace NJ7Engine

@@ -1,0 +1,131 @@
+// A camera on the map: converts between nodes, map pixels and view pixels, keeps a scroll
+// position, and draws a frame into its target. The ground is kept between frames in a ring
+// buffer so that a scroll redraws only the strips it uncovers and a change to the map redraws
+// only the part of the buffer it reaches; what moves is drawn over a copy of the buffer in every
+// frame.
+#pragma once
+
+#include "base/raster/Bitmap.h"
+#include "engine/render/MapRenderer.h"
+#include "engine/view/MapProjection.h"
+#include "engine/view/ScrollRing.h"
+
+#include <memory>
+
+namespace Grundbau
+{
+class CFont;
+}
+
+namespace NJ7Engine
+{
+
+class CMapView;
+
+// The passes of the objects on the map (landscapes, houses, guides, creatures, particles,
+// weather, labels) as the object drawing registers them; without one the frame holds the ground
+// only.
+class IMapObjectPasses
+{
+public:
+    enum TPass
+    {
+        OP_Background,
+        OP_Under,
+        OP_Main,
+    };
+    virtual ~IMapObjectPasses() = default;
+    // The objects of a node rectangle in one pass, the first node at view position (x, y).
+    virtual void DrawObjects(CMapView& view, const NJ7Logic::CMapRect& nodes, Grundbau::CBitmap& target, int x, int y,
+                             TPass pass) = 0;
+    // What follows the object passes in every frame: weather, labels, debug texts and the main
+    // view's broadcast, in this order.
+    virtual void DrawFrameEnd(CMapView& view, Grundbau::CBitmap& target) = 0;
+};
+void SetMapObjectPasses(IMapObjectPasses* passes);
+IMapObjectPasses* GetMapObjectPasses();
+
+// Where views take the display grid and graphics from when none are given to them.
+using TRenderSourceProvider = void (*)(const SMapDisplay*& display, const SRenderGraphics*& graphics);
+void SetRenderSourceProvider(TRenderSourceProvider provider);
+// The provider's sources; false when there is none or it gives none.
+bool GetRenderSources(const SMapDisplay*& display, const SRenderGraphics*& graphics);
+
+class CMapView : private IMapRectDrawer
+{
+public:
+    CMapView(Grundbau::CBitmap* target, bool mainView, Grundbau::CFont* labelFont);
+    ~CMapView() override;
+    CMapView(const CMapView&) = delete;
+    CMapView& operator=(const CMapView&) = delete;
+
+    void SetMetrics(float rowHeight, float nodeSpacing, float heightUnit);
+    // Metrics for the current map size, the object and particle flags from the node spacing,
+    // dirty.
+    void ResetMetrics();
+
+    // Draws from these instead of the registered provider (null: the provider again).
+    void SetSources(const SMapDisplay* display, const SRenderGraphics* graphics);
+
+    Grundbau::CPoint NodeToMapPixel(NJ7Logic::CMapPos node, bool clamp) const
+    {
+        return m_projection.NodeToMapPixel(node, clamp);
+    }
+    Grundbau::CPoint NodeToScreen(NJ7Logic::CMapPos node, bool zoomed) const;
+    Grundbau::CPoint MapPixelToView(Grundbau::CPoint point, bool zoomed) const;
+    Grundbau::CPoint ScreenToMapPixel(Grundbau::CPoint point, bool zoomed) const;
+    int HeightToPixels(int height) const { return m_projection.HeightToPixels(height); }
+    bool FindNearestNode(Grundbau::CPoint point, NJ7Logic::CMapPos& node) const
+    {
+        return m_projection.FindNearestNode(point, node);
+    }
+
+    void SetScrollPosition(int x, int y);
+    void CenterOnNode(NJ7Logic::CMapPos node);
+    int GetCenterX() const { return m_ring->GetDrawnX() + m_ring->GetWidth() / 2; }
+    int GetCenterY() const { return m_ring->GetDrawnY() + m_ring->GetHeight() / 2; }
+    Grundbau::CPoint GetRequestedOrigin() const { return {m_requestedX, m_requestedY}; }
+
+    void SetDisplayFlags(uint32_t flags, bool on);
+    uint32_t GetDisplayFlags() const { return m_renderer.Settings().displayFlags; }
+    void SetWatchedPlayer(int player);
+    int GetWatchedPlayer() const { return m_renderer.Settings().watchedPlayer; }
+    bool IsMainView() const { return m_mainView; }
+    Grundbau::CFont* GetLabelFont() const { return m_labelFont; }
+
+    // The whole buffer is drawn afresh by the next frame.
+    void MarkDirty() { m_ring->MarkDirty(); }
+    bool IsDirty() const { return m_ring->IsDirty(); }
+    // Nodes whose drawing changed: the next frame redraws the part of the buffer their
+    // triangles, overlays and heights can reach, and keeps the rest.
+    void MarkNodesChanged(const NJ7Logic::CMapRect& nodes);
+
+    void DrawFrame();
+
+    int GetCellShade(int x, int y) const { return m_renderer.GetCellShade(x, y); }
+
+    const SVisibleNodes& GetVisibleNodes() const { return m_visible; }
+    const SViewMetrics& GetMetrics() const { return m_projection.GetMetrics(); }
+    const CScrollRing& GetRing() const { return *m_ring; }
+    Grundbau::CBitmap* GetTarget() const { return m_target; }
+
+private:
+    void DrawMapRect(Grundbau::CBitmap& piece, int mapX, int mapY, bool outsideMap) override;
+    void l_UpdateSources();
+    void l_UpdateVisibleRect(int originX, int originY);
+
+    Grundbau::CBitmap* m_target;
+    bool m_mainView;
+    Grundbau::CFont* m_labelFont;
+    CMapProjection m_projection;
+    CMapRenderer m_renderer;
+    std::unique_ptr<CScrollRing> m_ring;
+    SVisibleNodes m_visible;
+    int m_requestedX = 0, m_requestedY = 0;
+    // The changed map pixels not yet redrawn (empty when x0 >= x1).
+    int64_t m_changedX0 = 0, m_changedY0 = 0, m_changedX1 = 0, m_changedY1 = 0;
+    const SMapDisplay* m_ownDisplay = nullptr;
+    const SRenderGraphics* m_ownGraphics = nullptr;
+};
+
+} // namespace NJ7Engine
