@@ -18,6 +18,7 @@
 #include "engine/graphics/TribeLinkData.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleTypes.h"
+#include "engine/render/EngineRenderSources.h"
 #include "engine/sound/MusicController.h"
 #include "engine/sound/SoundManagers.h"
 #include "engine/weather/WeatherMap.h"
@@ -209,6 +210,8 @@ CEngine2D::CEngine2D()
     delete NJ7Logic::CEngineSaveGroup::GetInstance();
     // Every logic map from now on gets the engine's display grid.
     CEngineMap::Register();
+    // Views draw from this engine's grid and graphics, and follow the grid's changes.
+    UseEngineRenderSources();
 
     CreateManager<CBobLibraryRegistry>("CBobLibraryRegistry");
     Grundbau::StepLoadingProgress();

@@ -34,6 +34,13 @@ void CViewList::MarkRectDirty(const CMapRect& rect, int player)
     m_lastDirty = rect;
     m_lastPlayer = player;
     ++m_dirtyCount;
+    l_MarkViews(rect, player);
+}
+
+void CViewList::MarkGridChange(const CMapRect& rect) { l_MarkViews(rect, -1); }
+
+void CViewList::l_MarkViews(const CMapRect& rect, int player)
+{
     for (CMapView* view : m_views)
     {
         if (player != -1 && view->GetWatchedPlayer() != player)

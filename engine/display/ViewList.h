@@ -30,6 +30,9 @@ public:
     // Nodes whose drawing changed, for the views of a player (-1: every view) whose visible
     // nodes meet them: each redraws that part of its ground in its next frame.
     void MarkRectDirty(const NJ7Logic::CMapRect& rect, int player);
+    // The nodes a display grid batch reached (which can lie beyond the engine's own batch
+    // rectangle: brightness follows heights three cells away), for every view; not counted as a mark.
+    void MarkGridChange(const NJ7Logic::CMapRect& rect);
     void MarkAllDirty();
     // After a map was made or removed: metrics of the new size, centred on the middle node.
     void ResetViews();
@@ -42,6 +45,8 @@ public:
     int GetResetCount() const { return m_resets; }
 
 private:
+    void l_MarkViews(const NJ7Logic::CMapRect& rect, int player);
+
     std::vector<CMapView*> m_views;
     CMapView* m_mainView = nullptr;
     NJ7Logic::CMapRect m_lastDirty;

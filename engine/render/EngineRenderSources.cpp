@@ -67,7 +67,7 @@ void OnDisplayGridChange(void*, const SDisplayGridChange& change)
         return;
     NJ7Logic::CMapRect nodes;
     nodes.SetClipped(minX, minY, maxX - minX + 1, maxY - minY + 1);
-    views->MarkRectDirty(nodes, -1);
+    views->MarkGridChange(nodes);
 }
 } // namespace
 
