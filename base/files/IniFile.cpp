@@ -52,6 +52,69 @@ private:
     bool m_full = false;
 };
 
+// The memory a file's text is read into. One block is kept by each thread for the next file:
+// a fresh block costs a page fault for every page of it each time, more than parsing the text.
+// A text being parsed while the kept block is busy (an include, a reader opened by a report)
+// gets a block of its own; a very large kept block is not held on to.
+class CTextBlock
+{
+public:
+    explicit CTextBlock(size_t size)
+    {
+        SKept& kept = Kept();
+        if (!kept.busy)
+        {
+            if (kept.size < size)
+            {
+                delete[] kept.data;
+                kept.data = GB_NewBytes(size);
+                kept.size = kept.data ? size : 0;
+            }
+            kept.busy = true;
+            m_kept = true;
+            m_data = kept.data;
+        }
+        else
+            m_data = GB_NewBytes(size);
+    }
+    ~CTextBlock()
+    {
+        if (!m_kept)
+        {
+            delete[] m_data;
+            return;
+        }
+        SKept& kept = Kept();
+        kept.busy = false;
+        if (kept.size > kKeepLimit)
+        {
+            delete[] kept.data;
+            kept.data = nullptr;
+            kept.size = 0;
+        }
+    }
+    CTextBlock(const CTextBlock&) = delete;
+    CTextBlock& operator=(const CTextBlock&) = delete;
+    unsigned char* Data() const { return m_data; }
+
+private:
+    static constexpr size_t kKeepLimit = 4u << 20;
+    struct SKept
+    {
+        ~SKept() { delete[] data; }
+        unsigned char* data = nullptr;
+        size_t size = 0;
+        bool busy = false;
+    };
+    static SKept& Kept()
+    {
+        thread_local SKept kept;
+        return kept;
+    }
+    unsigned char* m_data = nullptr;
+    bool m_kept = false;
+};
+
 inline bool IsNumberStart(char c) { return GB_IsDigit(c) || c == '-' || c == '.'; }
 
 } // namespace
@@ -211,7 +274,8 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
         return;
     }
     const uint32_t size = file.Size();
-    unsigned char* text = GB_NewBytes(static_cast<size_t>(size) + 1);
+    CTextBlock block(static_cast<size_t>(size) + 1);
+    unsigned char* text = block.Data();
     if (!text)
         return;
     if (size > 0)
@@ -267,7 +331,6 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
         if (line[0])
             l_ParseTextLine(line, parse, depth, file.GetPath());
     }
-    delete[] text;
 }
 
 void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const char* filePath)
