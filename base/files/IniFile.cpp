@@ -115,6 +115,15 @@ private:
     bool m_kept = false;
 };
 
+// The block of lines a reader gave back, for the next reader of the same thread (for the same
+// reason as the text block).
+std::vector<char>& SpareLines()
+{
+    thread_local std::vector<char> spare;
+    return spare;
+}
+constexpr size_t kKeepSpareLines = 4u << 20;
+
 inline bool IsNumberStart(char c) { return GB_IsDigit(c) || c == '-' || c == '.'; }
 
 } // namespace
@@ -169,7 +178,13 @@ CIniFileReader::CIniFileReader(const char* path, bool saveCompiled)
     }
 }
 
-CIniFileReader::~CIniFileReader() { delete m_lines; }
+CIniFileReader::~CIniFileReader()
+{
+    delete m_lines;
+    std::vector<char>& spare = SpareLines();
+    if (m_text.capacity() <= kKeepSpareLines && m_text.capacity() > spare.capacity())
+        spare.swap(m_text);
+}
 
 const CStringArray* CIniFileReader::GetLines() const
 {
@@ -237,6 +252,8 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled)
         previous = GB_File_GetPathAliasReplacement(previousSlot);
     GB_File_SetPathAlias(kIniPathAlias, folder.c_str());
 
+    m_text.swap(SpareLines());
+    m_text.clear();
     SParse parse;
     file.Close();
     l_DoLoadIniFile(m_path, parse, 0);
