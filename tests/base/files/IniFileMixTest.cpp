@@ -3,11 +3,11 @@
 // words, over-long lines). Everything the reader yields - the stored lines, the warnings, a walk
 // with typed values and the compiled twin's bytes - is folded into one checksum fixed from a
 // known-good run, so a faster parser must give exactly the same results.
-#include "base/files/IniFile.h"
 #include "FileLayerFixture.h"
 #include "TestSupport.h"
 #include "base/core/StringArray.h"
 #include "base/files/File.h"
+#include "base/files/IniFile.h"
 #include "base/files/NativePath.h"
 
 #include <gtest/gtest.h>
@@ -57,10 +57,11 @@ private:
 std::string MixedText(CRandom& random, int lineCount, bool withIncludes)
 {
     static const char* const kPieces[] = {
-        "key",  "Key2", "_k",   " ",       "\t",      "=",        ",",          "\"",   "\"a, b=c\"", "//",
-        "/",    "1",    "-3",   "+7",      ".5",      "1.25",     "2.5e3",      "12ab", "word",       "#D",
-        "#d2",  "#NO",  "[",    "]",       "[Sec]",   "[sec two", "#define D ", "99",   "\"x y\"",    "#",
-        "\r",   "\r\n", "\n\n", "  \t  ", "\"//\"", "#define d2 \"q r",        "#pragma", "é",  "a\"b\"c",
+        "key",     "Key2",    "_k",      " ",   "\t",   "=",    ",",      "\"",       "\"a, b=c\"",
+        "//",      "/",       "1",       "-3",  "+7",   ".5",   "1.25",   "2.5e3",    "12ab",
+        "word",    "#D",      "#d2",     "#NO", "[",    "]",    "[Sec]",  "[sec two", "#define D ",
+        "99",      "\"x y\"", "#",       "\r",  "\r\n", "\n\n", "  \t  ", "\"//\"",   "#define d2 \"q r",
+        "#pragma", "é",       "a\"b\"c",
     };
     const uint32_t pieceCount = sizeof kPieces / sizeof kPieces[0];
     std::string text;
@@ -68,10 +69,17 @@ std::string MixedText(CRandom& random, int lineCount, bool withIncludes)
     {
         switch (random.Next(8))
         {
-        case 0: text += "["; break;
-        case 1: text += "#define "; break;
-        case 2: text += "k" + std::to_string(line) + " = "; break;
-        default: break;
+        case 0:
+            text += "[";
+            break;
+        case 1:
+            text += "#define ";
+            break;
+        case 2:
+            text += "k" + std::to_string(line) + " = ";
+            break;
+        default:
+            break;
         }
         uint32_t pieces = random.Next(12);
         for (uint32_t i = 0; i < pieces; ++i)
