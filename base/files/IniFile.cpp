@@ -43,6 +43,7 @@ public:
             Put(*text++);
     }
     void Finish() { m_buffer[m_length] = 0; }
+    size_t Length() const { return static_cast<size_t>(m_length); }
     bool IsFull() const { return m_full; }
 
 private:
@@ -50,6 +51,78 @@ private:
     int m_length;
     bool m_full = false;
 };
+
+// The memory a file's text is read into. One block is kept by each thread for the next file:
+// a fresh block costs a page fault for every page of it each time, more than parsing the text.
+// A text being parsed while the kept block is busy (an include, a reader opened by a report)
+// gets a block of its own; a very large kept block is not held on to.
+class CTextBlock
+{
+public:
+    explicit CTextBlock(size_t size)
+    {
+        SKept& kept = Kept();
+        if (!kept.busy)
+        {
+            if (kept.size < size)
+            {
+                delete[] kept.data;
+                kept.data = GB_NewBytes(size);
+                kept.size = kept.data ? size : 0;
+            }
+            kept.busy = true;
+            m_kept = true;
+            m_data = kept.data;
+        }
+        else
+            m_data = GB_NewBytes(size);
+    }
+    ~CTextBlock()
+    {
+        if (!m_kept)
+        {
+            delete[] m_data;
+            return;
+        }
+        SKept& kept = Kept();
+        kept.busy = false;
+        if (kept.size > kKeepLimit)
+        {
+            delete[] kept.data;
+            kept.data = nullptr;
+            kept.size = 0;
+        }
+    }
+    CTextBlock(const CTextBlock&) = delete;
+    CTextBlock& operator=(const CTextBlock&) = delete;
+    unsigned char* Data() const { return m_data; }
+
+private:
+    static constexpr size_t kKeepLimit = 4u << 20;
+    struct SKept
+    {
+        ~SKept() { delete[] data; }
+        unsigned char* data = nullptr;
+        size_t size = 0;
+        bool busy = false;
+    };
+    static SKept& Kept()
+    {
+        thread_local SKept kept;
+        return kept;
+    }
+    unsigned char* m_data = nullptr;
+    bool m_kept = false;
+};
+
+// The block of lines a reader gave back, for the next reader of the same thread (for the same
+// reason as the text block).
+std::vector<char>& SpareLines()
+{
+    thread_local std::vector<char> spare;
+    return spare;
+}
+constexpr size_t kKeepSpareLines = 4u << 20;
 
 inline bool IsNumberStart(char c) { return GB_IsDigit(c) || c == '-' || c == '.'; }
 
@@ -94,12 +167,36 @@ CIniFileReader::CIniFileReader(const char* path, bool saveCompiled)
         }
     }
     if (m_lines)
+    {
+        // A compiled array: index its strings (it may have gaps).
         m_lineCount = m_lines->GetCount() == 0                           ? 0
                       : m_lines->GetUsedBound() < m_lines->GetCapacity() ? m_lines->GetUsedBound()
                                                                          : m_lines->GetCapacity();
+        m_index.resize(static_cast<size_t>(m_lineCount));
+        for (int i = 0; i < m_lineCount; ++i)
+            m_index[static_cast<size_t>(i)] = m_lines->GetString(i);
+    }
 }
 
-CIniFileReader::~CIniFileReader() { delete m_lines; }
+CIniFileReader::~CIniFileReader()
+{
+    delete m_lines;
+    std::vector<char>& spare = SpareLines();
+    if (m_text.capacity() <= kKeepSpareLines && m_text.capacity() > spare.capacity())
+        spare.swap(m_text);
+}
+
+const CStringArray* CIniFileReader::GetLines() const
+{
+    if (!m_lines && m_loaded)
+    {
+        // A parsed text: the array it stands for, filled in the order the lines were read.
+        m_lines = new CStringArray(true);
+        for (const char* line : m_index)
+            m_lines->AddString(line);
+    }
+    return m_lines;
+}
 
 bool CIniFileReader::MakeCompiledName(char (&path)[GB_MAX_PATH])
 {
@@ -155,10 +252,19 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled)
         previous = GB_File_GetPathAliasReplacement(previousSlot);
     GB_File_SetPathAlias(kIniPathAlias, folder.c_str());
 
-    m_lines = new CStringArray(true);
+    m_text.swap(SpareLines());
+    m_text.clear();
     SParse parse;
     file.Close();
     l_DoLoadIniFile(m_path, parse, 0);
+    // The lines lie one after the other, each ended by its zero.
+    m_index.resize(static_cast<size_t>(m_lineCount));
+    const char* line = m_text.data();
+    for (const char*& entry : m_index)
+    {
+        entry = line;
+        line += std::strlen(line) + 1;
+    }
 
     if (previousSlot >= 0)
         GB_File_SetPathAlias(kIniPathAlias, previous.c_str());
@@ -170,7 +276,7 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled)
     {
         char compiled[GB_MAX_PATH];
         if (GB_File_ResolvePath(m_path, compiled) && MakeCompiledName(compiled))
-            m_lines->Storable_ReplaceFile(compiled);
+            const_cast<CStringArray*>(GetLines())->Storable_ReplaceFile(compiled);
     }
 }
 
@@ -185,13 +291,18 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
         return;
     }
     const uint32_t size = file.Size();
-    unsigned char* text = GB_NewBytes(static_cast<size_t>(size) + 1);
+    CTextBlock block(static_cast<size_t>(size) + 1);
+    unsigned char* text = block.Data();
     if (!text)
         return;
     if (size > 0)
         file.Read(text, static_cast<int>(size)); // a failed read leaves zeros: an empty text
     text[size] = 0;
     file.Close();
+    // The lines are never much longer than the text: room for them at once, growing as a whole.
+    const size_t wanted = m_text.size() + size + size / 8;
+    if (wanted > m_text.capacity())
+        m_text.reserve(wanted > 2 * m_text.capacity() ? wanted : 2 * m_text.capacity());
 
     char line[kBufferSize];
     const char* p = reinterpret_cast<const char*>(text);
@@ -202,8 +313,7 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
         if (!*p)
             break;
         const char* start = p;
-        while (*p && *p != '\n' && *p != '\r')
-            ++p;
+        p += std::strcspn(p, "\r\n"); // to the line end or the text's end
         size_t length = static_cast<size_t>(p - start);
         if (length > static_cast<size_t>(kMaxLineLength))
             length = kMaxLineLength;
@@ -238,13 +348,13 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
         if (line[0])
             l_ParseTextLine(line, parse, depth, file.GetPath());
     }
-    delete[] text;
 }
 
 void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const char* filePath)
 {
     const char* method = "Grundbau::CIniFileReader::l_DoLoadIniFile";
     char built[kBufferSize];
+    size_t builtLength = 0;
     if (line[0] == '#')
     {
         if (std::strncmp(line + 1, "include", 7) == 0)
@@ -311,8 +421,11 @@ void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const
         if (!close)
             return;
         *close = 0;
+        // The line is at most the longest text line, so the name always fits.
         built[0] = LT_Section;
-        std::snprintf(built + 1, sizeof built - 1, "%s", line + 1);
+        builtLength = static_cast<size_t>(close - line);
+        std::memcpy(built + 1, line + 1, builtLength - 1);
+        built[builtLength] = 0;
     }
     else if (GB_IsLetter(line[0]))
     {
@@ -374,14 +487,32 @@ void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const
                 ++p; // an unquoted word is dropped
         }
         out.Finish();
+        builtLength = out.Length();
         if (out.IsFull())
             GB_Warning("%s\n\nline longer than %d characters after #define expansion, cut - in file <%s>", method,
                        kBufferSize - 2, filePath);
     }
     else
         return;
-    if (m_lines->AddString(built) < 0)
+    if (!l_AddLine(built, builtLength))
         parse.full = true;
+}
+
+// Appends a line with the limits of the string array it stands for; false when it is full.
+bool CIniFileReader::l_AddLine(const char* text, size_t length)
+{
+    if (m_lineCount > CStringArray::kMaxIndex)
+    {
+        // The array's own refusal, with its own warning.
+        CStringArray probe(true);
+        probe.InsertString(m_lineCount, text);
+        return false;
+    }
+    if (static_cast<long long>(length) > 0x7FFFFFFFll - 10001 - static_cast<long long>(m_text.size()))
+        return false;
+    m_text.insert(m_text.end(), text, text + length + 1);
+    ++m_lineCount;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -389,13 +520,13 @@ void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const
 
 int CIniFileReader::l_TypeOf(int index) const
 {
-    const char* s = m_lines ? m_lines->GetString(index) : nullptr;
+    const char* s = l_Text(index);
     return s ? static_cast<int>(static_cast<unsigned char>(s[0])) : static_cast<int>(LT_None);
 }
 
 bool CIniFileReader::l_NameIs(int index, const char* name) const
 {
-    const char* s = m_lines ? m_lines->GetString(index) : nullptr;
+    const char* s = l_Text(index);
     if (!s || !s[0] || !name)
         return false;
     size_t length = std::strlen(name);
@@ -404,12 +535,16 @@ bool CIniFileReader::l_NameIs(int index, const char* name) const
 
 const char* CIniFileReader::l_SetLine(int index)
 {
-    const char* s = m_lines->GetString(index);
+    const char* s = l_Text(index);
     if (!s)
         s = "";
     m_lineType = static_cast<unsigned char>(s[0]);
-    std::snprintf(m_line, sizeof m_line, "%s", s[0] ? s + 1 : s);
-    size_t nameLength = std::strcspn(m_line, " ");
+    const char* text = s[0] ? s + 1 : s;
+    const size_t length = strnlen(text, sizeof m_line - 1);
+    std::memcpy(m_line, text, length);
+    m_line[length] = 0;
+    const char* blank = static_cast<const char*>(std::memchr(m_line, ' ', length));
+    size_t nameLength = blank ? static_cast<size_t>(blank - m_line) : length;
     std::memcpy(m_name, m_line, nameLength);
     m_name[nameLength] = 0;
     m_cursor = m_line + nameLength;

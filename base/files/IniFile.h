@@ -18,6 +18,9 @@
 
 #include "base/files/File.h"
 
+#include <cstddef>
+#include <vector>
+
 namespace Grundbau
 {
 
@@ -57,7 +60,8 @@ public:
 
     bool IsLoaded() const { return m_loaded; }
     const char* GetPath() const { return m_path; }
-    const CStringArray* GetLines() const { return m_lines; }
+    // The lines as a string array (the form a compiled file stores); null when nothing was read.
+    const CStringArray* GetLines() const;
     int GetLineCount() const { return m_lineCount; }
 
     // Walking lines: the line text without its type byte; null past the end.
@@ -102,14 +106,21 @@ private:
     bool l_LoadCompiled(CFile& file);
     void l_DoLoadIniFile(const char* path, SParse& parse, int depth);
     void l_ParseTextLine(char* line, SParse& parse, int depth, const char* filePath);
+    bool l_AddLine(const char* text, size_t length);
+    const char* l_Text(int index) const { return m_index[static_cast<size_t>(index)]; }
     int l_TypeOf(int index) const;
     bool l_NameIs(int index, const char* name) const;
     const char* l_SetLine(int index);
 
     bool m_loaded;
     char m_path[263];
-    CStringArray* m_lines;
-    int m_lineCount;
+    // A parsed text keeps its lines in one block of its own (walked through the index) and
+    // builds the string array only when asked for it: the array grows its pool by a fixed step,
+    // so filling it line by line costs time in the square of the file's size.
+    mutable CStringArray* m_lines;
+    std::vector<char> m_text;         // the parsed lines, each with its type byte and a zero
+    std::vector<const char*> m_index; // every line's text (type byte first); null for a gap
+    int m_lineCount;                  // of a parsed text: counted while parsing
     int m_currentLine;
     int m_lineType;
     int m_currentSection;
