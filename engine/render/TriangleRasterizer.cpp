@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <type_traits>
 
 namespace NJ7Engine
 {
@@ -67,8 +68,48 @@ inline int TintedChannel(int m, int c, int32_t tint)
     return w < 0x800000 ? w >> 15 : 255;
 }
 
-template <typename TPixel>
-inline int DestinationChannel(const SChannel& channel, TPixel pixel)
+// A channel whose layout is known when compiling: the same formulas as SChannel with constant
+// shifts and masks, so the pixel loops of the usual formats need no variable shift.
+template <uint32_t kMask, int kPosition, int kShift8, int kShift5>
+struct SFixedChannel
+{
+    static constexpr uint32_t mask = kMask;
+    static uint32_t Make(int value8) { return (uint32_t(value8 & 255) >> kShift8) << kPosition; }
+    static uint32_t Get(uint32_t pixel) { return (pixel & kMask) >> kPosition; }
+    static uint32_t Top5(uint32_t pixel)
+    {
+        if constexpr (kShift5 >= 0)
+            return (pixel & kMask) >> kShift5;
+        else
+            return (pixel & kMask) << -kShift5;
+    }
+    static bool Matches(const SChannel& c)
+    {
+        return c.mask == kMask && c.position == kPosition && c.shift8 == kShift8 && c.shift5 == kShift5;
+    }
+};
+
+template <typename TRed, typename TGreen, typename TBlue>
+struct SFixedLayout
+{
+    TRed red;
+    TGreen green;
+    TBlue blue;
+    static bool Matches(const SChannels& c)
+    {
+        return TRed::Matches(c.red) && TGreen::Matches(c.green) && TBlue::Matches(c.blue);
+    }
+};
+
+// Red in bits 16 to 23, green 8 to 15, blue 0 to 7.
+using SLayout888 =
+    SFixedLayout<SFixedChannel<0xFF0000, 16, 0, 19>, SFixedChannel<0xFF00, 8, 0, 11>, SFixedChannel<0xFF, 0, 0, 3>>;
+// 5-6-5 with red on top.
+using SLayout565 =
+    SFixedLayout<SFixedChannel<0xF800, 11, 3, 11>, SFixedChannel<0x07E0, 5, 2, 6>, SFixedChannel<0x1F, 0, 3, 0>>;
+
+template <typename TPixel, typename TChannel>
+inline int DestinationChannel(const TChannel& channel, TPixel pixel)
 {
     if constexpr (sizeof(TPixel) == 2)
         return int(channel.Top5(pixel) << 3);
@@ -79,79 +120,92 @@ inline int DestinationChannel(const SChannel& channel, TPixel pixel)
 // The overlay blend works on the channel in place; the products are taken in 64 bits because a
 // channel high in a 32-bit pixel times 255 leaves the signed (and for the top byte the unsigned)
 // 32-bit range.
-inline uint32_t MaskedChannel(const SChannel& channel, int shaded, uint32_t destination, int alpha)
+template <typename TChannel>
+inline uint32_t MaskedChannel(const TChannel& channel, int shaded, uint32_t destination, int alpha)
 {
     uint64_t source = channel.Make(shaded);
     uint64_t below = destination & channel.mask;
     return uint32_t(((source * uint64_t(alpha) + below * uint64_t(255 - alpha)) >> 8) & channel.mask);
 }
 
-template <typename TPixel, int kKind>
-void FillLines(CBitmap& target, const SRasterSpan* spans, int lines, int firstRow, const SChannels channels,
+// One span: the interpolated values and their steps are locals, the span's end is computed once.
+template <typename TPixel, int kKind, typename TLayout>
+inline void FillSpan(TPixel* out, const SRasterSpan& span, const TLayout& ch, const uint8_t* texture,
+                     const uint8_t* alphaTexture, const CColor* colours)
+{
+    TPixel* const end = out + span.count;
+    int32_t u = span.u, v = span.v, shade = span.shade;
+    int32_t red = span.red, green = span.green, blue = span.blue;
+    const int32_t du = span.du, dv = span.dv, dshade = span.dshade;
+    const int32_t dred = span.dred, dgreen = span.dgreen, dblue = span.dblue;
+    for (; out != end; ++out)
+    {
+        // Rows and columns wrap at the texture's size, so no vertex can reach outside it.
+        const int texel = ((v >> 16) & 255) * CTriangleRasterizer::kTextureSize + ((u >> 16) & 255);
+        const CColor c = colours[texture[texel]];
+        const int m = shade >> 7;
+        if constexpr (kKind == 0)
+        {
+            *out = TPixel(ch.red.Make(ShadedChannel(m, c.red)) | ch.green.Make(ShadedChannel(m, c.green)) |
+                          ch.blue.Make(ShadedChannel(m, c.blue)));
+        }
+        else if constexpr (kKind == 1)
+        {
+            *out = TPixel(ch.red.Make(TintedChannel(m, c.red, red)) | ch.green.Make(TintedChannel(m, c.green, green)) |
+                          ch.blue.Make(TintedChannel(m, c.blue, blue)));
+        }
+        else if constexpr (kKind == 2)
+        {
+            const int alpha = alphaTexture[texel];
+            const TPixel d = *out;
+            auto blend = [&](const auto& channel, int value)
+            { return channel.Make((value * alpha + DestinationChannel(channel, d) * (255 - alpha)) >> 8); };
+            *out =
+                TPixel(blend(ch.red, TintedChannel(m, c.red, red)) | blend(ch.green, TintedChannel(m, c.green, green)) |
+                       blend(ch.blue, TintedChannel(m, c.blue, blue)));
+        }
+        else
+        {
+            const int alpha = alphaTexture[texel];
+            const uint32_t d = *out;
+            *out = TPixel(MaskedChannel(ch.red, ShadedChannel(m, c.red), d, alpha) |
+                          MaskedChannel(ch.green, ShadedChannel(m, c.green), d, alpha) |
+                          MaskedChannel(ch.blue, ShadedChannel(m, c.blue), d, alpha));
+        }
+        u += du;
+        v += dv;
+        shade += dshade;
+        if constexpr (kKind == 1 || kKind == 2)
+        {
+            red += dred;
+            green += dgreen;
+            blue += dblue;
+        }
+    }
+}
+
+template <typename TPixel, int kKind, typename TLayout>
+void FillLines(CBitmap& target, const SRasterSpan* spans, int lines, int firstRow, const TLayout layout,
                const uint8_t* texture, const uint8_t* alphaTexture, const CColor* colours)
 {
     // Everything the pixel loop reads is copied to locals first: the pixels it writes could
     // otherwise alias the span table and the formats, and each store would force a reload.
-    const SChannels ch = channels;
+    const TLayout ch = layout;
+    TPixel* const row0 = static_cast<TPixel*>(target.GetPixelAddress(0, firstRow));
+    const intptr_t pitch = target.GetPitch(); // in pixels
     for (int line = 0; line < lines; ++line)
     {
         const SRasterSpan span = spans[line];
         if (span.count < 1)
             continue;
-        TPixel* out = static_cast<TPixel*>(target.GetPixelAddress(span.x, firstRow + line));
-        int32_t u = span.u, v = span.v, shade = span.shade;
-        int32_t red = span.red, green = span.green, blue = span.blue;
-        for (int i = 0; i < span.count; ++i, ++out)
-        {
-            // Rows and columns wrap at the texture's size, so no vertex can reach outside it.
-            int texel = ((v >> 16) & 255) * CTriangleRasterizer::kTextureSize + ((u >> 16) & 255);
-            const CColor& c = colours[texture[texel]];
-            int m = shade >> 7;
-            if constexpr (kKind == 0)
-            {
-                *out = TPixel(ch.red.Make(ShadedChannel(m, c.red)) | ch.green.Make(ShadedChannel(m, c.green)) |
-                              ch.blue.Make(ShadedChannel(m, c.blue)));
-            }
-            else if constexpr (kKind == 1)
-            {
-                *out =
-                    TPixel(ch.red.Make(TintedChannel(m, c.red, red)) | ch.green.Make(TintedChannel(m, c.green, green)) |
-                           ch.blue.Make(TintedChannel(m, c.blue, blue)));
-            }
-            else if constexpr (kKind == 2)
-            {
-                int alpha = alphaTexture[texel];
-                TPixel d = *out;
-                auto blend = [&](const SChannel& channel, int value)
-                { return channel.Make((value * alpha + DestinationChannel(channel, d) * (255 - alpha)) >> 8); };
-                *out = TPixel(blend(ch.red, TintedChannel(m, c.red, red)) |
-                              blend(ch.green, TintedChannel(m, c.green, green)) |
-                              blend(ch.blue, TintedChannel(m, c.blue, blue)));
-            }
-            else
-            {
-                int alpha = alphaTexture[texel];
-                uint32_t d = *out;
-                *out = TPixel(MaskedChannel(ch.red, ShadedChannel(m, c.red), d, alpha) |
-                              MaskedChannel(ch.green, ShadedChannel(m, c.green), d, alpha) |
-                              MaskedChannel(ch.blue, ShadedChannel(m, c.blue), d, alpha));
-            }
-            u += span.du;
-            v += span.dv;
-            shade += span.dshade;
-            if constexpr (kKind == 1 || kKind == 2)
-            {
-                red += span.dred;
-                green += span.dgreen;
-                blue += span.dblue;
-            }
-        }
+        TPixel* out = row0 + pitch * line + span.x;
+        FillSpan<TPixel, kKind>(out, span, ch, texture, alphaTexture, colours);
     }
 }
 
-template <typename TPixel>
-void FillKind(int kind, CBitmap& target, const SRasterSpan* spans, int lines, int firstRow, const SChannels& ch,
-              const uint8_t* texture, const uint8_t* alphaTexture, const CColor* colours)
+template <typename TPixel, typename TLayout>
+void FillKindIn(int kind, CBitmap& target, const SRasterSpan* spans, int lines, int firstRow, const TLayout& ch,
+                const uint8_t* texture, const uint8_t* alphaTexture, const CColor* colours)
 {
     switch (kind)
     {
@@ -168,6 +222,18 @@ void FillKind(int kind, CBitmap& target, const SRasterSpan* spans, int lines, in
         FillLines<TPixel, 3>(target, spans, lines, firstRow, ch, texture, alphaTexture, colours);
         break;
     }
+}
+
+// The usual layout of each depth gets loops with constant shifts; any other the general ones.
+template <typename TPixel>
+void FillKind(int kind, CBitmap& target, const SRasterSpan* spans, int lines, int firstRow, const SChannels& ch,
+              const uint8_t* texture, const uint8_t* alphaTexture, const CColor* colours)
+{
+    using TFixed = std::conditional_t<sizeof(TPixel) == 2, SLayout565, SLayout888>;
+    if (TFixed::Matches(ch))
+        FillKindIn<TPixel>(kind, target, spans, lines, firstRow, TFixed{}, texture, alphaTexture, colours);
+    else
+        FillKindIn<TPixel>(kind, target, spans, lines, firstRow, ch, texture, alphaTexture, colours);
 }
 } // namespace
 
