@@ -4,6 +4,10 @@
 #include <climits>
 #include <type_traits>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace NJ7Engine
 {
 
@@ -203,6 +207,138 @@ void FillLines(CBitmap& target, const SRasterSpan* spans, int lines, int firstRo
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+#define NJ7_RASTER_AVX2 1
+// Eight pixels at a time for the 8-8-8 layout of 32-bit targets, on processors with AVX2: the same
+// integer formulas lane by lane, so every pixel equals the one the scalar loop gives. Texels are
+// gathered as the aligned word holding them, which never reads past the texture's last texel.
+// The values of eight lanes and their step over eight pixels; they wrap like the scalar sums do.
+__attribute__((target("avx2"))) inline __m256i LaneStart(int32_t value, int32_t delta, __m256i lane)
+{
+    return _mm256_add_epi32(_mm256_set1_epi32(value), _mm256_mullo_epi32(lane, _mm256_set1_epi32(delta)));
+}
+__attribute__((target("avx2"))) inline __m256i LaneStep(int32_t delta)
+{
+    return _mm256_set1_epi32(int32_t(uint32_t(delta) * 8u));
+}
+
+template <int kKind>
+__attribute__((target("avx2"))) void FillLines888Avx2(CBitmap& target, const SRasterSpan* spans, int lines,
+                                                      int firstRow, const uint8_t* texture, const uint8_t* alphaTexture,
+                                                      const CColor* colours)
+{
+    uint32_t* const row0 = static_cast<uint32_t*>(target.GetPixelAddress(0, firstRow));
+    const intptr_t pitch = target.GetPitch(); // in pixels
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i byteMask = _mm256_set1_epi32(255);
+    const __m256i texelHigh = _mm256_set1_epi32(0xFF00);
+    const __m256i three = _mm256_set1_epi32(3);
+    const __m256i saturated = _mm256_set1_epi32(0x800000);
+    const int* const words = reinterpret_cast<const int*>(texture);
+    const int* const alphaWords = reinterpret_cast<const int*>(alphaTexture);
+    const int* const palette = reinterpret_cast<const int*>(colours);
+    const SLayout888 layout{};
+    for (int line = 0; line < lines; ++line)
+    {
+        const SRasterSpan span = spans[line];
+        if (span.count < 1)
+            continue;
+        uint32_t* out = row0 + pitch * line + span.x;
+        const int blocks = span.count / 8;
+        __m256i u = LaneStart(span.u, span.du, lane), v = LaneStart(span.v, span.dv, lane);
+        __m256i shade = LaneStart(span.shade, span.dshade, lane);
+        __m256i red = LaneStart(span.red, span.dred, lane), green = LaneStart(span.green, span.dgreen, lane);
+        __m256i blue = LaneStart(span.blue, span.dblue, lane);
+        const __m256i du = LaneStep(span.du), dv = LaneStep(span.dv), dshade = LaneStep(span.dshade);
+        const __m256i dred = LaneStep(span.dred), dgreen = LaneStep(span.dgreen), dblue = LaneStep(span.dblue);
+        for (int b = 0; b < blocks; ++b, out += 8)
+        {
+            const __m256i texel = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 8), texelHigh),
+                                                  _mm256_and_si256(_mm256_srli_epi32(u, 16), byteMask));
+            const __m256i word = _mm256_srli_epi32(texel, 2);
+            const __m256i byteShift = _mm256_slli_epi32(_mm256_and_si256(texel, three), 3);
+            const __m256i index =
+                _mm256_and_si256(_mm256_srlv_epi32(_mm256_i32gather_epi32(words, word, 4), byteShift), byteMask);
+            const __m256i colour = _mm256_i32gather_epi32(palette, index, 4);
+            const __m256i m = _mm256_srai_epi32(shade, 7);
+            const __m256i c[3] = {_mm256_and_si256(_mm256_srli_epi32(colour, 16), byteMask),
+                                  _mm256_and_si256(_mm256_srli_epi32(colour, 8), byteMask),
+                                  _mm256_and_si256(colour, byteMask)};
+            const __m256i tint[3] = {red, green, blue};
+            constexpr int kPosition[3] = {16, 8, 0};
+            (void)layout;
+            __m256i alpha = _mm256_setzero_si256(), destination = _mm256_setzero_si256();
+            if constexpr (kKind >= 2)
+            {
+                alpha = _mm256_and_si256(_mm256_srlv_epi32(_mm256_i32gather_epi32(alphaWords, word, 4), byteShift),
+                                         byteMask);
+                destination = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+            }
+            const __m256i inverse = _mm256_sub_epi32(byteMask, alpha);
+            __m256i pixel = _mm256_setzero_si256();
+            for (int k = 0; k < 3; ++k)
+            {
+                const __m256i product = _mm256_srai_epi32(_mm256_mullo_epi32(m, c[k]), 16);
+                __m256i value;
+                if constexpr (kKind == 0 || kKind == 3)
+                    value = _mm256_min_epi32(product, byteMask);
+                else
+                {
+                    const __m256i w = _mm256_mullo_epi32(_mm256_srai_epi32(tint[k], 8), product);
+                    value = _mm256_blendv_epi8(byteMask, _mm256_srai_epi32(w, 15), _mm256_cmpgt_epi32(saturated, w));
+                }
+                if constexpr (kKind >= 2)
+                {
+                    // The masked blend takes the source channel as it would be placed in the pixel.
+                    if constexpr (kKind == 3)
+                        value = _mm256_and_si256(value, byteMask);
+                    const __m256i below = _mm256_and_si256(_mm256_srli_epi32(destination, kPosition[k]), byteMask);
+                    value = _mm256_srai_epi32(
+                        _mm256_add_epi32(_mm256_mullo_epi32(value, alpha), _mm256_mullo_epi32(below, inverse)), 8);
+                }
+                value = _mm256_and_si256(value, byteMask);
+                if (kPosition[k] == 16)
+                    value = _mm256_slli_epi32(value, 16);
+                else if (kPosition[k] == 8)
+                    value = _mm256_slli_epi32(value, 8);
+                pixel = _mm256_or_si256(pixel, value);
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), pixel);
+            u = _mm256_add_epi32(u, du);
+            v = _mm256_add_epi32(v, dv);
+            shade = _mm256_add_epi32(shade, dshade);
+            if constexpr (kKind == 1 || kKind == 2)
+            {
+                red = _mm256_add_epi32(red, dred);
+                green = _mm256_add_epi32(green, dgreen);
+                blue = _mm256_add_epi32(blue, dblue);
+            }
+        }
+        // The last pixels of the span one by one, from the values the blocks reached.
+        const int done = blocks * 8;
+        if (done == span.count)
+            continue;
+        SRasterSpan rest = span;
+        auto advance = [done](int32_t value, int32_t delta)
+        { return int32_t(uint32_t(value) + uint32_t(delta) * uint32_t(done)); };
+        rest.count = span.count - done;
+        rest.u = advance(span.u, span.du);
+        rest.v = advance(span.v, span.dv);
+        rest.shade = advance(span.shade, span.dshade);
+        rest.red = advance(span.red, span.dred);
+        rest.green = advance(span.green, span.dgreen);
+        rest.blue = advance(span.blue, span.dblue);
+        FillSpan<uint32_t, kKind>(out, rest, layout, texture, alphaTexture, colours);
+    }
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 template <typename TPixel, typename TLayout>
 void FillKindIn(int kind, CBitmap& target, const SRasterSpan* spans, int lines, int firstRow, const TLayout& ch,
                 const uint8_t* texture, const uint8_t* alphaTexture, const CColor* colours)
@@ -230,6 +366,22 @@ void FillKind(int kind, CBitmap& target, const SRasterSpan* spans, int lines, in
               const uint8_t* texture, const uint8_t* alphaTexture, const CColor* colours)
 {
     using TFixed = std::conditional_t<sizeof(TPixel) == 2, SLayout565, SLayout888>;
+#ifdef NJ7_RASTER_AVX2
+    if (sizeof(TPixel) == 4 && SLayout888::Matches(ch) && HasAvx2())
+    {
+        switch (kind)
+        {
+        case 0:
+            return FillLines888Avx2<0>(target, spans, lines, firstRow, texture, alphaTexture, colours);
+        case 1:
+            return FillLines888Avx2<1>(target, spans, lines, firstRow, texture, alphaTexture, colours);
+        case 2:
+            return FillLines888Avx2<2>(target, spans, lines, firstRow, texture, alphaTexture, colours);
+        default:
+            return FillLines888Avx2<3>(target, spans, lines, firstRow, texture, alphaTexture, colours);
+        }
+    }
+#endif
     if (TFixed::Matches(ch))
         FillKindIn<TPixel>(kind, target, spans, lines, firstRow, TFixed{}, texture, alphaTexture, colours);
     else
