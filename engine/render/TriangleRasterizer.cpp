@@ -232,10 +232,7 @@ __attribute__((target("avx2"))) void FillLines888Avx2(CBitmap& target, const SRa
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i byteMask = _mm256_set1_epi32(255);
     const __m256i texelHigh = _mm256_set1_epi32(0xFF00);
-    const __m256i three = _mm256_set1_epi32(3);
     const __m256i saturated = _mm256_set1_epi32(0x800000);
-    const int* const words = reinterpret_cast<const int*>(texture);
-    const int* const alphaWords = reinterpret_cast<const int*>(alphaTexture);
     const int* const palette = reinterpret_cast<const int*>(colours);
     const SLayout888 layout{};
     for (int line = 0; line < lines; ++line)
@@ -244,22 +241,24 @@ __attribute__((target("avx2"))) void FillLines888Avx2(CBitmap& target, const SRa
         if (span.count < 1)
             continue;
         uint32_t* out = row0 + pitch * line + span.x;
-        const int blocks = span.count / 8;
         __m256i u = LaneStart(span.u, span.du, lane), v = LaneStart(span.v, span.dv, lane);
         __m256i shade = LaneStart(span.shade, span.dshade, lane);
         __m256i red = LaneStart(span.red, span.dred, lane), green = LaneStart(span.green, span.dgreen, lane);
         __m256i blue = LaneStart(span.blue, span.dblue, lane);
         const __m256i du = LaneStep(span.du), dv = LaneStep(span.dv), dshade = LaneStep(span.dshade);
         const __m256i dred = LaneStep(span.dred), dgreen = LaneStep(span.dgreen), dblue = LaneStep(span.dblue);
-        for (int b = 0; b < blocks; ++b, out += 8)
+        for (int left = span.count; left > 0; left -= 8, out += 8)
         {
+            // The last block of a span writes only the lanes inside it; the others compute pixels
+            // of texels that still lie within the texture and are dropped.
+            const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
             const __m256i texel = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 8), texelHigh),
                                                   _mm256_and_si256(_mm256_srli_epi32(u, 16), byteMask));
-            const __m256i word = _mm256_srli_epi32(texel, 2);
-            const __m256i byteShift = _mm256_slli_epi32(_mm256_and_si256(texel, three), 3);
-            const __m256i index =
-                _mm256_and_si256(_mm256_srlv_epi32(_mm256_i32gather_epi32(words, word, 4), byteShift), byteMask);
-            const __m256i colour = _mm256_i32gather_epi32(palette, index, 4);
+            alignas(32) int32_t t[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(t), texel);
+            const __m256i colour = _mm256_setr_epi32(
+                palette[texture[t[0]]], palette[texture[t[1]]], palette[texture[t[2]]], palette[texture[t[3]]],
+                palette[texture[t[4]]], palette[texture[t[5]]], palette[texture[t[6]]], palette[texture[t[7]]]);
             const __m256i m = _mm256_srai_epi32(shade, 7);
             const __m256i c[3] = {_mm256_and_si256(_mm256_srli_epi32(colour, 16), byteMask),
                                   _mm256_and_si256(_mm256_srli_epi32(colour, 8), byteMask),
@@ -270,9 +269,11 @@ __attribute__((target("avx2"))) void FillLines888Avx2(CBitmap& target, const SRa
             __m256i alpha = _mm256_setzero_si256(), destination = _mm256_setzero_si256();
             if constexpr (kKind >= 2)
             {
-                alpha = _mm256_and_si256(_mm256_srlv_epi32(_mm256_i32gather_epi32(alphaWords, word, 4), byteShift),
-                                         byteMask);
-                destination = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+                alpha =
+                    _mm256_setr_epi32(alphaTexture[t[0]], alphaTexture[t[1]], alphaTexture[t[2]], alphaTexture[t[3]],
+                                      alphaTexture[t[4]], alphaTexture[t[5]], alphaTexture[t[6]], alphaTexture[t[7]]);
+                destination = left >= 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out))
+                                        : _mm256_maskload_epi32(reinterpret_cast<const int*>(out), inside);
             }
             const __m256i inverse = _mm256_sub_epi32(byteMask, alpha);
             __m256i pixel = _mm256_setzero_si256();
@@ -303,7 +304,10 @@ __attribute__((target("avx2"))) void FillLines888Avx2(CBitmap& target, const SRa
                     value = _mm256_slli_epi32(value, 8);
                 pixel = _mm256_or_si256(pixel, value);
             }
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), pixel);
+            if (left >= 8)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), pixel);
+            else
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(out), inside, pixel);
             u = _mm256_add_epi32(u, du);
             v = _mm256_add_epi32(v, dv);
             shade = _mm256_add_epi32(shade, dshade);
@@ -314,21 +318,6 @@ __attribute__((target("avx2"))) void FillLines888Avx2(CBitmap& target, const SRa
                 blue = _mm256_add_epi32(blue, dblue);
             }
         }
-        // The last pixels of the span one by one, from the values the blocks reached.
-        const int done = blocks * 8;
-        if (done == span.count)
-            continue;
-        SRasterSpan rest = span;
-        auto advance = [done](int32_t value, int32_t delta)
-        { return int32_t(uint32_t(value) + uint32_t(delta) * uint32_t(done)); };
-        rest.count = span.count - done;
-        rest.u = advance(span.u, span.du);
-        rest.v = advance(span.v, span.dv);
-        rest.shade = advance(span.shade, span.dshade);
-        rest.red = advance(span.red, span.dred);
-        rest.green = advance(span.green, span.dgreen);
-        rest.blue = advance(span.blue, span.dblue);
-        FillSpan<uint32_t, kKind>(out, rest, layout, texture, alphaTexture, colours);
     }
 }
 
