@@ -222,6 +222,36 @@ __attribute__((target("avx2"))) inline __m256i LaneStep(int32_t delta)
     return _mm256_set1_epi32(int32_t(uint32_t(delta) * 8u));
 }
 
+// One channel of eight pixels of the 8-8-8 layout, placed at its position.
+template <int kKind, int kPosition>
+__attribute__((target("avx2"))) inline __m256i Channel8(__m256i m, __m256i colour, __m256i tint, __m256i alpha,
+                                                        __m256i destination)
+{
+    const __m256i byteMask = _mm256_set1_epi32(255);
+    const __m256i c = _mm256_and_si256(_mm256_srli_epi32(colour, kPosition), byteMask);
+    const __m256i product = _mm256_srai_epi32(_mm256_mullo_epi32(m, c), 16);
+    __m256i value;
+    if constexpr (kKind == 0 || kKind == 3)
+        value = _mm256_min_epi32(product, byteMask);
+    else
+    {
+        const __m256i w = _mm256_mullo_epi32(_mm256_srai_epi32(tint, 8), product);
+        value =
+            _mm256_blendv_epi8(byteMask, _mm256_srai_epi32(w, 15), _mm256_cmpgt_epi32(_mm256_set1_epi32(0x800000), w));
+    }
+    if constexpr (kKind >= 2)
+    {
+        // The masked blend takes the source channel as it would be placed in the pixel.
+        if constexpr (kKind == 3)
+            value = _mm256_and_si256(value, byteMask);
+        const __m256i below = _mm256_and_si256(_mm256_srli_epi32(destination, kPosition), byteMask);
+        const __m256i inverse = _mm256_sub_epi32(byteMask, alpha);
+        value = _mm256_srai_epi32(
+            _mm256_add_epi32(_mm256_mullo_epi32(value, alpha), _mm256_mullo_epi32(below, inverse)), 8);
+    }
+    return _mm256_slli_epi32(_mm256_and_si256(value, byteMask), kPosition);
+}
+
 template <int kKind>
 __attribute__((target("avx2"))) void FillLines888Avx2(CBitmap& target, const SRasterSpan* spans, int lines,
                                                       int firstRow, const uint8_t* texture, const uint8_t* alphaTexture,
@@ -232,9 +262,7 @@ __attribute__((target("avx2"))) void FillLines888Avx2(CBitmap& target, const SRa
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i byteMask = _mm256_set1_epi32(255);
     const __m256i texelHigh = _mm256_set1_epi32(0xFF00);
-    const __m256i saturated = _mm256_set1_epi32(0x800000);
     const int* const palette = reinterpret_cast<const int*>(colours);
-    const SLayout888 layout{};
     for (int line = 0; line < lines; ++line)
     {
         const SRasterSpan span = spans[line];
@@ -260,12 +288,6 @@ __attribute__((target("avx2"))) void FillLines888Avx2(CBitmap& target, const SRa
                 palette[texture[t[0]]], palette[texture[t[1]]], palette[texture[t[2]]], palette[texture[t[3]]],
                 palette[texture[t[4]]], palette[texture[t[5]]], palette[texture[t[6]]], palette[texture[t[7]]]);
             const __m256i m = _mm256_srai_epi32(shade, 7);
-            const __m256i c[3] = {_mm256_and_si256(_mm256_srli_epi32(colour, 16), byteMask),
-                                  _mm256_and_si256(_mm256_srli_epi32(colour, 8), byteMask),
-                                  _mm256_and_si256(colour, byteMask)};
-            const __m256i tint[3] = {red, green, blue};
-            constexpr int kPosition[3] = {16, 8, 0};
-            (void)layout;
             __m256i alpha = _mm256_setzero_si256(), destination = _mm256_setzero_si256();
             if constexpr (kKind >= 2)
             {
@@ -275,35 +297,10 @@ __attribute__((target("avx2"))) void FillLines888Avx2(CBitmap& target, const SRa
                 destination = left >= 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out))
                                         : _mm256_maskload_epi32(reinterpret_cast<const int*>(out), inside);
             }
-            const __m256i inverse = _mm256_sub_epi32(byteMask, alpha);
-            __m256i pixel = _mm256_setzero_si256();
-            for (int k = 0; k < 3; ++k)
-            {
-                const __m256i product = _mm256_srai_epi32(_mm256_mullo_epi32(m, c[k]), 16);
-                __m256i value;
-                if constexpr (kKind == 0 || kKind == 3)
-                    value = _mm256_min_epi32(product, byteMask);
-                else
-                {
-                    const __m256i w = _mm256_mullo_epi32(_mm256_srai_epi32(tint[k], 8), product);
-                    value = _mm256_blendv_epi8(byteMask, _mm256_srai_epi32(w, 15), _mm256_cmpgt_epi32(saturated, w));
-                }
-                if constexpr (kKind >= 2)
-                {
-                    // The masked blend takes the source channel as it would be placed in the pixel.
-                    if constexpr (kKind == 3)
-                        value = _mm256_and_si256(value, byteMask);
-                    const __m256i below = _mm256_and_si256(_mm256_srli_epi32(destination, kPosition[k]), byteMask);
-                    value = _mm256_srai_epi32(
-                        _mm256_add_epi32(_mm256_mullo_epi32(value, alpha), _mm256_mullo_epi32(below, inverse)), 8);
-                }
-                value = _mm256_and_si256(value, byteMask);
-                if (kPosition[k] == 16)
-                    value = _mm256_slli_epi32(value, 16);
-                else if (kPosition[k] == 8)
-                    value = _mm256_slli_epi32(value, 8);
-                pixel = _mm256_or_si256(pixel, value);
-            }
+            const __m256i pixel =
+                _mm256_or_si256(_mm256_or_si256(Channel8<kKind, 16>(m, colour, red, alpha, destination),
+                                                Channel8<kKind, 8>(m, colour, green, alpha, destination)),
+                                Channel8<kKind, 0>(m, colour, blue, alpha, destination));
             if (left >= 8)
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), pixel);
             else
