@@ -508,8 +508,8 @@ int CTriangleRasterizer::FillSpanTable()
             }
         }
         l_Span(g_spanTable[written++]);
-        m_left.Advance(1);
-        m_right.Advance(1);
+        m_left.Step();
+        m_right.Step();
         ++m_nextLine;
     }
     return written;
