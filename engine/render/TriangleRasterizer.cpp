@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <type_traits>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace NJ7Engine
 {
@@ -67,8 +72,48 @@ inline int TintedChannel(int m, int c, int32_t tint)
     return w < 0x800000 ? w >> 15 : 255;
 }
 
-template <typename TPixel>
-inline int DestinationChannel(const SChannel& channel, TPixel pixel)
+// A channel whose layout is known when compiling: the same formulas as SChannel with constant
+// shifts and masks, so the pixel loops of the usual formats need no variable shift.
+template <uint32_t kMask, int kPosition, int kShift8, int kShift5>
+struct SFixedChannel
+{
+    static constexpr uint32_t mask = kMask;
+    static uint32_t Make(int value8) { return (uint32_t(value8 & 255) >> kShift8) << kPosition; }
+    static uint32_t Get(uint32_t pixel) { return (pixel & kMask) >> kPosition; }
+    static uint32_t Top5(uint32_t pixel)
+    {
+        if constexpr (kShift5 >= 0)
+            return (pixel & kMask) >> kShift5;
+        else
+            return (pixel & kMask) << -kShift5;
+    }
+    static bool Matches(const SChannel& c)
+    {
+        return c.mask == kMask && c.position == kPosition && c.shift8 == kShift8 && c.shift5 == kShift5;
+    }
+};
+
+template <typename TRed, typename TGreen, typename TBlue>
+struct SFixedLayout
+{
+    TRed red;
+    TGreen green;
+    TBlue blue;
+    static bool Matches(const SChannels& c)
+    {
+        return TRed::Matches(c.red) && TGreen::Matches(c.green) && TBlue::Matches(c.blue);
+    }
+};
+
+// Red in bits 16 to 23, green 8 to 15, blue 0 to 7.
+using SLayout888 =
+    SFixedLayout<SFixedChannel<0xFF0000, 16, 0, 19>, SFixedChannel<0xFF00, 8, 0, 11>, SFixedChannel<0xFF, 0, 0, 3>>;
+// 5-6-5 with red on top.
+using SLayout565 =
+    SFixedLayout<SFixedChannel<0xF800, 11, 3, 11>, SFixedChannel<0x07E0, 5, 2, 6>, SFixedChannel<0x1F, 0, 3, 0>>;
+
+template <typename TPixel, typename TChannel>
+inline int DestinationChannel(const TChannel& channel, TPixel pixel)
 {
     if constexpr (sizeof(TPixel) == 2)
         return int(channel.Top5(pixel) << 3);
@@ -79,79 +124,210 @@ inline int DestinationChannel(const SChannel& channel, TPixel pixel)
 // The overlay blend works on the channel in place; the products are taken in 64 bits because a
 // channel high in a 32-bit pixel times 255 leaves the signed (and for the top byte the unsigned)
 // 32-bit range.
-inline uint32_t MaskedChannel(const SChannel& channel, int shaded, uint32_t destination, int alpha)
+template <typename TChannel>
+inline uint32_t MaskedChannel(const TChannel& channel, int shaded, uint32_t destination, int alpha)
 {
     uint64_t source = channel.Make(shaded);
     uint64_t below = destination & channel.mask;
     return uint32_t(((source * uint64_t(alpha) + below * uint64_t(255 - alpha)) >> 8) & channel.mask);
 }
 
-template <typename TPixel, int kKind>
-void FillLines(CBitmap& target, const SRasterSpan* spans, int lines, int firstRow, const SChannels channels,
+// One span: the interpolated values and their steps are locals, the span's end is computed once.
+template <typename TPixel, int kKind, typename TLayout>
+inline void FillSpan(TPixel* out, const SRasterSpan& span, const TLayout& ch, const uint8_t* texture,
+                     const uint8_t* alphaTexture, const CColor* colours)
+{
+    TPixel* const end = out + span.count;
+    int32_t u = span.u, v = span.v, shade = span.shade;
+    int32_t red = span.red, green = span.green, blue = span.blue;
+    const int32_t du = span.du, dv = span.dv, dshade = span.dshade;
+    const int32_t dred = span.dred, dgreen = span.dgreen, dblue = span.dblue;
+    for (; out != end; ++out)
+    {
+        // Rows and columns wrap at the texture's size, so no vertex can reach outside it.
+        const int texel = ((v >> 16) & 255) * CTriangleRasterizer::kTextureSize + ((u >> 16) & 255);
+        const CColor c = colours[texture[texel]];
+        const int m = shade >> 7;
+        if constexpr (kKind == 0)
+        {
+            *out = TPixel(ch.red.Make(ShadedChannel(m, c.red)) | ch.green.Make(ShadedChannel(m, c.green)) |
+                          ch.blue.Make(ShadedChannel(m, c.blue)));
+        }
+        else if constexpr (kKind == 1)
+        {
+            *out = TPixel(ch.red.Make(TintedChannel(m, c.red, red)) | ch.green.Make(TintedChannel(m, c.green, green)) |
+                          ch.blue.Make(TintedChannel(m, c.blue, blue)));
+        }
+        else if constexpr (kKind == 2)
+        {
+            const int alpha = alphaTexture[texel];
+            const TPixel d = *out;
+            auto blend = [&](const auto& channel, int value)
+            { return channel.Make((value * alpha + DestinationChannel(channel, d) * (255 - alpha)) >> 8); };
+            *out =
+                TPixel(blend(ch.red, TintedChannel(m, c.red, red)) | blend(ch.green, TintedChannel(m, c.green, green)) |
+                       blend(ch.blue, TintedChannel(m, c.blue, blue)));
+        }
+        else
+        {
+            const int alpha = alphaTexture[texel];
+            const uint32_t d = *out;
+            *out = TPixel(MaskedChannel(ch.red, ShadedChannel(m, c.red), d, alpha) |
+                          MaskedChannel(ch.green, ShadedChannel(m, c.green), d, alpha) |
+                          MaskedChannel(ch.blue, ShadedChannel(m, c.blue), d, alpha));
+        }
+        u += du;
+        v += dv;
+        shade += dshade;
+        if constexpr (kKind == 1 || kKind == 2)
+        {
+            red += dred;
+            green += dgreen;
+            blue += dblue;
+        }
+    }
+}
+
+template <typename TPixel, int kKind, typename TLayout>
+void FillLines(CBitmap& target, const SRasterSpan* spans, int lines, int firstRow, const TLayout layout,
                const uint8_t* texture, const uint8_t* alphaTexture, const CColor* colours)
 {
     // Everything the pixel loop reads is copied to locals first: the pixels it writes could
     // otherwise alias the span table and the formats, and each store would force a reload.
-    const SChannels ch = channels;
+    const TLayout ch = layout;
+    TPixel* const row0 = static_cast<TPixel*>(target.GetPixelAddress(0, firstRow));
+    const intptr_t pitch = target.GetPitch(); // in pixels
     for (int line = 0; line < lines; ++line)
     {
         const SRasterSpan span = spans[line];
         if (span.count < 1)
             continue;
-        TPixel* out = static_cast<TPixel*>(target.GetPixelAddress(span.x, firstRow + line));
-        int32_t u = span.u, v = span.v, shade = span.shade;
-        int32_t red = span.red, green = span.green, blue = span.blue;
-        for (int i = 0; i < span.count; ++i, ++out)
+        TPixel* out = row0 + pitch * line + span.x;
+        FillSpan<TPixel, kKind>(out, span, ch, texture, alphaTexture, colours);
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define NJ7_RASTER_AVX2 1
+// Eight pixels at a time for the 8-8-8 layout of 32-bit targets, on processors with AVX2: the same
+// integer formulas lane by lane, so every pixel equals the one the scalar loop gives. Texels are
+// gathered as the aligned word holding them, which never reads past the texture's last texel.
+// The values of eight lanes and their step over eight pixels; they wrap like the scalar sums do.
+__attribute__((target("avx2"))) inline __m256i LaneStart(int32_t value, int32_t delta, __m256i lane)
+{
+    return _mm256_add_epi32(_mm256_set1_epi32(value), _mm256_mullo_epi32(lane, _mm256_set1_epi32(delta)));
+}
+__attribute__((target("avx2"))) inline __m256i LaneStep(int32_t delta)
+{
+    return _mm256_set1_epi32(int32_t(uint32_t(delta) * 8u));
+}
+
+// One channel of eight pixels of the 8-8-8 layout, placed at its position.
+template <int kKind, int kPosition>
+__attribute__((target("avx2"))) inline __m256i Channel8(__m256i m, __m256i colour, __m256i tint, __m256i alpha,
+                                                        __m256i destination)
+{
+    const __m256i byteMask = _mm256_set1_epi32(255);
+    const __m256i c = _mm256_and_si256(_mm256_srli_epi32(colour, kPosition), byteMask);
+    const __m256i product = _mm256_srai_epi32(_mm256_mullo_epi32(m, c), 16);
+    __m256i value;
+    if constexpr (kKind == 0 || kKind == 3)
+        value = _mm256_min_epi32(product, byteMask);
+    else
+    {
+        const __m256i w = _mm256_mullo_epi32(_mm256_srai_epi32(tint, 8), product);
+        value =
+            _mm256_blendv_epi8(byteMask, _mm256_srai_epi32(w, 15), _mm256_cmpgt_epi32(_mm256_set1_epi32(0x800000), w));
+    }
+    if constexpr (kKind >= 2)
+    {
+        // The masked blend takes the source channel as it would be placed in the pixel.
+        if constexpr (kKind == 3)
+            value = _mm256_and_si256(value, byteMask);
+        const __m256i below = _mm256_and_si256(_mm256_srli_epi32(destination, kPosition), byteMask);
+        const __m256i inverse = _mm256_sub_epi32(byteMask, alpha);
+        value = _mm256_srai_epi32(
+            _mm256_add_epi32(_mm256_mullo_epi32(value, alpha), _mm256_mullo_epi32(below, inverse)), 8);
+    }
+    return _mm256_slli_epi32(_mm256_and_si256(value, byteMask), kPosition);
+}
+
+template <int kKind>
+__attribute__((target("avx2"))) void FillLines888Avx2(CBitmap& target, const SRasterSpan* spans, int lines,
+                                                      int firstRow, const uint8_t* texture, const uint8_t* alphaTexture,
+                                                      const CColor* colours)
+{
+    uint32_t* const row0 = static_cast<uint32_t*>(target.GetPixelAddress(0, firstRow));
+    const intptr_t pitch = target.GetPitch(); // in pixels
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i byteMask = _mm256_set1_epi32(255);
+    const __m256i texelHigh = _mm256_set1_epi32(0xFF00);
+    const int* const palette = reinterpret_cast<const int*>(colours);
+    for (int line = 0; line < lines; ++line)
+    {
+        const SRasterSpan span = spans[line];
+        if (span.count < 1)
+            continue;
+        uint32_t* out = row0 + pitch * line + span.x;
+        __m256i u = LaneStart(span.u, span.du, lane), v = LaneStart(span.v, span.dv, lane);
+        __m256i shade = LaneStart(span.shade, span.dshade, lane);
+        __m256i red = LaneStart(span.red, span.dred, lane), green = LaneStart(span.green, span.dgreen, lane);
+        __m256i blue = LaneStart(span.blue, span.dblue, lane);
+        const __m256i du = LaneStep(span.du), dv = LaneStep(span.dv), dshade = LaneStep(span.dshade);
+        const __m256i dred = LaneStep(span.dred), dgreen = LaneStep(span.dgreen), dblue = LaneStep(span.dblue);
+        for (int left = span.count; left > 0; left -= 8, out += 8)
         {
-            // Rows and columns wrap at the texture's size, so no vertex can reach outside it.
-            int texel = ((v >> 16) & 255) * CTriangleRasterizer::kTextureSize + ((u >> 16) & 255);
-            const CColor& c = colours[texture[texel]];
-            int m = shade >> 7;
-            if constexpr (kKind == 0)
+            // The last block of a span writes only the lanes inside it; the others compute pixels
+            // of texels that still lie within the texture and are dropped.
+            const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
+            const __m256i texel = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 8), texelHigh),
+                                                  _mm256_and_si256(_mm256_srli_epi32(u, 16), byteMask));
+            alignas(32) int32_t t[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(t), texel);
+            const __m256i colour = _mm256_setr_epi32(
+                palette[texture[t[0]]], palette[texture[t[1]]], palette[texture[t[2]]], palette[texture[t[3]]],
+                palette[texture[t[4]]], palette[texture[t[5]]], palette[texture[t[6]]], palette[texture[t[7]]]);
+            const __m256i m = _mm256_srai_epi32(shade, 7);
+            __m256i alpha = _mm256_setzero_si256(), destination = _mm256_setzero_si256();
+            if constexpr (kKind >= 2)
             {
-                *out = TPixel(ch.red.Make(ShadedChannel(m, c.red)) | ch.green.Make(ShadedChannel(m, c.green)) |
-                              ch.blue.Make(ShadedChannel(m, c.blue)));
+                alpha =
+                    _mm256_setr_epi32(alphaTexture[t[0]], alphaTexture[t[1]], alphaTexture[t[2]], alphaTexture[t[3]],
+                                      alphaTexture[t[4]], alphaTexture[t[5]], alphaTexture[t[6]], alphaTexture[t[7]]);
+                destination = left >= 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out))
+                                        : _mm256_maskload_epi32(reinterpret_cast<const int*>(out), inside);
             }
-            else if constexpr (kKind == 1)
-            {
-                *out =
-                    TPixel(ch.red.Make(TintedChannel(m, c.red, red)) | ch.green.Make(TintedChannel(m, c.green, green)) |
-                           ch.blue.Make(TintedChannel(m, c.blue, blue)));
-            }
-            else if constexpr (kKind == 2)
-            {
-                int alpha = alphaTexture[texel];
-                TPixel d = *out;
-                auto blend = [&](const SChannel& channel, int value)
-                { return channel.Make((value * alpha + DestinationChannel(channel, d) * (255 - alpha)) >> 8); };
-                *out = TPixel(blend(ch.red, TintedChannel(m, c.red, red)) |
-                              blend(ch.green, TintedChannel(m, c.green, green)) |
-                              blend(ch.blue, TintedChannel(m, c.blue, blue)));
-            }
+            const __m256i pixel =
+                _mm256_or_si256(_mm256_or_si256(Channel8<kKind, 16>(m, colour, red, alpha, destination),
+                                                Channel8<kKind, 8>(m, colour, green, alpha, destination)),
+                                Channel8<kKind, 0>(m, colour, blue, alpha, destination));
+            if (left >= 8)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), pixel);
             else
-            {
-                int alpha = alphaTexture[texel];
-                uint32_t d = *out;
-                *out = TPixel(MaskedChannel(ch.red, ShadedChannel(m, c.red), d, alpha) |
-                              MaskedChannel(ch.green, ShadedChannel(m, c.green), d, alpha) |
-                              MaskedChannel(ch.blue, ShadedChannel(m, c.blue), d, alpha));
-            }
-            u += span.du;
-            v += span.dv;
-            shade += span.dshade;
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(out), inside, pixel);
+            u = _mm256_add_epi32(u, du);
+            v = _mm256_add_epi32(v, dv);
+            shade = _mm256_add_epi32(shade, dshade);
             if constexpr (kKind == 1 || kKind == 2)
             {
-                red += span.dred;
-                green += span.dgreen;
-                blue += span.dblue;
+                red = _mm256_add_epi32(red, dred);
+                green = _mm256_add_epi32(green, dgreen);
+                blue = _mm256_add_epi32(blue, dblue);
             }
         }
     }
 }
 
-template <typename TPixel>
-void FillKind(int kind, CBitmap& target, const SRasterSpan* spans, int lines, int firstRow, const SChannels& ch,
-              const uint8_t* texture, const uint8_t* alphaTexture, const CColor* colours)
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+template <typename TPixel, typename TLayout>
+void FillKindIn(int kind, CBitmap& target, const SRasterSpan* spans, int lines, int firstRow, const TLayout& ch,
+                const uint8_t* texture, const uint8_t* alphaTexture, const CColor* colours)
 {
     switch (kind)
     {
@@ -168,6 +344,34 @@ void FillKind(int kind, CBitmap& target, const SRasterSpan* spans, int lines, in
         FillLines<TPixel, 3>(target, spans, lines, firstRow, ch, texture, alphaTexture, colours);
         break;
     }
+}
+
+// The usual layout of each depth gets loops with constant shifts; any other the general ones.
+template <typename TPixel>
+void FillKind(int kind, CBitmap& target, const SRasterSpan* spans, int lines, int firstRow, const SChannels& ch,
+              const uint8_t* texture, const uint8_t* alphaTexture, const CColor* colours)
+{
+    using TFixed = std::conditional_t<sizeof(TPixel) == 2, SLayout565, SLayout888>;
+#ifdef NJ7_RASTER_AVX2
+    if (sizeof(TPixel) == 4 && SLayout888::Matches(ch) && HasAvx2())
+    {
+        switch (kind)
+        {
+        case 0:
+            return FillLines888Avx2<0>(target, spans, lines, firstRow, texture, alphaTexture, colours);
+        case 1:
+            return FillLines888Avx2<1>(target, spans, lines, firstRow, texture, alphaTexture, colours);
+        case 2:
+            return FillLines888Avx2<2>(target, spans, lines, firstRow, texture, alphaTexture, colours);
+        default:
+            return FillLines888Avx2<3>(target, spans, lines, firstRow, texture, alphaTexture, colours);
+        }
+    }
+#endif
+    if (TFixed::Matches(ch))
+        FillKindIn<TPixel>(kind, target, spans, lines, firstRow, TFixed{}, texture, alphaTexture, colours);
+    else
+        FillKindIn<TPixel>(kind, target, spans, lines, firstRow, ch, texture, alphaTexture, colours);
 }
 } // namespace
 
@@ -304,8 +508,8 @@ int CTriangleRasterizer::FillSpanTable()
             }
         }
         l_Span(g_spanTable[written++]);
-        m_left.Advance(1);
-        m_right.Advance(1);
+        m_left.Step();
+        m_right.Step();
         ++m_nextLine;
     }
     return written;

@@ -71,6 +71,12 @@ private:
         int64_t step[7];
         void Start(const SRasterVertex& from, const SRasterVertex& to);
         void Advance(int64_t lines);
+        // One line down.
+        void Step()
+        {
+            for (int i = 0; i < 7; ++i)
+                value[i] += step[i];
+        }
     };
 
     enum TKind
