@@ -325,6 +325,8 @@ bool HasAvx2()
 }
 #endif
 
+bool g_vectorSpansAllowed = true;
+
 template <typename TPixel, typename TLayout>
 void FillKindIn(int kind, CBitmap& target, const SRasterSpan* spans, int lines, int firstRow, const TLayout& ch,
                 const uint8_t* texture, const uint8_t* alphaTexture, const CColor* colours)
@@ -353,7 +355,7 @@ void FillKind(int kind, CBitmap& target, const SRasterSpan* spans, int lines, in
 {
     using TFixed = std::conditional_t<sizeof(TPixel) == 2, SLayout565, SLayout888>;
 #ifdef NJ7_RASTER_AVX2
-    if (sizeof(TPixel) == 4 && SLayout888::Matches(ch) && HasAvx2())
+    if (sizeof(TPixel) == 4 && SLayout888::Matches(ch) && g_vectorSpansAllowed && HasAvx2())
     {
         switch (kind)
         {
@@ -556,5 +558,7 @@ void CTriangleRasterizer::DrawTriangle() { l_Draw(RK_Plain); }
 void CTriangleRasterizer::DrawTintedTriangle() { l_Draw(RK_Tinted); }
 void CTriangleRasterizer::DrawTransitionTriangle() { l_Draw(RK_Transition); }
 void CTriangleRasterizer::DrawMaskedTriangle() { l_Draw(RK_Masked); }
+
+void CTriangleRasterizer::AllowVectorSpans(bool allowed) { g_vectorSpansAllowed = allowed; }
 
 } // namespace NJ7Engine

@@ -41,6 +41,10 @@ public:
 
     CTriangleRasterizer() = default;
 
+    // Whether spans may be filled several pixels at a time where the processor allows (the pixels
+    // are the same either way; tests compare both paths).
+    static void AllowVectorSpans(bool allowed);
+
     void DrawTriangle();
     void DrawTintedTriangle();
     void DrawTransitionTriangle();

@@ -206,9 +206,13 @@ TEST_F(MapRendererTest, SkipsWhatItCannotDraw)
             piece.Blit(plain, 0, 0);
         // A transition index beyond the table is skipped; a valid one blends over the pattern.
         if (c.transition == 250)
+        {
             EXPECT_TRUE(SamePixels(piece, plain));
+        }
         if (c.transition == kLandTransition * 6 + 5)
+        {
             EXPECT_FALSE(SamePixels(piece, plain));
+        }
     }
     // Shade 0 at all three corners of triangle A: the border pattern instead of the cell's.
     map.Cell(5, 5).patternA = kNoTexturePattern;
@@ -386,7 +390,9 @@ TEST_F(MapshotTest, MatchesOneLargeRendering)
         EXPECT_TRUE(ours == BitmapRgb(scaled)) << percent;
         const std::string convert = TestSupport::ImageMagick();
         if (!convert.empty())
+        {
             EXPECT_TRUE(TestSupport::Decoded(convert, path) == ours) << percent;
+        }
     }
 }
 

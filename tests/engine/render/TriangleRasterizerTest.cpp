@@ -56,27 +56,34 @@ class TriangleRasterizerTest : public CRasterFixture
 {
 };
 
-// Every pixel of random triangles of every kind and both depths, against the per-pixel rule.
+// Every pixel of random triangles of every kind and both depths, against the per-pixel rule, with
+// and without the spans filled several pixels at a time.
 TEST_F(TriangleRasterizerTest, MatchesThePerPixelRuleEverywhere)
 {
+    struct SAllowVector
+    {
+        ~SAllowVector() { CTriangleRasterizer::AllowVectorSpans(true); }
+    } restore;
     std::mt19937 random(77);
-    for (const SRange& range : kRanges)
-        for (int type : {GB_PIXEL_16, GB_PIXEL_32})
-            for (int kind = OK_Plain; kind <= OK_Masked; ++kind)
-                for (int trial = 0; trial < (range.height > 1000 ? 3 : 25); ++trial)
-                {
-                    CBitmap target(range.width, range.height, type);
-                    FillRandom(target, uint32_t(random()));
-                    auto before = Copy(target);
-                    CTriangleRasterizer r;
-                    Prepare(r, target);
-                    for (SRasterVertex& v : r.vertices)
-                        v = RandomVertex(random, range.minX, range.maxX, range.minY, range.maxY);
-                    Draw(r, kind);
-                    ExpectOracle(r.vertices, kind, *before, target, range.name);
-                    if (HasFailure())
-                        return;
-                }
+    for (bool vector : {true, false})
+        for (const SRange& range : kRanges)
+            for (int type : {GB_PIXEL_16, GB_PIXEL_32})
+                for (int kind = OK_Plain; kind <= OK_Masked; ++kind)
+                    for (int trial = 0; trial < (range.height > 1000 ? 3 : 25); ++trial)
+                    {
+                        CBitmap target(range.width, range.height, type);
+                        FillRandom(target, uint32_t(random()));
+                        auto before = Copy(target);
+                        CTriangleRasterizer r;
+                        CTriangleRasterizer::AllowVectorSpans(vector);
+                        Prepare(r, target);
+                        for (SRasterVertex& v : r.vertices)
+                            v = RandomVertex(random, range.minX, range.maxX, range.minY, range.maxY);
+                        Draw(r, kind);
+                        ExpectOracle(r.vertices, kind, *before, target, range.name);
+                        if (HasFailure())
+                            return;
+                    }
 }
 
 // Triangles at each edge and corner of the clip box, and the shapes with ties.
