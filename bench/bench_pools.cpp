@@ -8,7 +8,7 @@
 #include "base/files/File.h"
 #include "logic/map/LogicMap.h"
 #include "logic/objects/ObjectLists.h"
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 
 #include <benchmark/benchmark.h>
 

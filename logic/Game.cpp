@@ -7,6 +7,7 @@
 #include "base/files/IniFile.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/core/ManagerList.h"
+#include "logic/core/SessionMapStore.h"
 #include "logic/guides/GuideNetManager.h"
 #include "logic/map/LogicMap.h"
 #include "logic/missions/CampaignData.h"
@@ -28,7 +29,6 @@
 #include "logic/store/MapPersistence.h"
 #include "logic/store/SaveGame.h"
 #include "logic/store/SaveSnapshot.h"
-#include "logic/store/SessionMapStore.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 
 #include "base/core/Bytes.h"
 #include "logic/map/LogicMap.h"
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 
 #include <algorithm>
 #include <cstring>

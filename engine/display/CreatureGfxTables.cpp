@@ -1,6 +1,6 @@
 #include "engine/display/CreatureGfxTables.h"
 
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 
 namespace NJ7Engine
 {

@@ -11,9 +11,9 @@
 // is V, R, DR (apex down).
 #pragma once
 
+#include "logic/map/DisplayGridChunks.h"
 #include "logic/map/MapPos.h"
 #include "logic/services/LandscapeGfx.h"
-#include "logic/store/DisplayGridChunks.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "engine/graphics/PatternTransitions.h"
 #include "logic/map/LogicMap.h"
 #include "logic/static/TextTables.h"
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 
 #include <string>
 

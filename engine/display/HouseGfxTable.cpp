@@ -1,7 +1,7 @@
 #include "engine/display/HouseGfxTable.h"
 
 #include "logic/objects/ObjectLists.h"
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 
 #include <cstring>
 #include <new>

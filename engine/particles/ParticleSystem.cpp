@@ -1,6 +1,6 @@
 #include "engine/particles/ParticleSystem.h"
 
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "engine/sound/MusicController.h"
 
 #include "logic/core/LogicEvents.h"
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 
 #include <cstring>
 

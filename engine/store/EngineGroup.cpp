@@ -8,8 +8,8 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/sound/MusicController.h"
 #include "engine/weather/WeatherMap.h"
-#include "logic/store/ChunkStream.h"
-#include "logic/store/DisplayGridChunks.h"
+#include "logic/map/DisplayGridChunks.h"
+#include "logic/stream/ChunkStream.h"
 
 using Grundbau::GB_Tag;
 

@@ -2,7 +2,7 @@
 
 #include "logic/core/LogicEvents.h"
 #include "logic/map/MapPos.h"
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 
 namespace NJ7Engine
 {

@@ -7,8 +7,8 @@
 #include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticData.h"
 #include "logic/static/StaticHouseTypes.h"
-#include "logic/store/ChunkStream.h"
-#include "logic/store/StoredDamage.h"
+#include "logic/stream/ChunkStream.h"
+#include "logic/stream/StoredDamage.h"
 
 #include <algorithm>
 #include <new>

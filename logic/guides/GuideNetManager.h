@@ -9,7 +9,7 @@
 #include "logic/core/Singleton.h"
 #include "logic/map/LogicMap.h"
 #include "logic/objects/ObjectLists.h"
-#include "logic/store/StoredBlock.h"
+#include "logic/stream/StoredBlock.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "logic/objects/ObjectLists.h"
 #include "logic/services/HouseGfx.h"
 #include "logic/static/StaticHouseTypes.h"
-#include "logic/store/StoredDamage.h"
+#include "logic/stream/StoredDamage.h"
 
 #include <algorithm>
 #include <map>

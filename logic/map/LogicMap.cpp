@@ -4,6 +4,7 @@
 #include "logic/core/LogicEvents.h"
 #include "logic/core/ManagerList.h"
 #include "logic/core/ZeroedArray.h"
+#include "logic/map/DisplayGridChunks.h"
 #include "logic/map/EdgeTriangles.h"
 #include "logic/map/FishSwarmManager.h"
 #include "logic/map/LandscapeTimers.h"
@@ -11,7 +12,6 @@
 #include "logic/services/CreatureServices.h"
 #include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticData.h"
-#include "logic/store/DisplayGridChunks.h"
 #include "logic/walls/RoadPlanManager.h"
 #include "logic/walls/WallPlanManager.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "base/core/Bytes.h"
-#include "logic/store/StoredBlock.h"
+#include "logic/stream/StoredBlock.h"
 
 #include <cstddef>
 #include <cstdint>

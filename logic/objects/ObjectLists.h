@@ -20,8 +20,8 @@
 #include "logic/core/ZeroedArray.h"
 #include "logic/objects/PoolRecords.h"
 #include "logic/objects/SlotPool.h"
-#include "logic/store/ChunkStream.h"
-#include "logic/store/StoredDamage.h"
+#include "logic/stream/ChunkStream.h"
+#include "logic/stream/StoredDamage.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "logic/objects/SlotPool.h"
 
 #include "base/core/Bytes.h"
-#include "logic/store/ChunkStream.h"
-#include "logic/store/StoredDamage.h"
+#include "logic/stream/ChunkStream.h"
+#include "logic/stream/StoredDamage.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "logic/players/PlayerStatistics.h"
 
-#include "logic/store/ChunkStream.h"
-#include "logic/store/StoredDamage.h"
+#include "logic/stream/ChunkStream.h"
+#include "logic/stream/StoredDamage.h"
 
 #include <new>
 

@@ -7,7 +7,7 @@
 #include "base/core/Bytes.h"
 #include "logic/core/Singleton.h"
 #include "logic/objects/SlotPool.h"
-#include "logic/store/StoredBlock.h"
+#include "logic/stream/StoredBlock.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "logic/players/TributeManager.h"
 
-#include "logic/store/StoredDamage.h"
+#include "logic/stream/StoredDamage.h"
 
 namespace NJ7Logic
 {

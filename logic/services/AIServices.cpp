@@ -1,7 +1,7 @@
 #include "logic/services/AIServices.h"
 
 #include "logic/core/LogicEvents.h"
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 
 #include <initializer_list>
 

@@ -7,7 +7,7 @@
 #include "logic/moveables/MapMoveable.h"
 #include "logic/objects/ObjectLists.h"
 #include "logic/static/StaticData.h"
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 #include "logic/vehicles/VehicleCreature.h"
 
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "base/files/File.h"
 #include "base/files/IniFile.h"
 #include "logic/core/GameState.h"
-#include "logic/store/SessionMapStore.h"
+#include "logic/core/SessionMapStore.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,8 +2,8 @@
 
 #include "logic/core/LogicEvents.h"
 #include "logic/core/StreamEvents.h"
-#include "logic/store/ChunkStream.h"
-#include "logic/store/DisplayGridChunks.h"
+#include "logic/map/DisplayGridChunks.h"
+#include "logic/stream/ChunkStream.h"
 
 using Grundbau::GB_Tag;
 

@@ -6,8 +6,8 @@
 #include "logic/map/LandscapeTimers.h"
 #include "logic/map/LogicMap.h"
 #include "logic/services/CreatureServices.h"
-#include "logic/store/ChunkStream.h"
-#include "logic/store/StoredPayload.h"
+#include "logic/stream/ChunkStream.h"
+#include "logic/stream/StoredPayload.h"
 #include "logic/walls/RoadPlanManager.h"
 #include "logic/walls/WallPlanManager.h"
 

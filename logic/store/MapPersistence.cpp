@@ -9,14 +9,14 @@
 #include "logic/core/GameRoot.h"
 #include "logic/core/GameState.h"
 #include "logic/core/LogicEvents.h"
+#include "logic/core/SessionMapStore.h"
 #include "logic/core/StreamEvents.h"
 #include "logic/map/LogicMap.h"
 #include "logic/missions/MissionTextFiles.h"
 #include "logic/missions/StaticObjectsFile.h"
-#include "logic/store/ChunkStream.h"
 #include "logic/store/CurrentMapPack.h"
 #include "logic/store/LandscapeMapStream.h"
-#include "logic/store/SessionMapStore.h"
+#include "logic/stream/ChunkStream.h"
 
 #include <cstdio>
 #include <cstring>

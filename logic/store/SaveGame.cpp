@@ -12,6 +12,7 @@
 #include "logic/core/GameState.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/core/ManagerList.h"
+#include "logic/core/SessionMapStore.h"
 #include "logic/core/StreamEvents.h"
 #include "logic/guides/GuideNetManager.h"
 #include "logic/map/LogicMap.h"
@@ -25,11 +26,10 @@
 #include "logic/players/TributeManager.h"
 #include "logic/services/AIServices.h"
 #include "logic/services/CreatureServices.h"
-#include "logic/store/ChunkStream.h"
 #include "logic/store/CurrentMapPack.h"
 #include "logic/store/LandscapeMapStream.h"
 #include "logic/store/SaveSnapshot.h"
-#include "logic/store/SessionMapStore.h"
+#include "logic/stream/ChunkStream.h"
 
 #include <cstdio>
 #include <cstring>

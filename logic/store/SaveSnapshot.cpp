@@ -2,8 +2,8 @@
 
 #include "base/core/Error.h"
 #include "base/files/File.h"
-#include "logic/store/ChunkStream.h"
 #include "logic/store/SaveGame.h"
+#include "logic/stream/ChunkStream.h"
 
 #include <climits>
 

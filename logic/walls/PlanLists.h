@@ -5,7 +5,7 @@
 #pragma once
 
 #include "logic/map/LogicMap.h"
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 
 #include <array>
 #include <cstddef>

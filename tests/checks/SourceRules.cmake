@@ -2,7 +2,10 @@
 #   cmake -DSOURCE_ROOT=<tree> -P SourceRules.cmake
 # 1. The game root stands on top of the logic: no file of the logic but the root itself
 #    includes logic/Game.h (the state they share is in logic/core/GameState.h).
-# 2. One source of time and randomness: only base/core/SystemClock.cpp reads a system clock,
+# 2. The map store stands on top of the managers: no file of the logic but the store and the
+#    game root includes logic/store/; the chunk stream below the managers includes nothing of
+#    the logic but logic/core/ and itself.
+# 3. One source of time and randomness: only base/core/SystemClock.cpp reads a system clock,
 #    the local time or the system's random bytes, or sleeps.
 if(NOT SOURCE_ROOT)
   message(FATAL_ERROR "SOURCE_ROOT is not set")
@@ -18,6 +21,24 @@ foreach(source IN LISTS logic_sources)
   file(STRINGS ${SOURCE_ROOT}/${source} hits REGEX "#[ \t]*include[ \t]*[<\"]logic/Game\\.h[>\"]")
   if(hits)
     string(APPEND failures "  ${source}: includes the game root logic/Game.h\n")
+  endif()
+endforeach()
+
+foreach(source IN LISTS logic_sources)
+  if(source MATCHES "^logic/store/" OR source STREQUAL "logic/Game.cpp" OR source STREQUAL "logic/Game.h")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_ROOT}/${source} hits REGEX "#[ \t]*include[ \t]*[<\"]logic/store/")
+  if(hits)
+    string(APPEND failures "  ${source}: includes the map store logic/store/ from below it\n")
+  endif()
+  if(source MATCHES "^logic/stream/")
+    file(STRINGS ${SOURCE_ROOT}/${source} hits REGEX "#[ \t]*include[ \t]*[<\"]logic/")
+    foreach(hit IN LISTS hits)
+      if(NOT hit MATCHES "logic/(core|stream)/")
+        string(APPEND failures "  ${source}: the chunk stream includes a manager: ${hit}\n")
+      endif()
+    endforeach()
   endif()
 endforeach()
 

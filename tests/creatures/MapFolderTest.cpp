@@ -5,9 +5,9 @@
 
 #include "base/core/Storable.h"
 #include "base/files/File.h"
-#include "logic/store/ChunkStream.h"
 #include "logic/store/LandscapeMapStream.h"
 #include "logic/store/MapPersistence.h"
+#include "logic/stream/ChunkStream.h"
 
 #include "TestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "base/files/LibArchive.h"
 #include "engine/Engine2D.h"
 #include "logic/Game.h"
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 
 #include "TestSupport.h"
 

@@ -4,7 +4,7 @@
 #include "base/core/Storable.h"
 #include "base/core/System.h"
 #include "base/files/File.h"
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 
 #include <cstdio>
 #include <cstdlib>

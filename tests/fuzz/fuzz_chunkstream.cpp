@@ -3,7 +3,7 @@
 #include "FuzzFile.h"
 
 #include "base/files/File.h"
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 
 #include <cstring>
 #include <vector>

@@ -11,7 +11,7 @@
 #include "base/files/File.h"
 #include "engine/Engine2D.h"
 #include "logic/Game.h"
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 
 #include <vector>
 

@@ -9,9 +9,9 @@
 #include "creatures/CreatureRegistration.h"
 #include "logic/Game.h"
 #include "logic/map/LogicMap.h"
-#include "logic/store/ChunkStream.h"
 #include "logic/store/LandscapeMapStream.h"
 #include "logic/store/MapPersistence.h"
+#include "logic/stream/ChunkStream.h"
 
 #include <string>
 #include <vector>

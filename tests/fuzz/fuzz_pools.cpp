@@ -14,8 +14,8 @@
 #include "logic/players/PlayerStatistics.h"
 #include "logic/players/TradeManager.h"
 #include "logic/players/TributeManager.h"
-#include "logic/store/ChunkStream.h"
 #include "logic/store/SaveGame.h"
+#include "logic/stream/ChunkStream.h"
 
 #include <cstdlib>
 #include <string>

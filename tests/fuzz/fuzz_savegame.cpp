@@ -13,8 +13,8 @@
 #include "creatures/CreatureRegistration.h"
 #include "logic/Game.h"
 #include "logic/map/LogicMap.h"
-#include "logic/store/ChunkStream.h"
 #include "logic/store/SaveGame.h"
+#include "logic/stream/ChunkStream.h"
 
 #include <cstdlib>
 #include <string>

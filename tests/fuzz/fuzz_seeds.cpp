@@ -16,10 +16,10 @@
 #include "base/raster/PictureWriter.h"
 #include "creatures/CreatureRegistration.h"
 #include "logic/Game.h"
-#include "logic/store/ChunkStream.h"
 #include "logic/store/LandscapeMapStream.h"
 #include "logic/store/MapPersistence.h"
 #include "logic/store/SaveGame.h"
+#include "logic/stream/ChunkStream.h"
 
 #include <algorithm>
 #include <cstdio>

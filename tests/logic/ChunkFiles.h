@@ -8,7 +8,7 @@
 #include "base/files/File.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/MapPos.h"
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 
 #include "TestSupport.h"
 

@@ -2,12 +2,12 @@
 
 #include "base/core/SystemClock.h"
 #include "logic/core/LogicEvents.h"
+#include "logic/core/SessionMapStore.h"
 #include "logic/map/LogicMap.h"
 #include "logic/services/AIServices.h"
 #include "logic/services/CreatureServices.h"
 #include "logic/static/StaticData.h"
 #include "logic/static/TextTables.h"
-#include "logic/store/SessionMapStore.h"
 
 #include "TestSupport.h"
 

@@ -11,8 +11,8 @@
 #include "base/raster/PictureWriter.h"
 #include "engine/render/Mapshot.h"
 #include "logic/Game.h"
+#include "logic/map/DisplayGridChunks.h"
 #include "logic/map/LogicMap.h"
-#include "logic/store/DisplayGridChunks.h"
 #include "logic/store/MapPersistence.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 
 #include "engine/sound/MusicController.h"
 #include "engine/weather/WeatherMap.h"
-#include "logic/store/DisplayGridChunks.h"
+#include "logic/map/DisplayGridChunks.h"
 #include <cstring>
 
 using namespace NJ7Engine;

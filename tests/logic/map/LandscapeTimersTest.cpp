@@ -1,6 +1,6 @@
 #include "logic/map/LandscapeTimers.h"
 
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 
 #include "ChunkFiles.h"
 #include "LogicFixture.h"

@@ -13,7 +13,7 @@
 #include "logic/objects/ObjectLists.h"
 #include "logic/services/CreatureServices.h"
 #include "logic/static/StaticData.h"
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 #include "logic/vehicles/VehicleCreature.h"
 
 #include "CreatureMap.h"

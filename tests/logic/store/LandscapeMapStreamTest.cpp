@@ -1,9 +1,9 @@
 #include "logic/store/LandscapeMapStream.h"
 #include "base/core/Storable.h"
+#include "logic/map/DisplayGridChunks.h"
 #include "logic/map/FishSwarmManager.h"
 #include "logic/map/LandscapeTimers.h"
-#include "logic/store/ChunkStream.h"
-#include "logic/store/DisplayGridChunks.h"
+#include "logic/stream/ChunkStream.h"
 #include "logic/walls/RoadPlanManager.h"
 #include "logic/walls/WallPlanManager.h"
 

@@ -2,9 +2,9 @@
 #include "base/files/IniFile.h"
 #include "base/files/LibArchive.h"
 #include "logic/core/LogicEvents.h"
+#include "logic/core/SessionMapStore.h"
 #include "logic/services/CreatureServices.h"
 #include "logic/store/CurrentMapPack.h"
-#include "logic/store/SessionMapStore.h"
 
 #include "CurrentFolder.h"
 

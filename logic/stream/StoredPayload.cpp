@@ -1,6 +1,6 @@
-#include "logic/store/StoredPayload.h"
+#include "logic/stream/StoredPayload.h"
 
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 
 #include "base/files/PackedBlock.h"
 

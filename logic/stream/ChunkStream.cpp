@@ -1,4 +1,4 @@
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 
 #include "base/core/Error.h"
 #include "base/core/Storable.h"

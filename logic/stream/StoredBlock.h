@@ -8,8 +8,8 @@
 #include "logic/core/LogicEvents.h"
 #include "logic/core/Singleton.h"
 #include "logic/core/ZeroedArray.h"
-#include "logic/store/ChunkStream.h"
-#include "logic/store/StoredDamage.h"
+#include "logic/stream/ChunkStream.h"
+#include "logic/stream/StoredDamage.h"
 
 #include <memory>
 #include <new>

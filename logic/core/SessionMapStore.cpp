@@ -1,4 +1,4 @@
-#include "logic/store/SessionMapStore.h"
+#include "logic/core/SessionMapStore.h"
 
 #include "logic/core/GameState.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/files/File.h"
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 
 #include <cstdint>
 

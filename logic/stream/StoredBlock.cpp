@@ -1,4 +1,4 @@
-#include "logic/store/StoredBlock.h"
+#include "logic/stream/StoredBlock.h"
 
 namespace NJ7Logic
 {

@@ -1,11 +1,11 @@
-#include "logic/store/DisplayGridChunks.h"
+#include "logic/map/DisplayGridChunks.h"
 
 #include "base/core/Bytes.h"
 #include "logic/core/StreamEvents.h"
 #include "logic/map/LogicMap.h"
 #include "logic/services/LandscapeGfx.h"
-#include "logic/store/ChunkStream.h"
-#include "logic/store/StoredPayload.h"
+#include "logic/stream/ChunkStream.h"
+#include "logic/stream/StoredPayload.h"
 
 namespace NJ7Logic
 {

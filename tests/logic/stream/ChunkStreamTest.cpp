@@ -1,4 +1,4 @@
-#include "logic/store/ChunkStream.h"
+#include "logic/stream/ChunkStream.h"
 #include "base/core/Bytes.h"
 #include "base/core/Storable.h"
 #include "base/core/Util.h"
