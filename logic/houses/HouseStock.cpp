@@ -232,9 +232,14 @@ bool CHouse::AddStockWithTenths(int good, int units, int addedTenths, bool asDel
         t += 10 * k;
         u -= k;
     }
-    // More than a slot holds is refused whole, so that the caller keeps what did not fit.
-    if (u < 0 || u > kStockLimit || (u == kStockLimit && t > 0))
+    if (u < 0)
         return false;
+    // A slot never holds more than the limit: what goes beyond it is dropped, not refused.
+    if (u >= kStockLimit)
+    {
+        u = kStockLimit;
+        t = 0;
+    }
     stock[slot] = int32_t(u);
     tenths[slot] = int32_t(t);
     return true;
@@ -252,9 +257,9 @@ bool CHouse::AddIncoming(int good, int amount, bool asDelivery)
     if (slot < 0)
         return false;
     const int64_t next = int64_t(incoming[slot]) + amount;
-    if (next < 0 || next > kStockLimit)
+    if (next < 0)
         return false;
-    incoming[slot] = int32_t(next);
+    incoming[slot] = int32_t(std::min<int64_t>(next, kStockLimit));
     return true;
 }
 

@@ -27,7 +27,7 @@ protected:
 };
 } // namespace
 
-TEST_F(HouseStock, UnitsAndTenthsStayWithinTheSlotAndMoreIsRefusedWhole)
+TEST_F(HouseStock, UnitsAndTenthsStayWithinTheSlotAndMoreIsCappedAtTheLimit)
 {
     struct SCase
     {
@@ -41,8 +41,9 @@ TEST_F(HouseStock, UnitsAndTenthsStayWithinTheSlotAndMoreIsRefusedWhole)
         {0, 5, 0, 7, true, 1, 2},        // tenths carry into a unit
         {3, 0, 0, -3, true, 2, 7},       // and borrow from one
         {999, 0, 1, 0, true, 1000, 0},   // up to the limit
-        {999, 0, 25, 15, false, 999, 0}, // beyond it: refused, nothing stored
-        {1000, 0, 0, 1, false, 1000, 0},
+        {999, 0, 0, 9, true, 999, 9},    // just below it
+        {999, 0, 25, 15, true, 1000, 0}, // beyond it: capped, the tenths dropped
+        {1000, 0, 0, 1, true, 1000, 0},  {600, 0, 600, 0, true, 1000, 0},
     };
     CHouse& store = House(m_store);
     const int slot = store.GetStockSlot(5);
@@ -61,11 +62,19 @@ TEST_F(HouseStock, UnitsAndTenthsStayWithinTheSlotAndMoreIsRefusedWhole)
     EXPECT_FALSE(store.AddStock(66, 1, false));
     EXPECT_EQ(store.GetStock(66, false), 0);
 
-    // Incoming units: not below zero, not beyond the limit.
+    // Incoming units: not below zero, capped at the limit.
     EXPECT_FALSE(store.AddIncoming(5, -1, false));
-    EXPECT_TRUE(store.AddIncoming(5, 1000, false));
-    EXPECT_FALSE(store.AddIncoming(5, 1, false));
+    EXPECT_EQ(store.incoming[slot], 0);
+    EXPECT_TRUE(store.AddIncoming(5, 999, false));
+    EXPECT_EQ(store.incoming[slot], 999);
+    EXPECT_FALSE(store.IsIncomingFull(5) && store.GetSlotCapacity(slot) > 999);
+    EXPECT_TRUE(store.AddIncoming(5, 2, false));
     EXPECT_EQ(store.incoming[slot], 1000);
+    EXPECT_TRUE(store.AddIncoming(5, 1, false));
+    EXPECT_EQ(store.incoming[slot], 1000);
+    EXPECT_TRUE(store.AddIncoming(5, -1000, false));
+    EXPECT_EQ(store.incoming[slot], 0);
+    EXPECT_TRUE(store.AddIncoming(5, 1000, false));
     EXPECT_TRUE(store.IsIncomingFull(5));
 }
 
@@ -159,7 +168,14 @@ TEST_F(HouseStock, MaterialIsDeliveredBookedBuiltInAndAnUpgradeCancelledDropsThe
     EXPECT_TRUE(house.IsMaterialMissing());
     EXPECT_TRUE(house.BookMaterial(2, 2));
     EXPECT_FALSE(house.BookMaterial(2, -3));
-    EXPECT_FALSE(house.BookMaterial(9, 1));  // not needed at all
+    EXPECT_FALSE(house.BookMaterial(9, 1)); // not needed at all
+    // Delivered and booked together reach at most 254; down to 0 booked, not below.
+    EXPECT_TRUE(house.BookMaterial(2, 252));
+    EXPECT_FALSE(house.BookMaterial(2, 1));
+    EXPECT_EQ(house.material.entries[0].booked, 254);
+    EXPECT_TRUE(house.BookMaterial(2, -254));
+    EXPECT_FALSE(house.BookMaterial(2, -1));
+    EXPECT_TRUE(house.BookMaterial(2, 2));
     EXPECT_TRUE(house.AddStock(2, 1, true)); // a delivery: taken as material
     EXPECT_EQ(house.material.entries[0].delivered, 1);
     EXPECT_EQ(house.material.entries[0].booked, 1);
