@@ -39,8 +39,12 @@ bool CGuide::Create(int newIndex, int newPlayer, const CMapPos& node)
     player = newPlayer;
     networkId = -1;
     serial = NextObjectSerial();
-    if (CMapChangeBatch::GetDepth() > 0)
-        CLogicMap::RemoveLandscape(node);
+    // Removing the landscape must reach the display and the other managers: without an open
+    // batch the guide opens one of its own around the change.
+    const bool ownBatch = !IsMapChangeOpen();
+    if (ownBatch)
+        BeginMapChange();
+    CLogicMap::RemoveLandscape(node);
     SLogicMapNode& record = CLogicMap::GetNode(node);
     if (record.kind == NK_None)
     {
@@ -48,6 +52,8 @@ bool CGuide::Create(int newIndex, int newPlayer, const CMapPos& node)
         record.data2 = uint8_t(newIndex & 0xFF);
         record.data3 = uint8_t(newIndex >> 8);
     }
+    if (ownBatch)
+        EndMapChange();
     return true;
 }
 

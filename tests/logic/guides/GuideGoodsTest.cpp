@@ -5,6 +5,7 @@
 
 #include "logic/guides/GuideNetManager.h"
 #include "logic/houses/MapGoods.h"
+#include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticHouseTypes.h"
 
 using namespace HouseTest;
@@ -184,3 +185,30 @@ TEST_F(GuideGoods, AnyOfAListOfGoodsIsFoundAtAHouseDoorOrAPile)
 }
 
 } // namespace
+
+// A guide placed on a goods pile outside any batch (as the static objects reader does) takes the
+// pile's node: the pile goes, the node is marked, the guide links and can be removed again.
+TEST_F(GuideGoods, AGuideOnAPileOutsideABatchTakesTheNode)
+{
+    const CMapPos at(50, 52);
+    DropPile(kStone, 4, at);
+    CMapPos pile(-1, -1);
+    for (int y = at.y - 2; y <= at.y + 2; ++y)
+        for (int x = at.x - 2; x <= at.x + 2; ++x)
+            if (Node(CMapPos(x, y)).kind == NK_Landscape)
+                pile = CMapPos(x, y);
+    ASSERT_GE(pile.x, 0);
+    const int partner = AddGuide(1, CMapPos(46, 44));
+    ASSERT_GE(partner, 0);
+    ASSERT_FALSE(IsMapChangeOpen());
+    const int guide = AddGuide(1, pile);
+    ASSERT_GE(guide, 0);
+    EXPECT_FALSE(IsMapChangeOpen());
+    EXPECT_EQ(Node(pile).kind, NK_Guide);
+    EXPECT_EQ(GetNodeLandscapeGfx(pile), -1);
+    EXPECT_EQ(Guide(guide).linkCount, 1);
+    EXPECT_EQ(Guide(partner).linkCount, 1);
+    Net().RemoveGuide(guide);
+    EXPECT_EQ(Node(pile).kind, NK_None);
+    EXPECT_EQ(Guide(partner).linkCount, 0);
+}
