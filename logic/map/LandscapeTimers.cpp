@@ -37,9 +37,16 @@ void CLandscapeTimerPool::Save(CChunkStream& stream) const
 void CLandscapeTimerPool::Load(CChunkStream& stream)
 {
     const int64_t end = stream.GetPayloadEnd();
-    if (end < 0 || stream.GetVersion() != kChunkVersion)
+    if (end < 0)
     {
         l_Init(m_defaultCapacity);
+        stream.SkipChunk();
+        return;
+    }
+    if (stream.GetVersion() != kChunkVersion)
+    {
+        // A version this program does not know: an empty pool without entries.
+        l_Init(0);
         stream.SkipChunk();
         return;
     }

@@ -6,6 +6,7 @@
 #include "logic/static/StaticData.h"
 #include "logic/walls/PlanNodeRules.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace NJ7Logic
@@ -29,6 +30,29 @@ struct SBatch
 {
     SBatch() { CMapChangeBatch::Begin(); }
     ~SBatch() { CMapChangeBatch::End(); }
+};
+
+// What a node held before a gate replaced it, to put back when the gate cannot be placed.
+struct SKeptLandscape
+{
+    CMapPos node;
+    int type = 0, valency = 0, gfx = -1, owner = -1;
+
+    explicit SKeptLandscape(const CMapPos& at) : node(at)
+    {
+        const SLogicMapNode* record = CLogicMap::GetNodeChecked(at);
+        gfx = GetNodeLandscapeGfx(at);
+        if (!record || gfx < 0)
+            return;
+        type = record->LandscapeType();
+        valency = record->Valency();
+        owner = record->owner == 255 ? -1 : record->owner;
+    }
+    void Restore() const
+    {
+        if (gfx >= 0)
+            CLogicMap::PlaceLandscape(node, type, valency, gfx, true, owner);
+    }
 };
 
 } // namespace
@@ -70,7 +94,7 @@ bool IsFinishedWallOf(int player, const CMapPos& node)
 void DemolishWallsInRadius(int player, const CMapPos& centre, int radius)
 {
     SBatch batch;
-    ForEachRingNode(centre, 0, radius - 1,
+    ForEachRingNode(centre, 0, std::max(radius - 1, 0),
                     [&](const CMapPos& node)
                     {
                         const SLogicMapNode* record = CLogicMap::GetNodeChecked(node);
@@ -127,21 +151,26 @@ bool BuildGate(int player, const CMapPos& node)
         CMapPos before = node, after = node;
         before.Step(GetOppositeDirection(c));
         after.Step(c);
-        for (const CMapPos& wall : {before, node, after})
-            CLogicMap::RemoveLandscape(wall);
-        CLogicMap::PlaceLandscape(node, GetLandscapeGfxLogicType(gfx), GetLandscapeGfxMaxValency(gfx), gfx, true,
-                                  player);
-        return true;
+        const SKeptLandscape kept[3] = {SKeptLandscape(before), SKeptLandscape(node), SKeptLandscape(after)};
+        for (const SKeptLandscape& wall : kept)
+            CLogicMap::RemoveLandscape(wall.node);
+        if (CLogicMap::PlaceLandscape(node, GetLandscapeGfxLogicType(gfx), GetLandscapeGfxMaxValency(gfx), gfx, true,
+                                      player))
+            return true;
+        // The gate did not fit after all: the wall stands as it was.
+        for (const SKeptLandscape& wall : kept)
+            wall.Restore();
+        return false;
     }
     return false;
 }
 
-void SetGateOpen(int player, const CMapPos& node, bool open)
+bool SetGateOpen(int player, const CMapPos& node, bool open)
 {
     const SLogicMapNode* record = CLogicMap::GetNodeChecked(node);
     if (!record || record->kind != NK_Landscape || record->owner != player ||
         (record->LandscapeType() != kLandscapeGateClosed && record->LandscapeType() != kLandscapeGateOpen))
-        return;
+        return false;
     const int shown = GetNodeLandscapeGfx(node);
     for (int c : kGateOrientations)
     {
@@ -149,14 +178,20 @@ void SetGateOpen(int player, const CMapPos& node, bool open)
             continue;
         const int gfx = GetGateLandscapeGfx(c, !open);
         if (gfx < 0)
-            return;
+            return false;
         const int valency = record->Valency();
         SBatch batch;
+        const SKeptLandscape kept(node);
         // The gate's own block would refuse an open gate that blocks nothing: it goes first.
         CLogicMap::RemoveLandscape(node);
-        CLogicMap::PlaceLandscape(node, GetLandscapeGfxLogicType(gfx), valency, gfx, true, player);
-        return;
+        if (!CLogicMap::PlaceLandscape(node, GetLandscapeGfxLogicType(gfx), valency, gfx, true, player))
+        {
+            kept.Restore();
+            return false;
+        }
+        return true;
     }
+    return false;
 }
 
 } // namespace NJ7Logic

@@ -29,6 +29,6 @@ bool CanBuildGateInDirection(int player, const CMapPos& node, int direction);
 bool CanBuildGateAt(int player, const CMapPos& node);
 // The first orientation of 3, 4, 2 that fits; false, with the wall unchanged, when none does.
 bool BuildGate(int player, const CMapPos& node);
-void SetGateOpen(int player, const CMapPos& node, bool open);
+bool SetGateOpen(int player, const CMapPos& node, bool open);
 
 } // namespace NJ7Logic

@@ -213,11 +213,13 @@ public:
         stream.SkipChunk();
     }
 
-    // An unknown version: skipped, the fresh state stays.
+    // An unknown version: skipped; player count 0, so that no player has a list.
     void SkipUnknown(CChunkStream& stream)
     {
         stream.SkipChunk();
-        ResetFresh();
+        for (auto& list : m_lists)
+            list.reset();
+        m_playerCount = 0;
     }
 
 private:

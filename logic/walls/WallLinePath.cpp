@@ -201,12 +201,12 @@ bool CWallLinePath::SearchStraight(const CMapPos& start, const CMapPos& end, int
         CMapPos next = walk;
         next.Step(first);
         int taken = first;
-        if (!l_Passes(next) && next != start)
+        if (!l_Passes(next))
         {
             next = walk;
             next.Step(second);
             taken = second;
-            if (!l_Passes(next) && next != start)
+            if (!l_Passes(next))
                 return false;
         }
         walk = next;
@@ -244,7 +244,7 @@ bool CWallLinePath::SearchBudgeted(const CMapPos& start, const CMapPos& end, int
             {
                 CMapPos next = node;
                 next.Step(d);
-                if (!InSquare(next, end, radius) || (next != start && !l_Passes(next)))
+                if (!InSquare(next, end, radius) || !l_Passes(next))
                     continue;
                 const int extra = d == main || d == side ? 0 : kDetourExtra;
                 const int value = current - 1 - extra;

@@ -168,13 +168,19 @@ TEST_F(LandscapeTimersTest, PoolsRoundTripAndUnknownVersionsGiveEmptyPools)
     EXPECT_FALSE(load(Lifetimes(), lifetimes));
     EXPECT_EQ(SaveChunks([](CChunkStream& s) { Lifetimes().Save(s); }), lifetimes);
 
-    // Version 2: skipped, an empty pool of the usual capacity that takes timers again.
-    std::string other = transitions;
-    other[8] = 2;
-    EXPECT_FALSE(load(Transitions(), other));
-    EXPECT_EQ(Transitions().GetPool().GetUsedCount(), 0);
+    // Version 2 (and version 0 below the known one): skipped, an empty pool without entries.
+    for (char version : {char(2), char(0)})
+    {
+        std::string other = transitions;
+        other[8] = version;
+        EXPECT_FALSE(load(Transitions(), other));
+        EXPECT_EQ(Transitions().GetPool().GetUsedCount(), 0);
+        EXPECT_EQ(Transitions().GetPool().GetCapacity(), 0);
+        EXPECT_LT(Transitions().AddTransition(CMapPos(6, 6)), 0);
+    }
+    // The known version again gives the stored capacity back.
+    EXPECT_FALSE(load(Transitions(), transitions));
     EXPECT_EQ(Transitions().GetPool().GetCapacity(), CLandscapeTransitionTimers::kCapacity);
-    EXPECT_GE(Transitions().AddTransition(CMapPos(6, 6)), 0);
 
     // A capacity below the entries stored: damaged, and an empty pool of the usual capacity.
     std::string damaged = lifetimes;

@@ -311,7 +311,8 @@ TEST_F(LandscapeMapStreamTest, TimerPoolsWriteAnEmptyPoolAndKeepWhatTheyLoaded)
     ReadStream("t2.bin", [timers](CChunkStream& s) { return s.ReadNextChunk() && (timers->Load(s), true); });
     EXPECT_TRUE(WriteStream("t3.bin", [timers](CChunkStream& s) { timers->Save(s); }) == stored);
 
-    // Another version, and a pool whose count does not match its entries, leave an empty pool.
+    // Another version leaves an empty pool without entries; a pool whose count does not match
+    // its entries leaves an empty pool of the usual capacity.
     for (int broken = 0; broken < 2; ++broken)
     {
         std::string bytes = stored;
@@ -330,7 +331,11 @@ TEST_F(LandscapeMapStreamTest, TimerPoolsWriteAnEmptyPoolAndKeepWhatTheyLoaded)
                        return true;
                    });
         EXPECT_EQ(damaged, broken == 1);
-        EXPECT_TRUE(WriteStream("t5.bin", [timers](CChunkStream& s) { timers->Save(s); }) == fresh);
+        EXPECT_EQ(timers->GetPool().GetUsedCount(), 0);
+        if (broken)
+            EXPECT_TRUE(WriteStream("t5.bin", [timers](CChunkStream& s) { timers->Save(s); }) == fresh);
+        else
+            EXPECT_EQ(timers->GetPool().GetCapacity(), 0);
     }
 }
 

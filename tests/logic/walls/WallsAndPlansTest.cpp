@@ -4,6 +4,7 @@
 #include "logic/walls/WallPlanManager.h"
 
 #include "logic/map/LogicMap.h"
+#include "logic/services/LandscapeGfx.h"
 
 #include "ChunkFiles.h"
 #include "LandFixture.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 using namespace NJ7Logic;
 using namespace LogicTest;
@@ -110,6 +113,48 @@ TEST_F(WallsAndPlansTest, PlansBelongToOnePlayerAtATimeAndKeepTheirMarks)
     EXPECT_EQ(SaveChunks([](CChunkStream& s) { Roads().Save(s); }), roadBytes);
 }
 
+// Versions other than the known ones are skipped with player count 0 and no lists; the road
+// plans' version 1 keeps only the count.
+TEST_F(WallsAndPlansTest, PlanChunksOfOtherVersionsLoadWithoutLists)
+{
+    ASSERT_TRUE(Walls().AddPlannedNode(0, CMapPos(20, 20)));
+    ASSERT_TRUE(Roads().AddPlannedNode(0, CMapPos(22, 20)));
+    const std::string wallBytes = SaveChunks([](CChunkStream& s) { Walls().Save(s); });
+    const std::string roadBytes = SaveChunks([](CChunkStream& s) { Roads().Save(s); });
+    struct SCase
+    {
+        bool road;
+        char version;
+        int playerCount;
+    };
+    const SCase cases[] = {{false, 0, 0}, {false, 2, 0}, {true, 0, 0}, {true, 1, 20}, {true, 3, 0}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << (c.road ? "road " : "wall ") << int(c.version));
+        std::string bytes = c.road ? roadBytes : wallBytes;
+        bytes[8] = c.version;
+        SChunkReader reader(bytes);
+        ASSERT_TRUE(reader.atChunk);
+        if (c.road)
+            Roads().Load(reader.stream);
+        else
+            Walls().Load(reader.stream);
+        EXPECT_FALSE(reader.stream.IsDamaged());
+        const int count = c.road ? Roads().GetPlayerCount() : Walls().GetPlayerCount();
+        EXPECT_EQ(count, c.playerCount);
+        for (int p = 0; p < kPlanPlayers; ++p)
+            EXPECT_EQ(c.road ? (const void*)Roads().GetPlayerList(p) : (const void*)Walls().GetPlayerList(p), nullptr);
+        EXPECT_FALSE(c.road ? Roads().AddPlannedNode(0, CMapPos(24, 20)) : Walls().AddPlannedNode(0, CMapPos(24, 20)));
+        // The known version brings the lists back.
+        SChunkReader again(c.road ? roadBytes : wallBytes);
+        if (c.road)
+            Roads().Load(again.stream);
+        else
+            Walls().Load(again.stream);
+        EXPECT_EQ(c.road ? Roads().GetPlayerCount() : Walls().GetPlayerCount(), 20);
+    }
+}
+
 TEST_F(WallsAndPlansTest, AnotherPlayersPlanKeepsTheMarkWhenOneRemovesIt)
 {
     // Two players listing one node can only come from a stored file.
@@ -156,6 +201,27 @@ TEST_F(WallsAndPlansTest, LinePathsGoStraightAroundOrNowhere)
     EXPECT_EQ(last, CWallLinePath::kNoWay);
 }
 
+// The start node passes the node test like every other node of the line, in both searches.
+TEST_F(WallsAndPlansTest, ALinePathNeedsItsStartToPassTheNodeTest)
+{
+    for (bool detour : {false, true})
+    {
+        SCOPED_TRACE(detour);
+        if (detour)
+            Node(16, 20).walkState |= kNodeBlocked; // the straight search fails: the budgeted one runs
+        CWallLinePath path;
+        int last = 0;
+        StartWallLinePath(0, path, CMapPos(10, 20), CMapPos(22, 20));
+        Walk(path, last);
+        EXPECT_EQ(last, CWallLinePath::kArrived);
+        Node(10, 20).walkState |= kNodeBlocked;
+        StartWallLinePath(0, path, CMapPos(10, 20), CMapPos(22, 20));
+        Walk(path, last);
+        EXPECT_EQ(last, CWallLinePath::kNoWay);
+        Node(10, 20).walkState &= uint8_t(~kNodeBlocked);
+    }
+}
+
 TEST_F(WallsAndPlansTest, GatesFitInFinishedLevelWallsAndOpen)
 {
     // A straight wall along row 20 from x 14 to 24.
@@ -193,6 +259,100 @@ TEST_F(WallsAndPlansTest, GatesFitInFinishedLevelWallsAndOpen)
     EXPECT_EQ(Node(16, 20).kind, NK_None);
     EXPECT_EQ(Node(15, 20).LandscapeType(), kLandscapeWall);
     EXPECT_EQ(Node(22, 24).LandscapeType(), kLandscapeWall);
+}
+
+// A gate that the land refuses after the wall was taken down puts the wall back; a gate that
+// cannot change its state stays as it was.
+TEST_F(WallsAndPlansTest, AGateThatCannotBePlacedLeavesWhatStoodThere)
+{
+    for (int x = 14; x <= 24; ++x)
+        ASSERT_TRUE(PlaceWall(x, 20, 0, 75 + x - 14));
+    const CMapPos middle(19, 20);
+    ASSERT_TRUE(CanBuildGateAt(0, middle));
+    std::vector<SLogicMapNode> before;
+    for (int x = 14; x <= 24; ++x)
+        before.push_back(Node(x, 20));
+    g_pLandscapeTypes[kLandscapeGateClosed].allowedOnLand = 0;
+    EXPECT_FALSE(BuildGate(0, middle));
+    for (int x = 14; x <= 24; ++x)
+    {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(std::memcmp(&Node(x, 20), &before[size_t(x - 14)], sizeof(SLogicMapNode)), 0);
+        EXPECT_EQ(GetNodeLandscapeGfx(CMapPos(x, 20)), m_wall);
+    }
+    g_pLandscapeTypes[kLandscapeGateClosed].allowedOnLand = 1;
+    ASSERT_TRUE(BuildGate(0, middle));
+    ASSERT_EQ(Node(19, 20).LandscapeType(), kLandscapeGateClosed);
+    const SLogicMapNode gate = Node(19, 20);
+
+    g_pLandscapeTypes[kLandscapeGateOpen].allowedOnLand = 0;
+    EXPECT_FALSE(SetGateOpen(0, middle, true));
+    EXPECT_EQ(std::memcmp(&Node(19, 20), &gate, sizeof(SLogicMapNode)), 0);
+    EXPECT_EQ(GetNodeLandscapeGfx(middle), m_gateClosed);
+    EXPECT_TRUE(Node(19, 20).IsBlocked());
+    g_pLandscapeTypes[kLandscapeGateOpen].allowedOnLand = 1;
+    EXPECT_TRUE(SetGateOpen(0, middle, true));
+    EXPECT_EQ(Node(19, 20).LandscapeType(), kLandscapeGateOpen);
+    EXPECT_FALSE(SetGateOpen(1, middle, false));
+}
+
+// The centre is demolished at every radius; ring k goes from radius k + 1 on.
+TEST_F(WallsAndPlansTest, DemolishingTakesTheCentreAndTheRingsBelowTheRadius)
+{
+    struct SCase
+    {
+        int radius;
+        bool centre, ring1, ring2;
+    };
+    const SCase cases[] = {
+        {0, true, false, false}, {1, true, false, false}, {2, true, true, false}, {3, true, true, true}};
+    const CMapPos centre(20, 20);
+    CMapPos ring1 = centre, ring2 = centre;
+    ring1.Step(0);
+    ring2.StepTimes(0, 2);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.radius);
+        for (const CMapPos& n : {centre, ring1, ring2})
+            ASSERT_TRUE(PlaceWall(n.x, n.y, 0));
+        DemolishWallsInRadius(0, centre, c.radius);
+        EXPECT_EQ(Node(centre.x, centre.y).kind == NK_None, c.centre);
+        EXPECT_EQ(Node(ring1.x, ring1.y).kind == NK_None, c.ring1);
+        EXPECT_EQ(Node(ring2.x, ring2.y).kind == NK_None, c.ring2);
+        DemolishWallsInRadius(0, centre, 3);
+    }
+}
+
+// Both side lines of four nodes must be free: a blocked node on the first or the second line
+// forbids the gate, one beyond either end of a line does not.
+TEST_F(WallsAndPlansTest, BothSideLinesOfAGateMustBeFree)
+{
+    for (int x = 14; x <= 24; ++x)
+        ASSERT_TRUE(PlaceWall(x, 20, 0, 75));
+    const CMapPos middle(19, 20);
+    ASSERT_TRUE(CanBuildGateInDirection(0, middle, 3));
+    CMapPos first = middle;
+    first.StepTimes(GetOppositeDirection(3), 2);
+    for (int turn : {2, 4})
+    {
+        SCOPED_TRACE(turn);
+        CMapPos side = first;
+        side.Step((3 + turn) % 6);
+        for (int k = 0; k <= 4; ++k, side.Step(3))
+        {
+            SCOPED_TRACE(k);
+            SLogicMapNode& node = Node(side.x, side.y);
+            node.walkState |= kNodeBlocked;
+            EXPECT_EQ(CanBuildGateInDirection(0, middle, 3), k == 4);
+            node.walkState &= uint8_t(~kNodeBlocked);
+        }
+        CMapPos before = first;
+        before.Step((3 + turn) % 6);
+        before.Step(GetOppositeDirection(3));
+        Node(before.x, before.y).walkState |= kNodeBlocked;
+        EXPECT_TRUE(CanBuildGateInDirection(0, middle, 3));
+        Node(before.x, before.y).walkState &= uint8_t(~kNodeBlocked);
+    }
 }
 
 TEST_F(WallsAndPlansTest, AHeightStepOfNineBetweenTheMiddleAndAnOuterWallNodeForbidsTheGate)
