@@ -8,6 +8,7 @@
 #include "base/core/Util.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -744,8 +745,9 @@ double CIniFileReader::ReadFloat()
     }
     double value = 0.0;
     // from_chars: the C locale's number form whatever the program's locale is.
+    // Only decimal numbers count: from_chars also takes "inf" and "nan", which no loader expects.
     auto result = std::from_chars(p, p + std::strlen(p), value);
-    if (result.ec != std::errc())
+    if (result.ec != std::errc() || !std::isfinite(value))
     {
         value = 0.0;
         m_cursor = PastNextBlank(p + 1);

@@ -236,6 +236,18 @@ TEST_F(IniFileTest, ReadsTypedValues)
     (void)ini.ReadInt(); // wraps, never undefined
 }
 
+// Infinities and not-a-numbers, which only a define's value can bring onto a line, read as 0.
+TEST_F(IniFileTest, ReadFloatRefusesInfinityAndNan)
+{
+    WriteNativeFile("f.ini", "#define I -inf\n#define N -nan\n#define F -1.25\nk #I #N #F 2\n");
+    CIniFileReader ini("f.ini");
+    ASSERT_TRUE(ini.FindKey("k"));
+    EXPECT_EQ(ini.ReadFloat(), 0.0);
+    EXPECT_EQ(ini.ReadFloat(), 0.0);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat(), -1.25);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat(), 2.0);
+}
+
 TEST_F(IniFileTest, CompiledTwinWalksTheSameLines)
 {
     GB_File_SetPathAlias("$maproot$", "Maps\\One");
