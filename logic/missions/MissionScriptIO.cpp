@@ -250,14 +250,13 @@ bool ReadAction(CIniFileReader& ini, SMissionResult& result)
     {
         if (!IsMissionTextArg(row.types[i]))
             result.args[i] = ReadArgument(ini, row.types[i]);
-        else if (ini.PeekValueType() == CIniFileReader::VT_String)
+        else if (const char* text = ini.ReadString())
         {
-            // Longer texts are cut to the field.
-            std::strncpy(result.text, ini.ReadString(), sizeof result.text - 1);
+            // The next quoted value on the line, whatever stands before it; longer texts are cut
+            // to the field.
+            std::strncpy(result.text, text, sizeof result.text - 1);
             result.text[sizeof result.text - 1] = 0;
         }
-        else if (ini.PeekValueType() == CIniFileReader::VT_Number)
-            ini.ReadInt(); // a number is no text: taken off the line, so the next argument stays in place
     }
     return true;
 }

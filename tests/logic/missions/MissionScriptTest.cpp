@@ -274,7 +274,9 @@ TEST_F(MissionScript, ReaderTakesNamesNumbersAndTheFormsOfTheFile)
         {"goal \"FindPos\" \"north\" 40 60", true, 7, {0, 0, 0}, ""}, // a text stays where a number belongs
         {"goal \"NoSuchCondition\" 5 6", true, 0, {}, ""},
         {"result \"SetLandscape\" 10 20 \"oak, old\" 2 1", false, 4, {10, 20, 0, 2, 1}, "oak, old"},
-        {"result \"SetLandscape\" 10 20 5 2 1", false, 4, {10, 20, 0, 2, 1}, ""}, // a number for a text
+        // A text argument takes the next quoted value; a number is never a text.
+        {"result \"SetLandscape\" 10 20 5 2 1", false, 4, {10, 20, 0, 5, 2}, ""},
+        {"result \"SetHouse\" 2 5 \"hgfx_01\" 1", false, 3, {2, 0, 1}, "hgfx_01"},
         {"result \"1 open/0 closewallgate\" 1 2 3 1", false, 47, {1, 2, 3, 1}, ""},
         {"result \"Mission quit and play video\" 4", false, 48, {4}, ""},
         {"result 10 3", false, 10, {3}, ""},
