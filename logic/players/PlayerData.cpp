@@ -58,7 +58,11 @@ bool NameIs(const char* name, const char* key) { return Grundbau::GB_EqualNoCase
 CPlayerDataManager::CPlayerDataManager(Grundbau::CIniFileReader* mapIni)
 {
     if (mapIni)
+    {
         l_ReadPlayerLines(*mapIni);
+        // Presence as the file gives it, before a start request changes it.
+        l_ReadPlayerMisc(*mapIni);
+    }
     else
     {
         SPlayerData& first = m_block->players[0];
@@ -75,7 +79,6 @@ CPlayerDataManager::CPlayerDataManager(Grundbau::CIniFileReader* mapIni)
     ApplyTribeRules();
     if (mapIni)
     {
-        l_ReadPlayerMisc(*mapIni);
         l_ReadAllowedThings(*mapIni);
         l_ReadSpecialItems(*mapIni);
     }
@@ -425,14 +428,13 @@ void RemoveObjectsOfPlayer(int player, int ignored, bool everything)
     (void)ignored;
     if (!everything || !IsPlayerIndex(player))
         return;
-    // Silent drops, no silent remains, while the objects go; the flags are restored after.
-    const uint8_t drops = bSilentDrops, remains = bSilentRemains;
+    // Silent drops, no silent remains, while the objects go; both flags end cleared.
     bSilentDrops = 1;
     bSilentRemains = 0;
     if (g_objectRemover)
         g_objectRemover(player);
-    bSilentDrops = drops;
-    bSilentRemains = remains;
+    bSilentDrops = 0;
+    bSilentRemains = 0;
 }
 
 } // namespace NJ7Logic

@@ -121,6 +121,12 @@ TEST_F(PlayerDataTest, AnEnemyMetBecomesAnEnemyBothWays)
 
 TEST_F(PlayerDataTest, TribeRulesAndAllowedThings)
 {
+    // A job is enabled by itself only while both parts of its need are zero; soldier jobs always.
+    STribeTypeData& two = g_pTribeTypes[2];
+    two.allowJob[4] = two.allowJob[6] = two.allowJob[7] = two.allowJob[31] = 1;
+    two.needForJob[6] = {0, 1, {3, 0, 0}};
+    two.needForJob[7] = {1, 0, {0, 0, 0}};
+    two.needForJob[31] = {50, 1, {3, 0, 0}};
     auto players = Read(std::string(kTwoPlayers) + "[allowedthings]\n"
                                                    "allowgood = 3, 2, 40\n" // not allowed: nothing
                                                    "forbidjob = 3, 2, 5\n"
@@ -133,6 +139,10 @@ TEST_F(PlayerDataTest, TribeRulesAndAllowedThings)
     EXPECT_EQ(three.AllowedJob(2, 5), 0);
     EXPECT_EQ(three.EnabledJob(2, 5), 0);
     EXPECT_EQ(three.EnabledJob(2, 8), 0);
+    EXPECT_EQ(three.EnabledJob(2, 4), 1);
+    EXPECT_EQ(three.EnabledJob(2, 6), 0);
+    EXPECT_EQ(three.EnabledJob(2, 7), 0);
+    EXPECT_EQ(three.EnabledJob(2, 31), 1);
     // House 10 (no needs) enabled, with good 1; good 16 enabled as it is allowed.
     EXPECT_EQ(three.EnabledHouse(2, 10), 1);
     EXPECT_EQ(three.EnabledGood(2, 1), 1);
@@ -177,6 +187,24 @@ TEST_F(PlayerDataTest, NamesFlagsAndSpecialItems)
     EXPECT_FALSE(players->AddSpecialItem(9, 2, 1));
 }
 
+// [playermisc] is read with the players the file gives, before a start request changes who is
+// present.
+TEST_F(PlayerDataTest, PlayerMiscSeesThePlayersOfTheFileBeforeAStartRequest)
+{
+    g_GameStartRequest.mode = 3;
+    g_GameStartRequest.players[3].controlType = PT_Human;
+    g_GameStartRequest.players[5].controlType = PT_Computer;
+    auto players = Read(std::string(kTwoPlayers) + "[playermisc]\n"
+                                                   "relationhide = 3, 4\n"
+                                                   "relationhide = 3, 5\n");
+    g_GameStartRequest.Clear();
+    const SPlayerData& three = players->GetBlock().players[3];
+    EXPECT_EQ(players->GetBlock().players[4].present, 0);
+    EXPECT_EQ(players->GetBlock().players[5].present, 1);
+    EXPECT_EQ(three.relationHidden[4], 1);
+    EXPECT_EQ(three.relationHidden[5], 0);
+}
+
 TEST_F(PlayerDataTest, PathComputationsAreRationedAndNatureIsFree)
 {
     auto players = Read(kTwoPlayers);
@@ -191,7 +219,7 @@ TEST_F(PlayerDataTest, PathComputationsAreRationedAndNatureIsFree)
     EXPECT_FALSE(players->TryReservePathComputation(21));
 }
 
-TEST_F(PlayerDataTest, RemovingAPlayersObjectsNeedsTheFlagAndRestoresTheSilentFlags)
+TEST_F(PlayerDataTest, RemovingAPlayersObjectsNeedsTheFlagAndClearsTheSilentFlags)
 {
     static std::vector<int> removed;
     static uint8_t dropsSeen, remainsSeen;
@@ -212,9 +240,14 @@ TEST_F(PlayerDataTest, RemovingAPlayersObjectsNeedsTheFlagAndRestoresTheSilentFl
     EXPECT_EQ(dropsSeen, 1);
     EXPECT_EQ(remainsSeen, 0);
     EXPECT_EQ(bSilentDrops, 0);
-    EXPECT_EQ(bSilentRemains, 1);
+    EXPECT_EQ(bSilentRemains, 0);
+    // Flags that were set before end cleared as well.
+    bSilentDrops = 1;
+    bSilentRemains = 1;
+    RemoveObjectsOfPlayer(3, 0, true);
+    EXPECT_EQ(bSilentDrops, 0);
+    EXPECT_EQ(bSilentRemains, 0);
     SetPlayerObjectRemover(nullptr);
-    bSilentRemains = 0;
 }
 
 } // namespace
