@@ -149,8 +149,9 @@ NJ7Logic::SSectorObjectList* CCreatureSectorMap::GetObjectList(int sectorX, int 
 void CCreatureSectorMap::Save(NJ7Logic::CChunkStream& stream)
 {
     stream.BeginChunk(Grundbau::GB_Tag("saam"), kChunkVersion);
-    stream.WriteInt(m_rows);
+    // The size as sectors across, then sectors down; the records follow row by row.
     stream.WriteInt(m_columns);
+    stream.WriteInt(m_rows);
     uint8_t bytes[kCellSize];
     SSectorCell empty;
     EmptyCell(empty);
@@ -178,8 +179,8 @@ void CCreatureSectorMap::Load(NJ7Logic::CChunkStream& stream)
         stream.SkipChunk();
         return;
     }
-    const int32_t rows = stream.ReadInt();
     const int32_t columns = stream.ReadInt();
+    const int32_t rows = stream.ReadInt();
     if (rows != m_rows || columns != m_columns || stream.IsDamaged())
     {
         stream.MarkDamaged();

@@ -69,8 +69,9 @@ void CSectorConnectivity::LoadMapPart(CChunkStream& stream) { stream.SkipChunk()
 void CSectorMap::Save(CChunkStream& stream)
 {
     stream.BeginChunk(Grundbau::GB_Tag("saam"), kChunkVersion);
-    stream.WriteInt(GetSectorRows());
+    // The size as sectors across, then sectors down; the records follow row by row.
     stream.WriteInt(GetSectorColumns());
+    stream.WriteInt(GetSectorRows());
     const bool kept = m_columns == GetSectorColumns() && m_rows == GetSectorRows() && !m_lists.empty();
     uint8_t cell[kCellSize];
     for (int i = 0, n = GetSectorRows() * GetSectorColumns(); i < n; ++i)

@@ -124,8 +124,19 @@ TEST(SectorMap, ChunkRoundTripAndDamage)
     ASSERT_EQ(first.size(), size_t(NJ7Logic::kChunkHeaderSize + 8 + 6 * 1344));
     EXPECT_EQ(Grundbau::GB_GetU32(first.data() + 4), Grundbau::GB_Tag("saam"));
     EXPECT_EQ(Grundbau::GB_GetU32(first.data() + 8), 1u);
-    EXPECT_EQ(Grundbau::GB_GetI32(first.data() + 32), 2); // rows
-    EXPECT_EQ(Grundbau::GB_GetI32(first.data() + 36), 3); // columns
+    EXPECT_EQ(Grundbau::GB_GetI32(first.data() + 32), 3); // sectors across
+    EXPECT_EQ(Grundbau::GB_GetI32(first.data() + 36), 2); // sectors down
+    // Records row by row: sector (x, y) at y * 3 + x.
+    for (int y = 0; y < map->GetRows(); ++y)
+        for (int x = 0; x < map->GetColumns(); ++x)
+        {
+            CSectorCoord sector;
+            sector.Set(x, y);
+            const SSectorList& list = map->GetCell(sector)->lists[0][0];
+            const size_t at = size_t(NJ7Logic::kChunkHeaderSize + 8 + (y * 3 + x) * 1344);
+            EXPECT_EQ(Grundbau::GB_GetI32(first.data() + at), list.first) << x << "," << y;
+            EXPECT_EQ(Grundbau::GB_GetI32(first.data() + at + 4), list.count) << x << "," << y;
+        }
 
     ASSERT_TRUE(LoadFrom("first.dat"));
     const std::string second = WriteStream("second.dat", [&](CChunkStream& s) { CCreatureSectorMap::Get()->Save(s); });
@@ -140,8 +151,8 @@ TEST(SectorMap, ChunkRoundTripAndDamage)
 
     // Counts of another map, or a length that does not hold the cells: damaged, nothing read.
     std::string counts = first;
-    Grundbau::GB_PutI32(counts.data() + 32, 3);
-    Grundbau::GB_PutI32(counts.data() + 36, 2);
+    Grundbau::GB_PutI32(counts.data() + 32, 2);
+    Grundbau::GB_PutI32(counts.data() + 36, 3);
     // The stream checks no payload checksums: the loader itself refuses the counts.
     WriteBytes("counts.dat", counts);
     ASSERT_TRUE(LoadFrom("first.dat"));
@@ -152,8 +163,8 @@ TEST(SectorMap, ChunkRoundTripAndDamage)
                                                  [&](CChunkStream& s)
                                                  {
                                                      s.BeginChunk(Grundbau::GB_Tag("saam"), 1);
-                                                     s.WriteInt(2);
                                                      s.WriteInt(3);
+                                                     s.WriteInt(2);
                                                      s.WriteFill(0, 1344);
                                                      s.EndChunk();
                                                  });
