@@ -1,6 +1,8 @@
 #include "logic/animals/AnimalCreature.h"
 
 #include "logic/core/GameState.h"
+#include "logic/houses/House.h"
+#include "logic/houses/HouseList.h"
 #include "logic/humans/HouseLinks.h"
 #include "logic/map/LogicMap.h"
 #include "logic/moveables/CreatureRemains.h"
@@ -238,8 +240,25 @@ void CAnimalCreature::UpdateStayPoint()
             stayPoint = door;
         return;
     }
-    // An owned animal is re-homed at its player's first farm house of its region once the house
-    // records tell their main type; until then it finds none and stays as a wild one would.
+    // An owned animal is re-homed at its player's first farm house (main type 1) that stands and
+    // whose anchor lies in the animal's region; its stay point follows at the next update.
+    if (player != kNature)
+    {
+        const CMapPos* here = GetPosition();
+        const SLogicMapNode* own = here ? CLogicMap::GetNodeChecked(*here) : nullptr;
+        CHouseIterator houses;
+        for (int h = houses.StartPlayer(player); own && h >= 0; h = houses.Next())
+        {
+            const CHouse* house = FindHouse(h);
+            const SLogicMapNode* anchor = house ? CLogicMap::GetNodeChecked(house->position) : nullptr;
+            if (house && !house->demolished && house->GetMainType() == 1 && anchor && anchor->region == own->region)
+            {
+                target = CObjectRef::Object(ORK_House, h, uint32_t(house->serial));
+                ReleaseLeader();
+                return;
+            }
+        }
+    }
     const SAnimalTypeData* data = GetTypeData();
     if (!data || data->ignoresHouses)
         return;

@@ -42,10 +42,16 @@ bool HoldsWaitingSoldier(const CMapPos& node, int player, int askingHuman)
 }
 } // namespace
 
+namespace
+{
+// The size whose areas give the work places: while upgrading, the size being built.
+int WorkPlaceSize(const CHouse& house) { return house.state == HS_Upgrading ? house.size + 1 : house.size; }
+} // namespace
+
 const CMapArea* CHouse::l_WorkArea() const
 {
     const SGfxHouseLogic* gfx = GetGfx();
-    const int at = state == HS_Upgrading ? size + 1 : size;
+    const int at = WorkPlaceSize(*this);
     return gfx && at >= 0 && at < kHouseSizeCount ? gfx->constructionWorkAreas[at] : nullptr;
 }
 
@@ -91,7 +97,9 @@ bool CHouse::FindNearestFreeWorkCell(const CMapPos& from, CMapPos& out, bool che
 
 bool CHouse::FindNearestCellBesideFootprint(const CMapPos& from, CMapPos& out, int askingHuman, bool check) const
 {
-    const CMapArea* footprint = GetFootprintArea();
+    const SGfxHouseLogic* gfx = GetGfx();
+    const int at = WorkPlaceSize(*this);
+    const CMapArea* footprint = gfx && at >= 0 && at < kHouseSizeCount ? gfx->walkBlockAreas[at] : nullptr;
     if (!footprint)
         return false;
     const CHumanList* humans = CHumanList::GetInstance();

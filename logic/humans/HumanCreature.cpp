@@ -116,7 +116,11 @@ bool CHumanCreature::Create(int newIndex, int newPlayer, int newTribe, int newJo
 
     CMapMoveable* entry = PlaceNewMoveable(moveable, MMK_Human, newIndex, position);
     if (!entry)
+    {
+        // Never on the map, so never lost: the list's clean-up must not count it for the player.
+        used = 0;
         return false;
+    }
 
     CCreatureBehaviour& behaviour = GetCreatureBehaviour();
     const SLogicMapNode& node = CLogicMap::GetNode(position);
@@ -199,6 +203,14 @@ bool CHumanCreature::Create(int newIndex, int newPlayer, int newTribe, int newJo
     std::memset(autoOrders, 0, sizeof(autoOrders));
     autoOrders[0] = 1;
     return true;
+}
+
+void CHumanCreature::SetWorkHouse(int house)
+{
+    const CHouse* record = FindHouse(house);
+    workHouse = record ? SObjectLink{house, uint32_t(record->serial)} : SObjectLink{-1, 0};
+    GetCreatureBehaviour().UpdateWorkState(*this);
+    UpdateGoodChoice();
 }
 
 void CHumanCreature::Destroy()

@@ -188,6 +188,11 @@ struct CHumanCreature
     // ---- links
     bool HasHome() const { return home.index != -1; }
     bool HasWorkHouse() const { return workHouse.index != -1; }
+    // Links the house (index and serial; -1 or a house not in use clears the link), then lets the
+    // human re-decide its work and its good choice.
+    void SetWorkHouse(int house);
+    // Called by the human command handlers after a change; nothing listens to it.
+    void NotifyChanged(int value) { (void)value; }
     bool HasTargetHouse() const { return targetHouse.index != -1; }
     bool HasFiance() const { return bondPartner != -1; }
     bool HasPartner() const { return spouse != -1; }

@@ -1,6 +1,7 @@
 // The good choice, the skill rules, the equipment and the job, age, sex, family and activity
 // tests of a human.
 #include "logic/core/LogicEvents.h"
+#include "logic/houses/House.h"
 #include "logic/humans/HouseLinks.h"
 #include "logic/humans/HumanCreature.h"
 #include "logic/map/LogicMap.h"
@@ -212,9 +213,8 @@ bool CHumanCreature::CanWorkOnGood(int good) const
         return !JobMustHaveWorkHouse();
     if (JobMustHaveFinishedWorkHouse() && !IsHouseFinished(workHouse.index))
         return false;
-    // Whether the work house keeps the good as output or input is the house stock's answer; until
-    // the house records keep stock slots every good of the job counts.
-    return true;
+    const CHouse* house = FindHouse(workHouse.index);
+    return house && (house->HasStockSlot(good, true) || house->HasStockSlot(good, false));
 }
 
 // ---- skills

@@ -59,7 +59,6 @@ const Grundbau::CTagTable kStaticObjectTags(kStaticObjectKeys);
 
 constexpr int kMaxExperience = 10000;
 constexpr int kGoodChoiceChosen = 11;
-constexpr int kAnyGood = 65;
 constexpr int kBabyTimerRange = 720;
 constexpr int kChildTimerStart = 1440;
 constexpr int kNoFacing = 2; // the facing of a vehicle not on the map, and of every new vehicle
@@ -443,11 +442,8 @@ void SetProducedGood(CHumanCreature& human, int good)
 {
     if (!IsGoodOfTable(good))
         good = 0;
-    if (good != kAnyGood && !human.CanWorkOnGood(good))
-    {
-        human.goodChoiceCursor = human.currentGood = human.workProgress = 0;
-        return;
-    }
+    // The file holds what the human produced when the map was saved. A human just created knows
+    // none of its goods yet, so a work test here would reset every good: the file is kept as it is.
     human.SetGoodChoice(human.currentGood, 0);
     human.SetGoodChoice(good, kGoodChoiceChosen);
     human.workProgress = 0;

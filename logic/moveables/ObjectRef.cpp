@@ -166,7 +166,8 @@ bool CObjectRef::GetPosition(CMapPos& out) const
             out = *animal->GetPosition();
         return true;
     case ORK_House:
-        // The anchor position arrives with the house record.
+        if (const CHouse* house = FindHouse(i))
+            out = house->position;
         return true;
     case ORK_MapPosition:
     case ORK_LandscapeObject:

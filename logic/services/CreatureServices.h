@@ -228,6 +228,8 @@ public:
     // and moves the human between the fighters' and the others' sector lists.
     virtual void SetJob(CHumanCreature& human, int job);
     virtual void UpdateJobQualifications(CHumanCreature& human) { (void)human; }
+    // Re-decides the human's job state after its work house changed; the minimal one keeps it.
+    virtual void UpdateWorkState(CHumanCreature& human) { (void)human; }
     // Sets the inside-house flag when the human stands at a finished house's door; the minimal
     // one knows no house states and leaves it outside.
     virtual bool EnterHouseAtDoor(CHumanCreature& human)

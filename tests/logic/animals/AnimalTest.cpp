@@ -190,4 +190,52 @@ TEST_F(Animals_, ATargetHouseMustStillBeTheSameHouse)
     EXPECT_FALSE(Animal(a).IsTargetHouseValid());
 }
 
+// An owned animal takes its player's first standing farm house (main type 1) of its region as its
+// target; the stay point follows at the next update. Nature's animals, other main types, houses
+// of another region and demolished houses are passed by.
+TEST_F(Animals_, AnOwnedAnimalIsReHomedAtItsPlayersFarmHouse)
+{
+    CMinimalHouseGfxTable houseGfx;
+    AddDemoHouseGfxRecords(houseGfx);
+    const int house = CreateDemoHouse(3, CMapPos(40, 40));
+    ASSERT_NE(house, -1);
+    const int mainType = g_pHouseTypes[34].mainType;
+    const CMapPos start(30, 30);
+    struct SCase
+    {
+        const char* what;
+        int player, mainType;
+        bool otherRegion, demolished, rehomed;
+    };
+    const SCase cases[] = {{"farm", 3, 1, false, false, true},
+                           {"nature", 20, 1, false, false, false},
+                           {"other type", 3, 6, false, false, false},
+                           {"other region", 3, 1, true, false, false},
+                           {"demolished", 3, 1, false, true, false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int a = NewAnimal(c.player, 49, start);
+        ASSERT_GE(a, 0);
+        g_pHouseTypes[34].mainType = c.mainType;
+        SLogicMapNode& anchor = CLogicMap::GetNode(CHouseList::GetInstance()->GetRecord(house)->position);
+        const uint8_t region = anchor.region;
+        if (c.otherRegion)
+            anchor.region = uint8_t(region + 1);
+        CHouseList::GetInstance()->GetRecord(house)->demolished = c.demolished;
+        Animal(a).UpdateStayPoint();
+        EXPECT_EQ(Animal(a).IsTargetHouseValid(), c.rehomed);
+        EXPECT_EQ(Animal(a).stayPoint, start);
+        if (c.rehomed)
+        {
+            Animal(a).UpdateStayPoint();
+            EXPECT_EQ(Animal(a).stayPoint, CHouseList::GetInstance()->GetRecord(house)->door);
+        }
+        anchor.region = region;
+        CHouseList::GetInstance()->GetRecord(house)->demolished = 0;
+        Animals().DeleteAnimal(a);
+    }
+    g_pHouseTypes[34].mainType = mainType;
+}
+
 } // namespace

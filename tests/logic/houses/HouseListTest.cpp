@@ -65,6 +65,16 @@ TEST_F(HouseFixture, TheIteratorFindsHousesByPlayerRangeKindAndSector)
     EXPECT_EQ(std::set<int>(near.begin(), near.end()), (std::set<int>{b, c}));
     EXPECT_EQ(Walk(it, it.StartSectorsInRange(1, CMapPos(80, 80), 200, true), true), std::vector<int>{tower});
     EXPECT_EQ(Walk(it, it.StartSectorsInRange(2, CMapPos(60, 60), -1, false), true), std::vector<int>{d});
+
+    // Both walks take a house at exactly the range and leave it one below.
+    const int reach = GetMapDistance(CMapPos(60, 60), House(c).position);
+    ASSERT_GT(reach, 0);
+    EXPECT_EQ(Walk(it, it.StartPlayerInRange(1, CMapPos(60, 60), reach - 1), false), std::vector<int>{b});
+    EXPECT_EQ(Walk(it, it.StartPlayerInRange(1, CMapPos(60, 60), reach), false), (std::vector<int>{b, c}));
+    near = Walk(it, it.StartSectorsInRange(1, CMapPos(60, 60), reach - 1, false), true);
+    EXPECT_EQ(std::set<int>(near.begin(), near.end()), std::set<int>{b});
+    near = Walk(it, it.StartSectorsInRange(1, CMapPos(60, 60), reach, false), true);
+    EXPECT_EQ(std::set<int>(near.begin(), near.end()), (std::set<int>{b, c}));
 }
 
 TEST_F(HouseFixture, MissionIdsContinueAboveTheHighestOnTheMap)

@@ -4,6 +4,7 @@
 #include "logic/houses/HouseStock.h"
 #include "logic/houses/MapGoods.h"
 #include "logic/map/MapArea.h"
+#include "logic/moveables/ObjectRef.h"
 
 using namespace HouseTest;
 
@@ -395,4 +396,66 @@ TEST_F(HouseFixture, WorkPlacesAreTheNearestFreeNodesOfTheWorkAreaAndBesideTheFo
     const int tower = Create(DemoHouseGfx::kStatue, 0, CMapPos(90, 60));
     House(tower).state = HS_Upgrading; // an upgrade works on the next size's area: none here
     EXPECT_FALSE(House(tower).FindNearestWorkCell(CMapPos(90, 70), out, 0));
+    EXPECT_FALSE(House(tower).FindNearestCellBesideFootprint(CMapPos(90, 70), out, -1, false));
+}
+
+// A dwelling of size 0 keeps the hexagon of radius 1, size 1 that of radius 2: while it upgrades,
+// the cells beside its footprint lie beside the larger one.
+TEST_F(HouseFixture, AnUpgradingHouseWorksBesideTheNextSizesFootprint)
+{
+    const int index = Create(DemoHouseGfx::kDwelling, 0, CMapPos(60, 60));
+    ASSERT_GE(index, 0);
+    CHouse& hut = House(index);
+    const CMapPos from(70, 60);
+    CMapPos finished, upgrading;
+    ASSERT_TRUE(hut.FindNearestCellBesideFootprint(from, finished, -1, false));
+    hut.state = HS_Upgrading;
+    ASSERT_TRUE(hut.FindNearestCellBesideFootprint(from, upgrading, -1, false));
+    hut.state = HS_Finished;
+    // Beside the nearest node of each hexagon: one step farther out for the larger one.
+    EXPECT_LE(GetMapDistance(finished, hut.position), 2);
+    EXPECT_GE(GetMapDistance(upgrading, hut.position), 2);
+    EXPECT_EQ(GetMapDistance(from, upgrading), GetMapDistance(from, finished) - 1)
+        << finished.x << "," << finished.y << " " << upgrading.x << "," << upgrading.y;
+}
+
+// A reference to a house stands at the house's anchor, not at its door.
+TEST_F(HouseFixture, AReferenceToAHouseGivesItsAnchor)
+{
+    const int index = Create(DemoHouseGfx::kSchool, 0, CMapPos(60, 60));
+    ASSERT_GE(index, 0);
+    const CHouse& school = House(index);
+    ASSERT_NE(school.door, school.position);
+    const CObjectRef ref = CObjectRef::Object(ORK_House, index, school.serial);
+    CMapPos at(-1, -1);
+    ASSERT_TRUE(ref.GetPosition(at));
+    EXPECT_EQ(at, school.position);
+}
+
+// A removed house of a computer player leaves at most 25 units of each good it kept; one of a
+// human player leaves all of them.
+TEST_F(HouseFixture, AComputerPlayersHouseLeavesAtMostTwentyFiveOfAGood)
+{
+    constexpr int kWood = 5;
+    SPlayerData& human = *CPlayerDataManager::GetInstance()->GetPlayer(1);
+    SPlayerData& computer = *CPlayerDataManager::GetInstance()->GetPlayer(2);
+    human.present = computer.present = 1;
+    human.type = PT_Human;
+    computer.type = PT_Computer;
+    struct SCase
+    {
+        int player, stock, dropped;
+    };
+    const SCase cases[] = {{1, 30, 30}, {2, 24, 24}, {2, 25, 25}, {2, 26, 25}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "player " << c.player << ", " << c.stock);
+        const CMapPos at(60, 60);
+        const int index = Create(DemoHouseGfx::kWoodcutter, 0, at, true, c.player);
+        ASSERT_GE(index, 0);
+        House(index).stock[House(index).GetStockSlot(kWood)] = c.stock;
+        CHouseList::GetInstance()->RemoveHouse(index);
+        EXPECT_EQ(CountGoodsNear(kWood, at, 20), c.dropped);
+        TakeGoodsNear(kWood, 1000, at, 20);
+    }
 }

@@ -333,6 +333,17 @@ TEST_F(Humans_, BirthsAndLossesAreCountedInThePlayerData)
     Humans().DeleteHuman(baby);
     EXPECT_EQ(counts.humansLost, 3);
     g_GameState.identity.clock.tick = 0;
+
+    // A human that could not be made (no map moveable free) was never there to be lost.
+    CMapMoveableList& moveables = *CMapMoveableList::GetInstance();
+    std::vector<int> taken;
+    for (int m = moveables.CreateMoveable(MMK_Item, 0); m >= 0; m = moveables.CreateMoveable(MMK_Item, 0))
+        taken.push_back(m);
+    EXPECT_EQ(Humans().CreateHuman(2, kTribe, 12, CMapPos(20, 20), 0, 0), -1);
+    EXPECT_EQ(counts.humansLost, 3);
+    for (int m : taken)
+        moveables.DeleteMoveable(m);
+    EXPECT_GE(NewHuman(2, 12), 0);
 }
 
 TEST_F(Humans_, ARemovedHumanLeavesItsHousesAndGivesItsPlannedNodeBack)
