@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/core/Error.h"
+#include "base/core/SystemClock.h"
 
 #include <string>
 #include <vector>
@@ -57,5 +58,24 @@ void WriteNativeFile(const std::string& nativePath, const std::string& bytes);
 std::string ReadNativeFile(const std::string& nativePath);
 bool NativeExists(const std::string& nativePath);
 void MakeNativeDirs(const std::string& nativePath);
+
+// Fixes the local time (a save game stores when it was written) and the millisecond clock for
+// the lifetime of the object, so that two saves compare equal whenever they run.
+class CFixedClocks
+{
+public:
+    CFixedClocks()
+    {
+        Grundbau::GB_System_SetLocalTimeSource([] { return Grundbau::SLocalTime{2026, 12, 2, 15, 16, 0, 0}; });
+        Grundbau::GB_System_SetMillisecondSource([]() -> uint32_t { return 5000; });
+    }
+    ~CFixedClocks()
+    {
+        Grundbau::GB_System_SetLocalTimeSource(nullptr);
+        Grundbau::GB_System_SetMillisecondSource(nullptr);
+    }
+    CFixedClocks(const CFixedClocks&) = delete;
+    CFixedClocks& operator=(const CFixedClocks&) = delete;
+};
 
 } // namespace TestSupport

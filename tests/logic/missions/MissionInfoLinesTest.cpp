@@ -96,6 +96,7 @@ TEST_F(MissionInfoLines, PlayerTwentyAndMinusOneWriteEveryPresentPlayer)
 
 TEST_F(MissionInfoLines, ASaveGameKeepsTheLinesByteForByte)
 {
+    TestSupport::CFixedClocks clocks;
     Info().SetLine(20, 0, MIL_Humans, 3, 10, 11, 4, 25, 0, 0, 0, 0);
     Info().SetLine(7, 2, MIL_Animals, 8, 33, 1, 2, 3, 4, 0, 0, 0);
     const std::string path = TestSupport::ScratchFile("info.sav");

@@ -267,6 +267,7 @@ TEST_F(MultiplayerGoals, MissionResultsDecideThroughTheirFlags)
 
 TEST_F(MultiplayerGoals, ASaveGameKeepsTheBlockByteForByteAndGoesOnTesting)
 {
+    TestSupport::CFixedClocks clocks;
     Read("[misc_multiplayer_goals]\ngoalwonwhengoods 5 30 14 2\ngoalwonbymission\ngoalwonwheninhabitants 9 1\n");
     Players().GetBlock().players[2].died = 1;
     Tick(120);

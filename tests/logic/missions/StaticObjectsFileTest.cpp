@@ -183,14 +183,13 @@ TEST_F(StaticObjectsFixture, MapWithObjectsOfEveryKindSavesLoadsAndSavesAgainThe
 
     // The reload brought the objects back; a save game of them comes back byte for byte.
     EXPECT_EQ(Houses().GetUsedCount(), 4);
-    Grundbau::GB_System_SetMillisecondSource([]() -> uint32_t { return 5000; });
+    TestSupport::CFixedClocks clocks;
     g_GameState.identity.clock.baseTime = 5000;
     const std::string first = TestSupport::ScratchFile("objects1.sav"),
                       second = TestSupport::ScratchFile("objects2.sav");
     ASSERT_TRUE(WriteSaveFile(first.c_str(), "objects", 1));
     ASSERT_TRUE(ReadSaveFile(first.c_str()));
     ASSERT_TRUE(WriteSaveFile(second.c_str(), "objects", 1));
-    Grundbau::GB_System_SetMillisecondSource(nullptr);
     EXPECT_TRUE(TestSupport::ReadNativeFile(first) == TestSupport::ReadNativeFile(second));
     EXPECT_EQ(CountInUse(CHumanList::GetInstance()), 8);
     EXPECT_EQ(Houses().GetUsedCount(), 4);
@@ -332,4 +331,41 @@ TEST_F(StaticObjectsFixture, NamesAndPalettesOfHumansGoToTheirMissionIds)
     const std::string A = std::to_string(a), B = std::to_string(b), C = std::to_string(c);
     EXPECT_EQ(calls, (std::vector<std::string>{"name " + A + " 100", "name " + C + " 102", "palette " + A + " red coat",
                                                "palette " + B + " red coat", "palette " + C + " blue"}));
+}
+
+// Goods beyond what a slot holds fill it to the limit; the rest of the line is dropped.
+TEST_F(StaticObjectsFixture, GoodsBeyondTheSlotLimitFillItToTheLimit)
+{
+    ReadText("[StaticObjects]\r\n"
+             "sethouse 1 \"house gfx 2\" 0 1 30 30 7\r\n"
+             "addgoods 5 600\r\n"
+             "addgoods 5 399\r\n"
+             "sethouse 1 \"house gfx 2\" 0 1 60 30 8\r\n"
+             "addgoods 5 600\r\n"
+             "addgoods 5 600\r\n");
+    const int below = FindHouseByMissionId(7), beyond = FindHouseByMissionId(8);
+    ASSERT_GE(below, 0);
+    ASSERT_GE(beyond, 0);
+    EXPECT_EQ(House(below).GetStock(5, false), 999);
+    EXPECT_EQ(House(beyond).GetStock(5, false), 1000);
+}
+
+// A produced good other than 65 is kept as the file gives it (a human just created knows none of
+// its goods yet), and written back the same.
+TEST_F(StaticObjectsFixture, AProducedGoodIsKeptAsTheFileGivesIt)
+{
+    ReadText("[StaticObjects]\r\n"
+             "sethuman 1 \"Vornlanders\" \"gatherer\" 40 50 1 0\r\n"
+             "setproducedgood 12\r\n"
+             "sethuman 1 \"Vornlanders\" \"gatherer\" 42 50 2 0\r\n"
+             "setproducedgood \"" +
+             std::string(GetGoodTypeName(5)) + "\"\r\n");
+    const CHumanCreature& first = Human(FindHumanWithId(1));
+    const CHumanCreature& second = Human(FindHumanWithId(2));
+    EXPECT_EQ(first.currentGood, 12);
+    EXPECT_EQ(first.goodChoiceCursor, 12);
+    EXPECT_EQ(second.currentGood, 5);
+    const std::string text = WriteToText();
+    EXPECT_TRUE(Has(text, "setproducedgood \"" + std::string(GetGoodTypeName(12)) + "\""));
+    EXPECT_TRUE(Has(text, "setproducedgood \"" + std::string(GetGoodTypeName(5)) + "\""));
 }
