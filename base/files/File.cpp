@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -201,6 +202,8 @@ void CFile::Init()
     m_bufferLength = 0;
     m_bufferPos = 0;
     m_replacing = false;
+    m_finished = false;
+    m_anonymous = false;
     m_writeFailed = false;
     m_tempNative.clear();
     m_targetNative.clear();
@@ -339,9 +342,13 @@ int CFile::l_CreateTemporary(const std::string& target, std::string& temp)
     return -1;
 }
 
-bool CFile::Commit()
+bool CFile::FinishReplacement()
 {
-    if (!m_replacing || m_descriptor < 0)
+    if (!m_replacing)
+        return false;
+    if (m_finished)
+        return !m_writeFailed;
+    if (m_descriptor < 0)
         return false;
     bool ok = l_FlushWrite() && !m_writeFailed;
     if (ok && ::fsync(m_descriptor) != 0)
@@ -350,13 +357,58 @@ bool CFile::Commit()
     m_descriptor = -1;
     if (::close(fd) != 0 && ok)
         ok = l_WriteFailure(errno);
-    if (ok && ::rename(m_tempNative.c_str(), m_targetNative.c_str()) != 0)
-        ok = l_WriteFailure(errno);
+    m_finished = true;
     if (!ok)
         ::unlink(m_tempNative.c_str());
+    return ok;
+}
+
+bool CFile::Commit()
+{
+    if (!m_replacing || (m_descriptor < 0 && !m_finished))
+        return false;
+    bool ok = FinishReplacement();
+    if (ok && ::rename(m_tempNative.c_str(), m_targetNative.c_str()) != 0)
+    {
+        ok = l_WriteFailure(errno);
+        ::unlink(m_tempNative.c_str());
+    }
     GB_NativePath_NoteChanged(m_targetNative);
     l_MarkClosed();
     return ok;
+}
+
+bool CFile::OpenAnonymous()
+{
+    Close();
+    int fd = ::memfd_create("anonymous", MFD_CLOEXEC);
+    if (fd < 0)
+    {
+        GB_Warning("Grundbau::CFile::OpenAnonymous\n\nerrno %d: %s", errno, std::strerror(errno));
+        return false;
+    }
+    std::snprintf(m_path, sizeof m_path, "(in memory)");
+    m_pathTooLong = false;
+    m_descriptor = fd;
+    m_mode = TMode::Writing;
+    m_osPosition = 0;
+    m_anonymous = true;
+    m_writeFailed = false;
+    return true;
+}
+
+bool CFile::StartReading()
+{
+    if (!m_anonymous || m_descriptor < 0)
+        return false;
+    if (m_mode == TMode::Writing && (!l_FlushWrite() || m_writeFailed))
+        return false;
+    if (::lseek(m_descriptor, 0, SEEK_SET) < 0)
+        return false;
+    m_mode = TMode::Reading;
+    m_osPosition = 0;
+    m_bufferLength = m_bufferPos = 0;
+    return true;
 }
 
 bool CFile::l_WriteFailure(int error)
@@ -375,11 +427,20 @@ void CFile::l_MarkClosed()
     m_memberOffset = m_memberSize = 0;
     m_mode = TMode::Closed;
     m_replacing = false;
+    m_finished = false;
+    m_anonymous = false;
     m_bufferLength = m_bufferPos = 0;
 }
 
 int CFile::Close()
 {
+    if (m_replacing && m_finished)
+    {
+        // Complete but never committed: the old file stays as it was.
+        ::unlink(m_tempNative.c_str());
+        l_MarkClosed();
+        return 0;
+    }
     if (m_descriptor < 0)
         return -1;
     if (m_replacing)
@@ -422,7 +483,7 @@ bool CFile::l_FlushWrite()
             int error = n < 0 ? errno : ENOSPC;
             if (n < 0 && errno == EINTR)
                 continue;
-            if (m_replacing)
+            if (m_replacing || m_anonymous)
                 return l_WriteFailure(error);
             l_Fatal("Write", error);
         }

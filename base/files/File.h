@@ -56,7 +56,15 @@ public:
     // is closed without Commit, or whose writes failed, leaves the old target as it was. Write
     // errors of such a file are warnings, not fatal.
     bool OpenForReplacing(bool fatalOnError);
+    // Writes out, syncs and closes the temporary file of a replacement without touching the
+    // target, so that several files can all be complete before the first one replaces its old
+    // file. Commit then only renames. False when a write failed (the temporary file is gone).
+    bool FinishReplacement();
     bool Commit();
+    // A file in memory only, with no path: written first, then read from its start after
+    // StartReading. Write errors are warnings, as for a replaced file.
+    bool OpenAnonymous();
+    bool StartReading();
 
     int Close();
     int Read(void* buffer, int count);
@@ -131,6 +139,8 @@ private:
 
     // Replacing: the temporary native file and the target it becomes.
     bool m_replacing;
+    bool m_finished; // replacing: the temporary file is complete and closed
+    bool m_anonymous;
     bool m_writeFailed;
     std::string m_tempNative;
     std::string m_targetNative;

@@ -16,6 +16,7 @@
 #include "logic/missions/StaticObjectsFile.h"
 #include "logic/store/CurrentMapPack.h"
 #include "logic/store/LandscapeMapStream.h"
+#include "logic/store/SaveGame.h"
 #include "logic/stream/ChunkStream.h"
 
 #include <cstdio>
@@ -251,8 +252,11 @@ bool SaveMap(const char* folder, bool reload, bool mapDatOnly, int width, int he
         }
         std::vector<SPendingFile> files;
         bool ok = true;
+        // The world as it was (its guid, its houses and guides), for a save that fails.
+        std::unique_ptr<CKeptGame> kept;
         if (!mapDatOnly)
         {
+            kept = std::make_unique<CKeptGame>(false);
             if (renewGuid)
                 game->RenewMapGuid();
             else
@@ -283,26 +287,33 @@ bool SaveMap(const char* folder, bool reload, bool mapDatOnly, int width, int he
             }
             ok = WriteMapData(*files.back().file);
         }
-        // Every file is complete: only now do they replace the old ones.
+        if (ok && !mapDatOnly)
+            for (const char* name : kExporterIncludes)
+                if (!Grundbau::GB_File_Exists(InMapRoot(name).c_str()))
+                {
+                    files.emplace_back();
+                    if (!OpenPending(files.back(), name))
+                    {
+                        ok = false;
+                        break;
+                    }
+                }
+        // Every file is written out and synced before the first one replaces its old file, so
+        // that a full disk or a size limit leaves the folder as it was.
+        for (SPendingFile& pending : files)
+            if (ok && !pending.file->FinishReplacement())
+            {
+                GB_Warning("SaveMap\n\ncannot write %s of the map folder %s", pending.name, folder);
+                ok = false;
+            }
         for (SPendingFile& pending : files)
             if (ok && !pending.file->Commit())
             {
                 GB_Warning("SaveMap\n\ncannot replace %s of the map folder %s", pending.name, folder);
                 ok = false;
             }
-        if (ok && !mapDatOnly)
-            for (const char* name : kExporterIncludes)
-            {
-                std::string path = InMapRoot(name);
-                if (Grundbau::GB_File_Exists(path.c_str()))
-                    continue;
-                CFile empty(path.c_str(), false);
-                if (!empty.OpenForReplacing(false) || !empty.Commit())
-                {
-                    GB_Warning("SaveMap\n\ncannot create %s in the map folder %s", name, folder);
-                    ok = false;
-                }
-            }
+        if (!ok && kept && !kept->Restore())
+            GB_Warning("SaveMap\n\nthe open map could not be brought back as it was");
         saved = ok;
     }
     if (saved && !mapDatOnly)
@@ -412,16 +423,27 @@ bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, boo
                    source);
         return false;
     }
+    // Damage inside whole chunks shows only while map.dat is read: the running game is kept
+    // until then and comes back when the read fails.
+    CKeptGame kept(true);
     game->CreateGame(w, h, false, ini.get());
-    previous.Drop();
     ReadIdentity(*ini);
     if (!ReadMapData(dat))
     {
+        if (kept.Restore())
+        {
+            GB_Warning("LoadMap\n\nthe map.dat of %s is damaged or does not belong to its map.ini; the running "
+                       "game stays",
+                       source);
+            return false;
+        }
         GB_Warning("LoadMap\n\nthe map.dat of %s is damaged or does not belong to its map.ini", source);
         // No half-read map stays: an empty game of the map's size.
+        previous.Drop();
         game->CreateGame(w, h, false, nullptr);
         return false;
     }
+    previous.Drop();
     LoadMissionsFromMapIni(*ini);
     ReadStaticObjects(*ini);
     for (auto read : {g_iniReaders.computerPlayers, g_iniReaders.tradeAgreements, g_iniReaders.multiplayerGoals})

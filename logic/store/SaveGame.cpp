@@ -7,7 +7,9 @@
 #include "base/files/ArchiveMountGuard.h"
 #include "base/files/File.h"
 #include "base/files/FileFinder.h"
+#include "base/files/IniFile.h"
 #include "base/files/LibArchive.h"
+#include "base/files/NativePath.h"
 #include "logic/core/GameRoot.h"
 #include "logic/core/GameState.h"
 #include "logic/core/LogicEvents.h"
@@ -371,10 +373,35 @@ void WriteGameState(CChunkStream& stream, const char* description, int slot)
     BroadcastStreamEvent(LE_SaveGameWritten, stream);
 }
 
+namespace
+{
+// Opens a replacement; when that fails, the folder may have gone while the program ran and the
+// cached listings still know it: they are dropped along the path, the folders are made again and
+// the open is tried once more.
+bool OpenReplacingRetried(CFile& file, const char* path)
+{
+    if (file.OpenForReplacing(false))
+        return true;
+    std::string folder = path;
+    const size_t cut = folder.find_last_of('\\');
+    if (cut == std::string::npos)
+        return false;
+    folder.resize(cut);
+    std::string native;
+    GB_ResolveNativePath(folder.c_str(), native, TNativeResolve::Create);
+    for (size_t slash = native.find('/', 1); slash != std::string::npos; slash = native.find('/', slash + 1))
+        GB_NativePath_NoteChanged(native.substr(0, slash));
+    if (!native.empty())
+        GB_NativePath_NoteChanged(native);
+    GB_File_CreateDirectories(folder.c_str());
+    return file.OpenForReplacing(false);
+}
+} // namespace
+
 bool WriteSaveFile(const char* path, const char* description, int slot)
 {
     CFile file(path, false);
-    if (!file.OpenForReplacing(false))
+    if (!OpenReplacingRetried(file, path))
     {
         GB_Warning("NJ7Logic::WriteSaveFile\n\nfile %s cannot be created", path);
         return false;
@@ -475,7 +502,9 @@ int ReadSaveFileInfo(const char* name, SSaveGameInfo& info)
     return ReadSaveGameInfo(stream, &info);
 }
 
-bool ReadGameState(CChunkStream& stream)
+namespace
+{
+bool ReadGameStateKeeping(CChunkStream& stream, bool keep)
 {
     IGameRoot* game = IGameRoot::GetInstance();
     if (!game)
@@ -496,10 +525,19 @@ bool ReadGameState(CChunkStream& stream)
     // A failed load leaves a fresh game of the size the running one had.
     int w = g_LogicMapData.cellWidth > 0 ? g_LogicMapData.cellWidth : 20;
     int h = g_LogicMapData.cellHeight > 0 ? g_LogicMapData.cellHeight : 20;
+    // The running game is kept until the file has been read whole: damage that only shows in
+    // the contents brings it back.
+    std::unique_ptr<CKeptGame> kept = keep ? std::make_unique<CKeptGame>(true) : nullptr;
     auto fail = [&](const std::string& reason)
     {
         // CreateGame first tears down what was built (the managers that are absent are skipped).
         g_GameState.running = 1;
+        if (kept && kept->Restore())
+        {
+            GB_Warning("NJ7Logic::ReadGameState\n\nsave game %s - %s; the running game stays",
+                       stream.GetFile() ? stream.GetFile()->GetPath() : "", reason.c_str());
+            return false;
+        }
         game->CreateGame(w, h, false, nullptr);
         ReportLoadFailure(stream, reason, w, h);
         return false;
@@ -520,6 +558,73 @@ bool ReadGameState(CChunkStream& stream)
     g_GameState.loadTimeMs = Grundbau::GB_System_Milliseconds();
     // The stored base time is of the session that saved; the game loop measures from now.
     g_GameState.identity.clock.baseTime = double(g_GameState.loadTimeMs);
+    return true;
+}
+} // namespace
+
+bool ReadGameState(CChunkStream& stream) { return ReadGameStateKeeping(stream, true); }
+
+CKeptGame::CKeptGame(bool holdMapIni)
+{
+    if (!IsGameRunning() || !IGameRoot::GetInstance())
+        return;
+    m_file = std::make_unique<CFile>();
+    if (!m_file->OpenAnonymous())
+        return;
+    {
+        CChunkWriter stream(m_file.get());
+        WriteGameState(stream, nullptr, kSaveSlotNone);
+        if (!stream.IsWriteOk())
+            return;
+    }
+    if (!m_file->StartReading())
+        return;
+    m_kept = true;
+    m_holdsMapIni = holdMapIni;
+    if (holdMapIni)
+    {
+        m_mapIni = g_GameState.keptMapIni;
+        g_GameState.keptMapIni = nullptr;
+        std::memcpy(m_mapFolder, g_GameState.keptMapFolder, sizeof(m_mapFolder));
+    }
+    m_loadedFromSave = g_GameState.loadedFromSave;
+    m_loadTimeMs = g_GameState.loadTimeMs;
+    m_baseTime = g_GameState.identity.clock.baseTime;
+}
+
+CKeptGame::~CKeptGame() { delete m_mapIni; }
+
+bool CKeptGame::Restore()
+{
+    if (!m_kept || !m_file->StartReading())
+        return false;
+    // The reader of a game that stays is not the load's to delete.
+    CIniFileReader* mapIni = m_holdsMapIni ? nullptr : g_GameState.keptMapIni;
+    char mapFolder[sizeof(m_mapFolder)];
+    std::memcpy(mapFolder, g_GameState.keptMapFolder, sizeof(mapFolder));
+    if (!m_holdsMapIni)
+        g_GameState.keptMapIni = nullptr;
+    CChunkStream stream;
+    stream.Attach(m_file.get());
+    const bool restored = ReadGameStateKeeping(stream, false);
+    if (m_holdsMapIni)
+    {
+        mapIni = m_mapIni;
+        m_mapIni = nullptr;
+        std::memcpy(mapFolder, m_mapFolder, sizeof(mapFolder));
+    }
+    if (!restored)
+    {
+        delete mapIni;
+        return false;
+    }
+    delete g_GameState.keptMapIni;
+    g_GameState.keptMapIni = mapIni;
+    std::memcpy(g_GameState.keptMapFolder, mapFolder, sizeof(mapFolder));
+    g_GameState.loadedFromSave = m_loadedFromSave;
+    g_GameState.loadTimeMs = m_loadTimeMs;
+    g_GameState.identity.clock.baseTime = m_baseTime;
+    m_kept = false;
     return true;
 }
 

@@ -15,6 +15,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+namespace Grundbau
+{
+class CFile;
+class CIniFileReader;
+} // namespace Grundbau
 
 namespace NJ7Logic
 {
@@ -59,6 +66,34 @@ int ReadSaveGameInfo(CChunkStream& stream, SSaveGameInfo* info);
 
 // Sets the save game calls of the game root (its start requests and stored-map switches).
 void RegisterSaveGameLoaders();
+
+// The running game kept in memory as a save game while a load or a save puts it at risk, so that
+// a load that fails part way, or a save that failed after it took objects out, brings it back as
+// it was. Nothing is kept when no game runs. With holdMapIni the kept map reader of the game goes
+// with the copy (a load destroys the game, and the reader with it); it is deleted with the copy
+// unless Restore gives it back.
+class CKeptGame
+{
+public:
+    explicit CKeptGame(bool holdMapIni);
+    ~CKeptGame();
+    CKeptGame(const CKeptGame&) = delete;
+    CKeptGame& operator=(const CKeptGame&) = delete;
+
+    bool IsKept() const { return m_kept; }
+    // Replaces whatever runs by the kept game; false when nothing was kept or it cannot be read.
+    bool Restore();
+
+private:
+    std::unique_ptr<Grundbau::CFile> m_file;
+    bool m_kept = false;
+    bool m_holdsMapIni = false;
+    Grundbau::CIniFileReader* m_mapIni = nullptr;
+    char m_mapFolder[260] = {};
+    uint8_t m_loadedFromSave = 0;
+    uint32_t m_loadTimeMs = 0;
+    double m_baseTime = 0;
+};
 
 struct SSaveGameEntry
 {

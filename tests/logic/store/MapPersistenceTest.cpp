@@ -283,29 +283,30 @@ TEST_F(MapPersistenceTest, DamagedOrForeignMapsFailWithAReportAndKeepTheRunningG
     {
         const char* name;
         std::string dat, ini;
-        // 7: refused before the running game makes way, which stays as it was; else the
-        // headers were whole, and an empty game of the map's size stands.
-        int width;
+        // Refused before the running game makes way, which stays as it was; else the headers
+        // were whole, and the running game comes back from the copy kept in memory.
+        bool beforeTheGameWent;
     };
     std::string foreign(3000, 'x');
     std::string badBlock = dat;
     badBlock[lmhe] = 7; // the block's flag byte
     const SCase cases[] = {
-        {"wrong magic", replaced(dat, 0, 0x12345678), ini, 7},
-        {"foreign bytes", foreign, ini, 7},
-        {"empty file", "", ini, 7},
-        {"cut in a header", dat.substr(0, 40), ini, 7},
-        {"cut in a layer", dat.substr(0, lmhe + 20), ini, 7},
-        {"cut before the end", dat.substr(0, dat.size() - 32), ini, 7},
-        {"layer longer than the file", replaced(dat, lmhe - 20, 0x7FFFFFFF), ini, 7},
-        {"layer swallowing the next header", replaced(dat, lmhe - 20, FindChunk(chunks, "lmhe")->length + 40), ini, 7},
-        {"stored size out of range", replaced(dat, lsiz, 100000), ini, 7},
-        {"stored size of another map", dat, withSize("25 20"), 7},
-        {"layer block damaged", badBlock, ini, kWidth},
-        {"map size zero", dat, withSize("0 0"), 7},
-        {"map size too large", dat, withSize("5000 20"), 7},
-        {"map size negative", dat, withSize("-24 20"), 7},
-        {"map size missing", dat, withSize(""), 7},
+        {"wrong magic", replaced(dat, 0, 0x12345678), ini, true},
+        {"foreign bytes", foreign, ini, true},
+        {"empty file", "", ini, true},
+        {"cut in a header", dat.substr(0, 40), ini, true},
+        {"cut in a layer", dat.substr(0, lmhe + 20), ini, true},
+        {"cut before the end", dat.substr(0, dat.size() - 32), ini, true},
+        {"layer longer than the file", replaced(dat, lmhe - 20, 0x7FFFFFFF), ini, true},
+        {"layer swallowing the next header", replaced(dat, lmhe - 20, FindChunk(chunks, "lmhe")->length + 40), ini,
+         true},
+        {"stored size out of range", replaced(dat, lsiz, 100000), ini, true},
+        {"stored size of another map", dat, withSize("25 20"), true},
+        {"layer block damaged", badBlock, ini, false},
+        {"map size zero", dat, withSize("0 0"), true},
+        {"map size too large", dat, withSize("5000 20"), true},
+        {"map size negative", dat, withSize("-24 20"), true},
+        {"map size missing", dat, withSize(""), true},
     };
     for (const SCase& c : cases)
     {
@@ -319,19 +320,14 @@ TEST_F(MapPersistenceTest, DamagedOrForeignMapsFailWithAReportAndKeepTheRunningG
         EXPECT_FALSE(LoadMapFromFolder("Bad", false, true)) << c.name;
         EXPECT_FALSE(m_reports.Warnings().empty()) << c.name;
         EXPECT_TRUE(CGame::IsGameRunning()) << c.name;
-        EXPECT_EQ(g_LogicMapData.cellWidth, c.width) << c.name;
+        EXPECT_EQ(g_LogicMapData.cellWidth, 7) << c.name;
         EXPECT_EQ(g_GameState.keptMapIni, nullptr) << c.name;
         EXPECT_EQ(GB_File_FindPathAlias(kMapRootAlias), -1) << c.name;
-        if (c.width != 7)
-        {
-            for (int i = 0; i < g_LogicMapData.cellCount; ++i)
-                ASSERT_EQ(g_LogicMapData.cells[i].height, 0) << c.name;
-        }
-        else
-        {
+        if (c.beforeTheGameWent)
             EXPECT_EQ(CLogicMap::GetInstance(), running) << c.name;
-            EXPECT_EQ(g_LogicMapData.cells[3].height, 77) << c.name;
-        }
+        else
+            EXPECT_NE(m_reports.Warnings().back().find("the running game stays"), std::string::npos) << c.name;
+        EXPECT_EQ(g_LogicMapData.cells[3].height, 77) << c.name;
     }
     // A missing map.dat is a report, not the end of the program.
     std::filesystem::remove(m_dir.Native("Bad/map.dat"));

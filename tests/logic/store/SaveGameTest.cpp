@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -573,7 +575,9 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
     {
         const char* what;
         TBytes bytes;
-        bool keepsOldGame; // refused at its headers and chunks, before the running game went
+        // Refused at its headers and chunks, before the running game went; else refused while
+        // read, and the running game comes back from the copy kept in memory.
+        bool keepsOldGame;
     };
     const SCase cases[] = {
         {"empty file", "", true},
@@ -626,16 +630,11 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
         ASSERT_FALSE(reports.Warnings().empty());
         const std::string& report = reports.Warnings().back();
         EXPECT_NE(report.find("tempedit\\undosave\\bad.sav"), std::string::npos) << report;
-        if (c.keepsOldGame)
-        {
-            EXPECT_EQ(std::memcmp(guid, g_GameState.identity.guid, 16), 0);
-            EXPECT_EQ(CLogicMap::GetInstance(), running);
-            EXPECT_EQ(CHumanList::GetInstance(), humans);
-            EXPECT_EQ(g_LogicMapData.cells[3].height, 77);
-            EXPECT_NE(report.find("the running game stays"), std::string::npos) << report;
-        }
-        else
-            EXPECT_NE(report.find("a new game of 24 x 20"), std::string::npos) << report;
+        EXPECT_EQ(std::memcmp(guid, g_GameState.identity.guid, 16), 0);
+        EXPECT_EQ(g_LogicMapData.cells[3].height, 77);
+        EXPECT_NE(report.find("the running game stays"), std::string::npos) << report;
+        EXPECT_EQ(CLogicMap::GetInstance() == running, c.keepsOldGame);
+        EXPECT_EQ(CHumanList::GetInstance() == humans, c.keepsOldGame);
     }
     // After all of it, the good file still loads.
     EXPECT_TRUE(LoadGame("good", false));
@@ -675,6 +674,22 @@ TEST_F(SaveGameTest, ASaveThatCannotBeWrittenIsAWarningAndLeavesNothingBehind)
     EXPECT_TRUE(CGame::IsGameRunning());
     EXPECT_FALSE(LoadGame("missing", false));
     EXPECT_TRUE(CGame::IsGameRunning());
+}
+
+// The save folder removed while the program runs (its listing still cached) is made again.
+TEST_F(SaveGameTest, ASaveFolderRemovedWhileRunningIsMadeAgain)
+{
+    ASSERT_TRUE(SaveGame("first", "x", 1));
+    for (const char* gone : {"tempedit/undosave", "tempedit"})
+    {
+        SCOPED_TRACE(gone);
+        std::filesystem::remove_all(m_dir.Native(gone));
+        TestSupport::CReportCapture reports;
+        EXPECT_TRUE(SaveGame("again", "x", 1));
+        EXPECT_TRUE(reports.Warnings().empty());
+        EXPECT_TRUE(TestSupport::NativeExists(m_dir.Native("tempedit/undosave/again.sav")));
+        EXPECT_TRUE(LoadGame("again", false));
+    }
 }
 
 TEST_F(SaveGameTest, TheGameRootStartsASaveGameOfTheListById)

@@ -1,0 +1,180 @@
+// A save or a load that fails leaves the open world as it was, byte for byte: a map save that
+// fails part way keeps the old files of the folder and the houses and guides it took out, and a
+// map.dat or save game damaged inside whole chunk headers brings back the game it replaced.
+#include "StaticObjectsFixture.h"
+
+#include "MapDataFixture.h"
+
+#include "logic/core/GameState.h"
+#include "logic/guides/GuideNetManager.h"
+#include "logic/store/MapPersistence.h"
+#include "logic/store/SaveGame.h"
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <sys/resource.h>
+
+using namespace StaticObjectsTest;
+
+namespace
+{
+
+const char* const kFolderFiles[] = {"map.ini",  "mission.inc", "staticobjects.inc", "ai.inc", "player.inc",
+                                    "misc.inc", "map.dat"};
+
+// The whole world as a save game writes it.
+std::string WorldBytes()
+{
+    const std::string path = TestSupport::ScratchFile("world.sav");
+    EXPECT_TRUE(WriteSaveFile(path.c_str(), "world", 1));
+    return TestSupport::ReadNativeFile(path);
+}
+
+// Once map.dat has been handed to its subscribers, files may grow no further than the limit: the
+// small files of the folder still fit, map.dat does not.
+rlim_t g_limit = RLIM_INFINITY;
+bool LimitFileSize(int, int, int, int, int)
+{
+    struct rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = g_limit;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    return true;
+}
+void LiftFileSizeLimit()
+{
+    struct rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+std::string Damaged(std::string bytes, size_t at)
+{
+    for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i)
+        bytes[at + i] = char(i == 3 ? 0x7F : 0xFF);
+    return bytes;
+}
+
+class KeptWorld : public StaticObjectsFixture
+{
+protected:
+    void SetUp() override
+    {
+        StaticObjectsFixture::SetUp();
+        BuildWorld();
+        m_dir = std::make_unique<TestSupport::CTempDir>();
+        TestSupport::MakeNativeDirs(m_dir->Native("First"));
+        TestSupport::WriteNativeFile(m_dir->Native("First/player.inc"), kPlayerInc);
+        ASSERT_TRUE(SaveMap("First", true, false, 0, 0, false));
+        ASSERT_EQ(Houses().GetUsedCount(), 4);
+    }
+    std::string File(const char* folder, const char* name) const
+    {
+        return TestSupport::ReadNativeFile(m_dir->Native(std::string(folder) + "/" + name));
+    }
+
+    TestSupport::CFixedClocks m_clocks;
+    TestSupport::CReportCapture m_reports;
+    std::unique_ptr<TestSupport::CTempDir> m_dir;
+};
+
+} // namespace
+
+TEST_F(KeptWorld, AMapSaveThatFailsPartWayKeepsTheOldFilesAndTheWorld)
+{
+    std::vector<std::string> before;
+    size_t small = 0;
+    for (const char* name : kFolderFiles)
+    {
+        before.push_back(File("First", name));
+        if (std::string(name) != "map.dat")
+            small = std::max(small, before.back().size());
+    }
+    ASSERT_GT(File("First", "map.dat").size(), small + 4096);
+    const std::string world = WorldBytes();
+
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    g_limit = rlim_t(small + 1024);
+    SubscribeLogicEvent(LE_MapDataWritten, &LimitFileSize, 77, 1);
+    m_reports.Clear();
+    EXPECT_FALSE(SaveMap("First", true, false, 0, 0, true));
+    UnsubscribeLogicEvent(LE_MapDataWritten, &LimitFileSize, 77);
+    LiftFileSizeLimit();
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(m_reports.Warnings().empty());
+
+    for (size_t i = 0; i < std::size(kFolderFiles); ++i)
+        EXPECT_TRUE(File("First", kFolderFiles[i]) == before[i]) << kFolderFiles[i];
+    EXPECT_EQ(Houses().GetUsedCount(), 4);
+    EXPECT_EQ(CountInUse(CGuideNetManager::GetInstance()->GetGuideList()), 2);
+    EXPECT_TRUE(WorldBytes() == world);
+    // Nothing half-written is left beside the files, and the next save goes through.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir->Native("First")),
+                            std::filesystem::directory_iterator()),
+              std::ptrdiff_t(std::size(kFolderFiles)));
+    EXPECT_TRUE(SaveMap("First", true, false, 0, 0, false));
+}
+
+TEST_F(KeptWorld, ADamagedMapDataOrSaveGameBringsBackTheOpenWorld)
+{
+    const std::string world = WorldBytes();
+    const std::string dat = File("First", "map.dat");
+    const std::string save = world;
+    TestSupport::MakeNativeDirs(m_dir->Native("Bad"));
+    for (const char* name : kFolderFiles)
+        TestSupport::WriteNativeFile(m_dir->Native(std::string("Bad/") + name), File("First", name));
+
+    struct SSource
+    {
+        const char* what;
+        const std::string& bytes;
+        bool map;
+    };
+    for (const SSource& source : {SSource{"map.dat", dat, true}, SSource{"save game", save, false}})
+    {
+        // Points spread over the file, and the first bytes of every chunk's payload (mostly a
+        // count or a capacity, which a loader checks only once it reads them).
+        std::vector<size_t> points;
+        const size_t step = std::max<size_t>(1, source.bytes.size() / 60);
+        for (size_t at = 40; at + 4 < source.bytes.size(); at += step)
+            points.push_back(at);
+        for (const MapDataTest::SChunk& chunk : MapDataTest::ListChunks(source.bytes))
+        {
+            if (chunk.length >= 4)
+                points.push_back(chunk.payload);
+            for (const MapDataTest::SChunk& inner : MapDataTest::ListChunks(source.bytes, chunk.payload))
+                if (inner.payload + 4 < source.bytes.size() && inner.length >= 4)
+                    points.push_back(inner.payload);
+        }
+        int refused = 0;
+        for (size_t at : points)
+        {
+            SCOPED_TRACE(::testing::Message() << source.what << " at " << at);
+            const std::string bytes = Damaged(source.bytes, at);
+            bool loaded;
+            if (source.map)
+            {
+                TestSupport::WriteNativeFile(m_dir->Native("Bad/map.dat"), bytes);
+                loaded = LoadMapFromFolder("Bad", false, false);
+            }
+            else
+            {
+                const std::string path = TestSupport::ScratchFile("bad.sav");
+                TestSupport::WriteNativeFile(path, bytes);
+                loaded = ReadSaveFile(path.c_str());
+            }
+            if (loaded)
+            {
+                // Damage that reads as other values: the open world is what the file says now.
+                ASSERT_TRUE(LoadMapFromFolder("First", false, false));
+                continue;
+            }
+            ++refused;
+            ASSERT_TRUE(CGame::IsGameRunning());
+            EXPECT_TRUE(WorldBytes() == world);
+        }
+        EXPECT_GT(refused, 0) << source.what;
+    }
+}
