@@ -278,10 +278,14 @@ bool CMapMetaDescription::IsInRange(std::string* reason) const
         const PlayerDescription& p = players[slot];
         for (int k = 0; k < kStoredTributeEntries; ++k)
         {
-            check(p.neutralTribute[k].good, 0, kMaxGoodType, "tribute good", slot);
-            check(p.neutralTribute[k].amount, 0, kMaxTributeAmount, "tribute amount", slot);
-            check(p.friendlyTribute[k].good, 0, kMaxGoodType, "tribute good", slot);
-            check(p.friendlyTribute[k].amount, 0, kMaxTributeAmount, "tribute amount", slot);
+            // An amount beside the empty good is never checked (the dialog keeps whatever it
+            // holds there), so it is kept as it is.
+            for (const TributeEntry* entry : {&p.neutralTribute[k], &p.friendlyTribute[k]})
+            {
+                check(entry->good, 0, kMaxGoodType, "tribute good", slot);
+                if (entry->good != 0)
+                    check(entry->amount, 0, kMaxTributeAmount, "tribute amount", slot);
+            }
         }
         for (const TradeOffer& offer : p.tradeOffers)
         {

@@ -212,6 +212,10 @@ TEST(MapMetaDescriptionTest, DamagedDocumentsLeaveTheDescriptionAsItWas)
         {"trade good", [](CMapMetaDescription& m) { m.players[3].tradeOffers[0].supplyGood = 56; }},
         {"attack range", [](CMapMetaDescription& m) { m.players[1].aiConduct.attackPoints[9].attackRange = -1; }},
         {"goal amount", [](CMapMetaDescription& m) { m.victory.goodAmount[0] = 501; }},
+        {"tribute amount",
+         [](CMapMetaDescription& m) {
+             m.players[2].neutralTribute[1] = {4, 100};
+         }},
     };
     for (const SBad& b : bad)
     {
@@ -223,6 +227,25 @@ TEST(MapMetaDescriptionTest, DamagedDocumentsLeaveTheDescriptionAsItWas)
         EXPECT_FALSE(ParseDescription(bytes.data(), bytes.size(), target, &reason)) << b.what;
         EXPECT_NE(reason.find(b.what), std::string::npos) << reason;
         EXPECT_EQ(target, untouched) << b.what;
+    }
+}
+
+// A tribute amount beside the empty good is never checked by the dialog, so the file keeps it:
+// whatever the editor saves there opens again.
+TEST(MapMetaDescriptionTest, ATributeAmountBesideTheEmptyGoodIsKept)
+{
+    for (int amount : {-5, 0, 99, 100, 123456})
+    {
+        CMapMetaDescription d;
+        d.players[2].neutralTribute[1] = {0, amount};
+        d.players[3].friendlyTribute[2] = {0, amount};
+        const std::vector<uint8_t> bytes = StoreDescription(d);
+        CMapMetaDescription opened;
+        std::string reason;
+        ASSERT_TRUE(ParseDescription(bytes.data(), bytes.size(), opened, &reason)) << amount << ": " << reason;
+        EXPECT_EQ(opened.players[2].neutralTribute[1], (TributeEntry{0, amount}));
+        EXPECT_EQ(opened.players[3].friendlyTribute[2], (TributeEntry{0, amount}));
+        EXPECT_EQ(StoreDescription(opened), bytes);
     }
 }
 
