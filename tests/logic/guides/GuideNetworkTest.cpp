@@ -99,6 +99,29 @@ TEST_F(GuideNetworkTest, AFullGuideKeepsItsNearestEightLinks)
     ExpectSymmetric();
 }
 
+// A full guide replaces its farthest link only by a strictly nearer guide.
+TEST_F(GuideNetworkTest, AFullGuideReplacesOnlyALinkFartherThanTheNewOne)
+{
+    const int centre = Add(0, 20, 20), candidate = Add(0, 26, 20), other = Add(1, 34, 34);
+    ASSERT_GE(centre, 0);
+    ASSERT_GE(candidate, 0);
+    ASSERT_GE(other, 0);
+    const int d = GetMapDistance(Guide(centre).position, Guide(candidate).position);
+    for (int farthest : {d, d + 1})
+    {
+        SCOPED_TRACE(farthest);
+        CGuide& full = Guide(centre);
+        full.linkCount = CGuide::kMaxLinks;
+        for (int i = 0; i < CGuide::kMaxLinks; ++i)
+            full.links[i] = SGuideLink{i + 1 < CGuide::kMaxLinks ? d - 1 : farthest, other};
+        EXPECT_EQ(full.AcceptLink(candidate), farthest > d);
+        EXPECT_EQ(full.linkCount, CGuide::kMaxLinks);
+        EXPECT_EQ(full.links[CGuide::kMaxLinks - 1].guide, farthest > d ? candidate : other);
+        EXPECT_EQ(full.links[CGuide::kMaxLinks - 1].distance, farthest > d ? d : farthest);
+    }
+    Guide(centre).linkCount = 0;
+}
+
 TEST_F(GuideNetworkTest, ABlockingBatchRelinksTheGuidesAroundIt)
 {
     const int a = Add(0, 10, 20), b = Add(0, 30, 20);

@@ -133,6 +133,38 @@ TEST_F(FishSwarmTest, SwarmsWhoseWaterGoesAreRemovedWhenTheBatchEnds)
     EXPECT_EQ(Count(), 0);
 }
 
+// The radius of adding and of the fish test is exclusive, the iterator's range inclusive.
+TEST_F(FishSwarmTest, RadiiExcludeTheirEdgeAndTheIteratorsRangeTakesIt)
+{
+    const CMapPos swarm(10, 20);
+    ASSERT_TRUE(Fish().AddFish(swarm, 10, 7));
+    // Nodes of lake A at hex distance 6 and 7 from the swarm.
+    auto at = [&](int distance)
+    {
+        for (int y = 4; y < 36; ++y)
+            for (int x = 4; x < 20; ++x)
+                if (GetMapDistance(swarm, CMapPos(x, y)) == distance)
+                    return CMapPos(x, y);
+        ADD_FAILURE() << distance;
+        return swarm;
+    };
+    const CMapPos inside = at(6), edge = at(7);
+    EXPECT_TRUE(Fish().HasFishNear(inside, 7));
+    EXPECT_FALSE(Fish().HasFishNear(edge, 7));
+    CFishSwarmIterator it;
+    it.mode = CFishSwarmIterator::kInRange;
+    it.centre = edge;
+    it.range = 7;
+    EXPECT_EQ(it.Start(false), 0);
+    it.range = 6;
+    EXPECT_EQ(it.Start(false), -1);
+    EXPECT_TRUE(Fish().AddFish(inside, 1, 7));
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(Swarm(0).amount, 11);
+    EXPECT_TRUE(Fish().AddFish(edge, 1, 7));
+    EXPECT_EQ(Count(), 2);
+}
+
 TEST_F(FishSwarmTest, TheIteratorFiltersByFishAndRange)
 {
     ASSERT_TRUE(Fish().AddFish(CMapPos(10, 10), 3, 7));

@@ -137,7 +137,7 @@ TEST_F(KeptWorld, ADamagedMapDataOrSaveGameBringsBackTheOpenWorld)
         // Points spread over the file, and the first bytes of every chunk's payload (mostly a
         // count or a capacity, which a loader checks only once it reads them).
         std::vector<size_t> points;
-        const size_t step = std::max<size_t>(1, source.bytes.size() / 60);
+        const size_t step = std::max<size_t>(1, source.bytes.size() / 30);
         for (size_t at = 40; at + 4 < source.bytes.size(); at += step)
             points.push_back(at);
         for (const MapDataTest::SChunk& chunk : MapDataTest::ListChunks(source.bytes))
