@@ -269,11 +269,28 @@ void SetInfoLine(int player, int line, std::initializer_list<int> values)
     info->SetLine(player, line, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]);
 }
 
+// A marker item of the kind created on the node, or every such item on it removed.
+void SetNodeMarkers(const CMapPos& node, bool on, int kind)
+{
+    CMoveableItemList* items = CMoveableItemList::GetInstance();
+    if (!node.IsInNodeGrid() || !items)
+        return;
+    if (on)
+    {
+        items->CreateItem(kind, node, -1);
+        return;
+    }
+    for (int i = items->GetLowestUsed(); items->GetUsedCount() && i <= items->GetHighestUsed(); ++i)
+        if (items->IsInUse(i) && items->GetRecord(i)->kindValue == kind)
+            if (const CMapMoveable* m = FindMapMoveable(items->GetRecord(i)->moveable);
+                m && m->IsPlaced() && m->position == node)
+                items->DeleteItem(i);
+}
+
 // Markers on the ring of the radius, every spacing-th step of each side.
 void SetRingMarkers(const CMapPos& centre, int radius, int spacing, bool on, int kind)
 {
-    CMoveableItemList* items = CMoveableItemList::GetInstance();
-    if (!centre.IsInNodeGrid() || !items)
+    if (!centre.IsInNodeGrid() || !CMoveableItemList::GetInstance())
         return;
     radius = std::min(std::max(radius, 1), RingReach(centre));
     spacing = std::max(spacing, 1);
@@ -282,17 +299,8 @@ void SetRingMarkers(const CMapPos& centre, int radius, int spacing, bool on, int
     for (int side = 0; side < 6; ++side)
         for (int step = 0; step < radius; ++step)
         {
-            if (step % spacing == 0 && node.IsInNodeGrid())
-            {
-                if (on)
-                    items->CreateItem(kind, node, -1);
-                else
-                    for (int i = items->GetLowestUsed(); i <= items->GetHighestUsed() && items->GetUsedCount(); ++i)
-                        if (items->IsInUse(i) && items->GetRecord(i)->kindValue == kind)
-                            if (const CMapMoveable* m = FindMapMoveable(items->GetRecord(i)->moveable);
-                                m && m->IsPlaced() && m->position == node)
-                                items->DeleteItem(i);
-            }
+            if (step % spacing == 0)
+                SetNodeMarkers(node, on, kind);
             node.Step(side);
         }
 }
@@ -938,9 +946,7 @@ void CMissionDataManager::ExecuteResult(const SMissionResult& result)
         break;
     case MA_SetImportLandscapeMarker:
     {
-        const CMapPos node = NodeArg(a[1], a[2]);
-        if (node.IsInNodeGrid())
-            SetRingMarkers(node, 0, 1, a[3] != 0, kImportMarkerKind);
+        SetNodeMarkers(NodeArg(a[1], a[2]), a[3] != 0, kImportMarkerKind);
         break;
     }
     case MA_SetMapAreaMarker:

@@ -274,7 +274,12 @@ bool CCreatureBehaviour::CanTakeHuman(const CVehicleCreature& vehicle, const CHu
 bool CCreatureBehaviour::BoardVehicle(CHumanCreature& human, int vehicle, int serial)
 {
     CVehicleCreature* target = FindVehicle(vehicle, uint32_t(serial));
-    if (!target || !CanTakeHuman(*target, human))
+    if (!target || target->player != human.player)
+        return false;
+    // Its crew drives it; others take a passenger seat.
+    if (human.job == target->crewJob && !target->hasDriver)
+        return target->TakeSeat(target->GetDriverSeat(), human.index);
+    if (!CanTakeHuman(*target, human))
         return false;
     for (int seat = 0; seat < target->GetPassengerSeats() && seat < kVehicleSeats; ++seat)
         if (target->seats[seat].human == -1)
