@@ -124,8 +124,10 @@ CGame::CGame()
     SGameLoaders loaders = GetGameLoaders();
     RegisterMapLoaders(loaders);
     SetGameLoaders(loaders);
-    // The map loader reads the multiplayer goals after the map's other sections.
-    SetMapIniReaders({.multiplayerGoals = &CMultiplayerGoalManager::ReadGoalsOfMap});
+    // The map loader reads the trade offers and the multiplayer goals after the map's other
+    // sections.
+    SetMapIniReaders({.tradeAgreements = &CTradeManager::ReadTradeAgreementsOfMap,
+                      .multiplayerGoals = &CMultiplayerGoalManager::ReadGoalsOfMap});
     // Removing a player's objects goes through the pools.
     RegisterPoolObjectRemover();
     SManagerArgs args;

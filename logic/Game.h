@@ -35,8 +35,8 @@ public:
     void EnsureMapGuid() override;
     void RenewMapGuid() override;
     void LinkGoodTypeGraphics();
-    bool EnterStoredMap(int key1, int key2, int playerValue);
-    bool ReturnFromStoredMap();
+    bool EnterStoredMap(int key1, int key2, int playerValue) override;
+    bool ReturnFromStoredMap() override;
 
 private:
     void l_ResetGameState();

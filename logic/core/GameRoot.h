@@ -24,6 +24,13 @@ public:
     // Gives the running map a guid when it has none, or a new one.
     virtual void EnsureMapGuid() = 0;
     virtual void RenewMapGuid() = 0;
+    // A mission's switch to a stored map and its return from one; false when nothing happened.
+    virtual bool EnterStoredMap(int key1, int key2, int playerValue)
+    {
+        (void)key1, (void)key2, (void)playerValue;
+        return false;
+    }
+    virtual bool ReturnFromStoredMap() { return false; }
 
 protected:
     IGameRoot() = default;

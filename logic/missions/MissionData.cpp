@@ -11,7 +11,7 @@ namespace NJ7Logic
 namespace
 {
 // The mission evaluation on the logic tick.
-constexpr SManagerSubscription kMissionTick = {LE_Tick, 10, 1};
+constexpr SManagerSubscription kMissionTick = {LE_Tick, 10, 1, &CMissionDataManager::OnLogicTick};
 
 // Calls renumber on the first argument of every goal and result that names another mission.
 template <class FRenumber>

@@ -146,8 +146,28 @@ public:
     void ReadMissionSections(Grundbau::CIniFileReader& ini);
     void WriteMissionSections(Grundbau::CFile& file) const;
 
+    // Game ticks from one evaluation pass to the next (three seconds).
+    static constexpr int kPassInterval = 36;
+    // Event 1 on every 36th tick runs a pass; false when the pass left for a stored map.
+    static bool OnLogicTick(int event, int user, int tick, int b, int c);
+    // One pass over the active missions in order; false when it ended with a map switch or
+    // return.
+    bool EvaluateMissions();
+    // Tests the goals and stores whether the rule is met; with execute set, a met mission is
+    // switched off and its results are carried out. A mission already under evaluation (a chain
+    // of "CheckMission" leading back to it) answers its last outcome without testing.
+    bool EvaluateMission(SMissionRecord& mission, bool execute);
+    bool IsGoalFulfilled(const SMissionGoal& goal);
+    static bool IsRuleMet(int rule, int goals, int fulfilled);
+    // Carries out one result (MissionResults.cpp).
+    void ExecuteResult(const SMissionResult& result);
+    // Null for a number outside the missions in use.
+    SMissionRecord* GetMissionChecked(int n);
+
 private:
     CHeldSubscription m_tick;
+    // Missions whose evaluation runs now (not stored).
+    bool m_evaluating[SMissionDataBlock::kMaxMissions] = {};
 };
 
 } // namespace NJ7Logic

@@ -178,6 +178,8 @@ void SetRandomChestOnPosition(int categoryMask, const CMapPos& node)
 
 void SetLandscapeGfxByName(TLandscapeGfxByName lookup) { g_gfxByName = lookup; }
 
+int LookupLandscapeGfx(const char* name) { return g_gfxByName && name ? g_gfxByName(name) : -1; }
+
 void SetHouseBuildForbiddenArea(const CMapPos& node, int radius, bool on)
 {
     if (!HasMap())

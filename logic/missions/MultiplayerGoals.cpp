@@ -9,6 +9,7 @@
 #include "logic/humans/HumanCreature.h"
 #include "logic/moveables/CreatureIterators.h"
 #include "logic/objects/ObjectLists.h"
+#include "logic/players/GoodsQueries.h"
 #include "logic/players/PlayerData.h"
 #include "logic/services/CreatureServices.h"
 #include "logic/static/StaticHouseTypes.h"
@@ -41,48 +42,6 @@ const Grundbau::CTagTable& GoalKeys()
     };
     static const Grundbau::CTagTable table(kEntries);
     return table;
-}
-
-constexpr int kFirstSoldierJob = 31;
-constexpr int kLastSoldierJob = 41;
-constexpr int kStockCountLimit = 65535;
-
-// Stand-in for the goods queries of the statistics: the player's stock per good, summed over
-// its houses' stock lists, each count kept within 0..65535.
-void CountPlayerStock(int player, int32_t (&counts)[kGoodTypeCount])
-{
-    std::fill(std::begin(counts), std::end(counts), 0);
-    CHouseIterator houses;
-    for (int i = houses.StartPlayer(player); i != -1; i = houses.Next())
-    {
-        const CHouse& house = *GetHouseByIndex(i);
-        const SHouseTypeData* type = house.GetTypeData();
-        if (!type)
-            continue;
-        for (int slot = 0; slot < std::min<int>(type->stockCount, kHouseStockEntries); ++slot)
-        {
-            const int good = type->stock[slot].good;
-            if (good < 0 || good >= kGoodTypeCount)
-                continue;
-            const int64_t sum = int64_t(counts[good]) + house.GetStock(good, false);
-            counts[good] = int32_t(std::clamp<int64_t>(sum, 0, kStockCountLimit));
-        }
-    }
-}
-
-// Stand-in for the goods queries of the statistics: all of the player's humans, or its
-// soldiers (adult men of jobs 31..41).
-int CountPlayerHumans(int player, bool soldiersOnly)
-{
-    int count = 0;
-    CHumanIterator humans;
-    for (int i = humans.StartPlayer(player); i != -1; i = humans.Next())
-    {
-        const CHumanCreature& human = *GetHumanByIndex(i);
-        if (!soldiersOnly || (human.IsAdultMale() && human.job >= kFirstSoldierJob && human.job <= kLastSoldierJob))
-            ++count;
-    }
-    return count;
 }
 
 bool IsPresent(int player)
@@ -247,14 +206,14 @@ CMultiplayerGoalManager::TDecision CMultiplayerGoalManager::l_Decide(const SMult
     }
     case SMultiplayerGoal::kWonByGoods:
     {
-        int32_t stock[kGoodTypeCount];
+        SPlayerStockCounts stock;
         CountPlayerStock(player, stock);
         const int pairs = std::clamp<int>(goal.goods.pairCount, 0, SMultiplayerGoal::kMaxGoodPairs);
         for (int k = 0; k < pairs; ++k)
         {
             const SMultiplayerGoodPair& pair = goal.goods.pairs[k];
             // A good the tables do not know is never held.
-            const int held = pair.good >= 0 && pair.good < kGoodTypeCount ? stock[pair.good] : 0;
+            const int held = pair.good >= 0 && pair.good < kStockCountGoods ? stock.goods[pair.good] : 0;
             if (held < pair.amount)
                 return D_None;
         }
@@ -262,7 +221,9 @@ CMultiplayerGoalManager::TDecision CMultiplayerGoalManager::l_Decide(const SMult
     }
     case SMultiplayerGoal::kWonByInhabitants:
     {
-        const unsigned count = unsigned(CountPlayerHumans(player, goal.inhabitants.soldiersOnly != 0));
+        int16_t counts[PHC_Count];
+        CountPlayerHumans(player, counts);
+        const unsigned count = unsigned(counts[goal.inhabitants.soldiersOnly ? PHC_Soldiers : PHC_All]);
         return count >= uint32_t(goal.inhabitants.amount) ? D_Won : D_None;
     }
     case SMultiplayerGoal::kWonByMission:

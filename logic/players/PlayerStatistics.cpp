@@ -1,21 +1,25 @@
 #include "logic/players/PlayerStatistics.h"
 
+#include "logic/players/PlayerData.h"
+#include "logic/queries/LogicQueries.h"
 #include "logic/stream/ChunkStream.h"
 #include "logic/stream/StoredDamage.h"
 
+#include <cstring>
 #include <new>
+#include <vector>
 
 namespace NJ7Logic
 {
 
 namespace
 {
+using M = CPlayerStatisticsManager;
+
 // Walks a stored payload; false when a flag's data would lie beyond it or bytes are left over.
-bool WalkPayload(const std::vector<uint8_t>& payload, int* rings, int* snapshots)
+bool WalkPayload(const std::vector<uint8_t>& payload)
 {
-    using M = CPlayerStatisticsManager;
     size_t at = M::kHeadSize;
-    int counts[2] = {0, 0};
     const size_t sizes[2] = {M::kRingSize, M::kSnapshotSize};
     for (int part = 0; part < 2; ++part)
         for (int player = 0; player < M::kPlayers; ++player)
@@ -27,21 +31,31 @@ bool WalkPayload(const std::vector<uint8_t>& payload, int* rings, int* snapshots
             if (payload.size() - at < sizes[part])
                 return false;
             at += sizes[part];
-            ++counts[part];
         }
-    if (rings)
-        *rings = counts[0];
-    if (snapshots)
-        *snapshots = counts[1];
     return at == payload.size();
 }
+
+constexpr int kTicksPerSecond = 12;
 } // namespace
 
-CPlayerStatisticsManager::CPlayerStatisticsManager() { l_MakeEmpty(); }
+CPlayerStatisticsManager::CPlayerStatisticsManager()
+{
+    const CPlayerDataManager* players = CPlayerDataManager::GetInstance();
+    for (int p = 0; p < kPlayers && players; ++p)
+    {
+        const SPlayerData& data = players->GetBlock().players[p];
+        if (!data.present)
+            continue;
+        if (data.type == PT_Human)
+            m_rings[p].reset(new SPlayerSnapshot[kRingSnapshots]());
+        else
+            m_singles[p].reset(new SPlayerSnapshot());
+    }
+    Refresh();
+}
 
 CPlayerStatisticsManager::CPlayerStatisticsManager(CChunkStream& stream)
 {
-    l_MakeEmpty();
     if (!stream.HasCurrentChunk() || stream.GetVersion() != kChunkVersion)
     {
         stream.SkipChunk();
@@ -54,10 +68,30 @@ CPlayerStatisticsManager::CPlayerStatisticsManager(CChunkStream& stream)
     {
         std::vector<uint8_t> payload(length);
         stream.ReadBytes(payload.data(), int(length));
-        if (!stream.IsDamaged() && WalkPayload(payload, nullptr, nullptr))
+        if (!stream.IsDamaged() && WalkPayload(payload))
         {
-            m_payload.swap(payload);
-            return;
+            const int32_t position = Grundbau::GB_GetI32(payload.data());
+            if (position >= 0 && position < kRingSnapshots)
+            {
+                m_ringPosition = position;
+                m_newestTime = Grundbau::GB_GetU32(payload.data() + 4);
+                size_t at = kHeadSize;
+                for (int p = 0; p < kPlayers; ++p)
+                    if (payload[at++])
+                    {
+                        m_rings[p].reset(new SPlayerSnapshot[kRingSnapshots]);
+                        std::memcpy(m_rings[p].get(), payload.data() + at, kRingSize);
+                        at += kRingSize;
+                    }
+                for (int p = 0; p < kPlayers; ++p)
+                    if (payload[at++])
+                    {
+                        m_singles[p].reset(new SPlayerSnapshot);
+                        std::memcpy(m_singles[p].get(), payload.data() + at, kSnapshotSize);
+                        at += kSnapshotSize;
+                    }
+                return;
+            }
         }
     }
     ReportStoredDamage(stream, kChunkTag, "rings and snapshots that do not add up to the payload");
@@ -70,26 +104,91 @@ CPlayerStatisticsManager* CPlayerStatisticsManager::Load(CChunkStream& stream)
     return new (std::nothrow) CPlayerStatisticsManager(stream);
 }
 
-void CPlayerStatisticsManager::l_MakeEmpty() { m_payload.assign(kHeadSize + 2 * kPlayers, 0); }
-
 void CPlayerStatisticsManager::Save(CChunkStream& stream) const
 {
     stream.BeginChunk(kChunkTag, kChunkVersion);
-    stream.WriteBytes(m_payload.data(), int(m_payload.size()));
+    stream.WriteInt(m_ringPosition);
+    stream.WriteUInt(m_newestTime);
+    for (const auto& ring : m_rings)
+    {
+        stream.WriteFlag(ring != nullptr);
+        if (ring)
+            stream.WriteBytes(ring.get(), kRingSize);
+    }
+    for (const auto& single : m_singles)
+    {
+        stream.WriteFlag(single != nullptr);
+        if (single)
+            stream.WriteBytes(single.get(), kSnapshotSize);
+    }
     stream.EndChunk();
+}
+
+void CPlayerStatisticsManager::l_Fill(SPlayerSnapshot& snapshot, int player)
+{
+    std::memset(&snapshot, 0, sizeof snapshot);
+    CountPlayerHumans(player, snapshot.humans);
+    CountPlayerHouses(player, snapshot.houses);
+    CountPlayerStock(player, snapshot.stock);
+    CPlayerDataManager* players = CPlayerDataManager::GetInstance();
+    if (const SPlayerData* data = players ? players->GetPlayer(player) : nullptr)
+    {
+        snapshot.births = data->births;
+        snapshot.humansLost = data->humansLost;
+        snapshot.soldiersLost = data->soldiersLost;
+        snapshot.counter = data->counter;
+        snapshot.assessmentScore = data->assessmentScore;
+    }
+}
+
+void CPlayerStatisticsManager::Refresh()
+{
+    for (int p = 0; p < kPlayers; ++p)
+    {
+        if (m_rings[p])
+            l_Fill(m_rings[p][m_ringPosition], p);
+        else if (m_singles[p])
+            l_Fill(*m_singles[p], p);
+    }
+}
+
+const SPlayerSnapshot* CPlayerStatisticsManager::GetSnapshot(int seconds, int player) const
+{
+    if (seconds < 0 || player < 0 || player >= kPlayers)
+        return nullptr;
+    if (!m_rings[player])
+        return m_singles[player].get();
+    int position = m_ringPosition;
+    if (uint32_t(seconds) < m_newestTime)
+    {
+        const uint32_t back = (m_newestTime - uint32_t(seconds) + kSampleSeconds - 1) / kSampleSeconds;
+        if (back > kRingSnapshots - 2)
+            return nullptr;
+        position -= int(back);
+        if (position < 0)
+            position += kRingSnapshots;
+    }
+    return &m_rings[player][position];
+}
+
+const SPlayerSnapshot* CPlayerStatisticsManager::GetCurrentSnapshot(int player) const
+{
+    return GetSnapshot(GetGameTime() / kTicksPerSecond, player);
 }
 
 int CPlayerStatisticsManager::CountRings() const
 {
     int rings = 0;
-    WalkPayload(m_payload, &rings, nullptr);
+    for (const auto& ring : m_rings)
+        rings += ring != nullptr;
     return rings;
 }
 
 int CPlayerStatisticsManager::CountSnapshots() const
 {
     int snapshots = 0;
-    WalkPayload(m_payload, nullptr, &snapshots);
+    for (const auto& single : m_singles)
+        snapshots += single != nullptr;
     return snapshots;
 }
 

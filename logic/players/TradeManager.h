@@ -1,7 +1,7 @@
-// Trade of a game: the standing trade offers of the map and the routes of the ox-cart drivers
-// (a slot pool of route records), stored as chunk 'xdma'. What is kept here is the stored form
-// and the creation and release of routes; reading the offers from the map and the trading rules
-// come with the trade code.
+// Trade of a game: the standing trade offers of computer players' houses (read from the map's
+// misc.inc) and the routes of the ox-cart drivers (a slot pool of route records with up to two
+// stops each), stored as chunk 'xdma'. A relation that stops being friendly drops the foreign
+// stops between the two players. Driving, loading and paying belong to creature behaviour.
 #pragma once
 
 #include "base/core/Bytes.h"
@@ -13,6 +13,11 @@
 #include <cstdint>
 #include <memory>
 
+namespace Grundbau
+{
+class CIniFileReader;
+}
+
 namespace NJ7Logic
 {
 
@@ -22,7 +27,10 @@ struct STradeOffer
 {
     int32_t house;
     int32_t houseSerial;
-    int32_t values[4]; // good, amount, good, amount
+    int32_t values[4]; // good, amount, good, amount, in the order of the map's line
+
+    // Its house is used with that serial and not demolished.
+    bool IsValid() const;
 };
 static_assert(sizeof(STradeOffer) == 24);
 
@@ -41,7 +49,13 @@ struct CTradeRouteStop
     uint8_t foreign;
     uint8_t spare9[3];
     int32_t selectedGoods;
-    uint8_t transportFlags[68];
+    uint8_t transportFlags[68]; // one per stock slot of the house
+
+    // Its house is used with that serial and not demolished.
+    bool IsHouseValid() const;
+    // The flag of the house's stock slot of the good; nothing when the house does not keep it.
+    void SetGoodSelected(int good, bool on);
+    bool IsGoodSelected(int good) const;
 };
 static_assert(sizeof(CTradeRouteStop) == 84);
 
@@ -58,6 +72,27 @@ struct CTradeRoute
 
     // In use, without stops, agreement or counters.
     void Reset();
+
+    static constexpr int kMaxStops = 2;
+    // Refused with two stops, for a house that is not valid with that serial, and for a house
+    // that is a stop already.
+    bool AddStop(int house, int serial, bool foreign);
+    void RemoveStop(int house, int serial);
+    // The stop of that house and serial while its house is valid; an invalid one is removed.
+    CTradeRouteStop* FindStop(int house, int serial);
+    CTradeRouteStop* GetCurrentStop();
+    // The stop AdvanceStop would reach; the current stop stays.
+    CTradeRouteStop* PeekNextStop();
+    // The next stop with a valid house becomes current, wrapping once; -1 when none is left.
+    void AdvanceStop();
+    // The agreement's offer is valid and the player is friendly towards its house's owner;
+    // otherwise the agreement is dropped.
+    bool CheckAgreement(int player);
+
+private:
+    // Frees the slot (counts, agreement); RemoveSlot also advances from a current one.
+    void l_ClearSlot(int slot);
+    void l_RemoveSlot(int slot);
 };
 static_assert(sizeof(CTradeRoute) == 196);
 static_assert(offsetof(CTradeRoute, stopCount) == 20 && offsetof(CTradeRoute, stops) == 28);
@@ -84,6 +119,20 @@ public:
     CTradeRoute* GetRoute(int index) const { return &m_routes[index]; }
     const CSlotPool& GetRoutePool() const { return m_routePool; }
     const STradeOfferBlock& GetOffers() const { return m_offers; }
+    // Null outside the route pool or for a free route.
+    CTradeRoute* GetRouteChecked(int index) const;
+
+    // The "tradeagreement" lines of every [misc_tradeagreement] section: a house mission id and
+    // two good/amount pairs.
+    void ReadTradeAgreements(Grundbau::CIniFileReader& ini);
+    static void ReadTradeAgreementsOfMap(Grundbau::CIniFileReader& ini);
+    // An offer for every house with the mission id that no human player owns, up to 60.
+    void AddAgreementsForHouse(int missionId, const int32_t (&values)[4]);
+
+    // Event 26 (a's relation towards b became r): unless r is friendly, the routes of each
+    // side's drivers drop their foreign stops at the other side's houses.
+    static bool OnDiplomacyChanged(int event, int user, int a, int b, int c);
+    void DropForeignStops(int driverPlayer, int housePlayer);
 
 private:
     void l_Init();

@@ -1,5 +1,5 @@
-// The tributes of a game: 40 slots of goods a player can pay, stored whole as chunk 'xdtx'.
-// What is kept here is the stored block; creating and paying tributes come with the mission code.
+// The tributes of a game: 40 slots of goods a player can pay out of its storehouses, stored whole
+// as chunk 'xdtx'. Mission results create them and add their goods; a game command pays them.
 #pragma once
 
 #include "base/core/Bytes.h"
@@ -23,6 +23,14 @@ struct STributeSlot
     int32_t value;
     int32_t textId;
     int32_t goods[kMaxPairs][2]; // good, amount
+
+    // The paying player's storehouses (main types 1 and 3) hold every good of the slot; within a
+    // good group the first good of the group a house keeps stands in for the asked one.
+    bool CanPay() const;
+    // Takes the goods: first from the player's first house of logic type 1, then from its
+    // houses of main type 1, then of main type 3. The slot's own amounts do not change; paid
+    // becomes 1 once all were taken.
+    bool Pay();
 };
 static_assert(sizeof(STributeSlot) == 60);
 static_assert(offsetof(STributeSlot, pairCount) == 4 && offsetof(STributeSlot, textId) == 16);
@@ -50,6 +58,14 @@ public:
     explicit CTributeManager(CChunkStream& stream);
 
     static bool IsValidBlock(const STributeBlock& block);
+
+    // Null for a slot outside 0..39.
+    STributeSlot* GetSlot(int slot);
+    // The slot becomes used with no goods, paid, the player and the value; no text (-1).
+    bool InitSlot(int player, int value, int slot);
+    // Adds to the pair of the good, or appends one; paid becomes 0. Refused on a free slot and
+    // for a sixth good.
+    bool AddGood(int slot, int good, int amount);
 };
 
 } // namespace NJ7Logic

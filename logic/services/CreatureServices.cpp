@@ -238,6 +238,65 @@ void CCreatureBehaviour::PostCommand(CHumanCreature& human, int code, int value1
     slot.values[1] = value2;
 }
 
+void CCreatureBehaviour::PostGameCommand(CHumanCreature& human, const SGameCommandRecord& command)
+{
+    if (command.code >= 2 && command.code - 2 < kHumanCommandSlots)
+        human.commands[command.code - 2] = command;
+}
+
+bool CCreatureBehaviour::QueueVehicleCommand(CVehicleCreature& vehicle, const SGameCommandRecord& command)
+{
+    static_assert(sizeof(SGameCommandRecord) == sizeof(vehicle.commands[0]));
+    for (auto& slot : vehicle.commands)
+        if (slot[0] == 0)
+        {
+            std::memcpy(slot, &command, sizeof slot);
+            return true;
+        }
+    return false;
+}
+
+bool CCreatureBehaviour::IsCommandPossible(const CHumanCreature& human, int code)
+{
+    constexpr int kBoard = 12, kLeave = 13;
+    return code == kBoard ? !human.inVehicle && human.IsAdult() : code == kLeave && human.inVehicle;
+}
+
+bool CCreatureBehaviour::CanTakeHuman(const CVehicleCreature& vehicle, const CHumanCreature& human)
+{
+    if (vehicle.player != human.player)
+        return false;
+    for (int seat = 0; seat < vehicle.GetPassengerSeats() && seat < kVehicleSeats; ++seat)
+        if (vehicle.seats[seat].human == -1)
+            return true;
+    return false;
+}
+
+bool CCreatureBehaviour::BoardVehicle(CHumanCreature& human, int vehicle, int serial)
+{
+    CVehicleCreature* target = FindVehicle(vehicle, uint32_t(serial));
+    if (!target || target->player != human.player)
+        return false;
+    // Its crew drives it; others take a passenger seat.
+    if (human.job == target->crewJob && !target->hasDriver)
+        return target->TakeSeat(target->GetDriverSeat(), human.index);
+    if (!CanTakeHuman(*target, human))
+        return false;
+    for (int seat = 0; seat < target->GetPassengerSeats() && seat < kVehicleSeats; ++seat)
+        if (target->seats[seat].human == -1)
+            return target->TakeSeat(seat, human.index);
+    return false;
+}
+
+void CCreatureBehaviour::ChangeHumanOwner(CHumanCreature& human, int player, bool releaseLinks)
+{
+    if (releaseLinks)
+        human.ReleaseLinks(true);
+    human.player = player;
+}
+
+void CCreatureBehaviour::ChangeVehicleOwner(CVehicleCreature& vehicle, int player) { vehicle.player = player; }
+
 bool CCreatureBehaviour::StartAtomicAction(CHumanCreature& human, int action, int displayValue)
 {
     (void)displayValue;

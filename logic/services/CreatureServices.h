@@ -212,6 +212,7 @@ struct CHumanCreature;
 struct CVehicleCreature;
 struct CAnimalCreature;
 struct CWalkRequest;
+struct SGameCommandRecord;
 
 // The behaviour of humans, vehicles and animals that creating, removing and linking them calls:
 // state machines, work states, walks and atomic actions. Creature behaviour registers its own
@@ -291,6 +292,20 @@ public:
     virtual void UpdateGroupList(CAnimalCreature& animal);
     // Keeps an unblocked node, else the first unblocked node of its region nearby.
     virtual bool MoveToFreeNodeNearby(CMapPos& position, bool avoidHouseNodes);
+
+    // Orders of mission results. A whole command record goes to the slot of its code (humans)
+    // or the first free slot of the queue (vehicles); the minimal ones store it and nothing more.
+    virtual void PostGameCommand(CHumanCreature& human, const SGameCommandRecord& command);
+    virtual bool QueueVehicleCommand(CVehicleCreature& vehicle, const SGameCommandRecord& command);
+    // Whether the human may be given the command code now (12 board, 13 leave a vehicle).
+    virtual bool IsCommandPossible(const CHumanCreature& human, int code);
+    // The same owner, a job that may ride the vehicle and a free seat.
+    virtual bool CanTakeHuman(const CVehicleCreature& vehicle, const CHumanCreature& human);
+    // Seats the human; false when it cannot board.
+    virtual bool BoardVehicle(CHumanCreature& human, int vehicle, int serial);
+    // The owner changes (the human's links released when asked).
+    virtual void ChangeHumanOwner(CHumanCreature& human, int player, bool releaseLinks);
+    virtual void ChangeVehicleOwner(CVehicleCreature& vehicle, int player);
 
     // Walk requests; the minimal ones store no walk.
     virtual void SetWalkOwner(CWalkRequest& walk, int player, int size, bool straightSteps)

@@ -302,7 +302,8 @@ TEST_F(PerGameState, StatisticsKeepTheirRingsAndSnapshotsByteForByte)
     // A ring for player 3, single snapshots for players 5 and 19.
     auto payloadWith = [](std::string ringTail)
     {
-        std::string payload(M::kHeadSize, '\x05');
+        // Ring position 5, newest sample at 0x05050505 seconds.
+        std::string payload("\x05\0\0\0\x05\x05\x05\x05", M::kHeadSize);
         for (int p = 0; p < M::kPlayers; ++p)
         {
             payload += char(p == 3);

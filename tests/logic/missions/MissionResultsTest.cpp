@@ -1,0 +1,546 @@
+#include "MissionWorldFixture.h"
+
+#include "logic/map/LogicMap.h"
+#include "logic/missions/MissionInfo.h"
+#include "logic/missions/MissionLookups.h"
+#include "logic/missions/MissionResults.h"
+#include "logic/missions/MultiplayerGoals.h"
+#include "logic/moveables/CreatureIterators.h"
+#include "logic/moveables/MapMoveable.h"
+#include "logic/players/TributeManager.h"
+#include "logic/queries/LogicQueries.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace MissionWorldTest;
+
+namespace
+{
+
+// Records what reaches the user interface and the engine.
+class CRecordingSink : public CMissionResultSink
+{
+public:
+    std::vector<std::string> calls;
+    void ShowText(const char* text) override { calls.push_back(std::string("text ") + text); }
+    void Command(const char* command, const char* argument) override
+    {
+        calls.push_back(std::string(command) + " " + argument);
+    }
+    void StartEarthquake(int ms) override { calls.push_back("quake " + std::to_string(ms)); }
+    void SetGuiMarker(int id, const CMapPos& n) override { calls.push_back(Node("marker", id, n)); }
+    void SelectHuman(int human, bool on) override { calls.push_back(Node("select", human, CMapPos(on, 0))); }
+    void SetCameraPosition(const CMapPos& n) override { calls.push_back(Node("camera", 0, n)); }
+    void PlaySound(const char* wave) override { calls.push_back(std::string("sound ") + wave); }
+    void SetWeatherRectangle(const CMapPos& low, const CMapPos& high, bool, int intensity) override
+    {
+        calls.push_back(Node("weather", intensity, low) + Node("", 0, high));
+    }
+    void PaintVertexColorArea(const CMapPos& n, int radius, int value, bool land) override
+    {
+        calls.push_back(Node(land ? "land colour" : "colour", radius * 1000 + value, n));
+    }
+    void SetHumanNameFromMapText(int human, int text) override
+    {
+        calls.push_back(Node("name", text, CMapPos(human, 0)));
+    }
+    static std::string Node(const char* what, int v, const CMapPos& n)
+    {
+        return std::string(what) + " " + std::to_string(v) + " " + std::to_string(n.x) + "," + std::to_string(n.y);
+    }
+};
+
+std::vector<SEvent> EventsOf(int event)
+{
+    std::vector<SEvent> found;
+    for (const SEvent& e : g_events)
+        if (e.event == event)
+            found.push_back(e);
+    return found;
+}
+
+class MissionResults : public MissionWorld
+{
+protected:
+    void SetUp() override
+    {
+        MissionWorld::SetUp();
+        SetMissionResultSink(&m_sink);
+        for (int event : {LE_PlayCutscene, LE_NodeEffect, LE_MissionExit, LE_DiplomacyChanged})
+            SubscribeLogicEvent(event, &RecordEvent, 91, 1);
+        g_events.clear();
+    }
+    void TearDown() override
+    {
+        SetMissionResultSink(nullptr);
+        MissionWorld::TearDown();
+    }
+    static void Run(const SMissionResult& result) { Missions().ExecuteResult(result); }
+    static int CountHumansOf(int id)
+    {
+        int n = 0;
+        for (int i = FindHumanByMissionId(id); i != -1; i = FindNextHumanByMissionId(id, i))
+            ++n;
+        return n;
+    }
+    static int CountVehiclesOf(int id)
+    {
+        int n = 0;
+        for (int i = FindVehicleByMissionId(id); i != -1; i = FindNextVehicleByMissionId(id, i))
+            ++n;
+        return n;
+    }
+    static int ItemsOfKind(int kind)
+    {
+        CMoveableItemList& items = *CMoveableItemList::GetInstance();
+        int n = 0;
+        for (int i = 0; i < items.GetCapacity(); ++i)
+            n += items.IsInUse(i) && items.GetRecord(i)->kindValue == kind;
+        return n;
+    }
+    CRecordingSink m_sink;
+};
+
+TEST_F(MissionResults, MissionControlSwitchesMissionsAndSetsTheHeaderRequests)
+{
+    SMissionDataBlock& block = Missions().GetBlock();
+    const int first = Add(Mission({}, {}));
+    const int second = Add(Mission({}, {}));
+    MissionAt(second).active = 0;
+    SetTick(500);
+    Run(Result(MA_ActivateMission, {first})); // already active: keeps its tick
+    EXPECT_EQ(MissionAt(first).activationTick, 0u);
+    Run(Result(MA_ActivateMission, {second}));
+    EXPECT_EQ(MissionAt(second).activationTick, 500u);
+    Run(Result(MA_DeactivateMission, {second}));
+    EXPECT_EQ(MissionAt(second).active, 0);
+    for (int bad : {-1, 2, 150, 1 << 30})
+    {
+        Run(Result(MA_ActivateMission, {bad}));
+        Run(Result(MA_SetVisible, {bad, 0}));
+    }
+    Run(Result(MA_SetVisible, {first, 0}));
+    EXPECT_EQ(MissionAt(first).visible, 0);
+
+    // 9 with the remember flag 0 keeps the requested cutscene but still stops the pass.
+    block.requestedCutscene = 3;
+    Run(Result(MA_PlayCutscene, {8, 0}));
+    EXPECT_EQ(block.requestedCutscene, 3);
+    EXPECT_EQ(block.stopPass, 1);
+    Run(Result(MA_PlayCutscene, {8, 1}));
+    EXPECT_EQ(block.requestedCutscene, 8);
+    EXPECT_EQ(EventsOf(LE_PlayCutscene).size(), 2u);
+    EXPECT_EQ(m_sink.calls.back(), "sound data\\engine2d\\bin\\sounds\\gui\\Briefing_Popup.wav");
+
+    // 12 outside a multiplayer map: the won flag and event 24 with kind 6, no goal flags.
+    g_GameState.identity.mapType = 1;
+    CMultiplayerGoalManager::GetInstance()->GetBlock().goals[0].kind = SMultiplayerGoal::kWonByMission;
+    Run(Result(MA_MissionWon, {2}));
+    EXPECT_EQ(block.won, 1);
+    EXPECT_EQ(CMultiplayerGoalManager::GetInstance()->GetBlock().goals[0].missionFlags[2], 0);
+    EXPECT_TRUE(EventsOf(LE_PlayerMessage).size() == 1 && EventsOf(LE_PlayerMessage)[0] == (SEvent{24, 2, 6, 0}));
+    g_GameState.identity.mapType = 4;
+    Run(Result(MA_MissionWon, {2}));
+    EXPECT_EQ(CMultiplayerGoalManager::GetInstance()->GetBlock().goals[0].missionFlags[2], 1);
+    Run(Result(MA_MissionFailed, {1}));
+    EXPECT_EQ(block.failed, 1);
+    EXPECT_EQ(EventsOf(LE_PlayerMessage).back(), (SEvent{24, 1, 7, 0}));
+
+    Run(Result(MA_StartSubMission, {4, 5}));
+    EXPECT_EQ(block.mapSwitchRequest, 1);
+    EXPECT_EQ(block.switchKey1, 4);
+    EXPECT_EQ(block.switchKey2, 5);
+    Run(Result(MA_EndSubMission, {}));
+    EXPECT_EQ(block.returnRequest, 1);
+    Run(Result(MA_Exit, {}));
+    EXPECT_EQ(EventsOf(LE_MissionExit).size(), 1u);
+    Run(Result(MA_DisableAll, {}));
+    EXPECT_EQ(MissionAt(first).active, 0);
+    Run(Result(MA_MissionQuitAndPlayVideo, {7}));
+    EXPECT_EQ(m_sink.calls.back(), "start_fmv seq_0007");
+    for (int nothing : {0, 15, 103, -1})
+        Run(Result(nothing, {1, 2, 3}));
+}
+
+TEST_F(MissionResults, AStopFlagEndsThePassAndTheRestAreTestedNextTime)
+{
+    const int first = Add(Mission({}, {Result(MA_PlayCutscene, {1, 1})}));
+    const int second = Add(Mission({}, {}));
+    SetTick(36);
+    EXPECT_TRUE(Missions().EvaluateMissions());
+    EXPECT_EQ(MissionAt(first).active, 0);
+    EXPECT_EQ(MissionAt(second).active, 1);
+    SetTick(72);
+    EXPECT_TRUE(Missions().EvaluateMissions());
+    EXPECT_EQ(MissionAt(second).active, 0);
+    // A switch request ends the tick's broadcast after the pass.
+    Add(Mission({}, {Result(MA_StartSubMission, {1, 2})}));
+    EXPECT_FALSE(Tick(108));
+}
+
+TEST_F(MissionResults, CreationRowsMakeHumansVehiclesAndAnimalsAndRefuseCountsBelowOne)
+{
+    Run(Result(MA_SetHuman, {0, 1, JOB_Woman, 40, 40, 61, 0}));
+    EXPECT_EQ(CountHumansOf(61), 1);
+    for (int count : {0, -3})
+        Run(Result(MA_SetHumanX, {0, 1, JOB_Woman, 40, 40, 62, 0, count}));
+    EXPECT_EQ(CountHumansOf(62), 0);
+    Run(Result(MA_SetHumanX, {0, 1, JOB_Woman, 40, 40, 62, 0, 3}));
+    EXPECT_EQ(CountHumansOf(62), 3);
+    Run(Result(MA_SetHuman, {25, 1, JOB_Woman, 40, 40, 63, 0})); // no such player
+    Run(Result(MA_SetHuman, {0, 1, JOB_Woman, 65536 + 40, 40, 63, 0}));
+    EXPECT_EQ(CountHumansOf(63), 0);
+
+    // With crew: the driver sits in the cart; without a passenger node inside the grid, no crew.
+    Run(Result(MA_SetVehicle, {0, 1, 1, 60, 60, 64, 1}));
+    ASSERT_EQ(CountVehiclesOf(64), 1);
+    const CVehicleCreature* cart = FindVehicle(FindVehicleByMissionId(64));
+    EXPECT_EQ(cart->hasDriver, 1);
+    ASSERT_EQ(CountHumansOf(64), 1);
+    EXPECT_EQ(FindHuman(FindHumanByMissionId(64))->inVehicle, 1);
+    Run(Result(MA_SetVehicle, {0, 1, 1, 60, 60, 65, 0}));
+    EXPECT_EQ(CountVehiclesOf(65), 1);
+    EXPECT_EQ(CountHumansOf(65), 0);
+    Run(Result(MA_SetAnimal, {kNaturePlayer, 30, 49, 70, 70, 66, 0}));
+    EXPECT_EQ(CountAnimalsWithMissionId(66), 1);
+}
+
+TEST_F(MissionResults, RemovalRowsLeaveThePassAndTheirFlagsIntact)
+{
+    for (int i = 0; i < 4; ++i)
+        ASSERT_GE(Human(0, JOB_Woman, CMapPos(40 + 2 * i, 40), 70), 0);
+    ASSERT_GE(Human(0, JOB_Woman, CMapPos(60, 40), 71), 0);
+    Run(Result(MA_RemoveHumans, {70}));
+    EXPECT_EQ(CountHumansOf(70), 0);
+    EXPECT_EQ(CountHumansOf(71), 1);
+    EXPECT_EQ(bSilentDrops, 0);
+
+    // 95 without its riders: both silent flags come back to what they were.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_GE(Vehicle(0, 1, CMapPos(30 + 6 * i, 80), 72), 0);
+    bSilentDrops = 0;
+    bSilentRemains = 1;
+    Run(Result(MA_RemoveVehiclesWithMissionId, {72, 0}));
+    EXPECT_EQ(CountVehiclesOf(72), 0);
+    EXPECT_EQ(bSilentDrops, 0);
+    EXPECT_EQ(bSilentRemains, 1);
+    EXPECT_GE(EventsOf(LE_NodeEffect).size(), 3u * 19u); // a flash of radius 2 at each
+
+    const int house = Store(CMapPos(90, 90), 0, 73);
+    ASSERT_GE(house, 0);
+    Run(Result(MA_RemoveHouses, {73}));
+    EXPECT_EQ(FindHouseByMissionId(73), -1);
+
+    // 52 marks the humans on the node and its rings and removes nothing.
+    const int near = Human(0, JOB_Woman, CMapPos(80, 20), 74);
+    Run(Result(MA_RemoveHumansNearPos, {81, 20, 1}));
+    EXPECT_EQ(FindMapMoveable(FindHuman(near)->moveable)->removalMark, 1);
+    EXPECT_EQ(CountHumansOf(74), 1);
+    Run(Result(MA_RemoveHumansNearPos, {0, 0, 1 << 30})); // a huge radius ends
+}
+
+TEST_F(MissionResults, LandscapeRemovalWalksTheRingsItsRowGives)
+{
+    auto place = [&](const CMapPos& node)
+    {
+        BeginMapChange();
+        EXPECT_TRUE(PlaceLogicLandscapeInBatch(node, kOak, 1, m_oak, true, -1));
+        EndMapChange();
+    };
+    auto has = [](const CMapPos& node) { return CLogicMap::GetNode(node).kind == NK_Landscape; };
+    const CMapPos centre(40, 40), ring1(41, 40);
+    place(centre);
+    place(ring1);
+    // 69 with radius 1 clears the centre alone.
+    Run(Result(MA_RemoveLandscapesInArea, {40, 40, 1}));
+    EXPECT_FALSE(has(centre));
+    EXPECT_TRUE(has(ring1));
+    Run(Result(MA_RemoveLandscapesInArea, {40, 40, 2}));
+    EXPECT_FALSE(has(ring1));
+    // 46 with radius 1 also clears ring 1, when its graphics are known by name.
+    place(centre);
+    place(ring1);
+    Run(Result(MA_RemoveFXWaveLandscapeInArea, {40, 40, 1})); // no lookup: nothing
+    EXPECT_TRUE(has(ring1));
+    const int oak = m_oak;
+    static int s_oak;
+    s_oak = oak;
+    SetLandscapeGfxByName([](const char*) { return s_oak; });
+    Run(Result(MA_RemoveFXWaveLandscapeInArea, {40, 40, 1}));
+    SetLandscapeGfxByName(nullptr);
+    EXPECT_FALSE(has(centre));
+    EXPECT_FALSE(has(ring1));
+    place(centre);
+    Run(Result(MA_RemoveLandscape, {40, 40}));
+    EXPECT_FALSE(has(centre));
+}
+
+TEST_F(MissionResults, OwnershipRowsHandObjectsOverWithinTheirLimits)
+{
+    for (int i = 0; i < 5; ++i)
+        ASSERT_GE(Animal(kNaturePlayer, 30, CMapPos(40 + 2 * i, 40)), 0);
+    // 80 with a6 = 3 hands over three, with 0 the rest.
+    Run(Result(MA_ChangeAnimalPlayerIdInArea, {kNaturePlayer, 30, 44, 40, 20, 3, 1}));
+    CAnimalIterator animals;
+    int mine = 0;
+    for (int i = animals.StartPlayer(1); i != -1; i = animals.Next())
+        ++mine;
+    EXPECT_EQ(mine, 3);
+    Run(Result(MA_ChangeAnimalPlayerIdInArea, {kNaturePlayer, 30, 44, 40, 20, 0, 1}));
+    mine = 0;
+    for (int i = animals.StartPlayer(1); i != -1; i = animals.Next())
+        ++mine;
+    EXPECT_EQ(mine, 5);
+    Run(Result(MA_ChangeAnimalPlayerIdInArea, {1, 30, 44, 40, 20, 0, 99})); // no such player
+    mine = 0;
+    for (int i = animals.StartPlayer(1); i != -1; i = animals.Next())
+        ++mine;
+    EXPECT_EQ(mine, 5);
+
+    const int human = Human(0, JOB_Woman, CMapPos(60, 60), 80);
+    const int house = Store(CMapPos(30, 80), 0, 81);
+    const int cart = Vehicle(0, 1, CMapPos(80, 80), 82);
+    Run(Result(MA_ChangeHumanPlayerId, {80, 2}));
+    EXPECT_EQ(FindHuman(human)->player, 2);
+    Run(Result(MA_ChangeHumanPlayerId, {80, 20}));
+    EXPECT_EQ(FindHuman(human)->player, 2);
+    Run(Result(MA_ChangeHousesPlayerId, {81, 2}));
+    EXPECT_EQ(House(house).player, 2);
+    Run(Result(MA_ChangeVehiclesPlayerId, {82, 2}));
+    EXPECT_EQ(FindVehicle(cart)->player, 2);
+    Run(Result(MA_ChangePlayerPlayerId, {2, 3}));
+    EXPECT_EQ(FindHuman(human)->player, 3);
+    EXPECT_EQ(House(house).player, 3);
+    EXPECT_EQ(FindVehicle(cart)->player, 3);
+    Run(Result(MA_ChangeMissionIdOfPlayer, {3, 83}));
+    EXPECT_EQ(FindHuman(human)->creationValue, 83);
+    Run(Result(MA_ChangeMissionIdOfHumanInRange, {3, 84, 60, 61, 1}));
+    EXPECT_EQ(FindHuman(human)->creationValue, 84);
+    Run(Result(MA_ChangeHumanObjectIdInArea, {3, 60, 70, 1, 85})); // too far
+    EXPECT_EQ(FindHuman(human)->creationValue, 84);
+    Run(Result(MA_ChangeMissionIdOfVehicles, {82, 86}));
+    EXPECT_EQ(FindVehicle(cart)->creationValue, 86);
+    Run(Result(MA_ChangeMissionIdOfVehiclesInRange, {3, 87, 80, 80, 0}));
+    EXPECT_EQ(FindVehicle(cart)->creationValue, 87);
+    Run(Result(MA_ChangeMissionIdOfPlayersVehiclesOnContinent, {3, 10, 10, 88}));
+    EXPECT_EQ(FindVehicle(cart)->creationValue, 88);
+    Run(Result(MA_ChangePlayerIdInArea, {3, 1, 60, 60, 0}));
+    EXPECT_EQ(FindHuman(human)->player, 1);
+    EXPECT_EQ(House(house).player, 3);
+}
+
+TEST_F(MissionResults, OrdersArePostedThroughTheCommandInterface)
+{
+    const int human = Human(0, 25, CMapPos(40, 40), 90);
+    const int cart = Vehicle(0, 2, CMapPos(60, 60), 91);
+    ASSERT_GE(human, 0);
+    ASSERT_GE(cart, 0);
+    Run(Result(MA_SendHuman, {90, 50, 50}));
+    const SGameCommandRecord& walk = FindHuman(human)->commands[4 - 2];
+    EXPECT_EQ(walk.code, 4);
+    EXPECT_EQ(walk.values[0], human);
+    EXPECT_EQ(walk.values[2], CMapPos(50, 50).GetPacked());
+    Run(Result(MA_SendVehicle, {91, 70, 70}));
+    Run(Result(MA_DockVehicle, {91, 70, 72}));
+    EXPECT_EQ(FindVehicle(cart)->commands[0][0], 101);
+    EXPECT_EQ(FindVehicle(cart)->commands[1][0], 103);
+
+    // 89: nothing without a vehicle of the id; otherwise the first one is used.
+    Run(Result(MA_AttachHumanToVehicle, {90, 99}));
+    EXPECT_EQ(FindHuman(human)->commands[38 - 2].code, 0);
+    const int second = Vehicle(0, 2, CMapPos(80, 60), 91);
+    ASSERT_GE(second, 0);
+    Run(Result(MA_AttachHumanToVehicle, {90, 91}));
+    const SGameCommandRecord& board = FindHuman(human)->commands[38 - 2];
+    EXPECT_EQ(board.code, 38);
+    EXPECT_EQ(board.values[2], cart);
+    Run(Result(MA_DetachHumanFromVehicle, {90})); // not in a vehicle: no order
+    EXPECT_EQ(FindHuman(human)->commands[39 - 2].code, 0);
+
+    // 92 moves the first 20 of 25 humans, in index order.
+    std::vector<int> crowd;
+    for (int i = 0; i < 25; ++i)
+        crowd.push_back(Human(1, 8, CMapPos(10 + 2 * (i % 10), 100 + 2 * (i / 10)), 92));
+    Run(Result(MA_MoveHuman, {92, 60, 20}));
+    int moved = 0;
+    for (int i : crowd)
+        moved += *FindHuman(i)->GetPositionPtr() == CMapPos(60, 20);
+    EXPECT_EQ(moved, 20);
+    EXPECT_FALSE(*FindHuman(crowd[24])->GetPositionPtr() == CMapPos(60, 20));
+    EXPECT_TRUE(CLogicMap::IsExplored(1, CMapPos(60, 20)));
+    Run(Result(MA_MoveHuman, {92, -60, 20})); // outside the grid: nothing
+    // 70 does nothing when the target lies within the source area.
+    Run(Result(MA_MoveUnitsInArea, {1, 60, 20, 5, 62, 20}));
+    EXPECT_EQ(*FindHuman(crowd[0])->GetPositionPtr(), CMapPos(60, 20));
+    Run(Result(MA_MoveUnitsInArea, {1, 60, 20, 5, 100, 20}));
+    EXPECT_EQ(*FindHuman(crowd[0])->GetPositionPtr(), CMapPos(100, 20));
+    EXPECT_EQ(m_sink.calls.back(), "sound data\\engine2d\\bin\\sounds\\misc\\teleporter.wav");
+    Run(Result(MA_StopHumanByPlayerId, {1}));
+}
+
+TEST_F(MissionResults, GoodsAndTributesGoWhereTheirRowsSay)
+{
+    const int store = Store(CMapPos(30, 40), 0, 100);
+    const int second = Store(CMapPos(70, 40), 0, 101);
+    ASSERT_GE(second, 0);
+    Run(Result(MA_AddGoodsToHouses, {100, 5, 7}));
+    EXPECT_EQ(House(store).GetStock(5, false), 7);
+    // 41 fills each store up to its capacity and loses what finds no room.
+    const int capacity = House(store).GetCapacity(5, false);
+    Run(Result(MA_AddGoodsToAnyStock, {0, 5, 2 * capacity}));
+    EXPECT_EQ(House(store).GetStock(5, false), capacity);
+    EXPECT_EQ(House(second).GetStock(5, false), capacity);
+
+    Run(Result(MA_CreateTribute, {4, 1, 9, 1234}));
+    const STributeSlot& slot = *CTributeManager::GetInstance()->GetSlot(4);
+    EXPECT_EQ(slot.used, 1);
+    EXPECT_EQ(slot.player, 1);
+    EXPECT_EQ(slot.value, 9);
+    EXPECT_EQ(slot.textId, 1234);
+    Run(Result(MA_AddTributeGoods, {4, 5, 3}));
+    EXPECT_EQ(slot.goods[0][1], 3);
+    Run(Result(MA_ClearTribute, {4}));
+    EXPECT_EQ(slot.used, 0);
+    EXPECT_EQ(slot.pairCount, 1u);
+    for (int bad : {-1, 40})
+    {
+        Run(Result(MA_CreateTribute, {bad, 1, 9, 1}));
+        Run(Result(MA_AddTributeGoods, {bad, 5, 3}));
+        Run(Result(MA_ClearTribute, {bad}));
+    }
+    const int cart = Vehicle(0, 1, CMapPos(60, 60), 102);
+    Run(Result(MA_AddGoodsToVehicle, {102, 1, 2}));
+    EXPECT_GE(FindVehicle(cart)->GetCargo(1), 0);
+}
+
+TEST_F(MissionResults, RightsAndDiplomacyChangeOnlyWhatTheirRowsName)
+{
+    SPlayerData& player = Player(0);
+    player.AllowedJob(1, 9) = 1;
+    player.EnabledJob(1, 9) = 0;
+    Run(Result(MA_AllowJob, {0, 1, 9})); // already allowed: nothing changes
+    EXPECT_EQ(player.AllowedJob(1, 9), 1);
+    player.AllowedJob(1, 10) = 0;
+    Run(Result(MA_AllowJob, {0, 1, 10}));
+    EXPECT_EQ(player.AllowedJob(1, 10), 1);
+    Run(Result(MA_EnableJob, {0, 1, 9}));
+    EXPECT_EQ(player.EnabledJob(1, 9), 1);
+    player.AllowedGood(1, 4) = 0;
+    Run(Result(MA_AllowGood, {0, 1, 4}));
+    EXPECT_EQ(player.AllowedGood(1, 4), 1);
+    player.EnabledGood(1, 4) = 0;
+    Run(Result(MA_EnableGood, {0, 1, 4}));
+    EXPECT_EQ(player.EnabledGood(1, 4), 1);
+    player.AllowedHouse(1, 3) = 0;
+    Run(Result(MA_AllowHouse, {0, 1, 3}));
+    EXPECT_EQ(player.AllowedHouse(1, 3), 1);
+    player.EnabledHouse(1, 3) = 0;
+    Run(Result(MA_EnableHouse, {0, 1, 3}));
+    EXPECT_EQ(player.EnabledHouse(1, 3), 1);
+    // Indices beyond the tables are refused.
+    for (const SMissionResult& bad :
+         {Result(MA_AllowJob, {0, 42, 1}), Result(MA_AllowJob, {0, 1, 56}), Result(MA_EnableGood, {0, 1, 66}),
+          Result(MA_EnableHouse, {0, -1, 3}), Result(MA_EnableJob, {20, 1, 1}), Result(MA_AllowHouse, {0, 1, 55})})
+        Run(bad);
+
+    Run(Result(MA_SetDiplomacy, {0, 1, REL_Enemy}));
+    EXPECT_EQ(CPlayerDataManager::GetInstance()->GetDiplomacy(0, 1), REL_Enemy);
+    Run(Result(MA_SetDiplomacyNotChangeableFlag, {0, 2, 1}));
+    EXPECT_EQ(Player(0).relationNotChangeable[2], 1);
+    EXPECT_EQ(Player(2).relationNotChangeable[0], 1);
+    Run(Result(MA_SetDiplomacyNotChangeableFlag, {0, 20, 1}));
+
+    // 16 with a radius or a coordinate 0 explores everything.
+    Run(Result(MA_ExploreArea, {1, 20, 20, 2}));
+    EXPECT_TRUE(CLogicMap::IsExplored(1, CMapPos(20, 21)));
+    EXPECT_FALSE(CLogicMap::IsExplored(1, CMapPos(110, 110)));
+    Run(Result(MA_ExploreArea, {1, 0, 20, 2}));
+    EXPECT_TRUE(CLogicMap::IsExplored(1, CMapPos(110, 110)));
+    Run(Result(MA_ExploreArea, {99, 0, 0, 0}));
+}
+
+TEST_F(MissionResults, HumansHousesMarkersAndInfoLinesFollowTheirRows)
+{
+    const int human = Human(0, 8, CMapPos(40, 40), 110);
+    Run(Result(MA_SetImportHumanFlag, {110, 1}));
+    EXPECT_EQ(FindHuman(human)->behaviourFlags & 0x80u, 0x80u);
+    Run(Result(MA_SetHumanBehaviourFlag, {110, 0x81, 0}));
+    EXPECT_EQ(FindHuman(human)->behaviourFlags & 0x81u, 0u);
+    Run(Result(MA_SetPlayerBehaviourFlag, {0, 4, 1}));
+    EXPECT_EQ(FindHuman(human)->behaviourFlags & 4u, 4u);
+    FindHuman(human)->hitPoints = 1;
+    Run(Result(MA_HealHumansInArea, {40, 41, 1}));
+    EXPECT_EQ(FindHuman(human)->hitPoints, FindHuman(human)->GetMaxHitPoints());
+    Run(Result(MA_SetHumanName, {110, 77}));
+    EXPECT_EQ(m_sink.calls.back(), CRecordingSink::Node("name", 77, CMapPos(human, 0)));
+
+    const int house = Store(CMapPos(30, 80), 0, 111);
+    Run(Result(MA_SetHouseOverlayState, {111, 3, 1}));
+    EXPECT_EQ(House(house).GetUserFlag(3), 1);
+    Run(Result(MA_SetHouseOverlayState, {111, 10, 1}));
+    Run(Result(MA_SetHouseBehaviourFlag, {111, 0, 1}));
+    EXPECT_EQ(House(house).invulnerable, 1);
+    Run(Result(MA_SetHouseBehaviourFlag, {111, 40, 1}));
+    Run(Result(MA_SetHouseBehaviourFlag, {111, 0, 0}));
+    const int before = House(house).hitPoints;
+    Run(Result(MA_RemoveHPsOfHousesInAreaX, {0, 30, 80, 0, 5, 111}));
+    EXPECT_EQ(House(house).hitPoints, before);
+    Run(Result(MA_RemoveHPsOfHousesInArea, {0, 30, 80, 0, 5}));
+    EXPECT_EQ(House(house).hitPoints, before - 5);
+    Run(Result(MA_SetHouseBuildForbiddenArea, {60, 60, 0, 1}));
+    EXPECT_NE(CLogicMap::GetNode(CMapPos(60, 60)).marks & kMarkNoHouseBuilding, 0);
+
+    // 101 with radius 3 and spacing 2: steps 0 and 2 of each side, twelve markers on the ring.
+    Run(Result(MA_SetMapAreaMarker, {60, 40, 3, 1, 2}));
+    EXPECT_EQ(ItemsOfKind(3), 12);
+    Run(Result(MA_SetMapAreaMarker, {60, 40, 3, 0, 2}));
+    EXPECT_EQ(ItemsOfKind(3), 0);
+    Run(Result(MA_SetMapAreaMarkerMagic, {60, 40, 0, 1, 0}));
+    EXPECT_EQ(ItemsOfKind(4), 6);
+    Run(Result(MA_SetImportLandscapeMarker, {70, 70, 1}));
+    EXPECT_EQ(ItemsOfKind(2), 1);
+    Run(Result(MA_SetImportLandscapeMarker, {70, 70, 0}));
+    EXPECT_EQ(ItemsOfKind(2), 0);
+
+    // 72 with player -1 clears the line of every present player.
+    const CMissionInfoManager& info = *CMissionInfoManager::GetInstance();
+    Run(Result(MA_InfoCountGoodsInArea, {20, 2, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(info.GetLine(3, 2)->kind, 2);
+    EXPECT_EQ(info.GetLine(3, 2)->values[5], 10);
+    Run(Result(MA_InfoClear, {-1, 2}));
+    for (int p = 0; p < 4; ++p)
+    {
+        EXPECT_EQ(info.GetLine(p, 2)->kind, 0);
+        EXPECT_EQ(info.GetLine(p, 2)->values[0], -1);
+        EXPECT_EQ(info.GetLine(p, 2)->values[5], 0);
+    }
+    Run(Result(MA_InfoShowString, {1, 0, 33}));
+    EXPECT_EQ(info.GetLine(1, 0)->values[0], 33);
+    Run(Result(MA_InfoCountAnimalsInArea, {1, 4, 5, 30, 7, 8, 9, 10}));
+    EXPECT_EQ(info.GetLine(1, 4)->kind, 6);
+    Run(Result(MA_InfoCountHumenInArea, {1, 1, 5, 7, 8, 9, 10}));
+    EXPECT_EQ(info.GetLine(1, 1)->kind, 4);
+    EXPECT_EQ(info.GetLine(1, 1)->values[4], 10);
+
+    // The screen rows reach the sink alone.
+    m_sink.calls.clear();
+    Run(Result(MA_SetGuiMarker, {111, 5, 6}));
+    Run(Result(MA_SetCameraPosition, {7, 8}));
+    Run(Result(MA_StartEarthquake, {3}));
+    Run(Result(MA_SetWeather, {2, 3, 5, 1, 9}));
+    Run(Result(MA_SetVertexColorOnLand, {5, 6, 2, 7}));
+    Run(Result(MA_SelectHuman, {110, 1}));
+    const std::vector<std::string> expected = {"marker 111 5,6",
+                                               "camera 0 7,8",
+                                               "quake 3000",
+                                               "sound data\\engine2d\\bin\\sounds\\misc\\earthquak.wav",
+                                               "weather 9 0,0 0 7,8",
+                                               "land colour 2007 5,6",
+                                               CRecordingSink::Node("select", human, CMapPos(1, 0))};
+    EXPECT_EQ(m_sink.calls, expected);
+}
+
+} // namespace
