@@ -13,15 +13,9 @@ bool g_realTimeAnimation = false;
 
 } // namespace
 
-void SetRealTimeAnimation(bool on)
-{
-    g_realTimeAnimation = on;
-}
+void SetRealTimeAnimation(bool on) { g_realTimeAnimation = on; }
 
-bool IsRealTimeAnimation()
-{
-    return g_realTimeAnimation;
-}
+bool IsRealTimeAnimation() { return g_realTimeAnimation; }
 
 void DrawEditOverlay(CGameWrapperManager&, NJ7Engine::CMapView&) {}
 

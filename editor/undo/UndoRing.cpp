@@ -9,6 +9,8 @@
 #include "logic/store/SaveGame.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace NJ7Editor
 {
@@ -82,7 +84,8 @@ void CUndoRing::TakeSnapshot()
         if (m_newest == m_oldest)
             m_oldest = (m_oldest + 1) % kSlots;
     }
-    Grundbau::GB_File_CreateDirectories(m_wrapper.WorkPath("undosave").c_str());
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(m_wrapper.GetWorkFolder()) / "undosave", error);
     if (!NJ7Logic::WriteSaveFile(SlotPath(m_newest).c_str(), nullptr, kSlotBase + m_newest))
     {
         // The save reported its failure; the ring keeps the snapshots it had.
@@ -131,44 +134,20 @@ bool CUndoRing::RestoreSnapshot()
 
 // The wrapper's undo operations.
 
-void CGameWrapperManager::InitUndo()
-{
-    m_undo->Init();
-}
+void CGameWrapperManager::InitUndo() { m_undo->Init(); }
 
-void CGameWrapperManager::TakeUndoSnapshotIfDue()
-{
-    m_undo->TakeSnapshotIfDue();
-}
+void CGameWrapperManager::TakeUndoSnapshotIfDue() { m_undo->TakeSnapshotIfDue(); }
 
-void CGameWrapperManager::TakeUndoSnapshot()
-{
-    m_undo->TakeSnapshot();
-}
+void CGameWrapperManager::TakeUndoSnapshot() { m_undo->TakeSnapshot(); }
 
-void CGameWrapperManager::Undo()
-{
-    m_undo->Undo();
-}
+void CGameWrapperManager::Undo() { m_undo->Undo(); }
 
-void CGameWrapperManager::RestoreUndoSnapshot()
-{
-    m_undo->RestoreSnapshot();
-}
+void CGameWrapperManager::RestoreUndoSnapshot() { m_undo->RestoreSnapshot(); }
 
-bool CGameWrapperManager::IsUndoEnabled() const
-{
-    return m_undo->IsEnabled();
-}
+bool CGameWrapperManager::IsUndoEnabled() const { return m_undo->IsEnabled(); }
 
-void CGameWrapperManager::SetUndoEnabled(bool enabled)
-{
-    m_undo->SetEnabled(enabled);
-}
+void CGameWrapperManager::SetUndoEnabled(bool enabled) { m_undo->SetEnabled(enabled); }
 
-void CGameWrapperManager::ClearUndo()
-{
-    m_undo->Clear();
-}
+void CGameWrapperManager::ClearUndo() { m_undo->Clear(); }
 
 } // namespace NJ7Editor

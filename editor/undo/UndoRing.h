@@ -17,7 +17,7 @@ class CUndoRing
 public:
     static constexpr int kSlots = 100;
     static constexpr uint32_t kMinimumInterval = 10000; // milliseconds between two snapshots
-    static constexpr int kSlotBase = 3000;               // save-game slot of ring slot 0
+    static constexpr int kSlotBase = 3000;              // save-game slot of ring slot 0
 
     explicit CUndoRing(CGameWrapperManager& wrapper) : m_wrapper(wrapper) {}
 

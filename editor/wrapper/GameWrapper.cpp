@@ -32,10 +32,7 @@ namespace fs = std::filesystem;
 
 CMacroMaps* g_pMacroMaps = nullptr;
 
-void l_CreateMacroMaps()
-{
-    g_pMacroMaps = new CMacroMaps();
-}
+void l_CreateMacroMaps() { g_pMacroMaps = new CMacroMaps(); }
 
 void l_DestroyMacroMaps()
 {
@@ -156,12 +153,10 @@ void CGameWrapperManager::l_ResolveWorkFolder(const SWrapperStart& start)
 
 std::string CGameWrapperManager::WorkPath(const char* relative) const
 {
+    // The native folder keeps its own separators: the file layer reads both forms.
     std::string path = m_workFolder;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
     if (relative && *relative)
-        path += std::string("\\") + relative;
+        path += std::string("/") + relative;
     return path;
 }
 
@@ -233,9 +228,6 @@ void CGameWrapperManager::BeginEdit()
     NJ7Logic::BeginMapChange();
 }
 
-void CGameWrapperManager::EndEdit()
-{
-    NJ7Logic::EndMapChange();
-}
+void CGameWrapperManager::EndEdit() { NJ7Logic::EndMapChange(); }
 
 } // namespace NJ7Editor

@@ -277,7 +277,8 @@ class CTemplateMapGenerator;
 class CFractalHeightMap;
 class CPatternPriorityTable;
 class CLandscapeElementTable;
-CTemplateMapGenerator* CreateTemplateMapGenerator(CPatternPriorityTable* priorities, CLandscapeElementTable* landscapes);
+CTemplateMapGenerator* CreateTemplateMapGenerator(CPatternPriorityTable* priorities,
+                                                  CLandscapeElementTable* landscapes);
 void DeleteTemplateMapGenerator(CTemplateMapGenerator* generator);
 CFractalHeightMap* CreateFractalHeightMap();
 void DeleteFractalHeightMap(CFractalHeightMap* heights);

@@ -36,25 +36,13 @@ int CGameWrapperManager::CountRegions() const
     return std::clamp(int(NJ7Logic::g_LogicMapData.regionCount), 0, NJ7Logic::kMaxRegions);
 }
 
-int CGameWrapperManager::CountAnimals() const
-{
-    return l_CountAll<NJ7Logic::CAnimalIterator>();
-}
+int CGameWrapperManager::CountAnimals() const { return l_CountAll<NJ7Logic::CAnimalIterator>(); }
 
-int CGameWrapperManager::CountHouses() const
-{
-    return l_CountAll<NJ7Logic::CHouseIterator>();
-}
+int CGameWrapperManager::CountHouses() const { return l_CountAll<NJ7Logic::CHouseIterator>(); }
 
-int CGameWrapperManager::CountHumans() const
-{
-    return l_CountAll<NJ7Logic::CHumanIterator>();
-}
+int CGameWrapperManager::CountHumans() const { return l_CountAll<NJ7Logic::CHumanIterator>(); }
 
-int CGameWrapperManager::CountVehicles() const
-{
-    return l_CountAll<NJ7Logic::CVehicleIterator>();
-}
+int CGameWrapperManager::CountVehicles() const { return l_CountAll<NJ7Logic::CVehicleIterator>(); }
 
 int CGameWrapperManager::CountGuides() const
 {
