@@ -25,9 +25,15 @@ bool CGameWrapperManager::GameMap_IsPresent() const
 }
 
 // An opened map must empty the undo ring (ClearUndo), as GameMap_Create does.
-bool CGameWrapperManager::GameMap_Load(const char*) { return false; }
+bool CGameWrapperManager::GameMap_Load(const char*)
+{
+    return false;
+}
 
-bool CGameWrapperManager::GameMap_Store(const CMapMetaDescription&, const char*) { return false; }
+bool CGameWrapperManager::GameMap_Store(const CMapMetaDescription&, const char*)
+{
+    return false;
+}
 
 void CGameWrapperManager::WriteAIData(Grundbau::CFile&, const CMapMetaDescription&, int) {}
 void CGameWrapperManager::WriteMultiplayerGoals(Grundbau::CFile&, const CMapMetaDescription&) {}

@@ -16,7 +16,10 @@ using NJ7Logic::CMapPos;
 namespace
 {
 
-bool l_IsNodeFree(CMapPos node) { return NJ7Logic::GetFirstMoveableAt(node) < 0; }
+bool l_IsNodeFree(CMapPos node)
+{
+    return NJ7Logic::GetFirstMoveableAt(node) < 0;
+}
 
 int l_RemoveKindAt(CMapPos node, int kind)
 {
@@ -62,14 +65,20 @@ void CGameWrapperManager::PlaceAnimal(CMapPos node, int player, int tribe, int j
         NJ7Logic::CreateAnimal(player, tribe, job, node, 0, 0);
 }
 
-int CGameWrapperManager::RemoveAnimalsAt(CMapPos node) { return l_RemoveKindAt(node, NJ7Logic::MMK_Animal); }
+int CGameWrapperManager::RemoveAnimalsAt(CMapPos node)
+{
+    return l_RemoveKindAt(node, NJ7Logic::MMK_Animal);
+}
 
 bool CGameWrapperManager::PlaceHuman(CMapPos node, int player, int tribe, int job, int)
 {
     return l_IsNodeFree(node) && NJ7Logic::CreateHuman(player, tribe, job, node, 0, 0) >= 0;
 }
 
-int CGameWrapperManager::RemoveHumansAt(CMapPos node) { return l_RemoveKindAt(node, NJ7Logic::MMK_Human); }
+int CGameWrapperManager::RemoveHumansAt(CMapPos node)
+{
+    return l_RemoveKindAt(node, NJ7Logic::MMK_Human);
+}
 
 void CGameWrapperManager::PlaceVehicle(CMapPos node, int player, int tribe, int vehicleType)
 {
@@ -77,11 +86,20 @@ void CGameWrapperManager::PlaceVehicle(CMapPos node, int player, int tribe, int 
         NJ7Logic::CreateVehicle(player, tribe, vehicleType, node, 0);
 }
 
-bool CGameWrapperManager::CanPlaceVehicle(CMapPos, int) const { return false; }
+bool CGameWrapperManager::CanPlaceVehicle(CMapPos, int) const
+{
+    return false;
+}
 
-int CGameWrapperManager::FindShoreRegion(CMapPos, int) const { return -1; }
+int CGameWrapperManager::FindShoreRegion(CMapPos, int) const
+{
+    return -1;
+}
 
-int CGameWrapperManager::RemoveVehiclesAt(CMapPos node) { return l_RemoveKindAt(node, NJ7Logic::MMK_Vehicle); }
+int CGameWrapperManager::RemoveVehiclesAt(CMapPos node)
+{
+    return l_RemoveKindAt(node, NJ7Logic::MMK_Vehicle);
+}
 
 void CGameWrapperManager::SetRoad(CMapPos node, bool set)
 {
@@ -91,9 +109,15 @@ void CGameWrapperManager::SetRoad(CMapPos node, bool set)
 
 void CGameWrapperManager::SetSignpost(CMapPos, int, bool) {}
 
-bool CGameWrapperManager::SetStockade(CMapPos, int, bool) { return false; }
+bool CGameWrapperManager::SetStockade(CMapPos, int, bool)
+{
+    return false;
+}
 
-bool CGameWrapperManager::SetGate(CMapPos, int, bool, bool) { return false; }
+bool CGameWrapperManager::SetGate(CMapPos, int, bool, bool)
+{
+    return false;
+}
 
 void CGameWrapperManager::SetupPlayers(const CMapMetaDescription&) {}
 void CGameWrapperManager::ChangePlayerTribe(int, int) {}

@@ -51,7 +51,10 @@ void CGameWrapperManager::RemoveStrayEffects(CMapPos, int) {}
 void CGameWrapperManager::RemoveStrayEffectAt(CMapPos) {}
 void CGameWrapperManager::RemoveLandscapesAround(CMapPos, int) {}
 
-int CGameWrapperManager::GetTextureSlotPattern(int) const { return -1; }
+int CGameWrapperManager::GetTextureSlotPattern(int) const
+{
+    return -1;
+}
 
 void CGameWrapperManager::SetTransition(CMapPos cell, bool triangleA, int transition, int slot)
 {
@@ -80,26 +83,47 @@ void CGameWrapperManager::SnapToCellVertex(CMapPos& node) const
     node = CMapPos(x, y);
 }
 
-const CMacroMap* CGameWrapperManager::GetMacroMap(int index) const { return NJ7Editor::GetMacroMap(index); }
+const CMacroMap* CGameWrapperManager::GetMacroMap(int index) const
+{
+    return NJ7Editor::GetMacroMap(index);
+}
 
-int CGameWrapperManager::FindMacroMap(const char* name) const { return NJ7Editor::FindMacroMap(name); }
+int CGameWrapperManager::FindMacroMap(const char* name) const
+{
+    return NJ7Editor::FindMacroMap(name);
+}
 
 void CGameWrapperManager::PlaceLandscapeFromPatternGroup(CMapPos) {}
 void CGameWrapperManager::PlaceMacroLandscapeAtNode(int, CMapPos) {}
 
-bool CGameWrapperManager::PatternsShareEditGroup(int, const NJ7Engine::SGfxPattern* const*) const { return false; }
+bool CGameWrapperManager::PatternsShareEditGroup(int, const NJ7Engine::SGfxPattern* const*) const
+{
+    return false;
+}
 
-bool CGameWrapperManager::IsEffectToFilter(CMapPos) { return false; }
+bool CGameWrapperManager::IsEffectToFilter(CMapPos)
+{
+    return false;
+}
 
-CTemplateMapGenerator* CreateTemplateMapGenerator(CPatternPriorityTable*, CLandscapeElementTable*) { return nullptr; }
+CTemplateMapGenerator* CreateTemplateMapGenerator(CPatternPriorityTable*, CLandscapeElementTable*)
+{
+    return nullptr;
+}
 
 void DeleteTemplateMapGenerator(CTemplateMapGenerator*) {}
 
-CFractalHeightMap* CreateFractalHeightMap() { return nullptr; }
+CFractalHeightMap* CreateFractalHeightMap()
+{
+    return nullptr;
+}
 
 void DeleteFractalHeightMap(CFractalHeightMap*) {}
 void GeneratorTransitionsAt(CTemplateMapGenerator&, CMapPos, int, bool) {}
 
-const Grundbau::CBitmap* GetGeneratorTemplate(const CTemplateMapGenerator&) { return nullptr; }
+const Grundbau::CBitmap* GetGeneratorTemplate(const CTemplateMapGenerator&)
+{
+    return nullptr;
+}
 
 } // namespace NJ7Editor
