@@ -33,10 +33,7 @@ using NJ7Logic::CMapPos;
 namespace
 {
 
-void l_OnLoadingStep(void* user)
-{
-    static_cast<CJ7EditTool*>(user)->StepLoadProgress();
-}
+void l_OnLoadingStep(void* user) { static_cast<CJ7EditTool*>(user)->StepLoadProgress(); }
 
 // Keeps the current folder and makes the game root current while it lives.
 class CStartFolderScope
@@ -66,10 +63,7 @@ private:
 
 // ---- Start-up ------------------------------------------------------------------------------
 
-void CJ7EditTool::LoadEditorData(ILoadProgress* progress)
-{
-    LoadEditorData(progress, SWrapperStart());
-}
+void CJ7EditTool::LoadEditorData(ILoadProgress* progress) { LoadEditorData(progress, SWrapperStart()); }
 
 void CJ7EditTool::LoadEditorData(ILoadProgress* progress, const SWrapperStart& start)
 {
@@ -173,21 +167,21 @@ void CJ7EditTool::UpdateMarkersFromDescription()
         }
 }
 
-#define NJ7_MARKER_SETTERS(Name, Marker)                                                                              \
-    void CJ7EditTool::Set##Name##Shown(bool shown)                                                                    \
-    {                                                                                                                 \
-        if (m_wrapper)                                                                                                \
-            m_wrapper->Marker().visible = shown;                                                                      \
-    }                                                                                                                 \
-    void CJ7EditTool::Set##Name##Position(int x, int y)                                                               \
-    {                                                                                                                 \
-        if (m_wrapper)                                                                                                \
-            m_wrapper->Marker().position = CMapPos(x, y);                                                             \
-    }                                                                                                                 \
-    void CJ7EditTool::Set##Name##Range(int range)                                                                     \
-    {                                                                                                                 \
-        if (m_wrapper)                                                                                                \
-            m_wrapper->Marker().range = range;                                                                        \
+#define NJ7_MARKER_SETTERS(Name, Marker)                                                                               \
+    void CJ7EditTool::Set##Name##Shown(bool shown)                                                                     \
+    {                                                                                                                  \
+        if (m_wrapper)                                                                                                 \
+            m_wrapper->Marker().visible = shown;                                                                       \
+    }                                                                                                                  \
+    void CJ7EditTool::Set##Name##Position(int x, int y)                                                                \
+    {                                                                                                                  \
+        if (m_wrapper)                                                                                                 \
+            m_wrapper->Marker().position = CMapPos(x, y);                                                              \
+    }                                                                                                                  \
+    void CJ7EditTool::Set##Name##Range(int range)                                                                      \
+    {                                                                                                                  \
+        if (m_wrapper)                                                                                                 \
+            m_wrapper->Marker().range = range;                                                                         \
     }
 
 NJ7_MARKER_SETTERS(GoalLocation, GoalLocationMarker)
@@ -333,10 +327,7 @@ bool CJ7EditTool::ExportMap(const CMapMetaDescription& description)
     return m_wrapper && m_wrapper->GameMap_Store(description, nullptr);
 }
 
-bool CJ7EditTool::IsMapPresent() const
-{
-    return m_wrapper && m_wrapper->GameMap_IsPresent();
-}
+bool CJ7EditTool::IsMapPresent() const { return m_wrapper && m_wrapper->GameMap_IsPresent(); }
 
 void CJ7EditTool::Undo()
 {
@@ -350,10 +341,7 @@ void CJ7EditTool::TakeUndoSnapshotIfDue()
         m_wrapper->TakeUndoSnapshotIfDue();
 }
 
-bool CJ7EditTool::IsUndoEnabled() const
-{
-    return m_wrapper && m_wrapper->IsUndoEnabled();
-}
+bool CJ7EditTool::IsUndoEnabled() const { return m_wrapper && m_wrapper->IsUndoEnabled(); }
 
 void CJ7EditTool::SetUndoEnabled(bool enabled)
 {
@@ -417,10 +405,7 @@ int CJ7EditTool::GetCurrentAltitudeValue() const
     return m_heightDelta;
 }
 
-bool CJ7EditTool::IsDeeperChecked() const
-{
-    return l_IsChecked(TC_AltitudeDeeper);
-}
+bool CJ7EditTool::IsDeeperChecked() const { return l_IsChecked(TC_AltitudeDeeper); }
 
 int CJ7EditTool::GetInfrastructureKind() const
 {
@@ -433,10 +418,7 @@ int CJ7EditTool::GetInfrastructureKind() const
     return IK_Road;
 }
 
-int CJ7EditTool::GetSelectedPeopleGood() const
-{
-    return m_view ? m_view->GetSelectedPeopleGood() : 0;
-}
+int CJ7EditTool::GetSelectedPeopleGood() const { return m_view ? m_view->GetSelectedPeopleGood() : 0; }
 
 std::string CJ7EditTool::GetTribeNameOrError(int tribe)
 {
@@ -470,35 +452,17 @@ std::string CJ7EditTool::GetPatternGroupName(int index) const
     return group->name;
 }
 
-int CJ7EditTool::CountRegions() const
-{
-    return m_wrapper ? m_wrapper->CountRegions() : -1;
-}
+int CJ7EditTool::CountRegions() const { return m_wrapper ? m_wrapper->CountRegions() : -1; }
 
-int CJ7EditTool::CountAnimals() const
-{
-    return m_wrapper ? m_wrapper->CountAnimals() : -1;
-}
+int CJ7EditTool::CountAnimals() const { return m_wrapper ? m_wrapper->CountAnimals() : -1; }
 
-int CJ7EditTool::CountHouses() const
-{
-    return m_wrapper ? m_wrapper->CountHouses() : -1;
-}
+int CJ7EditTool::CountHouses() const { return m_wrapper ? m_wrapper->CountHouses() : -1; }
 
-int CJ7EditTool::CountHumans() const
-{
-    return m_wrapper ? m_wrapper->CountHumans() : -1;
-}
+int CJ7EditTool::CountHumans() const { return m_wrapper ? m_wrapper->CountHumans() : -1; }
 
-int CJ7EditTool::CountVehicles() const
-{
-    return m_wrapper ? m_wrapper->CountVehicles() : -1;
-}
+int CJ7EditTool::CountVehicles() const { return m_wrapper ? m_wrapper->CountVehicles() : -1; }
 
-int CJ7EditTool::CountGuides() const
-{
-    return m_wrapper ? m_wrapper->CountGuides() : -1;
-}
+int CJ7EditTool::CountGuides() const { return m_wrapper ? m_wrapper->CountGuides() : -1; }
 
 bool CJ7EditTool::CanTribeUseVehicleType(int tribe, int type)
 {

@@ -43,8 +43,9 @@ std::string FirstDifference(const std::string& a, const std::string& b)
     std::string bytes;
     for (size_t k = i; k < i + 8 && k < a.size() && k < b.size(); ++k)
         bytes += " " + std::to_string(uint8_t(a[k])) + "/" + std::to_string(uint8_t(b[k]));
-    return "bytes" + bytes + " (tag at " + std::to_string(a.rfind("xioh", i)) + ") sizes " + std::to_string(a.size()) + " / " + std::to_string(b.size()) + ", first difference at " +
-           std::to_string(i) + " in chunk " + (tag == std::string::npos ? "?" : a.substr(tag + 4, 4));
+    return "bytes" + bytes + " (tag at " + std::to_string(a.rfind("xioh", i)) + ") sizes " + std::to_string(a.size()) +
+           " / " + std::to_string(b.size()) + ", first difference at " + std::to_string(i) + " in chunk " +
+           (tag == std::string::npos ? "?" : a.substr(tag + 4, 4));
 }
 
 } // namespace

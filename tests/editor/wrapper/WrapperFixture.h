@@ -5,6 +5,7 @@
 
 #include "base/core/SystemClock.h"
 #include "base/raster/Bitmap.h"
+#include "base/raster/Palette.h"
 #include "editor/document/MapMetaDescription.h"
 #include "editor/tool/EditTool.h"
 #include "editor/wrapper/GameWrapper.h"
@@ -27,14 +28,8 @@ namespace EditorTest
 // Fixed clocks: the millisecond clock is what the test sets, local time and random bytes are
 // constant.
 inline uint32_t g_milliseconds = 1;
-inline uint32_t FixedMilliseconds()
-{
-    return g_milliseconds;
-}
-inline Grundbau::SLocalTime FixedLocalTime()
-{
-    return {2003, 5, 1, 7, 12, 0, 0};
-}
+inline uint32_t FixedMilliseconds() { return g_milliseconds; }
+inline Grundbau::SLocalTime FixedLocalTime() { return {2003, 5, 1, 7, 12, 0, 0}; }
 inline bool FixedRandomBytes(uint8_t* out, size_t size)
 {
     for (size_t i = 0; i < size; ++i)
@@ -139,18 +134,32 @@ class EditToolTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The pixel format a display would give the 32-bit surfaces.
+        m_previousPalette = Grundbau::GB_GetDefaultPalette();
+        m_previous16 = Grundbau::GB_GetPixelFormat16();
+        m_previous32 = Grundbau::GB_GetPixelFormat32();
+        m_format32.SetMasks(0xFF0000, 0x00FF00, 0x0000FF);
+        Grundbau::GB_SetGraphicsDefaults(m_previousPalette, m_previous16, &m_format32);
         m_tool = std::make_unique<NJ7Editor::CJ7EditTool>();
         m_tool->SetView(&m_view);
         m_tool->LoadEditorData(&m_progress, ScratchStart());
         m_view.surface = std::make_unique<Grundbau::CBitmap>(640, 480, Grundbau::GB_PIXEL_32);
         m_tool->RenderMap();
     }
-    void TearDown() override { m_tool.reset(); }
+    void TearDown() override
+    {
+        m_tool.reset();
+        Grundbau::GB_SetGraphicsDefaults(m_previousPalette, m_previous16, m_previous32);
+    }
 
     NJ7Editor::CGameWrapperManager& Wrapper() { return *m_tool->GetWrapper(); }
     // The view point of a node in the current frame.
     Grundbau::CPoint PointOf(NJ7Logic::CMapPos node) { return Wrapper().GetMapView()->NodeToScreen(node, true); }
 
+    Grundbau::CPalette* m_previousPalette = nullptr;
+    Grundbau::CPixelFormat16* m_previous16 = nullptr;
+    Grundbau::CPixelFormat32* m_previous32 = nullptr;
+    Grundbau::CPixelFormat32 m_format32;
     TestSupport::CReportCapture m_reports;
     CFixedClocks m_clocks;
     CDemoFolder m_folder;

@@ -1,0 +1,105 @@
+#include "wrapper/WrapperFixture.h"
+
+#include "base/raster/PictureWriter.h"
+#include "engine/view/MapView.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+using namespace NJ7Editor;
+using EditorTest::EditToolTest;
+using NJ7Logic::CMapPos;
+
+namespace
+{
+
+std::string GoldenPath(const char* name)
+{
+    std::string here = __FILE__;
+    return here.substr(0, here.find_last_of('/')) + "/golden/" + name;
+}
+
+// The frame as a 24-bit BMP against its golden file; EDITOR_UPDATE_GOLDEN=1 writes it anew.
+void ExpectGolden(const Grundbau::CBitmap& frame, const char* name)
+{
+    const std::vector<uint8_t> encoded = Grundbau::GB_Picture_EncodeBMP24(frame);
+    const std::string bytes(encoded.begin(), encoded.end());
+    if (std::getenv("EDITOR_UPDATE_GOLDEN"))
+        TestSupport::WriteNativeFile(GoldenPath(name), bytes);
+    EXPECT_TRUE(TestSupport::ReadNativeFile(GoldenPath(name)) == bytes) << name;
+}
+
+} // namespace
+
+TEST_F(EditToolTest, CursorRingsAndDescriptionMarkersOverTheMap)
+{
+    m_tool->CreateMap(100, 100);
+    m_tool->SetEditMode(EM_Landscape);
+    m_tool->CenterMapOnNode(CMapPos(50, 50));
+    m_tool->RenderMap();
+    const Grundbau::CPoint cursor = PointOf(CMapPos(48, 50));
+    m_tool->UpdateCursor(cursor.x, cursor.y);
+    int x = 0, y = 0;
+    m_tool->GetCursorNode(x, y);
+    EXPECT_EQ(x, 48);
+    EXPECT_EQ(y, 50);
+    for (int size : {0, 3, 7})
+    {
+        m_tool->SetBrushSize(size);
+        m_tool->RenderMap();
+        ExpectGolden(*m_view.surface, ("cursor_brush_" + std::to_string(size) + ".bmp").c_str());
+    }
+
+    CMapMetaDescription& description = m_view.description;
+    description.victory.goalLocationEnabled = true;
+    description.victory.goalLocationX = 54;
+    description.victory.goalLocationY = 44;
+    description.texts.locationAEnabled = true;
+    description.texts.locationAX = 44;
+    description.texts.locationAY = 56;
+    description.texts.locationBEnabled = true;
+    description.texts.locationBX = 56;
+    description.texts.locationBY = 58;
+    description.players[1].aiConduct.attackPoints[0].attackX = 50;
+    description.players[1].aiConduct.attackPoints[0].attackY = 60;
+    description.players[2].aiConduct.attackPoints[3].attackX = -1;
+    description.players[2].aiConduct.attackPoints[3].attackY = 50;
+    description.players[3].aiConduct.attackPoints[9].attackX = 600;
+    description.players[3].aiConduct.attackPoints[9].attackY = 20;
+    m_tool->SetAIConductPointShown(true);
+    m_tool->UpdateMarkersFromDescription();
+    EXPECT_FALSE(Wrapper().AIConductMarker().visible);
+    EXPECT_TRUE(Wrapper().AttackPointMarker(1, 0)->visible);
+    EXPECT_FALSE(Wrapper().AttackPointMarker(2, 3)->visible);
+    EXPECT_FALSE(Wrapper().AttackPointMarker(3, 9)->visible);
+    m_tool->SetGoalLocationRange(0);
+    m_tool->SetLocationARange(2);
+    m_tool->SetLocationBRange(3);
+    m_tool->SetAIConductPointShown(true);
+    m_tool->SetAIConductPointPosition(45, 42);
+    m_tool->SetAIConductPointRange(1);
+    m_tool->SetAttackPointShown(2, 3, false);
+    m_tool->SetEditMode(-1);
+    m_tool->RenderMap();
+    ExpectGolden(*m_view.surface, "description_markers.bmp");
+}
+
+TEST_F(EditToolTest, ScrollingStopsBeyondTheEdges)
+{
+    m_tool->CreateMap(100, 100);
+    m_tool->RenderMap();
+    m_tool->SetMapScroll(-1000, -1000);
+    int x = 0, y = 0;
+    m_tool->GetMapScroll(x, y);
+    EXPECT_EQ(x, -100);
+    EXPECT_EQ(y, -200);
+    m_tool->ScrollMapBy(-1, -1);
+    m_tool->GetMapScroll(x, y);
+    EXPECT_EQ(x, -100);
+    EXPECT_EQ(m_view.scrollX, -100);
+    m_tool->ScrollMapBy(100000, 100000);
+    m_tool->GetMapScroll(x, y);
+    EXPECT_EQ(x, m_tool->GetMapPixelWidth() - 640 + 100);
+    EXPECT_EQ(y, m_tool->GetMapPixelHeight() - 480 + 100);
+}
