@@ -55,3 +55,43 @@ TEST(GameWrapper, StartsOnTheDemoRootWithADefaultGameOf20By20Cells)
     EXPECT_EQ(CGameWrapperManager::GetInstance(), nullptr);
     EXPECT_TRUE(reports.Warnings().empty()) << reports.Warnings().front();
 }
+
+TEST(GameWrapper, ClearingTheWorkFolderNeverFollowsALinkOutOfIt)
+{
+    TestSupport::CReportCapture reports;
+    CDemoFolder folder;
+    const std::filesystem::path outside = TestSupport::ScratchFile("outside");
+    std::filesystem::create_directories(outside);
+    TestSupport::WriteNativeFile((outside / "keep.txt").string(), "kept");
+    {
+        CGameWrapperManager wrapper(ScratchStart());
+        const std::filesystem::path work = wrapper.GetWorkFolder();
+        std::filesystem::create_directories(work / "undosave");
+        std::filesystem::create_symlink(outside, work / "undosave" / "link");
+        std::filesystem::create_symlink(outside, work / "exportmap");
+        TestSupport::WriteNativeFile((work / "undosave" / "a.sav").string(), "x");
+        wrapper.ClearWorkFolders();
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(work)));
+        EXPECT_TRUE(TestSupport::NativeExists((outside / "keep.txt").string()));
+        // At exit there is nothing left to clear: nothing fails.
+    }
+    EXPECT_TRUE(TestSupport::NativeExists((outside / "keep.txt").string()));
+    EXPECT_TRUE(reports.Warnings().empty());
+}
+
+TEST(GameWrapper, AGameRootThatCannotBeWrittenPutsTheWorkFolderIntoTheCacheWithOneMessage)
+{
+    TestSupport::CReportCapture reports;
+    CDemoFolder folder;
+    NJ7Editor::SWrapperStart start;
+    start.startFolder = "/proc/self";
+    start.cacheFolder = TestSupport::ScratchFile("cache");
+    CGameWrapperManager wrapper(start);
+    EXPECT_TRUE(wrapper.IsWorkFolderInCache());
+    EXPECT_EQ(wrapper.GetWorkFolder(), (std::filesystem::path(start.cacheFolder) / "tempedit").string());
+    ASSERT_EQ(reports.Warnings().size(), 1u);
+    EXPECT_NE(reports.Warnings()[0].find("cannot be written"), std::string::npos);
+    // Snapshots land there.
+    wrapper.TakeUndoSnapshot();
+    EXPECT_TRUE(TestSupport::NativeExists(wrapper.GetWorkFolder() + "/undosave/sys_edit_undo_00.sav"));
+}
