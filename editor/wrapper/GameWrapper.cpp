@@ -5,9 +5,11 @@
 #include "base/files/File.h"
 #include "base/files/GameOptions.h"
 #include "base/raster/GuiResources.h"
+#include "creatures/CreatureRegistration.h"
 #include "editor/macromaps/MacroMaps.h"
 #include "editor/undo/UndoRing.h"
 #include "engine/Engine2D.h"
+#include "engine/EngineRegistration.h"
 #include "logic/Game.h"
 #include "logic/core/GameState.h"
 #include "logic/core/LogicEvents.h"
@@ -173,8 +175,11 @@ void CGameWrapperManager::CreateRoots()
     if (!m_rootsCreated)
     {
         NJ7Engine::SetEditorManagerHooks({&l_CreateMacroMaps, &l_DestroyMacroMaps});
+        // Creature behaviour keeps the logic map's derived data (regions, walking costs) current.
+        NJ7Creatures::RegisterCreatureServices();
         m_game = std::make_unique<NJ7Logic::CGame>();
         m_engine = std::make_unique<NJ7Engine::CEngine2D>();
+        NJ7Engine::RegisterEngineServices();
         m_game->LinkGoodTypeGraphics();
         m_rootsCreated = true;
     }

@@ -1,7 +1,10 @@
 #include "wrapper/WrapperFixture.h"
 
 #include "base/raster/PictureWriter.h"
+#include "engine/access/EngineAccess.h"
 #include "engine/view/MapView.h"
+#include "logic/houses/Placement.h"
+#include "logic/store/MapPersistence.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -102,4 +105,55 @@ TEST_F(EditToolTest, ScrollingStopsBeyondTheEdges)
     m_tool->GetMapScroll(x, y);
     EXPECT_EQ(x, m_tool->GetMapPixelWidth() - 640 + 100);
     EXPECT_EQ(y, m_tool->GetMapPixelHeight() - 480 + 100);
+}
+
+// The grey hints stand exactly where a left click places the house.
+TEST_F(EditToolTest, PlacementHintsOfAHouseOnTheDemoMap)
+{
+    // The cursor marker off the picture, so that only the hints show.
+    auto ShowCursorAway = [&] { Wrapper().CursorMarker().position = CMapPos(-50, -50); };
+    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("maps\\demo01", false, false));
+    Wrapper().DestroyMapView();
+    m_tool->SetEditMode(EM_Buildings);
+    m_tool->SetActivePlayer(0);
+    // The first house graphics with room somewhere in the picture.
+    int house = -1;
+    CMapPos fits, refused(-1, -1);
+    for (int g = 0; g < NJ7Engine::GetHouseGfxCount() && house < 0; ++g)
+        for (int y = 0; y < NJ7Logic::g_MapGridSizes.nodeHeight && house < 0; ++y)
+            for (int x = 0; x < NJ7Logic::g_MapGridSizes.nodeWidth; ++x)
+                if (NJ7Logic::CanPlaceHouseAt(0, g, 0, CMapPos(x, y), false, true))
+                {
+                    house = g;
+                    fits = CMapPos(x, y);
+                    break;
+                }
+    ASSERT_GE(house, 0);
+    for (int y = fits.y - 4; y < fits.y + 4 && refused.x < 0; ++y)
+        for (int x = fits.x - 4; x < fits.x + 4; ++x)
+            if (!NJ7Logic::CanPlaceHouseAt(0, house, 0, CMapPos(x, y), false, true))
+            {
+                refused = CMapPos(x, y);
+                break;
+            }
+    m_tool->SetHouseGfx(house);
+    m_tool->CenterMapOnNode(fits);
+    m_tool->RenderMap();
+    ShowCursorAway();
+    m_tool->RenderMap();
+    ExpectGolden(*m_view.surface, "hints_buildings.bmp");
+
+    // A left click where a hint stands places the house; where none stands, nothing.
+    const int houses = m_tool->CountHouses();
+    const Grundbau::CPoint no = PointOf(refused);
+    m_tool->LeftAction(no.x, no.y);
+    EXPECT_EQ(m_tool->CountHouses(), houses);
+    const Grundbau::CPoint yes = PointOf(fits);
+    m_tool->LeftAction(yes.x, yes.y);
+    EXPECT_EQ(m_tool->CountHouses(), houses + 1);
+
+    m_tool->SetEditMode(EM_Infrastructure);
+    m_view.checked = {TC_Roads};
+    m_tool->RenderMap();
+    ExpectGolden(*m_view.surface, "hints_roads.bmp");
 }

@@ -21,10 +21,7 @@ void RaiseCell(CGameWrapperManager& wrapper, CMapPos cell, int delta)
     wrapper.EndEdit();
 }
 
-int HeightOf(CMapPos cell)
-{
-    return NJ7Logic::GetCellHeight(cell);
-}
+int HeightOf(CMapPos cell) { return NJ7Logic::GetCellHeight(cell); }
 
 } // namespace
 
