@@ -6,6 +6,10 @@
 #include "logic/map/LogicMap.h"
 #include "logic/queries/LogicQueries.h"
 #include "logic/store/SaveGame.h"
+#include "base/core/Random.h"
+#include "logic/houses/House.h"
+#include "logic/moveables/MapMoveable.h"
+#include "logic/store/MapPersistence.h"
 
 using namespace NJ7Editor;
 using EditorTest::EditToolTest;
@@ -299,4 +303,54 @@ TEST_F(EditToolTest, ScriptedActionsAreOneBatchEachAndUndoRestoresTheStartExactl
     EXPECT_EQ(Wrapper().GetUndoRing().GetCount(), 0);
     EXPECT_EQ(FirstDifference(SaveWorld(Wrapper(), "undone"), before), "");
     NJ7Logic::CLogicEventManager::GetInstance()->Unsubscribe(NJ7Logic::LE_MapChangeBegin, &CountBatch, 77);
+}
+
+// Counts of the objects agree with what stands on the map after random edits.
+TEST_F(EditToolTest, ObjectCountsAgreeWithTheWorldAfterRandomEdits)
+{
+    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("maps\\demo01", false, false));
+    Wrapper().DestroyMapView();
+    m_tool->RenderMap();
+    m_tool->SetActivePlayer(0);
+    m_tool->SetCreatureTribe(1);
+    m_tool->SetHouseGfx(0);
+    Grundbau::CRandom random(99);
+    const int w = NJ7Logic::g_MapGridSizes.nodeWidth, h = NJ7Logic::g_MapGridSizes.nodeHeight;
+    for (int i = 0; i < 300; ++i)
+    {
+        const CMapPos node(int(random.Next() % unsigned(w)), int(random.Next() % unsigned(h)));
+        const int what = int(random.Next() % 4u);
+        Wrapper().BeginEdit();
+        if (what == 0)
+            Wrapper().PlaceHuman(node, 0, 1, 2 + int(random.Next() % 5u), 0);
+        else if (what == 1)
+            Wrapper().RemoveHumansAt(node);
+        else if (what == 2)
+            Wrapper().PlaceHouse(node, 0, 0, 0, true);
+        else
+            Wrapper().RemoveHouse(node);
+        Wrapper().EndEdit();
+    }
+    int humans = 0, animals = 0, vehicles = 0;
+    NJ7Logic::CMapMoveableIterator it;
+    for (int i = it.StartAll(); i >= 0; i = it.Next())
+        if (const NJ7Logic::CMapMoveable* moveable = NJ7Logic::FindMapMoveable(i))
+        {
+            humans += moveable->kind == NJ7Logic::MMK_Human;
+            animals += moveable->kind == NJ7Logic::MMK_Animal;
+            vehicles += moveable->kind == NJ7Logic::MMK_Vehicle;
+        }
+    std::set<int> houses;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (const int house = NJ7Logic::GetHouseIndexAt(CMapPos(x, y)); house >= 0)
+                houses.insert(house);
+    EXPECT_GT(humans, 0);
+    EXPECT_GT(houses.size(), 0u);
+    EXPECT_EQ(m_tool->CountHumans(), humans);
+    EXPECT_EQ(m_tool->CountAnimals(), animals);
+    EXPECT_EQ(m_tool->CountVehicles(), vehicles);
+    EXPECT_EQ(m_tool->CountHouses(), int(houses.size()));
+    EXPECT_GE(m_tool->CountRegions(), 1);
+    EXPECT_GE(m_tool->CountGuides(), 0);
 }
