@@ -1,15 +1,15 @@
 #include "wrapper/WrapperFixture.h"
 
+#include "base/core/Random.h"
 #include "base/files/File.h"
 #include "editor/undo/UndoRing.h"
 #include "logic/core/LogicEvents.h"
-#include "logic/map/LogicMap.h"
-#include "logic/queries/LogicQueries.h"
-#include "logic/store/SaveGame.h"
-#include "base/core/Random.h"
 #include "logic/houses/House.h"
+#include "logic/map/LogicMap.h"
 #include "logic/moveables/MapMoveable.h"
+#include "logic/queries/LogicQueries.h"
 #include "logic/store/MapPersistence.h"
+#include "logic/store/SaveGame.h"
 
 using namespace NJ7Editor;
 using EditorTest::EditToolTest;
