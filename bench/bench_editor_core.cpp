@@ -214,20 +214,11 @@ void RunFrame(benchmark::State& state, int mode)
     }
 }
 
-void BM_FrameWithoutOverlay(benchmark::State& state)
-{
-    RunFrame(state, EM_None);
-}
+void BM_FrameWithoutOverlay(benchmark::State& state) { RunFrame(state, EM_None); }
 
-void BM_FrameBuildingsOverlay(benchmark::State& state)
-{
-    RunFrame(state, EM_Buildings);
-}
+void BM_FrameBuildingsOverlay(benchmark::State& state) { RunFrame(state, EM_Buildings); }
 
-void BM_FrameInfrastructureOverlay(benchmark::State& state)
-{
-    RunFrame(state, EM_Infrastructure);
-}
+void BM_FrameInfrastructureOverlay(benchmark::State& state) { RunFrame(state, EM_Infrastructure); }
 
 BENCHMARK(BM_ReadDemoRootRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToolStartUp)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,10 @@
 #include "editor/overlay/EditOverlay.h"
 
 #include "base/raster/Bitmap.h"
+#include "editor/overlay/Previews.h"
 #include "editor/tool/EditTool.h"
 #include "editor/wrapper/GameWrapper.h"
+#include "engine/graphics/PaletteGraphics.h"
 #include "engine/view/MapView.h"
 #include "logic/houses/Placement.h"
 #include "logic/walls/Gates.h"
@@ -115,11 +117,23 @@ void DrawEditOverlay(CGameWrapperManager& wrapper, NJ7Engine::CMapView& view)
 {
     if (!view.GetTarget())
         return;
-    if (const CJ7EditTool* tool = CJ7EditTool::GetInstance())
-        l_DrawPlacementHints(view, *tool);
+    if (const CJ7EditTool* hintsTool = CJ7EditTool::GetInstance())
+        l_DrawPlacementHints(view, *hintsTool);
     l_DrawMarker(view, wrapper.CursorMarker(), kWhite, 5);
-    // The landscape and house previews at the cursor need the engine's sprite drawing, which the
-    // editor does not have yet.
+    // The house about to be placed, in sepia where it cannot stand. (The landscape preview of mode
+    // 5 waits for the engine's landscape frame drawing.)
+    const CJ7EditTool* tool = CJ7EditTool::GetInstance();
+    if (wrapper.CursorMarker().visible && tool && tool->GetEditMode() == EM_Buildings && tool->GetHouseGfx() >= 0)
+    {
+        const CMapPos node = wrapper.CursorMarker().position;
+        const bool fits = NJ7Logic::CanPlaceHouseAt(tool->GetActivePlayer(), tool->GetHouseGfx(), tool->GetHouseLevel(),
+                                                    node, false, true);
+        const NJ7Engine::CPaletteGraphics* palettes = NJ7Engine::CPaletteGraphics::GetInstance();
+        const int sepia = palettes ? palettes->FindPalette256("house_sepia") : -1;
+        const Grundbau::CPoint p = view.NodeToScreen(node, true);
+        DrawHouseGfxPreview(tool->GetHouseGfx(), tool->GetHouseLevel(), *view.GetTarget(), p.x, p.y, fits ? -1 : sepia,
+                            true);
+    }
     l_DrawMarker(view, wrapper.GoalLocationMarker(), kGoalRed, 10);
     l_DrawMarker(view, wrapper.LocationAMarker(), kLocationAGreen, 10);
     l_DrawMarker(view, wrapper.LocationBMarker(), kLocationBBlue, 10);

@@ -16,4 +16,9 @@ void DrawPatternPreview(Grundbau::CBitmap& bitmap, int pattern, int slot, bool s
 void DrawLandscapePreview(Grundbau::CBitmap& bitmap, int landscape, int amount, bool selected);
 void DrawHousePreview(Grundbau::CBitmap& bitmap, int houseGfx, int level, bool selected);
 
+// The body of a house graphics at an upgrade level with its hot spot at (x, y), its shadow first
+// when asked; palette: the index of a 256-colour palette of the engine, -1 for the record's own.
+// False when the record or its sprites are missing.
+bool DrawHouseGfxPreview(int houseGfx, int level, Grundbau::CBitmap& target, int x, int y, int palette, bool shadow);
+
 } // namespace NJ7Editor

@@ -4,6 +4,7 @@
 #include "engine/access/EngineAccess.h"
 #include "engine/view/MapView.h"
 #include "logic/houses/Placement.h"
+#include "logic/map/LogicMap.h"
 #include "logic/store/MapPersistence.h"
 
 #include <cstdlib>
@@ -28,7 +29,7 @@ void ExpectGolden(const Grundbau::CBitmap& frame, const char* name)
 {
     const std::vector<uint8_t> encoded = Grundbau::GB_Picture_EncodeBMP24(frame);
     const std::string bytes(encoded.begin(), encoded.end());
-    if (std::getenv("EDITOR_UPDATE_GOLDEN"))
+    if (const char* update = std::getenv("EDITOR_UPDATE_GOLDEN"); update && std::string(update) == "1")
         TestSupport::WriteNativeFile(GoldenPath(name), bytes);
     EXPECT_TRUE(TestSupport::ReadNativeFile(GoldenPath(name)) == bytes) << name;
 }
@@ -156,4 +157,34 @@ TEST_F(EditToolTest, PlacementHintsOfAHouseOnTheDemoMap)
     m_view.checked = {TC_Roads};
     m_tool->RenderMap();
     ExpectGolden(*m_view.surface, "hints_roads.bmp");
+}
+
+// The house at the cursor in its own colours on land, in sepia where it cannot stand.
+TEST_F(EditToolTest, HousePreviewAtTheCursorOnLandAndInSepiaWhereItCannotStand)
+{
+    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("maps\\demo01", false, false));
+    Wrapper().DestroyMapView();
+    CMapPos land(-1, -1), water(-1, -1);
+    for (int y = 4; y < NJ7Logic::g_MapGridSizes.nodeHeight - 4 && (land.x < 0 || water.x < 0); ++y)
+        for (int x = 4; x < NJ7Logic::g_MapGridSizes.nodeWidth - 4; ++x)
+        {
+            const bool fits = NJ7Logic::CanPlaceHouseAt(0, 0, 0, CMapPos(x, y), false, true);
+            if (fits && land.x < 0)
+                land = CMapPos(x, y);
+            if (!fits && water.x < 0 && NJ7Logic::GetNodeRegionKind(NJ7Logic::CLogicMap::GetNode(CMapPos(x, y))) == 2)
+                water = CMapPos(x, y);
+        }
+    ASSERT_GE(land.x, 0);
+    ASSERT_GE(water.x, 0);
+    m_tool->SetEditMode(EM_Buildings);
+    m_tool->SetActivePlayer(0);
+    m_tool->SetHouseGfx(0);
+    for (const auto& [node, name] : {std::pair{land, "house_on_land.bmp"}, std::pair{water, "house_on_water.bmp"}})
+    {
+        m_tool->CenterMapOnNode(node);
+        m_tool->RenderMap();
+        Wrapper().CursorMarker().position = node;
+        m_tool->RenderMap();
+        ExpectGolden(*m_view.surface, name);
+    }
 }

@@ -354,3 +354,37 @@ TEST_F(EditToolTest, ObjectCountsAgreeWithTheWorldAfterRandomEdits)
     EXPECT_GE(m_tool->CountRegions(), 1);
     EXPECT_GE(m_tool->CountGuides(), 0);
 }
+
+namespace
+{
+
+class CTestButton : public IPreviewButton
+{
+public:
+    CTestButton() : bitmap(64, 70, Grundbau::GB_PIXEL_32) {}
+    Grundbau::CBitmap* GetBitmap() override { return &bitmap; }
+    void CopyToWindow() override { ++copies; }
+    Grundbau::CBitmap bitmap;
+    int copies = 0;
+};
+
+} // namespace
+
+TEST_F(EditToolTest, PreviewsFrameTheActiveTexturesAndGreyNegativeSelections)
+{
+    CTestButton button;
+    m_tool->SetLeftTexture(3);
+    m_tool->SetRightTexture(3);
+    m_tool->DrawTexturePreview(button, 3);
+    EXPECT_EQ(button.copies, 1);
+    // Selected: grey background, framed in white.
+    EXPECT_EQ(button.bitmap.GetPixel32(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(button.bitmap.GetPixel32(62, 68) & 0xFFFFFF, 0x505050u);
+    m_tool->DrawTexturePreview(button, 4);
+    EXPECT_EQ(button.bitmap.GetPixel32(0, 0) & 0xFFFFFF, 0u);
+
+    m_tool->DrawLandscapeGroupPreview(button, -1);
+    m_tool->DrawHousePreview(button, -1, 0);
+    EXPECT_EQ(button.copies, 2);
+    EXPECT_EQ(button.bitmap.GetPixel32(10, 10) & 0xFFFFFF, 0x808080u);
+}

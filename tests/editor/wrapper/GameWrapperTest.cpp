@@ -1,4 +1,5 @@
 #include "editor/wrapper/GameWrapper.h"
+#include "editor/Editor.h"
 
 #include "logic/map/LogicMap.h"
 #include "logic/map/MapPos.h"
@@ -94,4 +95,23 @@ TEST(GameWrapper, AGameRootThatCannotBeWrittenPutsTheWorkFolderIntoTheCacheWithO
     // Snapshots land there.
     wrapper.TakeUndoSnapshot();
     EXPECT_TRUE(TestSupport::NativeExists(wrapper.GetWorkFolder() + "/undosave/sys_edit_undo_00.sav"));
+}
+
+// Start-up and shut-down through the composition root, without a view ever drawn.
+TEST(GameWrapper, TheEditorStartsAndEndsWithoutAView)
+{
+    TestSupport::CReportCapture reports;
+    CDemoFolder folder;
+    {
+        std::unique_ptr<NJ7Editor::CJ7EditTool> tool = NJ7Editor::StartEditor(nullptr, nullptr, ScratchStart());
+        EXPECT_EQ(NJ7Editor::CJ7EditTool::GetInstance(), tool.get());
+        EXPECT_TRUE(tool->IsMapPresent());
+        EXPECT_EQ(tool->CountHumans(), 0);
+        tool->RenderMap();
+        tool->LeftAction(10, 10);
+        tool->RightAction(10, 10);
+    }
+    EXPECT_EQ(NJ7Editor::CJ7EditTool::GetInstance(), nullptr);
+    EXPECT_EQ(CGameWrapperManager::GetInstance(), nullptr);
+    EXPECT_TRUE(reports.Warnings().empty());
 }
