@@ -1,0 +1,190 @@
+#include "wrapper/WrapperFixture.h"
+
+#include "base/raster/PictureWriter.h"
+#include "engine/access/EngineAccess.h"
+#include "engine/view/MapView.h"
+#include "logic/houses/Placement.h"
+#include "logic/map/LogicMap.h"
+#include "logic/store/MapPersistence.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+using namespace NJ7Editor;
+using EditorTest::EditToolTest;
+using NJ7Logic::CMapPos;
+
+namespace
+{
+
+std::string GoldenPath(const char* name)
+{
+    std::string here = __FILE__;
+    return here.substr(0, here.find_last_of('/')) + "/golden/" + name;
+}
+
+// The frame as a 24-bit BMP against its golden file; EDITOR_UPDATE_GOLDEN=1 writes it anew.
+void ExpectGolden(const Grundbau::CBitmap& frame, const char* name)
+{
+    const std::vector<uint8_t> encoded = Grundbau::GB_Picture_EncodeBMP24(frame);
+    const std::string bytes(encoded.begin(), encoded.end());
+    if (const char* update = std::getenv("EDITOR_UPDATE_GOLDEN"); update && std::string(update) == "1")
+        TestSupport::WriteNativeFile(GoldenPath(name), bytes);
+    EXPECT_TRUE(TestSupport::ReadNativeFile(GoldenPath(name)) == bytes) << name;
+}
+
+} // namespace
+
+TEST_F(EditToolTest, CursorRingsAndDescriptionMarkersOverTheMap)
+{
+    m_tool->CreateMap(100, 100);
+    m_tool->SetEditMode(EM_Landscape);
+    m_tool->CenterMapOnNode(CMapPos(50, 50));
+    m_tool->RenderMap();
+    const Grundbau::CPoint cursor = PointOf(CMapPos(48, 50));
+    m_tool->UpdateCursor(cursor.x, cursor.y);
+    int x = 0, y = 0;
+    m_tool->GetCursorNode(x, y);
+    EXPECT_EQ(x, 48);
+    EXPECT_EQ(y, 50);
+    for (int size : {0, 3, 7})
+    {
+        m_tool->SetBrushSize(size);
+        m_tool->RenderMap();
+        ExpectGolden(*m_view.surface, ("cursor_brush_" + std::to_string(size) + ".bmp").c_str());
+    }
+
+    CMapMetaDescription& description = m_view.description;
+    description.victory.goalLocationEnabled = true;
+    description.victory.goalLocationX = 54;
+    description.victory.goalLocationY = 44;
+    description.texts.locationAEnabled = true;
+    description.texts.locationAX = 44;
+    description.texts.locationAY = 56;
+    description.texts.locationBEnabled = true;
+    description.texts.locationBX = 56;
+    description.texts.locationBY = 58;
+    description.players[1].aiConduct.attackPoints[0].attackX = 50;
+    description.players[1].aiConduct.attackPoints[0].attackY = 60;
+    description.players[2].aiConduct.attackPoints[3].attackX = -1;
+    description.players[2].aiConduct.attackPoints[3].attackY = 50;
+    description.players[3].aiConduct.attackPoints[9].attackX = 600;
+    description.players[3].aiConduct.attackPoints[9].attackY = 20;
+    m_tool->SetAIConductPointShown(true);
+    m_tool->UpdateMarkersFromDescription();
+    EXPECT_FALSE(Wrapper().AIConductMarker().visible);
+    EXPECT_TRUE(Wrapper().AttackPointMarker(1, 0)->visible);
+    EXPECT_FALSE(Wrapper().AttackPointMarker(2, 3)->visible);
+    EXPECT_FALSE(Wrapper().AttackPointMarker(3, 9)->visible);
+    m_tool->SetGoalLocationRange(0);
+    m_tool->SetLocationARange(2);
+    m_tool->SetLocationBRange(3);
+    m_tool->SetAIConductPointShown(true);
+    m_tool->SetAIConductPointPosition(45, 42);
+    m_tool->SetAIConductPointRange(1);
+    m_tool->SetAttackPointShown(2, 3, false);
+    m_tool->SetEditMode(-1);
+    m_tool->RenderMap();
+    ExpectGolden(*m_view.surface, "description_markers.bmp");
+}
+
+TEST_F(EditToolTest, ScrollingStopsBeyondTheEdges)
+{
+    m_tool->CreateMap(100, 100);
+    m_tool->RenderMap();
+    m_tool->SetMapScroll(-1000, -1000);
+    int x = 0, y = 0;
+    m_tool->GetMapScroll(x, y);
+    EXPECT_EQ(x, -100);
+    EXPECT_EQ(y, -200);
+    m_tool->ScrollMapBy(-1, -1);
+    m_tool->GetMapScroll(x, y);
+    EXPECT_EQ(x, -100);
+    EXPECT_EQ(m_view.scrollX, -100);
+    m_tool->ScrollMapBy(100000, 100000);
+    m_tool->GetMapScroll(x, y);
+    EXPECT_EQ(x, m_tool->GetMapPixelWidth() - 640 + 100);
+    EXPECT_EQ(y, m_tool->GetMapPixelHeight() - 480 + 100);
+}
+
+// The grey hints stand exactly where a left click places the house.
+TEST_F(EditToolTest, PlacementHintsOfAHouseOnTheDemoMap)
+{
+    // The cursor marker off the picture, so that only the hints show.
+    auto ShowCursorAway = [&] { Wrapper().CursorMarker().position = CMapPos(-50, -50); };
+    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("maps\\demo01", false, false));
+    Wrapper().DestroyMapView();
+    m_tool->SetEditMode(EM_Buildings);
+    m_tool->SetActivePlayer(0);
+    // The first house graphics with room somewhere in the picture.
+    int house = -1;
+    CMapPos fits, refused(-1, -1);
+    for (int g = 0; g < NJ7Engine::GetHouseGfxCount() && house < 0; ++g)
+        for (int y = 0; y < NJ7Logic::g_MapGridSizes.nodeHeight && house < 0; ++y)
+            for (int x = 0; x < NJ7Logic::g_MapGridSizes.nodeWidth; ++x)
+                if (NJ7Logic::CanPlaceHouseAt(0, g, 0, CMapPos(x, y), false, true))
+                {
+                    house = g;
+                    fits = CMapPos(x, y);
+                    break;
+                }
+    ASSERT_GE(house, 0);
+    for (int y = fits.y - 4; y < fits.y + 4 && refused.x < 0; ++y)
+        for (int x = fits.x - 4; x < fits.x + 4; ++x)
+            if (!NJ7Logic::CanPlaceHouseAt(0, house, 0, CMapPos(x, y), false, true))
+            {
+                refused = CMapPos(x, y);
+                break;
+            }
+    m_tool->SetHouseGfx(house);
+    m_tool->CenterMapOnNode(fits);
+    m_tool->RenderMap();
+    ShowCursorAway();
+    m_tool->RenderMap();
+    ExpectGolden(*m_view.surface, "hints_buildings.bmp");
+
+    // A left click where a hint stands places the house; where none stands, nothing.
+    const int houses = m_tool->CountHouses();
+    const Grundbau::CPoint no = PointOf(refused);
+    m_tool->LeftAction(no.x, no.y);
+    EXPECT_EQ(m_tool->CountHouses(), houses);
+    const Grundbau::CPoint yes = PointOf(fits);
+    m_tool->LeftAction(yes.x, yes.y);
+    EXPECT_EQ(m_tool->CountHouses(), houses + 1);
+
+    m_tool->SetEditMode(EM_Infrastructure);
+    m_view.checked = {TC_Roads};
+    m_tool->RenderMap();
+    ExpectGolden(*m_view.surface, "hints_roads.bmp");
+}
+
+// The house at the cursor in its own colours on land, in sepia where it cannot stand.
+TEST_F(EditToolTest, HousePreviewAtTheCursorOnLandAndInSepiaWhereItCannotStand)
+{
+    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("maps\\demo01", false, false));
+    Wrapper().DestroyMapView();
+    CMapPos land(-1, -1), water(-1, -1);
+    for (int y = 4; y < NJ7Logic::g_MapGridSizes.nodeHeight - 4 && (land.x < 0 || water.x < 0); ++y)
+        for (int x = 4; x < NJ7Logic::g_MapGridSizes.nodeWidth - 4; ++x)
+        {
+            const bool fits = NJ7Logic::CanPlaceHouseAt(0, 0, 0, CMapPos(x, y), false, true);
+            if (fits && land.x < 0)
+                land = CMapPos(x, y);
+            if (!fits && water.x < 0 && NJ7Logic::GetNodeRegionKind(NJ7Logic::CLogicMap::GetNode(CMapPos(x, y))) == 2)
+                water = CMapPos(x, y);
+        }
+    ASSERT_GE(land.x, 0);
+    ASSERT_GE(water.x, 0);
+    m_tool->SetEditMode(EM_Buildings);
+    m_tool->SetActivePlayer(0);
+    m_tool->SetHouseGfx(0);
+    for (const auto& [node, name] : {std::pair{land, "house_on_land.bmp"}, std::pair{water, "house_on_water.bmp"}})
+    {
+        m_tool->CenterMapOnNode(node);
+        m_tool->RenderMap();
+        Wrapper().CursorMarker().position = node;
+        m_tool->RenderMap();
+        ExpectGolden(*m_view.surface, name);
+    }
+}

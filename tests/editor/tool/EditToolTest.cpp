@@ -1,0 +1,390 @@
+#include "wrapper/WrapperFixture.h"
+
+#include "base/core/Random.h"
+#include "base/files/File.h"
+#include "editor/undo/UndoRing.h"
+#include "logic/core/LogicEvents.h"
+#include "logic/houses/House.h"
+#include "logic/map/LogicMap.h"
+#include "logic/moveables/MapMoveable.h"
+#include "logic/queries/LogicQueries.h"
+#include "logic/store/MapPersistence.h"
+#include "logic/store/SaveGame.h"
+
+using namespace NJ7Editor;
+using EditorTest::EditToolTest;
+using NJ7Logic::CMapPos;
+
+namespace
+{
+
+std::string SaveWorld(NJ7Editor::CGameWrapperManager& wrapper, const char* name)
+{
+    const std::string path = wrapper.WorkPath((std::string(name) + ".sav").c_str());
+    std::filesystem::create_directories(wrapper.GetWorkFolder());
+    EXPECT_TRUE(NJ7Logic::WriteSaveFile(path.c_str(), nullptr, NJ7Logic::kSaveSlotNone));
+    return TestSupport::ReadNativeFile(Grundbau::GB_File_NativePath(path.c_str()));
+}
+
+// Counts the map-change batches opened at the outermost level.
+int g_batches = 0;
+bool CountBatch(int event, int, int, int, int)
+{
+    if (event == NJ7Logic::LE_MapChangeBegin)
+        ++g_batches;
+    return true;
+}
+
+// Where two byte strings first differ, with the four-letter tag before it; empty when equal.
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return "";
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    const size_t tag = a.rfind("xioh", i);
+    std::string bytes;
+    for (size_t k = i; k < i + 8 && k < a.size() && k < b.size(); ++k)
+        bytes += " " + std::to_string(uint8_t(a[k])) + "/" + std::to_string(uint8_t(b[k]));
+    return "bytes" + bytes + " (tag at " + std::to_string(a.rfind("xioh", i)) + ") sizes " + std::to_string(a.size()) +
+           " / " + std::to_string(b.size()) + ", first difference at " + std::to_string(i) + " in chunk " +
+           (tag == std::string::npos ? "?" : a.substr(tag + 4, 4));
+}
+
+} // namespace
+
+TEST_F(EditToolTest, StartUpStepsTheProgress41TimesWithACaptionOnEveryStep)
+{
+    EXPECT_EQ(m_progress.position, 41);
+    ASSERT_EQ(m_progress.captions.size(), 41u);
+    EXPECT_EQ(m_progress.captions[19], "Editor - 48 % loaded.");
+    EXPECT_EQ(m_progress.captions[40], "Editor - 100 % loaded.");
+    EXPECT_TRUE(m_tool->IsMapPresent());
+    EXPECT_EQ(NJ7Logic::g_MapGridSizes.cellWidth, 20);
+    EXPECT_TRUE(m_reports.Warnings().empty()) << m_reports.Warnings().front();
+    // After the dialog has gone, steps reach nothing.
+    m_tool->ClearLoadProgress();
+    m_tool->StepLoadProgress();
+    EXPECT_EQ(m_progress.position, 41);
+}
+
+TEST_F(EditToolTest, ModesKeepTheirBrushSizesAndDensities)
+{
+    EXPECT_EQ(m_tool->GetEditMode(), -1);
+    EXPECT_STREQ(m_tool->GetModeStatusText(), "No editing mode active.");
+    m_tool->SetEditMode(EM_Landscape);
+    m_tool->SetBrushSize(7);
+    m_tool->SetDensity(30);
+    m_tool->SetEditMode(EM_GroundTextures);
+    EXPECT_EQ(m_tool->GetBrushSize(), 1);
+    EXPECT_EQ(m_tool->GetDensity(), 1);
+    EXPECT_EQ(Wrapper().CursorMarker().range, 2);
+    m_tool->SetEditMode(EM_Landscape);
+    EXPECT_EQ(m_tool->GetBrushSize(), 7);
+    EXPECT_EQ(m_tool->GetDensity(), 30);
+    EXPECT_EQ(Wrapper().CursorMarker().range, 7);
+    EXPECT_TRUE(Wrapper().CursorMarker().visible);
+    EXPECT_STREQ(m_tool->GetModeStatusText(), "Set landscape elements");
+
+    // Page Up at 20 in mode 5 does nothing; in mode 3 the size stays 0.
+    m_tool->SetBrushSize(20);
+    m_tool->ChangeBrushSize(1);
+    EXPECT_EQ(m_tool->GetBrushSize(), 20);
+    m_tool->ChangeBrushSize(-1);
+    EXPECT_EQ(m_tool->GetBrushSize(), 19);
+    m_tool->SetEditMode(EM_People);
+    m_tool->ChangeBrushSize(1);
+    EXPECT_EQ(m_tool->GetBrushSize(), 0);
+
+    // Densities: -5 stores 100; Ctrl+Page Down at 1 does nothing.
+    m_tool->SetDensity(-5);
+    EXPECT_EQ(m_tool->GetDensity(), 100);
+    m_tool->ChangeDensity(1);
+    EXPECT_EQ(m_tool->GetDensity(), 100);
+    m_tool->SetDensity(1);
+    m_tool->ChangeDensity(-1);
+    EXPECT_EQ(m_tool->GetDensity(), 1);
+
+    // The same mode again refreshes nothing; leaving to -1 hides the cursor and the dialogs.
+    m_tool->SetStartupFinished(true);
+    const int updates = m_view.commandUpdates;
+    m_tool->SetEditMode(EM_People);
+    EXPECT_EQ(m_view.commandUpdates, updates);
+    m_tool->SetEditMode(-1);
+    EXPECT_EQ(m_view.commandUpdates, updates + 1);
+    EXPECT_FALSE(Wrapper().CursorMarker().visible);
+    EXPECT_EQ(m_tool->GetBrushSize(), 0);
+    m_tool->SetEditMode(99);
+    EXPECT_EQ(m_tool->GetEditMode(), -1);
+}
+
+TEST_F(EditToolTest, SettersClampOrRefuseValuesOutsideTheirRanges)
+{
+    struct SCase
+    {
+        void (CJ7EditTool::*set)(int);
+        int (CJ7EditTool::*get)() const;
+        int value, expected;
+    };
+    const SCase cases[] = {
+        {&CJ7EditTool::SetAbsoluteHeight, &CJ7EditTool::GetAbsoluteHeight, 101, 100},
+        {&CJ7EditTool::SetAbsoluteHeight, &CJ7EditTool::GetAbsoluteHeight, -1, 0},
+        {&CJ7EditTool::SetHeightDelta, &CJ7EditTool::GetHeightDelta, 21, 20},
+        {&CJ7EditTool::SetRandomHeight, &CJ7EditTool::GetRandomHeight, 51, 50},
+        {&CJ7EditTool::SetSmoothThreshold, &CJ7EditTool::GetSmoothThreshold, 500, 100},
+        {&CJ7EditTool::SetActivePlayer, &CJ7EditTool::GetActivePlayer, 20, 20},
+        {&CJ7EditTool::SetActivePlayer, &CJ7EditTool::GetActivePlayer, 21, 20},
+        {&CJ7EditTool::SetActivePlayer, &CJ7EditTool::GetActivePlayer, -1, -1},
+        {&CJ7EditTool::SetActivePlayer, &CJ7EditTool::GetActivePlayer, -2, -1},
+        {&CJ7EditTool::SetCreatureTribe, &CJ7EditTool::GetCreatureTribe, 41, 41},
+        {&CJ7EditTool::SetCreatureTribe, &CJ7EditTool::GetCreatureTribe, 42, 41},
+        {&CJ7EditTool::SetCreatureJob, &CJ7EditTool::GetCreatureJob, 55, 55},
+        {&CJ7EditTool::SetCreatureJob, &CJ7EditTool::GetCreatureJob, 56, 55},
+        {&CJ7EditTool::SetVehicleType, &CJ7EditTool::GetVehicleType, 6, 6},
+        {&CJ7EditTool::SetVehicleType, &CJ7EditTool::GetVehicleType, 7, 6},
+        {&CJ7EditTool::SetLandscapeGroup, &CJ7EditTool::GetLandscapeGroup, -1, 0},
+        {&CJ7EditTool::SetLandscapeGroup, &CJ7EditTool::GetLandscapeGroup, 100000, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        (m_tool.get()->*c.set)(c.value);
+        EXPECT_EQ((m_tool.get()->*c.get)(), c.expected) << c.value;
+    }
+    // The level follows the selected house's sizes, and is 0 outside the buildings mode.
+    m_tool->SetHouseGfx(0);
+    m_tool->SetHouseLevel(3);
+    EXPECT_EQ(m_tool->GetHouseLevel(), 0);
+    m_tool->SetEditMode(EM_Buildings);
+    m_tool->SetHouseLevel(100);
+    EXPECT_LT(m_tool->GetHouseLevel(), 5);
+    m_tool->SetHouseLevel(-3);
+    EXPECT_EQ(m_tool->GetHouseLevel(), 0);
+
+    // Keypad plus in mode 0 with "Random" raises its value up to 50.
+    m_tool->SetEditMode(EM_Altitude);
+    m_view.Check({TC_AltitudeSet, TC_AltitudeHigher, TC_AltitudeDeeper, TC_AltitudeRandom, TC_AltitudeSmooth},
+                 TC_AltitudeRandom);
+    m_tool->SetRandomHeight(49);
+    m_tool->ChangeActiveEditValency(1);
+    m_tool->ChangeActiveEditValency(1);
+    EXPECT_EQ(m_tool->GetRandomHeight(), 50);
+    EXPECT_EQ(m_tool->GetCurrentAltitudeValue(), 50);
+
+    EXPECT_EQ(CJ7EditTool::GetTribeNameOrError(43), "<error>");
+    EXPECT_EQ(CJ7EditTool::GetJobNameOrError(57), "<error>");
+    EXPECT_FALSE(CJ7EditTool::CanTribeUseVehicleType(1, 4));
+    EXPECT_EQ(m_tool->GetLandscapeGroupName(-1), "");
+}
+
+TEST_F(EditToolTest, CreatingAMapChecksItsSizeAndEmptiesTheUndoRing)
+{
+    Wrapper().TakeUndoSnapshot();
+    EXPECT_EQ(Wrapper().GetUndoRing().GetCount(), 1);
+    m_tool->CreateMap(120, 130);
+    EXPECT_EQ(NJ7Logic::g_MapGridSizes.cellWidth, 20);
+    EXPECT_EQ(Wrapper().GetUndoRing().GetCount(), 1);
+    m_tool->CreateMap(100, 500);
+    EXPECT_EQ(NJ7Logic::g_MapGridSizes.cellWidth, 50);
+    EXPECT_EQ(NJ7Logic::g_MapGridSizes.cellHeight, 250);
+    EXPECT_EQ(Wrapper().GetUndoRing().GetCount(), 0);
+    m_tool->Undo();
+    EXPECT_EQ(NJ7Logic::g_MapGridSizes.cellWidth, 50);
+    m_tool->CreateMap(80, 100);
+    m_tool->CreateMap(100, 520);
+    EXPECT_EQ(NJ7Logic::g_MapGridSizes.cellWidth, 50);
+}
+
+// A scripted sequence through the tool as the view calls it: every action one batch, and undo
+// back to the start gives the world of the start byte for byte.
+TEST_F(EditToolTest, ScriptedActionsAreOneBatchEachAndUndoRestoresTheStartExactly)
+{
+    m_tool->CreateMap(100, 100);
+    m_tool->RenderMap();
+    const std::string before = SaveWorld(Wrapper(), "before");
+    const uint32_t startTime = EditorTest::g_milliseconds;
+    NJ7Logic::SubscribeLogicEvent(NJ7Logic::LE_MapChangeBegin, &CountBatch, 77, 0);
+    g_batches = 0;
+
+    struct SStep
+    {
+        int mode;
+        bool left;
+        CMapPos node;
+        int control;
+    };
+    const std::vector<SStep> steps = {
+        {EM_Altitude, true, CMapPos(40, 40), TC_AltitudeSet},
+        {EM_Altitude, true, CMapPos(50, 44), TC_AltitudeHigher},
+        {EM_Altitude, false, CMapPos(50, 44), TC_AltitudeHigher},
+        {EM_Altitude, true, CMapPos(60, 50), TC_AltitudeRandom},
+        {EM_Altitude, true, CMapPos(60, 50), TC_AltitudeSmooth},
+        {EM_GroundTextures, true, CMapPos(30, 30), 0},
+        {EM_GroundTextures, false, CMapPos(30, 30), 0},
+        {EM_Animals, true, CMapPos(70, 70), 0},
+        {EM_Animals, false, CMapPos(70, 70), 0},
+        {EM_People, true, CMapPos(44, 60), 0},
+        {EM_People, false, CMapPos(44, 60), 0},
+        {EM_People, true, CMapPos(46, 62), 0},
+        {EM_Vehicles, true, CMapPos(48, 62), 0},
+        {EM_Vehicles, false, CMapPos(48, 62), 0},
+        {EM_Landscape, true, CMapPos(36, 50), 0},
+        {EM_Landscape, false, CMapPos(36, 50), 0},
+        {EM_Landscape, true, CMapPos(64, 30), 0},
+        {EM_Buildings, true, CMapPos(56, 70), 0},
+        {EM_Buildings, false, CMapPos(56, 70), 0},
+        {EM_Buildings, true, CMapPos(40, 76), 0},
+        {EM_Infrastructure, true, CMapPos(30, 60), TC_Roads},
+        {EM_Infrastructure, false, CMapPos(30, 60), TC_Roads},
+        {EM_Infrastructure, true, CMapPos(32, 64), TC_Signpost},
+        {EM_Infrastructure, true, CMapPos(34, 68), TC_Stockades},
+        {EM_Infrastructure, true, CMapPos(70, 40), 0},
+        {12, true, CMapPos(20, 20), 0},
+    };
+    m_tool->SetActivePlayer(0);
+    m_tool->SetCreatureTribe(1);
+    m_tool->SetCreatureJob(2);
+    m_tool->SetHouseGfx(0);
+    m_tool->SetAbsoluteHeight(60);
+    m_tool->SetHeightDelta(5);
+    m_tool->SetRandomHeight(10);
+    m_tool->SetVehicleType(5);
+    const std::initializer_list<int> altitude = {TC_AltitudeSet, TC_AltitudeHigher, TC_AltitudeDeeper,
+                                                 TC_AltitudeRandom, TC_AltitudeSmooth};
+    const std::initializer_list<int> infrastructure = {TC_Signpost, TC_Roads, TC_Stockades, TC_Gates};
+    int actions = 0;
+    for (const SStep& step : steps)
+    {
+        m_tool->SetEditMode(step.mode);
+        m_tool->SetBrushSize(step.mode == EM_Animals || step.mode == EM_People || step.mode == EM_Vehicles ||
+                                     step.mode == EM_Buildings || step.mode >= EM_PlayerCharacteristics
+                                 ? 0
+                                 : 2);
+        if (step.mode == EM_Altitude)
+            m_view.Check(altitude, step.control);
+        if (step.mode == EM_Infrastructure)
+        {
+            for (int id : infrastructure)
+                m_view.checked.erase(id);
+            if (step.control)
+                m_view.checked.insert(step.control);
+        }
+        if (step.mode == EM_Animals)
+        {
+            m_tool->SetActivePlayer(20);
+            m_tool->SetCreatureTribe(8);
+            m_tool->SetCreatureJob(49);
+        }
+        const Grundbau::CPoint point = PointOf(step.node);
+        // Every edit comes more than 10 seconds after the last, so that each takes a snapshot.
+        EditorTest::g_milliseconds += 10001;
+        m_view.rightHeld = !step.left;
+        if (step.left)
+            m_tool->LeftAction(point.x, point.y);
+        else
+            m_tool->RightAction(point.x, point.y);
+        ++actions;
+        EXPECT_FALSE(NJ7Logic::IsMapChangeOpen());
+        if (step.mode == EM_Animals)
+        {
+            m_tool->SetActivePlayer(0);
+            m_tool->SetCreatureTribe(1);
+            m_tool->SetCreatureJob(2);
+        }
+    }
+    EXPECT_EQ(g_batches, actions);
+    EXPECT_EQ(Wrapper().GetUndoRing().GetCount(), actions);
+    EXPECT_NE(SaveWorld(Wrapper(), "after"), before);
+
+    // The game clock takes the wall clock of its loading: undo at the time of the start.
+    EditorTest::g_milliseconds = startTime;
+    for (int i = 0; i < actions; ++i)
+        m_tool->Undo();
+    EXPECT_EQ(Wrapper().GetUndoRing().GetCount(), 0);
+    EXPECT_EQ(FirstDifference(SaveWorld(Wrapper(), "undone"), before), "");
+    NJ7Logic::CLogicEventManager::GetInstance()->Unsubscribe(NJ7Logic::LE_MapChangeBegin, &CountBatch, 77);
+}
+
+// Counts of the objects agree with what stands on the map after random edits.
+TEST_F(EditToolTest, ObjectCountsAgreeWithTheWorldAfterRandomEdits)
+{
+    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("maps\\demo01", false, false));
+    Wrapper().DestroyMapView();
+    m_tool->RenderMap();
+    m_tool->SetActivePlayer(0);
+    m_tool->SetCreatureTribe(1);
+    m_tool->SetHouseGfx(0);
+    Grundbau::CRandom random(99);
+    const int w = NJ7Logic::g_MapGridSizes.nodeWidth, h = NJ7Logic::g_MapGridSizes.nodeHeight;
+    for (int i = 0; i < 300; ++i)
+    {
+        const CMapPos node(int(random.Next() % unsigned(w)), int(random.Next() % unsigned(h)));
+        const int what = int(random.Next() % 4u);
+        Wrapper().BeginEdit();
+        if (what == 0)
+            Wrapper().PlaceHuman(node, 0, 1, 2 + int(random.Next() % 5u), 0);
+        else if (what == 1)
+            Wrapper().RemoveHumansAt(node);
+        else if (what == 2)
+            Wrapper().PlaceHouse(node, 0, 0, 0, true);
+        else
+            Wrapper().RemoveHouse(node);
+        Wrapper().EndEdit();
+    }
+    int humans = 0, animals = 0, vehicles = 0;
+    NJ7Logic::CMapMoveableIterator it;
+    for (int i = it.StartAll(); i >= 0; i = it.Next())
+        if (const NJ7Logic::CMapMoveable* moveable = NJ7Logic::FindMapMoveable(i))
+        {
+            humans += moveable->kind == NJ7Logic::MMK_Human;
+            animals += moveable->kind == NJ7Logic::MMK_Animal;
+            vehicles += moveable->kind == NJ7Logic::MMK_Vehicle;
+        }
+    std::set<int> houses;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (const int house = NJ7Logic::GetHouseIndexAt(CMapPos(x, y)); house >= 0)
+                houses.insert(house);
+    EXPECT_GT(humans, 0);
+    EXPECT_GT(houses.size(), 0u);
+    EXPECT_EQ(m_tool->CountHumans(), humans);
+    EXPECT_EQ(m_tool->CountAnimals(), animals);
+    EXPECT_EQ(m_tool->CountVehicles(), vehicles);
+    EXPECT_EQ(m_tool->CountHouses(), int(houses.size()));
+    EXPECT_GE(m_tool->CountRegions(), 1);
+    EXPECT_GE(m_tool->CountGuides(), 0);
+}
+
+namespace
+{
+
+class CTestButton : public IPreviewButton
+{
+public:
+    CTestButton() : bitmap(64, 70, Grundbau::GB_PIXEL_32) {}
+    Grundbau::CBitmap* GetBitmap() override { return &bitmap; }
+    void CopyToWindow() override { ++copies; }
+    Grundbau::CBitmap bitmap;
+    int copies = 0;
+};
+
+} // namespace
+
+TEST_F(EditToolTest, PreviewsFrameTheActiveTexturesAndGreyNegativeSelections)
+{
+    CTestButton button;
+    m_tool->SetLeftTexture(3);
+    m_tool->SetRightTexture(3);
+    m_tool->DrawTexturePreview(button, 3);
+    EXPECT_EQ(button.copies, 1);
+    // Selected: grey background, framed in white.
+    EXPECT_EQ(button.bitmap.GetPixel32(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(button.bitmap.GetPixel32(62, 68) & 0xFFFFFF, 0x505050u);
+    m_tool->DrawTexturePreview(button, 4);
+    EXPECT_EQ(button.bitmap.GetPixel32(0, 0) & 0xFFFFFF, 0u);
+
+    m_tool->DrawLandscapeGroupPreview(button, -1);
+    m_tool->DrawHousePreview(button, -1, 0);
+    EXPECT_EQ(button.copies, 2);
+    EXPECT_EQ(button.bitmap.GetPixel32(10, 10) & 0xFFFFFF, 0x808080u);
+}
