@@ -1,5 +1,6 @@
 #include "engine/sound/AmbientSoundMap.h"
 
+#include "base/sound/Sound.h"
 #include "engine/display/DisplayGrid.h"
 #include "engine/graphics/LandscapeGraphics.h"
 #include "engine/graphics/PatternGraphics.h"
@@ -61,7 +62,7 @@ void KeepStrongest(const int (&histogram)[kGroups], SAmbientPart& part, int (CSo
 
 CAmbientSoundMap::CAmbientSoundMap()
 {
-    if (!IsSampleBankReady())
+    if (!Grundbau::CSampleBank::Get())
         return;
     for (int event : kEvents)
         NJ7Logic::SubscribeLogicEvent(event, &l_OnEvent, kUser, kPriority);

@@ -46,7 +46,10 @@ protected:
                 cell->patternA = cell->patternB = uint16_t(pattern);
             }
     }
-    static void PlaceSilently(int x, int y, int gfx) { CEngineMap::GetInstance()->GetNodeXY(x, y)->landscape = int16_t(gfx); }
+    static void PlaceSilently(int x, int y, int gfx)
+    {
+        CEngineMap::GetInstance()->GetNodeXY(x, y)->landscape = int16_t(gfx);
+    }
     static const SAmbientBlock& Block(int bx, int by) { return *CAmbientSoundMap::GetInstance()->GetBlock(bx, by); }
     static int Ambient(const char* name)
     {
@@ -96,8 +99,7 @@ TEST_F(AmbientSoundMapTest, BlocksKeepTheirStrongestPatternsAndLandscapes)
         {1, 1, 1, {meadow, 100}, {0, 0}}, // all 100 cells inside the border ring
         {0, 0, 1, {meadow, 64}, {0, 0}},  // 8 x 8 cells inside it
         {9, 3, 1, {meadow, 24}, {0, 0}},  // 3 x 8 cells: the map ends at 95 x 40
-        {2, 2, 2, {meadow, 50}, {sea, 50}},
-        {3, 1, 2, {meadow, 70}, {sea, 30}},
+        {2, 2, 2, {meadow, 50}, {sea, 50}}, {3, 1, 2, {meadow, 70}, {sea, 30}},
     };
     for (const auto& c : cases)
     {
