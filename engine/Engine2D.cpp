@@ -24,7 +24,6 @@
 #include "engine/sound/MusicController.h"
 #include "engine/sound/PositionalSound.h"
 #include "engine/sound/SoundFXData.h"
-#include "engine/view/MapView.h"
 #include "engine/weather/WeatherMap.h"
 #include "logic/Game.h"
 #include "logic/core/LogicEvents.h"
@@ -444,12 +443,7 @@ bool CEngine2D::OnEffectEvent(int event, int, int a, int b, int c)
     else if (event == NJ7Logic::LE_PositionEffect)
         PlayLogicSound(a, b, c != 0);
     else if (event == NJ7Logic::LE_PlayerMessage)
-    {
-        const CViewList* views = CViewList::GetInstance();
-        CMusicController* music = CMusicController::GetInstance();
-        if (music && views && views->GetMainView() && views->GetMainView()->GetWatchedPlayer() == a)
-            music->PlayJingle(b);
-    }
+        CMusicController::PlayMessageJingle(a, b);
     // Particles and creature palettes come with their managers; with no particle drawing and no
     // creature display records yet, nothing else reacts.
     return true;

@@ -3,8 +3,10 @@
 #include "base/files/GameOptions.h"
 #include "base/files/IniFile.h"
 #include "base/sound/Sound.h"
+#include "engine/display/ViewList.h"
 #include "engine/sound/MusicManager.h"
 #include "engine/sound/SoundFXData.h"
+#include "engine/view/MapView.h"
 #include "logic/core/GameState.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/players/PlayerData.h"
@@ -238,6 +240,14 @@ void CMusicController::PlayJingle(int messageKind)
     if (!jingle || jingle->musicType != musicType || bank->HasOneShotKey(index + kJingleKeyBase))
         return;
     bank->PlayOneShot(jingle->fileName, jingle->volume, index + kJingleKeyBase, 1, false, false, 0);
+}
+
+void CMusicController::PlayMessageJingle(int player, int messageKind)
+{
+    const CViewList* views = CViewList::GetInstance();
+    const CMapView* view = views ? views->GetMainView() : nullptr;
+    if (CMusicController* music = GetInstance(); music && view && view->GetWatchedPlayer() == player)
+        music->PlayJingle(messageKind);
 }
 
 int CMusicController::GetCDTrack(int mapMusicType)

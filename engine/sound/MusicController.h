@@ -57,6 +57,8 @@ public:
     void ReadMapMusicType();
     // A jingle for a message of that kind: a pause of the music and the jingle's own sample.
     void PlayJingle(int messageKind);
+    // The jingle of a message to a player, when the main view watches that player.
+    static void PlayMessageJingle(int player, int messageKind);
 
     // The CD track of a map music type (mode 3); 0 when the type has none.
     static int GetCDTrack(int mapMusicType);

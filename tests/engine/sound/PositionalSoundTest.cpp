@@ -98,12 +98,11 @@ TEST_F(PositionalSoundTest, PositionEffectsArePannedAndFadeWithDistance)
     NJ7Logic::BroadcastLogicEvent(NJ7Logic::LE_PositionEffect, true, -3, centre.GetPacked(), 0);
     NJ7Logic::BroadcastLogicEvent(NJ7Logic::LE_PositionEffect, true, 500, centre.GetPacked(), 0);
     EXPECT_TRUE(m_bank.Log().empty());
-    EXPECT_FALSE(PlayPositionalSound(centre, CSoundFXData::GetInstance()->GetStaticCount(), m_view.get(), false,
-                                     true));
+    EXPECT_FALSE(PlayPositionalSound(centre, CSoundFXData::GetInstance()->GetStaticCount(), m_view.get(), false, true));
     // Not positional: the variant's own volume wherever the node is.
     m_bank.Log().clear();
-    EXPECT_TRUE(PlayPositionalSound(CMapPos(0, 0), CSoundFXData::GetInstance()->FindStaticByName("bell"),
-                                    m_view.get(), false, false));
+    EXPECT_TRUE(PlayPositionalSound(CMapPos(0, 0), CSoundFXData::GetInstance()->FindStaticByName("bell"), m_view.get(),
+                                    false, false));
     EXPECT_EQ(m_bank.Log().size(), 1u);
 }
 
