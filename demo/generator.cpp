@@ -19,6 +19,7 @@
 #include "GameRootArgument.h"
 #include "editor_data.h"
 #include "engine_data.h"
+#include "sound_data.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -409,6 +410,7 @@ int main(int argc, char** argv)
     GB_File_CreateDirectories("MapShots");
     Check(WriteEditorPalette(), "the editor palette");
     Check(WriteEditorDemoData(), "the editor's macro maps and template pictures");
+    Check(WriteSoundSamples(), "the sound samples");
     // What goes under LibSource\Data exists only in the archive.
     WriteGuiResources("LibSource\\Data");
     Check(WriteEngineGraphics("LibSource\\Data"), "the engine graphics");

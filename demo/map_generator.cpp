@@ -3,6 +3,7 @@
 // Run after the data generator, with the game root as the current folder.
 
 #include "base/core/Error.h"
+#include "base/files/File.h"
 #include "logic/Game.h"
 #include "logic/map/LogicMap.h"
 #include "logic/store/MapPersistence.h"
@@ -13,6 +14,7 @@
 #include "map_objects.h"
 
 #include <cstdio>
+#include <string>
 
 using namespace NJ7Logic;
 
@@ -69,6 +71,27 @@ void DrawMap()
             }
         }
 }
+
+// Appends the map's music to its misc.inc: the music type picks the map music of the segment
+// player and the CD track.
+bool AddMapMusic(const char* folder, int musicType)
+{
+    const std::string path = std::string(folder) + "\\misc.inc";
+    std::string text;
+    Grundbau::CFile in(path.c_str(), false);
+    in.SetSoftErrors(true);
+    if (in.OpenForReading(false))
+    {
+        text.resize(in.Size());
+        if (in.Read(text.data(), int(text.size())) != int(text.size()))
+            return false;
+        in.Close();
+    }
+    text += "[misc_music]\r\nmusictype " + std::to_string(musicType) + "\r\n";
+    Grundbau::CFile out(path.c_str(), false);
+    return out.OpenForWriting(false) && out.Write(text.data(), int(text.size())) == int(text.size()) &&
+           out.Close() == 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,5 +109,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot save the demo map\n");
         return 1;
     }
-    return SaveLargeDemoMap(game, "Maps\\Demo02") ? 0 : 1;
+    if (!AddMapMusic("Maps\\Demo01", 13))
+    {
+        std::fprintf(stderr, "cannot write the demo map's music\n");
+        return 1;
+    }
+    return SaveLargeDemoMap(game, "Maps\\Demo02") && AddMapMusic("Maps\\Demo02", 21) ? 0 : 1;
 }

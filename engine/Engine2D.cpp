@@ -19,8 +19,11 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleTypes.h"
 #include "engine/render/EngineRenderSources.h"
+#include "engine/sound/AmbientSoundMap.h"
+#include "engine/sound/CreatureSounds.h"
 #include "engine/sound/MusicController.h"
-#include "engine/sound/SoundManagers.h"
+#include "engine/sound/PositionalSound.h"
+#include "engine/sound/SoundFXData.h"
 #include "engine/weather/WeatherMap.h"
 #include "logic/Game.h"
 #include "logic/core/LogicEvents.h"
@@ -433,12 +436,16 @@ bool CEngine2D::OnMapChangeEvent(int event, int, int a, int b, int c)
     return true;
 }
 
-bool CEngine2D::OnEffectEvent(int event, int, int a, int, int)
+bool CEngine2D::OnEffectEvent(int event, int, int a, int b, int c)
 {
     if (event == NJ7Logic::LE_HouseDemolished)
         SetHouseGround(a, false, true);
-    // Sounds, particles, jingles and creature palettes come with their managers; with no sound
-    // system, no particle drawing and no creature display records yet, nothing else reacts.
+    else if (event == NJ7Logic::LE_PositionEffect)
+        PlayLogicSound(a, b, c != 0);
+    else if (event == NJ7Logic::LE_PlayerMessage)
+        CMusicController::PlayMessageJingle(a, b);
+    // Particles and creature palettes come with their managers; with no particle drawing and no
+    // creature display records yet, nothing else reacts.
     return true;
 }
 
