@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace NJ7Editor
 {
@@ -137,5 +138,27 @@ constexpr const char* kDocumentExtension = ".j7e";
 constexpr const char* kProfileVendor = "Brenholt";
 constexpr const char* kProfileApplication = "Editor";
 constexpr const char* kToolBarStateSection = "General";
+
+} // namespace NJ7Editor
+
+namespace NJ7Editor
+{
+
+// What the frame's commands reach: the document, the edit tool and the view behind them.
+class ICommandTarget
+{
+public:
+    virtual ~ICommandTarget() = default;
+    virtual void RunCommand(int command) = 0;
+    virtual bool IsCommandEnabled(int command) const = 0;
+    virtual bool IsCommandChecked(int command) const = 0;
+    // The active edit mode, -1 for none.
+    virtual int GetEditMode() const = 0;
+    // Opens a document named by the user (recent files, dropped files, another start); false with
+    // the open map unchanged when it cannot be opened.
+    virtual bool OpenDocument(const std::string& path) = 0;
+    // Asks to save a modified document; false when the user cancels.
+    virtual bool SaveModified() = 0;
+};
 
 } // namespace NJ7Editor

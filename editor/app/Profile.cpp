@@ -43,8 +43,7 @@ int CMemoryProfile::GetProfileInt(const std::string& section, const std::string&
     return ParseProfileInt(GetProfileString(section, key, std::string()), value) ? value : fallback;
 }
 
-void CMemoryProfile::WriteProfileString(const std::string& section, const std::string& key,
-                                        const std::string& value)
+void CMemoryProfile::WriteProfileString(const std::string& section, const std::string& key, const std::string& value)
 {
     m_sections[section][key] = value;
 }

@@ -16,8 +16,7 @@ public:
     virtual std::string GetProfileString(const std::string& section, const std::string& key,
                                          const std::string& fallback) const = 0;
     virtual int GetProfileInt(const std::string& section, const std::string& key, int fallback) const = 0;
-    virtual void WriteProfileString(const std::string& section, const std::string& key,
-                                    const std::string& value) = 0;
+    virtual void WriteProfileString(const std::string& section, const std::string& key, const std::string& value) = 0;
     virtual void WriteProfileInt(const std::string& section, const std::string& key, int value) = 0;
     virtual void DeleteProfileKey(const std::string& section, const std::string& key) = 0;
 };

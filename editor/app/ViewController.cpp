@@ -5,9 +5,7 @@
 namespace NJ7Editor
 {
 
-CViewController::CViewController(IViewWindow& window, IViewEditing& editing) : m_window(window), m_editing(editing)
-{
-}
+CViewController::CViewController(IViewWindow& window, IViewEditing& editing) : m_window(window), m_editing(editing) {}
 
 void CViewController::OnMouseMove(bool middleDown, int x, int y)
 {
