@@ -37,20 +37,20 @@ TEST(WindowPlacementTest, RectTexts)
     };
     const SCase cases[] = {
         {"0100 0050 1100 0850", {100, 50, 1100, 850}},
-        {"100 50 1100 850", {100, 50, 1100, 850}},        // parsed by blanks, not columns
+        {"100 50 1100 850", {100, 50, 1100, 850}}, // parsed by blanks, not columns
         {"  100   50  1100  850 ", {100, 50, 1100, 850}},
-        {"-010 -010 1000 0700", {0, 0, 1010, 710}},       // moved onto the desktop
-        {"1800 1100 2800 1900", {920, 400, 1920, 1200}},  // moved back from beyond the right edge
-        {"0000 0000 4000 3000", {0, 0, 1920, 1200}},      // cut to the desktop
-        {"0000 0000 1920 1200", {0, 0, 1920, 1200}},      // exactly the desktop
-        {"0000 0000 1921 1200", {0, 0, 1920, 1200}},      // one pixel more
+        {"-010 -010 1000 0700", {0, 0, 1010, 710}},      // moved onto the desktop
+        {"1800 1100 2800 1900", {920, 400, 1920, 1200}}, // moved back from beyond the right edge
+        {"0000 0000 4000 3000", {0, 0, 1920, 1200}},     // cut to the desktop
+        {"0000 0000 1920 1200", {0, 0, 1920, 1200}},     // exactly the desktop
+        {"0000 0000 1921 1200", {0, 0, 1920, 1200}},     // one pixel more
         {"0100 0100 0100 0500", kDesktop},               // no width
         {"0100 0500 0900 0400", kDesktop},               // upside down
         {"0100 0050 1100", kDesktop},                    // three numbers
         {"0100 0050 1100 0850 7", kDesktop},             // five
         {"abcd 0050 1100 0850", kDesktop},
         {"0100,0050,1100,0850", kDesktop},
-        {"99999999999 0 100 100", kDesktop},             // beyond int
+        {"99999999999 0 100 100", kDesktop}, // beyond int
     };
     for (const SCase& c : cases)
     {
@@ -180,7 +180,7 @@ TEST(StatusTextsTest, ModeNamesPositionsAndTheLoadingCaption)
         const char* caption;
     };
     const SStep steps[] = {
-        {0, 41, "Editor - 0 % loaded."},   {1, 41, "Editor - 2 % loaded."},  {20, 41, "Editor - 48 % loaded."},
+        {0, 41, "Editor - 0 % loaded."},   {1, 41, "Editor - 2 % loaded."},    {20, 41, "Editor - 48 % loaded."},
         {40, 41, "Editor - 97 % loaded."}, {41, 41, "Editor - 100 % loaded."}, {3, 0, "Editor - 0 % loaded."},
     };
     for (const SStep& s : steps)
