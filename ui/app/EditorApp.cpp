@@ -53,13 +53,22 @@ bool CEditorApp::OnInit()
     }
     NPlatform::InstallWinGDisplay();
     m_session = std::make_unique<CEditorSession>();
-    if (!m_session->Start(m_instanceName, m_file))
+    switch (m_session->Start(m_instanceName, m_file))
     {
+    case CEditorSession::TStart::Running:
+        return true;
+    case CEditorSession::TStart::HandedOff:
         m_session.reset();
-        return false;
+        m_handedOff = true;
+        return true;
+    case CEditorSession::TStart::Failed:
+        break;
     }
-    return true;
+    m_session.reset();
+    return false;
 }
+
+int CEditorApp::OnRun() { return m_handedOff ? 0 : wxApp::OnRun(); }
 
 int CEditorApp::OnExit()
 {

@@ -18,6 +18,7 @@ public:
     CEditorApp();
     ~CEditorApp() override;
     bool OnInit() override;
+    int OnRun() override;
     int OnExit() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
@@ -27,6 +28,8 @@ private:
     std::string m_file;
     std::string m_root;
     std::string m_instanceName = "map-editor";
+    // Another editor took the file: this start ends at once, successfully.
+    bool m_handedOff = false;
 };
 
 } // namespace NJ7Ui

@@ -40,11 +40,11 @@ CEditorSession::CEditorSession() = default;
 
 CEditorSession::~CEditorSession() { End(); }
 
-bool CEditorSession::Start(const std::string& instanceName, const std::string& file)
+CEditorSession::TStart CEditorSession::Start(const std::string& instanceName, const std::string& file)
 {
     m_instance = std::make_unique<CSingleInstance>(instanceName);
     if (m_instance->HandToRunningEditor(file))
-        return false;
+        return TStart::HandedOff;
 
     m_profile = std::make_unique<CFileConfigProfile>(CFileConfigProfile::DefaultPath());
     m_recent.ReadList(*m_profile);
@@ -64,7 +64,7 @@ bool CEditorSession::Start(const std::string& instanceName, const std::string& f
     if (!file.empty())
         OpenDocument(file);
     m_instance->Serve([this](const std::string& handed) { l_Activate(handed); });
-    return true;
+    return TStart::Running;
 }
 
 void CEditorSession::End()
@@ -95,7 +95,8 @@ void CEditorSession::l_ShowAbout()
     wxDialog about(m_frame, wxID_ANY, wxString::FromUTF8(kAboutTitle));
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticBitmap(&about, wxID_ANY, MakeProgramBitmap(2)), 0, wxALL, 12);
-    row->Add(new wxStaticText(&about, wxID_ANY, wxString::FromUTF8(kAboutText)), 1, wxALL | wxALIGN_CENTER_VERTICAL, 12);
+    row->Add(new wxStaticText(&about, wxID_ANY, wxString::FromUTF8(kAboutText)), 1, wxALL | wxALIGN_CENTER_VERTICAL,
+             12);
     auto* all = new wxBoxSizer(wxVERTICAL);
     all->Add(row, 0, wxEXPAND);
     all->Add(new wxButton(&about, wxID_OK, "OK"), 0, wxALL | wxALIGN_RIGHT, 10);

@@ -23,8 +23,13 @@ public:
     CEditorSession();
     ~CEditorSession() override;
 
-    // False when the program is to end at once (another editor took the file, or start-up failed).
-    bool Start(const std::string& instanceName, const std::string& file);
+    enum class TStart
+    {
+        Running,
+        HandedOff, // another editor runs and took the file
+        Failed,
+    };
+    TStart Start(const std::string& instanceName, const std::string& file);
     void End();
 
     // ICommandTarget

@@ -105,7 +105,7 @@ CMainFrame::CMainFrame(IProfile& profile, CRecentFileList& recent, ICommandTarge
     Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& event)
          {
-             const int id = event.GetId();
+             const int id = FromWxId(event.GetId());
              if (id >= CMD_RecentFile && id < CMD_RecentFile + kRecentFileCommands)
                  return;
              event.Enable(m_target.IsCommandEnabled(id));
@@ -139,7 +139,7 @@ void CMainFrame::l_BuildMenus()
             else if (entry.command == CMD_RecentFile)
                 m_fileMenu = menu;
             else
-                menu->Append(entry.command, wxString::FromUTF8(entry.label), wxEmptyString,
+                menu->Append(ToWxId(entry.command), wxString::FromUTF8(entry.label), wxEmptyString,
                              entry.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
         }
         bar->Append(menu, wxString::FromUTF8(menus[m].title));
@@ -160,7 +160,7 @@ void CMainFrame::l_BuildMenus()
         if (keys[i].modifiers & MOD_Alt)
             flags |= wxACCEL_ALT;
         const int code = keys[i].key == KEY_Char ? keys[i].character : l_KeyCode(keys[i].key);
-        entries.emplace_back(flags, code, keys[i].command);
+        entries.emplace_back(flags, code, ToWxId(keys[i].command));
     }
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
 }
@@ -172,17 +172,17 @@ void CMainFrame::UpdateRecentFiles()
     // The entries stand where the menu table puts them: after the separator that follows Export.
     std::size_t exportIndex = 0;
     for (std::size_t i = 0; i < m_fileMenu->GetMenuItemCount(); ++i)
-        if (m_fileMenu->FindItemByPosition(i)->GetId() == CMD_Export)
+        if (FromWxId(m_fileMenu->FindItemByPosition(i)->GetId()) == CMD_Export)
             exportIndex = i;
     for (int id = CMD_RecentFile; id < CMD_RecentFile + kRecentFileCommands; ++id)
-        while (m_fileMenu->FindItem(id))
-            m_fileMenu->Destroy(id);
+        while (m_fileMenu->FindItem(ToWxId(id)))
+            m_fileMenu->Destroy(ToWxId(id));
     std::size_t position = exportIndex + 2;
     const std::vector<std::string>& entries = m_recent.GetEntries();
     if (entries.empty())
     {
-        m_fileMenu->Insert(position, CMD_RecentFile, "Recent File");
-        m_fileMenu->Enable(CMD_RecentFile, false);
+        m_fileMenu->Insert(position, ToWxId(CMD_RecentFile), "Recent File");
+        m_fileMenu->Enable(ToWxId(CMD_RecentFile), false);
         return;
     }
     for (std::size_t i = 0; i < entries.size() && i < static_cast<std::size_t>(kRecentFileCommands); ++i)
@@ -191,7 +191,7 @@ void CMainFrame::UpdateRecentFiles()
         wxString name = wxFileName(path).GetFullName();
         name.Replace("&", "&&", true);
         const wxString label = wxString::Format("&%d ", static_cast<int>(i + 1)) + name;
-        m_fileMenu->Insert(position++, CMD_RecentFile + static_cast<int>(i), label, path);
+        m_fileMenu->Insert(position++, ToWxId(CMD_RecentFile + static_cast<int>(i)), label, path);
     }
 }
 
@@ -207,8 +207,9 @@ void CMainFrame::l_BuildToolBars()
             if (buttons[i].command == CMD_None)
                 bar->AddSeparator();
             else
-                bar->AddTool(buttons[i].command, wxString::FromUTF8(buttons[i].tip), MakeToolBitmap(buttons[i].command),
-                             wxString::FromUTF8(buttons[i].tip), checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+                bar->AddTool(ToWxId(buttons[i].command), wxString::FromUTF8(buttons[i].tip),
+                             MakeToolBitmap(buttons[i].command), wxString::FromUTF8(buttons[i].tip),
+                             checkable ? wxITEM_CHECK : wxITEM_NORMAL);
         }
         bar->Realize();
         bar->SetName(title);
@@ -294,7 +295,7 @@ void CMainFrame::UpdateCommandStates() { UpdateWindowUI(wxUPDATE_UI_RECURSE); }
 
 void CMainFrame::l_OnCommand(wxCommandEvent& event)
 {
-    const int id = event.GetId();
+    const int id = FromWxId(event.GetId());
     if (id >= CMD_RecentFile && id < CMD_RecentFile + kRecentFileCommands)
     {
         const std::size_t index = static_cast<std::size_t>(id - CMD_RecentFile);
@@ -353,8 +354,8 @@ void CMainFrame::ShowAsPlaced()
     const wxRect area = wxDisplay(0u).GetClientArea();
     const SPlacementRect desktop{area.x, area.y, area.x + area.width, area.y + area.height};
     const SWindowPlacement placement = LoadWindowPlacement(m_profile, desktop);
-    m_normalRect = wxRect(placement.normal.left, placement.normal.top, placement.normal.Width(),
-                          placement.normal.Height());
+    m_normalRect =
+        wxRect(placement.normal.left, placement.normal.top, placement.normal.Width(), placement.normal.Height());
     SetSize(m_normalRect);
     Show();
     if (placement.showCommand == kShowMaximised)

@@ -20,6 +20,11 @@ namespace NJ7Ui
 
 class CMapViewWindow;
 
+// The toolkit takes window ids below 32767 only: a command's id less this offset.
+constexpr int kWxIdOffset = 30000;
+inline int ToWxId(int command) { return command - kWxIdOffset; }
+inline int FromWxId(int id) { return id + kWxIdOffset; }
+
 class CMainFrame : public wxFrame
 {
 public:

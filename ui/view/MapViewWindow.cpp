@@ -40,7 +40,8 @@ NJ7Editor::TScrollCode l_ScrollCode(const wxEventType type)
 } // namespace
 
 CMapViewWindow::CMapViewWindow(wxWindow* parent, NJ7Editor::IViewEditing& editing)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL | wxALWAYS_SHOW_SB | wxWANTS_CHARS),
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+               wxHSCROLL | wxVSCROLL | wxALWAYS_SHOW_SB | wxWANTS_CHARS),
       m_editing(editing), m_controller(std::make_unique<NJ7Editor::CViewController>(*this, editing)),
       m_redrawTimer(this, kRedrawTimerId), m_repeatTimer(this, kRepeatTimerId)
 {
