@@ -132,7 +132,7 @@ constexpr const char* kProgramArt[16] = {
     "....kccccck.....", ".....kkkkkk.....", "................", "................",
 };
 
-wxBitmap l_FromArt(const char* const* rows, int width, int height, int scale)
+wxImage l_ImageFromArt(const char* const* rows, int width, int height, int scale)
 {
     wxImage image(width * scale, height * scale);
     image.InitAlpha();
@@ -164,7 +164,12 @@ wxBitmap l_FromArt(const char* const* rows, int width, int height, int scale)
                 }
         }
     }
-    return wxBitmap(image);
+    return image;
+}
+
+wxBitmap l_FromArt(const char* const* rows, int width, int height, int scale)
+{
+    return wxBitmap(l_ImageFromArt(rows, width, height, scale));
 }
 
 int g_commands[std::size(kToolArt)];
@@ -178,6 +183,8 @@ wxBitmap MakeToolBitmap(int command)
             return l_FromArt(art.rows, kToolWidth, kToolHeight, 1);
     return wxBitmap();
 }
+
+wxImage MakeProgramImage(int scale) { return l_ImageFromArt(kProgramArt, 16, 16, scale < 1 ? 1 : scale); }
 
 wxBitmap MakeProgramBitmap(int scale) { return l_FromArt(kProgramArt, 16, 16, scale < 1 ? 1 : scale); }
 

@@ -4,6 +4,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/icon.h>
+#include <wx/image.h>
 
 namespace NJ7Ui
 {
@@ -11,6 +12,7 @@ namespace NJ7Ui
 // The button picture of a command; an empty bitmap for a command without one.
 wxBitmap MakeToolBitmap(int command);
 wxBitmap MakeProgramBitmap(int scale);
+wxImage MakeProgramImage(int scale);
 wxIcon MakeProgramIcon(int scale);
 // Every command that has a button picture, for the tests.
 int GetToolBitmapCommands(const int*& commands);
