@@ -12,6 +12,25 @@ struct SEditorString
 };
 
 constexpr SEditorString kStrings[] = {
+    {108, "Change altitude"},
+    {109, "Set briefing texts"},
+    {110, "Set animals and fish"},
+    {111, "Set victory conditions"},
+    {112, "Map features"},
+    {113, "Set landscape elements"},
+    {114, "Set buildings"},
+    {115, " "},
+    {116, " "},
+    {117, " "},
+    {118, " "},
+    {119, "Set ground textures"},
+    {120, "Set infrastructure"},
+    {122, "Set people"},
+    {123, "Set vehicles"},
+    {124, "Player characteristics"},
+    {125, "Define trade offers"},
+    {126, "Define tributes"},
+    {127, "Conduct of AI players"},
     {132, "Player0"},
     {133, "Player1"},
     {134, "Player2"},
@@ -32,6 +51,11 @@ constexpr SEditorString kStrings[] = {
     {153, "Player %d is now hostile."},
     {154, "Player %d is now neutral."},
     {155, "Player %d is now friendly."},
+    {156, " "},
+    {161, "No editing mode active."},
+    {172, "Editor - %i %% loaded."},
+    {175, " "},
+    {189, "Sketch map"},
 };
 
 } // namespace

@@ -1,0 +1,28 @@
+#include "UiSupport.h"
+
+#include "platform/Gui.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace UiTest
+{
+
+void Pump(int milliseconds)
+{
+    for (int waited = 0; waited <= milliseconds; waited += 10)
+    {
+        NPlatform::ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+bool SaveScreenshot(const std::string& name)
+{
+    std::filesystem::create_directories(SCREENSHOT_DIR);
+    const std::string command = "/usr/bin/import -window root " + std::string(SCREENSHOT_DIR) + "/" + name + ".png";
+    return std::system(command.c_str()) == 0;
+}
+
+} // namespace UiTest

@@ -1,0 +1,68 @@
+#include "ui/frame/LoadDialog.h"
+
+#include "editor/app/Commands.h"
+#include "ui/frame/Icons.h"
+
+#include <wx/app.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+namespace NJ7Ui
+{
+
+CLoadDialog::CLoadDialog()
+    : wxDialog(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE | wxSTAY_ON_TOP),
+      m_timer(this)
+{
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(new wxStaticBitmap(this, wxID_ANY, MakeProgramBitmap(2)), 0, wxALL | wxALIGN_TOP, 10);
+    top->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(NJ7Editor::kLoadingText), wxDefaultPosition,
+                              wxSize(260, -1)),
+             1, wxALL | wxALIGN_CENTER_VERTICAL, 10);
+    m_gauge = new wxGauge(this, wxID_ANY, kSteps, wxDefaultPosition, wxSize(-1, 16));
+    auto* all = new wxBoxSizer(wxVERTICAL);
+    all->Add(top, 0, wxEXPAND);
+    all->Add(m_gauge, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizerAndFit(all);
+    CentreOnScreen();
+    Bind(wxEVT_TIMER, &CLoadDialog::l_OnTimer, this);
+    // Key presses and clicks have no effect on it.
+    Enable(false);
+}
+
+void CLoadDialog::StepProgress()
+{
+    if (m_gauge->GetValue() < m_gauge->GetRange())
+        m_gauge->SetValue(m_gauge->GetValue() + 1);
+    char caption[64];
+    NJ7Editor::FormatLoadCaption(m_gauge->GetValue(), m_gauge->GetRange(), caption, sizeof caption);
+    SetTitle(wxString::FromUTF8(caption));
+    Update();
+    // Repaints without handing the user's input to anything.
+    if (wxTheApp)
+        wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+}
+
+int CLoadDialog::GetPosition() const { return m_gauge->GetValue(); }
+
+void CLoadDialog::WatchForMainWindow(wxWindow* mainWindow)
+{
+    m_mainWindow = mainWindow;
+    m_timer.StartOnce(1000);
+}
+
+void CLoadDialog::l_OnTimer(wxTimerEvent&)
+{
+    if (m_mainWindow && m_mainWindow->IsShown())
+    {
+        wxWindow* main = m_mainWindow;
+        Destroy();
+        main->Raise();
+        return;
+    }
+    m_timer.StartOnce(100);
+}
+
+} // namespace NJ7Ui

@@ -1,0 +1,36 @@
+// The small window shown while the game and graphics data load: the program's picture, a line of
+// text and a progress bar of 41 steps. It takes no input, and closes itself once the main window
+// stands (first checked after a second, then every 100 ms).
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+class wxGauge;
+
+namespace NJ7Ui
+{
+
+class CLoadDialog : public wxDialog
+{
+public:
+    static constexpr int kSteps = 41;
+
+    CLoadDialog();
+
+    // Advances the bar by one step, sets the caption "Editor - %i %% loaded." and lets the dialog
+    // repaint.
+    void StepProgress();
+    int GetPosition() const;
+    // Starts the check for the main window.
+    void WatchForMainWindow(wxWindow* mainWindow);
+
+private:
+    void l_OnTimer(wxTimerEvent& event);
+
+    wxGauge* m_gauge = nullptr;
+    wxTimer m_timer;
+    wxWindow* m_mainWindow = nullptr;
+};
+
+} // namespace NJ7Ui
