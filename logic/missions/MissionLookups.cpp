@@ -177,6 +177,7 @@ void SetRandomChestOnPosition(int categoryMask, const CMapPos& node)
 }
 
 void SetLandscapeGfxByName(TLandscapeGfxByName lookup) { g_gfxByName = lookup; }
+TLandscapeGfxByName GetLandscapeGfxByName() { return g_gfxByName; }
 
 void SetHouseBuildForbiddenArea(const CMapPos& node, int radius, bool on)
 {

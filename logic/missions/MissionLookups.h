@@ -43,6 +43,7 @@ void SetRandomChestOnPosition(int categoryMask, const CMapPos& node);
 // shows the first graphic of the chest landscape type.
 using TLandscapeGfxByName = int (*)(const char* name);
 void SetLandscapeGfxByName(TLandscapeGfxByName lookup);
+TLandscapeGfxByName GetLandscapeGfxByName();
 
 // Sets or clears the no-house-building mark on the node and the rings 1..radius around it;
 // nodes outside the node grid are passed over.
