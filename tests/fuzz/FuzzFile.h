@@ -24,6 +24,19 @@ std::string FuzzStreamed(void (*write)(NJ7Logic::CChunkStream& stream));
 // The process's own scratch folder (native form), made on first use.
 const std::string& FuzzScratchFolder();
 
+// The native form of a program path relative to the current folder.
+inline std::string FuzzNative(const char* programPath)
+{
+    std::string native = programPath;
+    for (char& c : native)
+        if (c == '\\')
+            c = '/';
+    return native;
+}
+
+// Writes the bytes to the native path (the process ends when it cannot).
+void FuzzWriteFile(const std::string& native, const uint8_t* data, size_t size);
+
 // Reports go to a listener that drops them, so that a run's log shows only its findings; the
 // file-size signal is ignored, as the program ignores it. Done for every target before its
 // first input.
@@ -33,6 +46,43 @@ void FuzzQuietReports();
 // picks one (modulo the count); the rest of the input is that file.
 inline constexpr const auto& kFuzzStaticFiles = NJ7Logic::kStaticDataFiles;
 constexpr int kFuzzStaticFileCount = NJ7Logic::kStaticDataFileCount;
+
+// The engine's graphics data files. The first byte of a fuzz_engine_data input picks one
+// (modulo the count); the rest of the input is that file.
+constexpr const char* kFuzzEngineDataFiles[] = {
+    "data\\engine2d\\inis\\palettes\\palettes.ini",
+    "data\\engine2d\\inis\\patterns\\pattern.ini",
+    "data\\engine2d\\inis\\patterntransitions\\transitions.ini",
+    "data\\engine2d\\inis\\landscapes\\landscapes.ini",
+    "data\\engine2d\\inis\\houses\\houses.ini",
+    "data\\engine2d\\inis\\mapmoveableanimations\\animations.ini",
+    "data\\engine2d\\inis\\animals\\jobgraphics.ini",
+    "data\\engine2d\\inis\\vehicles\\jobgraphics.ini",
+    "data\\engine2d\\inis\\humans\\randompalette.ini",
+    "data\\engine2d\\inis\\humans\\jobgraphics.ini",
+    "data\\engine2d\\inis\\goods\\goodgraphics.ini",
+    "data\\engine2d\\inis\\misc\\misc.ini",
+};
+constexpr int kFuzzEngineDataFileCount = int(sizeof kFuzzEngineDataFiles / sizeof kFuzzEngineDataFiles[0]);
+
+// The editor's tables and the game's small text files, for fuzz_game_files in the same way:
+// the seven editor tables, a save game of the undo folder (read by the save game list), a text
+// table, the campaign variables and an option file.
+constexpr const char* kFuzzGameFiles[] = {
+    "data\\edit\\randomgroups\\random_groups_landscapes.ini",
+    "data\\edit\\randomgroups\\random_groups_patterns.ini",
+    "data\\edit\\randomgroups\\random_groups_landscapes_edit_external.ini",
+    "data\\edit\\randomgroups\\random_groups_patterns_edit_external.ini",
+    "data\\edit\\mapgeneration\\patternprioritys.ini",
+    "data\\edit\\mapgeneration\\landscapeelements.ini",
+    "data\\edit\\mapgeneration\\transitionlandscapes.ini",
+    "tempedit\\undosave\\fuzz.sav",
+    "data\\text\\eng\\strings\\gameobjects\\goods.ini",
+    "saves\\singleplayer\\campaign.ini",
+    "saves\\opt_glob.ini",
+};
+constexpr int kFuzzGameFileCount = int(sizeof kFuzzGameFiles / sizeof kFuzzGameFiles[0]);
+constexpr int kFuzzSaveGameFile = 7, kFuzzTextTableFile = 8, kFuzzOptionsFile = 10;
 
 // A map folder as one input: these files in this order, each a 32-bit little-endian length and
 // its bytes. A file whose length runs past the input takes what is left; files after the end of
