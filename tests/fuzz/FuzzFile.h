@@ -4,6 +4,15 @@
 // same layouts.
 #pragma once
 
+#include "editor/tables/TableFiles.h"
+#include "engine/graphics/AnimationGraphics.h"
+#include "engine/graphics/HouseGraphics.h"
+#include "engine/graphics/HumanGraphics.h"
+#include "engine/graphics/LandscapeGraphics.h"
+#include "engine/graphics/PaletteGraphics.h"
+#include "engine/graphics/PatternGraphics.h"
+#include "engine/graphics/PatternTransitions.h"
+#include "engine/graphics/TribeLinkData.h"
 #include "logic/static/StaticDataSet.h"
 
 #include <cstddef>
@@ -50,18 +59,18 @@ constexpr int kFuzzStaticFileCount = NJ7Logic::kStaticDataFileCount;
 // The engine's graphics data files. The first byte of a fuzz_engine_data input picks one
 // (modulo the count); the rest of the input is that file.
 constexpr const char* kFuzzEngineDataFiles[] = {
-    "data\\engine2d\\inis\\palettes\\palettes.ini",
-    "data\\engine2d\\inis\\patterns\\pattern.ini",
-    "data\\engine2d\\inis\\patterntransitions\\transitions.ini",
-    "data\\engine2d\\inis\\landscapes\\landscapes.ini",
-    "data\\engine2d\\inis\\houses\\houses.ini",
-    "data\\engine2d\\inis\\mapmoveableanimations\\animations.ini",
-    "data\\engine2d\\inis\\animals\\jobgraphics.ini",
-    "data\\engine2d\\inis\\vehicles\\jobgraphics.ini",
-    "data\\engine2d\\inis\\humans\\randompalette.ini",
-    "data\\engine2d\\inis\\humans\\jobgraphics.ini",
-    "data\\engine2d\\inis\\goods\\goodgraphics.ini",
-    "data\\engine2d\\inis\\misc\\misc.ini",
+    NJ7Engine::CPaletteGraphics::kFile,
+    NJ7Engine::CPatternGraphics::kFile,
+    NJ7Engine::CPatternTransitions::kFile,
+    NJ7Engine::CLandscapeGraphics::kFile,
+    NJ7Engine::CHouseGraphics::kFile,
+    NJ7Engine::CAnimationGraphics::kAnimationFile,
+    NJ7Engine::CAnimationGraphics::kAnimalFile,
+    NJ7Engine::CAnimationGraphics::kVehicleFile,
+    NJ7Engine::CHumanGraphics::kRandomPaletteFile,
+    NJ7Engine::CHumanGraphics::kJobGraphicsFile,
+    NJ7Engine::CGoodGraphics::kFile,
+    NJ7Engine::CTribeLinkData::kFile,
 };
 constexpr int kFuzzEngineDataFileCount = int(sizeof kFuzzEngineDataFiles / sizeof kFuzzEngineDataFiles[0]);
 
@@ -69,13 +78,13 @@ constexpr int kFuzzEngineDataFileCount = int(sizeof kFuzzEngineDataFiles / sizeo
 // the seven editor tables, a save game of the undo folder (read by the save game list), a text
 // table, the campaign variables and an option file.
 constexpr const char* kFuzzGameFiles[] = {
-    "data\\edit\\randomgroups\\random_groups_landscapes.ini",
-    "data\\edit\\randomgroups\\random_groups_patterns.ini",
-    "data\\edit\\randomgroups\\random_groups_landscapes_edit_external.ini",
-    "data\\edit\\randomgroups\\random_groups_patterns_edit_external.ini",
-    "data\\edit\\mapgeneration\\patternprioritys.ini",
-    "data\\edit\\mapgeneration\\landscapeelements.ini",
-    "data\\edit\\mapgeneration\\transitionlandscapes.ini",
+    NJ7Editor::kLandscapeGroupsFile,
+    NJ7Editor::kPatternGroupsFile,
+    NJ7Editor::kLandscapeEditGroupsFile,
+    NJ7Editor::kPatternEditGroupsFile,
+    NJ7Editor::kPatternPrioritiesFile,
+    NJ7Editor::kLandscapeElementsFile,
+    NJ7Editor::kTransitionLandscapesFile,
     "tempedit\\undosave\\fuzz.sav",
     "data\\text\\eng\\strings\\gameobjects\\goods.ini",
     "saves\\singleplayer\\campaign.ini",
