@@ -1,6 +1,7 @@
 #include "engine/Engine2D.h"
 
 #include "base/core/Error.h"
+#include "engine/EngineRegistration.h"
 #include "engine/core/BobLibraryRegistry.h"
 #include "engine/core/DetailMode.h"
 #include "engine/display/CreatureGfxTables.h"
@@ -215,6 +216,8 @@ CEngine2D::CEngine2D()
     CEngineMap::Register();
     // Views draw from this engine's grid and graphics, and follow the grid's changes.
     UseEngineRenderSources();
+    // The logic's house graphics and landscape-name lookups are answered by this engine.
+    RegisterEngineServices();
 
     CreateManager<CBobLibraryRegistry>("CBobLibraryRegistry");
     Grundbau::StepLoadingProgress();
@@ -297,6 +300,7 @@ CEngine2D::~CEngine2D()
     DestroyManager<CPaletteGraphics>("CPaletteGraphics");
     DestroyManager<CPatternTextureList>("CPatternTextureList");
     DestroyManager<CBobLibraryRegistry>("CBobLibraryRegistry");
+    UnregisterEngineServices();
     // A map made after the engine has gone gets the logic's minimal display grid again.
     CEngineMap::Unregister();
     // A logic root that outlives the engine keeps a save-game group: its stand-in comes back.
@@ -314,7 +318,8 @@ bool CEngine2D::OnObjectEvent(int event, int, int a, int b, int c)
     {
     case NJ7Logic::LE_LogicMap:
         // The display grid is made and deleted with the logic map, through the factory the root
-        // registered.
+        // registered: the views leave the grid that goes at once.
+        FollowEngineMap(a != 0 ? CEngineMap::GetInstance() : nullptr);
         if (CViewList* views = CViewList::GetInstance())
             views->ResetViews();
         if (a != 0)

@@ -25,8 +25,11 @@ public:
         const SGfxHouse* record = houses ? houses->GetHouse(index) : nullptr;
         return record ? &record->logic : nullptr;
     }
-    // Remains of houses come with the house drawing.
-    int PickTribeHouseLandscape(int, int) const override { return -1; }
+    // The ruins of a house and the wreckage of a vehicle: a landscape of the tribe links.
+    int PickTribeHouseLandscape(int tribe, int logicHouseType) const override
+    {
+        return NJ7Engine::PickTribeHouseLandscape(tribe, logicHouseType);
+    }
     int FindByName(const char* name) const override
     {
         const CHouseGraphics* houses = CHouseGraphics::GetInstance();
@@ -52,6 +55,14 @@ void RegisterEngineServices()
 {
     NJ7Logic::SetHouseGfxData(&g_houseGfxData);
     NJ7Logic::SetLandscapeGfxByName(&LookupLandscapeGfx);
+}
+
+void UnregisterEngineServices()
+{
+    if (NJ7Logic::GetHouseGfxData() == &g_houseGfxData)
+        NJ7Logic::SetHouseGfxData(nullptr);
+    if (NJ7Logic::GetLandscapeGfxByName() == &LookupLandscapeGfx)
+        NJ7Logic::SetLandscapeGfxByName(nullptr);
 }
 
 } // namespace NJ7Engine

@@ -81,7 +81,7 @@ private:
     int l_RestoreAndFillWhenLost();
 
     std::unique_ptr<CSoundDeviceBuffer> m_buffer;
-    uint32_t m_size;
+    [[maybe_unused]] uint32_t m_size;
     std::unique_ptr<CWaveFile> m_wave;
     TWait m_wait;
 };

@@ -37,9 +37,15 @@ Grundbau::CBobManager* CBobLibraryRegistry::FindOrLoad(const char* path)
             return entry.library;
     if (!Grundbau::GB_File_Exists(path))
         return nullptr;
-    Grundbau::CStorable* object = Grundbau::GB_Storable_LoadObjectFromFile(path);
+    // A folder of that name, or a file that holds no stored object, is reported and gives none:
+    // a data error must not end the editor.
+    const char* reason = nullptr;
+    Grundbau::CStorable* object = Grundbau::GB_Storable_TryLoadObjectFromFile(path, &reason);
     if (!object)
+    {
+        Grundbau::GB_Warning("CBobLibraryRegistry::FindOrLoad\n\n%s - %s", path, reason ? reason : "unreadable");
         return nullptr;
+    }
     // A stored object of another class in a .bmd file is refused, never used as a library.
     if (object->Storable_GetClassId() != Grundbau::GB_CLASS_BOBMANAGER)
     {

@@ -407,6 +407,9 @@ void CEngineMap::SetHouseGroundVariant(const CMapPos& node, bool on)
     SEngineMapNode* record = GetNode(node);
     if (!record)
         return;
+    // The house ground follows the houses, which a map keeps in staticobjects.inc and puts back
+    // at every load (and a map save takes away first): it leaves the group as read current.
+    std::vector<uint8_t> stored = std::move(m_storedGroup);
     uint8_t flags = uint8_t(record->flags & ~kNodeHouseGroundVariants);
     if (on)
         flags |= (NJ7Logic::GetGameRandom() & 1) ? 0x10 : 0x20;
@@ -416,6 +419,7 @@ void CEngineMap::SetHouseGroundVariant(const CMapPos& node, bool on)
         l_NodeChanged(node.x, node.y);
     }
     UpdateOverlayMasks(node);
+    m_storedGroup = std::move(stored);
 }
 
 void CEngineMap::UpdateOverlayMasks(const CMapPos& node)

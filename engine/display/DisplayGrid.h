@@ -187,7 +187,8 @@ private:
     SDisplayGridChange m_change{};
     // The group as a load read it, when the load could not translate every graphic: written
     // back unchanged while no record has changed since, so that a map whose names the current
-    // data lack keeps them. Empty otherwise.
+    // data lack keeps them. Empty otherwise, and when the load took a logic landscape away with
+    // its unknown graphic (the copy would bring the graphic back without it).
     std::vector<uint8_t> m_storedGroup;
 };
 

@@ -69,6 +69,9 @@ struct SLoadedGroup
     std::vector<int> patternMap, transitionMap, landscapeMap;
     bool unknownNames = false;
     bool lossy = false;
+    // A logic landscape went with its unknown graphic: the group as read no longer matches the
+    // logic map and must not be written back.
+    bool logicCleared = false;
 };
 } // namespace
 
@@ -189,8 +192,11 @@ public:
             group.unknownNames = group.lossy = true;
             value = kNoLandscape;
             NJ7Logic::SLogicMapNode* node = NJ7Logic::CLogicMap::GetNodeByIndex(int(i));
-            if (node && (node->kind == NJ7Logic::NK_None || node->kind == NJ7Logic::NK_Landscape))
+            if (node && node->kind == NJ7Logic::NK_Landscape)
+            {
                 node->kind = NJ7Logic::NK_None;
+                group.logicCleared = true;
+            }
         }
     }
 
@@ -296,7 +302,7 @@ bool CEngineMap::LoadChunks(CChunkStream& stream)
         return read == TGroupRead::Absent;
     CStore::Spread(*this, group);
     m_storedGroup.clear();
-    if (group.lossy)
+    if (group.lossy && !group.logicCleared)
     {
         const int end = stream.GetPosition();
         m_storedGroup.resize(size_t(end - start));

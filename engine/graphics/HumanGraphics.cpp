@@ -159,9 +159,10 @@ void CHumanGraphics::l_ReadRandomPalettes()
             else
                 patch.block = ini.ReadInt();
             patch.weight = ini.ReadInt();
-            // Blocks outside the two palettes are refused: they would copy past them.
-            if (patch.target < 0 || patch.target >= kBlocks || (patch.block >= kBlocks) ||
-                (patch.palette16 < 0 && patch.block < 0))
+            // Blocks outside the two palettes are refused: they would copy past them. A patch
+            // whose source is unknown stays (its weight counts in the pick) and is skipped when
+            // it is applied.
+            if (patch.target < 0 || patch.target >= kBlocks || patch.block >= kBlocks)
                 continue;
             if (std::find(record.targets.begin(), record.targets.end(), patch.target) == record.targets.end())
             {
@@ -323,15 +324,16 @@ void CHumanGraphics::ApplyRandomPalette(int index, Grundbau::CPalette* body, Gru
     const CPaletteGraphics* palettes = CPaletteGraphics::GetInstance();
     for (int target : record->targets)
     {
-        int sum = 0;
+        // Weights come from the file: summed wide, and the pick's range kept within an int.
+        int64_t sum = 0;
         for (const SRandomPalettePatch& patch : record->patches)
             if (patch.target == target)
                 sum += patch.weight;
         if (sum <= 0)
             continue;
-        int c = firstChoice ? 0 : int(NJ7Logic::CGame::Random() % unsigned(sum));
+        const int64_t c = firstChoice ? 0 : NJ7Logic::CGame::Random() % unsigned(std::min<int64_t>(sum, INT32_MAX));
         const SRandomPalettePatch* chosen = nullptr;
-        int running = 0;
+        int64_t running = 0;
         for (const SRandomPalettePatch& patch : record->patches)
             if (patch.target == target && (running += patch.weight) > c)
             {

@@ -1,10 +1,14 @@
 #include "engine/graphics/PaletteGraphics.h"
 
 #include "base/core/Bytes.h"
+#include "base/core/Error.h"
 #include "base/core/NoCase.h"
 #include "base/raster/Palette.h"
 #include "base/raster/Picture.h"
 #include "engine/core/EngineIni.h"
+
+#include <memory>
+#include <string>
 
 using Grundbau::GB_Tag;
 
@@ -58,8 +62,20 @@ void CPaletteGraphics::l_Read()
                 break;
             case GB_Tag("gfxf"):
             {
-                Grundbau::CPalette* loaded = Grundbau::GB_Picture_LoadPalette(ini.ReadString());
-                record.palette.reset(loaded);
+                // A picture that is missing or not one is reported and the palette left out, as
+                // an unknown palette name is: a data error must not end the editor.
+                const std::string path = ini.ReadString();
+                std::string reason;
+                std::unique_ptr<Grundbau::CPicture> picture(Grundbau::CPicture::TryLoad(path.c_str(), &reason));
+                if (!picture)
+                {
+                    Grundbau::GB_Warning("CPaletteGraphics\n\n%s, key line %d of [GfxPalette256] %d: gfxfile "
+                                         "\"%s\" - %s",
+                                         kFile, ini.Reader().GetCurrentLine() + 1, int(index), path.c_str(),
+                                         reason.c_str());
+                    break;
+                }
+                record.palette.reset(picture->DetachPalette());
                 break;
             }
             case GB_Tag("gfxp"):

@@ -4,6 +4,8 @@
 #include "engine/core/EngineIni.h"
 #include "engine/graphics/LandscapeGraphics.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 using Grundbau::GB_Tag;
@@ -46,6 +48,8 @@ CTribeLinkData::CTribeLinkData()
     for (bool more = ini.FirstSection("tribehouseLinkData"); more; more = ini.NextSection("tribehouseLinkData"))
     {
         STribeHouseLink link;
+        // Weights come from the file: the total is summed wide and kept within an int.
+        int64_t total = 0;
         while (uint32_t tag = ini.NextTag(kLinkTags))
         {
             if (tag == GB_Tag("ltrt"))
@@ -57,9 +61,10 @@ CTribeLinkData::CTribeLinkData()
                 int landscape = FindLandscapeIndex(ini.ReadString());
                 int weight = ini.HasNumber() ? ini.ReadInt() : 1;
                 link.landscapes.push_back({landscape, weight});
-                link.weightTotal += weight;
+                total += weight;
             }
         }
+        link.weightTotal = int(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
         m_houseLinks.push_back(std::move(link));
     }
 }
@@ -89,7 +94,7 @@ bool CTribeLinkData::l_Pick(int tribeType, int houseType, unsigned (*random)(), 
         // The pick divides by the total: a link without weight has nothing to pick.
         if (link.tribeType != tribeType || link.houseType != houseType || link.weightTotal <= 0)
             continue;
-        int r = int(random() % unsigned(link.weightTotal));
+        int64_t r = random() % unsigned(link.weightTotal);
         for (const STribeHouseLink::SEntry& entry : link.landscapes)
         {
             r -= entry.weight;

@@ -71,6 +71,8 @@ void OnDisplayGridChange(void*, const SDisplayGridChange& change)
 }
 } // namespace
 
+void FollowEngineMap(const CEngineMap* grid) { g_display = DisplayOfEngineMap(grid); }
+
 void UseEngineRenderSources()
 {
     SetRenderSourceProvider(&ProvideEngineSources);

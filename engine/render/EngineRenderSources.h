@@ -12,5 +12,9 @@ void CollectEngineRenderGraphics(SRenderGraphics& graphics);
 // Registers the engine's display grid and graphics as what views draw from by default, and the
 // view list as a listener of the grid's changes.
 void UseEngineRenderSources();
+// Points what views draw from at the grid (null: none) at once, without waiting for the next
+// frame: called when the logic map comes and before it goes, so that no view reads a grid
+// that has gone.
+void FollowEngineMap(const CEngineMap* grid);
 
 } // namespace NJ7Engine

@@ -146,6 +146,13 @@ bool RenderMapshot(const char* path, int percent, const SMapDisplay& display, co
                              path ? path : "", static_cast<long long>(outWidth), static_cast<long long>(outHeight));
         return false;
     }
+    // The view draws through the 32-bit pixel format; without one every pixel would be black.
+    const Grundbau::CPixelFormat32* format = Grundbau::GB_GetPixelFormat32();
+    if (!format || !format->IsSet())
+    {
+        Grundbau::GB_Warning("NJ7Engine::RenderMapshot\n\n%s - no 32-bit pixel format to draw with", path ? path : "");
+        return false;
+    }
     CBmpStripWriter writer;
     if (!writer.Open(int(outWidth), int(outHeight), path))
         return false;

@@ -33,7 +33,6 @@ constexpr uint8_t kHouseDoorBit = 0x02;
 constexpr int kDropRadius = 10;
 constexpr int kRuinSteps = 24;
 constexpr int kPositionEffectRuin = 42;
-constexpr int kMessageDefenceMode = 3;
 constexpr int kAnimalStateFlagOffset = CAnimalCreature::kSize - 1;
 
 void MarkHouseNode(const CMapPos& node, int house, uint8_t bit)

@@ -177,6 +177,7 @@ void SetRandomChestOnPosition(int categoryMask, const CMapPos& node)
 }
 
 void SetLandscapeGfxByName(TLandscapeGfxByName lookup) { g_gfxByName = lookup; }
+TLandscapeGfxByName GetLandscapeGfxByName() { return g_gfxByName; }
 
 int LookupLandscapeGfx(const char* name) { return g_gfxByName && name ? g_gfxByName(name) : -1; }
 

@@ -45,6 +45,7 @@ using TLandscapeGfxByName = int (*)(const char* name);
 void SetLandscapeGfxByName(TLandscapeGfxByName lookup);
 // The landscape graphic of the name through the registered lookup; -1 without one.
 int LookupLandscapeGfx(const char* name);
+TLandscapeGfxByName GetLandscapeGfxByName();
 
 // Sets or clears the no-house-building mark on the node and the rings 1..radius around it;
 // nodes outside the node grid are passed over.

@@ -55,7 +55,7 @@ private:
 
     uint32_t m_player = 0;
     uint8_t m_mode = 0; // 0 wall, 1 road
-    uint8_t m_spare[3] = {};
+    [[maybe_unused]] uint8_t m_spare[3] = {};
     uint32_t m_limit = 0;
     uint32_t m_state = LS_NotSet;
     int32_t m_mainDirection = 0, m_sideDirection = 0, m_mainSteps = 0, m_sideSteps = 0;

@@ -34,6 +34,16 @@ void FuzzQuietReports()
     Grundbau::GB_SetReportListener(&Drop, nullptr);
 }
 
+void FuzzWriteFile(const std::string& native, const uint8_t* data, size_t size)
+{
+    FILE* f = std::fopen(native.c_str(), "wb");
+    if (!f)
+        std::abort();
+    if (size)
+        std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
 const char* FuzzWriteInput(const uint8_t* data, size_t size)
 {
     static std::string path;

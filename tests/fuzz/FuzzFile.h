@@ -4,6 +4,15 @@
 // same layouts.
 #pragma once
 
+#include "editor/tables/TableFiles.h"
+#include "engine/graphics/AnimationGraphics.h"
+#include "engine/graphics/HouseGraphics.h"
+#include "engine/graphics/HumanGraphics.h"
+#include "engine/graphics/LandscapeGraphics.h"
+#include "engine/graphics/PaletteGraphics.h"
+#include "engine/graphics/PatternGraphics.h"
+#include "engine/graphics/PatternTransitions.h"
+#include "engine/graphics/TribeLinkData.h"
 #include "logic/static/StaticDataSet.h"
 
 #include <cstddef>
@@ -24,6 +33,19 @@ std::string FuzzStreamed(void (*write)(NJ7Logic::CChunkStream& stream));
 // The process's own scratch folder (native form), made on first use.
 const std::string& FuzzScratchFolder();
 
+// The native form of a program path relative to the current folder.
+inline std::string FuzzNative(const char* programPath)
+{
+    std::string native = programPath;
+    for (char& c : native)
+        if (c == '\\')
+            c = '/';
+    return native;
+}
+
+// Writes the bytes to the native path (the process ends when it cannot).
+void FuzzWriteFile(const std::string& native, const uint8_t* data, size_t size);
+
 // Reports go to a listener that drops them, so that a run's log shows only its findings; the
 // file-size signal is ignored, as the program ignores it. Done for every target before its
 // first input.
@@ -33,6 +55,43 @@ void FuzzQuietReports();
 // picks one (modulo the count); the rest of the input is that file.
 inline constexpr const auto& kFuzzStaticFiles = NJ7Logic::kStaticDataFiles;
 constexpr int kFuzzStaticFileCount = NJ7Logic::kStaticDataFileCount;
+
+// The engine's graphics data files. The first byte of a fuzz_engine_data input picks one
+// (modulo the count); the rest of the input is that file.
+constexpr const char* kFuzzEngineDataFiles[] = {
+    NJ7Engine::CPaletteGraphics::kFile,
+    NJ7Engine::CPatternGraphics::kFile,
+    NJ7Engine::CPatternTransitions::kFile,
+    NJ7Engine::CLandscapeGraphics::kFile,
+    NJ7Engine::CHouseGraphics::kFile,
+    NJ7Engine::CAnimationGraphics::kAnimationFile,
+    NJ7Engine::CAnimationGraphics::kAnimalFile,
+    NJ7Engine::CAnimationGraphics::kVehicleFile,
+    NJ7Engine::CHumanGraphics::kRandomPaletteFile,
+    NJ7Engine::CHumanGraphics::kJobGraphicsFile,
+    NJ7Engine::CGoodGraphics::kFile,
+    NJ7Engine::CTribeLinkData::kFile,
+};
+constexpr int kFuzzEngineDataFileCount = int(sizeof kFuzzEngineDataFiles / sizeof kFuzzEngineDataFiles[0]);
+
+// The editor's tables and the game's small text files, for fuzz_game_files in the same way:
+// the seven editor tables, a save game of the undo folder (read by the save game list), a text
+// table, the campaign variables and an option file.
+constexpr const char* kFuzzGameFiles[] = {
+    NJ7Editor::kLandscapeGroupsFile,
+    NJ7Editor::kPatternGroupsFile,
+    NJ7Editor::kLandscapeEditGroupsFile,
+    NJ7Editor::kPatternEditGroupsFile,
+    NJ7Editor::kPatternPrioritiesFile,
+    NJ7Editor::kLandscapeElementsFile,
+    NJ7Editor::kTransitionLandscapesFile,
+    "tempedit\\undosave\\fuzz.sav",
+    "data\\text\\eng\\strings\\gameobjects\\goods.ini",
+    "saves\\singleplayer\\campaign.ini",
+    "saves\\opt_glob.ini",
+};
+constexpr int kFuzzGameFileCount = int(sizeof kFuzzGameFiles / sizeof kFuzzGameFiles[0]);
+constexpr int kFuzzSaveGameFile = 7, kFuzzTextTableFile = 8, kFuzzOptionsFile = 10;
 
 // A map folder as one input: these files in this order, each a 32-bit little-endian length and
 // its bytes. A file whose length runs past the input takes what is left; files after the end of

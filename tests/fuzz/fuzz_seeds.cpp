@@ -204,6 +204,35 @@ void SeedStaticData(const std::map<std::string, std::string>& byName)
     }
 }
 
+// The files of a table of program paths, found in the root wherever they stand (the engine's
+// data under the folder its archive is made from): the file's index byte, then the file.
+template <size_t N>
+void SeedFileTable(const char* target, const char* const (&files)[N], const std::map<std::string, std::string>& byName)
+{
+    for (size_t i = 0; i < N; ++i)
+    {
+        std::string wanted = Lower(files[i]);
+        std::replace(wanted.begin(), wanted.end(), '\\', '/');
+        for (const auto& [name, bytes] : byName)
+            if (name == wanted || (name.size() > wanted.size() && name[name.size() - wanted.size() - 1] == '/' &&
+                                   name.compare(name.size() - wanted.size(), wanted.size(), wanted) == 0))
+                Seed(target, name, std::string(1, char(i)) + bytes);
+    }
+}
+
+// Every text table and option file of the root, beside the ones the table names.
+void SeedGameFiles(const std::map<std::string, std::string>& byName)
+{
+    SeedFileTable("fuzz_game_files", kFuzzGameFiles, byName);
+    for (const auto& [name, bytes] : byName)
+    {
+        if (name.rfind("data/text/", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".ini") == 0)
+            Seed("fuzz_game_files", name, std::string(1, char(kFuzzTextTableFile)) + bytes);
+        if (name.rfind("saves/opt_", 0) == 0)
+            Seed("fuzz_game_files", name, std::string(1, char(kFuzzOptionsFile)) + bytes);
+    }
+}
+
 // The demo map, loaded by the logic with the creature behaviour: its folder as one input, the
 // save game and the whole-game layers of the game it makes.
 bool SeedGames(const fs::path& root, const std::map<std::string, std::string>& byName)
@@ -249,6 +278,7 @@ bool SeedGames(const fs::path& root, const std::map<std::string, std::string>& b
     Seed("fuzz_savegame", "demo01.sav", std::string(1, '\0') + save);
     Seed("fuzz_chunkstream", "demo01.sav", save);
     Seed("fuzz_pools", "demo01.sav", save);
+    Seed("fuzz_game_files", "demo01.sav", std::string(1, char(kFuzzSaveGameFile)) + save);
     const std::string whole =
         FuzzStreamed([](NJ7Logic::CChunkStream& stream) { NJ7Logic::CLandscapeMapStream::WriteWholeGame(stream); });
     Seed("fuzz_mapdat", "demo01.whole", std::string(1, '\1') + whole);
@@ -276,5 +306,15 @@ int main(int argc, char** argv)
     SeedWaves(fs::absolute(argv[2]));
     SeedDocuments(fs::absolute(argv[2]));
     SeedStaticData(byName);
+    SeedFileTable("fuzz_engine_data", kFuzzEngineDataFiles, byName);
+    // The engine's files that the root holds only inside its data archive, from their source.
+    std::map<std::string, std::string> archived;
+    const fs::path libSource = fs::absolute(argv[2]) / "demo" / "root" / "LibSource";
+    if (fs::is_directory(libSource))
+        for (const auto& entry : fs::recursive_directory_iterator(libSource))
+            if (entry.is_regular_file())
+                archived[Lower("libsource/" + fs::relative(entry.path(), libSource).string())] = Read(entry.path());
+    SeedFileTable("fuzz_engine_data", kFuzzEngineDataFiles, archived);
+    SeedGameFiles(byName);
     return SeedGames(root, byName) ? 0 : 1;
 }

@@ -31,16 +31,6 @@ void (*const kLoaders[])() = {
     &LoadAndDelete<CStaticAnimalTypeDataManager>,    &LoadAndDelete<CStaticHumanJobExperienceTypeDataManager>,
 };
 static_assert(sizeof kLoaders / sizeof kLoaders[0] == kFuzzStaticFileCount);
-
-// The native form of a data file under the scratch folder, which is the current folder.
-std::string Native(const char* programPath)
-{
-    std::string native = programPath;
-    for (char& c : native)
-        if (c == '\\')
-            c = '/';
-    return native;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -50,19 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (::chdir(FuzzScratchFolder().c_str()) != 0)
             std::abort();
         for (const char* file : kFuzzStaticFiles)
-            std::filesystem::create_directories(std::filesystem::path(Native(file)).parent_path());
+            std::filesystem::create_directories(std::filesystem::path(FuzzNative(file)).parent_path());
         return true;
     }();
     (void)once;
     if (size == 0)
         return 0;
     const int which = data[0] % kFuzzStaticFileCount;
-    const std::string native = Native(kFuzzStaticFiles[which]);
-    FILE* f = std::fopen(native.c_str(), "wb");
-    if (!f)
-        std::abort();
-    std::fwrite(data + 1, 1, size - 1, f);
-    std::fclose(f);
+    const std::string native = FuzzNative(kFuzzStaticFiles[which]);
+    FuzzWriteFile(native, data + 1, size - 1);
     kLoaders[which]();
     std::remove(native.c_str());
     return 0;

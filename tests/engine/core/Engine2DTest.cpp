@@ -1,18 +1,24 @@
 #include "EngineFixture.h"
 
-#include "engine/EngineRegistration.h"
 #include "engine/core/BobLibraryRegistry.h"
 #include "engine/core/DetailMode.h"
+#include "engine/core/EngineLookups.h"
 #include "engine/display/HouseGfxTable.h"
 #include "engine/display/ViewList.h"
 #include "engine/graphics/LandscapeGraphics.h"
 #include "engine/graphics/PaletteGraphics.h"
+#include "engine/view/MapView.h"
 #include "engine/weather/WeatherMap.h"
 #include "logic/core/LogicEvents.h"
+#include "logic/houses/House.h"
+#include "logic/map/MapArea.h"
 #include "logic/map/MapPos.h"
+#include "logic/missions/MissionLookups.h"
+#include "logic/objects/ObjectLists.h"
 #include "logic/services/HouseGfx.h"
 #include "logic/services/LandscapeGfx.h"
 #include "logic/store/EngineSaveGroup.h"
+#include "logic/store/MapPersistence.h"
 
 #include <string>
 #include <vector>
@@ -170,7 +176,6 @@ TEST_F(DemoEngineTest, DisplayTablesFollowThePoolsAndTheWeatherTheMap)
 
 TEST_F(DemoEngineTest, ServesTheLogicsHouseGraphicsLookups)
 {
-    RegisterEngineServices();
     int size = -1;
     int first = NJ7Logic::FindHouseGfxForTribe(2, 13, &size);
     ASSERT_GE(first, 0);
@@ -187,4 +192,87 @@ TEST_F(DemoEngineTest, ServesTheLogicsHouseGraphicsLookups)
     EXPECT_EQ(NJ7Logic::FindNextHouseGfxForTribe(-1, 2, 13, &size), -1);
     EXPECT_EQ(NJ7Logic::FindHouseGfxByName("woodcutter 2"), first);
     EXPECT_EQ(NJ7Logic::FindHouseGfxByName("no such house"), -1);
+}
+
+namespace
+{
+int CountLines(const std::string& text, const std::string& key)
+{
+    int count = 0;
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
+        ++count;
+    return count;
+}
+} // namespace
+
+// The logic root and the engine root, and nothing else, load the demo map with its houses and
+// save them back; a removed house leaves its tribe's ruins. The engine's services go with it.
+TEST(Engine2D, TheRootsAloneLoadAndSaveTheDemoMapWithItsHouses)
+{
+    TestSupport::CReportCapture reports;
+    EngineTest::CDemoRoot root;
+    NJ7Logic::CGame game;
+    {
+        CEngine2D engine;
+        ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("maps\\demo01", false, false));
+        EXPECT_EQ(NJ7Logic::CHouseList::GetInstance()->GetUsedCount(), 4);
+        TestSupport::CTempDir dir;
+        ASSERT_TRUE(NJ7Logic::SaveMap("Copy", false, false, 0, 0, false));
+        const std::string objects = TestSupport::ReadNativeFile(dir.Native("Copy/staticobjects.inc"));
+        EXPECT_EQ(CountLines(objects, "\r\nsethouse "), 4) << objects;
+        // The players of a map come from the exporter's player.inc, which a save leaves empty.
+        TestSupport::WriteNativeFile(
+            dir.Native("Copy/player.inc"),
+            TestSupport::ReadNativeFile(std::string(DEMO_ROOT_DIR) + "/Maps/Demo01/player.inc"));
+        ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("copy", false, false));
+        EXPECT_EQ(NJ7Logic::CHouseList::GetInstance()->GetUsedCount(), 4);
+
+        // The houses are of tribe 1: their ruins are the tribe's flowers and grass.
+        const int flowers = LookupLandscapeGfx("flowers"), grass = LookupLandscapeGfx("grass tuft");
+        ASSERT_GE(flowers, 0);
+        ASSERT_GE(grass, 0);
+        NJ7Logic::CHouseList& houses = *NJ7Logic::CHouseList::GetInstance();
+        int house = 0;
+        while (house < houses.GetCapacity() && !houses.GetRecord(house)->used)
+            ++house;
+        ASSERT_LT(house, houses.GetCapacity());
+        const NJ7Logic::CMapPos at = houses.GetRecord(house)->position;
+        const NJ7Logic::CMapArea* footprint = houses.GetRecord(house)->GetFootprintArea();
+        ASSERT_NE(footprint, nullptr);
+        houses.RemoveHouse(house);
+        EXPECT_EQ(NJ7Logic::CHouseList::GetInstance()->GetUsedCount(), 3);
+        int ruins = 0;
+        footprint->ForEachNode(at,
+                               [&](const NJ7Logic::CMapPos& node)
+                               {
+                                   const int gfx = NJ7Logic::GetNodeLandscapeGfx(node);
+                                   ruins += gfx == flowers || gfx == grass;
+                                   return true;
+                               });
+        EXPECT_GT(ruins, 0);
+    }
+    EXPECT_EQ(NJ7Logic::GetHouseGfxData(), nullptr);
+    EXPECT_EQ(NJ7Logic::GetLandscapeGfxByName(), nullptr);
+    EXPECT_EQ(NJ7Logic::GetHouseGfxCount(), 0);
+}
+
+// A view asked for a shade between a new game and the next frame reads the new game's grid, and
+// none once the game is gone.
+TEST_F(DemoEngineTest, ViewsFollowTheGridOfANewGameAtOnce)
+{
+    Grundbau::CBitmap target(200, 120, Grundbau::GB_PIXEL_32);
+    CMapView view(&target, true, nullptr);
+    view.SetDisplayFlags(kViewExploredOnly, false);
+    m_game.CreateGame(20, 16, false, nullptr);
+    view.DrawFrame();
+    m_game.CreateGame(40, 30, false, nullptr);
+    CEngineMap* grid = CEngineMap::GetInstance();
+    ASSERT_NE(grid, nullptr);
+    // Brightness values to tell the grids apart; (35, 25) is beyond the first map.
+    grid->GetCellXY(3, 4)->brightness = 77;
+    grid->GetCellXY(35, 25)->brightness = 99;
+    EXPECT_EQ(view.GetCellShade(3, 4), 77);
+    EXPECT_EQ(view.GetCellShade(35, 25), 99);
+    m_game.DestroyGame();
+    EXPECT_EQ(view.GetCellShade(3, 4), 0);
 }

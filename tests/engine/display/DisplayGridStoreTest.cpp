@@ -173,9 +173,6 @@ TEST_F(GridStoreTest, StoredIndicesAreTranslatedByName)
     const int oak = LookupLandscapeGfx("oak");
     const int rockEdge = FindPatternTransition("rock edge");
     const int border = CPatternGraphics::GetInstance()->GetBorderPattern();
-    // A logic landscape whose graphic the data lack goes with it.
-    NJ7Logic::CLogicMap::GetNode(CMapPos(1, 0)).kind = NJ7Logic::NK_Landscape;
-    NJ7Logic::CLogicMap::GetNode(CMapPos(2, 0)).kind = NJ7Logic::NK_Landscape;
 
     std::vector<uint16_t> patterns(kCells, 0);
     patterns[1] = 1;
@@ -197,7 +194,7 @@ TEST_F(GridStoreTest, StoredIndicesAreTranslatedByName)
             WriteWords(stream, "empa", patterns);
             WriteNames(stream, "eatd", {"rock edge", "gone"});
             WriteBytes(stream, "emt3", transitions);
-            WriteNames(stream, "eald", {"oak", "gone"});
+            WriteNames(stream, "eald", {"oak", "lost tree"});
             WriteWords(stream, "emla", landscapes);
             stream.BeginChunk(GB_Tag("zzzz"), 1); // unknown chunks are passed over
             stream.WriteInt(5);
@@ -215,14 +212,24 @@ TEST_F(GridStoreTest, StoredIndicesAreTranslatedByName)
     EXPECT_EQ(Grid()->GetNodeXY(0, 0)->landscape, oak);
     EXPECT_EQ(Grid()->GetNodeXY(1, 0)->landscape, -1);
     EXPECT_EQ(Grid()->GetNodeXY(2, 0)->landscape, -1);
-    EXPECT_EQ(NJ7Logic::CLogicMap::GetNode(CMapPos(1, 0)).kind, NJ7Logic::NK_None);
-    EXPECT_EQ(NJ7Logic::CLogicMap::GetNode(CMapPos(2, 0)).kind, NJ7Logic::NK_None);
     // The layers the group lacks keep what they held.
     EXPECT_EQ(Cell(0, 0).transitionA0, kNoTransition);
     // What could not be translated is written back as it was read while nothing changed.
     EXPECT_TRUE(Save() == group);
     Paint(10, 10, 10, 10, m_rock);
     EXPECT_FALSE(Save() == group);
+
+    // A logic landscape whose graphic the data lack goes with it, and the group as read is not
+    // written back: it would bring the graphic back without its logic landscape.
+    NJ7Logic::CLogicMap::GetNode(CMapPos(1, 0)).kind = NJ7Logic::NK_Landscape;
+    NJ7Logic::CLogicMap::GetNode(CMapPos(2, 0)).kind = NJ7Logic::NK_Landscape;
+    ASSERT_TRUE(Load(group));
+    EXPECT_EQ(NJ7Logic::CLogicMap::GetNode(CMapPos(1, 0)).kind, NJ7Logic::NK_None);
+    EXPECT_EQ(NJ7Logic::CLogicMap::GetNode(CMapPos(2, 0)).kind, NJ7Logic::NK_None);
+    const std::string written = Save();
+    EXPECT_FALSE(written == group);
+    EXPECT_EQ(written.find("lost tree"), std::string::npos);
+    EXPECT_NE(written.find("oak"), std::string::npos);
 
     // An array without its name table: every entry is unknown.
     ASSERT_TRUE(Load(EngineTest::WriteChunks(

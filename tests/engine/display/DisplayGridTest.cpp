@@ -175,7 +175,9 @@ TEST_F(GridTest, DisplayPatternsAreCheckedStoredAndCarryTheirLogicPattern)
         }
         EXPECT_EQ(log.Count(NJ7Logic::MC_DisplayPattern), c.stored ? 1 : 0) << c.pattern;
         if (Grid()->GetCell(c.cell))
+        {
             EXPECT_EQ(Grid()->GetCell(c.cell)->patternA, c.stored ? c.pattern : before);
+        }
     }
     EXPECT_EQ(NJ7Logic::CLogicMap::GetCell(CMapPos(10, 10)).patternA,
               CPatternGraphics::GetInstance()->GetPattern(m_sand)->logicType);

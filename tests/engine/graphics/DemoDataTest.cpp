@@ -105,12 +105,16 @@ TEST_F(DemoEngineTest, LandscapesServeEveryLogicTypeAndTheFixedNames)
     const CLandscapeGraphics& landscapes = *CLandscapeGraphics::GetInstance();
     for (int type = 1; type < kLandscapeTypeCount; ++type)
         if (g_pLandscapeTypes[type].name[0] && std::string(g_pLandscapeTypes[type].name) != "none")
+        {
             EXPECT_GE(FindLandscapeGfxByLogicType(type, false), 0) << g_pLandscapeTypes[type].name;
+        }
     // Every good that lies in a pile has a pileable graphic once the goods are linked.
     m_game.LinkGoodTypeGraphics();
     for (int good = 1; good < 56; ++good)
         if (g_pGoodTypes[good].landscapeType != 0)
+        {
             EXPECT_GE(g_pGoodTypes[good].landscapeGfx, 0) << good;
+        }
     for (int i = 0; i < CLandscapeGraphics::kFixedCount; ++i)
     {
         EXPECT_GE(landscapes.GetFire(i), 0);

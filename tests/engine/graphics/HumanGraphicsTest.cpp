@@ -39,3 +39,45 @@ TEST_F(DataFileTest, RandomPalettesCopyTheirBlocks)
     EXPECT_STREQ(humans.GetRandomName(9, true), "<noname>");
     EXPECT_EQ(humans.FindJobBaseGraphics(1, 1), nullptr);
 }
+
+// A patch whose source the data lack keeps its share of the pick and is skipped when drawn, so
+// that the other patches come up as often as the file says; weights beyond an int add up safely.
+TEST_F(DataFileTest, RandomPalettesKeepPatchesOfUnknownSourceAndSumWeightsWide)
+{
+    EngineTest::WritePicture("data\\p\\grey.pcx", 4, 4);
+    EngineTest::WritePicture(CPaletteGraphics::kVertexColours, 4, 4);
+    EngineTest::WriteDataFile(CPaletteGraphics::kFile,
+                              "[GfxPalette256]\neditname = \"grey\"\ngfxfile = \"data\\p\\grey.pcx\"\n"
+                              "[GfxPalette16]\neditname = \"r2\"\ngfxcolorrange = \"grey\", 2\n");
+    EngineTest::WriteDataFile(CHumanGraphics::kRandomPaletteFile,
+                              "[randompalette]\nname = \"mixed\"\npatch = 3, \"gone\", 3\npatch = 3, \"r2\", 1\n"
+                              "[randompalette]\nname = \"heavy\"\npatch = 3, \"r2\", 2147483647\n"
+                              "patch = 3, \"r2\", 2147483647\npatch = 3, \"r2\", 2147483647\n");
+    CPaletteGraphics palettes;
+    CHumanGraphics humans;
+    const int mixed = humans.FindRandomPalette("mixed");
+    ASSERT_EQ(humans.GetRandomPalette(mixed)->patches.size(), 2u);
+    EXPECT_EQ(humans.GetRandomPalette(mixed)->patches[0].palette16, -1);
+    // Random values 0..2 fall on the unknown patch (nothing changes), 3 on "r2"; one number is
+    // drawn per target either way.
+    int recoloured = 0;
+    for (uint32_t seed = 1; seed <= 64; ++seed)
+    {
+        NJ7Logic::g_GameState.identity.random.SetSeed(seed);
+        Grundbau::CRandom expected(seed);
+        const bool second = expected.Next() % 4 == 3;
+        Grundbau::CPalette body, head;
+        humans.ApplyRandomPalette(mixed, &body, &head, false);
+        EXPECT_EQ(NJ7Logic::g_GameState.identity.random.Next(), expected.Next()) << seed;
+        EXPECT_EQ(body[48].red, second ? 32 : 0) << seed;
+        recoloured += second;
+    }
+    EXPECT_GT(recoloured, 0);
+    EXPECT_LT(recoloured, 64);
+    // The first choice is the unknown patch: nothing is copied.
+    Grundbau::CPalette body, head;
+    humans.ApplyRandomPalette(mixed, &body, &head, true);
+    EXPECT_EQ(body[48].red, 0);
+    humans.ApplyRandomPalette(humans.FindRandomPalette("heavy"), &body, &head, false);
+    EXPECT_EQ(body[48].red, 32);
+}

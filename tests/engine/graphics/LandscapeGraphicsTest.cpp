@@ -125,6 +125,27 @@ TEST_F(DataFileTest, TribeLinksPickByWeightAndFallBack)
     EXPECT_EQ(links.PickHouseLandscape(3, 9, &Counting), -1);
 }
 
+// Weights from the file add up wide: a total beyond an int is held at the largest int, and the
+// pick still walks the landscapes in order.
+TEST_F(DataFileTest, TribeLinkWeightsBeyondAnIntAddUpSafely)
+{
+    EngineTest::WriteDataFile(CLandscapeGraphics::kFile, "[GfxLandscape]\neditname = \"A\"\n[GfxLandscape]\neditname = "
+                                                         "\"B\"\n");
+    EngineTest::WriteDataFile(CTribeLinkData::kFile,
+                              "[tribehouseLinkData]\nlogictribetype = 1\nlogichousetype = 5\n"
+                              "landscapename = \"A\", 2147483647\nlandscapename = \"B\", 2147483647\n"
+                              "[tribehouseLinkData]\nlogictribetype = 1\nlogichousetype = 6\n"
+                              "landscapename = \"A\", -2147483647\nlandscapename = \"B\", -2147483647\n");
+    CLandscapeGraphics landscapes;
+    CTribeLinkData links;
+    EXPECT_EQ(links.GetHouseLink(0).weightTotal, 2147483647);
+    EXPECT_EQ(links.GetHouseLink(1).weightTotal, -2147483647 - 1);
+    g_next = 0;
+    EXPECT_EQ(links.PickHouseLandscape(1, 5, &Counting), 0);
+    // A total below 1 has nothing to pick.
+    EXPECT_EQ(links.PickHouseLandscape(1, 6, &Counting), -1);
+}
+
 TEST_F(DataFileTest, WithoutLandscapesTheFixedNamesAreNone)
 {
     CLandscapeGraphics landscapes;

@@ -60,3 +60,31 @@ TEST_F(DataFileTest, WithoutPalettesIniTheTablesStayEmptyAndNothingIsReported)
     EXPECT_EQ(palettes.FindPalette256("fishes"), -1);
     EXPECT_TRUE(m_reports.Warnings().empty());
 }
+
+// A gfxfile that is missing, a folder or not a picture is reported with the data file and the
+// picture's name, and that palette is left out; the sections after it are read as usual.
+TEST_F(DataFileTest, PalettePicturesThatCannotBeReadAreReportedAndLeftOut)
+{
+    EngineTest::WritePicture("data\\p\\grey.pcx", 4, 4);
+    EngineTest::WritePicture(CPaletteGraphics::kVertexColours, 4, 4);
+    EngineTest::WriteDataFile("data/p/text.pcx", "not a picture");
+    std::filesystem::create_directories("data/p/folder.pcx");
+    EngineTest::WriteDataFile(CPaletteGraphics::kFile,
+                              "[GfxPalette256]\neditname = \"missing\"\ngfxfile = \"data\\p\\none.pcx\"\n"
+                              "[GfxPalette256]\neditname = \"text\"\ngfxfile = \"data\\p\\text.pcx\"\n"
+                              "[GfxPalette256]\neditname = \"folder\"\ngfxfile = \"data\\p\\folder.pcx\"\n"
+                              "[GfxPalette256]\neditname = \"grey\"\ngfxfile = \"data\\p\\grey.pcx\"\n");
+    CPaletteGraphics palettes;
+    ASSERT_EQ(palettes.GetPalette256Count(), 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(palettes.GetPalette256(i)->palette, nullptr) << i;
+    EXPECT_NE(palettes.GetPalette256(3)->palette, nullptr);
+    ASSERT_EQ(m_reports.Warnings().size(), 3u);
+    for (const char* name : {"none.pcx", "text.pcx", "folder.pcx"})
+    {
+        bool named = false;
+        for (const std::string& warning : m_reports.Warnings())
+            named |= warning.find(name) != std::string::npos && warning.find("palettes.ini") != std::string::npos;
+        EXPECT_TRUE(named) << name;
+    }
+}

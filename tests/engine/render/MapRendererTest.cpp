@@ -448,6 +448,19 @@ TEST_F(MapshotTest, FailuresLeaveNoFile)
     EXPECT_FALSE(std::filesystem::exists(missing));
     EXPECT_FALSE(RenderMapshot(path.c_str(), 0, map.display, m_graphics.graphics));
     EXPECT_FALSE(reports.Warnings().empty());
+
+    // Without a 32-bit pixel format, absent or without masks, the view would draw only black.
+    std::filesystem::remove(path);
+    Grundbau::CPixelFormat32 unset;
+    for (Grundbau::CPixelFormat32* format : {static_cast<Grundbau::CPixelFormat32*>(nullptr), &unset})
+    {
+        Grundbau::GB_SetGraphicsDefaults(Grundbau::GB_GetDefaultPalette(), Grundbau::GB_GetPixelFormat16(), format);
+        const size_t warnings = reports.Warnings().size();
+        EXPECT_FALSE(RenderMapshot(path.c_str(), 25, map.display, m_graphics.graphics));
+        EXPECT_FALSE(std::filesystem::exists(path));
+        ASSERT_EQ(reports.Warnings().size(), warnings + 1);
+        EXPECT_NE(reports.Warnings().back().find("no 32-bit pixel format"), std::string::npos);
+    }
 }
 
 // A piece wider than 32767 pixels (a whole-map strip of a wide map) gives, far to the right, the
