@@ -128,7 +128,28 @@ bool IsWaveEffect(const char* name)
     return false;
 }
 
+STerrainEditContext g_context;
+SEditTables g_contextTables;
+Grundbau::CRandom g_fallbackRandom;
+
 } // namespace
+
+void SetTerrainEditContext(const STerrainEditContext& context)
+{
+    g_context = context;
+    if (context.tables)
+    {
+        g_contextTables = *context.tables;
+        g_context.tables = &g_contextTables;
+    }
+}
+
+const STerrainEditContext& GetTerrainEditContext()
+{
+    if (!g_context.random)
+        g_context.random = &g_fallbackRandom;
+    return g_context;
+}
 
 // ---- heights
 

@@ -32,6 +32,12 @@ struct STerrainEditContext
 
 constexpr int kTextureSlots = 20;
 
+// The context the game world wrapper's terrain operations use: the edit tool registers its
+// random generator, tables and generator (creating the generator through the wrapper registers
+// it and the loaded tables). Without a registered random generator a fixed-seed one serves.
+void SetTerrainEditContext(const STerrainEditContext& context);
+const STerrainEditContext& GetTerrainEditContext();
+
 // Heights. SetHeight answers 0: it does nothing outside a batch.
 int SetHeight(const NJ7Logic::CMapPos& cell, int value);
 void AddHeight(const NJ7Logic::CMapPos& cell, int delta);
