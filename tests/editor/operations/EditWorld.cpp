@@ -106,6 +106,7 @@ NJ7Editor::SRandomLandscapeGroup LandscapeGroup(std::initializer_list<std::pair<
 
 EditWorldTest::EditWorldTest()
 {
+    m_game.LinkGoodTypeGraphics();
     // The tables of a scratch game root, read while it is the current folder.
     const std::filesystem::path root = std::filesystem::path(TestSupport::ScratchFile("root")).parent_path() / "root";
     const std::string macro = "Data/Edit/MacroMaps/";
