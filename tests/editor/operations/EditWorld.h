@@ -12,6 +12,8 @@
 #include "editor/operations/EngineEditorGraphics.h"
 #include "editor/operations/TerrainOperations.h"
 
+#include "EditTestTables.h"
+
 #include "TestSupport.h"
 #include "creatures/CreatureRegistration.h"
 #include "base/core/Random.h"
@@ -37,26 +39,6 @@
 
 namespace EditTest
 {
-
-// Slots of the test's pattern edit groups (and the palette indices of the demo templates).
-enum TTestSlot
-{
-    TS_Meadow = 0,
-    TS_Water = 1,
-    TS_Rock = 2,
-    TS_Flat = 3, // a stamp of one column: no extent to tile
-    TS_Sand = 4,
-    TS_Count
-};
-
-// The test's landscape edit groups.
-enum TTestGroup
-{
-    TG_Trees = 0,       // oak, pine, reed
-    TG_FirstWeightZero, // oak 0, pine 5
-    TG_NoWeight,        // weights summing to 0
-    TG_Ground,          // flowers and grass tufts, ignoring blocks
-};
 
 class CDemoRootFolder
 {
@@ -114,11 +96,12 @@ protected:
     NJ7Logic::CGame m_game;
     NJ7Engine::CEngine2D m_engine;
     NJ7Editor::CEngineEditorGraphics m_names;
-    std::unique_ptr<NJ7Editor::CMacroMaps> m_macroMaps;
-    NJ7Editor::CPatternPriorityTable m_priorities;
-    std::vector<NJ7Editor::SRandomPatternGroup> m_patternGroups;
-    std::vector<NJ7Editor::SRandomLandscapeGroup> m_landscapeGroups;
-    NJ7Editor::SEditTables m_tables;
+    CEditTestTables m_data;
+    std::unique_ptr<NJ7Editor::CMacroMaps>& m_macroMaps;
+    NJ7Editor::CPatternPriorityTable& m_priorities;
+    std::vector<NJ7Editor::SRandomPatternGroup>& m_patternGroups;
+    std::vector<NJ7Editor::SRandomLandscapeGroup>& m_landscapeGroups;
+    NJ7Editor::SEditTables& m_tables;
     Grundbau::CRandom m_toolRandom{12345};
     Grundbau::CCrtRandom m_crtRandom{1};
     std::unique_ptr<NJ7Editor::CTemplateMapGenerator> m_generator;
