@@ -135,8 +135,8 @@ void BM_TextureStroke(benchmark::State& state)
     for (auto _ : state)
     {
         NJ7Logic::BeginMapChange();
-        PaintTexture(w.context, CMapPos(kCells, kCells), (step++ & 1) ? EditTest::TS_Water : EditTest::TS_Meadow,
-                     size, false);
+        PaintTexture(w.context, CMapPos(kCells, kCells), (step++ & 1) ? EditTest::TS_Water : EditTest::TS_Meadow, size,
+                     false);
         NJ7Logic::EndMapChange();
         w.view->DrawFrame();
         benchmark::DoNotOptimize(w.frame->GetPixels());

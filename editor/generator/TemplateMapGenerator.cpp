@@ -145,8 +145,7 @@ void CTemplateMapGenerator::ApplyHeights(const CBitmap& bitmap)
         }
 }
 
-void CTemplateMapGenerator::SampleTemplate(const CMapPos& cell, bool triangleA, const CBitmap& bitmap, int& px,
-                                           int& py)
+void CTemplateMapGenerator::SampleTemplate(const CMapPos& cell, bool triangleA, const CBitmap& bitmap, int& px, int& py)
 {
     const int w = std::max(1, CellWidth()), h = std::max(1, CellHeight());
     px = int(double(bitmap.GetWidth()) / (2.0 * w) * (2 * cell.x + (triangleA ? 0 : 1)));

@@ -68,8 +68,8 @@ public:
     void FilterLandscapes();
 
     // The template pixel standing for a triangle (0 outside the picture).
-    static void SampleTemplate(const NJ7Logic::CMapPos& cell, bool triangleA, const Grundbau::CBitmap& bitmap,
-                               int& px, int& py);
+    static void SampleTemplate(const NJ7Logic::CMapPos& cell, bool triangleA, const Grundbau::CBitmap& bitmap, int& px,
+                               int& py);
     int TemplatePixel(const NJ7Logic::CMapPos& cell, bool triangleA) const;
     int TopPriorityAtNode(const NJ7Logic::CMapPos& cell) const;
     void CornerPriorities(const NJ7Logic::CMapPos& cell, bool triangleA, int (&out)[3]) const;
@@ -81,8 +81,7 @@ public:
     // The cells whose vertex nodes are a triangle's corners, in corner order.
     static void TriangleCorners(const NJ7Logic::CMapPos& cell, bool triangleA, NJ7Logic::CMapPos (&out)[3]);
     // The six triangles around a cell's vertex node, as (cell, triangle A).
-    static void TrianglesAroundNode(const NJ7Logic::CMapPos& cell, NJ7Logic::CMapPos (&cells)[6],
-                                    bool (&triangleA)[6]);
+    static void TrianglesAroundNode(const NJ7Logic::CMapPos& cell, NJ7Logic::CMapPos (&cells)[6], bool (&triangleA)[6]);
 
     const SEditTables& GetTables() const { return m_tables; }
     // Forgets the cached pattern priorities (after the tables or graphics changed).

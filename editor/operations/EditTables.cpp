@@ -11,7 +11,8 @@ SEditTables MakeLoadedEditTables(const CPatternPriorityTable* priorities)
     tables.priorities = priorities;
     tables.macroMap = [](int index) -> const CMacroMap* { return GetMacroMap(index); };
     tables.patternEditGroup = [](int group) { return CRandomGroupTables::GetPatternEditGroup(group); };
-    tables.findPatternEditGroupByDesc = [](int group) { return CRandomGroupTables::FindPatternEditGroupByGroup(group); };
+    tables.findPatternEditGroupByDesc = [](int group)
+    { return CRandomGroupTables::FindPatternEditGroupByGroup(group); };
     tables.landscapeEditGroup = [](int group)
     {
         const std::vector<SRandomLandscapeGroup>& groups = CRandomGroupTables::GetLandscapeEditGroups();

@@ -111,9 +111,8 @@ int RemoveMoveablesOfKind(const CMapPos& node, int kind)
     {
         int found = -1;
         int steps = 0;
-        for (int m = NJ7Logic::GetFirstMoveableAt(node); m >= 0 && m < moveables->GetCapacity() &&
-                                                         steps < moveables->GetCapacity();
-             ++steps)
+        for (int m = NJ7Logic::GetFirstMoveableAt(node);
+             m >= 0 && m < moveables->GetCapacity() && steps < moveables->GetCapacity(); ++steps)
         {
             const NJ7Logic::CMapMoveable& entry = *moveables->GetRecord(m);
             if (entry.used && entry.kind == kind)
@@ -491,8 +490,8 @@ void ChangePlayerTribe(int player, int tribe)
         int size = 0;
         const int graphics = NJ7Logic::FindHouseGfxForTribe(tribe, house->logicType, &size);
         if (graphics >= 0)
-            houses.push_back({house->position, graphics, size, house->missionHouseId,
-                              house->state == NJ7Logic::HS_Finished});
+            houses.push_back(
+                {house->position, graphics, size, house->missionHouseId, house->state == NJ7Logic::HS_Finished});
     }
     {
         CSilentRemoval silent;

@@ -47,13 +47,15 @@ void VisitCluster(const CMapPos& c, TVisit&& visit)
     const int x = c.x, y = c.y;
     if (y & 1)
     {
-        const int cells[7][2] = {{x, y - 1}, {x + 1, y - 1}, {x - 1, y}, {x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}};
+        const int cells[7][2] = {{x, y - 1}, {x + 1, y - 1}, {x - 1, y},    {x, y},
+                                 {x + 1, y}, {x, y + 1},     {x + 1, y + 1}};
         for (const auto& p : cells)
             visit(CMapPos(p[0], p[1]));
     }
     else
     {
-        const int cells[7][2] = {{x - 1, y - 1}, {x, y - 1}, {x - 1, y}, {x, y}, {x + 1, y}, {x - 1, y + 1}, {x, y + 1}};
+        const int cells[7][2] = {{x - 1, y - 1}, {x, y - 1},     {x - 1, y}, {x, y},
+                                 {x + 1, y},     {x - 1, y + 1}, {x, y + 1}};
         for (const auto& p : cells)
             visit(CMapPos(p[0], p[1]));
     }
@@ -117,8 +119,9 @@ constexpr const char* kSlotPatterns[kTextureSlots] = {"border",
                                                       "block Snow 00 00 00",
                                                       "block ice 00 00 00"};
 
-constexpr const char* kWaveEffects[] = {"fx wave",   "fx wave slow",  "fx wave solid", "wave 01",        "wave 01 slow",
-                                        "wave 02",   "wave 02 slow",  "wave 03",       "wave bright 01", "wave brighter 01"};
+constexpr const char* kWaveEffects[] = {"fx wave",        "fx wave slow",    "fx wave solid", "wave 01",
+                                        "wave 01 slow",   "wave 02",         "wave 02 slow",  "wave 03",
+                                        "wave bright 01", "wave brighter 01"};
 
 bool IsWaveEffect(const char* name)
 {
@@ -323,8 +326,7 @@ void LandscapeRemovalBrush(const STerrainEditContext& context, const CMapPos& no
 
 // ---- texture painting
 
-void PaintTexture(const STerrainEditContext& context, const CMapPos& node, int slot, int radius,
-                  bool removeLandscapes)
+void PaintTexture(const STerrainEditContext& context, const CMapPos& node, int slot, int radius, bool removeLandscapes)
 {
     const CMapPos cell = CellOfNode(node);
     if (removeLandscapes)
@@ -376,8 +378,8 @@ void PaintTriangleFromMacroMap(const CMacroMap& macroMap, const Grundbau::CRect&
             NJ7Engine::SetCellPatternInBatch(cell, triangleA, pattern);
         return;
     }
-    static constexpr int kStepsA[5] = {NJ7Logic::MD_Left, NJ7Logic::MD_Left, NJ7Logic::MD_DownRight,
-                                       NJ7Logic::MD_Right, NJ7Logic::MD_DownLeft};
+    static constexpr int kStepsA[5] = {NJ7Logic::MD_Left, NJ7Logic::MD_Left, NJ7Logic::MD_DownRight, NJ7Logic::MD_Right,
+                                       NJ7Logic::MD_DownLeft};
     static constexpr int kStepsB[5] = {NJ7Logic::MD_DownLeft, NJ7Logic::MD_Left, NJ7Logic::MD_DownRight,
                                        NJ7Logic::MD_Left, NJ7Logic::MD_Left};
     const int* steps = triangleA ? kStepsA : kStepsB;

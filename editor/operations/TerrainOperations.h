@@ -26,8 +26,8 @@ class CTemplateMapGenerator;
 struct STerrainEditContext
 {
     const SEditTables* tables = nullptr;
-    Grundbau::CRandom* random = nullptr;           // the edit tool's generator
-    CTemplateMapGenerator* generator = nullptr;    // gap filling and transitions of texture painting
+    Grundbau::CRandom* random = nullptr;        // the edit tool's generator
+    CTemplateMapGenerator* generator = nullptr; // gap filling and transitions of texture painting
 };
 
 constexpr int kTextureSlots = 20;
@@ -44,8 +44,7 @@ void AddHeight(const NJ7Logic::CMapPos& cell, int delta);
 // The brushes work on the cell and the rings 1 .. radius around it.
 void AbsoluteHeightBrush(const NJ7Logic::CMapPos& cell, int value, int radius);
 void DeltaHeightBrush(const NJ7Logic::CMapPos& cell, int delta, int radius);
-void RandomHeightBrush(Grundbau::CRandom& random, const NJ7Logic::CMapPos& cell, int value, bool inverted,
-                       int radius);
+void RandomHeightBrush(Grundbau::CRandom& random, const NJ7Logic::CMapPos& cell, int value, bool inverted, int radius);
 void SmoothHeights(const NJ7Logic::CMapPos& cell, int radius, int threshold, bool wholeBrush);
 void SmoothCell(const NJ7Logic::CMapPos& cell, int threshold);
 
@@ -53,10 +52,9 @@ void SmoothCell(const NJ7Logic::CMapPos& cell, int threshold);
 bool PlaceLandscapeElement(const NJ7Logic::CMapPos& node, int landscape, int amount, bool force, int owner);
 void RemoveLandscapeInBatch(const NJ7Logic::CMapPos& node);
 // A landscape edit group whose weights sum to 0 (or that has no items) places nothing.
-void LandscapeBrush(const STerrainEditContext& context, const NJ7Logic::CMapPos& node, int group, int owner,
-                    int radius, int density);
-void LandscapeRemovalBrush(const STerrainEditContext& context, const NJ7Logic::CMapPos& node, int radius,
-                           int density);
+void LandscapeBrush(const STerrainEditContext& context, const NJ7Logic::CMapPos& node, int group, int owner, int radius,
+                    int density);
+void LandscapeRemovalBrush(const STerrainEditContext& context, const NJ7Logic::CMapPos& node, int radius, int density);
 
 // Texture painting.
 void PaintTexture(const STerrainEditContext& context, const NJ7Logic::CMapPos& node, int slot, int radius,
@@ -65,8 +63,8 @@ void PaintTextureArea(const STerrainEditContext& context, const NJ7Logic::CMapPo
 // The macro map's source position for a cell: the cell tiled by the extent's size, then shifted
 // by its origin. The extent has at least one cell in each direction.
 NJ7Logic::CMapPos MacroSourceCell(const Grundbau::CRect& extent, const NJ7Logic::CMapPos& cell);
-void PaintTriangleFromMacroMap(const CMacroMap& macroMap, const Grundbau::CRect& extent,
-                               const NJ7Logic::CMapPos& cell, bool triangleA, bool landscapes);
+void PaintTriangleFromMacroMap(const CMacroMap& macroMap, const Grundbau::CRect& extent, const NJ7Logic::CMapPos& cell,
+                               bool triangleA, bool landscapes);
 void AddMacroHeight(const CMacroMap& macroMap, const Grundbau::CRect& extent, const NJ7Logic::CMapPos& cell);
 void UpdateTransitionsArea(const STerrainEditContext& context, const NJ7Logic::CMapPos& cell, int radius);
 void RemoveStrayEffects(const NJ7Logic::CMapPos& cell, int radius);

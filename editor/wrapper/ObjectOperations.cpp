@@ -50,10 +50,7 @@ int CGameWrapperManager::FindShoreRegion(CMapPos node, int vehicleType) const
 int CGameWrapperManager::RemoveVehiclesAt(CMapPos node) { return NJ7Editor::RemoveVehiclesAt(node); }
 void CGameWrapperManager::SetRoad(CMapPos node, bool set) { NJ7Editor::SetRoad(node, set); }
 
-void CGameWrapperManager::SetSignpost(CMapPos node, int player, bool add)
-{
-    NJ7Editor::SetSignpost(node, player, add);
-}
+void CGameWrapperManager::SetSignpost(CMapPos node, int player, bool add) { NJ7Editor::SetSignpost(node, player, add); }
 
 bool CGameWrapperManager::SetStockade(CMapPos node, int player, bool set)
 {
@@ -65,10 +62,7 @@ bool CGameWrapperManager::SetGate(CMapPos node, int player, bool set, bool close
     return NJ7Editor::SetGate(node, player, set, closed);
 }
 
-void CGameWrapperManager::SetupPlayers(const CMapMetaDescription& description)
-{
-    NJ7Editor::SetupPlayers(description);
-}
+void CGameWrapperManager::SetupPlayers(const CMapMetaDescription& description) { NJ7Editor::SetupPlayers(description); }
 
 void CGameWrapperManager::ChangePlayerTribe(int player, int tribe) { NJ7Editor::ChangePlayerTribe(player, tribe); }
 void CGameWrapperManager::RemovePlayerObjects(int player) { NJ7Editor::RemovePlayerObjects(player); }

@@ -115,23 +115,57 @@ protected:
             {
                 switch (kind)
                 {
-                case 0: AbsoluteHeightBrush(cell, int(r.Next() % 101), size); break;
-                case 1: DeltaHeightBrush(cell, int(r.Next() % 41) - 20, size); break;
-                case 2: RandomHeightBrush(m_toolRandom, cell, int(r.Next() % 101) - 50, r.Next() & 1, size); break;
-                case 3: SmoothHeights(cell, size, int(r.Next() % 20), r.Next() & 1); break;
-                case 4: LandscapeBrush(m_context, node, int(r.Next() % 4), -1, size, 1 + int(r.Next() % 100)); break;
-                case 5: LandscapeRemovalBrush(m_context, node, size, 50); break;
-                case 6: PaintTexture(m_context, node, int(r.Next() % TS_Count), 1 + size, r.Next() & 1); break;
-                case 7: PlaceHouse(node, player, int(r.Next() % 7), 0, r.Next() & 1); break;
-                case 8: RemoveHouse(node); break;
-                case 9: PlaceHuman(node, player, 1 + int(r.Next() % 2), 1 + int(r.Next() % 47), int(r.Next() % 66)); break;
-                case 10: RemoveHumansAt(node); break;
-                case 11: PlaceAnimal(node, 20, 8 + int(r.Next() % 4), 49); break;
-                case 12: RemoveAnimalsAt(node); break;
-                case 13: PlaceVehicle(node, player, 1, 3 + int(r.Next() % 3)); break;
-                case 14: r.Next() & 1 ? AddFishSwarm(node) : RemoveFishSwarmBrush(node, size); break;
-                case 15: RoadBrush(node, size, r.Next() % 3 != 0); break;
-                case 16: StockadeBrush(node, player, size, r.Next() % 3 != 0); break;
+                case 0:
+                    AbsoluteHeightBrush(cell, int(r.Next() % 101), size);
+                    break;
+                case 1:
+                    DeltaHeightBrush(cell, int(r.Next() % 41) - 20, size);
+                    break;
+                case 2:
+                    RandomHeightBrush(m_toolRandom, cell, int(r.Next() % 101) - 50, r.Next() & 1, size);
+                    break;
+                case 3:
+                    SmoothHeights(cell, size, int(r.Next() % 20), r.Next() & 1);
+                    break;
+                case 4:
+                    LandscapeBrush(m_context, node, int(r.Next() % 4), -1, size, 1 + int(r.Next() % 100));
+                    break;
+                case 5:
+                    LandscapeRemovalBrush(m_context, node, size, 50);
+                    break;
+                case 6:
+                    PaintTexture(m_context, node, int(r.Next() % TS_Count), 1 + size, r.Next() & 1);
+                    break;
+                case 7:
+                    PlaceHouse(node, player, int(r.Next() % 7), 0, r.Next() & 1);
+                    break;
+                case 8:
+                    RemoveHouse(node);
+                    break;
+                case 9:
+                    PlaceHuman(node, player, 1 + int(r.Next() % 2), 1 + int(r.Next() % 47), int(r.Next() % 66));
+                    break;
+                case 10:
+                    RemoveHumansAt(node);
+                    break;
+                case 11:
+                    PlaceAnimal(node, 20, 8 + int(r.Next() % 4), 49);
+                    break;
+                case 12:
+                    RemoveAnimalsAt(node);
+                    break;
+                case 13:
+                    PlaceVehicle(node, player, 1, 3 + int(r.Next() % 3));
+                    break;
+                case 14:
+                    r.Next() & 1 ? AddFishSwarm(node) : RemoveFishSwarmBrush(node, size);
+                    break;
+                case 15:
+                    RoadBrush(node, size, r.Next() % 3 != 0);
+                    break;
+                case 16:
+                    StockadeBrush(node, player, size, r.Next() % 3 != 0);
+                    break;
                 default:
                     if (r.Next() & 1)
                         SetGate(node, player, true, r.Next() & 1);

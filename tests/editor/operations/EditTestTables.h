@@ -122,7 +122,8 @@ inline int FindStamp(const NJ7Editor::CMacroMaps& maps, const char* file)
     return -1;
 }
 
-inline NJ7Editor::SRandomLandscapeGroup LandscapeGroup(std::initializer_list<std::pair<int, int>> items, bool ignoreBlocks)
+inline NJ7Editor::SRandomLandscapeGroup LandscapeGroup(std::initializer_list<std::pair<int, int>> items,
+                                                       bool ignoreBlocks)
 {
     NJ7Editor::SRandomLandscapeGroup group{};
     for (const auto& [landscape, weight] : items)
@@ -146,54 +147,55 @@ public:
     {
         using namespace TableData;
 
-    // The tables of a scratch game root, read while it is the current folder.
+        // The tables of a scratch game root, read while it is the current folder.
         const std::string macro = "Data/Edit/MacroMaps/";
-    WriteScratch(root, macro + "meadow_stamp.ini",
-                 Stamp(4, 4, {"meadow", "forest floor"},
-                       "landname \"oak\"\nlandname \"reed\"\nland 1 1 0 1\nland 5 3 1 1\nhgt 1 1 3\n"));
-    WriteScratch(root, macro + "water_stamp.ini", Stamp(4, 4, {"shallow water", "deep water"}, ""));
-    WriteScratch(root, macro + "rock_stamp.ini", Stamp(4, 4, {"rock", "mountain"}, "hgt 0 0 5\nhgt 1 1 5\n"));
-    WriteScratch(root, macro + "sand_stamp.ini", Stamp(4, 4, {"sand"}, ""));
-    WriteScratch(root, macro + "flat_stamp.ini", Stamp(1, 4, {"sand"}, ""));
-    WriteScratch(root, "Data/Edit/MapGeneration/PatternPrioritys.ini", kPriorities);
-    Grundbau::GB_NativePath_ClearCache();
-    const std::filesystem::path demo = std::filesystem::current_path();
-    std::filesystem::current_path(root);
-    m_macroMaps = std::make_unique<NJ7Editor::CMacroMaps>();
-    m_priorities.Load("Data\\Edit\\MapGeneration\\PatternPrioritys.ini");
-    std::filesystem::current_path(demo);
-    Grundbau::GB_NativePath_ClearCache();
+        WriteScratch(root, macro + "meadow_stamp.ini",
+                     Stamp(4, 4, {"meadow", "forest floor"},
+                           "landname \"oak\"\nlandname \"reed\"\nland 1 1 0 1\nland 5 3 1 1\nhgt 1 1 3\n"));
+        WriteScratch(root, macro + "water_stamp.ini", Stamp(4, 4, {"shallow water", "deep water"}, ""));
+        WriteScratch(root, macro + "rock_stamp.ini", Stamp(4, 4, {"rock", "mountain"}, "hgt 0 0 5\nhgt 1 1 5\n"));
+        WriteScratch(root, macro + "sand_stamp.ini", Stamp(4, 4, {"sand"}, ""));
+        WriteScratch(root, macro + "flat_stamp.ini", Stamp(1, 4, {"sand"}, ""));
+        WriteScratch(root, "Data/Edit/MapGeneration/PatternPrioritys.ini", kPriorities);
+        Grundbau::GB_NativePath_ClearCache();
+        const std::filesystem::path demo = std::filesystem::current_path();
+        std::filesystem::current_path(root);
+        m_macroMaps = std::make_unique<NJ7Editor::CMacroMaps>();
+        m_priorities.Load("Data\\Edit\\MapGeneration\\PatternPrioritys.ini");
+        std::filesystem::current_path(demo);
+        Grundbau::GB_NativePath_ClearCache();
 
-    const char* stamps[TS_Count] = {"meadow_stamp.ini", "water_stamp.ini", "rock_stamp.ini", "flat_stamp.ini",
-                                    "sand_stamp.ini"};
-    const char* groups[TS_Count] = {"land", "water", "mountain", "all", "land"};
-    for (int slot = 0; slot < TS_Count; ++slot)
-    {
-        NJ7Editor::SRandomPatternGroup group{};
-        std::snprintf(group.name, sizeof group.name, "%s", stamps[slot]);
-        group.macroMap = FindStamp(*m_macroMaps, stamps[slot]);
-        group.patternGroup = NJ7Engine::FindPatternEditGroup(groups[slot]);
-        m_patternGroups.push_back(group);
-    }
-    m_landscapeGroups.push_back(LandscapeGroup({{Landscape("oak"), 1}, {Landscape("pine"), 1}, {Landscape("reed"), 2}},
-                                               false));
-    m_landscapeGroups.push_back(LandscapeGroup({{Landscape("oak"), 0}, {Landscape("pine"), 5}}, false));
-    m_landscapeGroups.push_back(LandscapeGroup({{Landscape("oak"), 0}, {Landscape("pine"), 0}}, false));
-    m_landscapeGroups.push_back(LandscapeGroup({{Landscape("flowers"), 1}, {Landscape("grass tuft"), 1}}, true));
+        const char* stamps[TS_Count] = {"meadow_stamp.ini", "water_stamp.ini", "rock_stamp.ini", "flat_stamp.ini",
+                                        "sand_stamp.ini"};
+        const char* groups[TS_Count] = {"land", "water", "mountain", "all", "land"};
+        for (int slot = 0; slot < TS_Count; ++slot)
+        {
+            NJ7Editor::SRandomPatternGroup group{};
+            std::snprintf(group.name, sizeof group.name, "%s", stamps[slot]);
+            group.macroMap = FindStamp(*m_macroMaps, stamps[slot]);
+            group.patternGroup = NJ7Engine::FindPatternEditGroup(groups[slot]);
+            m_patternGroups.push_back(group);
+        }
+        m_landscapeGroups.push_back(
+            LandscapeGroup({{Landscape("oak"), 1}, {Landscape("pine"), 1}, {Landscape("reed"), 2}}, false));
+        m_landscapeGroups.push_back(LandscapeGroup({{Landscape("oak"), 0}, {Landscape("pine"), 5}}, false));
+        m_landscapeGroups.push_back(LandscapeGroup({{Landscape("oak"), 0}, {Landscape("pine"), 0}}, false));
+        m_landscapeGroups.push_back(LandscapeGroup({{Landscape("flowers"), 1}, {Landscape("grass tuft"), 1}}, true));
 
-    m_tables.priorities = &m_priorities;
-    m_tables.macroMap = [this](int index) -> const CMacroMap* { return m_macroMaps->GetMacroMap(index); };
-    m_tables.patternEditGroup = [this](int group) -> const NJ7Editor::SRandomPatternGroup*
-    { return group >= 0 && size_t(group) < m_patternGroups.size() ? &m_patternGroups[size_t(group)] : nullptr; };
-    m_tables.findPatternEditGroupByDesc = [this](int group)
-    {
-        for (size_t i = 0; i < m_patternGroups.size(); ++i)
-            if (m_patternGroups[i].patternGroup == group)
-                return int(i);
-        return -1;
-    };
-    m_tables.landscapeEditGroup = [this](int group) -> const NJ7Editor::SRandomLandscapeGroup*
-    { return group >= 0 && size_t(group) < m_landscapeGroups.size() ? &m_landscapeGroups[size_t(group)] : nullptr; };
+        m_tables.priorities = &m_priorities;
+        m_tables.macroMap = [this](int index) -> const CMacroMap* { return m_macroMaps->GetMacroMap(index); };
+        m_tables.patternEditGroup = [this](int group) -> const NJ7Editor::SRandomPatternGroup*
+        { return group >= 0 && size_t(group) < m_patternGroups.size() ? &m_patternGroups[size_t(group)] : nullptr; };
+        m_tables.findPatternEditGroupByDesc = [this](int group)
+        {
+            for (size_t i = 0; i < m_patternGroups.size(); ++i)
+                if (m_patternGroups[i].patternGroup == group)
+                    return int(i);
+            return -1;
+        };
+        m_tables.landscapeEditGroup = [this](int group) -> const NJ7Editor::SRandomLandscapeGroup* {
+            return group >= 0 && size_t(group) < m_landscapeGroups.size() ? &m_landscapeGroups[size_t(group)] : nullptr;
+        };
     }
     CEditTestTables(const CEditTestTables&) = delete;
     CEditTestTables& operator=(const CEditTestTables&) = delete;

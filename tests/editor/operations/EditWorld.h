@@ -15,11 +15,11 @@
 #include "EditTestTables.h"
 
 #include "TestSupport.h"
-#include "creatures/CreatureRegistration.h"
 #include "base/core/Random.h"
 #include "base/files/File.h"
 #include "base/files/LibArchive.h"
 #include "base/files/NativePath.h"
+#include "creatures/CreatureRegistration.h"
 #include "engine/Engine2D.h"
 #include "engine/EngineRegistration.h"
 #include "engine/access/EngineAccess.h"
@@ -77,10 +77,7 @@ protected:
     int Pattern(const char* name) const { return NJ7Engine::FindPatternGfxByName(name); }
     int Landscape(const char* name) const { return NJ7Engine::FindLandscapeGfxByName(name); }
     static int Height(int x, int y) { return NJ7Logic::GetCellHeight(NJ7Logic::CMapPos(x, y)); }
-    static NJ7Logic::SLogicMapNode& Node(int x, int y)
-    {
-        return NJ7Logic::CLogicMap::GetNode(NJ7Logic::CMapPos(x, y));
-    }
+    static NJ7Logic::SLogicMapNode& Node(int x, int y) { return NJ7Logic::CLogicMap::GetNode(NJ7Logic::CMapPos(x, y)); }
     // map.dat of the current map as bytes.
     static std::string SaveMapBytes();
     static bool LoadMapBytes(const std::string& bytes);

@@ -27,10 +27,10 @@ inline std::string GoldenPath(const char* file, const char* name)
 inline std::string MapPictureBytes()
 {
     using NJ7Logic::CMapPos;
-    static const Grundbau::CColor kPatterns[] = {
-        {90, 160, 60},  {60, 110, 50},  {140, 110, 70}, {130, 130, 130}, {170, 160, 150}, {220, 200, 130},
-        {70, 130, 200}, {30, 60, 150},  {110, 190, 80}, {40, 40, 40},    {20, 20, 20},    {200, 200, 200},
-        {230, 120, 40}};
+    static const Grundbau::CColor kPatterns[] = {{90, 160, 60},   {60, 110, 50},   {140, 110, 70}, {130, 130, 130},
+                                                 {170, 160, 150}, {220, 200, 130}, {70, 130, 200}, {30, 60, 150},
+                                                 {110, 190, 80},  {40, 40, 40},    {20, 20, 20},   {200, 200, 200},
+                                                 {230, 120, 40}};
     const int w = NJ7Logic::g_MapGridSizes.nodeWidth, h = NJ7Logic::g_MapGridSizes.nodeHeight;
     Grundbau::CBitmap picture(w, h, Grundbau::GB_PIXEL_32);
     for (int y = 0; y < h; ++y)

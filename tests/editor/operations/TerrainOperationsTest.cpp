@@ -93,9 +93,8 @@ TEST_F(EditWorldTest, HeightBrushesBySize)
         int centre;
     };
     const SCase cases[] = {
-        {"set", 0, 1, 80},  {"set", 1, 7, 80},   {"set", 2, 19, 80},
-        {"add", 0, 1, 53},  {"add", 1, 7, 53},   {"add", 2, 37, 50 + 6 * 3},
-        {"sub", 1, 7, 47},  {"sub", 2, 37, 50 - 6 * 3},
+        {"set", 0, 1, 80}, {"set", 1, 7, 80},          {"set", 2, 19, 80}, {"add", 0, 1, 53},
+        {"add", 1, 7, 53}, {"add", 2, 37, 50 + 6 * 3}, {"sub", 1, 7, 47},  {"sub", 2, 37, 50 - 6 * 3},
     };
     for (const SCase& c : cases)
     {
