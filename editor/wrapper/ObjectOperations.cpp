@@ -1,126 +1,70 @@
-// Object placement operations of the game world wrapper.
-// Stand-in until the object operations land: houses, roads and plain creature placement only.
+// Object placement operations of the game world wrapper: forwards to the object edits
+// (editor/operations/ObjectPlacement).
 #include "editor/wrapper/GameWrapper.h"
 
-#include "engine/access/EngineAccess.h"
-#include "logic/houses/House.h"
-#include "logic/moveables/MapMoveable.h"
-#include "logic/queries/LogicQueries.h"
-#include "logic/walls/PlanNodeRules.h"
+#include "editor/operations/ObjectPlacement.h"
 
 namespace NJ7Editor
 {
 
 using NJ7Logic::CMapPos;
 
-namespace
-{
-
-bool l_IsNodeFree(CMapPos node)
-{
-    return NJ7Logic::GetFirstMoveableAt(node) < 0;
-}
-
-int l_RemoveKindAt(CMapPos node, int kind)
-{
-    for (;;)
-    {
-        int found = -1;
-        NJ7Logic::CMapMoveableIterator it;
-        for (int i = it.StartNode(node); i >= 0; i = it.Next())
-        {
-            const NJ7Logic::CMapMoveable* moveable = NJ7Logic::FindMapMoveable(i);
-            if (moveable && moveable->kind == kind)
-            {
-                found = i;
-                break;
-            }
-        }
-        if (found < 0)
-            return -1;
-        NJ7Logic::RemoveMapMoveable(found);
-    }
-}
-
-} // namespace
-
 void CGameWrapperManager::PlaceHouse(CMapPos node, int player, int houseGfx, int size, bool finished)
 {
-    if (NJ7Logic::GetHouseIndexAt(node) < 0)
-        NJ7Engine::SetHouseAt(player, houseGfx, size, node, finished);
+    NJ7Editor::PlaceHouse(node, player, houseGfx, size, finished);
 }
 
-void CGameWrapperManager::RemoveHouse(CMapPos node)
-{
-    if (NJ7Logic::GetHouseIndexAt(node) >= 0)
-        NJ7Logic::RemoveHouseAt(node);
-}
-
-void CGameWrapperManager::AddFishSwarm(CMapPos) {}
-void CGameWrapperManager::RemoveFishSwarm(CMapPos) {}
+void CGameWrapperManager::RemoveHouse(CMapPos node) { NJ7Editor::RemoveHouse(node); }
+void CGameWrapperManager::AddFishSwarm(CMapPos node) { NJ7Editor::AddFishSwarm(node); }
+void CGameWrapperManager::RemoveFishSwarm(CMapPos node) { NJ7Editor::RemoveFishSwarm(node); }
 
 void CGameWrapperManager::PlaceAnimal(CMapPos node, int player, int tribe, int job)
 {
-    if (l_IsNodeFree(node))
-        NJ7Logic::CreateAnimal(player, tribe, job, node, 0, 0);
+    NJ7Editor::PlaceAnimal(node, player, tribe, job);
 }
 
-int CGameWrapperManager::RemoveAnimalsAt(CMapPos node)
+int CGameWrapperManager::RemoveAnimalsAt(CMapPos node) { return NJ7Editor::RemoveAnimalsAt(node); }
+
+bool CGameWrapperManager::PlaceHuman(CMapPos node, int player, int tribe, int job, int good)
 {
-    return l_RemoveKindAt(node, NJ7Logic::MMK_Animal);
+    return NJ7Editor::PlaceHuman(node, player, tribe, job, good);
 }
 
-bool CGameWrapperManager::PlaceHuman(CMapPos node, int player, int tribe, int job, int)
-{
-    return l_IsNodeFree(node) && NJ7Logic::CreateHuman(player, tribe, job, node, 0, 0) >= 0;
-}
-
-int CGameWrapperManager::RemoveHumansAt(CMapPos node)
-{
-    return l_RemoveKindAt(node, NJ7Logic::MMK_Human);
-}
+int CGameWrapperManager::RemoveHumansAt(CMapPos node) { return NJ7Editor::RemoveHumansAt(node); }
 
 void CGameWrapperManager::PlaceVehicle(CMapPos node, int player, int tribe, int vehicleType)
 {
-    if (l_IsNodeFree(node) && CanPlaceVehicle(node, vehicleType))
-        NJ7Logic::CreateVehicle(player, tribe, vehicleType, node, 0);
+    NJ7Editor::PlaceVehicle(node, player, tribe, vehicleType);
 }
 
-bool CGameWrapperManager::CanPlaceVehicle(CMapPos, int) const
+bool CGameWrapperManager::CanPlaceVehicle(CMapPos node, int vehicleType) const
 {
-    return false;
+    return NJ7Editor::CanPlaceVehicle(node, vehicleType);
 }
 
-int CGameWrapperManager::FindShoreRegion(CMapPos, int) const
+int CGameWrapperManager::FindShoreRegion(CMapPos node, int vehicleType) const
 {
-    return -1;
+    return NJ7Editor::FindShoreRegion(node, vehicleType);
 }
 
-int CGameWrapperManager::RemoveVehiclesAt(CMapPos node)
+int CGameWrapperManager::RemoveVehiclesAt(CMapPos node) { return NJ7Editor::RemoveVehiclesAt(node); }
+void CGameWrapperManager::SetRoad(CMapPos node, bool set) { NJ7Editor::SetRoad(node, set); }
+
+void CGameWrapperManager::SetSignpost(CMapPos node, int player, bool add) { NJ7Editor::SetSignpost(node, player, add); }
+
+bool CGameWrapperManager::SetStockade(CMapPos node, int player, bool set)
 {
-    return l_RemoveKindAt(node, NJ7Logic::MMK_Vehicle);
+    return NJ7Editor::SetStockade(node, player, set);
 }
 
-void CGameWrapperManager::SetRoad(CMapPos node, bool set)
+bool CGameWrapperManager::SetGate(CMapPos node, int player, bool set, bool closed)
 {
-    if (!set || NJ7Logic::CanPlaceRoadOrWall(-1, true, node))
-        NJ7Logic::SetLogicRoadInBatch(node, set);
+    return NJ7Editor::SetGate(node, player, set, closed);
 }
 
-void CGameWrapperManager::SetSignpost(CMapPos, int, bool) {}
+void CGameWrapperManager::SetupPlayers(const CMapMetaDescription& description) { NJ7Editor::SetupPlayers(description); }
 
-bool CGameWrapperManager::SetStockade(CMapPos, int, bool)
-{
-    return false;
-}
-
-bool CGameWrapperManager::SetGate(CMapPos, int, bool, bool)
-{
-    return false;
-}
-
-void CGameWrapperManager::SetupPlayers(const CMapMetaDescription&) {}
-void CGameWrapperManager::ChangePlayerTribe(int, int) {}
-void CGameWrapperManager::RemovePlayerObjects(int) {}
+void CGameWrapperManager::ChangePlayerTribe(int player, int tribe) { NJ7Editor::ChangePlayerTribe(player, tribe); }
+void CGameWrapperManager::RemovePlayerObjects(int player) { NJ7Editor::RemovePlayerObjects(player); }
 
 } // namespace NJ7Editor

@@ -1,60 +1,86 @@
-// Terrain operations of the game world wrapper and the template generator's hooks.
-// Stand-in until the terrain operations land: the plain setters and lookups, no brushes.
+// Terrain operations of the game world wrapper and the template generator's hooks: forwards to
+// the terrain edits (editor/operations/) and the generator (editor/generator/), with the context
+// the edit tool registered.
 #include "editor/wrapper/GameWrapper.h"
 
+#include "editor/generator/FractalHeightMap.h"
+#include "editor/generator/TemplateMapGenerator.h"
 #include "editor/macromaps/MacroMaps.h"
+#include "editor/operations/TerrainOperations.h"
 #include "engine/access/EngineAccess.h"
-#include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
-#include "logic/queries/LogicQueries.h"
 
 namespace NJ7Editor
 {
 
 using NJ7Logic::CMapPos;
 
-int CGameWrapperManager::SetHeight(CMapPos cell, int value)
+namespace
 {
-    if (NJ7Logic::IsMapChangeOpen())
-        NJ7Logic::CLogicMap::SetCellHeight(cell, value);
-    return 0;
-}
+
+// The generator the wrapper's terrain operations share: the runtime-library style generator of
+// the template map generator, never reseeded.
+Grundbau::CCrtRandom g_generatorRandom;
+
+} // namespace
+
+int CGameWrapperManager::SetHeight(CMapPos cell, int value) { return NJ7Editor::SetHeight(cell, value); }
 
 int CGameWrapperManager::AddHeight(CMapPos cell, int delta)
 {
-    NJ7Logic::AddLogicCellHeightInBatch(cell, delta);
+    NJ7Editor::AddHeight(cell, delta);
     return 0;
 }
 
-void CGameWrapperManager::SmoothHeights(CMapPos, int, int, bool) {}
-void CGameWrapperManager::SmoothCell(CMapPos, int) {}
+void CGameWrapperManager::SmoothHeights(CMapPos cell, int radius, int threshold, bool wholeBrush)
+{
+    NJ7Editor::SmoothHeights(cell, radius, threshold, wholeBrush);
+}
+
+void CGameWrapperManager::SmoothCell(CMapPos cell, int threshold) { NJ7Editor::SmoothCell(cell, threshold); }
 
 bool CGameWrapperManager::PlaceLandscapeElement(CMapPos node, int landscapeGfx, int amount, bool force, int owner)
 {
-    if (!NJ7Logic::IsMapChangeOpen())
-        return false;
-    return NJ7Engine::PlaceLandscapeInBatch(node, landscapeGfx, amount, force, owner);
+    return NJ7Editor::PlaceLandscapeElement(node, landscapeGfx, amount, force, owner);
 }
 
-void CGameWrapperManager::RemoveLandscapeInBatch(CMapPos node)
+void CGameWrapperManager::RemoveLandscapeInBatch(CMapPos node) { NJ7Editor::RemoveLandscapeInBatch(node); }
+
+void CGameWrapperManager::PaintTexture(CMapPos node, int slot, int brushSize, bool removeLandscapes)
 {
-    if (NJ7Logic::IsMapChangeOpen())
-        NJ7Logic::PlaceLogicLandscapeInBatch(node, 0, 0, -1, false, -1);
+    NJ7Editor::PaintTexture(GetTerrainEditContext(), node, slot, brushSize, removeLandscapes);
 }
 
-void CGameWrapperManager::PaintTexture(CMapPos, int, int, bool) {}
-void CGameWrapperManager::PaintTextureArea(CMapPos, int, int) {}
-void CGameWrapperManager::PaintTriangleFromMacroMap(const CMacroMap&, const Grundbau::CRect&, CMapPos, bool, bool) {}
-void CGameWrapperManager::AddMacroHeight(const CMacroMap&, const Grundbau::CRect&, CMapPos) {}
-void CGameWrapperManager::UpdateTransitionsArea(CMapPos, int) {}
-void CGameWrapperManager::RemoveStrayEffects(CMapPos, int) {}
-void CGameWrapperManager::RemoveStrayEffectAt(CMapPos) {}
-void CGameWrapperManager::RemoveLandscapesAround(CMapPos, int) {}
-
-int CGameWrapperManager::GetTextureSlotPattern(int) const
+void CGameWrapperManager::PaintTextureArea(CMapPos cell, int slot, int radius)
 {
-    return -1;
+    NJ7Editor::PaintTextureArea(GetTerrainEditContext(), cell, slot, radius);
 }
+
+void CGameWrapperManager::PaintTriangleFromMacroMap(const CMacroMap& macroMap, const Grundbau::CRect& extent,
+                                                    CMapPos cell, bool triangleA, bool landscapes)
+{
+    NJ7Editor::PaintTriangleFromMacroMap(macroMap, extent, cell, triangleA, landscapes);
+}
+
+void CGameWrapperManager::AddMacroHeight(const CMacroMap& macroMap, const Grundbau::CRect& extent, CMapPos cell)
+{
+    NJ7Editor::AddMacroHeight(macroMap, extent, cell);
+}
+
+void CGameWrapperManager::UpdateTransitionsArea(CMapPos cell, int radius)
+{
+    NJ7Editor::UpdateTransitionsArea(GetTerrainEditContext(), cell, radius);
+}
+
+void CGameWrapperManager::RemoveStrayEffects(CMapPos cell, int radius) { NJ7Editor::RemoveStrayEffects(cell, radius); }
+void CGameWrapperManager::RemoveStrayEffectAt(CMapPos node) { NJ7Editor::RemoveStrayEffectAt(node); }
+
+void CGameWrapperManager::RemoveLandscapesAround(CMapPos cell, int radius)
+{
+    NJ7Editor::RemoveLandscapesAround(cell, radius);
+}
+
+int CGameWrapperManager::GetTextureSlotPattern(int slot) const { return NJ7Editor::GetTextureSlotPattern(slot); }
 
 void CGameWrapperManager::SetTransition(CMapPos cell, bool triangleA, int transition, int slot)
 {
@@ -83,47 +109,71 @@ void CGameWrapperManager::SnapToCellVertex(CMapPos& node) const
     node = CMapPos(x, y);
 }
 
-const CMacroMap* CGameWrapperManager::GetMacroMap(int index) const
+const CMacroMap* CGameWrapperManager::GetMacroMap(int index) const { return NJ7Editor::GetMacroMap(index); }
+
+int CGameWrapperManager::FindMacroMap(const char* name) const { return NJ7Editor::FindMacroMap(name); }
+
+void CGameWrapperManager::PlaceLandscapeFromPatternGroup(CMapPos node)
 {
-    return NJ7Editor::GetMacroMap(index);
+    if (const SEditTables* tables = GetTerrainEditContext().tables)
+        NJ7Editor::PlaceLandscapeFromPatternGroup(*tables, node);
 }
 
-int CGameWrapperManager::FindMacroMap(const char* name) const
+void CGameWrapperManager::PlaceMacroLandscapeAtNode(int patternGroup, CMapPos node)
 {
-    return NJ7Editor::FindMacroMap(name);
+    if (const SEditTables* tables = GetTerrainEditContext().tables)
+        NJ7Editor::PlaceMacroLandscapeAtNode(*tables, patternGroup, node);
 }
 
-void CGameWrapperManager::PlaceLandscapeFromPatternGroup(CMapPos) {}
-void CGameWrapperManager::PlaceMacroLandscapeAtNode(int, CMapPos) {}
-
-bool CGameWrapperManager::PatternsShareEditGroup(int, const NJ7Engine::SGfxPattern* const*) const
+bool CGameWrapperManager::PatternsShareEditGroup(int count, const NJ7Engine::SGfxPattern* const* records) const
 {
-    return false;
+    return NJ7Editor::PatternsShareEditGroup(count, records);
 }
 
-bool CGameWrapperManager::IsEffectToFilter(CMapPos)
+bool CGameWrapperManager::IsEffectToFilter(CMapPos node)
 {
-    return false;
+    const CTemplateMapGenerator* generator = GetTerrainEditContext().generator;
+    return generator && NJ7Editor::IsEffectToFilter(*generator, node);
 }
 
-CTemplateMapGenerator* CreateTemplateMapGenerator(CPatternPriorityTable*, CLandscapeElementTable*)
+// The generator made here serves the wrapper's texture painting too: it becomes the terrain
+// context's generator, with the loaded tables.
+CTemplateMapGenerator* CreateTemplateMapGenerator(CPatternPriorityTable* priorities, CLandscapeElementTable*)
 {
-    return nullptr;
+    const SEditTables tables = MakeLoadedEditTables(priorities);
+    auto* generator = new CTemplateMapGenerator(tables, g_generatorRandom);
+    STerrainEditContext context = GetTerrainEditContext();
+    context.tables = &tables;
+    context.generator = generator;
+    SetTerrainEditContext(context);
+    return generator;
 }
 
-void DeleteTemplateMapGenerator(CTemplateMapGenerator*) {}
-
-CFractalHeightMap* CreateFractalHeightMap()
+void DeleteTemplateMapGenerator(CTemplateMapGenerator* generator)
 {
-    return nullptr;
+    if (!generator)
+        return;
+    STerrainEditContext context = GetTerrainEditContext();
+    if (context.generator == generator)
+    {
+        context.generator = nullptr;
+        SetTerrainEditContext(context);
+    }
+    delete generator;
 }
 
-void DeleteFractalHeightMap(CFractalHeightMap*) {}
-void GeneratorTransitionsAt(CTemplateMapGenerator&, CMapPos, int, bool) {}
+CFractalHeightMap* CreateFractalHeightMap() { return new CFractalHeightMap; }
 
-const Grundbau::CBitmap* GetGeneratorTemplate(const CTemplateMapGenerator&)
+void DeleteFractalHeightMap(CFractalHeightMap* heights) { delete heights; }
+
+void GeneratorTransitionsAt(CTemplateMapGenerator& generator, CMapPos cell, int priority, bool triangleA)
 {
-    return nullptr;
+    generator.TransitionsAt(cell, priority, triangleA);
+}
+
+const Grundbau::CBitmap* GetGeneratorTemplate(const CTemplateMapGenerator& generator)
+{
+    return generator.GetTemplate();
 }
 
 } // namespace NJ7Editor

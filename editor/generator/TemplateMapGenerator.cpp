@@ -1,0 +1,478 @@
+#include "editor/generator/TemplateMapGenerator.h"
+
+#include "base/core/Error.h"
+#include "base/files/File.h"
+#include "base/raster/Picture.h"
+#include "editor/generator/FractalHeightMap.h"
+#include "editor/graphics/EditorGraphics.h"
+#include "editor/operations/BrushWalks.h"
+#include "editor/operations/TerrainOperations.h"
+#include "engine/access/EngineAccess.h"
+#include "engine/access/TerrainHeights.h"
+#include "engine/graphics/PatternGraphics.h"
+#include "engine/graphics/PatternTransitions.h"
+#include "logic/core/LogicEvents.h"
+#include "logic/map/LogicMap.h"
+
+#include <algorithm>
+#include <cstdio>
+
+using Grundbau::CBitmap;
+using NJ7Logic::CMapPos;
+
+namespace NJ7Editor
+{
+
+namespace
+{
+
+int CellWidth() { return NJ7Logic::g_MapGridSizes.cellWidth; }
+int CellHeight() { return NJ7Logic::g_MapGridSizes.cellHeight; }
+
+CMapPos Stepped(CMapPos pos, int direction)
+{
+    pos.StepCell(direction);
+    return pos;
+}
+
+// The priority of a transition's point type, -1 for an empty slot or none.
+int PointTypePriority(const CPatternPriorityTable& table, int transition)
+{
+    if (transition < 0)
+        return -1;
+    const NJ7Engine::SPatternTransition* record = NJ7Engine::GetPatternTransitionRecord(transition);
+    return record ? table.FindByPointType(record->pointType) : -1;
+}
+
+} // namespace
+
+CTemplateMapGenerator::CTemplateMapGenerator(const SEditTables& tables, Grundbau::CCrtRandom& random)
+    : m_tables(tables), m_random(random)
+{
+}
+
+CTemplateMapGenerator::~CTemplateMapGenerator() = default;
+
+bool CTemplateMapGenerator::LoadTemplate(const char* path, std::string* reason)
+{
+    std::string why;
+    if (!path || !Grundbau::GB_File_Exists(path))
+    {
+        if (reason)
+            *reason = "The template picture does not exist.";
+        return false;
+    }
+    std::unique_ptr<Grundbau::CPicture> picture(Grundbau::CPicture::TryLoad(path, &why));
+    m_template.reset();
+    m_palette.reset();
+    m_priorityCache.clear();
+    if (!picture || !picture->GetBitmap())
+    {
+        if (reason)
+            *reason = why.empty() ? "The template picture cannot be read." : why;
+        return false;
+    }
+    if (picture->GetBitmap()->GetType() != Grundbau::GB_PIXEL_8)
+    {
+        if (reason)
+            *reason = "The template picture is not an 8-bit picture.";
+        return false;
+    }
+    m_template.reset(picture->DetachBitmap());
+    m_palette.reset(picture->DetachPalette());
+    return true;
+}
+
+bool CTemplateMapGenerator::Run(CFractalHeightMap& heights, const TProgress& progress)
+{
+    if (!m_template)
+        return false;
+    const CPatternPriorityTable* table = m_tables.priorities;
+    const int n = table ? table->GetCount() : 0;
+    const int steps = 3 * n + 10;
+    auto report = [&](const char* status, int position)
+    {
+        if (progress)
+            progress(status, position);
+    };
+    m_priorityCache.clear();
+    NJ7Logic::BeginMapChange();
+    const int size = std::max(CellWidth(), CellHeight());
+    report("Creating fractal heights ...", -1);
+    ApplyHeights(*heights.Create(size, 10, size / 20, m_random));
+    report(nullptr, 100 / steps);
+    report("Designing ground textures ...", -1);
+    DesignTextures(true);
+    report(nullptr, 200 / steps);
+    report("Filling texture gaps ...", -1);
+    FillGapsUntilSettled();
+    report(nullptr, 300 / steps);
+    for (int i = 0; i < n; ++i)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "Creating transitions, step %d/%d.", i, n - 1);
+        report(text, -1);
+        CreateTransitions(i);
+        report(nullptr, (400 + 100 * i) / steps);
+    }
+    report(nullptr, 100 * (n + 4) / steps);
+    report("Setting landscape objects ...", -1);
+    PlaceLandscapes();
+    report(nullptr, 100 * (n + 5) / steps);
+    report("Filtering landscape objects ...", -1);
+    FilterLandscapes();
+    RaiseMountains();
+    report("Karte wird gepr\374ft...", -1);
+    NJ7Logic::EndMapChange();
+    report("Karte wurde erzeugt.", -1);
+    return true;
+}
+
+void CTemplateMapGenerator::ApplyHeights(const CBitmap& bitmap)
+{
+    if (bitmap.GetType() != Grundbau::GB_PIXEL_8)
+        return;
+    for (int y = 0; y < CellHeight(); ++y)
+        for (int x = 0; x < CellWidth(); ++x)
+        {
+            const CMapPos cell(x, y);
+            if (cell.IsCellOnMapBorder())
+                continue;
+            int px = 0, py = 0;
+            SampleTemplate(cell, true, bitmap, px, py);
+            const int value = px < bitmap.GetWidth() && py < bitmap.GetHeight() ? bitmap.GetPixel8(px, py) : 0;
+            SetHeight(cell, value);
+        }
+}
+
+void CTemplateMapGenerator::SampleTemplate(const CMapPos& cell, bool triangleA, const CBitmap& bitmap, int& px, int& py)
+{
+    const int w = std::max(1, CellWidth()), h = std::max(1, CellHeight());
+    px = int(double(bitmap.GetWidth()) / (2.0 * w) * (2 * cell.x + (triangleA ? 0 : 1)));
+    py = int(double(bitmap.GetHeight()) / h * cell.y);
+}
+
+int CTemplateMapGenerator::TemplatePixel(const CMapPos& cell, bool triangleA) const
+{
+    if (!m_template)
+        return 0;
+    int px = 0, py = 0;
+    SampleTemplate(cell, triangleA, *m_template, px, py);
+    if (px < 0 || py < 0 || px >= m_template->GetWidth() || py >= m_template->GetHeight())
+        return 0;
+    return m_template->GetPixel8(px, py);
+}
+
+void CTemplateMapGenerator::DesignTextures(bool setHeights)
+{
+    const int n = m_tables.priorities ? m_tables.priorities->GetCount() : 0;
+    for (int i = 0; i < n; ++i)
+        DesignTexturesOfPriority(i, setHeights);
+}
+
+void CTemplateMapGenerator::DesignTexturesOfPriority(int entry, bool setHeights)
+{
+    const SPatternPriority* e = m_tables.priorities ? m_tables.priorities->GetEntry(entry) : nullptr;
+    Grundbau::CRect extent;
+    const CMacroMap* macroMap = e ? TileableMacroMap(m_tables, e->macroMap, extent) : nullptr;
+    if (!macroMap)
+        return;
+    for (int y = 0; y < CellHeight(); ++y)
+        for (int x = 0; x < CellWidth(); ++x)
+        {
+            const CMapPos cell(x, y);
+            for (bool triangleA : {true, false})
+            {
+                if (TemplatePixel(cell, triangleA) != e->paletteIndex)
+                    continue;
+                PaintTriangleFromMacroMap(*macroMap, extent, cell, triangleA, false);
+                if (setHeights)
+                {
+                    const int r = m_random.Next() & 255;
+                    AddHeight(cell, e->heightBase + ((r * e->heightSpread) >> 8) - (e->heightSpread >> 2));
+                }
+            }
+        }
+}
+
+int CTemplateMapGenerator::l_PatternAt(const CMapPos& cell, bool triangleA) const
+{
+    return triangleA ? NJ7Engine::GetCellPatternA(cell) : NJ7Engine::GetCellPatternB(cell);
+}
+
+int CTemplateMapGenerator::PriorityOfPattern(int pattern) const
+{
+    if (pattern < 0 || !m_tables.priorities)
+        return -1;
+    if (m_priorityCache.empty())
+    {
+        const NJ7Engine::CPatternGraphics* patterns = NJ7Engine::CPatternGraphics::GetInstance();
+        const int count = patterns ? patterns->GetCount() : 0;
+        m_priorityCache.resize(size_t(count) + 1);
+        for (int i = 0; i < count; ++i)
+            m_priorityCache[size_t(i)] = m_tables.priorities->PriorityOfPatternIndex(i);
+    }
+    return size_t(pattern) + 1 < m_priorityCache.size() ? m_priorityCache[size_t(pattern)] : -1;
+}
+
+int CTemplateMapGenerator::PriorityOfRecord(const NJ7Engine::SGfxPattern* record) const
+{
+    if (!record || record->logicType == 0 || !m_tables.priorities)
+        return -1;
+    for (int i = m_tables.priorities->GetCount() - 1; i >= 0; --i)
+        for (int g = 0; g < record->groupCount && g < 3; ++g)
+            if (m_tables.priorities->GetEntry(i)->patternGroup == record->groups[g])
+                return i;
+    return -1;
+}
+
+void CTemplateMapGenerator::TrianglesAroundNode(const CMapPos& cell, CMapPos (&cells)[6], bool (&triangleA)[6])
+{
+    const CMapPos l = Stepped(cell, NJ7Logic::MD_Left);
+    const CMapPos u = Stepped(l, NJ7Logic::MD_UpRight);
+    const CMapPos r = Stepped(u, NJ7Logic::MD_Right);
+    const CMapPos list[6] = {cell, cell, l, u, u, r};
+    const bool kinds[6] = {true, false, false, true, false, true};
+    for (int i = 0; i < 6; ++i)
+    {
+        cells[i] = list[i];
+        triangleA[i] = kinds[i];
+    }
+}
+
+void CTemplateMapGenerator::TriangleCorners(const CMapPos& cell, bool triangleA, CMapPos (&out)[3])
+{
+    out[0] = cell;
+    out[1] = Stepped(cell, triangleA ? NJ7Logic::MD_DownRight : NJ7Logic::MD_Right);
+    out[2] = Stepped(out[1], triangleA ? NJ7Logic::MD_Left : NJ7Logic::MD_DownLeft);
+}
+
+int CTemplateMapGenerator::TopPriorityAtNode(const CMapPos& cell) const
+{
+    if (!cell.IsInCellGrid())
+        return -1;
+    CMapPos cells[6];
+    bool kinds[6];
+    TrianglesAroundNode(cell, cells, kinds);
+    int top = -1;
+    for (int i = 0; i < 6; ++i)
+        if (cells[i].IsInCellGrid())
+            top = std::max(top, PriorityOfPattern(l_PatternAt(cells[i], kinds[i])));
+    return top;
+}
+
+void CTemplateMapGenerator::CornerPriorities(const CMapPos& cell, bool triangleA, int (&out)[3]) const
+{
+    CMapPos corners[3];
+    TriangleCorners(cell, triangleA, corners);
+    for (int i = 0; i < 3; ++i)
+        out[i] = TopPriorityAtNode(corners[i]);
+}
+
+bool CTemplateMapGenerator::FillGapAt(const CMapPos& cell)
+{
+    bool changed = false;
+    for (bool triangleA : {true, false})
+    {
+        const int own = PriorityOfPattern(l_PatternAt(cell, triangleA));
+        int corners[3];
+        CornerPriorities(cell, triangleA, corners);
+        int maximum = -1;
+        bool passedAll = true;
+        for (int corner : corners)
+        {
+            if (corner == own)
+            {
+                passedAll = false;
+                break;
+            }
+            if (maximum == -1 || unsigned(corner) > unsigned(maximum))
+                maximum = corner;
+        }
+        if (!passedAll || maximum == -1)
+            continue;
+        const SPatternPriority* entry = m_tables.priorities->GetEntry(maximum);
+        Grundbau::CRect extent;
+        const CMacroMap* macroMap = entry ? TileableMacroMap(m_tables, entry->macroMap, extent) : nullptr;
+        if (!macroMap)
+            continue;
+        const int before = l_PatternAt(cell, triangleA);
+        PaintTriangleFromMacroMap(*macroMap, extent, cell, triangleA, false);
+        // A stamp that paints the same pattern again (or nothing) changes nothing; counting it as
+        // a change would keep the repeat-until-unchanged loops going.
+        changed = changed || l_PatternAt(cell, triangleA) != before;
+    }
+    return changed;
+}
+
+bool CTemplateMapGenerator::FillGaps()
+{
+    if (!m_tables.priorities)
+        return false;
+    bool changed = false;
+    for (int y = 0; y < CellHeight(); ++y)
+        for (int x = 0; x < CellWidth(); ++x)
+        {
+            const CMapPos cell(x, y);
+            if (!cell.IsCellOnMapBorder() && FillGapAt(cell))
+                changed = true;
+        }
+    return changed;
+}
+
+bool CTemplateMapGenerator::FillGapsAround(const CMapPos& cell, int radius)
+{
+    if (!m_tables.priorities)
+        return false;
+    bool changed = false;
+    auto fill = [&](const CMapPos& c)
+    {
+        if (!c.IsCellOnMapBorder() && FillGapAt(c))
+            changed = true;
+    };
+    fill(cell);
+    WalkRingsOutward(cell, radius - 1, fill);
+    return changed;
+}
+
+bool CTemplateMapGenerator::FillGapsUntilSettled()
+{
+    for (int pass = 0; pass < kMaxGapFillPasses; ++pass)
+        if (!FillGaps())
+            return true;
+    Grundbau::GB_Warning("The texture gaps did not settle after %d passes; the map keeps them as they are.",
+                         kMaxGapFillPasses);
+    return false;
+}
+
+bool CTemplateMapGenerator::FillGapsAroundUntilSettled(const CMapPos& cell, int radius)
+{
+    for (int pass = 0; pass < kMaxGapFillPasses; ++pass)
+        if (!FillGapsAround(cell, radius))
+            return true;
+    Grundbau::GB_Warning("The texture gaps around (%d, %d) did not settle after %d passes.", cell.x, cell.y,
+                         kMaxGapFillPasses);
+    return false;
+}
+
+void CTemplateMapGenerator::CreateTransitions(int priority)
+{
+    const SPatternPriority* entry = m_tables.priorities ? m_tables.priorities->GetEntry(priority) : nullptr;
+    if (!entry || entry->transitionCount == 0)
+        return;
+    for (int y = 0; y < CellHeight(); ++y)
+        for (int x = 0; x < CellWidth(); ++x)
+        {
+            TransitionsAt(CMapPos(x, y), priority, true);
+            TransitionsAt(CMapPos(x, y), priority, false);
+        }
+}
+
+void CTemplateMapGenerator::TransitionsAt(const CMapPos& cell, int priority, bool triangleA)
+{
+    const CPatternPriorityTable* table = m_tables.priorities;
+    const SPatternPriority* entry = table ? table->GetEntry(priority) : nullptr;
+    if (!entry || cell.IsCellOnMapBorder())
+        return;
+    CMapPos corners[3];
+    TriangleCorners(cell, triangleA, corners);
+    bool touches = false;
+    for (int c = 0; c < 3 && !touches; ++c)
+    {
+        if (!corners[c].IsInCellGrid())
+            continue;
+        CMapPos cells[6];
+        bool kinds[6];
+        TrianglesAroundNode(corners[c], cells, kinds);
+        for (int i = 0; i < 6 && !touches; ++i)
+            touches = cells[i].IsInCellGrid() && PriorityOfPattern(l_PatternAt(cells[i], kinds[i])) == priority;
+    }
+    if (!touches)
+        return;
+    const unsigned count = std::min<unsigned>(entry->transitionCount, 4u);
+    auto randomTransition = [&]() { return count ? entry->transitions[unsigned(m_random.Next()) % count] : -1; };
+    if (PriorityOfPattern(l_PatternAt(cell, triangleA)) == priority)
+    {
+        for (int slot = 0; slot < 2; ++slot)
+            if (PointTypePriority(*table, NJ7Engine::GetCellTransitionInfo(cell, slot, triangleA)) != -1)
+                NJ7Engine::SetCellTransitionInBatch(cell, triangleA, -1, slot);
+        return;
+    }
+    const int t0 = NJ7Engine::GetCellTransitionInfo(cell, 0, triangleA);
+    if (t0 < 0)
+    {
+        NJ7Engine::SetCellTransitionInBatch(cell, triangleA, randomTransition(), 0);
+        return;
+    }
+    const int p0 = PointTypePriority(*table, t0);
+    if (p0 == -1 || p0 < priority)
+    {
+        NJ7Engine::SetCellTransitionInBatch(cell, triangleA, t0, 1);
+        NJ7Engine::SetCellTransitionInBatch(cell, triangleA, randomTransition(), 0);
+        return;
+    }
+    if (p0 == priority)
+        return;
+    const int t1 = NJ7Engine::GetCellTransitionInfo(cell, 1, triangleA);
+    const int p1 = PointTypePriority(*table, t1);
+    if (t1 < 0 || p1 == -1 || p1 < priority)
+        NJ7Engine::SetCellTransitionInBatch(cell, triangleA, randomTransition(), 1);
+}
+
+void CTemplateMapGenerator::PlaceLandscapes()
+{
+    const int w = NJ7Logic::g_MapGridSizes.nodeWidth, h = NJ7Logic::g_MapGridSizes.nodeHeight;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            PlaceLandscapeFromPatternGroup(m_tables, CMapPos(x, y));
+}
+
+void CTemplateMapGenerator::FilterLandscapes()
+{
+    const int w = NJ7Logic::g_MapGridSizes.nodeWidth, h = NJ7Logic::g_MapGridSizes.nodeHeight;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (IsEffectToFilter(*this, CMapPos(x, y)))
+                RemoveLandscapeInBatch(CMapPos(x, y));
+}
+
+void CTemplateMapGenerator::RaiseMountains()
+{
+    const CPatternPriorityTable* table = m_tables.priorities;
+    const int group = GetEditorGraphics().FindPatternEditGroup("mountain all");
+    const int e = table && group >= 0 ? table->FindByGroup(group) : -1;
+    if (e >= 0 && m_template)
+    {
+        const int colour = table->GetEntry(e)->paletteIndex;
+        const bool open = NJ7Logic::IsMapChangeOpen();
+        if (!open)
+            NJ7Logic::BeginMapChange();
+        for (int y = 0; y < CellHeight(); ++y)
+            for (int x = 0; x < CellWidth(); ++x)
+            {
+                const CMapPos cell(x, y);
+                if (TemplatePixel(cell, true) != colour)
+                    continue;
+                int failing = 0;
+                CMapPos pos = cell;
+                for (int r = 1; r <= 10 && failing == 0; ++r)
+                {
+                    pos.StepCell(NJ7Logic::MD_UpLeft);
+                    CMapPos walk = pos;
+                    for (int direction = 0; direction < 6 && failing == 0; ++direction)
+                        for (int i = 0; i < r && failing == 0; ++i)
+                        {
+                            walk.StepCell(direction);
+                            if (!walk.IsInCellGrid() || TemplatePixel(walk, true) != colour)
+                                failing = r;
+                        }
+                }
+                AddHeight(cell, failing ? 20 * failing : 200);
+            }
+        if (!open)
+            NJ7Logic::EndMapChange();
+    }
+    NJ7Engine::CorrectTerrainHeights();
+}
+
+} // namespace NJ7Editor

@@ -1,0 +1,100 @@
+// The template map generator: turns an 8-bit palette picture into a first version of the current
+// map (fractal heights, ground textures from the template's colour areas through the priority
+// entries' macro maps, filled texture gaps, transitions, landscape objects, raised mountains).
+// It edits the map only through the batched setters of the logic and the display grid, so the
+// result is an ordinary map. The gap filling and the transitions also serve texture painting.
+//
+// Priorities are priority table indices, -1 none; where two are compared they are compared as
+// unsigned numbers, so that none ranks above every real priority.
+#pragma once
+
+#include "base/core/Random.h"
+#include "base/raster/Bitmap.h"
+#include "base/raster/Palette.h"
+#include "editor/operations/EditTables.h"
+#include "logic/map/MapPos.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace NJ7Engine
+{
+struct SGfxPattern;
+}
+
+namespace NJ7Editor
+{
+
+class CFractalHeightMap;
+
+// The passes after which a repeat-until-unchanged gap filling gives up.
+constexpr int kMaxGapFillPasses = 64;
+
+class CTemplateMapGenerator
+{
+public:
+    // The run's progress: a status text and the bar's position (either may be absent).
+    using TProgress = std::function<void(const char* status, int position)>;
+
+    CTemplateMapGenerator(const SEditTables& tables, Grundbau::CCrtRandom& random);
+    ~CTemplateMapGenerator();
+
+    // Reads an 8-bit picture as the template. A missing file keeps the previous template; a
+    // picture that cannot be read or is not 8-bit leaves none. False with the reason.
+    bool LoadTemplate(const char* path, std::string* reason = nullptr);
+    bool HasTemplate() const { return m_template != nullptr; }
+    const Grundbau::CBitmap* GetTemplate() const { return m_template.get(); }
+
+    // The whole run inside one map-change batch; false (and nothing done) without a template.
+    bool Run(CFractalHeightMap& heights, const TProgress& progress = {});
+
+    void ApplyHeights(const Grundbau::CBitmap& bitmap);
+    void DesignTextures(bool setHeights);
+    void DesignTexturesOfPriority(int entry, bool setHeights);
+    bool FillGapAt(const NJ7Logic::CMapPos& cell);
+    bool FillGaps();
+    bool FillGapsAround(const NJ7Logic::CMapPos& cell, int radius);
+    // FillGaps repeated until nothing changes, at most kMaxGapFillPasses times; false (reported)
+    // when the limit ended it. The same around a cell.
+    bool FillGapsUntilSettled();
+    bool FillGapsAroundUntilSettled(const NJ7Logic::CMapPos& cell, int radius);
+    void CreateTransitions(int priority);
+    void TransitionsAt(const NJ7Logic::CMapPos& cell, int priority, bool triangleA);
+    void RaiseMountains();
+    // Landscape placement from the pattern groups and the effect filter, over every node.
+    void PlaceLandscapes();
+    void FilterLandscapes();
+
+    // The template pixel standing for a triangle (0 outside the picture).
+    static void SampleTemplate(const NJ7Logic::CMapPos& cell, bool triangleA, const Grundbau::CBitmap& bitmap, int& px,
+                               int& py);
+    int TemplatePixel(const NJ7Logic::CMapPos& cell, bool triangleA) const;
+    int TopPriorityAtNode(const NJ7Logic::CMapPos& cell) const;
+    void CornerPriorities(const NJ7Logic::CMapPos& cell, bool triangleA, int (&out)[3]) const;
+    // The priority of a pattern index (cached per pattern), -1 none.
+    int PriorityOfPattern(int pattern) const;
+    // The same for a pattern graphics record (null: none).
+    int PriorityOfRecord(const NJ7Engine::SGfxPattern* record) const;
+
+    // The cells whose vertex nodes are a triangle's corners, in corner order.
+    static void TriangleCorners(const NJ7Logic::CMapPos& cell, bool triangleA, NJ7Logic::CMapPos (&out)[3]);
+    // The six triangles around a cell's vertex node, as (cell, triangle A).
+    static void TrianglesAroundNode(const NJ7Logic::CMapPos& cell, NJ7Logic::CMapPos (&cells)[6], bool (&triangleA)[6]);
+
+    const SEditTables& GetTables() const { return m_tables; }
+    // Forgets the cached pattern priorities (after the tables or graphics changed).
+    void ResetPriorityCache() { m_priorityCache.clear(); }
+
+private:
+    int l_PatternAt(const NJ7Logic::CMapPos& cell, bool triangleA) const;
+
+    SEditTables m_tables;
+    Grundbau::CCrtRandom& m_random;
+    std::unique_ptr<Grundbau::CBitmap> m_template;
+    std::unique_ptr<Grundbau::CPalette> m_palette;
+    mutable std::vector<int> m_priorityCache;
+};
+
+} // namespace NJ7Editor

@@ -1,0 +1,157 @@
+// The template map generator on the demo root's template pictures: the fractal heights, a seeded
+// run that makes the same map every time, the map it makes saves and loads, a golden picture of
+// one 200 x 200 generation, and templates that cannot serve refused with a reason.
+#include "../operations/EditWorld.h"
+#include "../operations/MapPicture.h"
+
+#include "editor/generator/FractalHeightMap.h"
+
+using namespace EditTest;
+using namespace NJ7Editor;
+using NJ7Logic::CMapPos;
+
+namespace
+{
+
+class TemplateMapGeneratorTest : public EditWorldTest
+{
+protected:
+    // A generation of w x h cells from a template with a fresh generator seeded with 1.
+    std::string Generate(const char* templatePath, int w, int h)
+    {
+        m_game.CreateGame(w, h, false, nullptr);
+        m_crtRandom.SetSeed(1);
+        std::string reason;
+        EXPECT_TRUE(m_generator->LoadTemplate(templatePath, &reason)) << reason;
+        CFractalHeightMap heights;
+        std::vector<std::string> statuses;
+        EXPECT_TRUE(m_generator->Run(heights,
+                                     [&](const char* status, int)
+                                     {
+                                         if (status)
+                                             statuses.push_back(status);
+                                     }));
+        EXPECT_EQ(statuses.front(), "Creating fractal heights ...");
+        EXPECT_EQ(statuses.back(), "Karte wurde erzeugt.");
+        EXPECT_EQ(NJ7Logic::CMapChangeBatch::GetDepth(), 0);
+        return SaveMapBytes();
+    }
+};
+
+} // namespace
+
+TEST(FractalHeightMap, SizesAmplitudeAndLimits)
+{
+    struct SCase
+    {
+        int size, side;
+    };
+    for (const SCase& c : {SCase{100, 129}, SCase{250, 257}, SCase{1, 2}, SCase{2, 3}})
+    {
+        Grundbau::CCrtRandom random(1);
+        CFractalHeightMap heights;
+        const Grundbau::CBitmap* bitmap = heights.Create(c.size, 10, c.size / 20, random);
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(bitmap->GetWidth(), c.side) << c.size;
+        EXPECT_EQ(bitmap->GetHeight(), c.side) << c.size;
+        for (int y = 0; y < c.side; ++y)
+            for (int x = 0; x < c.side; ++x)
+                ASSERT_LE(bitmap->GetPixel8(x, y), 250);
+    }
+    // The same seed, the same field.
+    Grundbau::CCrtRandom a(5), b(5);
+    CFractalHeightMap first, second;
+    const Grundbau::CBitmap* fa = first.Create(100, 10, 200, a);
+    const Grundbau::CBitmap* fb = second.Create(100, 10, 200, b);
+    bool same = true, high = false;
+    for (int y = 0; y < 129; ++y)
+        for (int x = 0; x < 129; ++x)
+        {
+            same = same && fa->GetPixel8(x, y) == fb->GetPixel8(x, y);
+            high = high || fa->GetPixel8(x, y) >= 249;
+        }
+    EXPECT_TRUE(same);
+    EXPECT_TRUE(high); // a large amplitude reaches the cap
+}
+
+TEST_F(TemplateMapGeneratorTest, EachDemoTemplateMakesTheSameMapEveryRunAndItRoundTrips)
+{
+    for (const char* path : {"Editor\\Premaps\\Island.pcx", "Editor\\Premaps\\River_Valley.PCX"})
+    {
+        const std::string first = Generate(path, 60, 50);
+        const std::string second = Generate(path, 60, 50);
+        EXPECT_TRUE(first == second) << path;
+        // Something was painted from the template's colours.
+        int water = 0;
+        for (int y = 2; y < 48; ++y)
+            for (int x = 2; x < 58; ++x)
+                water += NJ7Engine::GetCellPatternA(CMapPos(x, y)) == Pattern("shallow water") ||
+                         NJ7Engine::GetCellPatternA(CMapPos(x, y)) == Pattern("deep water");
+        EXPECT_GT(water, 20) << path;
+        m_game.CreateGame(60, 50, false, nullptr);
+        ASSERT_TRUE(LoadMapBytes(first)) << path;
+        EXPECT_TRUE(SaveMapBytes() == first) << path;
+    }
+}
+
+TEST_F(TemplateMapGeneratorTest, GoldenGenerationOf200By200Nodes)
+{
+    Generate("Editor\\Premaps\\Island.pcx", 100, 100);
+    ExpectGoldenPicture(__FILE__, "island_200x200.bmp");
+}
+
+TEST_F(TemplateMapGeneratorTest, TemplatesThatCannotServeAreRefusedWithAReason)
+{
+    std::string reason;
+    ASSERT_TRUE(m_generator->LoadTemplate("Editor\\Premaps\\Island.pcx", &reason));
+    // Missing: the previous template stays.
+    EXPECT_FALSE(m_generator->LoadTemplate("Editor\\Premaps\\nothing.pcx", &reason));
+    EXPECT_FALSE(reason.empty());
+    EXPECT_TRUE(m_generator->HasTemplate());
+    // Not 8-bit: refused, no template left.
+    reason.clear();
+    EXPECT_FALSE(m_generator->LoadTemplate("Editor\\Premaps\\small_island.bmp", &reason));
+    EXPECT_NE(reason.find("8-bit"), std::string::npos) << reason;
+    EXPECT_FALSE(m_generator->HasTemplate());
+    // Damaged: refused with the reader's reason, and the program goes on.
+    const std::string damaged = TestSupport::ScratchFile("damaged.pcx");
+    TestSupport::WriteNativeFile(damaged, std::string("\x0a\x05\x01\x08 not a picture", 20));
+    reason.clear();
+    EXPECT_FALSE(m_generator->LoadTemplate(damaged.c_str(), &reason));
+    EXPECT_FALSE(reason.empty());
+    // Without a template a run does nothing, not even a batch.
+    CFractalHeightMap heights;
+    int calls = 0;
+    EXPECT_FALSE(m_generator->Run(heights, [&](const char*, int) { ++calls; }));
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(TemplateMapGeneratorTest, TransitionsOfAPriorityAndGapsAtBorders)
+{
+    NewMeadowGame(30, 30);
+    PaintRect(10, 10, 19, 19, "shallow water");
+    // Entry 0 (water) puts its shore transition on the land triangles touching water.
+    Batch([&] { m_generator->CreateTransitions(0); });
+    int shore = 0, inWater = 0;
+    for (int y = 2; y < 28; ++y)
+        for (int x = 2; x < 28; ++x)
+            for (bool a : {true, false})
+            {
+                const bool water = (a ? NJ7Engine::GetCellPatternA(CMapPos(x, y))
+                                      : NJ7Engine::GetCellPatternB(CMapPos(x, y))) == Pattern("shallow water");
+                const bool transition = NJ7Engine::GetCellTransitionInfo(CMapPos(x, y), 0, a) >= 0;
+                shore += transition && !water;
+                inWater += transition && water;
+            }
+    EXPECT_GT(shore, 0);
+    EXPECT_EQ(inWater, 0);
+    // An entry without transitions does nothing; priorities of patterns outside the table none.
+    Batch([&] { m_generator->CreateTransitions(1); });
+    EXPECT_EQ(m_generator->PriorityOfPattern(Pattern("overlay road")), -1);
+    EXPECT_EQ(m_generator->PriorityOfPattern(-1), -1);
+    EXPECT_EQ(m_generator->TopPriorityAtNode(CMapPos(-1, 5)), -1);
+    // The gap filling leaves a map without gaps alone.
+    NewMeadowGame(30, 30);
+    Batch([&] { EXPECT_FALSE(m_generator->FillGaps()); });
+    Batch([&] { EXPECT_TRUE(m_generator->FillGapsUntilSettled()); });
+}
