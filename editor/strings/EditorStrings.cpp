@@ -12,10 +12,13 @@ struct SEditorString
 };
 
 constexpr SEditorString kStrings[] = {
+    {130, "Pay tribute to make player friendly."},
+    {131, "Pay tribute to make player neutral."},
     {132, "Player0"},
     {133, "Player1"},
     {134, "Player2"},
     {135, "Player3"},
+    {138, "Created by:"},
     {139, "Anonymous"},
     {140, "My Map"},
     {141, "User Map"},
@@ -32,6 +35,8 @@ constexpr SEditorString kStrings[] = {
     {153, "Player %d is now hostile."},
     {154, "Player %d is now neutral."},
     {155, "Player %d is now friendly."},
+    {162, "Dialogue could not be created!"},
+    {163, "An error has occurred!"},
 };
 
 } // namespace
