@@ -1,0 +1,2 @@
+// The editor layer's composition root.
+#pragma once
