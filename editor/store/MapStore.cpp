@@ -29,7 +29,6 @@ namespace
 using Grundbau::GB_Warning;
 
 constexpr int kMinSide = 100, kMaxSide = 500, kSideStep = 20;
-constexpr const char* kGuardFile = "tempedit\\storeguard.sav";
 constexpr int kComputerControl = 2;
 const char* const kFontFiles[] = {"data\\maps\\campaign_03_01\\text\\%s\\briefings\\fonts\\fonthead16bld.fnt",
                                   "data\\maps\\campaign_03_01\\text\\%s\\briefings\\fonts\\font12.fnt",
@@ -43,7 +42,12 @@ void SetSilentRemoval()
     NJ7Logic::bSilentRemains = 1;
 }
 
-std::string InWork(const std::string& name) { return std::string(kStoreWorkFolder) + "\\" + name; }
+// The folders of one store: the work folder and the guard file beside it.
+struct SStoreFolders
+{
+    std::string work, guard;
+    std::string InWork(const std::string& name) const { return work + "\\" + name; }
+};
 
 std::string FolderOf(const std::string& path)
 {
@@ -145,37 +149,42 @@ bool Compile(const std::string& path)
 class CWorldGuard
 {
 public:
-    bool Take()
+    explicit CWorldGuard(const SStoreFolders& folders) : m_file(folders.guard) {}
+    bool Take(const std::string& workFolder)
     {
-        Grundbau::GB_File_CreateDirectories("tempedit");
-        m_taken = NJ7Logic::WriteSaveFile(kGuardFile, "map store", 0);
+        Grundbau::GB_File_CreateDirectories(workFolder.c_str());
+        m_taken = NJ7Logic::WriteSaveFile(m_file.c_str(), "map store", 0);
         return m_taken;
     }
     void Restore()
     {
-        if (m_taken && !NJ7Logic::ReadSaveFile(kGuardFile))
+        if (m_taken && !NJ7Logic::ReadSaveFile(m_file.c_str()))
             GB_Warning("StoreMap\n\nthe map could not be put back as it was before the store");
         SetSilentRemoval();
     }
     ~CWorldGuard()
     {
         if (m_taken)
-            Grundbau::GB_File_DeleteFile(kGuardFile);
+            Grundbau::GB_File_DeleteFile(m_file.c_str());
     }
 
 private:
+    std::string m_file;
     bool m_taken = false;
 };
 
-bool WriteWorkFolder(const CMapMetaDescription& d, bool exporting, const std::string& sourceCopy)
+bool WriteWorkFolder(const CMapMetaDescription& d, bool exporting, const std::string& sourceCopy,
+                     const SStoreFolders& folders)
 {
+    const char* work = folders.work.c_str();
+    auto InWork = [&](const std::string& name) { return folders.InWork(name); };
     const STradeWarehouses warehouses = TakeTradeWarehouses(d);
     const SBarracksAnchors barracks = TakeBarracksAnchors(d);
     if (NJ7Logic::IGameRoot* game = NJ7Logic::IGameRoot::GetInstance())
         game->RenewMapGuid();
-    Grundbau::GB_File_DeleteDirectoryTree(kStoreWorkFolder);
-    Grundbau::GB_File_CreateDirectories(kStoreWorkFolder);
-    if (!NJ7Logic::SaveMap(kStoreWorkFolder, false, false, 0, 0, false))
+    Grundbau::GB_File_DeleteDirectoryTree(work);
+    Grundbau::GB_File_CreateDirectories(work);
+    if (!NJ7Logic::SaveMap(work, false, false, 0, 0, false))
         return false;
     SetSilentRemoval();
 
@@ -206,7 +215,7 @@ bool WriteWorkFolder(const CMapMetaDescription& d, bool exporting, const std::st
         if (!file.Commit())
             return false;
     }
-    if (!NJ7Logic::LoadMapFromFolder(kStoreWorkFolder, false, false))
+    if (!NJ7Logic::LoadMapFromFolder(work, false, false))
         return false;
     SetSilentRemoval();
 
@@ -258,7 +267,7 @@ bool WriteWorkFolder(const CMapMetaDescription& d, bool exporting, const std::st
         }
     }
     {
-        const int alias = Grundbau::GB_File_SetPathAlias(NJ7Logic::kMapRootAlias, kStoreWorkFolder);
+        const int alias = Grundbau::GB_File_SetPathAlias(NJ7Logic::kMapRootAlias, work);
         ok = alias >= 0 && Compile(std::string(NJ7Logic::kMapRootAlias) + "\\map.ini");
         Grundbau::GB_File_RemovePathAlias(NJ7Logic::kMapRootAlias);
     }
@@ -313,24 +322,27 @@ bool StoreMap(const CMapMetaDescription& description, const SStoreRequest& reque
     }
     const bool exporting = request.documentPath.empty();
     const std::string pack = exporting ? ExportPackPath(description) : MapPackPathForDocument(request.documentPath);
-    CWorldGuard guard;
-    if (!guard.Take())
+    SStoreFolders folders;
+    folders.work = request.workFolder + "\\exportmap";
+    folders.guard = request.workFolder + "\\storeguard.sav";
+    CWorldGuard guard(folders);
+    if (!guard.Take(request.workFolder))
     {
         GB_Warning("StoreMap\n\ncannot keep the map before storing it; nothing was stored");
         return false;
     }
-    bool written = WriteWorkFolder(description, exporting, request.sourceCopyFolder);
+    bool written = WriteWorkFolder(description, exporting, request.sourceCopyFolder, folders);
     if (written)
     {
         Grundbau::GB_File_CreateDirectories(FolderOf(pack).c_str());
-        written = PackArchive(kStoreWorkFolder, "*.*", true, pack.c_str(), kMapPackRootName);
+        written = PackArchive(folders.work.c_str(), "*.*", true, pack.c_str(), kMapPackRootName);
     }
     if (!written)
     {
         GB_Warning("StoreMap\n\nthe map pack %s could not be written; the map stays as it was", pack.c_str());
         guard.Restore();
     }
-    Grundbau::GB_File_DeleteDirectoryTree(kStoreWorkFolder);
+    Grundbau::GB_File_DeleteDirectoryTree(folders.work.c_str());
     return written;
 }
 

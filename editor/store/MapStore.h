@@ -2,7 +2,7 @@
 // that belongs to an editor document, and the store that turns the world and the map's
 // description into a map pack, beside the document (save) or in "usermaps" (export).
 //
-// The store runs through the work folder tempedit\exportmap: the map folder as the game reads
+// The store runs through the work folder (tempedit\exportmap): the map folder as the game reads
 // it, compiled and packed. It keeps the world it began with: any failure puts the world back
 // as it was (from a save file of it taken first), removes the work folder and leaves the pack
 // that was there as it was.
@@ -15,7 +15,6 @@
 namespace NJ7Editor
 {
 
-constexpr const char* kStoreWorkFolder = "tempedit\\exportmap";
 constexpr const char* kExportFolder = "usermaps";
 constexpr const char* kFallbackMapName = "Map";
 
@@ -37,6 +36,8 @@ bool IsMapPresent();
 struct SStoreRequest
 {
     std::string documentPath; // empty: export
+    // The editor's work folder (program form); the store works in its "exportmap" folder.
+    std::string workFolder = "tempedit";
     // When set, the text files of the map folder are also copied into this folder, flat, as
     // they were written before being compiled (for checks of what the store writes).
     std::string sourceCopyFolder;
