@@ -4,6 +4,7 @@
 #include "base/files/File.h"
 #include "base/files/IniFile.h"
 #include "base/files/LibArchive.h"
+#include "base/files/NativePath.h"
 #include "editor/pack/PackArchive.h"
 #include "editor/store/AIDataWriter.h"
 #include "editor/store/GeneratedMissions.h"
@@ -19,6 +20,7 @@
 #include "logic/static/TextTables.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -35,6 +37,20 @@ const char* const kFontFiles[] = {"data\\maps\\campaign_03_01\\text\\%s\\briefin
                                   "data\\maps\\campaign_03_01\\text\\%s\\briefings\\palettes\\font_dark.pcx"};
 const char* const kCompiledAway[] = {"map.ini",    "ai.inc",     "misc.inc", "mission.inc",
                                      "player.inc", "staticobjects.inc"};
+
+// Creates the folder with its parents. A folder removed behind the file layer's back may still
+// stand in its listing cache; the folder is then made natively and the cache told.
+void MakeFolder(const std::string& folder)
+{
+    Grundbau::GB_File_CreateDirectories(folder.c_str());
+    const std::string native = Grundbau::GB_File_NativePath(folder.c_str(), true);
+    std::error_code error;
+    if (native.empty() || std::filesystem::is_directory(native, error))
+        return;
+    std::filesystem::create_directories(native, error);
+    for (std::filesystem::path p = native; !p.empty() && p != p.root_path(); p = p.parent_path())
+        Grundbau::GB_NativePath_NoteChanged(p.string());
+}
 
 void SetSilentRemoval()
 {
@@ -152,7 +168,7 @@ public:
     explicit CWorldGuard(const SStoreFolders& folders) : m_file(folders.guard) {}
     bool Take(const std::string& workFolder)
     {
-        Grundbau::GB_File_CreateDirectories(workFolder.c_str());
+        MakeFolder(workFolder);
         m_taken = NJ7Logic::WriteSaveFile(m_file.c_str(), "map store", 0);
         return m_taken;
     }
@@ -183,7 +199,7 @@ bool WriteWorkFolder(const CMapMetaDescription& d, bool exporting, const std::st
     if (NJ7Logic::IGameRoot* game = NJ7Logic::IGameRoot::GetInstance())
         game->RenewMapGuid();
     Grundbau::GB_File_DeleteDirectoryTree(work);
-    Grundbau::GB_File_CreateDirectories(work);
+    MakeFolder(work);
     if (!NJ7Logic::SaveMap(work, false, false, 0, 0, false))
         return false;
     SetSilentRemoval();
@@ -230,9 +246,9 @@ bool WriteWorkFolder(const CMapMetaDescription& d, bool exporting, const std::st
     const std::string textFolder = InWork(std::string("text\\") + LanguageFolderCode());
     if (exporting)
     {
-        Grundbau::GB_File_CreateDirectories(textFolder.c_str());
+        MakeFolder(textFolder);
         const std::string briefingFolder = textFolder + "\\briefings";
-        Grundbau::GB_File_CreateDirectories(briefingFolder.c_str());
+        MakeFolder(briefingFolder);
         CStoreText strings, briefings;
         WriteStringsIni(strings, d);
         WriteBriefingsTxt(briefings, d);
@@ -254,7 +270,7 @@ bool WriteWorkFolder(const CMapMetaDescription& d, bool exporting, const std::st
 
     if (!sourceCopy.empty())
     {
-        Grundbau::GB_File_CreateDirectories(sourceCopy.c_str());
+        MakeFolder(sourceCopy);
         std::vector<std::string> names = {"misc.inc", "player.inc", "ai.inc", "mission.inc"};
         for (const std::string& name : names)
             CopyFile(InWork(name).c_str(), sourceCopy + "\\" + name);
@@ -334,7 +350,7 @@ bool StoreMap(const CMapMetaDescription& description, const SStoreRequest& reque
     bool written = WriteWorkFolder(description, exporting, request.sourceCopyFolder, folders);
     if (written)
     {
-        Grundbau::GB_File_CreateDirectories(FolderOf(pack).c_str());
+        MakeFolder(FolderOf(pack));
         written = PackArchive(folders.work.c_str(), "*.*", true, pack.c_str(), kMapPackRootName);
     }
     if (!written)

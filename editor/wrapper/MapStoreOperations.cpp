@@ -49,7 +49,8 @@ bool CGameWrapperManager::GameMap_Store(const CMapMetaDescription& description, 
 {
     SStoreRequest request;
     request.documentPath = documentPath ? documentPath : "";
-    request.workFolder = WorkPath(nullptr);
+    // The native form: the file layer takes an absolute path with its leading slash.
+    request.workFolder = GetWorkFolder();
     // The store reloads the world: the map view is made anew over the new one, where it was.
     Grundbau::CBitmap* target = m_mapView ? m_mapView->GetTarget() : nullptr;
     int scrollX = 0, scrollY = 0;
