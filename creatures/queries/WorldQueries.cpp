@@ -92,8 +92,8 @@ bool GetPlayerCenterPosition(int player, CMapPos& out)
     for (int h = houses.StartPlayer(player); h >= 0; h = houses.Next())
     {
         const NJ7Logic::CHouse* house = NJ7Logic::GetHouseChecked(h);
-        if (house && std::find(std::begin(kStoreTypes), std::end(kStoreTypes), house->logicType) !=
-                         std::end(kStoreTypes))
+        if (house &&
+            std::find(std::begin(kStoreTypes), std::end(kStoreTypes), house->logicType) != std::end(kStoreTypes))
         {
             out = house->door;
             return true;
@@ -213,8 +213,8 @@ int PickNearbyEnemyHuman(int asker, const CMapPos& centre, int minDistance, int 
     if (n <= 0)
         return -1;
     std::vector<SNearestEntry> entries(static_cast<size_t>(n));
-    const int count = CollectNearestEnemyHumans(asker, centre, minDistance, maxDistance, secondList, n,
-                                                entries.data(), humans, skipInside);
+    const int count = CollectNearestEnemyHumans(asker, centre, minDistance, maxDistance, secondList, n, entries.data(),
+                                                humans, skipInside);
     return PickLeading(CNearestList(entries.data(), n, count), tolerance);
 }
 
@@ -246,8 +246,7 @@ int PickNearbyEnemyHouse(int asker, const CMapPos& centre, int minDistance, int 
     if (n <= 0)
         return -1;
     std::vector<SNearestEntry> entries(static_cast<size_t>(n));
-    const int count =
-        CollectNearestEnemyHouses(asker, centre, minDistance, maxDistance, secondList, n, entries.data());
+    const int count = CollectNearestEnemyHouses(asker, centre, minDistance, maxDistance, secondList, n, entries.data());
     return PickLeading(CNearestList(entries.data(), n, count), tolerance);
 }
 

@@ -60,13 +60,13 @@ bool MoveToFreeNodeNearby(NJ7Logic::CMapPos& node, bool avoidHouses);
 // never count; with skipInside neither do humans inside a house or vehicle.
 int CollectNearestEnemyHumans(int asker, const NJ7Logic::CMapPos& centre, int minDistance, int maxDistance,
                               bool secondList, int n, SNearestEntry* out, bool humans, bool skipInside);
-int PickNearbyEnemyHuman(int asker, const NJ7Logic::CMapPos& centre, int minDistance, int maxDistance,
-                         bool secondList, int n, int tolerance, bool humans, bool skipInside);
+int PickNearbyEnemyHuman(int asker, const NJ7Logic::CMapPos& centre, int minDistance, int maxDistance, bool secondList,
+                         int n, int tolerance, bool humans, bool skipInside);
 // Enemy houses (demolished ones left out), distance from the house position.
 int CollectNearestEnemyHouses(int asker, const NJ7Logic::CMapPos& centre, int minDistance, int maxDistance,
                               bool secondList, int n, SNearestEntry* out);
-int PickNearbyEnemyHouse(int asker, const NJ7Logic::CMapPos& centre, int minDistance, int maxDistance,
-                         bool secondList, int n, int tolerance);
+int PickNearbyEnemyHouse(int asker, const NJ7Logic::CMapPos& centre, int minDistance, int maxDistance, bool secondList,
+                         int n, int tolerance);
 
 // A landscape object of a type other than 0 whose owner is an enemy of the asker (any owner
 // when the asker is -1).
@@ -75,8 +75,8 @@ bool IsEnemyObjectAt(int asker, const NJ7Logic::CMapPos& node);
 // with sameRegion only nodes of the centre's region. The index of an entry is the packed node.
 bool CollectEnemyLandscapeNodes(int asker, const NJ7Logic::CMapPos& centre, int firstRing, int lastRing,
                                 bool sameRegion, CNearestList& list);
-bool PickNearbyEnemyLandscape(int asker, const NJ7Logic::CMapPos& centre, int firstRing, int lastRing,
-                              bool sameRegion, int n, int tolerance, NJ7Logic::CMapPos& out);
+bool PickNearbyEnemyLandscape(int asker, const NJ7Logic::CMapPos& centre, int firstRing, int lastRing, bool sameRegion,
+                              int n, int tolerance, NJ7Logic::CMapPos& out);
 
 // The amount of the good lying on the node as a landscape pile; 0 otherwise.
 int GetLandscapeGoodsAt(int good, const NJ7Logic::CMapPos& node);

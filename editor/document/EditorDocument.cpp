@@ -301,8 +301,8 @@ void CEditorDocument::UpdateTitle()
     const int length = std::snprintf(nullptr, 0, "%s / %s [%dx%d]", m_mapName.c_str(),
                                      m_description.texts.mapName.c_str(), m_newMapWidth, m_newMapHeight);
     std::vector<char> title(size_t(length) + 1);
-    std::snprintf(title.data(), title.size(), "%s / %s [%dx%d]", m_mapName.c_str(),
-                  m_description.texts.mapName.c_str(), m_newMapWidth, m_newMapHeight);
+    std::snprintf(title.data(), title.size(), "%s / %s [%dx%d]", m_mapName.c_str(), m_description.texts.mapName.c_str(),
+                  m_newMapWidth, m_newMapHeight);
     m_title = title.data();
 }
 

@@ -196,16 +196,16 @@ void WriteAIData(CStoreText& out, const CMapMetaDescription& description, int l,
             !at.IsInNodeGrid())
             continue;
         const int a = id, r = point.attackRange;
-        out.Line("AI_SetCondition_OnCreatureInRange %d %d %d %d %d %d %d %d %d", l, a, 0, at.x, at.y, r, kAnyPlayer,
-                 0, 0);
-        out.Line("AI_SetCondition_OnHouseInRange %d %d %d %d %d %d %d %d %d %d", l, a + 1, 0, at.x, at.y, r,
-                 kAnyPlayer, 1, 0, 0);
+        out.Line("AI_SetCondition_OnCreatureInRange %d %d %d %d %d %d %d %d %d", l, a, 0, at.x, at.y, r, kAnyPlayer, 0,
+                 0);
+        out.Line("AI_SetCondition_OnHouseInRange %d %d %d %d %d %d %d %d %d %d", l, a + 1, 0, at.x, at.y, r, kAnyPlayer,
+                 1, 0, 0);
         out.Line("AI_SetCondition_OnConditions %d %d %d %d %d %d", l, a + 2, 0, 2, a, a + 1);
         out.Line("AI_SetCondition_OnTimer %d %d %d %d %d", l, a + 3, point.attackAfter * kTicksPerMinute,
                  point.attackFor * kTicksPerMinute, point.attackEvery * kTicksPerMinute);
         out.Line("AI_SetCondition_OnConditions %d %d %d %d %d %d %d %d", l, a + 4, 0, 1, s, s + 2, a + 2, a + 3);
-        out.Line("AI_MainTask_Attack %d %d %d %d %d %d %d %d %d %d %d", l, 100, a + 4, at.x, at.y, r, 5, 10, at.x,
-                 at.y, 1);
+        out.Line("AI_MainTask_Attack %d %d %d %d %d %d %d %d %d %d %d", l, 100, a + 4, at.x, at.y, r, 5, 10, at.x, at.y,
+                 1);
         id = a + 5;
     }
 }

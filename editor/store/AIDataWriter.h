@@ -22,8 +22,7 @@ SBarracksHouses FindBarracksHouses(const CMapMetaDescription& description, int p
 
 // The player's lines; the soldiers are counted from the running game. A maxSoldiers of 0 or
 // less gives each defence line the share 0.
-void WriteAIData(CStoreText& out, const CMapMetaDescription& description, int player,
-                 const SBarracksHouses& barracks);
+void WriteAIData(CStoreText& out, const CMapMetaDescription& description, int player, const SBarracksHouses& barracks);
 // All computer players with an AI script: "[aidata]", their lines and an empty line.
 void WriteAIInc(CStoreText& out, const CMapMetaDescription& description, const SBarracksHouses (&barracks)[20]);
 

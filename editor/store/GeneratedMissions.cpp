@@ -207,10 +207,8 @@ bool CreateGoalMissions(CMissionDataManager& missions, const CMapMetaDescription
             const PlayerDescription& player = d.players[p];
             if (player.controlType != kComputerControl)
                 continue;
-            auto add = [&](const char* name, int32_t goal, std::initializer_list<int32_t> args)
-            {
-                ok = CMission(name).Goal(goal, args).Result(GR_PlayCutscene, {cutscene++, 1}).AppendTo(missions) &&
-                     ok;
+            auto add = [&](const char* name, int32_t goal, std::initializer_list<int32_t> args) {
+                ok = CMission(name).Goal(goal, args).Result(GR_PlayCutscene, {cutscene++, 1}).AppendTo(missions) && ok;
             };
             add("player died", GG_PlayerDied, {p});
             add("player seen", GG_PlayerSeen, {0, p});

@@ -193,9 +193,7 @@ void WriteStringsIni(CStoreText& out, const CMapMetaDescription& d)
 {
     out.Line("[text]");
     auto line = [&](int id, const std::string& text)
-    {
-        out.Append("stringn " + std::to_string(id) + " " + QuotedIniText(text) + "\r\n");
-    };
+    { out.Append("stringn " + std::to_string(id) + " " + QuotedIniText(text) + "\r\n"); };
     line(0, d.texts.mapName);
     line(1, d.texts.mapDescription);
     line(3, GetEditorString(130));

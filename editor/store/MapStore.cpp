@@ -15,9 +15,9 @@
 #include "logic/houses/House.h"
 #include "logic/map/LogicMap.h"
 #include "logic/missions/MissionData.h"
+#include "logic/static/TextTables.h"
 #include "logic/store/MapPersistence.h"
 #include "logic/store/SaveGame.h"
-#include "logic/static/TextTables.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -35,8 +35,7 @@ constexpr int kComputerControl = 2;
 const char* const kFontFiles[] = {"data\\maps\\campaign_03_01\\text\\%s\\briefings\\fonts\\fonthead16bld.fnt",
                                   "data\\maps\\campaign_03_01\\text\\%s\\briefings\\fonts\\font12.fnt",
                                   "data\\maps\\campaign_03_01\\text\\%s\\briefings\\palettes\\font_dark.pcx"};
-const char* const kCompiledAway[] = {"map.ini",    "ai.inc",     "misc.inc", "mission.inc",
-                                     "player.inc", "staticobjects.inc"};
+const char* const kCompiledAway[] = {"map.ini", "ai.inc", "misc.inc", "mission.inc", "player.inc", "staticobjects.inc"};
 
 // Creates the folder with its parents. A folder removed behind the file layer's back may still
 // stand in its listing cache; the folder is then made natively and the cache told.

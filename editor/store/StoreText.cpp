@@ -95,8 +95,8 @@ std::string SafeFileName(const std::string& name, const char* fallback, bool kee
     {
         if (out.size() >= kMaxSafeNameLength)
             break;
-        if ((c == ' ' && !keepBlanks) || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
-            c == '>' || c == '|' || IsControl(c))
+        if ((c == ' ' && !keepBlanks) || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' ||
+            c == '<' || c == '>' || c == '|' || IsControl(c))
             c = '_';
         out += c;
     }

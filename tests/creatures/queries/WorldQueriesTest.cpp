@@ -56,10 +56,7 @@ protected:
     }
     void TearDown() override { RegisterCreatureServices(); }
 
-    static int House(int gfx, int player, int x, int y)
-    {
-        return CreateHouse(player, gfx, 0, CMapPos(x, y), true, 0);
-    }
+    static int House(int gfx, int player, int x, int y) { return CreateHouse(player, gfx, 0, CMapPos(x, y), true, 0); }
     static int Human(int player, int job, int x, int y)
     {
         return NJ7Logic::CreateHuman(player, 1, job, CMapPos(x, y), 0, 0);

@@ -116,16 +116,16 @@ protected:
 
 TEST(EditorDocumentSizes, NewMapSidesAreRoundedDownToTwentiesAndHeldTo100To500)
 {
-    const int cases[][2] = {{250, 240}, {365, 360}, {90, 100}, {99, 100}, {100, 100}, {119, 100},
-                            {120, 120}, {500, 500}, {510, 500}, {600, 500}};
+    const int cases[][2] = {{250, 240}, {365, 360}, {90, 100},  {99, 100},  {100, 100},
+                            {119, 100}, {120, 120}, {500, 500}, {510, 500}, {600, 500}};
     for (const auto& c : cases)
         EXPECT_EQ(CEditorDocument::RoundNewMapSide(c[0]), c[1]) << c[0];
 }
 
 TEST_F(EditorDocumentTest, WithoutAMapEveryCommandIsDisabledAndDoesNothing)
 {
-    for (TDocumentCommand command : {DC_Undo, DC_Redo, DC_UndoActive, DC_Mapshot100, DC_Mapshot25, DC_Save,
-                                     DC_SaveAs, DC_Export})
+    for (TDocumentCommand command :
+         {DC_Undo, DC_Redo, DC_UndoActive, DC_Mapshot100, DC_Mapshot25, DC_Save, DC_SaveAs, DC_Export})
         EXPECT_FALSE(m_document->GetCommandState(command).enabled) << command;
     EXPECT_FALSE(m_document->Save());
     EXPECT_FALSE(m_document->SaveAs("UserMaps\\X.j7e"));

@@ -78,10 +78,10 @@ SComputerWorld PlaceComputerWorld()
     SComputerWorld w;
     w.store = NJ7Logic::CreateHouse(1, NJ7Logic::FindHouseGfxByName("headquarters 1"), 0, NJ7Logic::CMapPos(12, 12),
                                     true, 1000);
-    w.barracks = NJ7Logic::CreateHouse(1, NJ7Logic::FindHouseGfxByName("barracks 1"), 0, NJ7Logic::CMapPos(56, 12),
-                                       true, 1001);
-    w.tower = NJ7Logic::CreateHouse(1, NJ7Logic::FindHouseGfxByName("watchtower 1"), 0, NJ7Logic::CMapPos(56, 28),
-                                    true, 1002);
+    w.barracks =
+        NJ7Logic::CreateHouse(1, NJ7Logic::FindHouseGfxByName("barracks 1"), 0, NJ7Logic::CMapPos(56, 12), true, 1001);
+    w.tower = NJ7Logic::CreateHouse(1, NJ7Logic::FindHouseGfxByName("watchtower 1"), 0, NJ7Logic::CMapPos(56, 28), true,
+                                    1002);
     if (const NJ7Logic::CHouse* tower = NJ7Logic::GetHouseChecked(w.tower))
     {
         const NJ7Logic::CMapPos door = tower->door;
@@ -105,7 +105,7 @@ CMapMetaDescription Computer(const SComputerWorld& w)
     p.friendlyTribute[1] = {3, 20};
     p.neutralTribute[0] = {5, 5};
     p.tradeOffers[0] = {w.store, 5, 3, 4, 2};
-    p.tradeOffers[1] = {w.store, 5, 3, 11, 2}; // amount beyond 10: no agreement
+    p.tradeOffers[1] = {w.store, 5, 3, 11, 2};   // amount beyond 10: no agreement
     p.tradeOffers[2] = {w.barracks, 5, 3, 4, 2}; // not a store: no agreement
     p.aiConduct.aiScript = true;
     p.aiConduct.maxSoldiers = 20;
@@ -191,14 +191,12 @@ protected:
         std::set<std::string> members;
         for (int i = 0; i < archive.GetMemberCount(); ++i)
             members.insert(archive.GetMemberName(i));
-        for (const char* member : {"currentusermap\\map.cif", "currentusermap\\map.dat",
-                                   "currentusermap\\text\\eng\\strings.cif",
-                                   "currentusermap\\text\\eng\\briefings\\briefings.txt",
-                                   "currentusermap\\text\\eng\\briefings\\0000.hlt"})
+        for (const char* member :
+             {"currentusermap\\map.cif", "currentusermap\\map.dat", "currentusermap\\text\\eng\\strings.cif",
+              "currentusermap\\text\\eng\\briefings\\briefings.txt", "currentusermap\\text\\eng\\briefings\\0000.hlt"})
             EXPECT_TRUE(members.count(member)) << member;
         for (const std::string& member : members)
-            EXPECT_TRUE(member.find(".inc") == std::string::npos && member.find(".ini") == std::string::npos)
-                << member;
+            EXPECT_TRUE(member.find(".inc") == std::string::npos && member.find(".ini") == std::string::npos) << member;
 
         m_game->CreateGame(20, 20, false, nullptr);
         ASSERT_TRUE(NJ7Logic::LoadMap(nullptr, pack.c_str(), false, false));

@@ -31,8 +31,7 @@ public:
     CScratchRoot()
     {
         for (const char* folder : {"Data", "Maps", "Saves"})
-            std::filesystem::create_directory_symlink(std::string(DEMO_ROOT_DIR) + "/" + folder,
-                                                      m_dir.Native(folder));
+            std::filesystem::create_directory_symlink(std::string(DEMO_ROOT_DIR) + "/" + folder, m_dir.Native(folder));
     }
     const TestSupport::CTempDir& Dir() const { return m_dir; }
 
