@@ -31,10 +31,13 @@ constexpr SEditorString kStrings[] = {
     {125, "Define trade offers"},
     {126, "Define tributes"},
     {127, "Conduct of AI players"},
+    {130, "Pay tribute to make player friendly."},
+    {131, "Pay tribute to make player neutral."},
     {132, "Player0"},
     {133, "Player1"},
     {134, "Player2"},
     {135, "Player3"},
+    {138, "Created by:"},
     {139, "Anonymous"},
     {140, "My Map"},
     {141, "User Map"},
@@ -56,6 +59,8 @@ constexpr SEditorString kStrings[] = {
     {172, "Editor - %i %% loaded."},
     {175, " "},
     {189, "Sketch map"},
+    {162, "Dialogue could not be created!"},
+    {163, "An error has occurred!"},
 };
 
 } // namespace

@@ -1,42 +1,91 @@
-// Creating, loading and storing maps through the game world wrapper.
-// Stand-in until the map store lands: creates games of a size, loads and stores nothing.
+// Creating, loading and storing maps through the game world wrapper: the map store's operations
+// (editor/store/) with what the wrapper keeps around a map: the game-exists flag, the silent
+// removal of objects, the undo ring and the map view over the world a store reloads.
 #include "editor/wrapper/GameWrapper.h"
 
-#include "logic/Game.h"
-#include "logic/core/GameState.h"
-#include "logic/map/LogicMap.h"
+#include "base/files/File.h"
+#include "editor/store/AIDataWriter.h"
+#include "editor/store/GeneratedMissions.h"
+#include "editor/store/MapStore.h"
+#include "engine/view/MapView.h"
+#include "logic/missions/MissionData.h"
 
 namespace NJ7Editor
 {
 
+namespace
+{
+void WriteText(Grundbau::CFile& file, const CStoreText& text)
+{
+    if (!text.Text().empty())
+        file.Write(text.Text().data(), int(text.Text().size()));
+}
+} // namespace
+
 void CGameWrapperManager::GameMap_Create(int width, int height)
 {
-    if (width < 100 || width > 500 || height < 100 || height > 500 || width % 20 != 0 || height % 20 != 0)
+    if (!CreateMapGame(width, height))
         return;
-    NJ7Logic::CGame::GetInstance()->CreateGame(width / 2, height / 2, false, nullptr);
     m_gameExists = true;
     l_SetSilentRemoval();
     ClearUndo();
 }
 
-bool CGameWrapperManager::GameMap_IsPresent() const
+bool CGameWrapperManager::GameMap_IsPresent() const { return IsMapPresent(); }
+
+bool CGameWrapperManager::GameMap_Load(const char* documentPath)
 {
-    return NJ7Logic::IsGameRunning() && NJ7Logic::CLogicMap::GetInstance();
+    if (!documentPath)
+        return false;
+    const bool loaded = LoadMapPackOfDocument(documentPath);
+    // A failed load leaves a game all the same (the old one, or an empty one of the map's size).
+    m_gameExists = IsMapPresent();
+    l_SetSilentRemoval();
+    ClearUndo();
+    return loaded;
 }
 
-// An opened map must empty the undo ring (ClearUndo), as GameMap_Create does.
-bool CGameWrapperManager::GameMap_Load(const char*)
+bool CGameWrapperManager::GameMap_Store(const CMapMetaDescription& description, const char* documentPath)
 {
-    return false;
+    SStoreRequest request;
+    request.documentPath = documentPath ? documentPath : "";
+    // The native form: the file layer takes an absolute path with its leading slash.
+    request.workFolder = GetWorkFolder();
+    // The store reloads the world: the map view is made anew over the new one, where it was.
+    Grundbau::CBitmap* target = m_mapView ? m_mapView->GetTarget() : nullptr;
+    int scrollX = 0, scrollY = 0;
+    GetMapViewScroll(scrollX, scrollY);
+    DestroyMapView();
+    const bool written = StoreMap(description, request);
+    l_SetSilentRemoval();
+    if (target)
+    {
+        CreateMapView(target);
+        SetMapViewScroll(scrollX, scrollY);
+    }
+    return written;
 }
 
-bool CGameWrapperManager::GameMap_Store(const CMapMetaDescription&, const char*)
+void CGameWrapperManager::WriteAIData(Grundbau::CFile& file, const CMapMetaDescription& description, int player)
 {
-    return false;
+    if (player < 0 || player >= kMetaPlayerSlots)
+        return;
+    CStoreText text;
+    NJ7Editor::WriteAIData(text, description, player, FindBarracksHouses(description, player));
+    WriteText(file, text);
 }
 
-void CGameWrapperManager::WriteAIData(Grundbau::CFile&, const CMapMetaDescription&, int) {}
-void CGameWrapperManager::WriteMultiplayerGoals(Grundbau::CFile&, const CMapMetaDescription&) {}
-void CGameWrapperManager::CreateGoalMissions(const CMapMetaDescription&, bool) {}
+void CGameWrapperManager::WriteMultiplayerGoals(Grundbau::CFile& file, const CMapMetaDescription& description)
+{
+    CStoreText text;
+    NJ7Editor::WriteMultiplayerGoals(text, NJ7Logic::CMissionDataManager::GetInstance(), description);
+    WriteText(file, text);
+}
+
+void CGameWrapperManager::CreateGoalMissions(const CMapMetaDescription& description, bool multiplayer)
+{
+    if (NJ7Logic::CMissionDataManager* missions = NJ7Logic::CMissionDataManager::GetInstance())
+        NJ7Editor::CreateGoalMissions(*missions, description, multiplayer);
+}
 
 } // namespace NJ7Editor

@@ -1,0 +1,326 @@
+#include "editor/document/EditorDocument.h"
+
+#include "base/files/File.h"
+#include "base/files/LibArchive.h"
+#include "editor/document/DocumentFile.h"
+#include "editor/store/MapStore.h"
+#include "editor/store/StoreText.h"
+#include "editor/wrapper/GameWrapper.h"
+#include "engine/render/Mapshot.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace NJ7Editor
+{
+
+int CEditorDocument::s_mapshotCounter = 0;
+
+namespace
+{
+constexpr int kDialogNotCreated = -1, kDialogOk = 1, kDialogFailed = 3;
+constexpr int kStringDialogNotCreated = 162, kStringErrorOccurred = 163;
+
+std::string FileTitle(const std::string& path)
+{
+    const size_t cut = path.find_last_of("\\/");
+    std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    const size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+void SetMarker(SEditMarker& marker, int x, int y, bool visible)
+{
+    marker.position = NJ7Logic::CMapPos(x, y);
+    marker.visible = visible;
+}
+
+// Whether the document's map pack is there and holds a map, before the open map makes way.
+bool IsMapPackReadable(const std::string& documentPath, std::string& why)
+{
+    const std::string pack = MapPackPathForDocument(documentPath);
+    Grundbau::CLibArchive archive(pack.c_str(), false);
+    uint32_t offset = 0, size = 0;
+    if (archive.IsOpen() && archive.LookupMember("currentusermap\\map.dat", offset, size))
+        return true;
+    why = "the map pack " + pack + " cannot be read";
+    return false;
+}
+} // namespace
+
+CEditorDocument::CEditorDocument(CGameWrapperManager& wrapper, IEditorDocumentHost& host)
+    : m_wrapper(wrapper), m_host(host)
+{
+}
+
+int CEditorDocument::RoundNewMapSide(int side)
+{
+    side -= side % kNewMapSideStep;
+    return std::clamp(side, kMinNewMapSide, kMaxNewMapSide);
+}
+
+void CEditorDocument::DeleteContents()
+{
+    m_mapPresent = false;
+    m_mapPixelWidth = m_mapPixelHeight = 0;
+    m_newMapWidth = m_newMapHeight = 0;
+    // A fresh description: no ranges or player slots 4 to 19 of the map before.
+    m_description = CMapMetaDescription();
+    PushDescriptionToView();
+    m_wrapper.DestroyMapView();
+    m_wrapper.GameMap_Destroy();
+    m_path.clear();
+    m_mapName.clear();
+    m_modified = false;
+}
+
+bool CEditorDocument::NewDocument()
+{
+    if (!SaveModified())
+        return false;
+    m_undoActive = true;
+    m_wrapper.SetUndoEnabled(true);
+    int width = 0, height = 0;
+    bool templateChosen = false;
+    const int result = m_host.RunCreateNewMapDialog(width, height, templateChosen);
+    if (result == kDialogNotCreated)
+    {
+        m_host.ShowMessage(kStringDialogNotCreated);
+        return false;
+    }
+    if (result == kDialogFailed)
+    {
+        m_host.ShowMessage(kStringErrorOccurred);
+        return false;
+    }
+    if (result != kDialogOk)
+        return false;
+    DeleteContents();
+    m_newMapWidth = RoundNewMapSide(width);
+    m_newMapHeight = RoundNewMapSide(height);
+    m_wrapper.GameMap_Create(m_newMapWidth, m_newMapHeight);
+    if (templateChosen)
+        m_host.RunTemplateGeneration();
+    m_mapPresent = m_wrapper.GameMap_IsPresent();
+    UpdateMapPixelSize();
+    // Untitled until it is saved: Save asks for a name, and no "Map.j7e" is replaced unasked.
+    m_mapName = kNewMapName;
+    m_path.clear();
+    UpdateTitle();
+    m_host.ShowPlayerCharacteristicsForNewMap();
+    m_host.UpdateViews();
+    return m_mapPresent;
+}
+
+bool CEditorDocument::OpenDocument(const std::string& path)
+{
+    if (!SaveModified())
+        return false;
+    CMapMetaDescription read;
+    std::string why;
+    if (!LoadDocumentFile(path.c_str(), read, &why) || !IsMapPackReadable(path, why))
+    {
+        m_host.ShowError(why);
+        return false;
+    }
+    DeleteContents();
+    m_description = read;
+    PushDescriptionToView();
+    const bool loaded = m_wrapper.GameMap_Load(path.c_str());
+    m_wrapper.SetMapViewScroll(0, 0);
+    m_mapPresent = loaded && m_wrapper.GameMap_IsPresent();
+    m_path = path;
+    m_mapName = FileTitle(path);
+    UpdateMapPixelSize();
+    UpdateTitle();
+    m_host.UpdateViews();
+    if (!loaded)
+        m_host.ShowError("the map pack of " + path + " could not be loaded");
+    return m_mapPresent;
+}
+
+bool CEditorDocument::l_Store(const std::string& path)
+{
+    if (!m_mapPresent)
+        return false;
+    // The document file is complete beside its target before the pack is stored, and takes its
+    // place only when the pack was written: a failure leaves both files as they were.
+    const std::vector<uint8_t> bytes = StoreDescription(m_description);
+    Grundbau::CFile file(path.c_str(), false);
+    if (!file.OpenForReplacing(false) || file.Write(bytes.data(), int(bytes.size())) != int(bytes.size()))
+    {
+        m_host.ShowError("cannot write " + path);
+        return false;
+    }
+    m_mapPresent = false;
+    const bool stored = m_wrapper.GameMap_Store(m_description, path.c_str());
+    m_mapPresent = m_wrapper.GameMap_IsPresent();
+    UpdateMapPixelSize();
+    m_host.UpdateViews();
+    if (!stored || !file.Commit())
+    {
+        m_host.ShowError("the map could not be saved to " + path);
+        return false;
+    }
+    m_path = path;
+    m_mapName = FileTitle(path);
+    m_modified = false;
+    UpdateTitle();
+    return true;
+}
+
+bool CEditorDocument::Save()
+{
+    if (!m_mapPresent)
+        return false;
+    if (!IsUntitled())
+        return l_Store(m_path);
+    std::string path;
+    return m_host.AskSavePath(path) && l_Store(path);
+}
+
+bool CEditorDocument::SaveAs(const std::string& path) { return m_mapPresent && !path.empty() && l_Store(path); }
+
+bool CEditorDocument::SaveModified()
+{
+    if (!m_modified || !m_mapPresent)
+        return true;
+    switch (m_host.AskSaveChanges(m_title))
+    {
+    case IEditorDocumentHost::SA_Save:
+        return Save();
+    case IEditorDocumentHost::SA_Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CEditorDocument::BeginExport()
+{
+    if (m_mapPresent)
+        m_host.ShowTextsForExport();
+}
+
+bool CEditorDocument::RunExport()
+{
+    if (!m_mapPresent)
+        return false;
+    m_host.SetWaitCursor(true);
+    const bool written = m_wrapper.GameMap_Store(m_description, nullptr);
+    m_host.SetWaitCursor(false);
+    m_mapPresent = m_wrapper.GameMap_IsPresent();
+    UpdateMapPixelSize();
+    m_host.UpdateViews();
+    if (!written)
+        m_host.ShowError("the map could not be exported");
+    return written;
+}
+
+void CEditorDocument::Undo()
+{
+    if (m_mapPresent && m_undoActive)
+        m_wrapper.Undo();
+}
+
+void CEditorDocument::ToggleUndoActive()
+{
+    if (!m_mapPresent)
+        return;
+    m_undoActive = !m_undoActive;
+    m_wrapper.SetUndoEnabled(m_undoActive);
+}
+
+std::string CEditorDocument::SaveMapshot(int percent)
+{
+    if (!m_mapPresent)
+        return std::string();
+    m_host.SetWaitCursor(true);
+    Grundbau::GB_File_CreateDirectories(kMapshotFolder);
+    const std::string name = SafeFileName(m_description.texts.mapName, kNewMapName, true);
+    std::string path;
+    for (;;)
+    {
+        char number[16];
+        std::snprintf(number, sizeof(number), "_%4.4d.bmp", s_mapshotCounter++);
+        path = std::string(kMapshotFolder) + "\\" + name + number;
+        if (!Grundbau::GB_File_Exists(path.c_str()))
+            break;
+    }
+    const bool written = NJ7Engine::RenderMapshot(path.c_str(), percent);
+    m_host.SetWaitCursor(false);
+    return written ? path : std::string();
+}
+
+SCommandState CEditorDocument::GetCommandState(TDocumentCommand command) const
+{
+    SCommandState state;
+    state.enabled = m_mapPresent;
+    switch (command)
+    {
+    case DC_Undo:
+    case DC_Redo:
+        state.enabled = m_mapPresent && m_undoActive;
+        break;
+    case DC_UndoActive:
+        state.checked = m_undoActive;
+        break;
+    default:
+        break;
+    }
+    return state;
+}
+
+int CEditorDocument::GetMapPixelWidth()
+{
+    if (!m_mapPresent)
+        return 0;
+    if (m_mapPixelWidth <= 0)
+        UpdateMapPixelSize();
+    return m_mapPixelWidth;
+}
+
+int CEditorDocument::GetMapPixelHeight()
+{
+    if (!m_mapPresent)
+        return 0;
+    if (m_mapPixelHeight <= 0)
+        UpdateMapPixelSize();
+    return m_mapPixelHeight;
+}
+
+void CEditorDocument::UpdateMapPixelSize()
+{
+    m_mapPixelWidth = m_wrapper.GetMapPixelWidth();
+    m_mapPixelHeight = m_wrapper.GetMapPixelHeight();
+}
+
+void CEditorDocument::UpdateTitle()
+{
+    const int length = std::snprintf(nullptr, 0, "%s / %s [%dx%d]", m_mapName.c_str(),
+                                     m_description.texts.mapName.c_str(), m_newMapWidth, m_newMapHeight);
+    std::vector<char> title(size_t(length) + 1);
+    std::snprintf(title.data(), title.size(), "%s / %s [%dx%d]", m_mapName.c_str(), m_description.texts.mapName.c_str(),
+                  m_newMapWidth, m_newMapHeight);
+    m_title = title.data();
+}
+
+void CEditorDocument::PushDescriptionToView()
+{
+    const MapTexts& t = m_description.texts;
+    const VictoryConditions& v = m_description.victory;
+    SetMarker(m_wrapper.GoalLocationMarker(), v.goalLocationX, v.goalLocationY, v.goalLocationEnabled);
+    SetMarker(m_wrapper.LocationAMarker(), t.locationAX, t.locationAY, t.locationAEnabled);
+    SetMarker(m_wrapper.LocationBMarker(), t.locationBX, t.locationBY, t.locationBEnabled);
+    for (int p = 0; p < kEditedPlayerSlots; ++p)
+        for (int k = 0; k < kAttackPoints; ++k)
+            if (SEditMarker* marker = m_wrapper.AttackPointMarker(p, k))
+            {
+                const AttackPoint& point = m_description.players[p].aiConduct.attackPoints[k];
+                SetMarker(*marker, point.attackX, point.attackY, point.attackX != -1);
+            }
+    m_host.PushDescriptionToDialogs(m_description);
+}
+
+} // namespace NJ7Editor

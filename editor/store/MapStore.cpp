@@ -1,0 +1,364 @@
+#include "editor/store/MapStore.h"
+
+#include "base/core/Error.h"
+#include "base/files/File.h"
+#include "base/files/IniFile.h"
+#include "base/files/LibArchive.h"
+#include "base/files/NativePath.h"
+#include "editor/pack/PackArchive.h"
+#include "editor/store/AIDataWriter.h"
+#include "editor/store/GeneratedMissions.h"
+#include "editor/store/MapFolderTexts.h"
+#include "editor/store/StoreText.h"
+#include "logic/core/GameRoot.h"
+#include "logic/core/GameState.h"
+#include "logic/houses/House.h"
+#include "logic/map/LogicMap.h"
+#include "logic/missions/MissionData.h"
+#include "logic/static/TextTables.h"
+#include "logic/store/MapPersistence.h"
+#include "logic/store/SaveGame.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace NJ7Editor
+{
+namespace
+{
+using Grundbau::GB_Warning;
+
+constexpr int kMinSide = 100, kMaxSide = 500, kSideStep = 20;
+constexpr int kComputerControl = 2;
+const char* const kFontFiles[] = {"data\\maps\\campaign_03_01\\text\\%s\\briefings\\fonts\\fonthead16bld.fnt",
+                                  "data\\maps\\campaign_03_01\\text\\%s\\briefings\\fonts\\font12.fnt",
+                                  "data\\maps\\campaign_03_01\\text\\%s\\briefings\\palettes\\font_dark.pcx"};
+const char* const kCompiledAway[] = {"map.ini", "ai.inc", "misc.inc", "mission.inc", "player.inc", "staticobjects.inc"};
+
+// Creates the folder with its parents. A folder removed behind the file layer's back may still
+// stand in its listing cache; the folder is then made natively and the cache told.
+void MakeFolder(const std::string& folder)
+{
+    Grundbau::GB_File_CreateDirectories(folder.c_str());
+    const std::string native = Grundbau::GB_File_NativePath(folder.c_str(), true);
+    std::error_code error;
+    if (native.empty() || std::filesystem::is_directory(native, error))
+        return;
+    std::filesystem::create_directories(native, error);
+    for (std::filesystem::path p = native; !p.empty() && p != p.root_path(); p = p.parent_path())
+        Grundbau::GB_NativePath_NoteChanged(p.string());
+}
+
+void SetSilentRemoval()
+{
+    NJ7Logic::bSilentDrops = 1;
+    NJ7Logic::bSilentRemains = 1;
+}
+
+// The folders of one store: the work folder and the guard file beside it.
+struct SStoreFolders
+{
+    std::string work, guard;
+    std::string InWork(const std::string& name) const { return work + "\\" + name; }
+};
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
+}
+
+std::string TitleOf(const std::string& path)
+{
+    const size_t cut = path.find_last_of("\\/");
+    std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    const size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+const char* LanguageFolderCode()
+{
+    const char* code = NJ7Logic::GetLanguageCode();
+    return code && code[0] ? code : "eng";
+}
+
+// The barracks the description names, by the position of the house when the store began: the
+// reload places the houses again at their positions, not necessarily at their pool indices.
+struct SBarracksAnchors
+{
+    bool valid[kMetaPlayerSlots][kBarracksOrders] = {};
+    NJ7Logic::CMapPos anchor[kMetaPlayerSlots][kBarracksOrders];
+};
+
+SBarracksAnchors TakeBarracksAnchors(const CMapMetaDescription& d)
+{
+    SBarracksAnchors anchors;
+    for (int l = 0; l < kMetaPlayerSlots; ++l)
+    {
+        const SBarracksHouses houses = FindBarracksHouses(d, l);
+        for (int k = 0; k < kBarracksOrders; ++k)
+            if (const NJ7Logic::CHouse* house = NJ7Logic::GetHouseChecked(houses.house[k]))
+            {
+                anchors.valid[l][k] = true;
+                anchors.anchor[l][k] = house->position;
+            }
+    }
+    return anchors;
+}
+
+SBarracksHouses FindBarracksAgain(const SBarracksAnchors& anchors, int l)
+{
+    SBarracksHouses houses;
+    for (int k = 0; k < kBarracksOrders; ++k)
+    {
+        if (!anchors.valid[l][k])
+            continue;
+        const int index = NJ7Logic::GetHouseIndexAt(anchors.anchor[l][k]);
+        const NJ7Logic::CHouse* house = NJ7Logic::GetHouseChecked(index);
+        if (house && house->player == l && house->logicType == kBarracksHouseType &&
+            house->position == anchors.anchor[l][k])
+            houses.house[k] = index;
+    }
+    return houses;
+}
+
+bool WriteText(const std::string& path, const CStoreText& text) { return WriteStoreFile(path.c_str(), text.Text()); }
+
+bool CopyFile(const char* from, const std::string& to)
+{
+    Grundbau::CFile in(from, false);
+    in.SetSoftErrors(true);
+    if (!in.OpenForReading(false))
+        return true; // a missing font is skipped
+    std::string bytes(in.Size(), '\0');
+    if (!bytes.empty() && in.Read(bytes.data(), int(bytes.size())) != int(bytes.size()))
+    {
+        GB_Warning("StoreMap\n\ncannot read %s", from);
+        return false;
+    }
+    return WriteStoreFile(to.c_str(), bytes);
+}
+
+// Compiles an ini file of the work folder beside itself (".cif"); false when it exists and the
+// compiled file did not come out.
+bool Compile(const std::string& path)
+{
+    if (!Grundbau::GB_File_Exists(path.c_str()))
+        return true;
+    std::string compiled = path.substr(0, path.size() - 4) + ".cif";
+    Grundbau::GB_File_DeleteFile(compiled.c_str());
+    bool loaded;
+    {
+        Grundbau::CIniFileReader reader(path.c_str(), true);
+        loaded = reader.IsLoaded();
+    }
+    if (loaded && Grundbau::GB_File_Exists(compiled.c_str()))
+        return true;
+    GB_Warning("StoreMap\n\ncannot compile %s", path.c_str());
+    return false;
+}
+
+// The world as it was before the store, kept in a save file until the store is done.
+class CWorldGuard
+{
+public:
+    explicit CWorldGuard(const SStoreFolders& folders) : m_file(folders.guard) {}
+    bool Take(const std::string& workFolder)
+    {
+        MakeFolder(workFolder);
+        m_taken = NJ7Logic::WriteSaveFile(m_file.c_str(), "map store", 0);
+        return m_taken;
+    }
+    void Restore()
+    {
+        if (m_taken && !NJ7Logic::ReadSaveFile(m_file.c_str()))
+            GB_Warning("StoreMap\n\nthe map could not be put back as it was before the store");
+        SetSilentRemoval();
+    }
+    ~CWorldGuard()
+    {
+        if (m_taken)
+            Grundbau::GB_File_DeleteFile(m_file.c_str());
+    }
+
+private:
+    std::string m_file;
+    bool m_taken = false;
+};
+
+bool WriteWorkFolder(const CMapMetaDescription& d, bool exporting, const std::string& sourceCopy,
+                     const SStoreFolders& folders)
+{
+    const char* work = folders.work.c_str();
+    auto InWork = [&](const std::string& name) { return folders.InWork(name); };
+    const STradeWarehouses warehouses = TakeTradeWarehouses(d);
+    const SBarracksAnchors barracks = TakeBarracksAnchors(d);
+    if (NJ7Logic::IGameRoot* game = NJ7Logic::IGameRoot::GetInstance())
+        game->RenewMapGuid();
+    Grundbau::GB_File_DeleteDirectoryTree(work);
+    MakeFolder(work);
+    if (!NJ7Logic::SaveMap(work, false, false, 0, 0, false))
+        return false;
+    SetSilentRemoval();
+
+    NJ7Logic::CMissionDataManager* missions = NJ7Logic::CMissionDataManager::GetInstance();
+    CStoreText misc;
+    WriteMiscSections(misc, d, warehouses);
+    if (missions)
+        ClearMissions(*missions);
+    bool ok = true;
+    if (d.texts.mapType == 6)
+        ok = WriteMultiplayerGoals(misc, missions, d);
+    CStoreText player;
+    WritePlayerInc(player, d);
+    if (!WriteText(InWork("misc.inc"), misc) || !WriteText(InWork("player.inc"), player))
+        return false;
+    if (missions)
+    {
+        ok = CreateStartTextMission(*missions) && ok;
+        ok = CreateTributeMissions(*missions, d) && ok;
+        if (d.texts.mapType == 5)
+            ok = CreateGoalMissions(*missions, d, false) && ok;
+        if (!ok)
+            GB_Warning("StoreMap\n\nthe map has more missions than the game keeps; the last ones are missing");
+        Grundbau::CFile file(InWork("mission.inc").c_str(), false);
+        if (!file.OpenForReplacing(false))
+            return false;
+        missions->WriteMissionSections(file);
+        if (!file.Commit())
+            return false;
+    }
+    if (!NJ7Logic::LoadMapFromFolder(work, false, false))
+        return false;
+    SetSilentRemoval();
+
+    CStoreText ai;
+    SBarracksHouses houses[kMetaPlayerSlots];
+    for (int l = 0; l < kMetaPlayerSlots; ++l)
+        houses[l] = FindBarracksAgain(barracks, l);
+    WriteAIInc(ai, d, houses);
+    if (!WriteText(InWork("ai.inc"), ai))
+        return false;
+
+    const std::string textFolder = InWork(std::string("text\\") + LanguageFolderCode());
+    if (exporting)
+    {
+        MakeFolder(textFolder);
+        const std::string briefingFolder = textFolder + "\\briefings";
+        MakeFolder(briefingFolder);
+        CStoreText strings, briefings;
+        WriteStringsIni(strings, d);
+        WriteBriefingsTxt(briefings, d);
+        if (!WriteText(textFolder + "\\strings.ini", strings) ||
+            !WriteText(briefingFolder + "\\briefings.txt", briefings))
+            return false;
+        for (const SCutsceneFile& file : MakeCutsceneFiles(d))
+            if (!WriteStoreFile((briefingFolder + "\\" + file.name).c_str(), file.bytes))
+                return false;
+        for (const char* format : kFontFiles)
+        {
+            char from[Grundbau::GB_MAX_PATH];
+            std::snprintf(from, sizeof(from), format, LanguageFolderCode());
+            const std::string name = std::string(from).substr(std::string(from).find_last_of('\\') + 1);
+            if (!CopyFile(from, briefingFolder + "\\" + name))
+                return false;
+        }
+    }
+
+    if (!sourceCopy.empty())
+    {
+        MakeFolder(sourceCopy);
+        std::vector<std::string> names = {"misc.inc", "player.inc", "ai.inc", "mission.inc"};
+        for (const std::string& name : names)
+            CopyFile(InWork(name).c_str(), sourceCopy + "\\" + name);
+        if (exporting)
+        {
+            CopyFile((textFolder + "\\strings.ini").c_str(), sourceCopy + "\\strings.ini");
+            CopyFile((textFolder + "\\briefings\\briefings.txt").c_str(), sourceCopy + "\\briefings.txt");
+            for (const SCutsceneFile& file : MakeCutsceneFiles(d))
+                CopyFile((textFolder + "\\briefings\\" + file.name).c_str(), sourceCopy + "\\" + file.name);
+        }
+    }
+    {
+        const int alias = Grundbau::GB_File_SetPathAlias(NJ7Logic::kMapRootAlias, work);
+        ok = alias >= 0 && Compile(std::string(NJ7Logic::kMapRootAlias) + "\\map.ini");
+        Grundbau::GB_File_RemovePathAlias(NJ7Logic::kMapRootAlias);
+    }
+    if (!ok || !Compile(textFolder + "\\strings.ini"))
+        return false;
+    for (const char* name : kCompiledAway)
+        Grundbau::GB_File_DeleteFile(InWork(name).c_str());
+    Grundbau::GB_File_DeleteFile((textFolder + "\\strings.ini").c_str());
+    return true;
+}
+} // namespace
+
+bool CreateMapGame(int width, int height)
+{
+    auto fits = [](int side) { return side >= kMinSide && side <= kMaxSide && side % kSideStep == 0; };
+    NJ7Logic::IGameRoot* game = NJ7Logic::IGameRoot::GetInstance();
+    if (!game || !fits(width) || !fits(height))
+        return false;
+    game->CreateGame(width / 2, height / 2, false, nullptr);
+    SetSilentRemoval();
+    return true;
+}
+
+std::string MapPackPathForDocument(const std::string& documentPath)
+{
+    return FolderOf(documentPath) + "\\" + SafeFileName(TitleOf(documentPath), kFallbackMapName) + ".j7m";
+}
+
+std::string ExportPackPath(const CMapMetaDescription& description)
+{
+    return std::string(kExportFolder) + "\\" + SafeFileName(description.texts.mapName, kFallbackMapName) + ".j7m";
+}
+
+bool LoadMapPackOfDocument(const std::string& documentPath)
+{
+    if (NJ7Logic::CMissionDataManager* missions = NJ7Logic::CMissionDataManager::GetInstance())
+        ClearMissions(*missions);
+    const std::string pack = MapPackPathForDocument(documentPath);
+    const bool loaded = NJ7Logic::LoadMap(nullptr, pack.c_str(), false, false);
+    SetSilentRemoval();
+    return loaded;
+}
+
+bool IsMapPresent() { return NJ7Logic::IsGameRunning() && NJ7Logic::g_LogicMapData.nodes != nullptr; }
+
+bool StoreMap(const CMapMetaDescription& description, const SStoreRequest& request)
+{
+    if (!IsMapPresent())
+    {
+        GB_Warning("StoreMap\n\nthere is no map to store");
+        return false;
+    }
+    const bool exporting = request.documentPath.empty();
+    const std::string pack = exporting ? ExportPackPath(description) : MapPackPathForDocument(request.documentPath);
+    SStoreFolders folders;
+    folders.work = request.workFolder + "\\exportmap";
+    folders.guard = request.workFolder + "\\storeguard.sav";
+    CWorldGuard guard(folders);
+    if (!guard.Take(request.workFolder))
+    {
+        GB_Warning("StoreMap\n\ncannot keep the map before storing it; nothing was stored");
+        return false;
+    }
+    bool written = WriteWorkFolder(description, exporting, request.sourceCopyFolder, folders);
+    if (written)
+    {
+        MakeFolder(FolderOf(pack));
+        written = PackArchive(folders.work.c_str(), "*.*", true, pack.c_str(), kMapPackRootName);
+    }
+    if (!written)
+    {
+        GB_Warning("StoreMap\n\nthe map pack %s could not be written; the map stays as it was", pack.c_str());
+        guard.Restore();
+    }
+    Grundbau::GB_File_DeleteDirectoryTree(folders.work.c_str());
+    return written;
+}
+
+} // namespace NJ7Editor

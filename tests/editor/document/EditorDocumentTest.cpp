@@ -1,0 +1,327 @@
+// The editor document over a real game world wrapper, in a scratch game root of its own: new
+// maps, save and open round trips, the save question, failed saves, export, undo and mapshots,
+// and the command state the window shows.
+#include "editor/document/EditorDocument.h"
+
+#include "base/files/LibArchive.h"
+#include "editor/document/DocumentFile.h"
+#include "editor/wrapper/GameWrapper.h"
+#include "logic/map/LogicMap.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <sys/resource.h>
+
+using namespace NJ7Editor;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// The demo root's data, options and archives through links, with folders of its own for what
+// the editor writes.
+class CScratchGameRoot
+{
+public:
+    CScratchGameRoot()
+    {
+        for (const auto& entry : fs::directory_iterator(DEMO_ROOT_DIR))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name != "UserMaps" && name != "MapShots" && name != "tempedit" && name != "usermaps")
+                fs::create_symlink(entry.path(), m_dir.Native(name));
+        }
+        fs::create_directories(m_dir.Native("UserMaps"));
+    }
+    const TestSupport::CTempDir& Dir() const { return m_dir; }
+
+private:
+    TestSupport::CTempDir m_dir;
+};
+
+class CTestHost : public IEditorDocumentHost
+{
+public:
+    int dialogResult = 1;
+    int width = 250, height = 365;
+    TSaveAnswer answer = SA_Cancel;
+    std::string savePath;
+    std::vector<int> messages;
+    std::vector<std::string> errors;
+    int exportTexts = 0, newMapDialogs = 0, asked = 0;
+
+    int RunCreateNewMapDialog(int& w, int& h, bool& templateChosen) override
+    {
+        w = width, h = height, templateChosen = false;
+        return dialogResult;
+    }
+    void ShowMessage(int id) override { messages.push_back(id); }
+    void ShowError(const std::string& text) override { errors.push_back(text); }
+    void ShowPlayerCharacteristicsForNewMap() override { ++newMapDialogs; }
+    void ShowTextsForExport() override { ++exportTexts; }
+    TSaveAnswer AskSaveChanges(const std::string&) override
+    {
+        ++asked;
+        return answer;
+    }
+    bool AskSavePath(std::string& path) override
+    {
+        path = savePath;
+        return !path.empty();
+    }
+};
+
+class EditorDocumentTest : public ::testing::Test
+{
+protected:
+    EditorDocumentTest()
+    {
+        SWrapperStart start;
+        start.workFolder = m_root.Dir().Native("tempedit");
+        m_wrapper = std::make_unique<CGameWrapperManager>(start);
+        m_document = std::make_unique<CEditorDocument>(*m_wrapper, m_host);
+    }
+    std::string Native(const std::string& relative) const { return m_root.Dir().Native(relative); }
+    // A member of a pack, or empty.
+    static std::string Member(const std::string& pack, const char* name)
+    {
+        Grundbau::CLibArchive archive(pack.c_str(), false);
+        uint32_t offset = 0, size = 0;
+        if (!archive.IsOpen() || !archive.LookupMember(name, offset, size))
+            return std::string();
+        std::string native = pack;
+        std::replace(native.begin(), native.end(), '\\', '/');
+        return TestSupport::ReadNativeFile(native).substr(offset, size);
+    }
+    static std::string Cells()
+    {
+        const auto* c = reinterpret_cast<const char*>(NJ7Logic::g_LogicMapData.cells);
+        return std::string(c, c + NJ7Logic::g_LogicMapData.cellCount * sizeof(NJ7Logic::SLogicMapCell));
+    }
+
+    CScratchGameRoot m_root;
+    TestSupport::CReportCapture m_reports;
+    CTestHost m_host;
+    std::unique_ptr<CGameWrapperManager> m_wrapper;
+    std::unique_ptr<CEditorDocument> m_document;
+};
+
+} // namespace
+
+TEST(EditorDocumentSizes, NewMapSidesAreRoundedDownToTwentiesAndHeldTo100To500)
+{
+    const int cases[][2] = {{250, 240}, {365, 360}, {90, 100},  {99, 100},  {100, 100},
+                            {119, 100}, {120, 120}, {500, 500}, {510, 500}, {600, 500}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CEditorDocument::RoundNewMapSide(c[0]), c[1]) << c[0];
+}
+
+TEST_F(EditorDocumentTest, WithoutAMapEveryCommandIsDisabledAndDoesNothing)
+{
+    for (TDocumentCommand command :
+         {DC_Undo, DC_Redo, DC_UndoActive, DC_Mapshot100, DC_Mapshot25, DC_Save, DC_SaveAs, DC_Export})
+        EXPECT_FALSE(m_document->GetCommandState(command).enabled) << command;
+    EXPECT_FALSE(m_document->Save());
+    EXPECT_FALSE(m_document->SaveAs("UserMaps\\X.j7e"));
+    EXPECT_FALSE(m_document->RunExport());
+    m_document->BeginExport();
+    EXPECT_EQ(m_host.exportTexts, 0);
+    EXPECT_TRUE(m_document->SaveMapshot(100).empty());
+    m_document->ToggleUndoActive();
+    EXPECT_FALSE(m_document->IsUndoActive());
+    EXPECT_EQ(m_document->GetMapPixelWidth(), 0);
+    EXPECT_EQ(m_document->GetNewMapWidth(), 0);
+    EXPECT_FALSE(fs::exists(Native("usermaps")));
+}
+
+TEST_F(EditorDocumentTest, ANewMapIsRoundedUntitledAndAsksForANameOnSave)
+{
+    m_document->Description().players[7].controlType = 2; // from an earlier map
+    ASSERT_TRUE(m_document->NewDocument());
+    EXPECT_EQ(m_document->Description().players[7].controlType, 0) << "a fresh description";
+    EXPECT_EQ(m_document->GetNewMapWidth(), 240);
+    EXPECT_EQ(m_document->GetNewMapHeight(), 360);
+    EXPECT_EQ(NJ7Logic::g_LogicMapData.cellWidth, 120);
+    EXPECT_EQ(m_document->GetTitle(), "Map / My Map [240x360]");
+    EXPECT_TRUE(m_document->IsUntitled());
+    EXPECT_TRUE(m_document->IsUndoActive());
+    EXPECT_EQ(m_host.newMapDialogs, 1);
+    for (TDocumentCommand command : {DC_Undo, DC_UndoActive, DC_Mapshot100, DC_Save, DC_SaveAs, DC_Export})
+        EXPECT_TRUE(m_document->GetCommandState(command).enabled) << command;
+    EXPECT_TRUE(m_document->GetCommandState(DC_UndoActive).checked);
+    m_document->ToggleUndoActive();
+    EXPECT_FALSE(m_document->GetCommandState(DC_Undo).enabled);
+    EXPECT_FALSE(m_document->GetCommandState(DC_UndoActive).checked);
+    EXPECT_FALSE(m_wrapper->IsUndoEnabled());
+
+    // An older Map.j7e is never replaced unasked: Save asks, and a cancelled question saves nothing.
+    TestSupport::WriteNativeFile(Native("UserMaps/Map.j7e"), "older map");
+    m_document->SetModified(true);
+    EXPECT_FALSE(m_document->Save());
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_EQ(TestSupport::ReadNativeFile(Native("UserMaps/Map.j7e")), "older map");
+    m_host.savePath = "UserMaps\\Named.j7e";
+    EXPECT_TRUE(m_document->Save());
+    EXPECT_FALSE(m_document->IsModified());
+    EXPECT_TRUE(fs::exists(Native("UserMaps/Named.j7e")));
+    EXPECT_TRUE(fs::exists(Native("UserMaps/Named.j7m")));
+    EXPECT_EQ(m_document->GetTitle(), "Named / My Map [240x360]");
+
+    // File New switches undo on again.
+    ASSERT_TRUE(m_document->NewDocument());
+    EXPECT_TRUE(m_document->IsUndoActive());
+}
+
+TEST_F(EditorDocumentTest, DialogFailuresReportAndLeaveTheMap)
+{
+    ASSERT_TRUE(m_document->NewDocument());
+    const std::string title = m_document->GetTitle();
+    for (auto [result, message] : {std::pair{-1, 162}, {3, 163}, {0, 0}, {2, 0}})
+    {
+        m_host.messages.clear();
+        m_host.dialogResult = result;
+        EXPECT_FALSE(m_document->NewDocument());
+        EXPECT_TRUE(m_document->HasMap());
+        EXPECT_EQ(m_document->GetTitle(), title);
+        EXPECT_EQ(m_host.messages, message ? std::vector<int>{message} : std::vector<int>{}) << result;
+    }
+}
+
+TEST_F(EditorDocumentTest, SaveAndOpenGiveTheSameDocumentBytesAndTheSameWorld)
+{
+    m_host.width = m_host.height = 100;
+    ASSERT_TRUE(m_document->NewDocument());
+    NJ7Logic::g_LogicMapData.cells[7].height = 77;
+    m_document->Description().texts.mapName = "Round Trip";
+    m_document->Description().players[1].controlType = 2;
+    m_document->Description().players[1].name = "Opponent";
+    ASSERT_TRUE(m_document->SaveAs("UserMaps\\Round Trip.j7e")) << m_reports.Warnings().front();
+    const std::string j7e = TestSupport::ReadNativeFile(Native("UserMaps/Round Trip.j7e"));
+    const std::string dat = Member("UserMaps\\Round_Trip.j7m", "currentusermap\\map.dat");
+    ASSERT_FALSE(dat.empty());
+    const std::string cells = Cells();
+
+    CEditorDocument opened(*m_wrapper, m_host);
+    ASSERT_TRUE(opened.OpenDocument("UserMaps\\Round Trip.j7e"));
+    EXPECT_TRUE(opened.HasMap());
+    EXPECT_TRUE(Cells() == cells);
+    EXPECT_TRUE(opened.Description() == m_document->Description());
+    EXPECT_EQ(opened.GetTitle(), "Round Trip / Round Trip [0x0]");
+    ASSERT_TRUE(opened.SaveAs("UserMaps\\Again.j7e"));
+    EXPECT_TRUE(TestSupport::ReadNativeFile(Native("UserMaps/Again.j7e")) == j7e);
+    EXPECT_TRUE(Member("UserMaps\\Again.j7m", "currentusermap\\map.dat") == dat);
+    EXPECT_EQ(opened.GetPath(), "UserMaps\\Again.j7e");
+    EXPECT_TRUE(m_reports.Warnings().empty()) << m_reports.Warnings().front();
+}
+
+TEST_F(EditorDocumentTest, AnUnreadableDocumentOrPackLeavesTheOpenDocumentAsItWas)
+{
+    ASSERT_TRUE(m_document->NewDocument());
+    const std::string cells = Cells();
+    TestSupport::WriteNativeFile(Native("UserMaps/Short.j7e"), "\x05");
+    EXPECT_FALSE(m_document->OpenDocument("UserMaps\\Short.j7e"));
+    ASSERT_TRUE(SaveDocumentFile("UserMaps\\NoPack.j7e", CMapMetaDescription(), nullptr));
+    EXPECT_FALSE(m_document->OpenDocument("UserMaps\\NoPack.j7e"));
+    EXPECT_EQ(m_host.errors.size(), 2u);
+    EXPECT_TRUE(m_document->HasMap());
+    EXPECT_TRUE(Cells() == cells);
+}
+
+TEST_F(EditorDocumentTest, AModifiedDocumentAsksBeforeItMakesWay)
+{
+    ASSERT_TRUE(m_document->NewDocument());
+    m_document->SetModified(true);
+    m_host.answer = IEditorDocumentHost::SA_Cancel;
+    EXPECT_FALSE(m_document->NewDocument());
+    EXPECT_TRUE(m_document->IsModified());
+    m_host.answer = IEditorDocumentHost::SA_Discard;
+    EXPECT_TRUE(m_document->NewDocument());
+    EXPECT_FALSE(m_document->IsModified());
+    EXPECT_EQ(m_host.asked, 2);
+    EXPECT_TRUE(m_document->SaveModified()) << "nothing to ask about";
+    EXPECT_EQ(m_host.asked, 2);
+}
+
+TEST_F(EditorDocumentTest, AFailedSaveKeepsBothFilesTheWorldAndTheModifiedFlag)
+{
+    m_host.width = m_host.height = 100;
+    ASSERT_TRUE(m_document->NewDocument());
+    ASSERT_TRUE(m_document->SaveAs("UserMaps\\Kept.j7e"));
+    const std::string j7e = TestSupport::ReadNativeFile(Native("UserMaps/Kept.j7e"));
+    const std::string j7m = TestSupport::ReadNativeFile(Native("UserMaps/Kept.j7m"));
+    m_document->Description().texts.mapName = "Changed";
+    NJ7Logic::g_LogicMapData.cells[3].height = 99;
+    m_document->SetModified(true);
+    const std::string cells = Cells();
+    {
+        rlimit previous{};
+        getrlimit(RLIMIT_FSIZE, &previous);
+        auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous;
+        limit.rlim_cur = 1000;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        EXPECT_FALSE(m_document->Save());
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, handler);
+    }
+    EXPECT_TRUE(TestSupport::ReadNativeFile(Native("UserMaps/Kept.j7e")) == j7e);
+    EXPECT_TRUE(TestSupport::ReadNativeFile(Native("UserMaps/Kept.j7m")) == j7m);
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_TRUE(m_document->HasMap());
+    EXPECT_TRUE(Cells() == cells);
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(Native("UserMaps")))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"Kept.j7e", "Kept.j7m"})) << "no temporary file stays";
+    // Into a folder that cannot be made.
+    TestSupport::WriteNativeFile(Native("Blocked"), "a file");
+    EXPECT_FALSE(m_document->SaveAs("Blocked\\Map.j7e"));
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_EQ(m_document->GetPath(), "UserMaps\\Kept.j7e");
+}
+
+TEST_F(EditorDocumentTest, ExportWritesThePackNamedAfterTheMapIntoUsermaps)
+{
+    m_host.width = m_host.height = 100;
+    ASSERT_TRUE(m_document->NewDocument());
+    m_document->BeginExport();
+    EXPECT_EQ(m_host.exportTexts, 1);
+    m_document->Description().texts.mapName = "../..\\evil:name";
+    ASSERT_TRUE(m_document->RunExport());
+    // The name keeps only what one file name may hold, inside usermaps (the UserMaps folder there
+    // is, in another case).
+    std::vector<std::string> packs;
+    for (const auto& entry : fs::directory_iterator(Native("UserMaps")))
+        packs.push_back(entry.path().filename().string());
+    EXPECT_EQ(packs, std::vector<std::string>{"_.._evil_name.j7m"});
+    EXPECT_TRUE(m_document->HasMap());
+    EXPECT_FALSE(Member("UserMaps\\_.._evil_name.j7m", "currentusermap\\text\\eng\\strings.cif").empty());
+}
+
+TEST_F(EditorDocumentTest, MapshotsTakeTheNextFreeNumber)
+{
+    m_host.width = m_host.height = 100;
+    ASSERT_TRUE(m_document->NewDocument());
+    fs::create_directories(Native("mapshots"));
+    TestSupport::WriteNativeFile(Native("mapshots/My Map_0000.bmp"), "older picture");
+    TestSupport::WriteNativeFile(Native("mapshots/My Map_0001.bmp"), "older picture");
+    const std::string first = m_document->SaveMapshot(25);
+    const std::string second = m_document->SaveMapshot(25);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(TestSupport::ReadNativeFile(Native("mapshots/My Map_0000.bmp")), "older picture");
+    EXPECT_EQ(TestSupport::ReadNativeFile(Native("mapshots/My Map_0001.bmp")), "older picture");
+    for (const std::string& path : {first, second})
+    {
+        std::string native = path;
+        std::replace(native.begin(), native.end(), '\\', '/');
+        EXPECT_EQ(TestSupport::ReadNativeFile(Native(native)).substr(0, 2), "BM") << path;
+    }
+}

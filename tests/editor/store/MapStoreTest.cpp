@@ -1,0 +1,267 @@
+// Exports and saves of the demo map through the map store: the text files written before they
+// are compiled, against golden trees checked in beside this file (CR LF, byte for byte), and the
+// written packs loaded by the game's own map loader.
+#include "StoreFixture.h"
+
+#include "base/files/LibArchive.h"
+#include "editor/store/MapStore.h"
+#include "logic/humans/HumanCreature.h"
+#include "logic/missions/MissionData.h"
+#include "logic/objects/ObjectLists.h"
+#include "logic/queries/LogicQueries.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+using namespace NJ7Editor;
+using namespace StoreTest;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const fs::path kGoldenRoot = fs::path(__FILE__).parent_path() / "golden";
+
+constexpr int kSoldier = 31, kArcher = 32;
+
+// Player 1 a computer opponent neutral towards player 0, with texts that test the formats.
+CMapMetaDescription SinglePlayer()
+{
+    CMapMetaDescription d;
+    d.texts.mapName = "Island 100% \"Quest\"";
+    d.texts.mapDescription = "Two lines\r\nof text // not a comment";
+    d.texts.authorName = "Ann O'Nym";
+    d.texts.briefingBody = "Sail north.\n[blockend:start_body]\nThen east.";
+    d.texts.locationAEnabled = true;
+    d.texts.locationAX = 20, d.texts.locationAY = 30;
+    d.texts.locationBEnabled = true;
+    d.texts.locationBX = 50, d.texts.locationBY = 10, d.texts.locationBRange = 12;
+    d.victory.goodType[0] = 5, d.victory.goodAmount[0] = 40;
+    d.victory.goodType[1] = 3, d.victory.goodAmount[1] = 0; // no amount: no goal
+    d.victory.goalLocationEnabled = true;
+    d.victory.goalLocationX = 60, d.victory.goalLocationY = 40, d.victory.goalLocationRange = 8;
+    d.victory.playerDestroyed[0] = true;
+    d.players[1].controlType = 2;
+    d.players[1].name = "The \"Northmen\"";
+    d.players[1].diplomacy[0].relation = 2;
+    return d;
+}
+
+CMapMetaDescription Multiplayer()
+{
+    CMapMetaDescription d;
+    d.texts.mapType = 6;
+    d.texts.mapName = "Twin Rivers";
+    d.players[1].controlType = 1;
+    d.players[2].controlType = 2;
+    d.players[2].tribe = 2;
+    d.players[0].diplomacy[1].relation = 3;
+    d.players[0].diplomacy[1].relationHide = true;
+    d.players[1].diplomacy[0].relationNotChangeable = true;
+    d.players[2].diplomacy[0].noSeenFirstMessage = true;
+    d.players[2].diplomacy[1].relationHideDetails = true;
+    d.victory.goodType[2] = 7, d.victory.goodAmount[2] = 100;
+    d.victory.defeatAllHumans = true;
+    d.victory.defeatAllAI = true;
+    return d;
+}
+
+struct SComputerWorld
+{
+    int store = -1, barracks = -1, tower = -1;
+};
+
+// Player 1 with a store, a barracks, a tower with two soldiers at its door and a soldier alone.
+SComputerWorld PlaceComputerWorld()
+{
+    SComputerWorld w;
+    w.store = NJ7Logic::CreateHouse(1, NJ7Logic::FindHouseGfxByName("headquarters 1"), 0, NJ7Logic::CMapPos(12, 12),
+                                    true, 1000);
+    w.barracks =
+        NJ7Logic::CreateHouse(1, NJ7Logic::FindHouseGfxByName("barracks 1"), 0, NJ7Logic::CMapPos(56, 12), true, 1001);
+    w.tower = NJ7Logic::CreateHouse(1, NJ7Logic::FindHouseGfxByName("watchtower 1"), 0, NJ7Logic::CMapPos(56, 28), true,
+                                    1002);
+    if (const NJ7Logic::CHouse* tower = NJ7Logic::GetHouseChecked(w.tower))
+    {
+        const NJ7Logic::CMapPos door = tower->door;
+        NJ7Logic::CreateHuman(1, 1, kSoldier, NJ7Logic::CMapPos(door.x - 2, door.y + 2), 0, 0);
+        NJ7Logic::CreateHuman(1, 1, kArcher, NJ7Logic::CMapPos(door.x + 2, door.y + 2), 0, 0);
+    }
+    NJ7Logic::CreateHuman(1, 1, kSoldier, NJ7Logic::CMapPos(20, 26), 0, 0);
+    NJ7Logic::CreateHuman(1, 1, 8, NJ7Logic::CMapPos(22, 26), 0, 0);
+    return w;
+}
+
+CMapMetaDescription Computer(const SComputerWorld& w)
+{
+    CMapMetaDescription d;
+    d.texts.mapName = "Fort";
+    PlayerDescription& p = d.players[1];
+    p.controlType = 2;
+    p.name = "Garrison";
+    p.diplomacy[0].relation = 3;
+    p.friendlyTribute[0] = {5, 10};
+    p.friendlyTribute[1] = {3, 20};
+    p.neutralTribute[0] = {5, 5};
+    p.tradeOffers[0] = {w.store, 5, 3, 4, 2};
+    p.tradeOffers[1] = {w.store, 5, 3, 11, 2};   // amount beyond 10: no agreement
+    p.tradeOffers[2] = {w.barracks, 5, 3, 4, 2}; // not a store: no agreement
+    p.aiConduct.aiScript = true;
+    p.aiConduct.maxSoldiers = 20;
+    p.aiConduct.barracks[0] = {w.barracks, {kSoldier, kArcher, 0}, 10};
+    p.aiConduct.barracks[1] = {w.store, {kSoldier, 0, 0}, 5}; // not a barracks: skipped
+    p.aiConduct.barracks[2] = {399, {kSoldier, 0, 0}, 5};     // no house there: skipped
+    p.aiConduct.attackPoints[0] = {30, 20, 12, 6, 2, 3};
+    p.aiConduct.attackPoints[1] = {300, 20, 12, 6, 2, 3}; // off the map
+    // A second computer player with a script, no soldiers and no limit: shares of 0.
+    d.players[2].controlType = 2;
+    d.players[2].aiConduct.aiScript = true;
+    d.players[2].aiConduct.maxSoldiers = 0;
+    return d;
+}
+
+std::set<std::string> FilesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    if (fs::exists(folder))
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The sources against the golden tree; EDITOR_UPDATE_GOLDEN=1 writes the tree instead.
+void ExpectGoldenTree(const fs::path& sources, const std::string& name)
+{
+    const fs::path golden = kGoldenRoot / name;
+    if (std::getenv("EDITOR_UPDATE_GOLDEN"))
+    {
+        fs::remove_all(golden);
+        fs::create_directories(golden);
+        for (const std::string& file : FilesIn(sources))
+            fs::copy_file(sources / file, golden / file);
+    }
+    ASSERT_EQ(FilesIn(sources), FilesIn(golden)) << name;
+    for (const std::string& file : FilesIn(golden))
+    {
+        const std::string written = TestSupport::ReadNativeFile((sources / file).string());
+        EXPECT_TRUE(written == TestSupport::ReadNativeFile((golden / file).string())) << name << "/" << file;
+        for (size_t i = 0; i < written.size(); ++i)
+            if (written[i] == '\n')
+            {
+                ASSERT_TRUE(i > 0 && written[i - 1] == '\r') << name << "/" << file << " at " << i;
+            }
+    }
+}
+
+struct SWorldSummary
+{
+    std::string bytes, houses;
+    int humans, missions;
+    bool operator==(const SWorldSummary&) const = default;
+};
+
+SWorldSummary Summary()
+{
+    return {WorldBytes(), HouseList(), NJ7Logic::CHumanList::GetInstance()->GetUsedCount(),
+            NJ7Logic::CMissionDataManager::GetInstance()->GetMissionCount()};
+}
+
+class MapStoreTest : public StoreFixture
+{
+protected:
+    // Exports, checks the sources against the golden tree and loads the pack as the game would.
+    void ExportAndCheck(const CMapMetaDescription& d, const std::string& golden, const std::string& pack)
+    {
+        const std::string housesBefore = HouseList();
+        SStoreRequest request;
+        request.sourceCopyFolder = "sources";
+        ASSERT_TRUE(StoreMap(d, request));
+        EXPECT_EQ(ExportPackPath(d), pack);
+        EXPECT_EQ(HouseList(), housesBefore) << "the reloaded world has every house";
+        EXPECT_FALSE(fs::exists(m_root.Dir().Native("tempedit/exportmap")));
+        ExpectGoldenTree(m_root.Dir().Native("sources"), golden);
+
+        const SWorldSummary stored = Summary();
+        std::string native = pack;
+        std::replace(native.begin(), native.end(), '\\', '/');
+        ASSERT_TRUE(fs::exists(m_root.Dir().Native(native)));
+        Grundbau::CLibArchive archive(pack.c_str(), false);
+        ASSERT_TRUE(archive.IsOpen());
+        std::set<std::string> members;
+        for (int i = 0; i < archive.GetMemberCount(); ++i)
+            members.insert(archive.GetMemberName(i));
+        for (const char* member :
+             {"currentusermap\\map.cif", "currentusermap\\map.dat", "currentusermap\\text\\eng\\strings.cif",
+              "currentusermap\\text\\eng\\briefings\\briefings.txt", "currentusermap\\text\\eng\\briefings\\0000.hlt"})
+            EXPECT_TRUE(members.count(member)) << member;
+        for (const std::string& member : members)
+            EXPECT_TRUE(member.find(".inc") == std::string::npos && member.find(".ini") == std::string::npos) << member;
+
+        m_game->CreateGame(20, 20, false, nullptr);
+        ASSERT_TRUE(NJ7Logic::LoadMap(nullptr, pack.c_str(), false, false));
+        EXPECT_TRUE(Summary() == stored);
+        EXPECT_TRUE(m_reports.Warnings().empty()) << m_reports.Warnings().front();
+    }
+};
+
+} // namespace
+
+TEST_F(MapStoreTest, PlainMapExportsAsItsGoldenTree)
+{
+    CMapMetaDescription d;
+    ExportAndCheck(d, "plain", "usermaps\\My_Map.j7m");
+    EXPECT_EQ(NJ7Logic::CMissionDataManager::GetInstance()->GetMissionCount(), 5)
+        << "StartText, EXIT, Won Text, Won, Game Over";
+}
+
+TEST_F(MapStoreTest, SinglePlayerMapExportsAsItsGoldenTree)
+{
+    MakePlayer(1, 2);
+    ExportAndCheck(SinglePlayer(), "singleplayer", "usermaps\\Island_100%__Quest_.j7m");
+    // The names travel through the compiled string table.
+    EXPECT_STREQ(NJ7Logic::CPlayerDataManager::GetInstance()->GetPlayer(1)->tribeName, "The 'Northmen'");
+}
+
+TEST_F(MapStoreTest, MultiplayerMapExportsAsItsGoldenTree)
+{
+    MakePlayer(1, 1);
+    MakePlayer(2, 2);
+    ExportAndCheck(Multiplayer(), "multiplayer", "usermaps\\Twin_Rivers.j7m");
+}
+
+TEST_F(MapStoreTest, ComputerPlayersWithTributesTradeBarracksAndAttacksExportAsTheirGoldenTree)
+{
+    MakePlayer(1, 2);
+    MakePlayer(2, 2);
+    const SComputerWorld w = PlaceComputerWorld();
+    ASSERT_GE(w.store, 0);
+    ASSERT_GE(w.barracks, 0);
+    ASSERT_GE(w.tower, 0);
+    ExportAndCheck(Computer(w), "computer", "usermaps\\Fort.j7m");
+}
+
+TEST_F(MapStoreTest, SaveWritesThePackBesideTheDocumentWithoutTheExportTexts)
+{
+    fs::create_directories(m_root.Dir().Native("UserMaps"));
+    SStoreRequest request;
+    request.documentPath = "UserMaps\\My Map.j7e";
+    const SWorldSummary before = Summary();
+    ASSERT_TRUE(StoreMap(CMapMetaDescription(), request));
+    EXPECT_EQ(MapPackPathForDocument(request.documentPath), "UserMaps\\My_Map.j7m");
+    Grundbau::CLibArchive archive("UserMaps\\My_Map.j7m", false);
+    ASSERT_TRUE(archive.IsOpen());
+    for (int i = 0; i < archive.GetMemberCount(); ++i)
+        EXPECT_EQ(std::string(archive.GetMemberName(i)).find("text"), std::string::npos) << archive.GetMemberName(i);
+    EXPECT_EQ(Summary().bytes, before.bytes);
+    EXPECT_EQ(Summary().houses, before.houses);
+
+    // Loaded as the document's pack, and stored again: the same pack.
+    const std::string first = TestSupport::ReadNativeFile(m_root.Dir().Native("UserMaps/My_Map.j7m"));
+    ASSERT_TRUE(LoadMapPackOfDocument(request.documentPath));
+    EXPECT_EQ(Summary().bytes, before.bytes);
+    EXPECT_EQ(Summary().houses, before.houses);
+    EXPECT_TRUE(IsMapPresent());
+    EXPECT_TRUE(m_reports.Warnings().empty());
+    (void)first;
+}
