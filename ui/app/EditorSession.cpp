@@ -1,20 +1,28 @@
 #include "ui/app/EditorSession.h"
 
 #include "base/core/Error.h"
+#include "editor/strings/EditorStrings.h"
+#include "editor/wrapper/GameWrapper.h"
 #include "ui/app/FileConfigProfile.h"
 #include "ui/app/SingleInstance.h"
 #include "ui/frame/Icons.h"
 #include "ui/frame/LoadDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/view/MapViewWindow.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include <unistd.h>
 
 namespace NJ7Ui
 {
@@ -32,11 +40,73 @@ void l_ReportToUser(Grundbau::TReportKind kind, const char* text, void*)
     wxMessageBox(wxString(text, wxConvISO8859_1), wxString::FromUTF8(kProgramTitle), wxOK | wxICON_ERROR);
 }
 
-void l_StepLoadDialog(void* user) { static_cast<CLoadDialog*>(user)->StepProgress(); }
+// Texts of the program are Windows-1252; the toolkit's are UTF-8.
+wxString l_Text(const std::string& text) { return wxString(text.c_str(), wxCSConv(wxFONTENCODING_CP1252)); }
+
+// The loading window as the edit tool's progress steps reach it.
+class CLoadProgress : public ILoadProgress
+{
+public:
+    explicit CLoadProgress(CLoadDialog* dialog) : m_dialog(dialog) {}
+    bool HasProgressBar() const override { return m_dialog != nullptr; }
+    int StepIt() override { return m_dialog->StepBar(); }
+    int GetRangeUpper() const override { return m_dialog->GetRangeUpper(); }
+    void SetCaption(const char* text) override { m_dialog->ShowCaption(l_Text(text)); }
+
+private:
+    CLoadDialog* m_dialog;
+};
+
+struct SModeCommand
+{
+    int command;
+    int mode;
+};
+constexpr SModeCommand kModeCommands[] = {
+    {CMD_Altitudes, EM_Altitude},   {CMD_GroundTextures, EM_GroundTextures}, {CMD_Animals, EM_Animals},
+    {CMD_Humans, EM_People},        {CMD_Vehicles, EM_Vehicles},             {CMD_Landscapes, EM_Landscape},
+    {CMD_Buildings, EM_Buildings},  {CMD_Roads, EM_Infrastructure},
+};
+
+int l_ModeOfCommand(int command)
+{
+    for (const SModeCommand& m : kModeCommands)
+        if (m.command == command)
+            return m.mode;
+    return EM_None;
+}
+
+bool l_NeedsMap(int command)
+{
+    switch (command)
+    {
+    case CMD_FileSave:
+    case CMD_FileSaveAs:
+    case CMD_Export:
+    case CMD_EditUndo:
+    case CMD_UndoActive:
+    case CMD_Mapshot100:
+    case CMD_Mapshot25:
+    case CMD_BrushUp:
+    case CMD_BrushDown:
+    case CMD_DensityUp:
+    case CMD_DensityDown:
+    case CMD_ValencyUp:
+    case CMD_ValencyDown:
+        return true;
+    default:
+        return l_ModeOfCommand(command) != EM_None;
+    }
+}
 
 } // namespace
 
-CEditorSession::CEditorSession() = default;
+CEditorSession::CEditorSession()
+{
+    // What the tool dialogs choose until they exist: raise ground, lay roads, build finished houses.
+    m_controls[TC_AltitudeHigher] = true;
+    m_controls[TC_Roads] = true;
+}
 
 CEditorSession::~CEditorSession() { End(); }
 
@@ -53,14 +123,38 @@ CEditorSession::TStart CEditorSession::Start(const std::string& instanceName, co
     auto* loading = new CLoadDialog;
     loading->Show();
     loading->Update();
-    Grundbau::GB_SetLoadingProgressCallback(&l_StepLoadDialog, loading);
-    // The game world loads here, stepping the dialog once for each manager it builds.
-    Grundbau::GB_SetLoadingProgressCallback(nullptr, nullptr);
+    wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+    {
+        CLoadProgress progress(loading);
+        m_tool = std::make_unique<CJ7EditTool>();
+        m_tool->SetView(this);
+        SWrapperStart start;
+        char folder[4096];
+        if (getcwd(folder, sizeof folder))
+            start.startFolder = folder;
+        m_tool->LoadEditorData(&progress, start);
+        m_tool->ClearLoadProgress();
+    }
+    m_document = std::make_unique<CEditorDocument>(*m_tool->GetWrapper(), *this);
 
     m_frame = new CMainFrame(*m_profile, m_recent, *this, *this);
+    m_frame->GetView()->SetRender(
+        [this](Grundbau::CBitmap&)
+        {
+            m_tool->RenderMap();
+            return true;
+        });
+    m_frame->GetView()->SetSurfaceChangedHandler(
+        [this]()
+        {
+            if (m_tool)
+                m_tool->DestroyMapView();
+        });
     m_frame->ShowAsPlaced();
     m_frame->Raise();
     loading->WatchForMainWindow(m_frame);
+    m_tool->SetStartupFinished(true);
+    UpdateViews();
     if (!file.empty())
         OpenDocument(file);
     m_instance->Serve([this](const std::string& handed) { l_Activate(handed); });
@@ -75,6 +169,13 @@ void CEditorSession::End()
         m_recent.WriteList(*m_profile);
         m_profile->Flush();
     }
+    m_document.reset();
+    if (m_tool)
+    {
+        m_tool->DestroyMapView();
+        m_tool->SetView(nullptr);
+    }
+    m_tool.reset();
     m_instance.reset();
     m_frame = nullptr;
 }
@@ -105,43 +206,341 @@ void CEditorSession::l_ShowAbout()
     about.ShowModal();
 }
 
+void CEditorSession::l_AfterDocumentChange(bool remember)
+{
+    if (remember && !m_document->IsUntitled())
+    {
+        m_recent.Add(m_document->GetPath());
+        m_frame->UpdateRecentFiles();
+    }
+    m_frame->SetTitle(l_Text(m_document->GetTitle().empty() ? kProgramTitle : m_document->GetTitle()));
+}
+
+void CEditorSession::l_OpenWithDialog()
+{
+    wxFileDialog dialog(m_frame, "Open", wxEmptyString, wxEmptyString, "Editor Maps (*.j7e)|*.j7e",
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() == wxID_OK)
+        OpenDocument(dialog.GetPath().ToStdString(wxConvUTF8));
+}
+
+void CEditorSession::l_SaveAsWithDialog()
+{
+    std::string path;
+    if (AskSavePath(path) && m_document->SaveAs(path))
+        l_AfterDocumentChange(true);
+}
+
+void CEditorSession::l_ToggleEditMode(int mode)
+{
+    m_tool->SetEditMode(m_tool->GetEditMode() == mode ? EM_None : mode);
+    UpdateCommandStates();
+}
+
 void CEditorSession::RunCommand(int command)
 {
-    if (command == CMD_AppAbout)
+    if (!IsCommandEnabled(command))
+        return;
+    switch (command)
+    {
+    case CMD_AppAbout:
         l_ShowAbout();
+        return;
+    case CMD_FileNew:
+        if (m_document->NewDocument())
+            l_AfterDocumentChange(false);
+        return;
+    case CMD_FileOpen:
+        l_OpenWithDialog();
+        return;
+    case CMD_FileSave:
+        if (m_document->Save())
+            l_AfterDocumentChange(true);
+        return;
+    case CMD_FileSaveAs:
+        l_SaveAsWithDialog();
+        return;
+    case CMD_Export:
+    {
+        auto& view = m_frame->GetView()->GetController();
+        view.SetDrawingEnabled(false);
+        m_document->BeginExport();
+        view.SetDrawingEnabled(true);
+        return;
+    }
+    case CMD_EditUndo:
+        m_document->Undo();
+        m_frame->GetView()->RenderNow();
+        return;
+    case CMD_UndoActive:
+        m_document->ToggleUndoActive();
+        return;
+    case CMD_Mapshot100:
+    case CMD_Mapshot25:
+    {
+        const std::string path = m_document->SaveMapshot(command == CMD_Mapshot100 ? 100 : 25);
+        if (!path.empty())
+            m_frame->SetStatusMessage(l_Text(path));
+        return;
+    }
+    case CMD_BrushUp:
+    case CMD_BrushDown:
+        m_tool->ChangeBrushSize(command == CMD_BrushUp ? +1 : -1);
+        return;
+    case CMD_DensityUp:
+    case CMD_DensityDown:
+        m_tool->ChangeDensity(command == CMD_DensityUp ? +1 : -1);
+        return;
+    case CMD_ValencyUp:
+    case CMD_ValencyDown:
+        m_tool->ChangeActiveEditValency(command == CMD_ValencyUp ? +1 : -1);
+        return;
+    default:
+        break;
+    }
+    const int mode = l_ModeOfCommand(command);
+    if (mode != EM_None)
+        l_ToggleEditMode(mode);
 }
 
 bool CEditorSession::IsCommandEnabled(int command) const
 {
-    return command == CMD_AppAbout || command == CMD_AppExit || command == CMD_ViewStatusBar;
+    switch (command)
+    {
+    case CMD_AppAbout:
+    case CMD_AppExit:
+    case CMD_ViewStatusBar:
+    case CMD_FileNew:
+    case CMD_FileOpen:
+        return true;
+    case CMD_FileSave:
+        return m_document && m_document->GetCommandState(DC_Save).enabled;
+    case CMD_FileSaveAs:
+        return m_document && m_document->GetCommandState(DC_SaveAs).enabled;
+    case CMD_Export:
+        return m_document && m_document->GetCommandState(DC_Export).enabled;
+    case CMD_EditUndo:
+        return m_document && m_document->GetCommandState(DC_Undo).enabled;
+    case CMD_UndoActive:
+        return m_document && m_document->GetCommandState(DC_UndoActive).enabled;
+    case CMD_Mapshot100:
+        return m_document && m_document->GetCommandState(DC_Mapshot100).enabled;
+    case CMD_Mapshot25:
+        return m_document && m_document->GetCommandState(DC_Mapshot25).enabled;
+    default:
+        // The dialogs of the other commands are not there yet.
+        return l_NeedsMap(command) && HasMap();
+    }
 }
 
 bool CEditorSession::IsCommandChecked(int command) const
 {
-    return command == CMD_ViewStatusBar && m_frame && m_frame->GetStatusBar() && m_frame->GetStatusBar()->IsShown();
+    if (command == CMD_ViewStatusBar)
+        return m_frame && m_frame->GetStatusBar() && m_frame->GetStatusBar()->IsShown();
+    if (command == CMD_UndoActive)
+        return m_document && m_document->GetCommandState(DC_UndoActive).checked;
+    const int mode = l_ModeOfCommand(command);
+    return mode != EM_None && m_tool && m_tool->GetEditMode() == mode;
 }
 
-int CEditorSession::GetEditMode() const { return -1; }
+int CEditorSession::GetEditMode() const { return m_tool ? m_tool->GetEditMode() : EM_None; }
 
 bool CEditorSession::OpenDocument(const std::string& path)
 {
-    wxMessageBox(wxString::Format("The map \"%s\" cannot be opened.", wxString::FromUTF8(path.c_str())),
-                 wxString::FromUTF8(kProgramTitle), wxOK | wxICON_WARNING, m_frame);
-    return false;
+    if (!m_document)
+        return false;
+    if (!m_document->OpenDocument(path))
+    {
+        // The document said why; the open map stays as it was.
+        m_recent.Remove(path);
+        m_frame->UpdateRecentFiles();
+        return false;
+    }
+    l_AfterDocumentChange(true);
+    return true;
 }
 
-bool CEditorSession::SaveModified() { return true; }
+bool CEditorSession::SaveModified() { return !m_document || m_document->SaveModified(); }
 
-bool CEditorSession::HasMap() const { return false; }
-void CEditorSession::LeftAction(int, int) {}
-void CEditorSession::RightAction(int, int) {}
-void CEditorSession::AfterAction() {}
-void CEditorSession::ScrollViewBy(int, int) {}
-void CEditorSession::SetViewScroll(int, int) {}
-void CEditorSession::GetViewScroll(int& x, int& y) const { x = y = 0; }
-void CEditorSession::GetMapPixelSize(int& width, int& height) const { width = height = 0; }
-void CEditorSession::ChangeBrushSize(int) {}
-bool CEditorSession::UpdateCursor(int, int, int&, int&) { return false; }
-void CEditorSession::RenderMap() {}
+bool CEditorSession::HasMap() const { return m_document && m_document->HasMap(); }
+
+void CEditorSession::LeftAction(int x, int y)
+{
+    m_inAction = true;
+    m_tool->LeftAction(x, y);
+    m_inAction = false;
+}
+
+void CEditorSession::RightAction(int x, int y)
+{
+    m_inAction = true;
+    m_tool->RightAction(x, y);
+    m_inAction = false;
+}
+
+void CEditorSession::AfterAction() { m_document->SetModified(true); }
+
+void CEditorSession::ScrollViewBy(int dx, int dy) { m_tool->ScrollMapBy(dx, dy); }
+void CEditorSession::SetViewScroll(int x, int y) { m_tool->SetMapScroll(x, y); }
+void CEditorSession::GetViewScroll(int& x, int& y) const { m_tool->GetMapScroll(x, y); }
+
+void CEditorSession::GetMapPixelSize(int& width, int& height) const
+{
+    width = m_tool->GetMapPixelWidth();
+    height = m_tool->GetMapPixelHeight();
+}
+
+void CEditorSession::ChangeBrushSize(int delta) { m_tool->ChangeBrushSize(delta); }
+
+bool CEditorSession::UpdateCursor(int x, int y, int& nodeX, int& nodeY)
+{
+    if (!HasMap())
+        return false;
+    m_tool->UpdateCursor(x, y);
+    m_tool->GetCursorNode(nodeX, nodeY);
+    return true;
+}
+
+void CEditorSession::RenderMap() { m_tool->RenderMap(); }
+
+bool CEditorSession::IsRightButtonHeld() const
+{
+    return m_frame && m_frame->GetView() && m_frame->GetView()->GetController().IsRightHeld();
+}
+
+bool CEditorSession::IsControlChecked(int id) const
+{
+    const auto found = m_controls.find(id);
+    return found != m_controls.end() && found->second;
+}
+
+bool CEditorSession::IsControlEnabled(int) const { return true; }
+
+void CEditorSession::ShowWarning(const char* text)
+{
+    wxMessageBox(l_Text(text), wxString::FromUTF8(kProgramTitle), wxOK | wxICON_WARNING, m_frame);
+    if (m_frame)
+        m_frame->GetView()->GetController().OnLimitWarning();
+}
+
+void CEditorSession::UpdateCommandStates()
+{
+    if (m_frame)
+        m_frame->UpdateCommandStates();
+}
+
+Grundbau::CBitmap* CEditorSession::GetSurface() { return m_frame ? m_frame->GetView()->GetSurfaceBitmap() : nullptr; }
+
+void CEditorSession::SetScrollBars(int x, int y)
+{
+    if (!m_frame)
+        return;
+    m_frame->GetView()->SetScrollPosition(true, x);
+    m_frame->GetView()->SetScrollPosition(false, y);
+}
+
+CMapMetaDescription* CEditorSession::GetDescription() { return m_document ? &m_document->Description() : nullptr; }
+
+void CEditorSession::SetScriptedNewMapSize(int width, int height)
+{
+    m_scriptedWidth = width;
+    m_scriptedHeight = height;
+}
+
+int CEditorSession::RunCreateNewMapDialog(int& width, int& height, bool& templateChosen)
+{
+    templateChosen = false;
+    if (m_scriptedWidth > 0)
+    {
+        width = m_scriptedWidth;
+        height = m_scriptedHeight;
+        return 1;
+    }
+    // A plain size chooser stands in for the Create New Map dialog with its template pictures.
+    wxDialog dialog(m_frame, wxID_ANY, "Create New Map");
+    auto* grid = new wxFlexGridSizer(2, 8, 8);
+    auto* w = new wxSpinCtrl(&dialog, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                             CEditorDocument::kMinNewMapSide, CEditorDocument::kMaxNewMapSide, 200);
+    auto* h = new wxSpinCtrl(&dialog, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                             CEditorDocument::kMinNewMapSide, CEditorDocument::kMaxNewMapSide, 200);
+    w->SetIncrement(CEditorDocument::kNewMapSideStep);
+    h->SetIncrement(CEditorDocument::kNewMapSideStep);
+    grid->Add(new wxStaticText(&dialog, wxID_ANY, "Width:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(w);
+    grid->Add(new wxStaticText(&dialog, wxID_ANY, "Height:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(h);
+    auto* all = new wxBoxSizer(wxVERTICAL);
+    all->Add(grid, 0, wxALL, 12);
+    all->Add(dialog.CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 8);
+    dialog.SetSizerAndFit(all);
+    dialog.CentreOnParent();
+    if (dialog.ShowModal() != wxID_OK)
+        return 2;
+    width = CEditorDocument::RoundNewMapSide(w->GetValue());
+    height = CEditorDocument::RoundNewMapSide(h->GetValue());
+    return 1;
+}
+
+void CEditorSession::ShowMessage(int stringId)
+{
+    wxMessageBox(l_Text(GetEditorString(stringId)), wxString::FromUTF8(kProgramTitle), wxOK | wxICON_WARNING, m_frame);
+}
+
+void CEditorSession::ShowError(const std::string& text)
+{
+    wxMessageBox(l_Text(text), wxString::FromUTF8(kProgramTitle), wxOK | wxICON_ERROR, m_frame);
+}
+
+void CEditorSession::ShowTextsForExport()
+{
+    // The texts dialog comes later: its OK is what exports, so the export runs at once.
+    SetWaitCursor(true);
+    const bool exported = m_document->RunExport();
+    SetWaitCursor(false);
+    if (exported && m_frame)
+        m_frame->SetStatusMessage("Exported: " + l_Text(m_document->GetMapName()));
+}
+
+IEditorDocumentHost::TSaveAnswer CEditorSession::AskSaveChanges(const std::string& title)
+{
+    const int answer = wxMessageBox(wxString::Format("Save changes to %s?", l_Text(title)),
+                                    wxString::FromUTF8(kProgramTitle), wxYES_NO | wxCANCEL | wxICON_QUESTION, m_frame);
+    return answer == wxYES ? SA_Save : answer == wxNO ? SA_Discard : SA_Cancel;
+}
+
+bool CEditorSession::AskSavePath(std::string& path)
+{
+    if (!m_scriptedSavePath.empty())
+    {
+        path = m_scriptedSavePath;
+        return true;
+    }
+    wxFileDialog dialog(m_frame, "Save as", wxEmptyString, "Map.j7e", "Editor Maps (*.j7e)|*.j7e",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    wxString chosen = dialog.GetPath();
+    if (!chosen.Lower().EndsWith(".j7e"))
+        chosen += ".j7e";
+    path = chosen.ToStdString(wxConvUTF8);
+    return true;
+}
+
+void CEditorSession::SetWaitCursor(bool on)
+{
+    if (on)
+        wxBeginBusyCursor();
+    else if (wxIsBusy())
+        wxEndBusyCursor();
+}
+
+void CEditorSession::UpdateViews()
+{
+    if (!m_frame)
+        return;
+    m_frame->GetView()->OnDocumentChanged();
+    m_frame->SetTitle(l_Text(m_document && !m_document->GetTitle().empty() ? m_document->GetTitle() : kProgramTitle));
+    UpdateCommandStates();
+}
 
 } // namespace NJ7Ui

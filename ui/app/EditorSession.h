@@ -1,12 +1,16 @@
 // Everything the editor program holds between its start and its end, created and destroyed in a
-// fixed order: the profile and the recent files, the loading window, the game world, the main
-// window and its view.
+// fixed order: the profile and the recent files, the loading window, the edit tool with the game
+// world, the document, the main window and its view. The session binds the window to the edit
+// tool and the document: it is the view the tool draws through and the host the document asks.
 #pragma once
 
 #include "editor/app/Commands.h"
 #include "editor/app/RecentFiles.h"
 #include "editor/app/ViewController.h"
+#include "editor/document/EditorDocument.h"
+#include "editor/tool/EditTool.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -14,10 +18,14 @@ namespace NJ7Ui
 {
 
 class CFileConfigProfile;
+class CLoadDialog;
 class CMainFrame;
 class CSingleInstance;
 
-class CEditorSession : public NJ7Editor::ICommandTarget, public NJ7Editor::IViewEditing
+class CEditorSession : public NJ7Editor::ICommandTarget,
+                       public NJ7Editor::IViewEditing,
+                       public NJ7Editor::IEditView,
+                       public NJ7Editor::IEditorDocumentHost
 {
 public:
     CEditorSession();
@@ -29,6 +37,7 @@ public:
         HandedOff, // another editor runs and took the file
         Failed,
     };
+    // The game root is the current folder.
     TStart Start(const std::string& instanceName, const std::string& file);
     void End();
 
@@ -53,16 +62,58 @@ public:
     bool UpdateCursor(int x, int y, int& nodeX, int& nodeY) override;
     void RenderMap() override;
 
+    // IEditView
+    bool IsActionAllowed() const override { return m_inAction; }
+    bool IsRightButtonHeld() const override;
+    bool IsControlChecked(int id) const override;
+    bool IsControlEnabled(int id) const override;
+    int GetSelectedPeopleGood() const override { return 0; }
+    void ShowWarning(const char* text) override;
+    void HideToolDialogs() override {}
+    void RefreshBrushDialog() override {}
+    void RefreshAltitudeDialog() override {}
+    void UpdateCommandStates() override;
+    Grundbau::CBitmap* GetSurface() override;
+    void SetScrollBars(int x, int y) override;
+    NJ7Editor::CMapMetaDescription* GetDescription() override;
+
+    // IEditorDocumentHost
+    int RunCreateNewMapDialog(int& width, int& height, bool& templateChosen) override;
+    void ShowMessage(int stringId) override;
+    void ShowError(const std::string& text) override;
+    void ShowTextsForExport() override;
+    TSaveAnswer AskSaveChanges(const std::string& title) override;
+    bool AskSavePath(std::string& path) override;
+    void SetWaitCursor(bool on) override;
+    void UpdateViews() override;
+
     CMainFrame* GetFrame() const { return m_frame; }
+    NJ7Editor::CJ7EditTool* GetTool() const { return m_tool.get(); }
+    NJ7Editor::CEditorDocument* GetDocument() const { return m_document.get(); }
+    // The tool dialogs' choices that the actions read, until the dialogs exist.
+    void SetControlChecked(int id, bool checked) { m_controls[id] = checked; }
+    // Answers of the file dialogs and questions, for the window tests (empty: ask the user).
+    void SetScriptedSavePath(const std::string& path) { m_scriptedSavePath = path; }
+    void SetScriptedNewMapSize(int width, int height);
 
 private:
     void l_Activate(const std::string& file);
     void l_ShowAbout();
+    void l_OpenWithDialog();
+    void l_SaveAsWithDialog();
+    void l_AfterDocumentChange(bool remember);
+    void l_ToggleEditMode(int mode);
 
     std::unique_ptr<CSingleInstance> m_instance;
     std::unique_ptr<CFileConfigProfile> m_profile;
     NJ7Editor::CRecentFileList m_recent;
+    std::unique_ptr<NJ7Editor::CJ7EditTool> m_tool;
+    std::unique_ptr<NJ7Editor::CEditorDocument> m_document;
     CMainFrame* m_frame = nullptr;
+    bool m_inAction = false;
+    std::map<int, bool> m_controls;
+    std::string m_scriptedSavePath;
+    int m_scriptedWidth = 0, m_scriptedHeight = 0;
 };
 
 } // namespace NJ7Ui

@@ -34,11 +34,22 @@ CLoadDialog::CLoadDialog()
 
 void CLoadDialog::StepProgress()
 {
-    if (m_gauge->GetValue() < m_gauge->GetRange())
-        m_gauge->SetValue(m_gauge->GetValue() + 1);
+    StepBar();
     char caption[64];
     NJ7Editor::FormatLoadCaption(m_gauge->GetValue(), m_gauge->GetRange(), caption, sizeof caption);
-    SetTitle(wxString::FromUTF8(caption));
+    ShowCaption(wxString::FromUTF8(caption));
+}
+
+int CLoadDialog::StepBar()
+{
+    if (m_gauge->GetValue() < m_gauge->GetRange())
+        m_gauge->SetValue(m_gauge->GetValue() + 1);
+    return m_gauge->GetValue();
+}
+
+void CLoadDialog::ShowCaption(const wxString& caption)
+{
+    SetTitle(caption);
     Update();
     // Repaints without handing the user's input to anything.
     if (wxTheApp)
@@ -46,6 +57,8 @@ void CLoadDialog::StepProgress()
 }
 
 int CLoadDialog::GetPosition() const { return m_gauge->GetValue(); }
+
+int CLoadDialog::GetRangeUpper() const { return m_gauge->GetRange(); }
 
 void CLoadDialog::WatchForMainWindow(wxWindow* mainWindow)
 {

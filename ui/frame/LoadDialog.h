@@ -21,7 +21,12 @@ public:
     // Advances the bar by one step, sets the caption "Editor - %i %% loaded." and lets the dialog
     // repaint.
     void StepProgress();
+    // The two halves of a step, for a caller that writes the caption itself: one step of the bar
+    // (the position afterwards), and the caption with a repaint.
+    int StepBar();
+    void ShowCaption(const wxString& caption);
     int GetPosition() const;
+    int GetRangeUpper() const;
     // Starts the check for the main window.
     void WatchForMainWindow(wxWindow* mainWindow);
 

@@ -83,8 +83,18 @@ CMapViewWindow::~CMapViewWindow()
 {
     m_redrawTimer.Stop();
     m_repeatTimer.Stop();
+    l_DropSurface();
     if (HasCapture())
         wxWindow::ReleaseMouse();
+}
+
+void CMapViewWindow::l_DropSurface()
+{
+    if (!m_surface)
+        return;
+    if (m_surfaceChanged)
+        m_surfaceChanged();
+    m_surface.reset();
 }
 
 Grundbau::CBitmap* CMapViewWindow::GetSurfaceBitmap() const { return m_surface ? m_surface->GetBitmap() : nullptr; }
@@ -96,6 +106,8 @@ bool CMapViewWindow::l_EnsureSurface()
     const wxSize size = GetClientSize();
     if (size.x < 4 || size.y < 1)
         return false;
+    if (m_surfaceChanged)
+        m_surfaceChanged();
     m_surface.reset(CaptureTheWindow32(static_cast<wxWindow*>(this)));
     return m_surface != nullptr && m_surface->GetBitmap() != nullptr;
 }
@@ -122,7 +134,7 @@ void CMapViewWindow::RenderNow()
 
 void CMapViewWindow::OnDocumentChanged()
 {
-    m_surface.reset();
+    l_DropSurface();
     SetScrollPosition(true, 0);
     SetScrollPosition(false, 0);
     m_editing.SetViewScroll(0, 0);
@@ -145,7 +157,7 @@ void CMapViewWindow::l_OnPaint(wxPaintEvent&)
 void CMapViewWindow::l_OnSize(wxSizeEvent& event)
 {
     event.Skip();
-    m_surface.reset();
+    l_DropSurface();
     const wxSize size = GetClientSize();
     m_controller->OnSize(size.x, size.y);
 }

@@ -32,6 +32,9 @@ public:
 
     void SetRender(TRender render) { m_render = std::move(render); }
     void SetNodePositionHandler(TNodePosition handler) { m_nodePosition = std::move(handler); }
+    // Called when the surface is made anew (first paint, size change, new document): whatever
+    // drew into the old one lets it go.
+    void SetSurfaceChangedHandler(std::function<void()> handler) { m_surfaceChanged = std::move(handler); }
     NJ7Editor::CViewController& GetController() { return *m_controller; }
     // A new or loaded document: a fresh surface, the bars at 0, the view drawn anew.
     void OnDocumentChanged();
@@ -57,12 +60,14 @@ private:
     void l_OnCaptureLost(wxMouseCaptureLostEvent& event);
     void l_RenderIntoSurface();
     bool l_EnsureSurface();
+    void l_DropSurface();
 
     NJ7Editor::IViewEditing& m_editing;
     std::unique_ptr<NJ7Editor::CViewController> m_controller;
     std::unique_ptr<XWGTWinG> m_surface;
     TRender m_render;
     TNodePosition m_nodePosition;
+    std::function<void()> m_surfaceChanged;
     wxTimer m_redrawTimer;
     wxTimer m_repeatTimer;
 };
