@@ -84,7 +84,8 @@ void SetUp()
     NJ7Engine::RegisterEngineServices();
     FillMap();
     g_document->SaveAs("UserMaps\\Bench.j7e");
-    std::ifstream j7e(g_root / "UserMaps/Bench.j7e", std::ios::binary), j7m(g_root / "UserMaps/Bench.j7m", std::ios::binary);
+    std::ifstream j7e(g_root / "UserMaps/Bench.j7e", std::ios::binary),
+        j7m(g_root / "UserMaps/Bench.j7m", std::ios::binary);
     g_bytes.assign(std::istreambuf_iterator<char>(j7e), {});
     g_bytes.append(std::istreambuf_iterator<char>(j7m), {});
 }

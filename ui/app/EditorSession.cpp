@@ -47,14 +47,19 @@ wxString l_Text(const std::string& text) { return wxString(text.c_str(), wxCSCon
 class CLoadProgress : public ILoadProgress
 {
 public:
-    explicit CLoadProgress(CLoadDialog* dialog) : m_dialog(dialog) {}
+    CLoadProgress(CLoadDialog* dialog, int& steps) : m_dialog(dialog), m_steps(steps) {}
     bool HasProgressBar() const override { return m_dialog != nullptr; }
-    int StepIt() override { return m_dialog->StepBar(); }
+    int StepIt() override
+    {
+        ++m_steps;
+        return m_dialog->StepBar();
+    }
     int GetRangeUpper() const override { return m_dialog->GetRangeUpper(); }
     void SetCaption(const char* text) override { m_dialog->ShowCaption(l_Text(text)); }
 
 private:
     CLoadDialog* m_dialog;
+    int& m_steps;
 };
 
 struct SModeCommand
@@ -125,7 +130,7 @@ CEditorSession::TStart CEditorSession::Start(const std::string& instanceName, co
     loading->Update();
     wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
     {
-        CLoadProgress progress(loading);
+        CLoadProgress progress(loading, m_loadSteps);
         m_tool = std::make_unique<CJ7EditTool>();
         m_tool->SetView(this);
         SWrapperStart start;

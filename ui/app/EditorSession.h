@@ -95,6 +95,8 @@ public:
     // Answers of the file dialogs and questions, for the window tests (empty: ask the user).
     void SetScriptedSavePath(const std::string& path) { m_scriptedSavePath = path; }
     void SetScriptedNewMapSize(int width, int height);
+    // How many steps the loading window took at start-up.
+    int GetLoadSteps() const { return m_loadSteps; }
 
 private:
     void l_Activate(const std::string& file);
@@ -114,6 +116,7 @@ private:
     std::map<int, bool> m_controls;
     std::string m_scriptedSavePath;
     int m_scriptedWidth = 0, m_scriptedHeight = 0;
+    int m_loadSteps = 0;
 };
 
 } // namespace NJ7Ui

@@ -4,8 +4,10 @@
 #include "editor/document/EditorDocument.h"
 
 #include "base/files/LibArchive.h"
+#include "base/raster/Bitmap.h"
 #include "editor/document/DocumentFile.h"
 #include "editor/wrapper/GameWrapper.h"
+#include "engine/view/MapView.h"
 #include "logic/map/LogicMap.h"
 
 #include "TestSupport.h"
@@ -324,4 +326,24 @@ TEST_F(EditorDocumentTest, MapshotsTakeTheNextFreeNumber)
         std::replace(native.begin(), native.end(), '\\', '/');
         EXPECT_EQ(TestSupport::ReadNativeFile(Native(native)).substr(0, 2), "BM") << path;
     }
+}
+
+TEST_F(EditorDocumentTest, AStoreMakesTheMapViewAnewOverTheReloadedWorld)
+{
+    m_host.width = m_host.height = 100;
+    ASSERT_TRUE(m_document->NewDocument());
+    Grundbau::CBitmap surface(320, 200, Grundbau::GB_PIXEL_32);
+    m_wrapper->CreateMapView(&surface);
+    m_wrapper->SetMapViewScroll(40, 20);
+    int x = 0, y = 0;
+    m_wrapper->GetMapViewScroll(x, y);
+    ASSERT_TRUE(m_document->RunExport());
+    ASSERT_NE(m_wrapper->GetMapView(), nullptr);
+    EXPECT_EQ(m_wrapper->GetMapView()->GetTarget(), &surface);
+    int afterX = -1, afterY = -1;
+    m_wrapper->GetMapViewScroll(afterX, afterY);
+    EXPECT_EQ(afterX, x);
+    EXPECT_EQ(afterY, y);
+    m_wrapper->DrawMapView();
+    m_wrapper->DestroyMapView();
 }

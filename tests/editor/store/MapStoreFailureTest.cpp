@@ -22,19 +22,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-struct SWorld
-{
-    std::string bytes, houses;
-    int humans, missions;
-    bool operator==(const SWorld&) const = default;
-};
-
-SWorld World()
-{
-    return {WorldBytes(), HouseList(), NJ7Logic::CHumanList::GetInstance()->GetUsedCount(),
-            NJ7Logic::CMissionDataManager::GetInstance()->GetMissionCount()};
-}
-
 // Every file below the folder, links not followed.
 std::set<std::string> Tree(const std::string& root)
 {
@@ -85,10 +72,10 @@ TEST_F(MapStoreFailureTest, AnExportIntoAFolderThatCannotBeMadeLeavesTheWorldAsI
     // "usermaps" is a file: the pack cannot be written, after the work folder is complete.
     TestSupport::WriteNativeFile(m_root.Dir().Native("usermaps"), "not a folder");
     fs::create_directories(m_root.Dir().Native("tempedit")); // the editor's own, for undo as well
-    const SWorld before = World();
+    const SWorldSummary before = Summary();
     const std::set<std::string> files = Tree(m_root.Dir().Path());
     EXPECT_FALSE(StoreMap(CMapMetaDescription(), SStoreRequest()));
-    EXPECT_TRUE(World() == before);
+    EXPECT_TRUE(Summary() == before);
     EXPECT_FALSE(HouseList().empty());
     EXPECT_EQ(Tree(m_root.Dir().Path()), files) << "no work folder, guard or temporary file stays";
     ASSERT_FALSE(m_reports.Warnings().empty());
@@ -110,7 +97,7 @@ TEST_F(MapStoreFailureTest, ASaveBeyondTheFileSizeLimitKeepsTheOldPackAndTheWorl
     // Houses the old pack does not hold, so that the new pack would differ from it.
     MakePlayer(1, 2);
     ASSERT_GE(PlaceHouse(1, "headquarters 1", 12, 12, 1000), 0);
-    const SWorld before = World();
+    const SWorldSummary before = Summary();
     const std::set<std::string> files = Tree(m_root.Dir().Path());
     // Between the guard file and the pack where it can, else below both: the store fails at
     // its first write either way, or at the pack.
@@ -120,7 +107,7 @@ TEST_F(MapStoreFailureTest, ASaveBeyondTheFileSizeLimitKeepsTheOldPackAndTheWorl
         EXPECT_FALSE(StoreMap(CMapMetaDescription(), save));
     }
     EXPECT_TRUE(TestSupport::ReadNativeFile(m_root.Dir().Native("UserMaps/Map.j7m")) == oldPack);
-    EXPECT_TRUE(World() == before);
+    EXPECT_TRUE(Summary() == before);
     EXPECT_EQ(Tree(m_root.Dir().Path()), files);
     EXPECT_FALSE(m_reports.Warnings().empty());
     // Without the limit the same store succeeds.

@@ -154,19 +154,6 @@ void ExpectGoldenTree(const fs::path& sources, const std::string& name)
     }
 }
 
-struct SWorldSummary
-{
-    std::string bytes, houses;
-    int humans, missions;
-    bool operator==(const SWorldSummary&) const = default;
-};
-
-SWorldSummary Summary()
-{
-    return {WorldBytes(), HouseList(), NJ7Logic::CHumanList::GetInstance()->GetUsedCount(),
-            NJ7Logic::CMissionDataManager::GetInstance()->GetMissionCount()};
-}
-
 class MapStoreTest : public StoreFixture
 {
 protected:

@@ -8,7 +8,10 @@
 #include "engine/graphics/HouseGraphics.h"
 #include "logic/Game.h"
 #include "logic/houses/House.h"
+#include "logic/humans/HumanCreature.h"
 #include "logic/map/LogicMap.h"
+#include "logic/missions/MissionData.h"
+#include "logic/objects/ObjectLists.h"
 #include "logic/players/PlayerData.h"
 #include "logic/services/HouseGfx.h"
 #include "logic/services/LandscapeGfx.h"
@@ -57,6 +60,20 @@ inline std::string HouseList()
             text += std::to_string(house->player) + ":" + std::to_string(house->logicType) + "@" +
                     std::to_string(house->position.x) + "," + std::to_string(house->position.y) + " ";
     return text;
+}
+
+// What a store must keep or bring back: the map, the houses, the humans and the missions.
+struct SWorldSummary
+{
+    std::string bytes, houses;
+    int humans, missions;
+    bool operator==(const SWorldSummary&) const = default;
+};
+
+inline SWorldSummary Summary()
+{
+    return {WorldBytes(), HouseList(), NJ7Logic::CHumanList::GetInstance()->GetUsedCount(),
+            NJ7Logic::CMissionDataManager::GetInstance()->GetMissionCount()};
 }
 
 class StoreFixture : public ::testing::Test

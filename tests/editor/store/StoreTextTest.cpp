@@ -1,10 +1,10 @@
 // Texts of the description in the formats of the map folder: they come back whole through the
 // game's own readers, cannot open or close a block, and names become safe file names.
+#include "editor/store/StoreText.h"
+#include "StoreFixture.h"
 #include "editor/store/AIDataWriter.h"
 #include "editor/store/GeneratedMissions.h"
 #include "editor/store/MapFolderTexts.h"
-#include "editor/store/StoreText.h"
-#include "StoreFixture.h"
 
 #include "base/core/StringArray.h"
 #include "logic/missions/MissionScriptIO.h"
@@ -101,13 +101,18 @@ TEST(StoreText, GeneratedGoalAndResultTypesAreTheRowsOfTheMissionScript)
     EXPECT_EQ(FindCondition("TimeGone"), GG_TimeGone);
     EXPECT_EQ(FindCondition("PayTribute"), GG_PayTribute);
     EXPECT_EQ(FindCondition("PlayerSeen"), GG_PlayerSeen);
-    const std::pair<const char*, int> actions[] = {
-        {"PlayCutscene", GR_PlayCutscene},       {"ActivateMission", GR_ActivateMission},
-        {"DeactivateMission", GR_DeactivateMission}, {"MissionWon", GR_MissionWon},
-        {"MissionFailed", GR_MissionFailed},     {"ExploreArea", GR_ExploreArea},
-        {"Exit", GR_Exit},                       {"SetDiplomacy", GR_SetDiplomacy},
-        {"CreateTribute", GR_CreateTribute},     {"AddTributeGoods", GR_AddTributeGoods},
-        {"DisableAll", GR_DisableAll},           {"ClearTribute", GR_ClearTribute}};
+    const std::pair<const char*, int> actions[] = {{"PlayCutscene", GR_PlayCutscene},
+                                                   {"ActivateMission", GR_ActivateMission},
+                                                   {"DeactivateMission", GR_DeactivateMission},
+                                                   {"MissionWon", GR_MissionWon},
+                                                   {"MissionFailed", GR_MissionFailed},
+                                                   {"ExploreArea", GR_ExploreArea},
+                                                   {"Exit", GR_Exit},
+                                                   {"SetDiplomacy", GR_SetDiplomacy},
+                                                   {"CreateTribute", GR_CreateTribute},
+                                                   {"AddTributeGoods", GR_AddTributeGoods},
+                                                   {"DisableAll", GR_DisableAll},
+                                                   {"ClearTribute", GR_ClearTribute}};
     for (auto [name, row] : actions)
         EXPECT_EQ(FindAction(name), row) << name;
 }

@@ -1,0 +1,200 @@
+// A whole editing session as a person works: start on the demo root, a new map, textures painted
+// and a hill raised with the mouse, a house placed, saved, opened again from the recent files,
+// undone, a mapshot, Ctrl+E. Each step leaves a screenshot; the map area on the screen is the
+// engine's own drawing of the view, pixel for pixel.
+#include "UiSupport.h"
+
+#include "../platform/Screenshot.h"
+#include "base/raster/Bitmap.h"
+#include "editor/tool/EditTool.h"
+#include "ui/app/EditorSession.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/view/MapViewWindow.h"
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+using namespace NJ7Editor;
+using namespace NJ7Ui;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct EditorSessionTest : ::testing::Test
+{
+    fs::path root;
+    fs::path previousFolder;
+    CEditorSession* session = nullptr;
+
+    void SetUp() override
+    {
+        // The editor writes into its game root: a copy of the demo root of this process alone.
+        root = fs::temp_directory_path() / ("editor-session-" + std::to_string(getpid()));
+        fs::remove_all(root);
+        fs::copy(DEMO_ROOT_DIR, root, fs::copy_options::recursive);
+        previousFolder = fs::current_path();
+        fs::current_path(root);
+        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        session = new CEditorSession;
+    }
+    void TearDown() override
+    {
+        if (session)
+        {
+            if (session->GetDocument())
+                session->GetDocument()->SetModified(false);
+            if (session->GetFrame())
+                session->GetFrame()->Destroy();
+            UiTest::Pump(100);
+            delete session;
+        }
+        fs::current_path(previousFolder);
+        fs::remove_all(root);
+    }
+    CMapViewWindow& View() { return *session->GetFrame()->GetView(); }
+    wxPoint OnView(int x, int y) { return View().ClientToScreen(wxPoint(x, y)); }
+    void Drag(wxPoint from, wxPoint to)
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(from);
+        UiTest::Pump(150);
+        sim.MouseDown();
+        UiTest::Pump(150);
+        for (int i = 1; i <= 6; ++i)
+        {
+            sim.MouseMove(from + (to - from) * i / 6);
+            UiTest::Pump(120);
+        }
+        sim.MouseUp();
+        UiTest::Pump(200);
+    }
+    // The view's client area on the screen equals the surface the engine drew.
+    void ExpectScreenShowsTheSurface()
+    {
+        View().RenderNow();
+        UiTest::Pump(200);
+        Grundbau::CBitmap* surface = View().GetSurfaceBitmap();
+        ASSERT_NE(surface, nullptr);
+        TestSupport::SScreenshot shot;
+        std::string reason;
+        ASSERT_TRUE(TestSupport::TakeScreenshot(shot, reason)) << reason;
+        const wxPoint origin = OnView(0, 0);
+        int differing = 0;
+        for (int y = 0; y < surface->GetHeight(); ++y)
+            for (int x = 0; x < surface->GetWidth(); ++x)
+            {
+                const uint32_t drawn = surface->GetPixels32()[y * surface->GetPitch() + x] & 0xFFFFFF;
+                differing += shot.At(origin.x + x, origin.y + y) != drawn;
+            }
+        EXPECT_EQ(differing, 0);
+    }
+    void Shot(const char* name) { EXPECT_TRUE(UiTest::SaveScreenshot(name)); }
+};
+
+} // namespace
+
+TEST_F(EditorSessionTest, NewPaintRaisePlaceSaveReopenUndoMapshotExport)
+{
+    ASSERT_EQ(session->Start("editor-session-" + std::to_string(getpid()), ""), CEditorSession::TStart::Running);
+    EXPECT_EQ(session->GetLoadSteps(), 41);
+    CMainFrame& frame = *session->GetFrame();
+    frame.SetSize(wxRect(0, 0, 1200, 860));
+    UiTest::Pump(1500); // the loading window closes itself after a second
+    Shot("session_01_started");
+    EXPECT_FALSE(session->HasMap());
+
+    session->SetScriptedNewMapSize(100, 100);
+    session->RunCommand(CMD_FileNew);
+    UiTest::Pump(300);
+    ASSERT_TRUE(session->HasMap());
+    Shot("session_02_new_map");
+
+    session->RunCommand(CMD_GroundTextures);
+    EXPECT_EQ(session->GetEditMode(), EM_GroundTextures);
+    Drag(OnView(200, 200), OnView(500, 260));
+    EXPECT_TRUE(session->GetDocument()->IsModified());
+    Shot("session_03_textures");
+
+    session->RunCommand(CMD_Altitudes);
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(OnView(400, 400));
+        UiTest::Pump(150);
+        sim.MouseDown();
+        UiTest::Pump(800); // held: the action repeats every 100 ms
+        sim.MouseUp();
+        UiTest::Pump(200);
+    }
+    Shot("session_04_hill");
+
+    session->RunCommand(CMD_Buildings);
+    const int housesBefore = session->GetTool()->CountHouses();
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(OnView(650, 300));
+        UiTest::Pump(150);
+        sim.MouseClick();
+        UiTest::Pump(300);
+    }
+    EXPECT_EQ(session->GetTool()->CountHouses(), housesBefore + 1);
+    Shot("session_05_house");
+    ExpectScreenShowsTheSurface();
+
+    const std::string saved = (root / "UserMaps" / "Session Test.j7e").string();
+    fs::create_directories(root / "UserMaps");
+    session->SetScriptedSavePath(saved);
+    session->RunCommand(CMD_FileSave);
+    EXPECT_TRUE(fs::exists(saved));
+    EXPECT_FALSE(session->GetDocument()->IsModified());
+
+    // Another new map, then the saved one again from the recent files.
+    session->RunCommand(CMD_FileNew);
+    UiTest::Pump(200);
+    wxMenuItem* recent = frame.GetMenuBar()->FindItem(ToWxId(CMD_RecentFile));
+    ASSERT_NE(recent, nullptr);
+    EXPECT_NE(recent->GetItemLabelText().Find("Session Test.j7e"), wxNOT_FOUND);
+    wxCommandEvent open(wxEVT_MENU, ToWxId(CMD_RecentFile));
+    frame.GetEventHandler()->ProcessEvent(open);
+    UiTest::Pump(300);
+    EXPECT_EQ(session->GetDocument()->GetPath(), saved);
+    EXPECT_EQ(session->GetTool()->CountHouses(), housesBefore + 1);
+    Shot("session_06_reopened");
+
+    // An edit after the reopen, undone.
+    session->RunCommand(CMD_Buildings);
+    session->RunCommand(CMD_Buildings);
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(OnView(300, 500));
+        UiTest::Pump(150);
+        sim.MouseClick();
+        UiTest::Pump(300);
+    }
+    session->RunCommand(CMD_EditUndo);
+    UiTest::Pump(300);
+    Shot("session_07_undone");
+
+    session->RunCommand(CMD_Mapshot25);
+    UiTest::Pump(100);
+    EXPECT_TRUE(fs::exists(root / "mapshots") && !fs::is_empty(root / "mapshots"));
+
+    // Ctrl+E exports, as the menu shows.
+    View().SetFocus();
+    UiTest::Pump(100);
+    wxUIActionSimulator sim;
+    sim.Char('E', wxMOD_CONTROL);
+    UiTest::Pump(500);
+    bool exported = false;
+    for (const char* folder : {"usermaps", "UserMaps"})
+        if (fs::exists(root / folder))
+            for (const auto& entry : fs::directory_iterator(root / folder))
+                exported |= entry.path().extension() == ".j7m" && entry.path().stem() != "Session_Test";
+    EXPECT_TRUE(exported);
+    Shot("session_08_exported");
+}
