@@ -5,6 +5,7 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/sstream.h>
 #include <wx/stdpaths.h>
 #include <wx/wfstream.h>
 
@@ -49,9 +50,13 @@ CFileConfigProfile::CFileConfigProfile(const std::string& path) : m_path(path)
         if (in->IsOk())
             m_config = std::make_unique<wxFileConfig>(*in);
     }
+    // Made from a stream, the settings are bound to no file of the toolkit's choosing: only Flush
+    // writes, and only to the given path.
     if (!m_config)
-        m_config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString,
-                                                  wxCONFIG_USE_LOCAL_FILE);
+    {
+        wxStringInputStream empty(wxEmptyString);
+        m_config = std::make_unique<wxFileConfig>(empty);
+    }
     m_config->SetExpandEnvVars(false);
 }
 
