@@ -2,9 +2,12 @@
 #pragma once
 
 #include "engine/render/MapRenderer.h"
+#include "engine/view/MapView.h"
 
 namespace NJ7Engine
 {
+
+class CLandscapeGraphics;
 
 // The graphics tables of the pattern, transition, texture and palette managers; empty tables
 // for those that do not exist.
@@ -12,5 +15,8 @@ void CollectEngineRenderGraphics(SRenderGraphics& graphics);
 // Registers the engine's display grid and graphics as what views draw from by default, and the
 // view list as a listener of the grid's changes.
 void UseEngineRenderSources();
+// How far the sprites of the static landscapes reach from their nodes (their bob rectangles and
+// those of their shadows).
+SObjectReach MeasureBackgroundReach(const CLandscapeGraphics* landscapes);
 
 } // namespace NJ7Engine
