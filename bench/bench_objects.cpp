@@ -212,19 +212,6 @@ STree Tree()
     return tree;
 }
 
-void BM_SpriteMix(benchmark::State& state)
-{
-    const STree tree = Tree();
-    CBitmap target(256, 256, GB_PIXEL_32);
-    int k = 0;
-    for (auto _ : state)
-    {
-        tree.library->PrintBob(tree.bob, target, 100 + (++k & 7), 200, tree.palette);
-        benchmark::DoNotOptimize(target.GetPixels());
-    }
-}
-BENCHMARK(BM_SpriteMix);
-
 void BM_MemcpySpriteRect(benchmark::State& state)
 {
     const STree tree = Tree();
@@ -238,6 +225,19 @@ void BM_MemcpySpriteRect(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MemcpySpriteRect);
+void BM_SpriteMix(benchmark::State& state)
+{
+    const STree tree = Tree();
+    CBitmap target(256, 256, GB_PIXEL_32);
+    int k = 0;
+    for (auto _ : state)
+    {
+        tree.library->PrintBob(tree.bob, target, 100 + (++k & 7), 200, tree.palette);
+        benchmark::DoNotOptimize(target.GetPixels());
+    }
+}
+BENCHMARK(BM_SpriteMix);
+
 } // namespace
 
 int main(int argc, char** argv)
