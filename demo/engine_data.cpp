@@ -474,6 +474,33 @@ CBobManager* BuildFigureSprites(int frames, int bodyColour, int width, int heigh
     return e.Finish();
 }
 
+// The signpost: 0 the post with a cap in the player's colour, 1-18 an arrow board for each
+// direction of 20 degrees, sprite k pointing at the angle pi - 20 (k - 1) degrees from the
+// downward axis, all with the hot spot at the foot of the post.
+CBobManager* BuildGuideSprites()
+{
+    CBobEncoder e(0);
+    {
+        CCanvas c(5, 24);
+        c.Rect(1, 3, 3, 21, Cube(2, 1, 0));
+        c.Rect(0, 0, 5, 3, Accent(11));
+        e.AddSprite(c.Bitmap(), 2, 23, 0);
+    }
+    for (int k = 1; k <= 18; ++k)
+    {
+        const double a = 3.14159265358979 - (k - 1) * 3.14159265358979 / 9;
+        const double ux = std::sin(a), uy = std::cos(a) * 0.55; // boards seen from above
+        CCanvas c(31, 31);
+        for (int t = 0; t <= 12; ++t)
+            for (int w = -1; w <= 1; ++w)
+                c.Dot(15 + int(std::lround(ux * t - uy * w)), 12 + int(std::lround(uy * t + ux * w)), Cube(4, 3, 1));
+        for (int w = -3; w <= 3; ++w) // the head of the arrow
+            c.Dot(15 + int(std::lround(ux * 11 - uy * w)), 12 + int(std::lround(uy * 11 + ux * w)), Cube(3, 2, 0));
+        e.AddSprite(c.Bitmap(), 15, 30, 0);
+    }
+    return e.Finish();
+}
+
 void Save(CBobManager* library, const std::string& path)
 {
     std::unique_ptr<CBobManager> owned(library);
@@ -490,17 +517,7 @@ void WriteSprites(const char* archiveSource)
     Save(BuildHouseSprites(), folder + "\\Ls_Houses.bmd");
     Save(BuildFigureSprites(4, Cube(3, 4, 5), 12, 6), folder + "\\ls_Fishes.bmd");
     Save(BuildFigureSprites(3, Grey(14), 16, 12), archived + "\\LS_GUI_Bubbles.bmd");
-    {
-        CBobEncoder e(0);
-        for (int k = 0; k < 6; ++k) // a signpost per direction
-        {
-            CCanvas c(16, 18);
-            c.Rect(7, 2, 2, 16, Cube(2, 1, 0));
-            c.Rect(k % 2 ? 8 : 1, 2 + k, 7, 3, Cube(3, 2, 1));
-            Add(e, c);
-        }
-        Save(e.Finish(), folder + "\\LS_GuidePost.bmd");
-    }
+    Save(BuildGuideSprites(), folder + "\\LS_GuidePost.bmd");
     Save(BuildFigureSprites(24, Accent(10), 10, 18), folder + "\\Hu_Body.bmd");
     Save(BuildFigureSprites(8, Cube(5, 4, 3), 6, 6), folder + "\\HU_HEAD.bmd");
     Save(BuildFigureSprites(2, Cube(3, 2, 1), 18, 10), folder + "\\An_Body.bmd");

@@ -4,6 +4,7 @@
 #include "engine/core/DetailMode.h"
 #include "engine/graphics/HumanGraphics.h"
 #include "engine/graphics/LandscapeGraphics.h"
+#include "engine/render/GuideDrawing.h"
 #include "engine/render/HouseDrawing.h"
 #include "engine/render/LandscapeDrawing.h"
 #include "engine/render/WeatherDrawing.h"
@@ -201,6 +202,8 @@ void CMapObjectPasses::l_DrawMainObjects(CMapView& view, const CMapPos& node, CB
             house->IsDamaged())
             ++m_damagedHouses;
     }
+    else if (logic.kind == NJ7Logic::NK_Guide)
+        DrawGuide(logic.GuideIndex(), target, x, y, 2 * view.GetNodeShade(node), view);
 }
 
 void CMapObjectPasses::DrawObjects(CMapView& view, const CMapRect& nodes, CBitmap& target, int x, int y, TPass pass)

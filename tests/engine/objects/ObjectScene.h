@@ -86,6 +86,10 @@ protected:
                 cell.patternA = cell.patternB = 1;
                 cell.height = uint8_t(30 + (x * 5 + y * 3) % 7);
             }
+        // Every node inside the border can be walked in every direction.
+        for (int y = 4; y < 2 * h - 4; ++y)
+            for (int x = 4; x < 2 * w - 4; ++x)
+                NJ7Logic::CLogicMap::GetNode(CMapPos(x, y)).walkDirections = 0x3F;
         NJ7Logic::CMapChangeBatch::Begin();
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
