@@ -291,6 +291,31 @@ void Strokes(CBobEncoder& encoder, int colour, int count, int height)
 // The colour of a good's pile: a spread over the colour cube.
 int PileColour(int k) { return Cube(1 + k % 5, 1 + (k * 2) % 5, 1 + (k * 3) % 5); }
 
+// Sprites that follow the first 78: oaks with a round crown by size (78-88), and for every good
+// a small and a middling pile (89 + 2k, 90 + 2k), so that piles grow with their amount.
+void AddGrowingSprites(CBobEncoder& encoder)
+{
+    for (int size = 0; size <= 10; ++size)
+    {
+        const int crown = 4 + size * 2, trunk = 4 + size;
+        CCanvas c(2 * crown + 3, 2 * crown + trunk + 2);
+        const int cx = c.W() / 2;
+        c.Rect(cx - 1 - size / 4, 2 * crown - 2, 3 + size / 2, trunk + 4, Cube(2, 1, 0));
+        c.Disc(cx, crown + 1, crown, crown, Cube(0, 2, 0));
+        c.Disc(cx - crown / 4, crown - crown / 4, crown * 2 / 3, crown * 2 / 3, Cube(1, 3, 0));
+        c.Disc(cx - crown / 3, crown - crown / 3, crown / 4, crown / 4, Cube(2, 4, 1));
+        Add(encoder, c);
+    }
+    for (int k = 0; k < 34; ++k)
+        for (int part = 1; part <= 2; ++part)
+        {
+            CCanvas c(14, 10);
+            c.Spire(7, 9 - 3 * part, 9, 2 * part + 1, PileColour(k));
+            c.Spire(7, 10 - 2 * part, 9, part, Grey(13));
+            Add(encoder, c);
+        }
+}
+
 CBobManager* BuildLandscapeSprites()
 {
     CBobEncoder e(0);
@@ -386,7 +411,19 @@ CBobManager* BuildLandscapeSprites()
     Blob(e, 14, 10, Grey(5), Cube(5, 3, 1));      // 75: ore
     Blob(e, 10, 4, Cube(0, 3, 1), Cube(5, 4, 5)); // 76: water plant
     Blob(e, 12, 5, Cube(2, 2, 1), Grey(6));       // 77: remains
+    AddGrowingSprites(e);
     return e.Finish();
+}
+
+// A house part with a reveal time per pixel, rising from the bottom row (time 0) to the top
+// (254), so that construction layers grow upwards and ruins sink.
+void AddRising(CBobEncoder& encoder, const CCanvas& canvas)
+{
+    CBitmap times(canvas.W(), canvas.H(), GB_PIXEL_8);
+    for (int y = 0; y < canvas.H(); ++y)
+        for (int x = 0; x < canvas.W(); ++x)
+            times.SetPixel(x, y, canvas.H() > 1 ? (canvas.H() - 1 - y) * 254 / (canvas.H() - 1) : 0);
+    encoder.AddSecond(canvas.Bitmap(), times, canvas.W() / 2, canvas.H() - 1, 0);
 }
 
 CBobManager* BuildHouseSprites()
@@ -400,15 +437,22 @@ CBobManager* BuildHouseSprites()
         c.Rect(w / 2 - 3, w / 2 + h - 9, 6, 9, Cube(2, 1, 0));
         for (int y = 0; y < w / 2; ++y)
             c.Rect(w / 2 - y - 1, y, 2 * y + 2, 1, Accent(6 + y * 9 / (w / 2)));
-        Add(e, c);
+        c.Rect(4, w / 2 + 4, 5, 5, Cube(1, 3, 5)); // a window
+        AddRising(e, c);
     }
-    Box(e, 30, 6, Cube(3, 2, 1), Grey(8)); // 54: foundation
-    {                                      // 55: frame
+    { // 54: foundation
+        CCanvas c(30, 6);
+        c.Rect(0, 2, 30, 4, Cube(3, 2, 1));
+        c.Rect(0, 0, 30, 2, Grey(8));
+        AddRising(e, c);
+    }
+    { // 55: frame
         CCanvas c(30, 28);
         for (int x = 2; x < 30; x += 8)
             c.Rect(x, 0, 2, 28, Cube(3, 2, 1));
         c.Rect(0, 0, 30, 2, Cube(3, 2, 1));
-        Add(e, c);
+        c.Rect(0, 13, 30, 2, Cube(3, 2, 1));
+        AddRising(e, c);
     }
     Box(e, 6, 9, Grey(2), Grey(2));              // 56: open door
     Box(e, 6, 9, Cube(2, 1, 0), Cube(3, 2, 0));  // 57: closed door
@@ -430,6 +474,33 @@ CBobManager* BuildFigureSprites(int frames, int bodyColour, int width, int heigh
     return e.Finish();
 }
 
+// The signpost: 0 the post with a cap in the player's colour, 1-18 an arrow board for each
+// direction of 20 degrees, sprite k pointing at the angle pi - 20 (k - 1) degrees from the
+// downward axis, all with the hot spot at the foot of the post.
+CBobManager* BuildGuideSprites()
+{
+    CBobEncoder e(0);
+    {
+        CCanvas c(5, 24);
+        c.Rect(1, 3, 3, 21, Cube(2, 1, 0));
+        c.Rect(0, 0, 5, 3, Accent(11));
+        e.AddSprite(c.Bitmap(), 2, 23, 0);
+    }
+    for (int k = 1; k <= 18; ++k)
+    {
+        const double a = 3.14159265358979 - (k - 1) * 3.14159265358979 / 9;
+        const double ux = std::sin(a), uy = std::cos(a) * 0.55; // boards seen from above
+        CCanvas c(31, 31);
+        for (int t = 0; t <= 12; ++t)
+            for (int w = -1; w <= 1; ++w)
+                c.Dot(15 + int(std::lround(ux * t - uy * w)), 12 + int(std::lround(uy * t + ux * w)), Cube(4, 3, 1));
+        for (int w = -3; w <= 3; ++w) // the head of the arrow
+            c.Dot(15 + int(std::lround(ux * 11 - uy * w)), 12 + int(std::lround(uy * 11 + ux * w)), Cube(3, 2, 0));
+        e.AddSprite(c.Bitmap(), 15, 30, 0);
+    }
+    return e.Finish();
+}
+
 void Save(CBobManager* library, const std::string& path)
 {
     std::unique_ptr<CBobManager> owned(library);
@@ -446,17 +517,7 @@ void WriteSprites(const char* archiveSource)
     Save(BuildHouseSprites(), folder + "\\Ls_Houses.bmd");
     Save(BuildFigureSprites(4, Cube(3, 4, 5), 12, 6), folder + "\\ls_Fishes.bmd");
     Save(BuildFigureSprites(3, Grey(14), 16, 12), archived + "\\LS_GUI_Bubbles.bmd");
-    {
-        CBobEncoder e(0);
-        for (int k = 0; k < 6; ++k) // a signpost per direction
-        {
-            CCanvas c(16, 18);
-            c.Rect(7, 2, 2, 16, Cube(2, 1, 0));
-            c.Rect(k % 2 ? 8 : 1, 2 + k, 7, 3, Cube(3, 2, 1));
-            Add(e, c);
-        }
-        Save(e.Finish(), folder + "\\LS_GuidePost.bmd");
-    }
+    Save(BuildGuideSprites(), folder + "\\LS_GuidePost.bmd");
     Save(BuildFigureSprites(24, Accent(10), 10, 18), folder + "\\Hu_Body.bmd");
     Save(BuildFigureSprites(8, Cube(5, 4, 3), 6, 6), folder + "\\HU_HEAD.bmd");
     Save(BuildFigureSprites(2, Cube(3, 2, 1), 18, 10), folder + "\\An_Body.bmd");

@@ -282,8 +282,12 @@ void ReadHouse(CEngineIni& ini, SGfxHouse& record)
         {
             int size = ini.ReadInt();
             SHousePoint point = ReadPoint(ini);
-            if (sizeOk(size))
-                (tag == GB_Tag("gxfi") ? record.points[size].fire : record.points[size].holyFire).push_back(point);
+            std::vector<SHousePoint>& list = tag == GB_Tag("gxfi")
+                                                 ? record.points[size < 0 || size >= kHouseSizes ? 0 : size].fire
+                                                 : record.points[size < 0 || size >= kHouseSizes ? 0 : size].holyFire;
+            // A house shows at most as many burning points as its display record has flags.
+            if (sizeOk(size) && (tag != GB_Tag("gxfi") || list.size() < size_t(SHousePoints::kMaxFirePoints)))
+                list.push_back(point);
             break;
         }
         case GB_Tag("gxsm"):

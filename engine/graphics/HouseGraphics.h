@@ -60,6 +60,8 @@ struct SHousePoint
 
 struct SHousePoints
 {
+    // Fire points beyond the burning flags of a house's display record are refused.
+    static constexpr int kMaxFirePoints = 200;
     std::vector<SHousePoint> fire, frontSmoke, backSmoke, holyFire;
     int flagX = 0, flagY = 0;
     bool soldierFlagDefined = false;

@@ -1,12 +1,17 @@
 #include "engine/render/EngineRenderSources.h"
 
+#include "base/raster/BobManager.h"
 #include "engine/display/DisplayGrid.h"
 #include "engine/display/ViewList.h"
+#include "engine/graphics/LandscapeGraphics.h"
 #include "engine/graphics/PaletteGraphics.h"
 #include "engine/graphics/PatternGraphics.h"
 #include "engine/graphics/PatternTextureList.h"
 #include "engine/graphics/PatternTransitions.h"
+#include "engine/render/ObjectPasses.h"
 #include "engine/view/MapView.h"
+
+#include <algorithm>
 
 namespace NJ7Engine
 {
@@ -43,6 +48,30 @@ void CollectEngineRenderGraphics(SRenderGraphics& graphics)
         graphics.vertexColours = palettes->GetVertexColourPalette();
 }
 
+SObjectReach MeasureBackgroundReach(const CLandscapeGraphics* landscapes)
+{
+    SObjectReach reach;
+    for (int i = 0; landscapes && i < landscapes->GetCount(); ++i)
+    {
+        const SGfxLandscape* record = landscapes->GetLandscape(i);
+        if (!record || !record->isStatic)
+            continue;
+        for (const SLandscapeFrameList& list : record->frameLists)
+            for (int bob : list.frames)
+                for (const Grundbau::CBobManager* library : {record->bobLibrary, record->shadowLibrary})
+                {
+                    Grundbau::CRect rect;
+                    if (!library || !library->GetBobRect(bob, rect))
+                        continue;
+                    reach.left = std::max(reach.left, -rect.x);
+                    reach.right = std::max(reach.right, rect.x + rect.width);
+                    reach.up = std::max(reach.up, -rect.y);
+                    reach.down = std::max(reach.down, rect.y + rect.height);
+                }
+    }
+    return reach;
+}
+
 namespace
 {
 // Rebuilt on every frame: the tables are a few pointers per record, and managers may be made
@@ -50,8 +79,21 @@ namespace
 SRenderGraphics g_graphics;
 SMapDisplay g_display;
 
+// The reach of the background layer's sprites, measured once per landscape manager.
+const CLandscapeGraphics* g_measured = nullptr;
+
+void MeasureObjectReach()
+{
+    const CLandscapeGraphics* landscapes = CLandscapeGraphics::GetInstance();
+    if (landscapes == g_measured)
+        return;
+    g_measured = landscapes;
+    SetObjectReach(MeasureBackgroundReach(landscapes));
+}
+
 void ProvideEngineSources(const SMapDisplay*& display, const SRenderGraphics*& graphics)
 {
+    MeasureObjectReach();
     g_display = DisplayOfEngineMap(CEngineMap::GetInstance());
     CollectEngineRenderGraphics(g_graphics);
     display = g_display.cells ? &g_display : nullptr;
@@ -76,6 +118,7 @@ void FollowEngineMap(const CEngineMap* grid) { g_display = DisplayOfEngineMap(gr
 void UseEngineRenderSources()
 {
     SetRenderSourceProvider(&ProvideEngineSources);
+    SetMapObjectPasses(&GetEngineObjectPasses());
     CEngineMap::AddChangeListener(&OnDisplayGridChange, nullptr);
 }
 

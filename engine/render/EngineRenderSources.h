@@ -2,9 +2,12 @@
 #pragma once
 
 #include "engine/render/MapRenderer.h"
+#include "engine/view/MapView.h"
 
 namespace NJ7Engine
 {
+
+class CLandscapeGraphics;
 
 // The graphics tables of the pattern, transition, texture and palette managers; empty tables
 // for those that do not exist.
@@ -16,5 +19,8 @@ void UseEngineRenderSources();
 // frame: called when the logic map comes and before it goes, so that no view reads a grid
 // that has gone.
 void FollowEngineMap(const CEngineMap* grid);
+// How far the sprites of the static landscapes reach from their nodes (their bob rectangles and
+// those of their shadows).
+SObjectReach MeasureBackgroundReach(const CLandscapeGraphics* landscapes);
 
 } // namespace NJ7Engine

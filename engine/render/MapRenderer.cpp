@@ -43,6 +43,64 @@ int GetCellVertexColorXY(const SMapDisplay& display, int x, int y)
     return cell ? cell->vertexColour : 0;
 }
 
+int GetNodeBrightnessXY(const SMapDisplay& display, int x, int y)
+{
+    const int nodeWidth = 2 * display.cellWidth, nodeHeight = 2 * display.cellHeight;
+    if (x <= 3 || x >= nodeWidth - 4 || y <= 3 || y >= nodeHeight - 4)
+        return 0;
+    int cx, cy, xPart, yPart;
+    NJ7Logic::ConvertNodeToCell(x, y, cx, cy);
+    NJ7Logic::GetNodePlaceInCell(x, y, xPart, yPart);
+    const SEngineMapCell* own = display.Cell(cx, cy);
+    if (!own)
+        return 0;
+    if (xPart == 0 && yPart == 0)
+        return own->brightness;
+    CMapPos other(cx, cy);
+    if (yPart == 0)
+        other.IncX();
+    else
+        other.StepCell(xPart == 0 ? 2 : 1);
+    const SEngineMapCell* neighbour = display.Cell(other.x, other.y);
+    return neighbour ? (own->brightness + neighbour->brightness) / 2 : own->brightness;
+}
+
+int CMapRenderer::GetNodeShade(int x, int y) const
+{
+    const int b = m_display ? GetNodeBrightnessXY(*m_display, x, y) : 0;
+    if (!m_settings.markShading)
+        return b == 0 ? 1 : b;
+    if (b == 0 || !m_display || !m_display->Node(x, y))
+        return 0;
+    const uint8_t flags = l_NodeFlags(x, y);
+    if (!(flags & kNodeMarked))
+        return b;
+    if (flags & kNodeMarkedBright)
+        return std::min(std::max(b * 3 / 2, 160), 255);
+    return std::min(std::max(b * 2 / 5, 1), 100);
+}
+
+int CMapRenderer::GetSpriteShade(int x, int y) const
+{
+    const int player = m_settings.watchedPlayer;
+    if ((m_settings.displayFlags & kViewExploredOnly) && player >= 0 && player < 16 &&
+        !CLogicMap::IsExplored(player, CMapPos(x, y)))
+        return 0;
+    return 2 * GetNodeShade(x, y);
+}
+
+int CMapRenderer::GetNodeMarkLevel(int x, int y) const
+{
+    if (!m_settings.markShading)
+        return 128;
+    if (!m_display || !m_display->Node(x, y))
+        return 0;
+    const uint8_t flags = l_NodeFlags(x, y);
+    if (!(flags & kNodeMarked))
+        return 128;
+    return (flags & kNodeMarkedBright) ? 192 : 64;
+}
+
 uint8_t CMapRenderer::l_NodeFlags(int x, int y) const
 {
     const SEngineMapNode* node = m_display ? m_display->Node(x, y) : nullptr;

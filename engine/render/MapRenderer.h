@@ -92,6 +92,9 @@ struct SRenderSettings
 // The logic height and display vertex colour of a cell; 0 outside the grid.
 int GetCellHeightXY(int x, int y);
 int GetCellVertexColorXY(const SMapDisplay& display, int x, int y);
+// The brightness at a node: 0 within four nodes of the edge, else its cell's, or the mean of the
+// two cells along the edge it lies on.
+int GetNodeBrightnessXY(const SMapDisplay& display, int x, int y);
 
 class CMapRenderer
 {
@@ -107,6 +110,14 @@ public:
     // The shade of a cell's vertex: its brightness, 0 where the watched player has not explored it,
     // changed by the node marks with mark shading.
     int GetCellShade(int x, int y) const;
+    // The shade of a node for the objects standing on it: its brightness (1 for 0) changed by
+    // the node marks with mark shading (0 outside the grid or for brightness 0 then).
+    int GetNodeShade(int x, int y) const;
+    // The light of a sprite on a node: 0 where the watched player has not explored it, else
+    // twice the node shade.
+    int GetSpriteShade(int x, int y) const;
+    // 128; with mark shading 0 outside the grid, 192 and 64 for bright and dark marks.
+    int GetNodeMarkLevel(int x, int y) const;
 
     void SetSources(const SMapDisplay* display, const SRenderGraphics* graphics)
     {

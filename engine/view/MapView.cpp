@@ -17,12 +17,15 @@ using NJ7Logic::g_MapGridSizes;
 namespace
 {
 IMapObjectPasses* g_objectPasses = nullptr;
+SObjectReach g_objectReach;
 TRenderSourceProvider g_sourceProvider = nullptr;
 // The highest a logic height (one byte) can lift a node.
 constexpr int kMaxHeight = 255;
 } // namespace
 
 void SetMapObjectPasses(IMapObjectPasses* passes) { g_objectPasses = passes; }
+void SetObjectReach(const SObjectReach& reach) { g_objectReach = reach; }
+const SObjectReach& GetObjectReach() { return g_objectReach; }
 IMapObjectPasses* GetMapObjectPasses() { return g_objectPasses; }
 void SetRenderSourceProvider(TRenderSourceProvider provider) { g_sourceProvider = provider; }
 
@@ -145,10 +148,13 @@ void CMapView::MarkNodesChanged(const CMapRect& nodes)
     // the highest height, and positions round by a pixel.
     const SViewMetrics& m = GetMetrics();
     const int64_t lift = m_projection.HeightToPixels(kMaxHeight) + 2;
-    const int64_t x0 = int64_t(nodes.x - 1) * m.nodeSpacingPixels - 2;
-    const int64_t x1 = int64_t(nodes.x + nodes.width + 1) * m.nodeSpacingPixels + m.nodeSpacingPixels + 2;
-    const int64_t y0 = int64_t(nodes.y - 1) * m.rowHeightPixels - lift;
-    const int64_t y1 = int64_t(nodes.y + nodes.height + 1) * m.rowHeightPixels + 2;
+    // The sprites of the background pass standing on those nodes reach further.
+    const SObjectReach& r = g_objectReach;
+    const int64_t x0 = int64_t(nodes.x - 1) * m.nodeSpacingPixels - 2 - std::max(r.left, 0);
+    const int64_t x1 =
+        int64_t(nodes.x + nodes.width + 1) * m.nodeSpacingPixels + m.nodeSpacingPixels + 2 + std::max(r.right, 0);
+    const int64_t y0 = int64_t(nodes.y - 1) * m.rowHeightPixels - lift - std::max(r.up, 0);
+    const int64_t y1 = int64_t(nodes.y + nodes.height + 1) * m.rowHeightPixels + 2 + std::max(r.down, 0);
     if (m_changedX0 >= m_changedX1)
     {
         m_changedX0 = x0, m_changedY0 = y0, m_changedX1 = x1, m_changedY1 = y1;

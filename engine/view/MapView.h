@@ -45,6 +45,16 @@ public:
 void SetMapObjectPasses(IMapObjectPasses* passes);
 IMapObjectPasses* GetMapObjectPasses();
 
+// How far the sprites the background pass draws reach from their node's screen point, in
+// pixels: a change to a node redraws this much around it, so that placing or removing the
+// tallest or widest object leaves no stale pixels in the buffer.
+struct SObjectReach
+{
+    int left = 0, right = 0, up = 0, down = 0;
+};
+void SetObjectReach(const SObjectReach& reach);
+const SObjectReach& GetObjectReach();
+
 // Where views take the display grid and graphics from when none are given to them.
 using TRenderSourceProvider = void (*)(const SMapDisplay*& display, const SRenderGraphics*& graphics);
 void SetRenderSourceProvider(TRenderSourceProvider provider);
@@ -103,6 +113,19 @@ public:
     void DrawFrame();
 
     int GetCellShade(int x, int y) const { return m_renderer.GetCellShade(x, y); }
+    int GetNodeShade(const NJ7Logic::CMapPos& node) const { return m_renderer.GetNodeShade(node.x, node.y); }
+    int GetSpriteShade(const NJ7Logic::CMapPos& node) const { return m_renderer.GetSpriteShade(node.x, node.y); }
+    int GetNodeMarkLevel(const NJ7Logic::CMapPos& node) const { return m_renderer.GetNodeMarkLevel(node.x, node.y); }
+    void SetMarkShading(bool on)
+    {
+        m_renderer.Settings().markShading = on;
+        m_ring->MarkDirty();
+    }
+    bool GetMarkShading() const { return m_renderer.Settings().markShading; }
+    // The mark a drawer gives a house; the watched object and the mark list are not kept yet, so
+    // no house is marked.
+    int GetHouseMark(int /*house*/) const { return 0; }
+    const SMapDisplay* GetDisplay() const { return m_renderer.GetDisplay(); }
 
     const SVisibleNodes& GetVisibleNodes() const { return m_visible; }
     const SViewMetrics& GetMetrics() const { return m_projection.GetMetrics(); }

@@ -4,6 +4,8 @@
 #include "logic/map/MapPos.h"
 #include "logic/stream/ChunkStream.h"
 
+#include <algorithm>
+
 namespace NJ7Engine
 {
 
@@ -72,7 +74,81 @@ void CWeatherMap::Load(NJ7Logic::CChunkStream& stream)
     m_cells.assign(size_t(width) * size_t(height), SWeatherCell{0, 0, 0});
     if (bytes > 0)
         stream.ReadBytes(m_cells.data(), int(bytes));
+    // Intensities beyond the scale, from a damaged or foreign file, are held to it.
+    for (SWeatherCell& cell : m_cells)
+        for (int32_t* value : {&cell.rain, &cell.snow, &cell.sand})
+            *value = std::clamp<int32_t>(*value, 0, kMaxIntensity);
     stream.SeekTo(int(end));
+}
+
+namespace
+{
+// The cell of a node coordinate: (v - 5) / 10 truncated, held to 0..n - 1.
+int CellOf(int v, int n) { return std::clamp((v - 5) / 10, 0, std::max(n - 1, 0)); }
+
+// How far past its cell's centre a node coordinate lies, in percent; 0 outside the grid.
+int FractionOf(int v, int n)
+{
+    const int q = (v - 5) / 10, f = ((v - 5) % 10) * 100 / 10;
+    return q < 0 || q >= n || f < 0 ? 0 : f;
+}
+
+int32_t* Intensity(SWeatherCell& cell, int kind)
+{
+    switch (kind)
+    {
+    case CWeatherMap::WK_Rain:
+        return &cell.rain;
+    case CWeatherMap::WK_Snow:
+        return &cell.snow;
+    case CWeatherMap::WK_Sand:
+        return &cell.sand;
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+void CWeatherMap::SetRect(const NJ7Logic::CMapPos& a, const NJ7Logic::CMapPos& b, int kind, int value)
+{
+    if (m_cells.empty())
+        return;
+    NJ7Logic::CMapPos p = a, q = b;
+    p.Clamp();
+    q.Clamp();
+    const int x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x), y0 = std::min(p.y, q.y), y1 = std::max(p.y, q.y);
+    value = std::clamp(value, 0, kMaxIntensity);
+    for (int cy = CellOf(y0, m_height); cy <= CellOf(y1, m_height); ++cy)
+        for (int cx = CellOf(x0, m_width); cx <= CellOf(x1, m_width); ++cx)
+            if (int32_t* target = Intensity(m_cells[size_t(cy) * size_t(m_width) + size_t(cx)], kind))
+                *target = value;
+}
+
+const SWeatherCell* CWeatherMap::GetCell(int x, int y) const
+{
+    if (m_cells.empty())
+        return nullptr;
+    x = std::clamp(x, 0, m_width - 1);
+    y = std::clamp(y, 0, m_height - 1);
+    return &m_cells[size_t(y) * size_t(m_width) + size_t(x)];
+}
+
+int CWeatherMap::GetIntensity(int kind, const NJ7Logic::CMapPos& node) const
+{
+    if (m_cells.empty() || kind < WK_Rain || kind > WK_Sand)
+        return 0;
+    NJ7Logic::CMapPos p = node;
+    p.Clamp();
+    const int cx = CellOf(p.x, m_width), cy = CellOf(p.y, m_height);
+    const int fx = FractionOf(p.x, m_width), fy = FractionOf(p.y, m_height);
+    auto at = [&](int x, int y)
+    {
+        SWeatherCell cell = *GetCell(x, y);
+        return *Intensity(cell, kind);
+    };
+    const int i00 = at(cx, cy), i10 = at(cx + 1, cy), i01 = at(cx, cy + 1), i11 = at(cx + 1, cy + 1);
+    const int top = i00 + (i10 - i00) * fx / 100, bottom = i01 + (i11 - i01) * fx / 100;
+    return std::clamp(top + (bottom - top) * fy / 100, 0, kMaxIntensity);
 }
 
 } // namespace NJ7Engine

@@ -1,10 +1,12 @@
 // The weather grid: one cell of rain, snow and sand per 10 x 10 nodes, saved in the engine's
-// save-game group as 'WhMa'. Stand-in until the weather comes: it keeps the grid (zero for a new
-// map) and saves and loads it; nothing is drawn.
+// save-game group as 'WhMa'. Rectangles of it are set by node corners; a node's intensity is
+// sampled bilinearly between the centres of the four cells around it. The map ini's weather
+// section and the mission actions that set it come with the engine's map loading.
 #pragma once
 
 #include "base/core/Bytes.h"
 #include "logic/core/Singleton.h"
+#include "logic/map/MapPos.h"
 
 #include <cstdint>
 #include <vector>
@@ -33,6 +35,25 @@ public:
 
     CWeatherMap();
     ~CWeatherMap();
+
+    static constexpr int kMaxIntensity = 10000;
+    enum TKind
+    {
+        WK_Rain = 1,
+        WK_Snow = 2,
+        WK_Sand = 3,
+    };
+
+    // Sets the kind's intensity (clamped to 0..10000) of every cell from the cell of corner a to
+    // that of corner b, the corners clamped into the node grid and taken in either order.
+    void SetRect(const NJ7Logic::CMapPos& a, const NJ7Logic::CMapPos& b, int kind, int value);
+    // The kind's intensity at a node, 0..10000; 0 for another kind or without a grid.
+    int GetIntensity(int kind, const NJ7Logic::CMapPos& node) const;
+    int GetRain(const NJ7Logic::CMapPos& node) const { return GetIntensity(WK_Rain, node); }
+    int GetSnow(const NJ7Logic::CMapPos& node) const { return GetIntensity(WK_Snow, node); }
+    int GetSand(const NJ7Logic::CMapPos& node) const { return GetIntensity(WK_Sand, node); }
+    // The cell with x and y clamped into the grid; null without one.
+    const SWeatherCell* GetCell(int x, int y) const;
 
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }

@@ -142,7 +142,7 @@ TEST_F(DemoEngineTest, LandscapesServeEveryLogicTypeAndTheFixedNames)
     SBobFrameList frames;
     EXPECT_EQ(CollectLandscapeFrame(*oak, 10, 0, frames), 1);
     EXPECT_EQ(frames.count, 1);
-    EXPECT_EQ(frames.frames[0].bob, 10);
+    EXPECT_EQ(frames.frames[0].bob, 78 + 10); // the oaks by size follow the first 78 sprites
     EXPECT_EQ(frames.frames[0].library, oak->bobLibrary);
     const SGfxLandscape* pile = GetLandscapeGfxRecord(landscapes.FindByName("pile of wood"));
     EXPECT_EQ(CollectLandscapeFrame(*pile, 0, 0, frames), -1);

@@ -3,6 +3,8 @@
 #include "engine/display/HouseGfxTable.h"
 #include "engine/graphics/HouseGraphics.h"
 
+#include <string>
+
 using namespace NJ7Engine;
 using EngineTest::DataFileTest;
 
@@ -53,6 +55,22 @@ TEST_F(DataFileTest, HouseKeysTakeSizesBelowTheSizeCount)
     EXPECT_EQ(houses.FindForTribe(4, 9, &size), -1);
     EXPECT_EQ(houses.FindNextForTribe(0, 4, 7, &size), 2);
     EXPECT_EQ(size, 4);
+}
+
+// A house shows at most 200 burning points: fire points beyond its display record's flags are
+// refused at load; holy fire points are not limited.
+TEST_F(DataFileTest, FirePointsBeyondTheBurningFlagsAreRefused)
+{
+    std::string text = "[GfxHouse]\neditname = \"many\"\nlogicmaximumsize = 1\nlogictype = 0, 3\n";
+    for (int i = 0; i < 205; ++i)
+        text += "GfxFirePoint = 0, " + std::to_string(i) + ", 1\nGfxHolyFirePoint = 0, 1, 1\n";
+    EngineTest::WriteDataFile(CHouseGraphics::kFile, text);
+    CHouseGraphics houses;
+    ASSERT_EQ(houses.GetCount(), 1);
+    const SHousePoints& points = houses.GetHouse(0)->points[0];
+    ASSERT_EQ(points.fire.size(), size_t(SHouseDisplayState::kFlags));
+    EXPECT_EQ(points.fire.back().x, SHouseDisplayState::kFlags - 1);
+    EXPECT_EQ(points.holyFire.size(), 205u);
 }
 
 TEST(HousePhases, ValuesFromDataNeverDivideByZero)
