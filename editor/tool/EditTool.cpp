@@ -73,35 +73,17 @@ CMapPos l_CellOfNode(CMapPos node)
     return cell;
 }
 
-// The ring walk of a radius on cells: every position at hex distance 1..r once, outer ring first.
+// The ring walk of a radius on nodes or on cells (both grids step alike): every position at hex
+// distance 1..r once, outer ring first.
 template <class FVisit>
-void l_WalkCellRings(CMapPos centre, int radius, FVisit&& visit)
-{
-    CMapPos pos = centre;
-    for (int i = 0; i < radius; ++i)
-        pos.StepCell(NJ7Logic::MD_UpLeft);
-    for (int n = radius; n >= 1; --n)
-    {
-        for (int direction = 0; direction < 6; ++direction)
-            for (int step = 0; step < n; ++step)
-            {
-                pos.StepCell(direction);
-                visit(pos);
-            }
-        pos.StepCell(NJ7Logic::MD_DownRight);
-    }
-}
-
-// The same walk on nodes.
-template <class FVisit>
-void l_WalkNodeRings(CMapPos centre, int radius, FVisit&& visit)
+void l_WalkRings(CMapPos centre, int radius, FVisit&& visit)
 {
     CMapPos pos = centre;
     pos.StepTimes(NJ7Logic::MD_UpLeft, radius);
     for (int n = radius; n >= 1; --n)
     {
         for (int direction = 0; direction < 6; ++direction)
-            for (int step = 0; step < n; ++step)
+            for (int i = 0; i < n; ++i)
             {
                 pos.Step(direction);
                 visit(pos);
@@ -606,12 +588,12 @@ void CJ7EditTool::AbsoluteHeightBrush(CMapPos node)
 {
     const CMapPos c = l_CellOfNode(node);
     m_wrapper->SetHeight(c, m_absoluteHeight);
-    l_WalkCellRings(c, m_brushSize,
-                    [&](CMapPos cell)
-                    {
-                        if (l_OnCellGrid(cell))
-                            m_wrapper->SetHeight(cell, m_absoluteHeight);
-                    });
+    l_WalkRings(c, m_brushSize,
+                [&](CMapPos cell)
+                {
+                    if (l_OnCellGrid(cell))
+                        m_wrapper->SetHeight(cell, m_absoluteHeight);
+                });
 }
 
 void CJ7EditTool::DeltaHeightBrush(CMapPos node, int value)
@@ -628,12 +610,12 @@ void CJ7EditTool::DeltaHeightBrush(CMapPos node, int value)
         l_VisitCluster(c, raise);
         return;
     }
-    l_WalkCellRings(c, m_brushSize,
-                    [&](CMapPos cell)
-                    {
-                        if (l_OnCellGrid(cell))
-                            l_VisitCluster(cell, raise);
-                    });
+    l_WalkRings(c, m_brushSize,
+                [&](CMapPos cell)
+                {
+                    if (l_OnCellGrid(cell))
+                        l_VisitCluster(cell, raise);
+                });
 }
 
 void CJ7EditTool::RandomHeightBrush(CMapPos node, bool inverted)
@@ -652,12 +634,12 @@ void CJ7EditTool::RandomHeightBrush(CMapPos node, bool inverted)
     };
     const CMapPos c = l_CellOfNode(node);
     step(c);
-    l_WalkCellRings(c, m_brushSize,
-                    [&](CMapPos cell)
-                    {
-                        if (l_OnCellGrid(cell))
-                            step(cell);
-                    });
+    l_WalkRings(c, m_brushSize,
+                [&](CMapPos cell)
+                {
+                    if (l_OnCellGrid(cell))
+                        step(cell);
+                });
 }
 
 void CJ7EditTool::LandscapeBrush(CMapPos node)
@@ -696,7 +678,7 @@ void CJ7EditTool::LandscapeBrush(CMapPos node)
             place(at);
     };
     maybe(node);
-    l_WalkNodeRings(node, m_brushSize, maybe);
+    l_WalkRings(node, m_brushSize, maybe);
 }
 
 void CJ7EditTool::LandscapeRemovalBrush(CMapPos node)
@@ -712,7 +694,7 @@ void CJ7EditTool::LandscapeRemovalBrush(CMapPos node)
             m_wrapper->RemoveLandscapeInBatch(at);
     };
     maybe(node);
-    l_WalkNodeRings(node, m_brushSize, maybe);
+    l_WalkRings(node, m_brushSize, maybe);
 }
 
 void CJ7EditTool::RoadBrush(CMapPos node, bool set)
@@ -723,7 +705,7 @@ void CJ7EditTool::RoadBrush(CMapPos node, bool set)
             m_wrapper->SetRoad(at, set);
     };
     apply(node);
-    l_WalkNodeRings(node, m_brushSize, apply);
+    l_WalkRings(node, m_brushSize, apply);
 }
 
 void CJ7EditTool::StockadeBrush(CMapPos node, bool set)
@@ -734,7 +716,7 @@ void CJ7EditTool::StockadeBrush(CMapPos node, bool set)
             m_wrapper->SetStockade(at, m_activePlayer, set);
     };
     apply(node);
-    l_WalkNodeRings(node, m_brushSize, apply);
+    l_WalkRings(node, m_brushSize, apply);
 }
 
 void CJ7EditTool::FishRemovalBrush(CMapPos node)
@@ -745,7 +727,7 @@ void CJ7EditTool::FishRemovalBrush(CMapPos node)
             m_wrapper->RemoveFishSwarm(at);
     };
     apply(node);
-    l_WalkNodeRings(node, m_brushSize, apply);
+    l_WalkRings(node, m_brushSize, apply);
 }
 
 } // namespace NJ7Editor

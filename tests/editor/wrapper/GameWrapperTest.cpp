@@ -1,6 +1,7 @@
 #include "editor/wrapper/GameWrapper.h"
 #include "editor/Editor.h"
 
+#include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
 #include "logic/map/MapPos.h"
 
@@ -114,4 +115,26 @@ TEST(GameWrapper, TheEditorStartsAndEndsWithoutAView)
     EXPECT_EQ(NJ7Editor::CJ7EditTool::GetInstance(), nullptr);
     EXPECT_EQ(CGameWrapperManager::GetInstance(), nullptr);
     EXPECT_TRUE(reports.Warnings().empty());
+}
+
+TEST(GameWrapper, TheGeneralMapsDirtyAreaGrowsByFourNodesInsideTheGrid)
+{
+    CDemoFolder folder;
+    CGameWrapperManager wrapper(ScratchStart());
+    using NJ7Editor::g_MiniMapDirtyRect;
+    CGameWrapperManager::OnMapChangeForMiniMap(NJ7Logic::LE_MapChangeBegin, 0, 0, 0, 0);
+    CGameWrapperManager::OnMapChangeForMiniMap(NJ7Logic::LE_MapChangeEnd, 0, 0, 0, 0);
+    EXPECT_EQ(g_MiniMapDirtyRect.minX, 32000);
+    CGameWrapperManager::OnMapChangeForMiniMap(NJ7Logic::LE_MapChanged, 0, 1, NJ7Logic::CMapPos(0, 0).GetPacked(), 0);
+    CGameWrapperManager::OnMapChangeForMiniMap(NJ7Logic::LE_MapChangeEnd, 0, 0, 0, 0);
+    EXPECT_EQ(g_MiniMapDirtyRect.minX, 0);
+    EXPECT_EQ(g_MiniMapDirtyRect.minY, 0);
+    EXPECT_EQ(g_MiniMapDirtyRect.maxX, 4);
+    EXPECT_EQ(g_MiniMapDirtyRect.maxY, 4);
+    CGameWrapperManager::OnMapChangeForMiniMap(NJ7Logic::LE_MapChangeBegin, 0, 0, 0, 0);
+    CGameWrapperManager::OnMapChangeForMiniMap(NJ7Logic::LE_MapChanged, 0, 1, NJ7Logic::CMapPos(38, 20).GetPacked(), 0);
+    CGameWrapperManager::OnMapChangeForMiniMap(NJ7Logic::LE_MapChangeEnd, 0, 0, 0, 0);
+    EXPECT_EQ(g_MiniMapDirtyRect.minX, 34);
+    EXPECT_EQ(g_MiniMapDirtyRect.maxX, 39);
+    EXPECT_EQ(g_MiniMapDirtyRect.maxY, 24);
 }
