@@ -35,36 +35,32 @@ constexpr int kChestTypes[] = {85, 86};
 // Walks the objects of a mission id; stops when the visitor returns true and reports whether
 // it did.
 template <class FVisit>
-bool AnyHumanOfId(int id, FVisit&& visit)
+bool AnyOfId(int (*first)(int), int (*next)(int, int), int id, FVisit&& visit)
 {
-    for (int i = FindHumanByMissionId(id); i != -1; i = FindNextHumanByMissionId(id, i))
+    for (int i = first(id); i != -1; i = next(id, i))
         if (visit(i))
             return true;
     return false;
+}
+template <class FVisit>
+bool AnyHumanOfId(int id, FVisit&& visit)
+{
+    return AnyOfId(&FindHumanByMissionId, &FindNextHumanByMissionId, id, visit);
 }
 template <class FVisit>
 bool AnyVehicleOfId(int id, FVisit&& visit)
 {
-    for (int i = FindVehicleByMissionId(id); i != -1; i = FindNextVehicleByMissionId(id, i))
-        if (visit(i))
-            return true;
-    return false;
+    return AnyOfId(&FindVehicleByMissionId, &FindNextVehicleByMissionId, id, visit);
 }
 template <class FVisit>
 bool AnyHouseOfId(int id, FVisit&& visit)
 {
-    for (int i = FindHouseByMissionId(id); i != -1; i = FindNextHouseByMissionId(id, i))
-        if (visit(i))
-            return true;
-    return false;
+    return AnyOfId(&FindHouseByMissionId, &FindNextHouseByMissionId, id, visit);
 }
 template <class FVisit>
 bool AnyAnimalOfId(int id, FVisit&& visit)
 {
-    for (int i = FindAnimalByMissionId(id); i != -1; i = FindNextAnimalByMissionId(id, i))
-        if (visit(i))
-            return true;
-    return false;
+    return AnyOfId(&FindAnimalByMissionId, &FindNextAnimalByMissionId, id, visit);
 }
 
 bool Within(const CMapPos* a, const CMapPos& b, int radius) { return a && GetMapDistance(*a, b) <= radius; }
