@@ -299,7 +299,7 @@ TEST_F(GridTest, LandscapesArePlacedInBatchesOnlyAndCheckedFirst)
 
 TEST_F(GridTest, VertexColoursArePaintedInRingsOnLandOnly)
 {
-    auto painted = [this]
+    auto painted = []
     {
         int n = 0;
         for (int y = 0; y < kHeight; ++y)
@@ -399,7 +399,7 @@ TEST_F(GridTest, AHousesFootprintCarriesTheGroundOverlayWhileItStands)
     NJ7Logic::g_pHouseTypes[34].ignoreContinents = 1;
     const CMapPos node = NJ7Logic::CellVertexNode(CMapPos(12, 12));
     ASSERT_GE(SetHouseAt(0, NJ7Logic::DemoHouseGfx::kTradingPost, 0, node, true), 0);
-    auto grounds = [this]
+    auto grounds = []
     {
         int n = 0;
         for (int y = 0; y < 2 * kHeight; ++y)

@@ -212,6 +212,7 @@ TEST_F(MissionData, DemoMapHasAStoryOfMissions)
             texts += m.results[i].text[0] != 0;
         }
     }
+    EXPECT_GE(goals + results, 4 * Missions()->GetMissionCount());
     EXPECT_GE(references, 3);
     EXPECT_GE(texts, 1);
     // The demo's text is the writer's own: written again, it is the same.
