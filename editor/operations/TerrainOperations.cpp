@@ -374,7 +374,8 @@ void PaintTriangleFromMacroMap(const CMacroMap& macroMap, const Grundbau::CRect&
     if (!landscapes)
     {
         int pattern = -1;
-        if (macroMap.FindPattern(source, triangleA, pattern))
+        // An entry whose name index lies outside the name list gives -1: nothing is painted.
+        if (macroMap.FindPattern(source, triangleA, pattern) && pattern >= 0)
             NJ7Engine::SetCellPatternInBatch(cell, triangleA, pattern);
         return;
     }
@@ -390,7 +391,7 @@ void PaintTriangleFromMacroMap(const CMacroMap& macroMap, const Grundbau::CRect&
             return;
         RemoveLandscapeInBatch(to);
         int landscape = -1, amount = 0;
-        if (macroMap.FindLandscape(from, landscape, amount))
+        if (macroMap.FindLandscape(from, landscape, amount) && landscape >= 0)
             NJ7Engine::PlaceLandscapeInBatch(to, landscape, amount, false, -1);
     };
     copy();
@@ -544,7 +545,7 @@ void PlaceMacroLandscapeAtNode(const SEditTables& tables, int group, const CMapP
     CMapPos source(((node.x % w2) + w2) % w2, ((node.y % h2) + h2) % h2);
     source.AddOffset(2 * extent.x, 2 * extent.y);
     int landscape = -1, amount = 0;
-    if (!macroMap->FindLandscape(source, landscape, amount))
+    if (!macroMap->FindLandscape(source, landscape, amount) || landscape < 0)
         return;
     const int* info = NJ7Engine::GetLandscapeGfxLogicInfo(landscape);
     if (info)

@@ -64,7 +64,20 @@ bool CGameWrapperManager::SetGate(CMapPos node, int player, bool set, bool close
 
 void CGameWrapperManager::SetupPlayers(const CMapMetaDescription& description) { NJ7Editor::SetupPlayers(description); }
 
-void CGameWrapperManager::ChangePlayerTribe(int player, int tribe) { NJ7Editor::ChangePlayerTribe(player, tribe); }
-void CGameWrapperManager::RemovePlayerObjects(int player) { NJ7Editor::RemovePlayerObjects(player); }
+// The player-wide edits come from a dialog, outside the tool's bracket: each runs in an edit
+// bracket of its own, so that it is one batch and one undo step.
+void CGameWrapperManager::ChangePlayerTribe(int player, int tribe)
+{
+    BeginEdit();
+    NJ7Editor::ChangePlayerTribe(player, tribe);
+    EndEdit();
+}
+
+void CGameWrapperManager::RemovePlayerObjects(int player)
+{
+    BeginEdit();
+    NJ7Editor::RemovePlayerObjects(player);
+    EndEdit();
+}
 
 } // namespace NJ7Editor

@@ -115,7 +115,7 @@ TEST_F(TemplateMapGeneratorTest, TemplatesThatCannotServeAreRefusedWithAReason)
     EXPECT_FALSE(m_generator->HasTemplate());
     // Damaged: refused with the reader's reason, and the program goes on.
     const std::string damaged = TestSupport::ScratchFile("damaged.pcx");
-    TestSupport::WriteNativeFile(damaged, std::string("\x0a\x05\x01\x08 not a picture", 20));
+    TestSupport::WriteNativeFile(damaged, std::string("\x0a\x05\x01\x08 not a picture"));
     reason.clear();
     EXPECT_FALSE(m_generator->LoadTemplate(damaged.c_str(), &reason));
     EXPECT_FALSE(reason.empty());

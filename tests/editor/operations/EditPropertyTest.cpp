@@ -85,8 +85,10 @@ protected:
                     const NJ7Engine::SGfxPattern* shown = NJ7Engine::GetCellPatternGfx(cell, a);
                     const NJ7Logic::SLogicMapCell& logic = NJ7Logic::CLogicMap::GetCell(cell);
                     if (shown && !cell.IsCellOnMapBorder())
+                    {
                         ASSERT_EQ(a ? logic.patternA : logic.patternB, shown->logicType)
                             << x << "," << y << " step " << step;
+                    }
                 }
             }
     }

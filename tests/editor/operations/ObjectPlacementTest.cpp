@@ -14,6 +14,7 @@
 #include "logic/moveables/CreatureIterators.h"
 #include "logic/objects/ObjectLists.h"
 #include "logic/players/PlayerData.h"
+#include "logic/static/StaticVehicleTypes.h"
 
 using namespace EditTest;
 using namespace NJ7Editor;
@@ -174,6 +175,12 @@ TEST_F(ObjectPlacementTest, ABoatNeedsLandWithinItsPassengerDistance)
     PaintRect(2, 2, 57, 57, "deep water");
     PaintRect(40, 2, 57, 57, "meadow");
     constexpr int kShip = 3;
+    // The demo ship boards at the distance of its size, where its own room test already wants
+    // water; a ship of this test boards one node further out.
+    auto* ship = const_cast<NJ7Logic::SVehicleTypeData*>(NJ7Logic::GetVehicleTypeRecord(kShip));
+    ASSERT_NE(ship, nullptr);
+    const int boarding = ship->passengerVector[1];
+    ship->passengerVector[1] = ship->logicSize + 1;
     EXPECT_FALSE(CanPlaceVehicle(CMapPos(30, 60), kShip)); // open water
     int placeable = -1;
     for (int x = 60; x < 80 && placeable < 0; ++x)
@@ -190,6 +197,8 @@ TEST_F(ObjectPlacementTest, ABoatNeedsLandWithinItsPassengerDistance)
     EXPECT_TRUE(CanPlaceVehicle(CMapPos(100, 60), 5));
     Batch([&] { RemoveVehiclesAt(CMapPos(placeable, 60)); });
     EXPECT_LT(NJ7Logic::GetFirstMoveableAt(CMapPos(placeable, 60)), 0);
+    ship->passengerVector[1] = boarding;
+    EXPECT_FALSE(CanPlaceVehicle(CMapPos(placeable, 60), kShip));
 }
 
 TEST_F(ObjectPlacementTest, StockadesOfOnePlayerAreRemovedAndTheOthersStay)
