@@ -69,7 +69,11 @@ void PutU32(std::vector<uint8_t>& out, uint32_t value)
     PutU16(out, value >> 16);
 }
 
-void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<uint8_t>& out, const char* tag)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(tag[i]));
+}
 
 // 8-bit mono samples of the sound, with a short fade in and out against clicks.
 std::vector<uint8_t> Samples(const SSample& sample, CRandom& random)

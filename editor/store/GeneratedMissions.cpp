@@ -2,6 +2,7 @@
 
 #include "logic/missions/MissionData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -25,7 +26,8 @@ public:
     {
         m_record.Init();
         // The label is cut to its 30 bytes, not always terminated.
-        std::strncpy(m_record.debugInfo, name, sizeof(m_record.debugInfo));
+        const std::size_t length = std::min(std::strlen(name), sizeof(m_record.debugInfo));
+        std::memcpy(m_record.debugInfo, name, length);
         m_record.successRule = NJ7Logic::MSR_AllDone;
         if (!activeAtStart)
             m_record.active = m_record.activeAtStart = 0;

@@ -100,9 +100,12 @@ TEST_F(MainFrameTest, ToolBarButtonsAndKeysReachTheirCommands)
         int command;
     };
     const SKey keys[] = {
-        {'E', wxMOD_CONTROL, CMD_Export},          {'Z', wxMOD_CONTROL, CMD_EditUndo},
-        {'S', wxMOD_CONTROL, CMD_FileSave},        {WXK_PAGEUP, wxMOD_NONE, CMD_BrushUp},
-        {WXK_PAGEDOWN, wxMOD_NONE, CMD_BrushDown}, {WXK_PAGEUP, wxMOD_CONTROL, CMD_DensityUp},
+        {'E', wxMOD_CONTROL, CMD_Export},
+        {'Z', wxMOD_CONTROL, CMD_EditUndo},
+        {'S', wxMOD_CONTROL, CMD_FileSave},
+        {WXK_PAGEUP, wxMOD_NONE, CMD_BrushUp},
+        {WXK_PAGEDOWN, wxMOD_NONE, CMD_BrushDown},
+        {WXK_PAGEUP, wxMOD_CONTROL, CMD_DensityUp},
         {WXK_NUMPAD_ADD, wxMOD_NONE, CMD_ValencyUp},
     };
     wxUIActionSimulator sim;

@@ -17,7 +17,8 @@ namespace UiTest
 // Handles events for a while (the display and the toolkit's timers get their turn).
 void Pump(int milliseconds);
 // Waits until the condition holds or the time is over; the result of the condition.
-template <class F> bool PumpUntil(F condition, int milliseconds)
+template <class F>
+bool PumpUntil(F condition, int milliseconds)
 {
     for (int waited = 0; waited < milliseconds; waited += 20)
     {

@@ -7,12 +7,18 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 
+#include <cstdlib>
 #include <unistd.h>
 
 namespace NJ7Ui
 {
 
-CEditorApp::CEditorApp() = default;
+CEditorApp::CEditorApp()
+{
+    // The view's scroll bars stand beside it, not over the map (the toolkit reads this when it
+    // starts, after the application object is made).
+    setenv("GTK_OVERLAY_SCROLLING", "0", 0);
+}
 CEditorApp::~CEditorApp() = default;
 
 void CEditorApp::OnInitCmdLine(wxCmdLineParser& parser)

@@ -22,6 +22,7 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace NJ7Ui
@@ -35,7 +36,13 @@ namespace
 // A fatal report with the window up shows its text before the program ends.
 void l_ReportToUser(Grundbau::TReportKind kind, const char* text, void*)
 {
-    if (kind != Grundbau::TReportKind::Fatal || !wxTheApp)
+    // Warnings stay on standard error, as without a window.
+    if (kind != Grundbau::TReportKind::Fatal)
+    {
+        std::fprintf(stderr, "\n\nGrundbau: WARNING:\n\n%s\n", text);
+        return;
+    }
+    if (!wxTheApp)
         return;
     wxMessageBox(wxString(text, wxConvISO8859_1), wxString::FromUTF8(kProgramTitle), wxOK | wxICON_ERROR);
 }
@@ -68,9 +75,10 @@ struct SModeCommand
     int mode;
 };
 constexpr SModeCommand kModeCommands[] = {
-    {CMD_Altitudes, EM_Altitude},   {CMD_GroundTextures, EM_GroundTextures}, {CMD_Animals, EM_Animals},
-    {CMD_Humans, EM_People},        {CMD_Vehicles, EM_Vehicles},             {CMD_Landscapes, EM_Landscape},
-    {CMD_Buildings, EM_Buildings},  {CMD_Roads, EM_Infrastructure},
+    {CMD_Altitudes, EM_Altitude},  {CMD_GroundTextures, EM_GroundTextures},
+    {CMD_Animals, EM_Animals},     {CMD_Humans, EM_People},
+    {CMD_Vehicles, EM_Vehicles},   {CMD_Landscapes, EM_Landscape},
+    {CMD_Buildings, EM_Buildings}, {CMD_Roads, EM_Infrastructure},
 };
 
 int l_ModeOfCommand(int command)
@@ -124,6 +132,8 @@ CEditorSession::TStart CEditorSession::Start(const std::string& instanceName, co
     m_profile = std::make_unique<CFileConfigProfile>(CFileConfigProfile::DefaultPath());
     m_recent.ReadList(*m_profile);
     Grundbau::GB_SetReportListener(&l_ReportToUser, nullptr);
+    if (!Grundbau::CSystemManager::Get())
+        m_system = std::make_unique<Grundbau::CSystemManager>();
 
     auto* loading = new CLoadDialog;
     loading->Show();
@@ -181,6 +191,7 @@ void CEditorSession::End()
         m_tool->SetView(nullptr);
     }
     m_tool.reset();
+    m_system.reset();
     m_instance.reset();
     m_frame = nullptr;
 }

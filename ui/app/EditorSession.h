@@ -4,6 +4,7 @@
 // tool and the document: it is the view the tool draws through and the host the document asks.
 #pragma once
 
+#include "base/core/System.h"
 #include "editor/app/Commands.h"
 #include "editor/app/RecentFiles.h"
 #include "editor/app/ViewController.h"
@@ -107,6 +108,9 @@ private:
     void l_ToggleEditMode(int mode);
 
     std::unique_ptr<CSingleInstance> m_instance;
+    // The base library's system object, made before anything loads: a window surface made later
+    // would make one itself and clear the file tables the game data registered.
+    std::unique_ptr<Grundbau::CSystemManager> m_system;
     std::unique_ptr<CFileConfigProfile> m_profile;
     NJ7Editor::CRecentFileList m_recent;
     std::unique_ptr<NJ7Editor::CJ7EditTool> m_tool;

@@ -24,6 +24,9 @@ namespace
 {
 
 constexpr int kStatusPanes = 6;
+// The range of the commands' numbers.
+constexpr int kFirstCommand = CMD_Export;
+constexpr int kLastCommand = CMD_ViewStatusBar;
 constexpr int kModePane = 1;
 constexpr int kPositionPane = 2;
 constexpr int kProgressRange = 20;
@@ -106,6 +109,12 @@ CMainFrame::CMainFrame(IProfile& profile, CRecentFileList& recent, ICommandTarge
          [this](wxUpdateUIEvent& event)
          {
              const int id = FromWxId(event.GetId());
+             // Only the commands' own ids: the windows of the frame (the view among them) ask too.
+             if (id < kFirstCommand || id > kLastCommand)
+             {
+                 event.Skip();
+                 return;
+             }
              if (id >= CMD_RecentFile && id < CMD_RecentFile + kRecentFileCommands)
                  return;
              event.Enable(m_target.IsCommandEnabled(id));

@@ -2,6 +2,7 @@
 // maps, save and open round trips, the save question, failed saves, export, undo and mapshots,
 // and the command state the window shows.
 #include "editor/document/EditorDocument.h"
+#include "base/core/System.h"
 
 #include "base/files/LibArchive.h"
 #include "base/raster/Bitmap.h"
@@ -107,6 +108,8 @@ protected:
         return std::string(c, c + NJ7Logic::g_LogicMapData.cellCount * sizeof(NJ7Logic::SLogicMapCell));
     }
 
+    // The editor makes the base library's system object first: its 32-bit format draws mapshots.
+    Grundbau::CSystemManager m_system;
     CScratchGameRoot m_root;
     TestSupport::CReportCapture m_reports;
     CTestHost m_host;

@@ -253,6 +253,7 @@ TEST_F(EditToolTest, ScriptedActionsAreOneBatchEachAndUndoRestoresTheStartExactl
                                                  TC_AltitudeRandom, TC_AltitudeSmooth};
     const std::initializer_list<int> infrastructure = {TC_Signpost, TC_Roads, TC_Stockades, TC_Gates};
     int actions = 0;
+    int flushed = 0;
     for (const SStep& step : steps)
     {
         m_tool->SetEditMode(step.mode);
@@ -276,6 +277,7 @@ TEST_F(EditToolTest, ScriptedActionsAreOneBatchEachAndUndoRestoresTheStartExactl
             m_tool->SetCreatureJob(49);
         }
         const Grundbau::CPoint point = PointOf(step.node);
+        const int batchesBefore = g_batches;
         // Every edit comes more than 10 seconds after the last, so that each takes a snapshot.
         EditorTest::g_milliseconds += 10001;
         m_view.rightHeld = !step.left;
@@ -285,6 +287,17 @@ TEST_F(EditToolTest, ScriptedActionsAreOneBatchEachAndUndoRestoresTheStartExactl
             m_tool->RightAction(point.x, point.y);
         ++actions;
         EXPECT_FALSE(NJ7Logic::IsMapChangeOpen());
+        // A texture stroke flushes its batch once its patterns are stamped, so that the display
+        // takes them before the landscapes around are removed: the flush begins the batch anew.
+        if (step.mode == EM_GroundTextures)
+        {
+            EXPECT_GE(g_batches - batchesBefore, 1) << "step " << actions;
+        }
+        else
+        {
+            EXPECT_EQ(g_batches - batchesBefore, 1) << "step " << actions << " in mode " << step.mode;
+        }
+        flushed += g_batches - batchesBefore - 1;
         if (step.mode == EM_Animals)
         {
             m_tool->SetActivePlayer(0);
@@ -292,7 +305,7 @@ TEST_F(EditToolTest, ScriptedActionsAreOneBatchEachAndUndoRestoresTheStartExactl
             m_tool->SetCreatureJob(2);
         }
     }
-    EXPECT_EQ(g_batches, actions);
+    EXPECT_EQ(g_batches, actions + flushed);
     EXPECT_EQ(Wrapper().GetUndoRing().GetCount(), actions);
     EXPECT_NE(SaveWorld(Wrapper(), "after"), before);
 
