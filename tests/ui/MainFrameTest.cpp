@@ -219,3 +219,14 @@ TEST(IconsTest, EveryButtonHasItsOwnPicture)
         check(modes[i]);
     EXPECT_EQ(seen.size(), 21u);
 }
+
+TEST(LoadDialogTest, AMainWindowGoneBeforeTheFirstCheckIsNeverRead)
+{
+    auto* dialog = new CLoadDialog;
+    dialog->Show();
+    wxFrame* main = new wxFrame(nullptr, wxID_ANY, "main");
+    dialog->WatchForMainWindow(main);
+    main->Destroy();
+    UiTest::Pump(100);
+    EXPECT_TRUE(UiTest::PumpUntil([&]() { return wxTopLevelWindows.Find(dialog) == nullptr; }, 3000));
+}

@@ -63,16 +63,19 @@ int CLoadDialog::GetRangeUpper() const { return m_gauge->GetRange(); }
 void CLoadDialog::WatchForMainWindow(wxWindow* mainWindow)
 {
     m_mainWindow = mainWindow;
+    m_watching = true;
     m_timer.StartOnce(1000);
 }
 
 void CLoadDialog::l_OnTimer(wxTimerEvent&)
 {
-    if (m_mainWindow && m_mainWindow->IsShown())
+    wxWindow* main = m_mainWindow.get();
+    if (m_watching && (!main || main->IsShown()))
     {
-        wxWindow* main = m_mainWindow;
+        // Shown, or already gone again: either way the wait is over.
         Destroy();
-        main->Raise();
+        if (main)
+            main->Raise();
         return;
     }
     m_timer.StartOnce(100);

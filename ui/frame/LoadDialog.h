@@ -5,6 +5,7 @@
 
 #include <wx/dialog.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 class wxGauge;
 
@@ -35,7 +36,9 @@ private:
 
     wxGauge* m_gauge = nullptr;
     wxTimer m_timer;
-    wxWindow* m_mainWindow = nullptr;
+    // Weak: a main window that goes within the first second must not be read afterwards.
+    wxWeakRef<wxWindow> m_mainWindow;
+    bool m_watching = false;
 };
 
 } // namespace NJ7Ui
