@@ -34,10 +34,7 @@ NJ7Editor::SWrapperStart l_Start()
     return start;
 }
 
-void l_Pump()
-{
-    NPlatform::ProcessEvents();
-}
+void l_Pump() { NPlatform::ProcessEvents(); }
 
 void BM_WrapperStartup(benchmark::State& state)
 {
