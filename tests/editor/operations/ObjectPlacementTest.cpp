@@ -105,7 +105,9 @@ TEST_F(ObjectPlacementTest, HouseNumbersFrom1000WithStartStockAlsoForBuildingSit
                 EXPECT_EQ(house->GetStock(good, false), c.number >= 0 ? amount : 0) << c.gfx << " " << good;
             }
         if (c.number >= 0)
+        {
             EXPECT_GT(kept, 0) << c.gfx;
+        }
     }
     // An occupied node takes no second house, and the number does not move.
     Batch([&] { EXPECT_EQ(PlaceHouse(CMapPos(20, 20), 0, kStorehouse, 0, true), -1); });

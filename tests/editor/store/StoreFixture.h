@@ -112,6 +112,8 @@ protected:
                                      missionId);
     }
 
+    // Save games store the local time: the worlds compared byte for byte are saved at one time.
+    TestSupport::CFixedClocks m_clocks;
     CScratchRoot m_root;
     TestSupport::CReportCapture m_reports;
     std::unique_ptr<NJ7Logic::CGame> m_game;

@@ -19,6 +19,9 @@ namespace
 class MissionData : public MissionFixture
 {
 protected:
+    // Save games store the local time: the saves compared here are made at one time.
+    TestSupport::CFixedClocks m_clocks;
+
     // A mission whose goals and results refer to the missions given, through every row that
     // carries a mission number, and through rows that carry other numbers.
     static SMissionRecord Referring(int a, int b)
