@@ -18,9 +18,9 @@ CLoadDialog::CLoadDialog()
 {
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(new wxStaticBitmap(this, wxID_ANY, MakeProgramBitmap(2)), 0, wxALL | wxALIGN_TOP, 10);
-    top->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(NJ7Editor::kLoadingText), wxDefaultPosition,
-                              wxSize(260, -1)),
-             1, wxALL | wxALIGN_CENTER_VERTICAL, 10);
+    auto* text = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(NJ7Editor::kLoadingText));
+    text->Wrap(260);
+    top->Add(text, 1, wxALL | wxALIGN_CENTER_VERTICAL, 10);
     m_gauge = new wxGauge(this, wxID_ANY, kSteps, wxDefaultPosition, wxSize(-1, 16));
     auto* all = new wxBoxSizer(wxVERTICAL);
     all->Add(top, 0, wxEXPAND);
@@ -28,8 +28,18 @@ CLoadDialog::CLoadDialog()
     SetSizerAndFit(all);
     CentreOnScreen();
     Bind(wxEVT_TIMER, &CLoadDialog::l_OnTimer, this);
-    // Key presses and clicks have no effect on it.
-    Enable(false);
+    // Key presses and clicks have no effect on it: they are swallowed, so that it still looks as
+    // it should (a disabled window would grey its text and its bar).
+    auto swallow = [](wxEvent&) {};
+    for (wxWindow* window :
+         {static_cast<wxWindow*>(this), static_cast<wxWindow*>(text), static_cast<wxWindow*>(m_gauge)})
+    {
+        window->Bind(wxEVT_CHAR_HOOK, swallow);
+        window->Bind(wxEVT_KEY_DOWN, swallow);
+        window->Bind(wxEVT_LEFT_DOWN, swallow);
+        window->Bind(wxEVT_RIGHT_DOWN, swallow);
+        window->Bind(wxEVT_MIDDLE_DOWN, swallow);
+    }
 }
 
 void CLoadDialog::StepProgress()

@@ -90,7 +90,6 @@ CMainFrame::CMainFrame(IProfile& profile, CRecentFileList& recent, ICommandTarge
          {
              event.Skip();
              l_TrackNormalRect();
-             CallAfter([this]() { l_PlaceStatusChildren(); });
          });
     Bind(wxEVT_MOVE,
          [this](wxMoveEvent& event)
@@ -256,6 +255,13 @@ void CMainFrame::l_BuildStatusBar()
     m_modeIcon = new wxStaticBitmap(status, wxID_ANY, MakeProgramBitmap(1));
     m_progress = new wxGauge(status, wxID_ANY, kProgressRange);
     m_progress->Hide();
+    // The panes move whenever the bar's size changes: the mode picture and the progress bar follow.
+    status->Bind(wxEVT_SIZE,
+                 [this](wxSizeEvent& event)
+                 {
+                     event.Skip();
+                     l_PlaceStatusChildren();
+                 });
     l_PlaceStatusChildren();
 }
 
