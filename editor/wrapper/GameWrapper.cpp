@@ -1,15 +1,17 @@
 // The game world wrapper's start-up, shut-down, work folder and edit bracket.
 #include "editor/wrapper/GameWrapper.h"
 
+#include "editor/operations/EngineEditorGraphics.h"
+
 #include "base/core/Error.h"
 #include "base/files/File.h"
 #include "base/files/GameOptions.h"
 #include "base/raster/GuiResources.h"
 #include "creatures/CreatureRegistration.h"
 #include "editor/macromaps/MacroMaps.h"
+#include "editor/operations/EngineEditorGraphics.h"
 #include "editor/undo/UndoRing.h"
 #include "engine/Engine2D.h"
-#include "engine/EngineRegistration.h"
 #include "logic/Game.h"
 #include "logic/core/GameState.h"
 #include "logic/core/LogicEvents.h"
@@ -178,8 +180,10 @@ void CGameWrapperManager::CreateRoots()
         // Creature behaviour keeps the logic map's derived data (regions, walking costs) current.
         NJ7Creatures::RegisterCreatureServices();
         m_game = std::make_unique<NJ7Logic::CGame>();
+        // The engine root registers its services with the logic itself.
         m_engine = std::make_unique<NJ7Engine::CEngine2D>();
-        NJ7Engine::RegisterEngineServices();
+        // The editor's tables and macro maps find the engine's graphics by name.
+        m_editorGraphics = std::make_unique<CEngineEditorGraphics>();
         m_game->LinkGoodTypeGraphics();
         m_rootsCreated = true;
     }
@@ -195,6 +199,7 @@ void CGameWrapperManager::DestroyRoots()
     if (!m_rootsCreated)
         return;
     DestroyGame();
+    m_editorGraphics.reset();
     m_engine.reset();
     m_game.reset();
     m_rootsCreated = false;

@@ -75,6 +75,8 @@ struct SWrapperStart
     std::string cacheFolder;
 };
 
+class CEngineEditorGraphics;
+
 class CGameWrapperManager
 {
 public:
@@ -262,6 +264,7 @@ private:
     std::unique_ptr<CGuiResources> m_guiResources;
     std::unique_ptr<NJ7Logic::CGame> m_game;
     std::unique_ptr<NJ7Engine::CEngine2D> m_engine;
+    std::unique_ptr<CEngineEditorGraphics> m_editorGraphics;
 };
 
 // The minimap's dirty rectangle on the node grid (empty: minimum 32000, maximum 0).
