@@ -123,19 +123,6 @@ const SAccelerator* GetAccelerators(std::size_t& count)
     return kAccelerators;
 }
 
-const char* GetEditModeStatusText(int editMode)
-{
-    // The string of each mode's name; modes 15 to 19 and unknown modes show a blank.
-    static constexpr int kModeStrings[] = {108, 119, 110, 122, 123, 113, 114, 120, 124, 125, 126, 127, 109, 111, 112};
-    if (editMode == -1)
-        return GetEditorString(161);
-    if (editMode == 20)
-        return GetEditorString(189);
-    if (editMode >= 0 && editMode < static_cast<int>(std::size(kModeStrings)))
-        return GetEditorString(kModeStrings[editMode]);
-    return " ";
-}
-
 void FormatNodePosition(int x, int y, char* out, std::size_t size) { std::snprintf(out, size, "(%d/%d)", x, y); }
 
 void FormatLoadCaption(int position, int upper, char* out, std::size_t size)

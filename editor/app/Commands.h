@@ -119,8 +119,6 @@ struct SAccelerator
 // The main frame's accelerators. Ctrl+E exports, as the File menu shows.
 const SAccelerator* GetAccelerators(std::size_t& count);
 
-// The text of the status bar's mode pane for an edit mode: a single blank for modes without a name.
-const char* GetEditModeStatusText(int editMode);
 // The position pane's text of a node: "(%d/%d)".
 void FormatNodePosition(int x, int y, char* out, std::size_t size);
 // The caption of the loading dialog at a progress position: "Editor - %i %% loaded." with

@@ -56,11 +56,24 @@ constexpr SEditorString kStrings[] = {
     {155, "Player %d is now friendly."},
     {156, " "},
     {161, "No editing mode active."},
-    {172, "Editor - %i %% loaded."},
-    {175, " "},
-    {189, "Sketch map"},
     {162, "Dialogue could not be created!"},
     {163, "An error has occurred!"},
+    {172, "Editor - %i %% loaded."},
+    {173, "(active %s%s)"},
+    {174, "L"},
+    {175, " "},
+    {176, "R"},
+    {177, "(active)"},
+    {178, "Template ini file: %s"},
+    {189, "Sketch map"},
+    {190, "You have set too many continents on the map.\nPlease connect or remove some islands,\notherwise technical "
+          "problems may occur in the game."},
+    {191, "You have placed too many animals on the map.\nPlease remove some animals,\notherwise technical problems may "
+          "occur in the game."},
+    {192, "You have placed too many people on the map.\nPlease remove some people,\notherwise technical problems may "
+          "occur in the game."},
+    {193, "You have placed too many vehicles on the map.\nPlease remove some vehicles,\notherwise technical problems "
+          "may occur in the game."},
 };
 
 } // namespace

@@ -6,11 +6,11 @@
 #include "base/raster/Font.h"
 #include "base/raster/Palette.h"
 #include "editor/document/MapMetaDescription.h"
+#include "editor/strings/EditorStrings.h"
 #include "editor/tables/LandscapeElementTable.h"
 #include "editor/tables/PatternPriorityTable.h"
 #include "editor/tables/RandomGroupTables.h"
 #include "editor/tables/TransitionLandscapeTable.h"
-#include "editor/tool/ToolStrings.h"
 #include "editor/wrapper/GameWrapper.h"
 #include "logic/moveables/HexRing.h"
 #include "logic/services/HouseGfx.h"
@@ -198,13 +198,15 @@ int CJ7EditTool::GetMinBrushSize() const { return l_BrushRange(m_editMode).minim
 
 int CJ7EditTool::GetMaxBrushSize() const { return l_BrushRange(m_editMode).maximum; }
 
-const char* CJ7EditTool::GetModeStatusText() const
+const char* CJ7EditTool::GetModeStatusText() const { return GetEditModeStatusText(m_editMode); }
+
+const char* GetEditModeStatusText(int mode)
 {
-    if (m_editMode == EM_None)
-        return GetToolString(161);
-    if (l_IsModeValue(m_editMode))
-        return GetToolString(kModeStatusText[m_editMode]);
-    return GetToolString(156);
+    if (mode == EM_None)
+        return GetEditorString(161);
+    if (l_IsModeValue(mode))
+        return GetEditorString(kModeStatusText[mode]);
+    return GetEditorString(156);
 }
 
 void CJ7EditTool::l_RefreshCursorRange()
@@ -558,7 +560,7 @@ bool CJ7EditTool::l_CheckLimit(int count, int limit, int warning)
     if (!m_wrapper || count < limit)
         return true;
     if (m_view)
-        m_view->ShowWarning(GetToolString(warning));
+        m_view->ShowWarning(GetEditorString(warning));
     return false;
 }
 

@@ -130,6 +130,9 @@ public:
     virtual void CopyToWindow() = 0;
 };
 
+// The status bar's text of an edit mode: its name, a single blank for a mode without one.
+const char* GetEditModeStatusText(int mode);
+
 class CJ7EditTool
 {
 public:

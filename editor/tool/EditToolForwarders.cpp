@@ -11,11 +11,11 @@
 #include "base/raster/Picture.h"
 #include "editor/document/MapMetaDescription.h"
 #include "editor/overlay/EditOverlay.h"
+#include "editor/strings/EditorStrings.h"
 #include "editor/tables/LandscapeElementTable.h"
 #include "editor/tables/PatternPriorityTable.h"
 #include "editor/tables/RandomGroupTables.h"
 #include "editor/tables/TransitionLandscapeTable.h"
-#include "editor/tool/ToolStrings.h"
 #include "editor/wrapper/GameWrapper.h"
 #include "engine/access/EngineAccess.h"
 #include "engine/graphics/AnimationGraphics.h"
@@ -105,7 +105,7 @@ void CJ7EditTool::StepLoadProgress()
     // An empty range would divide by 0: the caption then shows 0.
     const int percent = upper > 0 ? position * 100 / upper : 0;
     char caption[100];
-    std::snprintf(caption, sizeof(caption), GetToolString(172), percent);
+    std::snprintf(caption, sizeof(caption), GetEditorString(172), percent);
     m_loadingThreadRef->SetCaption(caption);
 }
 
@@ -497,8 +497,8 @@ void CJ7EditTool::DrawTexturePreview(IPreviewButton& button, int slot)
     {
         bitmap->FrameRectRGB(Grundbau::CRect(0, 0, 60, 65), Grundbau::CColor(255, 255, 255));
         if (m_debugFont)
-            Grundbau::PrintText(*bitmap, *m_debugFont, 0, 15, GetToolString(173), left ? GetToolString(174) : "",
-                                right ? GetToolString(176) : "");
+            Grundbau::PrintText(*bitmap, *m_debugFont, 0, 15, GetEditorString(173), left ? GetEditorString(174) : "",
+                                right ? GetEditorString(176) : "");
     }
     button.CopyToWindow();
 }
@@ -528,7 +528,7 @@ void CJ7EditTool::DrawLandscapeGroupPreview(IPreviewButton& button, int group)
     {
         bitmap->FrameRectRGB(Grundbau::CRect(0, 0, 60, 65), Grundbau::CColor(255, 255, 255));
         if (m_debugFont)
-            Grundbau::PrintText(*bitmap, *m_debugFont, 0, 15, "%s", GetToolString(177));
+            Grundbau::PrintText(*bitmap, *m_debugFont, 0, 15, "%s", GetEditorString(177));
     }
     button.CopyToWindow();
 }
@@ -562,7 +562,7 @@ void CJ7EditTool::DrawTemplateLabel(IPreviewButton& button, const char* text)
     Grundbau::CBitmap* bitmap = button.GetBitmap();
     if (!bitmap || !m_debugFont)
         return;
-    Grundbau::PrintText(*bitmap, *m_debugFont, 0, 5, GetToolString(178), text ? text : "");
+    Grundbau::PrintText(*bitmap, *m_debugFont, 0, 5, GetEditorString(178), text ? text : "");
     button.CopyToWindow();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/frame/MainFrame.h"
 
 #include "editor/app/WindowPlacement.h"
+#include "editor/tool/EditTool.h"
 #include "ui/frame/Icons.h"
 #include "ui/view/MapViewWindow.h"
 

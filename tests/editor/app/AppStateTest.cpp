@@ -4,6 +4,7 @@
 #include "editor/app/Profile.h"
 #include "editor/app/RecentFiles.h"
 #include "editor/app/WindowPlacement.h"
+#include "editor/tool/EditTool.h"
 
 #include <gtest/gtest.h>
 
