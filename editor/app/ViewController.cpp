@@ -14,7 +14,7 @@ void CViewController::OnMouseMove(bool middleDown, int x, int y)
     {
         m_editing.ScrollViewBy(2 * (x - m_lastX), 2 * (y - m_lastY));
         SyncScrollBarsToView();
-        m_window.RedrawMap();
+        l_RenderAndShow();
     }
     m_lastX = x;
     m_lastY = y;
@@ -27,7 +27,7 @@ void CViewController::OnMouseMove(bool middleDown, int x, int y)
             l_ApplyLeft(x, y);
         else if (m_rightHeld)
             l_ApplyRight(x, y);
-        m_window.RedrawMap();
+        l_RenderAndShow();
     }
 }
 
@@ -110,7 +110,7 @@ void CViewController::OnArrowKey(int dx, int dy)
         return;
     m_editing.ScrollViewBy(dx * kKeyScroll, dy * kKeyScroll);
     SyncScrollBarsToView();
-    m_window.RedrawMap();
+    l_RenderAndShow();
 }
 
 void CViewController::OnScroll(bool horizontal, TScrollCode code, int thumbPosition)
@@ -149,7 +149,7 @@ void CViewController::OnSize(int clientWidth, int clientHeight)
     m_clientWidth = clientWidth;
     m_clientHeight = clientHeight;
     UpdateScrollRanges();
-    m_window.RedrawMap();
+    l_RenderAndShow();
 }
 
 void CViewController::OnLimitWarning()
@@ -188,7 +188,13 @@ void CViewController::SyncScrollBarsToView()
 void CViewController::l_SyncViewToScrollBars()
 {
     m_editing.SetViewScroll(m_hPos, m_vPos);
-    m_editing.RenderMap();
+    l_RenderAndShow();
+}
+
+void CViewController::l_RenderAndShow()
+{
+    if (m_editing.HasMap())
+        m_editing.RenderMap();
     m_window.RedrawMap();
 }
 

@@ -14,7 +14,7 @@ public:
     virtual ~IViewWindow() = default;
     virtual void CaptureMouse() = 0;
     virtual void ReleaseMouse() = 0;
-    // Paints the surface at once, then renders the map and the general map anew (with a map).
+    // Shows the surface at once, as the editing last rendered it.
     virtual void RedrawMap() = 0;
     virtual void ShowNodePosition(int x, int y) = 0;
     virtual void SetScrollPosition(bool horizontal, int position) = 0;
@@ -98,6 +98,8 @@ private:
     void l_ApplyLeft(int x, int y);
     void l_ApplyRight(int x, int y);
     void l_SyncViewToScrollBars();
+    // One render of the map (with a map), then the surface shown.
+    void l_RenderAndShow();
 
     IViewWindow& m_window;
     IViewEditing& m_editing;

@@ -235,16 +235,9 @@ void CMapViewWindow::ReleaseMouse()
 
 void CMapViewWindow::RedrawMap()
 {
-    if (m_surface)
-    {
-        Refresh(false);
-        Update();
-    }
-    if (m_editing.HasMap())
-    {
-        l_RenderIntoSurface();
-        Refresh(false);
-    }
+    // Without a surface the paint makes one and draws into it.
+    Refresh(false);
+    Update();
 }
 
 void CMapViewWindow::ShowNodePosition(int x, int y)
