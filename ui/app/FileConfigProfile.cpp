@@ -81,6 +81,7 @@ void CFileConfigProfile::WriteProfileString(const std::string& section, const st
                                             const std::string& value)
 {
     m_config->Write(l_Path(section, key), wxString::FromUTF8(value.c_str()));
+    m_changed = true;
 }
 
 void CFileConfigProfile::WriteProfileInt(const std::string& section, const std::string& key, int value)
@@ -90,11 +91,13 @@ void CFileConfigProfile::WriteProfileInt(const std::string& section, const std::
 
 void CFileConfigProfile::DeleteProfileKey(const std::string& section, const std::string& key)
 {
-    m_config->DeleteEntry(l_Path(section, key), false);
+    m_changed |= m_config->DeleteEntry(l_Path(section, key), false);
 }
 
 bool CFileConfigProfile::Flush()
 {
+    if (!m_changed)
+        return true;
     wxLogNull quiet;
     const wxString path = wxString::FromUTF8(m_path.c_str());
     wxFileName name(path);
@@ -110,7 +113,10 @@ bool CFileConfigProfile::Flush()
             return false;
         }
     }
-    return wxRenameFile(temporary, path, true);
+    if (!wxRenameFile(temporary, path, true))
+        return false;
+    m_changed = false;
+    return true;
 }
 
 } // namespace NJ7Ui

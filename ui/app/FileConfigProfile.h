@@ -25,7 +25,7 @@ public:
     void WriteProfileString(const std::string& section, const std::string& key, const std::string& value) override;
     void WriteProfileInt(const std::string& section, const std::string& key, int value) override;
     void DeleteProfileKey(const std::string& section, const std::string& key) override;
-    // Writes the file; false when it cannot be written.
+    // Writes the file when something changed since the last write; false when it cannot be written.
     bool Flush();
 
     // $XDG_CONFIG_HOME (or ~/.config) / vendor / application.conf
@@ -34,6 +34,7 @@ public:
 private:
     std::unique_ptr<wxFileConfig> m_config;
     std::string m_path;
+    bool m_changed = false;
 };
 
 } // namespace NJ7Ui

@@ -353,10 +353,6 @@ void CMainFrame::l_OnIdleTimer(wxTimerEvent&)
     SetStatusText(wxGetKeyState(WXK_CAPITAL) ? "CAPS" : "", 3);
     SetStatusText(wxGetKeyState(WXK_NUMLOCK) ? "NUM" : "", 4);
     SetStatusText(wxGetKeyState(WXK_SCROLL) ? "SCRL" : "", 5);
-    if (m_standardBar)
-        m_standardBar->UpdateWindowUI();
-    if (m_editModesBar)
-        m_editModesBar->UpdateWindowUI();
 }
 
 void CMainFrame::l_TrackNormalRect()
@@ -410,7 +406,6 @@ void CMainFrame::l_OnClose(wxCloseEvent& event)
         return;
     }
     SavePlacement();
-    m_recent.WriteList(m_profile);
     Destroy();
 }
 
