@@ -2,7 +2,7 @@
 // and a hill raised with the mouse, a house placed, saved, opened again from the recent files,
 // undone, a mapshot, Ctrl+E. Each step leaves a screenshot; the map area on the screen is the
 // engine's own drawing of the view, pixel for pixel.
-#include "UiSupport.h"
+#include "SessionFixture.h"
 
 #include "../platform/Screenshot.h"
 #include "base/raster/Bitmap.h"
@@ -15,6 +15,7 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -26,39 +27,8 @@ namespace fs = std::filesystem;
 namespace
 {
 
-struct EditorSessionTest : ::testing::Test
+struct EditorSessionTest : UiTest::SessionFixture
 {
-    fs::path root;
-    fs::path previousFolder;
-    CEditorSession* session = nullptr;
-
-    void SetUp() override
-    {
-        // The editor writes into its game root: a copy of the demo root of this process alone.
-        root = fs::temp_directory_path() / ("editor-session-" + std::to_string(getpid()));
-        fs::remove_all(root);
-        fs::copy(DEMO_ROOT_DIR, root, fs::copy_options::recursive);
-        previousFolder = fs::current_path();
-        fs::current_path(root);
-        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        session = new CEditorSession;
-    }
-    void TearDown() override
-    {
-        if (session)
-        {
-            if (session->GetDocument())
-                session->GetDocument()->SetModified(false);
-            if (session->GetFrame())
-                session->GetFrame()->Destroy();
-            UiTest::Pump(100);
-            delete session;
-        }
-        fs::current_path(previousFolder);
-        fs::remove_all(root);
-    }
-    CMapViewWindow& View() { return *session->GetFrame()->GetView(); }
-    wxPoint OnView(int x, int y) { return View().ClientToScreen(wxPoint(x, y)); }
     void Drag(wxPoint from, wxPoint to)
     {
         wxUIActionSimulator sim;
@@ -87,28 +57,37 @@ struct EditorSessionTest : ::testing::Test
         std::string reason;
         ASSERT_TRUE(TestSupport::TakeScreenshot(shot, reason)) << reason;
         const wxPoint origin = OnView(0, 0);
+        // The tool dialogs stand over the view: what they cover is theirs.
+        std::vector<wxRect> covered;
+        session->GetDialogWindows().ForEach(
+            [&](CToolDialog& dialog)
+            {
+                if (dialog.IsShown())
+                    covered.push_back(dialog.GetScreenRect());
+            });
         int differing = 0;
         for (int y = 0; y < surface->GetHeight(); ++y)
             for (int x = 0; x < surface->GetWidth(); ++x)
             {
+                const wxPoint onScreen(origin.x + x, origin.y + y);
+                if (std::any_of(covered.begin(), covered.end(),
+                                [&](const wxRect& rect) { return rect.Contains(onScreen); }))
+                    continue;
                 const uint32_t drawn = surface->GetPixels32()[y * surface->GetPitch() + x] & 0xFFFFFF;
                 differing += shot.At(origin.x + x, origin.y + y) != drawn;
             }
         EXPECT_EQ(differing, 0);
         View().GetController().SetDrawingEnabled(true);
     }
-    void Shot(const char* name) { EXPECT_TRUE(UiTest::SaveScreenshot(name)); }
 };
 
 } // namespace
 
 TEST_F(EditorSessionTest, NewPaintRaisePlaceSaveReopenUndoMapshotExport)
 {
-    ASSERT_EQ(session->Start("editor-session-" + std::to_string(getpid()), ""), CEditorSession::TStart::Running);
+    StartEditor();
     EXPECT_EQ(session->GetLoadSteps(), 41);
     CMainFrame& frame = *session->GetFrame();
-    frame.SetSize(wxRect(0, 0, 1200, 860));
-    UiTest::Pump(1500); // the loading window closes itself after a second
     Shot("session_01_started");
     EXPECT_FALSE(session->HasMap());
 

@@ -5,6 +5,7 @@
 #include "editor/wrapper/GameWrapper.h"
 #include "ui/app/FileConfigProfile.h"
 #include "ui/app/SingleInstance.h"
+#include "ui/dialogs/ToolDialogs.h"
 #include "ui/frame/Icons.h"
 #include "ui/frame/LoadDialog.h"
 #include "ui/frame/MainFrame.h"
@@ -69,26 +70,6 @@ private:
     int& m_steps;
 };
 
-struct SModeCommand
-{
-    int command;
-    int mode;
-};
-constexpr SModeCommand kModeCommands[] = {
-    {CMD_Altitudes, EM_Altitude},  {CMD_GroundTextures, EM_GroundTextures},
-    {CMD_Animals, EM_Animals},     {CMD_Humans, EM_People},
-    {CMD_Vehicles, EM_Vehicles},   {CMD_Landscapes, EM_Landscape},
-    {CMD_Buildings, EM_Buildings}, {CMD_Roads, EM_Infrastructure},
-};
-
-int l_ModeOfCommand(int command)
-{
-    for (const SModeCommand& m : kModeCommands)
-        if (m.command == command)
-            return m.mode;
-    return EM_None;
-}
-
 bool l_NeedsMap(int command)
 {
     switch (command)
@@ -108,7 +89,7 @@ bool l_NeedsMap(int command)
     case CMD_ValencyDown:
         return true;
     default:
-        return l_ModeOfCommand(command) != EM_None;
+        return false;
     }
 }
 
@@ -116,9 +97,9 @@ bool l_NeedsMap(int command)
 
 CEditorSession::CEditorSession()
 {
-    // What the tool dialogs choose until they exist: raise ground, lay roads, build finished houses.
-    m_controls[TC_AltitudeHigher] = true;
-    m_controls[TC_Roads] = true;
+    // What the tool dialogs check when they are made: raise ground, lay roads, build finished houses.
+    m_controls.SetChecked(TC_AltitudeHigher, true);
+    m_controls.SetChecked(TC_Roads, true);
 }
 
 CEditorSession::~CEditorSession() { End(); }
@@ -165,6 +146,12 @@ CEditorSession::TStart CEditorSession::Start(const std::string& instanceName, co
             if (m_tool)
                 m_tool->DestroyMapView();
         });
+    const SToolDialogContext context{this, &m_dialogSet, &m_controls};
+    if (!m_dialogWindows.Create(m_frame, context))
+    {
+        Grundbau::GB_Warning("The tool dialogs cannot be made.");
+        return TStart::Failed;
+    }
     m_frame->ShowAsPlaced();
     m_frame->Raise();
     loading->WatchForMainWindow(m_frame);
@@ -247,12 +234,6 @@ void CEditorSession::l_SaveAsWithDialog()
         l_AfterDocumentChange(true);
 }
 
-void CEditorSession::l_ToggleEditMode(int mode)
-{
-    m_tool->SetEditMode(m_tool->GetEditMode() == mode ? EM_None : mode);
-    UpdateCommandStates();
-}
-
 void CEditorSession::RunCommand(int command)
 {
     if (!IsCommandEnabled(command))
@@ -312,11 +293,9 @@ void CEditorSession::RunCommand(int command)
         m_tool->ChangeActiveEditValency(command == CMD_ValencyUp ? +1 : -1);
         return;
     default:
-        break;
+        m_dialogSet.RunCommand(command);
+        return;
     }
-    const int mode = l_ModeOfCommand(command);
-    if (mode != EM_None)
-        l_ToggleEditMode(mode);
 }
 
 bool CEditorSession::IsCommandEnabled(int command) const
@@ -344,7 +323,8 @@ bool CEditorSession::IsCommandEnabled(int command) const
     case CMD_Mapshot25:
         return m_document && m_document->GetCommandState(DC_Mapshot25).enabled;
     default:
-        // The dialogs of the other commands are not there yet.
+        if (FindToolDialogCommand(command))
+            return m_dialogSet.IsCommandEnabled(command, *this);
         return l_NeedsMap(command) && HasMap();
     }
 }
@@ -355,8 +335,7 @@ bool CEditorSession::IsCommandChecked(int command) const
         return m_frame && m_frame->GetStatusBar() && m_frame->GetStatusBar()->IsShown();
     if (command == CMD_UndoActive)
         return m_document && m_document->GetCommandState(DC_UndoActive).checked;
-    const int mode = l_ModeOfCommand(command);
-    return mode != EM_None && m_tool && m_tool->GetEditMode() == mode;
+    return m_dialogSet.IsCommandChecked(command, *this);
 }
 
 int CEditorSession::GetEditMode() const { return m_tool ? m_tool->GetEditMode() : EM_None; }
@@ -424,13 +403,9 @@ bool CEditorSession::IsRightButtonHeld() const
     return m_frame && m_frame->GetView() && m_frame->GetView()->GetController().IsRightHeld();
 }
 
-bool CEditorSession::IsControlChecked(int id) const
-{
-    const auto found = m_controls.find(id);
-    return found != m_controls.end() && found->second;
-}
+bool CEditorSession::IsControlChecked(int id) const { return m_controls.IsChecked(id); }
 
-bool CEditorSession::IsControlEnabled(int) const { return true; }
+bool CEditorSession::IsControlEnabled(int id) const { return m_controls.IsEnabled(id); }
 
 void CEditorSession::ShowWarning(const char* text)
 {
@@ -472,29 +447,8 @@ int CEditorSession::RunCreateNewMapDialog(int& width, int& height, bool& templat
         height = m_scriptedHeight;
         return 1;
     }
-    // A plain size chooser stands in for the Create New Map dialog with its template pictures.
-    wxDialog dialog(m_frame, wxID_ANY, "Create New Map");
-    auto* grid = new wxFlexGridSizer(2, 8, 8);
-    auto* w = new wxSpinCtrl(&dialog, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                             CEditorDocument::kMinNewMapSide, CEditorDocument::kMaxNewMapSide, 200);
-    auto* h = new wxSpinCtrl(&dialog, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                             CEditorDocument::kMinNewMapSide, CEditorDocument::kMaxNewMapSide, 200);
-    w->SetIncrement(CEditorDocument::kNewMapSideStep);
-    h->SetIncrement(CEditorDocument::kNewMapSideStep);
-    grid->Add(new wxStaticText(&dialog, wxID_ANY, "Width:"), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(w);
-    grid->Add(new wxStaticText(&dialog, wxID_ANY, "Height:"), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(h);
-    auto* all = new wxBoxSizer(wxVERTICAL);
-    all->Add(grid, 0, wxALL, 12);
-    all->Add(dialog.CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 8);
-    dialog.SetSizerAndFit(all);
-    dialog.CentreOnParent();
-    if (dialog.ShowModal() != wxID_OK)
-        return 2;
-    width = CEditorDocument::RoundNewMapSide(w->GetValue());
-    height = CEditorDocument::RoundNewMapSide(h->GetValue());
-    return 1;
+    CToolDialog* dialog = m_dialogWindows.Get(TD_CreateNewMap);
+    return dialog ? NJ7Ui::RunCreateNewMapDialog(dialog, width, height, templateChosen) : -1;
 }
 
 void CEditorSession::ShowMessage(int stringId)
@@ -509,12 +463,53 @@ void CEditorSession::ShowError(const std::string& text)
 
 void CEditorSession::ShowTextsForExport()
 {
-    // The texts dialog comes later: its OK is what exports, so the export runs at once.
-    SetWaitCursor(true);
-    const bool exported = m_document->RunExport();
-    SetWaitCursor(false);
-    if (exported && m_frame)
-        m_frame->SetStatusMessage("Exported: " + l_Text(m_document->GetMapName()));
+    if (CToolDialog* dialog = m_dialogWindows.Get(TD_Texts))
+        NJ7Ui::ShowTextsForExport(dialog);
+}
+
+void CEditorSession::RunTemplateGeneration()
+{
+    if (CToolDialog* dialog = m_dialogWindows.Get(TD_CreateNewMap))
+        NJ7Ui::RunTemplateGeneration(dialog);
+}
+
+void CEditorSession::PushDescriptionToDialogs(const CMapMetaDescription& description)
+{
+    m_dialogWindows.ForEach([&](CToolDialog& dialog) { dialog.TakeDescription(description); });
+}
+
+void CEditorSession::ShowPlayerCharacteristicsForNewMap()
+{
+    if (CToolDialog* dialog = m_dialogWindows.Get(TD_PlayerCharacteristics))
+        NJ7Ui::ShowPlayerCharacteristicsForNewMap(dialog);
+}
+
+void CEditorSession::HideToolDialogs() { m_dialogSet.HideToolDialogs(); }
+
+void CEditorSession::RefreshBrushDialog()
+{
+    if (CToolDialog* dialog = m_dialogWindows.Get(TD_Brush))
+        dialog->RefreshFromData();
+}
+
+void CEditorSession::RefreshAltitudeDialog()
+{
+    if (CToolDialog* dialog = m_dialogWindows.Get(TD_Altitude))
+        dialog->RefreshFromData();
+}
+
+bool CEditorSession::HasComputerPlayer(bool needScript) const
+{
+    if (!m_document || !HasMap())
+        return false;
+    const CMapMetaDescription& description = m_document->Description();
+    for (int player = 1; player <= 3; ++player)
+    {
+        const auto& slot = description.players[player];
+        if (slot.controlType == 2 && (!needScript || slot.aiConduct.aiScript))
+            return true;
+    }
+    return false;
 }
 
 IEditorDocumentHost::TSaveAnswer CEditorSession::AskSaveChanges(const std::string& title)

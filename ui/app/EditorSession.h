@@ -8,8 +8,11 @@
 #include "editor/app/Commands.h"
 #include "editor/app/RecentFiles.h"
 #include "editor/app/ViewController.h"
+#include "editor/dialogs/ToolControls.h"
+#include "editor/dialogs/ToolDialogSet.h"
 #include "editor/document/EditorDocument.h"
 #include "editor/tool/EditTool.h"
+#include "ui/dialogs/ToolDialogs.h"
 
 #include <map>
 #include <memory>
@@ -26,7 +29,8 @@ class CSingleInstance;
 class CEditorSession : public NJ7Editor::ICommandTarget,
                        public NJ7Editor::IViewEditing,
                        public NJ7Editor::IEditView,
-                       public NJ7Editor::IEditorDocumentHost
+                       public NJ7Editor::IEditorDocumentHost,
+                       public NJ7Editor::IToolDialogConditions
 {
 public:
     CEditorSession();
@@ -68,11 +72,11 @@ public:
     bool IsRightButtonHeld() const override;
     bool IsControlChecked(int id) const override;
     bool IsControlEnabled(int id) const override;
-    int GetSelectedPeopleGood() const override { return 0; }
+    int GetSelectedPeopleGood() const override { return m_controls.GetSelectedPeopleGood(); }
     void ShowWarning(const char* text) override;
-    void HideToolDialogs() override {}
-    void RefreshBrushDialog() override {}
-    void RefreshAltitudeDialog() override {}
+    void HideToolDialogs() override;
+    void RefreshBrushDialog() override;
+    void RefreshAltitudeDialog() override;
     void UpdateCommandStates() override;
     Grundbau::CBitmap* GetSurface() override;
     void SetScrollBars(int x, int y) override;
@@ -83,16 +87,26 @@ public:
     void ShowMessage(int stringId) override;
     void ShowError(const std::string& text) override;
     void ShowTextsForExport() override;
+    void RunTemplateGeneration() override;
+    void PushDescriptionToDialogs(const NJ7Editor::CMapMetaDescription& description) override;
+    void ShowPlayerCharacteristicsForNewMap() override;
     TSaveAnswer AskSaveChanges(const std::string& title) override;
     bool AskSavePath(std::string& path) override;
     void SetWaitCursor(bool on) override;
     void UpdateViews() override;
 
+    // IToolDialogConditions (HasMap and GetEditMode above)
+    bool HasComputerPlayer(bool needScript) const override;
+
     CMainFrame* GetFrame() const { return m_frame; }
     NJ7Editor::CJ7EditTool* GetTool() const { return m_tool.get(); }
     NJ7Editor::CEditorDocument* GetDocument() const { return m_document.get(); }
-    // The tool dialogs' choices that the actions read, until the dialogs exist.
-    void SetControlChecked(int id, bool checked) { m_controls[id] = checked; }
+    // The tool dialogs' radio buttons and check boxes that the actions read.
+    NJ7Editor::CToolControls& GetControls() { return m_controls; }
+    void SetControlChecked(int id, bool checked) { m_controls.SetChecked(id, checked); }
+    NJ7Editor::CToolDialogSet& GetDialogSet() { return m_dialogSet; }
+    const CToolDialogs& GetDialogWindows() const { return m_dialogWindows; }
+
     // Answers of the file dialogs and questions, for the window tests (empty: ask the user).
     void SetScriptedSavePath(const std::string& path) { m_scriptedSavePath = path; }
     void SetScriptedNewMapSize(int width, int height);
@@ -105,7 +119,6 @@ private:
     void l_OpenWithDialog();
     void l_SaveAsWithDialog();
     void l_AfterDocumentChange(bool remember);
-    void l_ToggleEditMode(int mode);
 
     std::unique_ptr<CSingleInstance> m_instance;
     // The base library's system object, made before anything loads: a window surface made later
@@ -117,7 +130,9 @@ private:
     std::unique_ptr<NJ7Editor::CEditorDocument> m_document;
     CMainFrame* m_frame = nullptr;
     bool m_inAction = false;
-    std::map<int, bool> m_controls;
+    NJ7Editor::CToolControls m_controls;
+    NJ7Editor::CToolDialogSet m_dialogSet;
+    CToolDialogs m_dialogWindows;
     std::string m_scriptedSavePath;
     int m_scriptedWidth = 0, m_scriptedHeight = 0;
     int m_loadSteps = 0;

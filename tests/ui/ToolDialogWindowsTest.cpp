@@ -1,0 +1,111 @@
+// The nineteen tool dialogs as a person meets them: each dialog command of the menu opens its
+// window over the main window, sets its edit mode, hides the others it must hide, and a second
+// press, the close box or Escape hides it again.
+#include "SessionFixture.h"
+
+#include "editor/dialogs/ToolDialogSet.h"
+#include "editor/tool/EditTool.h"
+#include "ui/dialogs/ToolDialogs.h"
+
+#include <wx/uiaction.h>
+
+using namespace NJ7Editor;
+using namespace NJ7Ui;
+
+namespace
+{
+
+struct ToolDialogWindowsTest : UiTest::SessionFixture
+{
+    void Menu(int command)
+    {
+        wxCommandEvent event(wxEVT_MENU, ToWxId(command));
+        session->GetFrame()->GetEventHandler()->ProcessEvent(event);
+        UiTest::Pump(150);
+    }
+    CToolDialog* Dialog(int id) { return session->GetDialogWindows().Get(id); }
+};
+
+} // namespace
+
+TEST_F(ToolDialogWindowsTest, EachCommandShowsItsDialogAndSetsItsMode)
+{
+    StartEditor();
+    std::size_t count = 0;
+    const int* order = GetToolDialogCreationOrder(count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        ASSERT_NE(Dialog(order[i]), nullptr) << order[i];
+        EXPECT_FALSE(Dialog(order[i])->IsShown()) << order[i];
+    }
+    // Without a map the commands do nothing.
+    Menu(CMD_GroundTextures);
+    EXPECT_FALSE(Dialog(TD_GroundTextures)->IsShown());
+
+    NewMap(100, 100);
+    struct SCase
+    {
+        int command, dialog, mode;
+        const char* shot;
+    };
+    const SCase cases[] = {
+        {CMD_GroundTextures, TD_GroundTextures, EM_GroundTextures, "dialog_130_ground_textures"},
+        {CMD_Landscapes, TD_LandscapeElements, EM_Landscape, "dialog_135_landscape_elements"},
+        {CMD_Altitudes, TD_Altitude, EM_Altitude, "dialog_144_altitude"},
+        {CMD_Buildings, TD_Buildings, EM_Buildings, "dialog_147_buildings"},
+        {CMD_Humans, TD_People, EM_People, "dialog_151_people"},
+        {CMD_Vehicles, TD_Vehicles, EM_Vehicles, "dialog_152_vehicles"},
+        {CMD_Animals, TD_Animals, EM_Animals, "dialog_153_animals"},
+        {CMD_Roads, TD_Infrastructure, EM_Infrastructure, "dialog_149_infrastructure"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.dialog);
+        Menu(c.command);
+        EXPECT_TRUE(Dialog(c.dialog)->IsShown());
+        EXPECT_EQ(session->GetEditMode(), c.mode);
+        EXPECT_TRUE(session->IsCommandChecked(c.command));
+        for (const SCase& other : cases)
+            if (other.dialog != c.dialog)
+            {
+                EXPECT_FALSE(Dialog(other.dialog)->IsShown()) << other.dialog;
+            }
+        Shot(c.shot);
+    }
+    // A second press hides the dialog and ends the mode.
+    Menu(CMD_Roads);
+    EXPECT_FALSE(Dialog(TD_Infrastructure)->IsShown());
+    EXPECT_EQ(session->GetEditMode(), EM_None);
+
+    // The brush dialog stays beside a mode dialog; the close box ends the mode.
+    Menu(CMD_GroundTextures);
+    Menu(CMD_BrushShape);
+    EXPECT_TRUE(Dialog(TD_Brush)->IsShown());
+    EXPECT_TRUE(Dialog(TD_GroundTextures)->IsShown());
+    Dialog(TD_GroundTextures)->Close();
+    UiTest::Pump(100);
+    EXPECT_FALSE(Dialog(TD_GroundTextures)->IsShown());
+    EXPECT_EQ(session->GetEditMode(), EM_None);
+
+    // The general map and the map features stay open over the others.
+    Menu(CMD_GeneralMap);
+    Menu(CMD_MapFeatures);
+    Menu(CMD_PlayerSettings);
+    EXPECT_TRUE(Dialog(TD_GeneralMap)->IsShown());
+    EXPECT_TRUE(Dialog(TD_MapFeatures)->IsShown());
+    EXPECT_TRUE(Dialog(TD_PlayerCharacteristics)->IsShown());
+    Shot("dialog_136_164_156_together");
+    Menu(CMD_Texts);
+    EXPECT_FALSE(Dialog(TD_PlayerCharacteristics)->IsShown());
+    EXPECT_TRUE(Dialog(TD_Texts)->IsShown());
+
+    // Escape in a mode dialog ends the mode and hides it.
+    Menu(CMD_Altitudes);
+    Dialog(TD_Altitude)->SetFocus();
+    UiTest::Pump(100);
+    wxUIActionSimulator sim;
+    sim.Char(WXK_ESCAPE);
+    UiTest::Pump(200);
+    EXPECT_FALSE(Dialog(TD_Altitude)->IsShown());
+    EXPECT_EQ(session->GetEditMode(), EM_None);
+}
