@@ -140,6 +140,12 @@ CEditorSession::TStart CEditorSession::Start(const std::string& instanceName, co
             m_tool->RenderMap();
             return true;
         });
+    m_frame->GetView()->SetRedrawnHandler(
+        [this]()
+        {
+            if (HasMap())
+                m_dialogWindows.ForEach([](CToolDialog& dialog) { dialog.OnViewRedrawn(); });
+        });
     m_frame->GetView()->SetSurfaceChangedHandler(
         [this]()
         {
@@ -373,7 +379,11 @@ void CEditorSession::RightAction(int x, int y)
     m_inAction = false;
 }
 
-void CEditorSession::AfterAction() { m_document->SetModified(true); }
+void CEditorSession::AfterAction()
+{
+    m_dialogWindows.ForEach([](CToolDialog& dialog) { dialog.OnAfterAction(); });
+    m_document->SetModified(true);
+}
 
 void CEditorSession::ScrollViewBy(int dx, int dy) { m_tool->ScrollMapBy(dx, dy); }
 void CEditorSession::SetViewScroll(int x, int y) { m_tool->SetMapScroll(x, y); }
@@ -550,6 +560,7 @@ void CEditorSession::UpdateViews()
     if (!m_frame)
         return;
     m_frame->GetView()->OnDocumentChanged();
+    m_dialogWindows.ForEach([](CToolDialog& dialog) { dialog.OnDocumentChanged(); });
     m_frame->SetTitle(l_Text(m_document && !m_document->GetTitle().empty() ? m_document->GetTitle() : kProgramTitle));
     UpdateCommandStates();
 }

@@ -52,6 +52,11 @@ public:
     virtual void TakeDescription(const NJ7Editor::CMapMetaDescription& description) { (void)description; }
     // The view's document changed (new, open, undo, export): what the dialog shows of the map.
     virtual void OnDocumentChanged() {}
+    // An edit action of the view ran (the map features refresh when visible, the general map
+    // redraws what the action changed).
+    virtual void OnAfterAction() {}
+    // The view redrew the map (the general map draws the view's frame).
+    virtual void OnViewRedrawn() {}
 
     NJ7Editor::CJ7EditTool& Tool() const;
     NJ7Editor::CEditorDocument& Document() const;

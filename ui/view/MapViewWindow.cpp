@@ -238,6 +238,8 @@ void CMapViewWindow::RedrawMap()
     // Without a surface the paint makes one and draws into it.
     Refresh(false);
     Update();
+    if (m_redrawn)
+        m_redrawn();
 }
 
 void CMapViewWindow::ShowNodePosition(int x, int y)

@@ -35,6 +35,8 @@ public:
     // Called when the surface is made anew (first paint, size change, new document): whatever
     // drew into the old one lets it go.
     void SetSurfaceChangedHandler(std::function<void()> handler) { m_surfaceChanged = std::move(handler); }
+    // Called after each redraw of a map (the general map follows the view).
+    void SetRedrawnHandler(std::function<void()> handler) { m_redrawn = std::move(handler); }
     NJ7Editor::CViewController& GetController() { return *m_controller; }
     // A new or loaded document: a fresh surface, the bars at 0, the view drawn anew.
     void OnDocumentChanged();
@@ -68,6 +70,7 @@ private:
     TRender m_render;
     TNodePosition m_nodePosition;
     std::function<void()> m_surfaceChanged;
+    std::function<void()> m_redrawn;
     wxTimer m_redrawTimer;
     wxTimer m_repeatTimer;
 };
