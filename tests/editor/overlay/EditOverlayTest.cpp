@@ -3,6 +3,7 @@
 #include "base/raster/PictureWriter.h"
 #include "engine/access/EngineAccess.h"
 #include "engine/view/MapView.h"
+#include "logic/core/LogicEvents.h"
 #include "logic/houses/Placement.h"
 #include "logic/map/LogicMap.h"
 #include "logic/store/MapPersistence.h"
@@ -34,11 +35,34 @@ void ExpectGolden(const Grundbau::CBitmap& frame, const char* name)
     EXPECT_TRUE(TestSupport::ReadNativeFile(GoldenPath(name)) == bytes) << name;
 }
 
+// A new map of w x h nodes: meadow in the west, shallow water in the east, all at one height.
+void MakeLandAndWaterMap(NJ7Editor::CJ7EditTool& tool, int w, int h)
+{
+    tool.CreateMap(w, h);
+    const int meadow = NJ7Engine::FindPatternGfxByName("meadow");
+    const int water = NJ7Engine::FindPatternGfxByName("shallow water");
+    ASSERT_GE(meadow, 0);
+    ASSERT_GE(water, 0);
+    NJ7Logic::BeginMapChange();
+    for (int y = 0; y < h / 2; ++y)
+        for (int x = 0; x < w / 2; ++x)
+        {
+            const CMapPos cell(x, y);
+            NJ7Engine::SetCellPatternInBatch(cell, true, x < w / 4 ? meadow : water);
+            NJ7Engine::SetCellPatternInBatch(cell, false, x < w / 4 ? meadow : water);
+            NJ7Logic::CLogicMap::SetCellHeight(cell, 30);
+        }
+    NJ7Logic::EndMapChange();
+    // The map view anew over the new map, so that centring moves it.
+    tool.DestroyMapView();
+    tool.RenderMap();
+}
+
 } // namespace
 
 TEST_F(EditToolTest, CursorRingsAndDescriptionMarkersOverTheMap)
 {
-    m_tool->CreateMap(100, 100);
+    MakeLandAndWaterMap(*m_tool, 100, 100);
     m_tool->SetEditMode(EM_Landscape);
     m_tool->CenterMapOnNode(CMapPos(50, 50));
     m_tool->RenderMap();
@@ -109,20 +133,19 @@ TEST_F(EditToolTest, ScrollingStopsBeyondTheEdges)
 }
 
 // The grey hints stand exactly where a left click places the house.
-TEST_F(EditToolTest, PlacementHintsOfAHouseOnTheDemoMap)
+TEST_F(EditToolTest, PlacementHintsOfAHouseOnLandBesideWater)
 {
-    // The cursor marker off the picture, so that only the hints show.
-    auto ShowCursorAway = [&] { Wrapper().CursorMarker().position = CMapPos(-50, -50); };
-    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("maps\\demo01", false, false));
-    Wrapper().DestroyMapView();
+    // The cursor marker (and the house it carries) hidden, so that only the hints show.
+    auto ShowCursorAway = [&] { Wrapper().CursorMarker().visible = false; };
+    MakeLandAndWaterMap(*m_tool, 100, 100);
     m_tool->SetEditMode(EM_Buildings);
     m_tool->SetActivePlayer(0);
-    // The first house graphics with room somewhere in the picture.
+    // The first house graphics with room in the middle rows, near the shore.
     int house = -1;
     CMapPos fits, refused(-1, -1);
     for (int g = 0; g < NJ7Engine::GetHouseGfxCount() && house < 0; ++g)
-        for (int y = 0; y < NJ7Logic::g_MapGridSizes.nodeHeight && house < 0; ++y)
-            for (int x = 0; x < NJ7Logic::g_MapGridSizes.nodeWidth; ++x)
+        for (int y = 40; y < NJ7Logic::g_MapGridSizes.nodeHeight && house < 0; ++y)
+            for (int x = 36; x < NJ7Logic::g_MapGridSizes.nodeWidth; ++x)
                 if (NJ7Logic::CanPlaceHouseAt(0, g, 0, CMapPos(x, y), false, true))
                 {
                     house = g;
@@ -162,11 +185,11 @@ TEST_F(EditToolTest, PlacementHintsOfAHouseOnTheDemoMap)
 // The house at the cursor in its own colours on land, in sepia where it cannot stand.
 TEST_F(EditToolTest, HousePreviewAtTheCursorOnLandAndInSepiaWhereItCannotStand)
 {
-    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("maps\\demo01", false, false));
-    Wrapper().DestroyMapView();
+    MakeLandAndWaterMap(*m_tool, 100, 100);
+    // Away from the map's edges, so that the view centres on them.
     CMapPos land(-1, -1), water(-1, -1);
-    for (int y = 4; y < NJ7Logic::g_MapGridSizes.nodeHeight - 4 && (land.x < 0 || water.x < 0); ++y)
-        for (int x = 4; x < NJ7Logic::g_MapGridSizes.nodeWidth - 4; ++x)
+    for (int y = 30; y < NJ7Logic::g_MapGridSizes.nodeHeight - 30 && (land.x < 0 || water.x < 0); ++y)
+        for (int x = 20; x < NJ7Logic::g_MapGridSizes.nodeWidth - 20; ++x)
         {
             const bool fits = NJ7Logic::CanPlaceHouseAt(0, 0, 0, CMapPos(x, y), false, true);
             if (fits && land.x < 0)
