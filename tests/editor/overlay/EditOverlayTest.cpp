@@ -1,6 +1,7 @@
 #include "wrapper/WrapperFixture.h"
 
 #include "base/raster/PictureWriter.h"
+#include "editor/tables/RandomGroupTables.h"
 #include "engine/access/EngineAccess.h"
 #include "engine/view/MapView.h"
 #include "logic/core/LogicEvents.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 using namespace NJ7Editor;
 using EditorTest::EditToolTest;
@@ -210,4 +212,107 @@ TEST_F(EditToolTest, HousePreviewAtTheCursorOnLandAndInSepiaWhereItCannotStand)
         m_tool->RenderMap();
         ExpectGolden(*m_view.surface, name);
     }
+}
+
+namespace
+{
+
+class CSheetButton : public IPreviewButton
+{
+public:
+    CSheetButton() : bitmap(64, 70, Grundbau::GB_PIXEL_32) {}
+    Grundbau::CBitmap* GetBitmap() override { return &bitmap; }
+    void CopyToWindow() override { ++copies; }
+    // The pixels that differ from the background colour.
+    int CountOtherThan(uint32_t background) const
+    {
+        int count = 0;
+        for (int y = 0; y < bitmap.GetHeight(); ++y)
+            for (int x = 0; x < bitmap.GetWidth(); ++x)
+                count += (bitmap.GetPixel32(x, y) & 0xFFFFFF) != background;
+        return count;
+    }
+    Grundbau::CBitmap bitmap;
+    int copies = 0;
+};
+
+} // namespace
+
+// Every button of the tool dialogs on one sheet: the twenty ground textures with their group
+// names, the landscape groups (the selected one framed) and houses of three levels.
+TEST_F(EditToolTest, ToolDialogPreviewsShowEachTextureLandscapeGroupAndHouse)
+{
+    const int textures = int(CRandomGroupTables::GetPatternEditGroups().size());
+    const int groups = int(CRandomGroupTables::GetLandscapeEditGroups().size());
+    ASSERT_EQ(textures, 20);
+    ASSERT_GT(groups, 20);
+    constexpr int kColumns = 10;
+    const int rows = (textures + kColumns - 1) / kColumns + (groups + kColumns - 1) / kColumns + 1;
+    Grundbau::CBitmap sheet(kColumns * 64, rows * 70, Grundbau::GB_PIXEL_32);
+    sheet.ClearRGB(Grundbau::CColor(40, 0, 40));
+    int cell = 0;
+    auto place = [&](const CSheetButton& button)
+    {
+        button.bitmap.Blit(sheet, cell % kColumns * 64, cell / kColumns * 70);
+        ++cell;
+    };
+    CSheetButton button;
+    m_tool->SetLeftTexture(2);
+    m_tool->SetRightTexture(5);
+    std::set<std::vector<uint32_t>> pictures;
+    for (int slot = 0; slot < textures; ++slot)
+    {
+        m_tool->DrawTexturePreview(button, slot);
+        // The textured triangle covers the middle of the button.
+        const uint32_t background = slot == 2 || slot == 5 ? 0x505050u : 0u;
+        EXPECT_NE(button.bitmap.GetPixel32(30, 45) & 0xFFFFFF, background) << slot;
+        std::vector<uint32_t> triangle;
+        for (int y = 30; y < 60; ++y)
+            triangle.push_back(button.bitmap.GetPixel32(30, y) & 0xFFFFFF);
+        pictures.insert(triangle);
+        place(button);
+    }
+    // At least one picture for each distinct ground of the groups.
+    EXPECT_GE(pictures.size(), 10u);
+    cell = (cell + kColumns - 1) / kColumns * kColumns;
+    m_tool->SetLandscapeGroup(1);
+    for (int group = 0; group < groups; ++group)
+    {
+        m_tool->DrawLandscapeGroupPreview(button, group);
+        EXPECT_GT(button.CountOtherThan(group == 1 ? 0x505050u : 0u), 20) << group;
+        place(button);
+    }
+    cell = (cell + kColumns - 1) / kColumns * kColumns;
+    for (int house = 0; house < 3; ++house)
+        for (int level = 0; level < 3; ++level)
+        {
+            m_tool->DrawHousePreview(button, house, level);
+            EXPECT_GT(button.CountOtherThan(0u), 100) << house << " " << level;
+            place(button);
+        }
+    ExpectGolden(sheet, "tool_previews.bmp");
+}
+
+// A landscape larger than the button is drawn whole and shrunk onto it; one that fits stands
+// in the middle.
+TEST_F(EditToolTest, LandscapePreviewsShrinkWhatDoesNotFit)
+{
+    const int oak = NJ7Engine::FindLandscapeGfxByName("oak");
+    ASSERT_GE(oak, 0);
+    Grundbau::CBitmap small(12, 12, Grundbau::GB_PIXEL_32), large(64, 70, Grundbau::GB_PIXEL_32);
+    Wrapper().DrawLandscapePreview(small, oak, 10, false);
+    Wrapper().DrawLandscapePreview(large, oak, 10, false);
+    auto lit = [](const Grundbau::CBitmap& b, int x0, int x1)
+    {
+        int count = 0;
+        for (int y = 0; y < b.GetHeight(); ++y)
+            for (int x = x0; x < x1; ++x)
+                count += (b.GetPixel32(x, y) & 0xFFFFFF) != 0;
+        return count;
+    };
+    // Shrunk: the crown reaches both halves of the small picture.
+    EXPECT_GT(lit(small, 0, 6), 0);
+    EXPECT_GT(lit(small, 6, 12), 0);
+    // Centred: as much of the tree left of the middle as right of it, give or take a column.
+    EXPECT_NEAR(lit(large, 0, 32), lit(large, 32, 64), 64);
 }

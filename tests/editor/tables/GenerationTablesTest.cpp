@@ -37,7 +37,6 @@ protected:
         Grundbau::GB_File_ClearTables();
         std::filesystem::current_path(previous);
     }
-    void EnterDemoRoot() { std::filesystem::current_path(EditorTest::DemoRoot()); }
 
     std::filesystem::path previous = std::filesystem::current_path();
     CEditorGraphicsTable gfx;
