@@ -3,6 +3,7 @@
 #include "creatures/mapdata/NodePassability.h"
 #include "creatures/mapdata/RegionLabelling.h"
 #include "creatures/mapdata/SectorMap.h"
+#include "creatures/queries/WorldQueries.h"
 #include "creatures/search/FloodSearch.h"
 #include "logic/guides/AreaSearch.h"
 #include "logic/services/CreatureServices.h"
@@ -35,6 +36,20 @@ bool AreaSearch(const NJ7Logic::CMapPos& start, int maxDistance, bool skipBlocke
     SAreaVisit visit{visitor, user};
     return FloodSearch(start, maxDistance, skipBlocked, &VisitArea, &visit, weighted);
 }
+
+// The behaviour the logic calls back into: the world queries' free-node search serves the
+// missions and the animals; everything else stays the logic's minimal behaviour until creature
+// behaviour takes it over.
+class CWorldQueryBehaviour : public NJ7Logic::CCreatureBehaviour
+{
+public:
+    bool MoveToFreeNodeNearby(NJ7Logic::CMapPos& position, bool avoidHouseNodes) override
+    {
+        return NJ7Creatures::MoveToFreeNodeNearby(position, avoidHouseNodes);
+    }
+};
+
+CWorldQueryBehaviour g_behaviour;
 } // namespace
 
 void RegisterCreatureServices()
@@ -45,6 +60,7 @@ void RegisterCreatureServices()
     NJ7Logic::SetMapChangeUpdaters(updaters);
     NJ7Logic::CSectorMap::SetFactory(&CreateSectorMap);
     NJ7Logic::SetAreaSearch(&AreaSearch);
+    NJ7Logic::SetCreatureBehaviour(&g_behaviour);
 }
 
 } // namespace NJ7Creatures

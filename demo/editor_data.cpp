@@ -61,9 +61,9 @@ std::unique_ptr<CBitmap> Template(int width, int height, int shape)
             const int dx = x - width / 2, dy = y - height / 2;
             const int d2 = dx * dx + dy * dy, r = width / 2;
             int group;
-            if (shape == 0) // an island: water, beach, grass, a mountain in the middle
+            if (shape == 0) // an island: water, beach, meadow, a mountain in the middle
                 group = d2 > r * r ? 4 : d2 > (r - 6) * (r - 6) ? 3 : d2 < (r / 3) * (r / 3) ? 11 : 0;
-            else // a river valley between two ranges
+            else // a river valley of meadow and fields between two rocky ranges
                 group = (x + y / 3) % width < 10 ? 4 : y < height / 5 || y > height * 4 / 5 ? 10 : (x / 16) % 2 ? 1 : 0;
             bitmap->SetPixel(x, y, GroupColor(group));
         }

@@ -1,5 +1,10 @@
 #include "creatures/queries/WorldQueries.h"
 
+#include "creatures/search/FloodSearch.h"
+#include "logic/animals/AnimalCreature.h"
+#include "logic/houses/MapGoods.h"
+#include "logic/walls/Gates.h"
+
 #include "logic/houses/HouseList.h"
 #include "logic/humans/HumanCreature.h"
 #include "logic/map/LogicMap.h"
@@ -29,6 +34,29 @@ constexpr int kPlayers = 20;
 constexpr int kHostile = 3;
 constexpr int kFreeNodeRings = 9;
 constexpr int kStoreTypes[] = {1, 7, 8, 9};
+constexpr int kNature = NJ7Logic::kNaturePlayer;
+constexpr int kVehicleCoverRings = 3;
+constexpr int kDefenceGateRings = 49;
+constexpr int kGateTypes[] = {83, 84};
+constexpr int kActionTakeUnit = 3;
+constexpr int kVehicleMoving = 1;
+
+bool IsPresentPlayer(int player)
+{
+    NJ7Logic::CPlayerDataManager* players = NJ7Logic::CPlayerDataManager::GetInstance();
+    return players && player >= 0 && player < kPlayers && players->IsPresent(player);
+}
+
+// The centre and then hex rings 1..radius, until the visitor says stop.
+template <typename TVisit>
+void WalkCentreAndRings(const CMapPos& centre, int radius, TVisit visit)
+{
+    if (visit(centre))
+        return;
+    for (int r = 1; r <= radius; ++r)
+        if (WalkHexRing(centre, r, visit))
+            return;
+}
 
 const SLogicMapNode* NodeAt(const CMapPos& node)
 {
@@ -45,6 +73,16 @@ bool IsFreeInRegion(const CMapPos& node, int region)
 {
     const SLogicMapNode* record = NodeAt(node);
     return record && !record->IsBlocked() && record->region == region;
+}
+
+// The finished house of the player whose door stands on the node; null otherwise.
+NJ7Logic::CHouse* PlayerHouseAtDoor(const CMapPos& node, int player)
+{
+    const SLogicMapNode* record = NodeAt(node);
+    if (!record || record->kind != NJ7Logic::NK_House || (record->data2 & 0x02) == 0)
+        return nullptr;
+    NJ7Logic::CHouse* house = NJ7Logic::GetHouseChecked(record->HouseIndex());
+    return house && house->player == player && house->state == NJ7Logic::HS_Finished ? house : nullptr;
 }
 
 // The random pick among the leading entries within the nearest distance plus the tolerance.
@@ -250,6 +288,43 @@ int PickNearbyEnemyHouse(int asker, const CMapPos& centre, int minDistance, int 
     return PickLeading(CNearestList(entries.data(), n, count), tolerance);
 }
 
+int CollectNearestHostileAnimals(int asker, const CMapPos& centre, int minDistance, int maxDistance, bool secondList,
+                                 bool huntable, int n, SNearestEntry* out)
+{
+    CNearestList list(out, n);
+    for (int owner = 0; owner <= kNature; ++owner)
+    {
+        if (owner == asker)
+            continue;
+        if (owner != kNature && !(IsPresentPlayer(owner) && (asker == kNature || IsEnemyPlayer(asker, owner))))
+            continue;
+        NJ7Logic::CAnimalIterator it;
+        for (int a = it.StartSectorsInRange(owner, centre, maxDistance, secondList, huntable); a >= 0;
+             a = it.NextInSectors())
+        {
+            const NJ7Logic::CAnimalCreature* animal = NJ7Logic::FindAnimal(a);
+            const CMapPos* at = animal ? animal->GetPosition() : nullptr;
+            if (!at)
+                continue;
+            const int distance = GetMapDistance(*at, centre);
+            if (distance >= minDistance && distance <= maxDistance)
+                list.Add(a, distance);
+        }
+    }
+    return list.Count();
+}
+
+int PickNearbyHostileAnimal(int asker, const CMapPos& centre, int minDistance, int maxDistance, bool secondList,
+                            bool huntable, int n, int tolerance)
+{
+    if (n <= 0)
+        return -1;
+    std::vector<SNearestEntry> entries(static_cast<size_t>(n));
+    const int count =
+        CollectNearestHostileAnimals(asker, centre, minDistance, maxDistance, secondList, huntable, n, entries.data());
+    return PickLeading(CNearestList(entries.data(), n, count), tolerance);
+}
+
 bool IsEnemyObjectAt(int asker, const CMapPos& node)
 {
     const SLogicMapNode* record = NodeAt(node);
@@ -301,6 +376,75 @@ bool PickNearbyEnemyLandscape(int asker, const CMapPos& centre, int firstRing, i
     return true;
 }
 
+namespace
+{
+struct SVehicleNodeSearch
+{
+    CMapPos start, given, best;
+    int size = 0, minimum = 0, bestDistance = 0, firstRing = -1;
+    bool limited = true;
+};
+
+bool VisitVehicleNode(const CMapPos& node, SFloodSearchContext& context)
+{
+    SVehicleNodeSearch& search = *static_cast<SVehicleNodeSearch*>(context.user);
+    const SLogicMapNode* record = NodeAt(node);
+    if (node == search.start || !record || record->firstMoveable != -1 ||
+        int(record->walkState & NJ7Logic::kNodeClearanceMask) < search.size)
+        return false;
+    const int fromStart = GetMapDistance(search.start, node);
+    if (fromStart < search.minimum || (search.firstRing >= 0 && fromStart > search.firstRing))
+        return false;
+    const int toTarget = GetMapDistance(node, search.given);
+    if (search.limited && toTarget > search.bestDistance)
+        return false;
+    if (search.firstRing < 0)
+        search.firstRing = fromStart;
+    search.best = node;
+    search.bestDistance = toTarget;
+    search.limited = true;
+    return false;
+}
+} // namespace
+
+bool FindFreeVehicleNodeTowards(int vehicleType, const CMapPos& start, CMapPos& target, int maxDistance,
+                                int minDistance)
+{
+    if (!g_LogicMapData.nodes || !NJ7Logic::g_pVehicleTypes || vehicleType < 1 ||
+        vehicleType >= NJ7Logic::kVehicleTypeCount)
+        return false;
+    SVehicleNodeSearch search;
+    search.start = start;
+    search.given = search.best = target;
+    search.size = NJ7Logic::g_pVehicleTypes[vehicleType].logicSize;
+    search.minimum = minDistance;
+    search.bestDistance = GetMapDistance(start, target);
+    search.limited = search.bestDistance >= minDistance;
+    FloodSearch(start, maxDistance, true, &VisitVehicleNode, &search, true);
+    if (search.best == target)
+        return false;
+    target = search.best;
+    return true;
+}
+
+bool IsCoveredByVehicle(const CMapPos& node)
+{
+    if (!g_LogicMapData.nodes)
+        return false;
+    NJ7Logic::CVehicleIterator it;
+    for (int v = it.StartAll(); v >= 0; v = it.Next())
+    {
+        const NJ7Logic::CVehicleCreature* vehicle = NJ7Logic::FindVehicle(v);
+        const NJ7Logic::SVehicleTypeData* type = vehicle ? vehicle->GetTypeData() : nullptr;
+        if (!type || vehicle->atomicAction == kVehicleMoving)
+            continue;
+        const int distance = GetMapDistance(vehicle->GetPosition(), node);
+        if (distance <= kVehicleCoverRings && type->logicSize >= distance)
+            return true;
+    }
+    return false;
+}
+
 int GetLandscapeGoodsAt(int good, const CMapPos& node)
 {
     const SLogicMapNode* record = NodeAt(node);
@@ -348,6 +492,91 @@ int CountPlayerHousesInRange(int player, int logicHouseType, const CMapPos& cent
     }
     return count;
 }
+
+int CountPlayerVehicleGoodsInRange(int player, int vehicleType, int good, const CMapPos& centre, int range)
+{
+    int sum = 0;
+    NJ7Logic::CVehicleIterator it;
+    for (int v = it.StartPlayerInRange(player, centre, range); v >= 0; v = it.Next())
+    {
+        const NJ7Logic::CVehicleCreature* vehicle = NJ7Logic::FindVehicle(v);
+        if (vehicle && vehicle->type == vehicleType)
+            sum += vehicle->GetCargo(good);
+    }
+    return sum;
+}
+
+int AddGoodsAroundPosition(int good, int amount, const CMapPos& centre, int radius, bool intoHouse, int player)
+{
+    if (amount <= 0 || !g_LogicMapData.nodes)
+        return std::max(amount, 0);
+    WalkCentreAndRings(centre, radius,
+                       [&](const CMapPos& node)
+                       {
+                           NJ7Logic::CHouse* house = intoHouse ? PlayerHouseAtDoor(node, player) : nullptr;
+                           if (house && (house->HasStockSlot(good, false) || house->HasStockSlot(good, true)))
+                               while (amount > 0 && !house->IsStockFull(good) && house->AddStock(good, 1, false))
+                                   --amount;
+                           while (amount > 0 && NJ7Logic::DropOneGoodAt(good, node, true))
+                               --amount;
+                           return amount == 0;
+                       });
+    return amount;
+}
+
+int RemoveGoodsAroundPosition(int good, int amount, const CMapPos& centre, int radius, bool fromHouse, int player)
+{
+    if (amount <= 0 || !g_LogicMapData.nodes)
+        return std::max(amount, 0);
+    WalkCentreAndRings(centre, radius,
+                       [&](const CMapPos& node)
+                       {
+                           NJ7Logic::CHouse* house = fromHouse ? PlayerHouseAtDoor(node, player) : nullptr;
+                           if (house && house->HasStockSlot(good, true))
+                               while (amount > 0 && house->AddStock(good, -1, false))
+                                   --amount;
+                           while (amount > 0 && GetLandscapeGoodsAt(good, node) > 0 &&
+                                  CLogicMap::ApplyLandscapeAction(node, kActionTakeUnit) != -1)
+                               --amount;
+                           return amount == 0;
+                       });
+    return amount;
+}
+
+namespace
+{
+int SetDefenceMode(int player, bool on)
+{
+    if (!g_LogicMapData.nodes)
+        return -1;
+    NJ7Logic::CHouseIterator houses;
+    std::vector<CMapPos> positions;
+    for (int h = houses.StartPlayer(player); h >= 0; h = houses.Next())
+        if (NJ7Logic::CHouse* house = NJ7Logic::GetHouseChecked(h))
+        {
+            if (house->CanEnableDefenceMode())
+                house->SetDefenceMode(on);
+            positions.push_back(house->position);
+        }
+    for (const CMapPos& position : positions)
+        for (int r = 1; r <= kDefenceGateRings; ++r)
+            WalkHexRing(position, r,
+                        [&](const CMapPos& node)
+                        {
+                            const SLogicMapNode* record = NodeAt(node);
+                            if (record && record->kind == NJ7Logic::NK_Landscape && record->owner == player &&
+                                std::find(std::begin(kGateTypes), std::end(kGateTypes), record->LandscapeType()) !=
+                                    std::end(kGateTypes))
+                                NJ7Logic::SetGateOpen(player, node, !on);
+                            return false;
+                        });
+    return -1;
+}
+} // namespace
+
+int EnterDefenceMode(int player) { return SetDefenceMode(player, true); }
+
+int LeaveDefenceMode(int player) { return SetDefenceMode(player, false); }
 
 const char* GetSingleplayerFolderName() { return "singleplayer"; }
 

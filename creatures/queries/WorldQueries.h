@@ -68,6 +68,15 @@ int CollectNearestEnemyHouses(int asker, const NJ7Logic::CMapPos& centre, int mi
 int PickNearbyEnemyHouse(int asker, const NJ7Logic::CMapPos& centre, int minDistance, int maxDistance, bool secondList,
                          int n, int tolerance);
 
+// Animals the asker must fear or may hunt within [minDistance, maxDistance]: nature's always, and
+// those of every other present player when the asker is nature or that player is his enemy;
+// never his own. From the sector lists (secondList: the aggressive list; huntable: only those
+// that may be hunted), distance from the animal's position.
+int CollectNearestHostileAnimals(int asker, const NJ7Logic::CMapPos& centre, int minDistance, int maxDistance,
+                                 bool secondList, bool huntable, int n, SNearestEntry* out);
+int PickNearbyHostileAnimal(int asker, const NJ7Logic::CMapPos& centre, int minDistance, int maxDistance,
+                            bool secondList, bool huntable, int n, int tolerance);
+
 // A landscape object of a type other than 0 whose owner is an enemy of the asker (any owner
 // when the asker is -1).
 bool IsEnemyObjectAt(int asker, const NJ7Logic::CMapPos& node);
@@ -78,6 +87,17 @@ bool CollectEnemyLandscapeNodes(int asker, const NJ7Logic::CMapPos& centre, int 
 bool PickNearbyEnemyLandscape(int asker, const NJ7Logic::CMapPos& centre, int firstRing, int lastRing, bool sameRegion,
                               int n, int tolerance, NJ7Logic::CMapPos& out);
 
+// A node for a vehicle of the type on the way from the start towards the target: the search
+// (weighted, blocked nodes skipped, up to maxDistance) takes the first ring from minDistance on
+// that holds a node without a map moveable and with room for the type, and within that ring the
+// node nearest the target, never farther from it than the start (no limit when the target lies
+// nearer the start than minDistance). True when the target was moved.
+bool FindFreeVehicleNodeTowards(int vehicleType, const NJ7Logic::CMapPos& start, NJ7Logic::CMapPos& target,
+                                int maxDistance, int minDistance);
+// A vehicle that is not moving stands on the node, or on hex rings 1..3 around it no farther
+// away than its type's size.
+bool IsCoveredByVehicle(const NJ7Logic::CMapPos& node);
+
 // The amount of the good lying on the node as a landscape pile; 0 otherwise.
 int GetLandscapeGoodsAt(int good, const NJ7Logic::CMapPos& node);
 // The centre and hex rings 1..radius.
@@ -85,6 +105,24 @@ int CountGoodsOnMapInRadius(int good, const NJ7Logic::CMapPos& centre, int radiu
 // Over the player's finished houses within the range that keep the good.
 int CountPlayerHouseGoodsInRange(int player, int good, const NJ7Logic::CMapPos& centre, int range);
 int CountPlayerHousesInRange(int player, int logicHouseType, const NJ7Logic::CMapPos& centre, int range);
+
+// The loads of the good on the player's vehicles of the type within the range.
+int CountPlayerVehicleGoodsInRange(int player, int vehicleType, int good, const NJ7Logic::CMapPos& centre, int range);
+
+// Puts units down on the centre and then on hex rings 1..radius: into the stock of a finished
+// house of the player whose door stands there (intoHouse, while it keeps the good and takes
+// more), then as piles on the node while it takes them. The units that found no place.
+int AddGoodsAroundPosition(int good, int amount, const NJ7Logic::CMapPos& centre, int radius, bool intoHouse,
+                           int player);
+// Takes units away along the same walk: from such a house's stock (fromHouse), then from a pile
+// of the good on the node. The units that could not be taken.
+int RemoveGoodsAroundPosition(int good, int amount, const NJ7Logic::CMapPos& centre, int radius, bool fromHouse,
+                              int player);
+
+// Every house of the player that allows it goes into (or out of) defence mode, and every gate of
+// the player on hex rings 1..49 around his houses is closed (or opened). Both answer -1.
+int EnterDefenceMode(int player);
+int LeaveDefenceMode(int player);
 
 const char* GetSingleplayerFolderName();
 

@@ -2,9 +2,12 @@
 
 #include "base/raster/Bitmap.h"
 #include "editor/overlay/Previews.h"
+#include "editor/tables/RandomGroupTables.h"
 #include "editor/tool/EditTool.h"
 #include "editor/wrapper/GameWrapper.h"
+#include "engine/graphics/LandscapeGraphics.h"
 #include "engine/graphics/PaletteGraphics.h"
+#include "engine/render/LandscapeDrawing.h"
 #include "engine/view/MapView.h"
 #include "logic/houses/Placement.h"
 #include "logic/walls/Gates.h"
@@ -18,8 +21,6 @@ namespace
 
 using Grundbau::CColor;
 using NJ7Logic::CMapPos;
-
-bool g_realTimeAnimation = false;
 
 const CColor kBlack(0, 0, 0);
 const CColor kWhite(255, 255, 255);
@@ -107,11 +108,35 @@ void l_DrawPlacementHints(NJ7Engine::CMapView& view, const CJ7EditTool& tool)
         }
 }
 
+// What the cursor is about to place: the first landscape of the landscape group, or the house,
+// in sepia where it cannot stand.
+void l_DrawCursorPreview(NJ7Engine::CMapView& view, const CJ7EditTool& tool, CMapPos node)
+{
+    const Grundbau::CPoint p = view.NodeToScreen(node, true);
+    if (tool.GetEditMode() == EM_Landscape)
+    {
+        const auto& groups = CRandomGroupTables::GetLandscapeEditGroups();
+        const int group = tool.GetLandscapeGroup();
+        if (group >= 0 && size_t(group) < groups.size() && groups[size_t(group)].itemCount > 0)
+            NJ7Engine::DrawLandscapeByIndex(groups[size_t(group)].landscape[0],
+                                            unsigned(groups[size_t(group)].amount[0]), *view.GetTarget(), p.x, p.y, 0,
+                                            256, -1, false);
+        return;
+    }
+    if (tool.GetEditMode() != EM_Buildings || tool.GetHouseGfx() < 0)
+        return;
+    const bool fits =
+        NJ7Logic::CanPlaceHouseAt(tool.GetActivePlayer(), tool.GetHouseGfx(), tool.GetHouseLevel(), node, false, true);
+    const NJ7Engine::CPaletteGraphics* palettes = NJ7Engine::CPaletteGraphics::GetInstance();
+    const int sepia = palettes ? palettes->FindPalette256("house_sepia") : -1;
+    DrawHouseGfxPreview(tool.GetHouseGfx(), tool.GetHouseLevel(), *view.GetTarget(), p.x, p.y, fits ? -1 : sepia, true);
+}
+
 } // namespace
 
-void SetRealTimeAnimation(bool on) { g_realTimeAnimation = on; }
+void SetRealTimeAnimation(bool on) { NJ7Engine::g_RealTimeAnimation = on; }
 
-bool IsRealTimeAnimation() { return g_realTimeAnimation; }
+bool IsRealTimeAnimation() { return NJ7Engine::g_RealTimeAnimation; }
 
 void DrawEditOverlay(CGameWrapperManager& wrapper, NJ7Engine::CMapView& view)
 {
@@ -120,20 +145,9 @@ void DrawEditOverlay(CGameWrapperManager& wrapper, NJ7Engine::CMapView& view)
     if (const CJ7EditTool* hintsTool = CJ7EditTool::GetInstance())
         l_DrawPlacementHints(view, *hintsTool);
     l_DrawMarker(view, wrapper.CursorMarker(), kWhite, 5);
-    // The house about to be placed, in sepia where it cannot stand. (The landscape preview of mode
-    // 5 waits for the engine's landscape frame drawing.)
     const CJ7EditTool* tool = CJ7EditTool::GetInstance();
-    if (wrapper.CursorMarker().visible && tool && tool->GetEditMode() == EM_Buildings && tool->GetHouseGfx() >= 0)
-    {
-        const CMapPos node = wrapper.CursorMarker().position;
-        const bool fits = NJ7Logic::CanPlaceHouseAt(tool->GetActivePlayer(), tool->GetHouseGfx(), tool->GetHouseLevel(),
-                                                    node, false, true);
-        const NJ7Engine::CPaletteGraphics* palettes = NJ7Engine::CPaletteGraphics::GetInstance();
-        const int sepia = palettes ? palettes->FindPalette256("house_sepia") : -1;
-        const Grundbau::CPoint p = view.NodeToScreen(node, true);
-        DrawHouseGfxPreview(tool->GetHouseGfx(), tool->GetHouseLevel(), *view.GetTarget(), p.x, p.y, fits ? -1 : sepia,
-                            true);
-    }
+    if (wrapper.CursorMarker().visible && tool)
+        l_DrawCursorPreview(view, *tool, wrapper.CursorMarker().position);
     l_DrawMarker(view, wrapper.GoalLocationMarker(), kGoalRed, 10);
     l_DrawMarker(view, wrapper.LocationAMarker(), kLocationAGreen, 10);
     l_DrawMarker(view, wrapper.LocationBMarker(), kLocationBBlue, 10);

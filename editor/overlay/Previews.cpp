@@ -2,12 +2,19 @@
 
 #include "base/raster/Bitmap.h"
 #include "base/raster/BobManager.h"
+#include "editor/operations/TerrainOperations.h"
+#include "editor/tables/RandomGroupTables.h"
 #include "engine/access/EngineAccess.h"
 #include "engine/graphics/HouseGraphics.h"
+#include "engine/graphics/LandscapeGraphics.h"
 #include "engine/graphics/PaletteGraphics.h"
 #include "engine/graphics/PatternGraphics.h"
 #include "engine/graphics/PatternTextureList.h"
+#include "engine/render/HouseDrawing.h"
+#include "engine/render/LandscapeDrawing.h"
 #include "engine/render/TriangleRasterizer.h"
+
+#include <algorithm>
 
 namespace NJ7Editor
 {
@@ -29,6 +36,14 @@ void l_ClearBackground(Grundbau::CBitmap& bitmap, bool selected, bool hovered)
 void l_DrawNone(Grundbau::CBitmap& bitmap) { bitmap.DrawCircle(20, 20, 10, 0); }
 
 } // namespace
+
+int GetPreviewPatternOfSlot(int slot)
+{
+    const SRandomPatternGroup* group = CRandomGroupTables::GetPatternEditGroup(slot);
+    if (group && group->itemCount > 0 && NJ7Engine::GetPatternGfxRecord(group->pattern[0]))
+        return group->pattern[0];
+    return GetTextureSlotPattern(slot);
+}
 
 void DrawPatternPreview(Grundbau::CBitmap& bitmap, int pattern, int slot, bool selected, bool hovered)
 {
@@ -62,13 +77,50 @@ void DrawPatternPreview(Grundbau::CBitmap& bitmap, int pattern, int slot, bool s
     rasterizer.DrawTriangle();
 }
 
-// The landscape's sprite frames need the engine's sprite drawing, which the editor does not have
-// yet: the preview shows its background only.
-void DrawLandscapePreview(Grundbau::CBitmap& bitmap, int landscape, int, bool selected)
+void DrawLandscapePreview(Grundbau::CBitmap& bitmap, int landscape, int amount, bool selected)
 {
     l_ClearBackground(bitmap, selected, false);
     if (landscape == -1)
+    {
         l_DrawNone(bitmap);
+        return;
+    }
+    const NJ7Engine::CLandscapeGraphics* landscapes = NJ7Engine::CLandscapeGraphics::GetInstance();
+    const NJ7Engine::SGfxLandscape* record = landscapes ? landscapes->GetLandscape(landscape) : nullptr;
+    if (!record)
+        return;
+    const unsigned value = unsigned(amount);
+    NJ7Engine::SBobFrameList frames;
+    if (NJ7Engine::CollectLandscapeFrame(*record, value, 0, frames) <= 0 || frames.count == 0)
+    {
+        NJ7Engine::DrawLandscapeByIndex(landscape, value, bitmap, 20, 20, 0, 256, -1, false);
+        return;
+    }
+    int minX = 100000, minY = 100000, maxX = -100000, maxY = -100000;
+    for (int i = 0; i < frames.count; ++i)
+    {
+        Grundbau::CRect rect;
+        if (!frames.frames[i].library->GetBobRect(frames.frames[i].bob, rect))
+            continue;
+        minX = std::min(minX, rect.x + frames.frames[i].x);
+        minY = std::min(minY, rect.y + frames.frames[i].y);
+        maxX = std::max(maxX, rect.x + frames.frames[i].x + rect.width - 1);
+        maxY = std::max(maxY, rect.y + frames.frames[i].y + rect.height - 1);
+    }
+    if (minX > maxX || minY > maxY)
+        return;
+    const int w = maxX - minX, h = maxY - minY;
+    if (w <= bitmap.GetWidth() && h <= bitmap.GetHeight())
+    {
+        NJ7Engine::DrawLandscapeByIndex(landscape, value, bitmap, (bitmap.GetWidth() - w) / 2 - minX,
+                                        (bitmap.GetHeight() - h) / 2 - minY, 0, 256, -1, false);
+        return;
+    }
+    // Too large for the button: drawn whole into a picture of its own, then shrunk onto it.
+    Grundbau::CBitmap whole(std::max(w, 1), std::max(h, 1), bitmap.GetType());
+    l_ClearBackground(whole, selected, false);
+    NJ7Engine::DrawLandscapeByIndex(landscape, value, whole, -minX, -minY, 0, 256, -1, false);
+    whole.StretchTo(bitmap);
 }
 
 bool DrawHouseGfxPreview(int houseGfx, int level, Grundbau::CBitmap& target, int x, int y, int palette, bool shadow)
@@ -76,14 +128,8 @@ bool DrawHouseGfxPreview(int houseGfx, int level, Grundbau::CBitmap& target, int
     NJ7Engine::SHouseGfxParts parts{};
     if (houseGfx < 0 || !NJ7Engine::GetHouseGfxParts(houseGfx, level, parts) || !parts.bodyLibrary)
         return false;
-    const NJ7Engine::CPaletteGraphics* palettes = NJ7Engine::CPaletteGraphics::GetInstance();
-    const int index = palette >= 0 ? palette : parts.firstPalette;
-    const NJ7Engine::SGfxPalette256* record = palettes ? palettes->GetPalette256(index) : nullptr;
-    if (!record || !record->palette)
-        return false;
-    if (shadow && parts.shadowLibrary)
-        parts.shadowLibrary->PrintBob_Shadow32(parts.bodyBob, target, x, y);
-    parts.bodyLibrary->PrintBob(parts.bodyBob, target, x, y, record->palette.get());
+    // The engine draws the body through the shade palettes of the palette, at full light.
+    NJ7Engine::DrawHouseGfxPreview(houseGfx, level, target, x, y, palette, shadow);
     return true;
 }
 

@@ -11,6 +11,9 @@ class CBitmap;
 namespace NJ7Editor
 {
 
+// The pattern a texture slot's button shows: the first pattern of the slot's pattern edit group
+// (the ground that painting the slot lays), else the slot's fixed pattern name; -1 when neither.
+int GetPreviewPatternOfSlot(int slot);
 // pattern: the pattern graphics index of the texture slot (-1 none); a slot of -1 shows a circle.
 void DrawPatternPreview(Grundbau::CBitmap& bitmap, int pattern, int slot, bool selected, bool hovered);
 void DrawLandscapePreview(Grundbau::CBitmap& bitmap, int landscape, int amount, bool selected);

@@ -57,10 +57,10 @@ void SetSilentRemoval()
     NJ7Logic::bSilentRemains = 1;
 }
 
-// The folders of one store: the work folder and the guard file beside it.
+// The folders of one store: the work folder.
 struct SStoreFolders
 {
-    std::string work, guard;
+    std::string work;
     std::string InWork(const std::string& name) const { return work + "\\" + name; }
 };
 
@@ -160,32 +160,26 @@ bool Compile(const std::string& path)
     return false;
 }
 
-// The world as it was before the store, kept in a save file until the store is done.
+// The world as it was before the store, kept in memory as a save game until the store is done
+// (the store changes the missions and reloads the world from what it wrote).
 class CWorldGuard
 {
 public:
-    explicit CWorldGuard(const SStoreFolders& folders) : m_file(folders.guard) {}
     bool Take(const std::string& workFolder)
     {
         MakeFolder(workFolder);
-        m_taken = NJ7Logic::WriteSaveFile(m_file.c_str(), "map store", 0);
-        return m_taken;
+        m_kept = std::make_unique<NJ7Logic::CKeptGame>(false);
+        return m_kept->IsKept();
     }
     void Restore()
     {
-        if (m_taken && !NJ7Logic::ReadSaveFile(m_file.c_str()))
+        if (m_kept && !m_kept->Restore())
             GB_Warning("StoreMap\n\nthe map could not be put back as it was before the store");
         SetSilentRemoval();
     }
-    ~CWorldGuard()
-    {
-        if (m_taken)
-            Grundbau::GB_File_DeleteFile(m_file.c_str());
-    }
 
 private:
-    std::string m_file;
-    bool m_taken = false;
+    std::unique_ptr<NJ7Logic::CKeptGame> m_kept;
 };
 
 bool WriteWorkFolder(const CMapMetaDescription& d, bool exporting, const std::string& sourceCopy,
@@ -339,14 +333,18 @@ bool StoreMap(const CMapMetaDescription& description, const SStoreRequest& reque
     const std::string pack = exporting ? ExportPackPath(description) : MapPackPathForDocument(request.documentPath);
     SStoreFolders folders;
     folders.work = request.workFolder + "\\exportmap";
-    folders.guard = request.workFolder + "\\storeguard.sav";
-    CWorldGuard guard(folders);
+    CWorldGuard guard;
     if (!guard.Take(request.workFolder))
     {
         GB_Warning("StoreMap\n\ncannot keep the map before storing it; nothing was stored");
         return false;
     }
-    bool written = WriteWorkFolder(description, exporting, request.sourceCopyFolder, folders);
+    bool written;
+    {
+        // The guard holds the world: the save and the reload inside keep no copies of their own.
+        NJ7Logic::CCallerKeepsGame guarded;
+        written = WriteWorkFolder(description, exporting, request.sourceCopyFolder, folders);
+    }
     if (written)
     {
         MakeFolder(FolderOf(pack));

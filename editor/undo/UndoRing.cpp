@@ -15,14 +15,6 @@
 namespace NJ7Editor
 {
 
-namespace
-{
-
-// Holds the world before a restore, so that a snapshot that fails half-way can be undone.
-constexpr const char* kRestoreBackup = "sys_edit_undo_backup";
-
-} // namespace
-
 std::string CUndoRing::l_FilePath(const char* title) const
 {
     return m_wrapper.WorkPath((std::string("undosave\\") + title + ".sav").c_str());
@@ -115,12 +107,9 @@ bool CUndoRing::RestoreSnapshot()
     else
         m_newest = (m_newest + CUndoRing::kSlots - 1) % CUndoRing::kSlots;
 
-    const std::string backup = l_FilePath(kRestoreBackup);
-    const bool backedUp = NJ7Logic::WriteSaveFile(backup.c_str(), nullptr, NJ7Logic::kSaveSlotNone);
+    // The save game reader keeps the running world until the snapshot has been read whole, and
+    // brings it back when the snapshot fails half-way: no copy of our own is needed.
     const bool restored = NJ7Logic::ReadSaveFile(SlotPath(slot).c_str());
-    if (!restored && backedUp)
-        NJ7Logic::ReadSaveFile(backup.c_str());
-    Grundbau::GB_File_DeleteFile(backup.c_str());
     if (!restored)
         Grundbau::GB_Warning("The undo step %s could not be read; the map stays as it is.", SlotPath(slot).c_str());
     if (NJ7Engine::CMapView* view = m_wrapper.GetMapView())

@@ -180,10 +180,11 @@ void CGameWrapperManager::CreateRoots()
         // Creature behaviour keeps the logic map's derived data (regions, walking costs) current.
         NJ7Creatures::RegisterCreatureServices();
         m_game = std::make_unique<NJ7Logic::CGame>();
+        // The editor's tables and macro maps find the engine's graphics by name: registered before
+        // the engine root, whose start loads the macro maps, and answered once its data are loaded.
+        m_editorGraphics = std::make_unique<CEngineEditorGraphics>();
         // The engine root registers its services with the logic itself.
         m_engine = std::make_unique<NJ7Engine::CEngine2D>();
-        // The editor's tables and macro maps find the engine's graphics by name.
-        m_editorGraphics = std::make_unique<CEngineEditorGraphics>();
         m_game->LinkGoodTypeGraphics();
         m_rootsCreated = true;
     }

@@ -312,7 +312,7 @@ bool SaveMap(const char* folder, bool reload, bool mapDatOnly, int width, int he
                 GB_Warning("SaveMap\n\ncannot replace %s of the map folder %s", pending.name, folder);
                 ok = false;
             }
-        if (!ok && kept && !kept->Restore())
+        if (!ok && kept && !kept->IsLeftToCaller() && !kept->Restore())
             GB_Warning("SaveMap\n\nthe open map could not be brought back as it was");
         saved = ok;
     }

@@ -564,8 +564,24 @@ bool ReadGameStateKeeping(CChunkStream& stream, bool keep)
 
 bool ReadGameState(CChunkStream& stream) { return ReadGameStateKeeping(stream, true); }
 
+namespace
+{
+int g_callerKeeps = 0;
+}
+
+CCallerKeepsGame::CCallerKeepsGame() { ++g_callerKeeps; }
+
+CCallerKeepsGame::~CCallerKeepsGame() { --g_callerKeeps; }
+
+bool CCallerKeepsGame::IsActive() { return g_callerKeeps > 0; }
+
 CKeptGame::CKeptGame(bool holdMapIni)
 {
+    if (CCallerKeepsGame::IsActive())
+    {
+        m_leftToCaller = true;
+        return;
+    }
     if (!IsGameRunning() || !IGameRoot::GetInstance())
         return;
     m_file = std::make_unique<CFile>();

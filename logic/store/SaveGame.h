@@ -81,18 +81,34 @@ public:
     CKeptGame& operator=(const CKeptGame&) = delete;
 
     bool IsKept() const { return m_kept; }
+    // Nothing was kept because a CCallerKeepsGame lives: its owner brings the game back.
+    bool IsLeftToCaller() const { return m_leftToCaller; }
     // Replaces whatever runs by the kept game; false when nothing was kept or it cannot be read.
     bool Restore();
 
 private:
     std::unique_ptr<Grundbau::CFile> m_file;
     bool m_kept = false;
+    bool m_leftToCaller = false;
     bool m_holdsMapIni = false;
     Grundbau::CIniFileReader* m_mapIni = nullptr;
     char m_mapFolder[260] = {};
     uint8_t m_loadedFromSave = 0;
     uint32_t m_loadTimeMs = 0;
     double m_baseTime = 0;
+};
+
+// While one lives, the loads and saves inside keep no copy of the running game of their own: the
+// caller holds one (a CKeptGame made before) and brings it back when they fail. Saves the cost of
+// writing the whole game again for every step of a longer operation.
+class CCallerKeepsGame
+{
+public:
+    CCallerKeepsGame();
+    ~CCallerKeepsGame();
+    CCallerKeepsGame(const CCallerKeepsGame&) = delete;
+    CCallerKeepsGame& operator=(const CCallerKeepsGame&) = delete;
+    static bool IsActive();
 };
 
 struct SSaveGameEntry

@@ -1,5 +1,5 @@
-// The graphics names that the demo root's editor tables and macro maps use, entered into the
-// editor's stand-in graphics table (until the engine's graphics data answer them).
+// A small set of graphics names entered into the editor's stand-in graphics table, for tests of
+// the table rules on files of their own (the demo root's tables are tested against the engine).
 #pragma once
 
 #include "editor/graphics/EditorGraphics.h"

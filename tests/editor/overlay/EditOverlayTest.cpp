@@ -1,8 +1,10 @@
 #include "wrapper/WrapperFixture.h"
 
 #include "base/raster/PictureWriter.h"
+#include "editor/tables/RandomGroupTables.h"
 #include "engine/access/EngineAccess.h"
 #include "engine/view/MapView.h"
+#include "logic/core/LogicEvents.h"
 #include "logic/houses/Placement.h"
 #include "logic/map/LogicMap.h"
 #include "logic/store/MapPersistence.h"
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 using namespace NJ7Editor;
 using EditorTest::EditToolTest;
@@ -34,11 +37,34 @@ void ExpectGolden(const Grundbau::CBitmap& frame, const char* name)
     EXPECT_TRUE(TestSupport::ReadNativeFile(GoldenPath(name)) == bytes) << name;
 }
 
+// A new map of w x h nodes: meadow in the west, shallow water in the east, all at one height.
+void MakeLandAndWaterMap(NJ7Editor::CJ7EditTool& tool, int w, int h)
+{
+    tool.CreateMap(w, h);
+    const int meadow = NJ7Engine::FindPatternGfxByName("meadow");
+    const int water = NJ7Engine::FindPatternGfxByName("shallow water");
+    ASSERT_GE(meadow, 0);
+    ASSERT_GE(water, 0);
+    NJ7Logic::BeginMapChange();
+    for (int y = 0; y < h / 2; ++y)
+        for (int x = 0; x < w / 2; ++x)
+        {
+            const CMapPos cell(x, y);
+            NJ7Engine::SetCellPatternInBatch(cell, true, x < w / 4 ? meadow : water);
+            NJ7Engine::SetCellPatternInBatch(cell, false, x < w / 4 ? meadow : water);
+            NJ7Logic::CLogicMap::SetCellHeight(cell, 30);
+        }
+    NJ7Logic::EndMapChange();
+    // The map view anew over the new map, so that centring moves it.
+    tool.DestroyMapView();
+    tool.RenderMap();
+}
+
 } // namespace
 
 TEST_F(EditToolTest, CursorRingsAndDescriptionMarkersOverTheMap)
 {
-    m_tool->CreateMap(100, 100);
+    MakeLandAndWaterMap(*m_tool, 100, 100);
     m_tool->SetEditMode(EM_Landscape);
     m_tool->CenterMapOnNode(CMapPos(50, 50));
     m_tool->RenderMap();
@@ -109,20 +135,19 @@ TEST_F(EditToolTest, ScrollingStopsBeyondTheEdges)
 }
 
 // The grey hints stand exactly where a left click places the house.
-TEST_F(EditToolTest, PlacementHintsOfAHouseOnTheDemoMap)
+TEST_F(EditToolTest, PlacementHintsOfAHouseOnLandBesideWater)
 {
-    // The cursor marker off the picture, so that only the hints show.
-    auto ShowCursorAway = [&] { Wrapper().CursorMarker().position = CMapPos(-50, -50); };
-    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("maps\\demo01", false, false));
-    Wrapper().DestroyMapView();
+    // The cursor marker (and the house it carries) hidden, so that only the hints show.
+    auto ShowCursorAway = [&] { Wrapper().CursorMarker().visible = false; };
+    MakeLandAndWaterMap(*m_tool, 100, 100);
     m_tool->SetEditMode(EM_Buildings);
     m_tool->SetActivePlayer(0);
-    // The first house graphics with room somewhere in the picture.
+    // The first house graphics with room in the middle rows, near the shore.
     int house = -1;
     CMapPos fits, refused(-1, -1);
     for (int g = 0; g < NJ7Engine::GetHouseGfxCount() && house < 0; ++g)
-        for (int y = 0; y < NJ7Logic::g_MapGridSizes.nodeHeight && house < 0; ++y)
-            for (int x = 0; x < NJ7Logic::g_MapGridSizes.nodeWidth; ++x)
+        for (int y = 40; y < NJ7Logic::g_MapGridSizes.nodeHeight && house < 0; ++y)
+            for (int x = 36; x < NJ7Logic::g_MapGridSizes.nodeWidth; ++x)
                 if (NJ7Logic::CanPlaceHouseAt(0, g, 0, CMapPos(x, y), false, true))
                 {
                     house = g;
@@ -162,11 +187,11 @@ TEST_F(EditToolTest, PlacementHintsOfAHouseOnTheDemoMap)
 // The house at the cursor in its own colours on land, in sepia where it cannot stand.
 TEST_F(EditToolTest, HousePreviewAtTheCursorOnLandAndInSepiaWhereItCannotStand)
 {
-    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("maps\\demo01", false, false));
-    Wrapper().DestroyMapView();
+    MakeLandAndWaterMap(*m_tool, 100, 100);
+    // Away from the map's edges, so that the view centres on them.
     CMapPos land(-1, -1), water(-1, -1);
-    for (int y = 4; y < NJ7Logic::g_MapGridSizes.nodeHeight - 4 && (land.x < 0 || water.x < 0); ++y)
-        for (int x = 4; x < NJ7Logic::g_MapGridSizes.nodeWidth - 4; ++x)
+    for (int y = 30; y < NJ7Logic::g_MapGridSizes.nodeHeight - 30 && (land.x < 0 || water.x < 0); ++y)
+        for (int x = 20; x < NJ7Logic::g_MapGridSizes.nodeWidth - 20; ++x)
         {
             const bool fits = NJ7Logic::CanPlaceHouseAt(0, 0, 0, CMapPos(x, y), false, true);
             if (fits && land.x < 0)
@@ -187,4 +212,107 @@ TEST_F(EditToolTest, HousePreviewAtTheCursorOnLandAndInSepiaWhereItCannotStand)
         m_tool->RenderMap();
         ExpectGolden(*m_view.surface, name);
     }
+}
+
+namespace
+{
+
+class CSheetButton : public IPreviewButton
+{
+public:
+    CSheetButton() : bitmap(64, 70, Grundbau::GB_PIXEL_32) {}
+    Grundbau::CBitmap* GetBitmap() override { return &bitmap; }
+    void CopyToWindow() override { ++copies; }
+    // The pixels that differ from the background colour.
+    int CountOtherThan(uint32_t background) const
+    {
+        int count = 0;
+        for (int y = 0; y < bitmap.GetHeight(); ++y)
+            for (int x = 0; x < bitmap.GetWidth(); ++x)
+                count += (bitmap.GetPixel32(x, y) & 0xFFFFFF) != background;
+        return count;
+    }
+    Grundbau::CBitmap bitmap;
+    int copies = 0;
+};
+
+} // namespace
+
+// Every button of the tool dialogs on one sheet: the twenty ground textures with their group
+// names, the landscape groups (the selected one framed) and houses of three levels.
+TEST_F(EditToolTest, ToolDialogPreviewsShowEachTextureLandscapeGroupAndHouse)
+{
+    const int textures = int(CRandomGroupTables::GetPatternEditGroups().size());
+    const int groups = int(CRandomGroupTables::GetLandscapeEditGroups().size());
+    ASSERT_EQ(textures, 20);
+    ASSERT_GT(groups, 20);
+    constexpr int kColumns = 10;
+    const int rows = (textures + kColumns - 1) / kColumns + (groups + kColumns - 1) / kColumns + 1;
+    Grundbau::CBitmap sheet(kColumns * 64, rows * 70, Grundbau::GB_PIXEL_32);
+    sheet.ClearRGB(Grundbau::CColor(40, 0, 40));
+    int cell = 0;
+    auto place = [&](const CSheetButton& button)
+    {
+        button.bitmap.Blit(sheet, cell % kColumns * 64, cell / kColumns * 70);
+        ++cell;
+    };
+    CSheetButton button;
+    m_tool->SetLeftTexture(2);
+    m_tool->SetRightTexture(5);
+    std::set<std::vector<uint32_t>> pictures;
+    for (int slot = 0; slot < textures; ++slot)
+    {
+        m_tool->DrawTexturePreview(button, slot);
+        // The textured triangle covers the middle of the button.
+        const uint32_t background = slot == 2 || slot == 5 ? 0x505050u : 0u;
+        EXPECT_NE(button.bitmap.GetPixel32(30, 45) & 0xFFFFFF, background) << slot;
+        std::vector<uint32_t> triangle;
+        for (int y = 30; y < 60; ++y)
+            triangle.push_back(button.bitmap.GetPixel32(30, y) & 0xFFFFFF);
+        pictures.insert(triangle);
+        place(button);
+    }
+    // At least one picture for each distinct ground of the groups.
+    EXPECT_GE(pictures.size(), 10u);
+    cell = (cell + kColumns - 1) / kColumns * kColumns;
+    m_tool->SetLandscapeGroup(1);
+    for (int group = 0; group < groups; ++group)
+    {
+        m_tool->DrawLandscapeGroupPreview(button, group);
+        EXPECT_GT(button.CountOtherThan(group == 1 ? 0x505050u : 0u), 20) << group;
+        place(button);
+    }
+    cell = (cell + kColumns - 1) / kColumns * kColumns;
+    for (int house = 0; house < 3; ++house)
+        for (int level = 0; level < 3; ++level)
+        {
+            m_tool->DrawHousePreview(button, house, level);
+            EXPECT_GT(button.CountOtherThan(0u), 100) << house << " " << level;
+            place(button);
+        }
+    ExpectGolden(sheet, "tool_previews.bmp");
+}
+
+// A landscape larger than the button is drawn whole and shrunk onto it; one that fits stands
+// in the middle.
+TEST_F(EditToolTest, LandscapePreviewsShrinkWhatDoesNotFit)
+{
+    const int oak = NJ7Engine::FindLandscapeGfxByName("oak");
+    ASSERT_GE(oak, 0);
+    Grundbau::CBitmap small(12, 12, Grundbau::GB_PIXEL_32), large(64, 70, Grundbau::GB_PIXEL_32);
+    Wrapper().DrawLandscapePreview(small, oak, 10, false);
+    Wrapper().DrawLandscapePreview(large, oak, 10, false);
+    auto lit = [](const Grundbau::CBitmap& b, int x0, int x1)
+    {
+        int count = 0;
+        for (int y = 0; y < b.GetHeight(); ++y)
+            for (int x = x0; x < x1; ++x)
+                count += (b.GetPixel32(x, y) & 0xFFFFFF) != 0;
+        return count;
+    };
+    // Shrunk: the crown reaches both halves of the small picture.
+    EXPECT_GT(lit(small, 0, 6), 0);
+    EXPECT_GT(lit(small, 6, 12), 0);
+    // Centred: as much of the tree left of the middle as right of it, give or take a column.
+    EXPECT_NEAR(lit(large, 0, 32), lit(large, 32, 64), 64);
 }

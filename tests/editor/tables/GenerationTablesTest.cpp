@@ -6,6 +6,7 @@
 #include "editor/tables/RandomGroupTables.h"
 #include "editor/tables/TransitionLandscapeTable.h"
 
+#include "../operations/EditWorld.h"
 #include "DemoGraphics.h"
 #include "TestSupport.h"
 #include "base/files/File.h"
@@ -36,7 +37,6 @@ protected:
         Grundbau::GB_File_ClearTables();
         std::filesystem::current_path(previous);
     }
-    void EnterDemoRoot() { std::filesystem::current_path(EditorTest::DemoRoot()); }
 
     std::filesystem::path previous = std::filesystem::current_path();
     CEditorGraphicsTable gfx;
@@ -44,15 +44,21 @@ protected:
 
 } // namespace
 
-TEST_F(GenerationTablesTest, DemoRootTablesAndMacroMaps)
+// The demo root's tables resolved against the demo's engine data.
+class DemoRootTablesTest : public EditTest::EditWorldTest
 {
-    EnterDemoRoot();
+protected:
+    ~DemoRootTablesTest() override { CRandomGroupTables::Free(); }
+};
+
+TEST_F(DemoRootTablesTest, DemoRootTablesAndMacroMaps)
+{
     CReportCapture reports;
     CMacroMaps maps;
-    // Ten stamps and the picked one; the compiled one keeps its name, the damaged one is read
+    // Twenty stamps and the picked one; the compiled one keeps its name, the damaged one is read
     // without the entries that name nothing.
-    ASSERT_EQ(maps.GetCount(), 11);
-    EXPECT_STREQ(maps.GetMacroMapName(10), kPickedMacroMap);
+    ASSERT_EQ(maps.GetCount(), 21);
+    EXPECT_STREQ(maps.GetMacroMapName(20), kPickedMacroMap);
     const int compiled = maps.FindByName("data\\edit\\macromaps\\compiled.ini");
     ASSERT_GE(compiled, 0);
     EXPECT_EQ(maps.GetMacroMap(compiled)->patterns.size(), 8u);
@@ -64,8 +70,25 @@ TEST_F(GenerationTablesTest, DemoRootTablesAndMacroMaps)
     const CMacroMap* village = maps.GetMacroMap(maps.FindByName("data\\edit\\macromaps\\village.ini"));
     ASSERT_NE(village, nullptr);
     EXPECT_EQ(village->houses.size(), 3u);
+    EXPECT_GE(village->houses[0].graphics, 0);
+    EXPECT_EQ(village->houses[2].graphics, -1); // "no such house"
     EXPECT_EQ(village->humans.size(), 3u);
+    EXPECT_GT(village->humans[0].job, 0); // "builder" by name
     EXPECT_EQ(village->animals.size(), 2u);
+    const CMacroMap* mountain = maps.GetMacroMap(maps.FindByName("data\\edit\\macromaps\\mountain_all.ini"));
+    ASSERT_NE(mountain, nullptr);
+    ASSERT_EQ(mountain->transitionNames.size(), 1u);
+    EXPECT_EQ(mountain->transitionNames[0].index, GetEditorGraphics().FindTransition("rock edge"));
+    // Every stamp but the damaged one names only what the engine data has.
+    for (int i = 0; i < maps.GetCount() - 1; ++i)
+    {
+        const CMacroMap* stamp = maps.GetMacroMap(i);
+        if (stamp == damaged)
+            continue;
+        for (const auto* names : {&stamp->patternNames, &stamp->transitionNames, &stamp->landscapeNames})
+            for (const SMacroMapName& name : *names)
+                EXPECT_GE(name.index, 0) << maps.GetMacroMapName(i) << ": " << name.name;
+    }
 
     CRandomGroupTables::Load();
     EXPECT_TRUE(reports.Warnings().empty()) << reports.Warnings()[0];
@@ -73,11 +96,12 @@ TEST_F(GenerationTablesTest, DemoRootTablesAndMacroMaps)
     const SRandomLandscapeGroup& forest = CRandomGroupTables::GetLandscapeGroups()[0];
     EXPECT_EQ(forest.itemCount, 3);
     EXPECT_EQ(forest.amount[1], 1); // amount 0 stores 1
-    EXPECT_EQ(forest.amount[2], 4); // capped by the maximum valency
+    EXPECT_EQ(forest.amount[2], 5); // 9 capped by the berry bush's maximum valency
     EXPECT_EQ(forest.totalWeight, 20);
     EXPECT_EQ(CRandomGroupTables::GetLandscapeGroups()[1].itemCount, 2); // the unknown one dropped
     EXPECT_EQ(CRandomGroupTables::FindLandscapeGroup("STONES"), 1);
-    EXPECT_EQ(CRandomGroupTables::GetPatternGroups().size(), 2u);
+    ASSERT_EQ(CRandomGroupTables::GetPatternGroups().size(), 2u);
+    EXPECT_EQ(CRandomGroupTables::GetPatternGroups()[1].itemCount, 2); // the unknown one dropped
 
     ASSERT_EQ(CRandomGroupTables::GetCategories().size(), 4u);
     EXPECT_STREQ(CRandomGroupTables::GetCategories()[1].name, "Minerals");
@@ -89,27 +113,37 @@ TEST_F(GenerationTablesTest, DemoRootTablesAndMacroMaps)
     EXPECT_EQ(edit[5].mains[0], 0);
     EXPECT_EQ(edit[7].ignoreBlocks, 1);
     EXPECT_EQ(edit[2].mainCount, 2);
+    EXPECT_EQ(edit[0].amount[2], 10); // 99 capped by the pine's maximum valency
+    for (const SRandomLandscapeGroup& group : edit)
+        for (int i = 0; i < group.itemCount; ++i)
+            EXPECT_GE(group.landscape[i], 0) << group.name;
 
     const auto& patterns = CRandomGroupTables::GetPatternEditGroups();
     ASSERT_EQ(patterns.size(), 20u);
+    const int land = GetEditorGraphics().FindPatternEditGroup("land");
+    ASSERT_GE(land, 0);
+    EXPECT_EQ(CRandomGroupTables::FindPatternEditGroupByGroup(land), 0);
     for (int slot = 0; slot < 20; ++slot)
     {
-        EXPECT_EQ(CRandomGroupTables::FindPatternEditGroupByGroup(slot), slot);
         EXPECT_GE(patterns[size_t(slot)].macroMap, 0) << slot;
+        EXPECT_GE(patterns[size_t(slot)].patternGroup, 0) << slot;
+        EXPECT_EQ(patterns[size_t(slot)].itemCount, 1) << slot;
         EXPECT_EQ(patterns[size_t(slot)].paletteIndex, 16 + 10 * slot);
     }
-    EXPECT_EQ(patterns[11].macroMap, maps.FindByName("data\\edit\\macromaps\\mountain_all.ini"));
-    EXPECT_STREQ(patterns[11].name, "mountain all");
+    EXPECT_EQ(patterns[10].macroMap, maps.FindByName("data\\edit\\macromaps\\mountain_all.ini"));
+    EXPECT_STREQ(patterns[10].name, "mountain");
 
     CPatternPriorityTable priorities;
     priorities.Load();
-    ASSERT_EQ(priorities.GetCount(), 9);
-    EXPECT_EQ(priorities.FindByGroup(11), 7);
-    EXPECT_EQ(priorities.GetEntry(7)->heightBase, 150);
-    EXPECT_EQ(priorities.GetEntry(7)->checkMaskCount, 2u);
-    EXPECT_EQ(priorities.FindByPointType(1), 2);         // the highest entry with grass_sand
-    EXPECT_EQ(priorities.PriorityOfPatternIndex(11), 7); // mountainpeak: groups 10 and 11
-    EXPECT_EQ(priorities.GetEntry(9), nullptr);
+    ASSERT_EQ(priorities.GetCount(), 6);
+    EXPECT_EQ(priorities.FindByGroup(land), 3);
+    EXPECT_EQ(priorities.GetEntry(5)->heightBase, 140);
+    EXPECT_EQ(priorities.GetEntry(5)->checkMaskCount, 2u);
+    const IEditorGraphics& names = GetEditorGraphics();
+    EXPECT_EQ(priorities.FindByPointType(names.GetTransitionPointType(names.FindTransition("water shore"))), 0);
+    EXPECT_EQ(priorities.PriorityOfPatternIndex(NJ7Engine::FindPatternGfxByName("rock")), 5);
+    EXPECT_EQ(priorities.PriorityOfPatternIndex(NJ7Engine::FindPatternGfxByName("overlay road")), -1);
+    EXPECT_EQ(priorities.GetEntry(6), nullptr);
 
     CLandscapeElementTable elements;
     elements.Load();
