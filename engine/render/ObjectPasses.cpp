@@ -4,11 +4,14 @@
 #include "engine/core/DetailMode.h"
 #include "engine/graphics/HumanGraphics.h"
 #include "engine/graphics/LandscapeGraphics.h"
+#include "engine/overlay/DebugOverlays.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/GuideDrawing.h"
 #include "engine/render/HouseDrawing.h"
 #include "engine/render/LandscapeDrawing.h"
 #include "engine/render/WeatherDrawing.h"
 #include "engine/weather/WeatherMap.h"
+#include "logic/core/LogicEvents.h"
 #include "logic/houses/House.h"
 #include "logic/map/LandscapeTimers.h"
 #include "logic/map/LogicMap.h"
@@ -150,6 +153,8 @@ void CMapObjectPasses::l_DrawLandscape(CMapView& view, const CMapPos& node, CBit
     else
         DrawLandscapeObject(*record, holds ? logic.Valency() : 0, target, x, y, phase, view.GetSpriteShade(node), owner,
                             false);
+    if (owner != -1)
+        view.PrintLabel(target, x, y - 8, true, "%d", owner);
 }
 
 void CMapObjectPasses::l_DrawAnchoredPart(CMapView& view, const CMapPos& node, const CMapRect& nodes, CBitmap& target,
@@ -201,9 +206,13 @@ void CMapObjectPasses::l_DrawMainObjects(CMapView& view, const CMapPos& node, CB
         if (house && (house->state == NJ7Logic::HS_Upgrading || house->state == NJ7Logic::HS_Finished) &&
             house->IsDamaged())
             ++m_damagedHouses;
+        DrawHouseLabel(view, index, target, x, y);
     }
     else if (logic.kind == NJ7Logic::NK_Guide)
+    {
         DrawGuide(logic.GuideIndex(), target, x, y, 2 * view.GetNodeShade(node), view);
+        DrawGuideLabel(view, logic.GuideIndex(), target, x, y);
+    }
 }
 
 void CMapObjectPasses::DrawObjects(CMapView& view, const CMapRect& nodes, CBitmap& target, int x, int y, TPass pass)
@@ -217,8 +226,12 @@ void CMapObjectPasses::DrawObjects(CMapView& view, const CMapRect& nodes, CBitma
     if (!NJ7Logic::g_LogicMapData.nodes)
         return;
     const uint32_t flags = view.GetDisplayFlags();
+    CParticleSystem* particles = CParticleSystem::GetInstance();
     for (int i = 0; i < nodes.height; ++i)
     {
+        // Particles interleave with the objects by row.
+        if (pass == OP_Main && particles && (flags & kViewDrawParticles))
+            particles->DrawRow(view, target, nodes.y + i);
         for (int j = 0; j < nodes.width; ++j)
         {
             const CMapPos node(nodes.x + j, nodes.y + i);
@@ -236,13 +249,23 @@ void CMapObjectPasses::DrawObjects(CMapView& view, const CMapRect& nodes, CBitma
     }
 }
 
-void CMapObjectPasses::DrawFrameEnd(CMapView& view, CBitmap& target)
+void CMapObjectPasses::DrawFrameStart(CMapView& view, CBitmap& target)
 {
-    // Weather in the finest detail mode, at the intensity of the node nearest the view's centre.
+    if (CParticleSystem* particles = CParticleSystem::GetInstance())
+        if (view.GetDisplayFlags() & kViewDrawParticles)
+            particles->BuildVisibleList(view, target);
+}
+
+namespace
+{
+// Weather in the finest detail mode, at the intensity of the node nearest the view's centre.
+void DrawViewWeather(CMapView& view, CBitmap& target)
+{
     const CGraphicsDetailMode* mode = CGraphicsDetailMode::GetInstance();
     const CWeatherMap* weather = CWeatherMap::GetInstance();
     CMapPos centre;
-    if ((mode && mode->GetMode() != 2) || !weather || target.GetType() != Grundbau::GB_PIXEL_16 ||
+    if ((mode && mode->GetMode() != 2) || view.GetZoom() < 0 || !weather ||
+        target.GetType() != Grundbau::GB_PIXEL_16 ||
         !view.FindNearestNode(Grundbau::CPoint(view.GetCenterX(), view.GetCenterY()), centre))
         return;
     const Grundbau::CPoint origin(view.GetCenterX() - target.GetWidth() / 2,
@@ -251,6 +274,17 @@ void CMapObjectPasses::DrawFrameEnd(CMapView& view, CBitmap& target)
     DrawWeather(TWeather::Rain, target, weather->GetRain(centre), origin.x, origin.y, now);
     DrawWeather(TWeather::Snow, target, weather->GetSnow(centre), origin.x, origin.y, now);
     DrawWeather(TWeather::Sand, target, weather->GetSand(centre), origin.x, origin.y, now);
+}
+} // namespace
+
+void CMapObjectPasses::DrawFrameEnd(CMapView& view, CBitmap& target)
+{
+    DrawViewWeather(view, target);
+    // The info overlay, the debug texts and node drawing, the chest labels.
+    DrawDebugOverlays(view, target);
+    // The main view's own marks and brush go over the finished frame.
+    if (view.IsMainView())
+        NJ7Logic::BroadcastLogicEvent(NJ7Logic::LE_MainViewDrawn, true, 0, 0, 0);
 }
 
 } // namespace NJ7Engine
