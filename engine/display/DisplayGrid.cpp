@@ -12,8 +12,8 @@
 #include "logic/static/StaticLandscapeTypes.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 
 namespace NJ7Engine

@@ -139,7 +139,8 @@ void DrawHouseInfo(CMapView& view, const NJ7Logic::CHouse& house, CBitmap& targe
         if (amount != 0)
             lines.push_back({Text(NJ7Logic::GetGoodName(good, 1)), amount, input && !output});
     }
-    std::stable_sort(lines.begin(), lines.end(), [](const SLine& a, const SLine& b)
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const SLine& a, const SLine& b)
                      { return Grundbau::CompareNamesUmlaut(a.name.c_str(), b.name.c_str()) < 0; });
     for (const SLine& line : lines)
         view.PrintTextLine(target, x, y, "%s %.1f %s", line.name.c_str(), double(line.amount), line.input ? "<" : ">");
@@ -167,7 +168,8 @@ void DrawMoveableInfo(CMapView& view, const NJ7Logic::CMapMoveable& m, CBitmap& 
         for (int good = 0; good < kGoods; ++good)
             if ((good < 18 || good > 23) && vehicle->GetCargo(good) != 0)
                 lines.emplace_back(Text(NJ7Logic::GetGoodName(good, 1)), vehicle->GetCargo(good));
-        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b)
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const auto& a, const auto& b)
                          { return Grundbau::CompareNamesUmlaut(a.first.c_str(), b.first.c_str()) < 0; });
         for (const auto& [name, amount] : lines)
             view.PrintTextLine(target, p.x, y, "%s %.1f", name.c_str(), double(amount));
@@ -354,8 +356,8 @@ void DrawHouseDebugTexts(CMapView& view, CBitmap& target)
         view.PrintTextLine(target, p.x, y, "home : %d", house->CountMembersWithRole(1));
         view.PrintTextLine(target, p.x, y, "work : %d", house->CountMembersWithRole(2));
         view.PrintTextLine(target, p.x, y, "const: %d", house->CountMembersWithRole(4));
-        for (const auto& [good, in, out] : {std::tuple{16, "in_food:  %d", "out_food: %d"},
-                                            std::tuple{5, "in_wood:  %d", "out_wood: %d"}})
+        for (const auto& [good, in, out] :
+             {std::tuple{16, "in_food:  %d", "out_food: %d"}, std::tuple{5, "in_wood:  %d", "out_wood: %d"}})
         {
             if (house->HasStockSlot(good, false))
                 view.PrintTextLine(target, p.x, y, in, house->GetStock(good, false));
@@ -371,50 +373,50 @@ void DrawNodeDebug(CMapView& view, CBitmap& target)
     if (!(flags & (kViewWalkDirections | kViewNodeState)))
         return;
     const CColor grey(150, 150, 150), red(255, 0, 0), blue(0, 0, 255), cyan(0, 255, 255), lightCyan(150, 255, 255);
-    ForVisibleNodes(
-        view,
-        [&](const CMapPos& node)
-        {
-            const NJ7Logic::SLogicMapNode& logic = CLogicMap::GetNode(node);
-            const CPoint p = view.NodeToScreen(node, false);
-            if (flags & kViewWalkDirections)
-            {
-                target.DrawCircleRGB(p.x, p.y, 2, grey);
-                // Right, down-right and down-left; the neighbours draw the other three.
-                for (int direction = 0; direction < 3; ++direction)
-                {
-                    CMapPos next = node;
-                    next.Step(direction);
-                    const CPoint q = view.NodeToScreen(next, false);
-                    target.DrawLineRGB(p.x, p.y, q.x, q.y, (logic.walkDirections >> direction) & 1 ? kWhite : grey);
-                }
-            }
-            if (!(flags & kViewNodeState))
-                return;
-            if (logic.IsBlocked())
-                target.DrawCircleRGB(p.x, p.y, 5, red);
-            if (logic.marks & NJ7Logic::kMarkExtraArea)
-                target.DrawCircleRGB(p.x, p.y, 4, blue);
-            if (logic.kind == NJ7Logic::NK_House)
-            {
-                if (logic.data2 & 1)
-                    target.DrawCircleRGB(p.x, p.y, 3, cyan);
-                if (logic.data2 & 2)
-                    target.DrawCircleRGB(p.x, p.y, 3, cyan);
-            }
-            if (logic.kind == NJ7Logic::NK_LandscapePart)
-            {
-                target.DrawCircleRGB(p.x, p.y, 6, lightCyan);
-                const CMapPos anchor(node.x + int8_t(logic.data2), node.y + int8_t(logic.data3));
-                const CPoint a = view.NodeToScreen(anchor, false);
-                target.DrawLineRGB(p.x, p.y, a.x, a.y, lightCyan);
-            }
-            if (logic.marks & NJ7Logic::kMarkNoHouseBuilding)
-            {
-                target.DrawLineRGB(p.x - 5, p.y - 5, p.x + 5, p.y + 5, blue);
-                target.DrawLineRGB(p.x + 5, p.y - 5, p.x - 5, p.y + 5, blue);
-            }
-        });
+    ForVisibleNodes(view,
+                    [&](const CMapPos& node)
+                    {
+                        const NJ7Logic::SLogicMapNode& logic = CLogicMap::GetNode(node);
+                        const CPoint p = view.NodeToScreen(node, false);
+                        if (flags & kViewWalkDirections)
+                        {
+                            target.DrawCircleRGB(p.x, p.y, 2, grey);
+                            // Right, down-right and down-left; the neighbours draw the other three.
+                            for (int direction = 0; direction < 3; ++direction)
+                            {
+                                CMapPos next = node;
+                                next.Step(direction);
+                                const CPoint q = view.NodeToScreen(next, false);
+                                target.DrawLineRGB(p.x, p.y, q.x, q.y,
+                                                   (logic.walkDirections >> direction) & 1 ? kWhite : grey);
+                            }
+                        }
+                        if (!(flags & kViewNodeState))
+                            return;
+                        if (logic.IsBlocked())
+                            target.DrawCircleRGB(p.x, p.y, 5, red);
+                        if (logic.marks & NJ7Logic::kMarkExtraArea)
+                            target.DrawCircleRGB(p.x, p.y, 4, blue);
+                        if (logic.kind == NJ7Logic::NK_House)
+                        {
+                            if (logic.data2 & 1)
+                                target.DrawCircleRGB(p.x, p.y, 3, cyan);
+                            if (logic.data2 & 2)
+                                target.DrawCircleRGB(p.x, p.y, 3, cyan);
+                        }
+                        if (logic.kind == NJ7Logic::NK_LandscapePart)
+                        {
+                            target.DrawCircleRGB(p.x, p.y, 6, lightCyan);
+                            const CMapPos anchor(node.x + int8_t(logic.data2), node.y + int8_t(logic.data3));
+                            const CPoint a = view.NodeToScreen(anchor, false);
+                            target.DrawLineRGB(p.x, p.y, a.x, a.y, lightCyan);
+                        }
+                        if (logic.marks & NJ7Logic::kMarkNoHouseBuilding)
+                        {
+                            target.DrawLineRGB(p.x - 5, p.y - 5, p.x + 5, p.y + 5, blue);
+                            target.DrawLineRGB(p.x + 5, p.y - 5, p.x - 5, p.y + 5, blue);
+                        }
+                    });
 }
 
 void DrawDebugOverlays(CMapView& view, CBitmap& target)

@@ -815,8 +815,8 @@ void CParticleSystem::l_DrawParticle(CMapView& view, Grundbau::CBitmap& target, 
     int y = int(p.position.y * m.mapHeightPixels - p.position.screenY);
     if (p.useMapHeights)
         y -= view.HeightToPixels(int(p.position.height * 250));
-    const Grundbau::CPoint point = view.MapPixelToView(
-        Grundbau::CPoint(int(p.position.x * m.mapWidthPixels + p.position.screenX), y), false);
+    const Grundbau::CPoint point =
+        view.MapPixelToView(Grundbau::CPoint(int(p.position.x * m.mapWidthPixels + p.position.screenX), y), false);
     if (p.type >= 0 && p.type == MunitionType(3))
     {
         target.FillCircleRGB(point.x, point.y, 3, Grundbau::CColor(255, 255, 255));

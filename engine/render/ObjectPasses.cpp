@@ -264,8 +264,7 @@ void DrawViewWeather(CMapView& view, CBitmap& target)
     const CGraphicsDetailMode* mode = CGraphicsDetailMode::GetInstance();
     const CWeatherMap* weather = CWeatherMap::GetInstance();
     CMapPos centre;
-    if ((mode && mode->GetMode() != 2) || view.GetZoom() < 0 || !weather ||
-        target.GetType() != Grundbau::GB_PIXEL_16 ||
+    if ((mode && mode->GetMode() != 2) || view.GetZoom() < 0 || !weather || target.GetType() != Grundbau::GB_PIXEL_16 ||
         !view.FindNearestNode(Grundbau::CPoint(view.GetCenterX(), view.GetCenterY()), centre))
         return;
     const Grundbau::CPoint origin(view.GetCenterX() - target.GetWidth() / 2,

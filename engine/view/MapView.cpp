@@ -99,15 +99,13 @@ void CMapView::l_UpdateSources()
 
 CPoint CMapView::MapPixelToView(CPoint point, bool zoomed) const
 {
-    SViewPlacement placement{m_ring->GetDrawnX(), m_ring->GetDrawnY(), m_ring->GetWidth(), m_ring->GetHeight(),
-                             m_zoom};
+    SViewPlacement placement{m_ring->GetDrawnX(), m_ring->GetDrawnY(), m_ring->GetWidth(), m_ring->GetHeight(), m_zoom};
     return placement.MapPixelToView(point, zoomed);
 }
 
 CPoint CMapView::ScreenToMapPixel(CPoint point, bool zoomed) const
 {
-    SViewPlacement placement{m_ring->GetDrawnX(), m_ring->GetDrawnY(), m_ring->GetWidth(), m_ring->GetHeight(),
-                             m_zoom};
+    SViewPlacement placement{m_ring->GetDrawnX(), m_ring->GetDrawnY(), m_ring->GetWidth(), m_ring->GetHeight(), m_zoom};
     return placement.ScreenToMapPixel(point, zoomed);
 }
 

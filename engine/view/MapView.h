@@ -165,8 +165,8 @@ public:
     // Primitives of the labels and debug drawing, into the draw bitmap: a ring of hex steps of
     // that radius around a node (a circle of radius 5 for 0), and a node marker of two circles.
     void DrawHexRing(NJ7Logic::CMapPos node, int radius, const Grundbau::CColor& colour);
-    void DrawNodeMarker(NJ7Logic::CMapPos node, const Grundbau::CColor& outer, const Grundbau::CColor& inner,
-                        int size, bool filled);
+    void DrawNodeMarker(NJ7Logic::CMapPos node, const Grundbau::CColor& outer, const Grundbau::CColor& inner, int size,
+                        bool filled);
     // A text outlined in black in the label font (nothing without one); centred texts start half
     // their width to the left.
     void DrawLabel(Grundbau::CBitmap& target, int x, int y, bool centred, const char* text) const;
