@@ -102,8 +102,7 @@ TEST_F(ViewOverlayTest, DisplayFlagWordsChangeOnlyTheFlagsTheirMaskBitsName)
         {0x02, 0, 0, 1}, // mask of the first, value 0
         {0x0C, 1, 1, 1}, // second set
         {0x20, 1, 0, 0}, // third cleared
-        {0x3F, 1, 1, 1},
-        {0x2A, 0, 0, 0},
+        {0x3F, 1, 1, 1}, {0x2A, 0, 0, 0},
     };
     for (const SCase& c : cases)
     {
