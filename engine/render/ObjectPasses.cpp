@@ -1,6 +1,7 @@
 #include "engine/render/ObjectPasses.h"
 
 #include "base/core/SystemClock.h"
+#include "base/sound/Sound.h"
 #include "engine/core/DetailMode.h"
 #include "engine/graphics/HumanGraphics.h"
 #include "engine/graphics/LandscapeGraphics.h"
@@ -10,6 +11,8 @@
 #include "engine/render/HouseDrawing.h"
 #include "engine/render/LandscapeDrawing.h"
 #include "engine/render/WeatherDrawing.h"
+#include "engine/sound/CreatureSounds.h"
+#include "engine/sound/SoundFXData.h"
 #include "engine/weather/WeatherMap.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/houses/House.h"
@@ -19,6 +22,8 @@
 #include "logic/static/StaticLandscapeTypes.h"
 #include "logic/walls/RoadPlanManager.h"
 #include "logic/walls/WallPlanManager.h"
+
+#include <algorithm>
 
 namespace NJ7Engine
 {
@@ -215,13 +220,41 @@ void CMapObjectPasses::l_DrawMainObjects(CMapView& view, const CMapPos& node, CB
     }
 }
 
+namespace
+{
+constexpr int kDamagedHouseSound = 41;
+constexpr int kDamagedHouseFadeMs = 200;
+
+// The crackle of burning houses, louder by a tenth for each damaged house the main view shows.
+void PlayDamagedHouseLoop(int damagedHouses)
+{
+    const CSoundFXData* data = CSoundFXData::GetInstance();
+    if (!data || !IsSampleBankReady())
+        return;
+    const SoundFXStatic* record = data->GetStatic(data->GetLogicSoundEffect(kDamagedHouseSound));
+    if (!record || record->variantCount <= 0)
+        return;
+    Grundbau::CSampleBank* bank = Grundbau::CSampleBank::Get();
+    const SSoundFXVariant& variant = record->variants[0];
+    const int volume = std::min(10 * damagedHouses, 100) * variant.volume / 100;
+    if (bank->IsPlaying(variant.sample))
+        bank->SetSampleVolume(variant.sample, volume, true, kDamagedHouseFadeMs);
+    else
+        bank->Play(variant.sample, volume, 2, 64, true, kDamagedHouseFadeMs);
+}
+} // namespace
+
 void CMapObjectPasses::DrawObjects(CMapView& view, const CMapRect& nodes, CBitmap& target, int x, int y, TPass pass)
 {
     m_damagedHouses = pass == OP_Main ? 0 : m_damagedHouses;
     if (pass == OP_Main && view.IsMainView())
+    {
         if (CFrameObjectCounters* counters = CFrameObjectCounters::GetInstance())
             for (int i = 1; i < CFrameObjectCounters::kCount; ++i)
                 (*counters)[i] = 0;
+        if (CHumanSounds* sounds = CHumanSounds::GetInstance())
+            sounds->ClearCounters();
+    }
     m_drawnAnchors.clear();
     if (!NJ7Logic::g_LogicMapData.nodes)
         return;
@@ -246,6 +279,12 @@ void CMapObjectPasses::DrawObjects(CMapView& view, const CMapRect& nodes, CBitma
             if (pass == OP_Main && ExploredFor(view, node))
                 l_DrawMainObjects(view, node, target, px, py);
         }
+    }
+    if (pass == OP_Main && view.IsMainView() && IsSampleBankReady())
+    {
+        PlayDamagedHouseLoop(m_damagedHouses);
+        if (CHumanSounds* sounds = CHumanSounds::GetInstance())
+            sounds->PickAmbientVoice(view);
     }
 }
 

@@ -264,3 +264,41 @@ TEST_F(ViewOverlayTest, MissionActionsPaintWeatherAndColoursAndANegativeRadiusEn
 }
 
 } // namespace ObjectTest
+
+namespace ObjectTest
+{
+
+// Without a label font the node drawing of flags 14 and 15 still shows; labels do not.
+TEST_F(ViewOverlayTest, NodeDebugDrawingNeedsNoFontAndFollowsItsFlags)
+{
+    CBitmap frame(240, 180, Grundbau::GB_PIXEL_32);
+    auto view = MakeView(frame);
+    view->CenterOnNode(CMapPos(24, 24));
+    NJ7Logic::CLogicMap::GetNode(CMapPos(24, 24)).walkState |= NJ7Logic::kNodeBlocked;
+    NJ7Logic::CLogicMap::GetNode(CMapPos(22, 24)).marks |= NJ7Logic::kMarkNoHouseBuilding;
+    const uint32_t red = frame.ColorToPixel(CColor(255, 0, 0)), grey = frame.ColorToPixel(CColor(150, 150, 150)),
+                   blue = frame.ColorToPixel(CColor(0, 0, 255));
+    view->DrawFrame();
+    EXPECT_EQ(CountPixels(frame, red), 0);
+    EXPECT_EQ(CountPixels(frame, grey), 0);
+    view->SetDisplayFlags(kViewNodeState, true);
+    view->DrawFrame();
+    EXPECT_GT(CountPixels(frame, red), 10);
+    EXPECT_GT(CountPixels(frame, blue), 5);
+    EXPECT_EQ(CountPixels(frame, grey), 0);
+    view->SetDisplayFlags(kViewNodeState, false);
+    view->SetDisplayFlags(kViewWalkDirections, true);
+    view->DrawFrame();
+    EXPECT_EQ(CountPixels(frame, red), 0);
+    EXPECT_GT(CountPixels(frame, grey), 50);
+    // Labels and the debug texts' lines need a font; the house circles of flag 13 do not.
+    frame.Fill32(0);
+    view->DrawLabel(frame, 100, 100, true, "label");
+    view->PrintLabel(frame, 100, 100, false, "%d", 7);
+    int y = 50;
+    view->PrintTextLine(frame, 100, y, "line %d", 1);
+    EXPECT_EQ(y, 50);
+    EXPECT_EQ(CountPixels(frame, 0), 240 * 180);
+}
+
+} // namespace ObjectTest

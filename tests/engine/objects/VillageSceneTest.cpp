@@ -124,3 +124,23 @@ TEST_F(VillageSceneTest, TheWholeMapAtAQuarterWithItsObjects)
 }
 
 } // namespace ObjectTest
+
+namespace ObjectTest
+{
+
+TEST_F(VillageSceneTest, AMapWithoutAWeatherSectionHasNoWeatherOnceLoaded)
+{
+    CWeatherMap& weather = *CWeatherMap::GetInstance();
+    EXPECT_EQ(weather.GetSnow(CMapPos(104, 14)), 10000);
+    delete NJ7Logic::g_GameState.keptMapIni;
+    NJ7Logic::g_GameState.keptMapIni = nullptr;
+    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("maps\\demo01", false, true));
+    weather.SetRect(CMapPos(0, 0), CMapPos(63, 47), CWeatherMap::WK_Sand, 5000);
+    // The game-ready pass reads the map's (missing) section and clears what was set.
+    NJ7Logic::BroadcastLogicEvent(NJ7Logic::LE_GameReady, false, 1, 0, 0);
+    for (const SWeatherCell& cell : weather.GetCells())
+        EXPECT_TRUE(cell.rain == 0 && cell.snow == 0 && cell.sand == 0);
+    EXPECT_EQ(weather.GetWidth(), 7);
+}
+
+} // namespace ObjectTest
