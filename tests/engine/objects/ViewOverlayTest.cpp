@@ -10,6 +10,7 @@
 #include "engine/graphics/HouseGraphics.h"
 #include "engine/overlay/DebugOverlays.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleTypes.h"
 #include "engine/weather/WeatherMap.h"
 #include "logic/houses/House.h"
 #include "logic/humans/HumanCreature.h"
@@ -299,6 +300,60 @@ TEST_F(ViewOverlayTest, NodeDebugDrawingNeedsNoFontAndFollowsItsFlags)
     view->PrintTextLine(frame, 100, y, "line %d", 1);
     EXPECT_EQ(y, 50);
     EXPECT_EQ(CountPixels(frame, 0), 240 * 180);
+}
+
+TEST_F(ViewOverlayTest, AFrameSortsVisibleParticlesIntoRowsOfAtMostAHundred)
+{
+    CParticleSystem& particles = *CParticleSystem::GetInstance();
+    auto Particles = [&]() -> CParticleSystem& { return particles; };
+    Grundbau::CBitmap frame(320, 240, Grundbau::GB_PIXEL_32);
+    CMapView view(&frame, false, nullptr);
+    view.ResetMetrics();
+    view.SetDisplayFlags(kViewExploredOnly, false);
+    view.CenterOnNode(CMapPos(24, 24));
+    view.DrawFrame();
+    // The arrow sprites are plain palette bobs.
+    const int arrow = CParticleTypes::GetInstance()->FindByName("arrow");
+    auto place = [&](const CMapPos& node, bool bottom)
+    {
+        SParticle* p = Particles().AllocParticle();
+        p->InitFromType(arrow);
+        p->SetPosition(node, 0, 0, 0);
+        // Above the ground: lit at 128, not by the unpainted map's black shade.
+        p->position.height = 0.1;
+        p->total = p->remaining = 50;
+        p->drawBottom = bottom;
+        p->active = true;
+        return p;
+    };
+    for (int i = 0; i < 150; ++i)
+        place(CMapPos(22 + i % 5, 24), false);
+    place(CMapPos(24, 26), false);
+    place(CMapPos(24, 28), true);
+    // Far outside the view: not listed.
+    place(CMapPos(2, 2), false);
+    frame.Fill32(0);
+    Particles().BuildVisibleList(view, frame);
+    ASSERT_EQ(Particles().GetRowCount(), 2);
+    EXPECT_EQ(Particles().GetRowSize(0), CParticleSystem::kRowParticles);
+    EXPECT_EQ(Particles().GetRowSize(1), 1);
+    // The draw-bottom particle is drawn at once, the others row by row.
+    int drawn = 0;
+    for (int y = 0; y < frame.GetHeight(); ++y)
+        for (int x = 0; x < frame.GetWidth(); ++x)
+            drawn += *static_cast<uint32_t*>(frame.GetPixelAddress(x, y)) != 0 ? 1 : 0;
+    EXPECT_GT(drawn, 0);
+    const int bottomOnly = drawn;
+    Particles().DrawRow(view, frame, 24);
+    drawn = 0;
+    for (int y = 0; y < frame.GetHeight(); ++y)
+        for (int x = 0; x < frame.GetWidth(); ++x)
+            drawn += *static_cast<uint32_t*>(frame.GetPixelAddress(x, y)) != 0 ? 1 : 0;
+    EXPECT_GT(drawn, bottomOnly);
+    // Showing only what player 0 explored hides them all.
+    view.SetDisplayFlags(kViewExploredOnly, true);
+    Particles().BuildVisibleList(view, frame);
+    EXPECT_EQ(Particles().GetRowCount(), 0);
 }
 
 } // namespace ObjectTest
