@@ -1,4 +1,5 @@
 #include "LargeDemoMap.h"
+#include "map_objects.h"
 
 #include "base/files/File.h"
 #include "engine/EngineRegistration.h"
@@ -168,29 +169,11 @@ void PaintDisplay()
 constexpr int kPlayer = 0, kTribe = 1;
 constexpr int kOxCart = 2, kWoodcutterJob = 8, kOxCartDriver = 25;
 
-int PlaceHouse(const char* gfx, int x, int y, bool finished)
-{
-    const int house = CreateHouse(kPlayer, FindHouseGfxByName(gfx), 0, CMapPos(x, y), finished, 0);
-    if (house < 0)
-        std::fprintf(stderr, "demo village: the %s does not fit at %d, %d\n", gfx, x, y);
-    return house;
-}
+int PlaceHouse(const char* gfx, int x, int y, bool finished) { return DemoObjects::PlaceHouse(gfx, x, y, finished, 0); }
 
-CHumanCreature* PlaceHuman(int job, int x, int y)
-{
-    CHumanCreature* human = FindHuman(CreateHuman(kPlayer, kTribe, job, CMapPos(x, y), 0, 0));
-    if (!human)
-        std::fprintf(stderr, "demo village: no human of job %d at %d, %d\n", job, x, y);
-    return human;
-}
+CHumanCreature* PlaceHuman(int job, int x, int y) { return DemoObjects::PlaceHuman(job, x, y, 0); }
 
-void Join(CHumanCreature* human, int house, int role)
-{
-    CHouse* record = GetHouseChecked(house);
-    if (!human || !record || !record->AddMember(human->index, role))
-        return;
-    (role == HR_Resident ? human->home : human->workHouse) = {house, uint32_t(record->serial)};
-}
+using DemoObjects::Join;
 
 // The ground under every house, as the engine marks it when a house is placed.
 void MarkHouseGrounds()
@@ -304,33 +287,11 @@ void BuildVillage()
     MarkHouseGrounds();
 }
 
-void WritePlayerLines(const char* folder)
-{
-    Grundbau::GB_File_CreateDirectories(folder);
-    const std::string path = std::string(folder) + "\\player.inc";
-    Grundbau::CFile file(path.c_str(), false);
-    if (file.OpenForWriting(false))
-        file.Printf("[playerdata]\r\nplayer %d 1 %d 0\r\n", kPlayer, kTribe);
-}
-
 // Rain over the south-east corner of the map, snow on the mountain top.
 bool AddMapWeather(const char* folder)
 {
-    const std::string path = std::string(folder) + "\\misc.inc";
-    std::string text;
-    Grundbau::CFile in(path.c_str(), false);
-    in.SetSoftErrors(true);
-    if (in.OpenForReading(false))
-    {
-        text.resize(in.Size());
-        if (in.Read(text.data(), int(text.size())) != int(text.size()))
-            return false;
-        in.Close();
-    }
-    text += "[misc_weather]\r\nsetrainrectangle 96 96 127 127 8000\r\nsetsnowrectangle 96 12 112 32 10000\r\n";
-    Grundbau::CFile out(path.c_str(), false);
-    return out.OpenForWriting(false) && out.Write(text.data(), int(text.size())) == int(text.size()) &&
-           out.Close() == 0;
+    return DemoObjects::AppendToMisc(
+        folder, "[misc_weather]\r\nsetrainrectangle 96 96 127 127 8000\r\nsetsnowrectangle 96 12 112 32 10000\r\n");
 }
 } // namespace
 
@@ -349,7 +310,7 @@ bool SaveLargeDemoMap(CGame& game, const char* folder)
     if (!NJ7Engine::CHouseGraphics::GetInstance())
         houses = std::make_unique<NJ7Engine::CHouseGraphics>();
     NJ7Engine::RegisterEngineServices();
-    WritePlayerLines(folder);
+    DemoObjects::WritePlayerLines(folder);
     NJ7Engine::CEngineMap::Register();
     game.CreateGame(kSize, kSize, false, nullptr);
     DrawTerrain();
