@@ -357,3 +357,47 @@ TEST_F(ViewOverlayTest, AFrameSortsVisibleParticlesIntoRowsOfAtMostAHundred)
 }
 
 } // namespace ObjectTest
+
+namespace ObjectTest
+{
+
+// Marked nodes shade brighter or darker with mark shading and give their mark levels; the
+// watched player's exploration blacks out sprites.
+TEST_F(ViewOverlayTest, MarkShadingChangesNodeAndCellShadesAndMarkLevels)
+{
+    CBitmap frame(64, 48, Grundbau::GB_PIXEL_32);
+    auto view = MakeView(frame);
+    view->DrawFrame(); // takes the engine's grid
+    CEngineMap& grid = *CEngineMap::GetInstance();
+    const CMapPos bright(20, 20), dark(22, 20), plain(24, 20), outside(-1, 5);
+    grid.GetNodeXY(bright.x, bright.y)->flags |= 3;
+    grid.GetNodeXY(dark.x, dark.y)->flags |= 1;
+    const int b = grid.GetNodeBrightness(bright), d = grid.GetNodeBrightness(dark), p = grid.GetNodeBrightness(plain);
+    ASSERT_GT(b, 0);
+    ASSERT_GT(d, 0);
+    // Without mark shading the marks change nothing.
+    EXPECT_EQ(view->GetNodeShade(bright), b);
+    EXPECT_EQ(view->GetNodeMarkLevel(bright), 128);
+    EXPECT_EQ(view->GetNodeShade(outside), 1);
+    view->SetMarkShading(true);
+    EXPECT_EQ(view->GetNodeShade(bright), std::min(std::max(b * 3 / 2, 160), 255));
+    EXPECT_EQ(view->GetNodeShade(dark), std::min(std::max(d * 2 / 5, 1), 100));
+    EXPECT_EQ(view->GetNodeShade(plain), p);
+    EXPECT_EQ(view->GetNodeShade(outside), 0);
+    EXPECT_EQ(view->GetNodeMarkLevel(bright), 192);
+    EXPECT_EQ(view->GetNodeMarkLevel(dark), 64);
+    EXPECT_EQ(view->GetNodeMarkLevel(plain), 128);
+    EXPECT_EQ(view->GetNodeMarkLevel(outside), 0);
+    // The cell whose vertex is the bright node.
+    const int cell = grid.GetCellXY(10, 10)->brightness;
+    EXPECT_EQ(view->GetCellShade(10, 10), std::min(std::max(cell * 3 / 2, 160), 255));
+    EXPECT_EQ(view->GetSpriteShade(bright), 2 * view->GetNodeShade(bright));
+    // Showing only what the watched player explored: an unexplored node's sprites are black.
+    view->SetDisplayFlags(kViewExploredOnly, true);
+    EXPECT_EQ(view->GetSpriteShade(bright), 0);
+    EXPECT_EQ(view->GetCellShade(10, 10), 0);
+    NJ7Logic::CLogicMap::ExploreArea(0, bright, 3);
+    EXPECT_EQ(view->GetSpriteShade(bright), 2 * view->GetNodeShade(bright));
+}
+
+} // namespace ObjectTest
