@@ -1,10 +1,7 @@
 #include "engine/core/MissionDisplay.h"
 
-#include "base/core/SystemClock.h"
 #include "engine/access/EngineAccess.h"
 #include "engine/core/EngineLookups.h"
-#include "engine/display/ViewList.h"
-#include "engine/view/MapView.h"
 #include "engine/weather/WeatherMap.h"
 
 #include <algorithm>
@@ -48,13 +45,6 @@ void PaintVertexColorArea(const CMapPos& node, int radius, int colour, bool land
     CMapPos cell;
     cell.FromNodePos(node);
     PaintVertexColorRings(cell, VertexColorRingRadius(radius), colour, landOnly);
-}
-
-void CEngineMissionSink::StartEarthquake(int milliseconds)
-{
-    CViewList* views = CViewList::GetInstance();
-    if (CMapView* view = views ? views->GetMainView() : nullptr; view && milliseconds > 0)
-        view->SetShakeEnd(Grundbau::GB_System_Milliseconds() + uint32_t(milliseconds));
 }
 
 bool CEngineMissionSink::PlaceLandscapeAt(const CMapPos& node, const char* gfxName, int valency, bool force)

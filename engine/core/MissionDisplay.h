@@ -1,6 +1,7 @@
 // The mission actions that change what the map shows: landscape graphics placed by name, weather
-// rectangles, vertex colour areas and the earthquake's shake of the main view. The engine root
-// registers them with the mission results while it lives.
+// rectangles and vertex colour areas. The engine root registers them with the mission results
+// while it lives; what the game's own screens would show (texts, camera, the earthquake's shake)
+// stays with the sink that does nothing.
 #pragma once
 
 #include "logic/missions/MissionResults.h"
@@ -24,7 +25,6 @@ int VertexColorRingRadius(int radius);
 class CEngineMissionSink : public NJ7Logic::CMissionResultSink
 {
 public:
-    void StartEarthquake(int milliseconds) override;
     bool PlaceLandscapeAt(const NJ7Logic::CMapPos& node, const char* gfxName, int valency, bool force) override;
     void SetWeatherRectangle(const NJ7Logic::CMapPos& low, const NJ7Logic::CMapPos& high, bool kind,
                              int intensity) override;

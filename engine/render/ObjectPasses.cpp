@@ -309,9 +309,12 @@ void DrawViewWeather(CMapView& view, CBitmap& target)
     const Grundbau::CPoint origin(view.GetCenterX() - target.GetWidth() / 2,
                                   view.GetCenterY() - target.GetHeight() / 2);
     const uint32_t now = Grundbau::GB_System_Milliseconds();
-    DrawWeather(TWeather::Rain, target, weather->GetRain(centre), origin.x, origin.y, now);
-    DrawWeather(TWeather::Snow, target, weather->GetSnow(centre), origin.x, origin.y, now);
-    DrawWeather(TWeather::Sand, target, weather->GetSand(centre), origin.x, origin.y, now);
+    if (view.IsWeatherShown(0))
+        DrawWeather(TWeather::Rain, target, weather->GetRain(centre), origin.x, origin.y, now);
+    if (view.IsWeatherShown(1))
+        DrawWeather(TWeather::Snow, target, weather->GetSnow(centre), origin.x, origin.y, now);
+    if (view.IsWeatherShown(2))
+        DrawWeather(TWeather::Sand, target, weather->GetSand(centre), origin.x, origin.y, now);
 }
 } // namespace
 

@@ -176,6 +176,13 @@ public:
     void DrawTextLine(Grundbau::CBitmap& target, int x, int& y, const char* text) const;
     void PrintTextLine(Grundbau::CBitmap& target, int x, int& y, const char* format, ...) const
         __attribute__((format(printf, 5, 6)));
+    // Whether the view draws rain (0), snow (1) and sand (2); all on at creation.
+    void SetWeatherShown(int kind, bool on)
+    {
+        if (kind >= 0 && kind < 3)
+            m_weatherShown[kind] = on;
+    }
+    bool IsWeatherShown(int kind) const { return kind >= 0 && kind < 3 && m_weatherShown[kind]; }
     // Object information texts (house progress and stock, names, loads).
     void SetInfoOverlay(bool on) { m_infoOverlay = on; }
     bool HasInfoOverlay() const { return m_infoOverlay; }
@@ -211,6 +218,7 @@ private:
     int m_shakeX = 0, m_shakeY = 0;
     Grundbau::CRandom m_shakeRandom{kShakeSeed};
     bool m_infoOverlay = false;
+    bool m_weatherShown[3] = {true, true, true};
     SViewMark* m_watched = nullptr;
     int m_markCount = 0;
     SViewMark m_marks[kMarks] = {};

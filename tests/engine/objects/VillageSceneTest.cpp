@@ -4,6 +4,7 @@
 #include "ObjectScene.h"
 
 #include "base/core/SystemClock.h"
+#include "base/files/IniFile.h"
 #include "engine/render/Mapshot.h"
 #include "engine/weather/WeatherMap.h"
 #include "logic/houses/House.h"
