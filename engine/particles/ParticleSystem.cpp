@@ -28,6 +28,17 @@ constexpr double kHeightUnit = 0.004;
 constexpr unsigned kMaxFlightTicks = 1000000;
 constexpr double kPi = 3.14159265358979323846;
 
+// A map pixel of a particle as an int: positions and offsets read from a save game can lie far
+// off the map, and a double beyond the int range has no int.
+int ToPixel(double value) { return int(std::clamp(value, -double(1 << 29), double(1 << 29))); }
+
+// The map pixel a particle is drawn at before the view transform (its height not yet lifted).
+Grundbau::CPoint MapPoint(const SParticle& p, const SViewMetrics& m)
+{
+    return Grundbau::CPoint(ToPixel(p.position.x * m.mapWidthPixels + p.position.screenX),
+                            ToPixel(p.position.y * m.mapHeightPixels - p.position.screenY));
+}
+
 double NodeWidth() { return std::max<double>(g_MapGridSizes.nodeWidth, 1); }
 double NodeHeight() { return std::max<double>(g_MapGridSizes.nodeHeight, 1); }
 
@@ -710,10 +721,7 @@ bool CParticleSystem::l_MoveVisible(SParticle& p, const CMapView& view)
         return p.active;
     if (p.fixedFrame)
     {
-        const Grundbau::CPoint point = view.MapPixelToView(
-            Grundbau::CPoint(int(p.position.x * view.GetMetrics().mapWidthPixels + p.position.screenX),
-                             int(p.position.y * view.GetMetrics().mapHeightPixels - p.position.screenY)),
-            false);
+        const Grundbau::CPoint point = view.MapPixelToView(MapPoint(p, view.GetMetrics()), false);
         p.previousX = point.x;
         p.previousY = point.y;
     }
@@ -739,10 +747,7 @@ bool CParticleSystem::l_MoveVisible(SParticle& p, const CMapView& view)
     p.Move();
     if (p.fixedFrame && p.active)
     {
-        const Grundbau::CPoint point = view.MapPixelToView(
-            Grundbau::CPoint(int(p.position.x * view.GetMetrics().mapWidthPixels + p.position.screenX),
-                             int(p.position.y * view.GetMetrics().mapHeightPixels - p.position.screenY)),
-            false);
+        const Grundbau::CPoint point = view.MapPixelToView(MapPoint(p, view.GetMetrics()), false);
         double a = 90.0 - std::atan2(double(point.y - p.previousY), double(point.x - p.previousX)) * 180.0 / kPi;
         if (a < 0)
             a += 360.0;
@@ -812,11 +817,10 @@ void CParticleSystem::DrawRow(CMapView& view, Grundbau::CBitmap& target, int row
 void CParticleSystem::l_DrawParticle(CMapView& view, Grundbau::CBitmap& target, const SParticle& p)
 {
     const SViewMetrics& m = view.GetMetrics();
-    int y = int(p.position.y * m.mapHeightPixels - p.position.screenY);
+    Grundbau::CPoint at = MapPoint(p, m);
     if (p.useMapHeights)
-        y -= view.HeightToPixels(int(p.position.height * 250));
-    const Grundbau::CPoint point =
-        view.MapPixelToView(Grundbau::CPoint(int(p.position.x * m.mapWidthPixels + p.position.screenX), y), false);
+        at.y -= view.HeightToPixels(ToPixel(p.position.height * 250));
+    const Grundbau::CPoint point = view.MapPixelToView(at, false);
     if (p.type >= 0 && p.type == MunitionType(3))
     {
         target.FillCircleRGB(point.x, point.y, 3, Grundbau::CColor(255, 255, 255));
