@@ -76,21 +76,7 @@ void DrawMap()
 // player and the CD track.
 bool AddMapMusic(const char* folder, int musicType)
 {
-    const std::string path = std::string(folder) + "\\misc.inc";
-    std::string text;
-    Grundbau::CFile in(path.c_str(), false);
-    in.SetSoftErrors(true);
-    if (in.OpenForReading(false))
-    {
-        text.resize(in.Size());
-        if (in.Read(text.data(), int(text.size())) != int(text.size()))
-            return false;
-        in.Close();
-    }
-    text += "[misc_music]\r\nmusictype " + std::to_string(musicType) + "\r\n";
-    Grundbau::CFile out(path.c_str(), false);
-    return out.OpenForWriting(false) && out.Write(text.data(), int(text.size())) == int(text.size()) &&
-           out.Close() == 0;
+    return DemoObjects::AppendToMisc(folder, "[misc_music]\r\nmusictype " + std::to_string(musicType) + "\r\n");
 }
 } // namespace
 

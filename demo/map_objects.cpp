@@ -26,6 +26,10 @@ namespace
 {
 constexpr int kPlayer = 0, kTribe = 1;
 constexpr int kOxCart = 2, kOxCartDriver = 25, kWoodcutterJob = 8;
+} // namespace
+
+namespace DemoObjects
+{
 
 int PlaceHouse(const char* gfx, int x, int y, bool finished, int missionId)
 {
@@ -59,7 +63,29 @@ void WritePlayerLines(const char* folder)
     if (file.OpenForWriting(false))
         file.Printf("[playerdata]\r\nplayer %d 1 %d 0\r\n", kPlayer, kTribe);
 }
-} // namespace
+
+bool AppendToMisc(const char* folder, const std::string& section)
+{
+    const std::string path = std::string(folder) + "\\misc.inc";
+    std::string text;
+    Grundbau::CFile in(path.c_str(), false);
+    in.SetSoftErrors(true);
+    if (in.OpenForReading(false))
+    {
+        text.resize(in.Size());
+        if (in.Read(text.data(), int(text.size())) != int(text.size()))
+            return false;
+        in.Close();
+    }
+    text += section;
+    Grundbau::CFile out(path.c_str(), false);
+    return out.OpenForWriting(false) && out.Write(text.data(), int(text.size())) == int(text.size()) &&
+           out.Close() == 0;
+}
+
+} // namespace DemoObjects
+
+using namespace DemoObjects;
 
 void PlaceDemoMapObjects(const char* folder)
 {

@@ -4,6 +4,7 @@
 #include "engine/EngineRegistration.h"
 #include "engine/core/BobLibraryRegistry.h"
 #include "engine/core/DetailMode.h"
+#include "engine/core/MissionDisplay.h"
 #include "engine/display/CreatureGfxTables.h"
 #include "engine/display/DisplayGrid.h"
 #include "engine/display/HouseGfxTable.h"
@@ -205,6 +206,44 @@ void SetHouseGround(int index, bool on, bool clearNeighbours)
 } // namespace
 
 void SetEditorManagerHooks(const SEditorManagerHooks& hooks) { g_editorHooks = hooks; }
+const SEditorManagerHooks& GetEditorManagerHooks() { return g_editorHooks; }
+
+void ApplyDisplayFlagWord(int word, uint8_t* first, uint8_t* second, uint8_t* third)
+{
+    uint8_t* flags[3] = {first, second, third};
+    for (int k = 0; k < 3; ++k)
+        if (flags[k] && (word & (2 << (2 * k))))
+            *flags[k] = uint8_t((word >> (2 * k)) & 1);
+}
+
+namespace
+{
+// The chimney smoke of a house's effect slot 3: one emitter per overlay of that slot for the
+// house's size, keyed by the house serial; off removes them.
+void SwitchHouseEmitters(int index, bool on)
+{
+    CParticleSystem* particles = CParticleSystem::GetInstance();
+    NJ7Logic::CHouseList* list = NJ7Logic::CHouseList::GetInstance();
+    if (!particles || !list || index < 0 || index >= list->GetCapacity())
+        return;
+    const NJ7Logic::CHouse* house = list->GetRecord(index);
+    const CHouseGraphics* graphics = CHouseGraphics::GetInstance();
+    const SGfxHouse* record = graphics ? graphics->GetHouse(house->graphicsIndex) : nullptr;
+    bool added = false;
+    if (on && record)
+    {
+        NJ7Logic::CMapPos node = house->position;
+        node.Step(NJ7Logic::MD_DownLeft);
+        for (const SHouseOverlay& spot : record->overlays)
+            if (spot.effectSlot == 3 && spot.size == house->size)
+                added |= particles->AddEmitter(0, node.x, node.y, spot.x + 17, 19 - spot.y, 5, house->serial);
+    }
+    if (added)
+        particles->EnableEmitters(house->serial);
+    else
+        particles->RemoveEmitters(house->serial);
+}
+} // namespace
 
 CEngine2D::CEngine2D()
 {
@@ -218,6 +257,8 @@ CEngine2D::CEngine2D()
     UseEngineRenderSources();
     // The logic's house graphics and landscape-name lookups are answered by this engine.
     RegisterEngineServices();
+    // Mission results change weather, vertex colours and landscapes through the engine.
+    RegisterMissionDisplay();
 
     CreateManager<CBobLibraryRegistry>("CBobLibraryRegistry");
     Grundbau::StepLoadingProgress();
@@ -300,6 +341,7 @@ CEngine2D::~CEngine2D()
     DestroyManager<CPaletteGraphics>("CPaletteGraphics");
     DestroyManager<CPatternTextureList>("CPatternTextureList");
     DestroyManager<CBobLibraryRegistry>("CBobLibraryRegistry");
+    UnregisterMissionDisplay();
     UnregisterEngineServices();
     // A map made after the engine has gone gets the logic's minimal display grid again.
     CEngineMap::Unregister();
@@ -342,26 +384,57 @@ bool CEngine2D::OnObjectEvent(int event, int, int a, int b, int c)
     case NJ7Logic::LE_HousePool:
         ReplaceTable<CHouseGfxTable>(a);
         break;
+    case NJ7Logic::LE_Human:
+        if (CHumanGfxTable* table = CHumanGfxTable::GetInstance())
+            table->InitRecord(a, b != 0, c != 0);
+        break;
+    case NJ7Logic::LE_Animal:
+        if (CAnimalGfxTable* table = CAnimalGfxTable::GetInstance())
+            table->InitRecord(a, b != 0);
+        break;
+    case NJ7Logic::LE_Vehicle:
+        if (CVehicleGfxTable* table = CVehicleGfxTable::GetInstance())
+            table->InitRecord(a, b != 0);
+        break;
     case NJ7Logic::LE_House:
         if (CHouseGfxTable* table = CHouseGfxTable::GetInstance())
             table->ClearRecord(a, b != 0);
         SetHouseGround(a, b != 0, false);
         break;
     default:
-        break; // creature display records: with the creature display states
+        break;
     }
     return true;
 }
 
 bool CEngine2D::OnDisplayFlagsEvent(int event, int, int a, int b, int)
 {
-    // Only the house display record exists yet; the creature records come with their states.
-    if (event != NJ7Logic::LE_HouseDisplayFlags)
-        return true;
-    CHouseGfxTable* table = CHouseGfxTable::GetInstance();
-    SHouseDisplayState* record = table ? table->GetRecord(a) : nullptr;
-    if (record && (b & 2))
-        record->selected = uint8_t(b & 1);
+    switch (event)
+    {
+    case NJ7Logic::LE_HumanDisplayFlags:
+        // Selected, highlighted and the need bubble.
+        if (CHumanGfxTable* table = CHumanGfxTable::GetInstance())
+            table->ApplyDisplayFlags(a, b);
+        break;
+    case NJ7Logic::LE_AnimalDisplayFlags:
+        if (CAnimalGfxTable* table = CAnimalGfxTable::GetInstance())
+            table->ApplyDisplayFlags(a, b & 0xF);
+        break;
+    case NJ7Logic::LE_VehicleDisplayFlags:
+        if (CVehicleGfxTable* table = CVehicleGfxTable::GetInstance())
+            table->ApplyDisplayFlags(a, b & 0xF);
+        break;
+    case NJ7Logic::LE_HouseDisplayFlags:
+    {
+        // Only the selected flag.
+        CHouseGfxTable* table = CHouseGfxTable::GetInstance();
+        if (SHouseDisplayState* record = table ? table->GetRecord(a) : nullptr)
+            ApplyDisplayFlagWord(b, &record->selected, nullptr, nullptr);
+        break;
+    }
+    default:
+        break;
+    }
     return true;
 }
 
@@ -379,6 +452,8 @@ bool CEngine2D::OnDataEvent(int event, int, int, int, int)
             LoadEngineGroup(*stream);
         break;
     case NJ7Logic::LE_GameReady:
+        if (CEngineMap* grid = CEngineMap::GetInstance())
+            grid->RebuildIfNamesUnknown();
         if (CViewList* views = CViewList::GetInstance())
             views->ResetMarks();
         break;
@@ -449,8 +524,11 @@ bool CEngine2D::OnEffectEvent(int event, int, int a, int b, int c)
         PlayLogicSound(a, b, c != 0);
     else if (event == NJ7Logic::LE_PlayerMessage)
         CMusicController::PlayMessageJingle(a, b);
-    // Particles and creature palettes come with their managers; with no particle drawing and no
-    // creature display records yet, nothing else reacts.
+    else if (event == NJ7Logic::LE_HouseEffect)
+        SwitchHouseEmitters(a, c != 0);
+    // Creature palettes, jobs and the particles of creature events come with the creature display
+    // states.
+    (void)b;
     return true;
 }
 

@@ -29,8 +29,16 @@ struct SEditorManagerHooks
 {
     void (*create)() = nullptr;
     void (*destroy)() = nullptr;
+    // Captures the whole map into a macro map and builds the game anew from it at w x h cells (0:
+    // the current size); the display grid's rebuild calls it inside a batch.
+    void (*rebuildMap)(int w, int h) = nullptr;
 };
 void SetEditorManagerHooks(const SEditorManagerHooks& hooks);
+const SEditorManagerHooks& GetEditorManagerHooks();
+
+// A display flag word of events 14 to 17 applied to up to three flags: flag k becomes bit 2k of
+// the word when its mask bit 2k + 1 is set, else it keeps its value. Null flags are skipped.
+void ApplyDisplayFlagWord(int word, uint8_t* first, uint8_t* second, uint8_t* third);
 
 class CEngine2D
 {

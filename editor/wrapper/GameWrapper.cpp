@@ -8,6 +8,7 @@
 #include "base/files/GameOptions.h"
 #include "base/raster/GuiResources.h"
 #include "creatures/CreatureRegistration.h"
+#include "editor/macromaps/MacroMapRebuild.h"
 #include "editor/macromaps/MacroMaps.h"
 #include "editor/operations/EngineEditorGraphics.h"
 #include "editor/undo/UndoRing.h"
@@ -176,7 +177,7 @@ void CGameWrapperManager::CreateRoots()
 {
     if (!m_rootsCreated)
     {
-        NJ7Engine::SetEditorManagerHooks({&l_CreateMacroMaps, &l_DestroyMacroMaps});
+        NJ7Engine::SetEditorManagerHooks({&l_CreateMacroMaps, &l_DestroyMacroMaps, &RebuildMapFromMacroSnapshot});
         // Creature behaviour keeps the logic map's derived data (regions, walking costs) current.
         NJ7Creatures::RegisterCreatureServices();
         m_game = std::make_unique<NJ7Logic::CGame>();

@@ -25,6 +25,10 @@ public:
 
     CKeptChunkTable(uint32_t tag, int capacity) : m_tag(tag), m_capacity(capacity) {}
     int GetCapacity() const { return m_capacity; }
+    // The display record of a pool record made or removed, and its display flag word; stand-ins
+    // until the creature display states keep the records.
+    void InitRecord(int /*index*/, bool /*added*/, bool /*keepName*/ = false) {}
+    void ApplyDisplayFlags(int /*index*/, int /*word*/) {}
     uint32_t GetTag() const { return m_tag; }
     void Save(NJ7Logic::CChunkStream& stream) const;
     // The current chunk, kept whole.

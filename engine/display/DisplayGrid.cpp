@@ -1,5 +1,8 @@
 #include "engine/display/DisplayGrid.h"
 
+#include "engine/Engine2D.h"
+#include "logic/core/GameState.h"
+
 #include "engine/graphics/PatternGraphics.h"
 #include "engine/graphics/PatternTransitions.h"
 #include "logic/core/LogicEvents.h"
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 
 namespace NJ7Engine
@@ -384,6 +388,28 @@ int CEngineMap::GetNodeBrightness(const CMapPos& node) const
         other.StepCell(xPart == 0 ? 2 : 1);
     const SEngineMapCell* neighbour = GetCellXY(other.x, other.y);
     return neighbour ? (own->brightness + neighbour->brightness) / 2 : own->brightness;
+}
+
+void CEngineMap::RebuildIfNamesUnknown()
+{
+    if (!m_unknownNames)
+        return;
+    // The flag goes first: the rebuild replaces this grid.
+    m_unknownNames = false;
+    RebuildMapFromSnapshot(0, 0);
+}
+
+void CEngineMap::RebuildMapFromSnapshot(int w, int h)
+{
+    const SEditorManagerHooks& hooks = GetEditorManagerHooks();
+    if (!hooks.rebuildMap)
+        return;
+    uint8_t guid[sizeof NJ7Logic::g_GameState.identity.guid];
+    std::copy(std::begin(NJ7Logic::g_GameState.identity.guid), std::end(NJ7Logic::g_GameState.identity.guid), guid);
+    NJ7Logic::CMapChangeBatch::Begin();
+    hooks.rebuildMap(w, h);
+    NJ7Logic::CMapChangeBatch::End();
+    std::copy(std::begin(guid), std::end(guid), NJ7Logic::g_GameState.identity.guid);
 }
 
 void CEngineMap::SetRoadVariant(const CMapPos& node, bool road)

@@ -150,6 +150,13 @@ public:
     bool LoadEngineMapChunk(NJ7Logic::CChunkStream& stream) { return LoadChunks(stream); }
     // Set while loading when a stored graphic name is no longer known.
     bool HasUnknownNames() const { return m_unknownNames; }
+    // When a load met unknown names: the map rebuilt from a snapshot of itself, and the flag
+    // cleared.
+    void RebuildIfNamesUnknown();
+    // Captures the whole map into a macro map and makes the game anew from it at w x h cells (0:
+    // the current size), keeping the map guid; the grid itself is replaced. Nothing without the
+    // editor's macro maps.
+    static void RebuildMapFromSnapshot(int w, int h);
 
     // Listeners told about each batch's change, kept across maps (a load deletes the grid and
     // makes a new one); a listener is registered once per user.

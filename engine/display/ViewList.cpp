@@ -66,6 +66,10 @@ void CViewList::ResetViews()
     }
 }
 
-void CViewList::ResetMarks() {}
+void CViewList::ResetMarks()
+{
+    for (CMapView* view : m_views)
+        view->ResetMarks();
+}
 
 } // namespace NJ7Engine

@@ -1,14 +1,20 @@
 #include "engine/render/ObjectPasses.h"
 
 #include "base/core/SystemClock.h"
+#include "base/sound/Sound.h"
 #include "engine/core/DetailMode.h"
 #include "engine/graphics/HumanGraphics.h"
 #include "engine/graphics/LandscapeGraphics.h"
+#include "engine/overlay/DebugOverlays.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/GuideDrawing.h"
 #include "engine/render/HouseDrawing.h"
 #include "engine/render/LandscapeDrawing.h"
 #include "engine/render/WeatherDrawing.h"
+#include "engine/sound/CreatureSounds.h"
+#include "engine/sound/SoundFXData.h"
 #include "engine/weather/WeatherMap.h"
+#include "logic/core/LogicEvents.h"
 #include "logic/houses/House.h"
 #include "logic/map/LandscapeTimers.h"
 #include "logic/map/LogicMap.h"
@@ -16,6 +22,8 @@
 #include "logic/static/StaticLandscapeTypes.h"
 #include "logic/walls/RoadPlanManager.h"
 #include "logic/walls/WallPlanManager.h"
+
+#include <algorithm>
 
 namespace NJ7Engine
 {
@@ -150,6 +158,8 @@ void CMapObjectPasses::l_DrawLandscape(CMapView& view, const CMapPos& node, CBit
     else
         DrawLandscapeObject(*record, holds ? logic.Valency() : 0, target, x, y, phase, view.GetSpriteShade(node), owner,
                             false);
+    if (owner != -1)
+        view.PrintLabel(target, x, y - 8, true, "%d", owner);
 }
 
 void CMapObjectPasses::l_DrawAnchoredPart(CMapView& view, const CMapPos& node, const CMapRect& nodes, CBitmap& target,
@@ -201,24 +211,60 @@ void CMapObjectPasses::l_DrawMainObjects(CMapView& view, const CMapPos& node, CB
         if (house && (house->state == NJ7Logic::HS_Upgrading || house->state == NJ7Logic::HS_Finished) &&
             house->IsDamaged())
             ++m_damagedHouses;
+        DrawHouseLabel(view, index, target, x, y);
     }
     else if (logic.kind == NJ7Logic::NK_Guide)
+    {
         DrawGuide(logic.GuideIndex(), target, x, y, 2 * view.GetNodeShade(node), view);
+        DrawGuideLabel(view, logic.GuideIndex(), target, x, y);
+    }
 }
+
+namespace
+{
+constexpr int kDamagedHouseSound = 41;
+constexpr int kDamagedHouseFadeMs = 200;
+
+// The crackle of burning houses, louder by a tenth for each damaged house the main view shows.
+void PlayDamagedHouseLoop(int damagedHouses)
+{
+    const CSoundFXData* data = CSoundFXData::GetInstance();
+    if (!data || !IsSampleBankReady())
+        return;
+    const SoundFXStatic* record = data->GetStatic(data->GetLogicSoundEffect(kDamagedHouseSound));
+    if (!record || record->variantCount <= 0)
+        return;
+    Grundbau::CSampleBank* bank = Grundbau::CSampleBank::Get();
+    const SSoundFXVariant& variant = record->variants[0];
+    const int volume = std::min(10 * damagedHouses, 100) * variant.volume / 100;
+    if (bank->IsPlaying(variant.sample))
+        bank->SetSampleVolume(variant.sample, volume, true, kDamagedHouseFadeMs);
+    else
+        bank->Play(variant.sample, volume, 2, 64, true, kDamagedHouseFadeMs);
+}
+} // namespace
 
 void CMapObjectPasses::DrawObjects(CMapView& view, const CMapRect& nodes, CBitmap& target, int x, int y, TPass pass)
 {
     m_damagedHouses = pass == OP_Main ? 0 : m_damagedHouses;
     if (pass == OP_Main && view.IsMainView())
+    {
         if (CFrameObjectCounters* counters = CFrameObjectCounters::GetInstance())
             for (int i = 1; i < CFrameObjectCounters::kCount; ++i)
                 (*counters)[i] = 0;
+        if (CHumanSounds* sounds = CHumanSounds::GetInstance())
+            sounds->ClearCounters();
+    }
     m_drawnAnchors.clear();
     if (!NJ7Logic::g_LogicMapData.nodes)
         return;
     const uint32_t flags = view.GetDisplayFlags();
+    CParticleSystem* particles = CParticleSystem::GetInstance();
     for (int i = 0; i < nodes.height; ++i)
     {
+        // Particles interleave with the objects by row.
+        if (pass == OP_Main && particles && (flags & kViewDrawParticles))
+            particles->DrawRow(view, target, nodes.y + i);
         for (int j = 0; j < nodes.width; ++j)
         {
             const CMapPos node(nodes.x + j, nodes.y + i);
@@ -234,23 +280,52 @@ void CMapObjectPasses::DrawObjects(CMapView& view, const CMapRect& nodes, CBitma
                 l_DrawMainObjects(view, node, target, px, py);
         }
     }
+    if (pass == OP_Main && view.IsMainView() && IsSampleBankReady())
+    {
+        PlayDamagedHouseLoop(m_damagedHouses);
+        if (CHumanSounds* sounds = CHumanSounds::GetInstance())
+            sounds->PickAmbientVoice(view);
+    }
 }
 
-void CMapObjectPasses::DrawFrameEnd(CMapView& view, CBitmap& target)
+void CMapObjectPasses::DrawFrameStart(CMapView& view, CBitmap& target)
 {
-    // Weather in the finest detail mode, at the intensity of the node nearest the view's centre.
+    if (CParticleSystem* particles = CParticleSystem::GetInstance())
+        if (view.GetDisplayFlags() & kViewDrawParticles)
+            particles->BuildVisibleList(view, target);
+}
+
+namespace
+{
+// Weather in the finest detail mode, at the intensity of the node nearest the view's centre.
+void DrawViewWeather(CMapView& view, CBitmap& target)
+{
     const CGraphicsDetailMode* mode = CGraphicsDetailMode::GetInstance();
     const CWeatherMap* weather = CWeatherMap::GetInstance();
     CMapPos centre;
-    if ((mode && mode->GetMode() != 2) || !weather || target.GetType() != Grundbau::GB_PIXEL_16 ||
+    if ((mode && mode->GetMode() != 2) || view.GetZoom() < 0 || !weather || target.GetType() != Grundbau::GB_PIXEL_16 ||
         !view.FindNearestNode(Grundbau::CPoint(view.GetCenterX(), view.GetCenterY()), centre))
         return;
     const Grundbau::CPoint origin(view.GetCenterX() - target.GetWidth() / 2,
                                   view.GetCenterY() - target.GetHeight() / 2);
     const uint32_t now = Grundbau::GB_System_Milliseconds();
-    DrawWeather(TWeather::Rain, target, weather->GetRain(centre), origin.x, origin.y, now);
-    DrawWeather(TWeather::Snow, target, weather->GetSnow(centre), origin.x, origin.y, now);
-    DrawWeather(TWeather::Sand, target, weather->GetSand(centre), origin.x, origin.y, now);
+    if (view.IsWeatherShown(0))
+        DrawWeather(TWeather::Rain, target, weather->GetRain(centre), origin.x, origin.y, now);
+    if (view.IsWeatherShown(1))
+        DrawWeather(TWeather::Snow, target, weather->GetSnow(centre), origin.x, origin.y, now);
+    if (view.IsWeatherShown(2))
+        DrawWeather(TWeather::Sand, target, weather->GetSand(centre), origin.x, origin.y, now);
+}
+} // namespace
+
+void CMapObjectPasses::DrawFrameEnd(CMapView& view, CBitmap& target)
+{
+    DrawViewWeather(view, target);
+    // The info overlay, the debug texts and node drawing, the chest labels.
+    DrawDebugOverlays(view, target);
+    // The main view's own marks and brush go over the finished frame.
+    if (view.IsMainView())
+        NJ7Logic::BroadcastLogicEvent(NJ7Logic::LE_MainViewDrawn, true, 0, 0, 0);
 }
 
 } // namespace NJ7Engine

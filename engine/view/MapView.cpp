@@ -1,5 +1,6 @@
 #include "engine/view/MapView.h"
 
+#include "base/core/SystemClock.h"
 #include "engine/display/ViewList.h"
 #include "logic/map/LogicMap.h"
 
@@ -98,13 +99,13 @@ void CMapView::l_UpdateSources()
 
 CPoint CMapView::MapPixelToView(CPoint point, bool zoomed) const
 {
-    SViewPlacement placement{m_ring->GetDrawnX(), m_ring->GetDrawnY(), m_ring->GetWidth(), m_ring->GetHeight(), 0};
+    SViewPlacement placement{m_ring->GetDrawnX(), m_ring->GetDrawnY(), m_ring->GetWidth(), m_ring->GetHeight(), m_zoom};
     return placement.MapPixelToView(point, zoomed);
 }
 
 CPoint CMapView::ScreenToMapPixel(CPoint point, bool zoomed) const
 {
-    SViewPlacement placement{m_ring->GetDrawnX(), m_ring->GetDrawnY(), m_ring->GetWidth(), m_ring->GetHeight(), 0};
+    SViewPlacement placement{m_ring->GetDrawnX(), m_ring->GetDrawnY(), m_ring->GetWidth(), m_ring->GetHeight(), m_zoom};
     return placement.ScreenToMapPixel(point, zoomed);
 }
 
@@ -193,11 +194,111 @@ void CMapView::DrawMapRect(CBitmap& piece, int mapX, int mapY, bool outsideMap)
                                 IMapObjectPasses::OP_Background);
 }
 
+void CMapView::SetZoom(int zoom)
+{
+    m_zoom = zoom;
+    l_CreateBuffers();
+}
+
+void CMapView::l_CreateBuffers()
+{
+    const int width = m_target ? m_target->GetWidth() : 0, height = m_target ? m_target->GetHeight() : 0;
+    const int type = m_target ? m_target->GetType() : Grundbau::GB_PIXEL_32;
+    m_drawBitmap.reset();
+    int scale = 1;
+    if (m_zoom < 0)
+    {
+        // Composed larger and shrunk to half once: a view of such zooms shows more, not sharper.
+        scale = 1 << std::min(-m_zoom, 3);
+        m_drawBitmap = std::make_unique<CBitmap>(width * scale, height * scale, type);
+    }
+    m_ring = std::make_unique<CScrollRing>(width * scale, height * scale, type);
+    const SViewMetrics& metrics = GetMetrics();
+    m_ring->SetMapSize(metrics.mapWidthPixels, metrics.mapHeightPixels);
+    m_ring->MarkDirty();
+}
+
+void CMapView::UpdateShake()
+{
+    if (m_shakeEnd == 0)
+        return;
+    if (Grundbau::GB_System_Milliseconds() > m_shakeEnd)
+    {
+        m_requestedX -= m_shakeX;
+        m_requestedY -= m_shakeY;
+        m_shakeX = m_shakeY = 0;
+        m_shakeEnd = 0;
+        return;
+    }
+    const int dx = int(m_shakeRandom.Next() % 41) - 20, dy = int(m_shakeRandom.Next() % 21) - 10;
+    m_requestedX += dx;
+    m_requestedY += dy;
+    m_shakeX += dx;
+    m_shakeY += dy;
+}
+
+int CMapView::l_FindMark(NJ7Logic::TWatchedObjectKind kind, int index) const
+{
+    using NJ7Logic::CWatchedObjectKey;
+    auto matches = [&](const CWatchedObjectKey& key)
+    {
+        switch (kind)
+        {
+        case NJ7Logic::WOK_Human:
+            return key.IsHuman(index);
+        case NJ7Logic::WOK_Animal:
+            return key.IsAnimal(index);
+        case NJ7Logic::WOK_Vehicle:
+            return key.IsVehicle(index);
+        case NJ7Logic::WOK_Guide:
+            return key.IsGuide(index);
+        case NJ7Logic::WOK_House:
+            return key.kind == NJ7Logic::WOK_House && key.pairs[CWatchedObjectKey::House].index == index;
+        default:
+            return false;
+        }
+    };
+    if (m_watched && matches(m_watched->key))
+        return m_watched->value;
+    for (int i = 0; i < m_markCount; ++i)
+        if (matches(m_marks[i].key))
+            return m_marks[i].value;
+    return 0;
+}
+
+int CMapView::GetHouseMark(int house) const { return l_FindMark(NJ7Logic::WOK_House, house); }
+int CMapView::GetHumanMark(int human) const { return l_FindMark(NJ7Logic::WOK_Human, human); }
+int CMapView::GetAnimalMark(int animal) const { return l_FindMark(NJ7Logic::WOK_Animal, animal); }
+int CMapView::GetVehicleMark(int vehicle) const { return l_FindMark(NJ7Logic::WOK_Vehicle, vehicle); }
+int CMapView::GetGuideMark(int guide) const { return l_FindMark(NJ7Logic::WOK_Guide, guide); }
+
+bool CMapView::AddMark(NJ7Logic::TWatchedObjectKind kind, int index, int serial, int value)
+{
+    if (m_markCount >= kMarks)
+        return false;
+    SViewMark& mark = m_marks[m_markCount++];
+    mark.key.Reset();
+    mark.key.Watch(kind, index, serial);
+    mark.value = value;
+    return true;
+}
+
+void CMapView::ResetMarks()
+{
+    if (m_watched)
+    {
+        *m_watched = SViewMark{};
+        m_watched->key.Reset();
+    }
+    m_markCount = 0;
+}
+
 void CMapView::DrawFrame()
 {
     if (!m_target || m_ring->GetWidth() <= 0 || m_ring->GetHeight() <= 0)
         return;
     l_UpdateSources();
+    UpdateShake();
     l_UpdateVisibleRect(m_requestedX, m_requestedY);
     m_ring->ScrollTo(m_requestedX, m_requestedY, *this);
     if (m_changedX0 < m_changedX1)
@@ -208,20 +309,27 @@ void CMapView::DrawFrame()
                               clip(m_changedY1 - m_changedY0), *this);
         m_changedX0 = m_changedX1 = 0;
     }
-    m_ring->CopyTo(*m_target);
+    CBitmap& draw = *GetDrawBitmap();
+    m_ring->CopyTo(draw);
     // The passes of every frame over the copy, in their order: fish swarms and the particle list,
     // the under-layer and the main objects, then weather, labels, debug texts and the broadcast.
-    if (!g_objectPasses)
-        return;
-    if (GetDisplayFlags() & kViewDrawObjects)
+    if (g_objectPasses)
     {
-        CMapRect nodes = m_visible.rect;
-        g_objectPasses->DrawObjects(*this, nodes, *m_target, m_visible.firstNodeX, m_visible.firstNodeY,
-                                    IMapObjectPasses::OP_Under);
-        g_objectPasses->DrawObjects(*this, nodes, *m_target, m_visible.firstNodeX, m_visible.firstNodeY,
-                                    IMapObjectPasses::OP_Main);
+        g_objectPasses->DrawFrameStart(*this, draw);
+        if (GetDisplayFlags() & kViewDrawObjects)
+        {
+            CMapRect nodes = m_visible.rect;
+            g_objectPasses->DrawObjects(*this, nodes, draw, m_visible.firstNodeX, m_visible.firstNodeY,
+                                        IMapObjectPasses::OP_Under);
+            g_objectPasses->DrawObjects(*this, nodes, draw, m_visible.firstNodeX, m_visible.firstNodeY,
+                                        IMapObjectPasses::OP_Main);
+        }
+        g_objectPasses->DrawFrameEnd(*this, draw);
     }
-    g_objectPasses->DrawFrameEnd(*this, *m_target);
+    for (int i = 0; i < m_zoom; ++i)
+        draw.ZoomCenter2x();
+    if (m_drawBitmap)
+        m_drawBitmap->ShrinkToHalf(*m_target);
 }
 
 } // namespace NJ7Engine

@@ -5,10 +5,12 @@
 // frame.
 #pragma once
 
+#include "base/core/Random.h"
 #include "base/raster/Bitmap.h"
 #include "engine/render/MapRenderer.h"
 #include "engine/view/MapProjection.h"
 #include "engine/view/ScrollRing.h"
+#include "logic/moveables/ObjectRef.h"
 
 #include <memory>
 
@@ -35,6 +37,8 @@ public:
         OP_Main,
     };
     virtual ~IMapObjectPasses() = default;
+    // What comes before the object passes in every frame (the particles' visible list).
+    virtual void DrawFrameStart(CMapView& /*view*/, Grundbau::CBitmap& /*target*/) {}
     // The objects of a node rectangle in one pass, the first node at view position (x, y).
     virtual void DrawObjects(CMapView& view, const NJ7Logic::CMapRect& nodes, Grundbau::CBitmap& target, int x, int y,
                              TPass pass) = 0;
@@ -60,6 +64,14 @@ using TRenderSourceProvider = void (*)(const SMapDisplay*& display, const SRende
 void SetRenderSourceProvider(TRenderSourceProvider provider);
 // The provider's sources; false when there is none or it gives none.
 bool GetRenderSources(const SMapDisplay*& display, const SRenderGraphics*& graphics);
+
+// A mark a view gives an object it draws: the object and the mark's value (a record that begins
+// so is a view's watched object too).
+struct SViewMark
+{
+    NJ7Logic::CWatchedObjectKey key;
+    int32_t value;
+};
 
 class CMapView : private IMapRectDrawer
 {
@@ -122,9 +134,58 @@ public:
         m_ring->MarkDirty();
     }
     bool GetMarkShading() const { return m_renderer.Settings().markShading; }
-    // The mark a drawer gives a house; the watched object and the mark list are not kept yet, so
-    // no house is marked.
-    int GetHouseMark(int /*house*/) const { return 0; }
+    // The mark a drawer gives an object: the watched object's value when it is that object, else
+    // the first mark entry's for it, else 0. Houses match by index alone.
+    int GetHouseMark(int house) const;
+    int GetHumanMark(int human) const;
+    int GetAnimalMark(int animal) const;
+    int GetVehicleMark(int vehicle) const;
+    int GetGuideMark(int guide) const;
+    // The watched object (not owned; null: none).
+    void SetWatchedObject(SViewMark* record) { m_watched = record; }
+    SViewMark* GetWatchedObject() const { return m_watched; }
+    static constexpr int kMarks = 30;
+    // False when all 30 entries are in use.
+    bool AddMark(NJ7Logic::TWatchedObjectKind kind, int index, int serial, int value);
+    int GetMarkCount() const { return m_markCount; }
+    const SViewMark& GetMark(int i) const { return m_marks[i]; }
+    // The watched record zeroed and its key reset, no marks.
+    void ResetMarks();
+
+    // 0 normal; n > 0 magnifies the centre 2^n times; n < 0 composes 2^-n times larger and
+    // shrinks it to half into the target (once, whatever n).
+    void SetZoom(int zoom);
+    int GetZoom() const { return m_zoom; }
+    Grundbau::CBitmap* GetDrawBitmap() const { return m_drawBitmap ? m_drawBitmap.get() : m_target; }
+    // The view shakes until that time of the millisecond clock (0: no shake).
+    void SetShakeEnd(uint32_t milliseconds) { m_shakeEnd = milliseconds; }
+    uint32_t GetShakeEnd() const { return m_shakeEnd; }
+    Grundbau::CPoint GetShakeOffset() const { return {m_shakeX, m_shakeY}; }
+    void UpdateShake();
+    // Primitives of the labels and debug drawing, into the draw bitmap: a ring of hex steps of
+    // that radius around a node (a circle of radius 5 for 0), and a node marker of two circles.
+    void DrawHexRing(NJ7Logic::CMapPos node, int radius, const Grundbau::CColor& colour);
+    void DrawNodeMarker(NJ7Logic::CMapPos node, const Grundbau::CColor& outer, const Grundbau::CColor& inner, int size,
+                        bool filled);
+    // A text outlined in black in the label font (nothing without one); centred texts start half
+    // their width to the left.
+    void DrawLabel(Grundbau::CBitmap& target, int x, int y, bool centred, const char* text) const;
+    void PrintLabel(Grundbau::CBitmap& target, int x, int y, bool centred, const char* format, ...) const
+        __attribute__((format(printf, 6, 7)));
+    // One boxed white line centred on x; y moves below it.
+    void DrawTextLine(Grundbau::CBitmap& target, int x, int& y, const char* text) const;
+    void PrintTextLine(Grundbau::CBitmap& target, int x, int& y, const char* format, ...) const
+        __attribute__((format(printf, 5, 6)));
+    // Whether the view draws rain (0), snow (1) and sand (2); all on at creation.
+    void SetWeatherShown(int kind, bool on)
+    {
+        if (kind >= 0 && kind < 3)
+            m_weatherShown[kind] = on;
+    }
+    bool IsWeatherShown(int kind) const { return kind >= 0 && kind < 3 && m_weatherShown[kind]; }
+    // Object information texts (house progress and stock, names, loads).
+    void SetInfoOverlay(bool on) { m_infoOverlay = on; }
+    bool HasInfoOverlay() const { return m_infoOverlay; }
     const SMapDisplay* GetDisplay() const { return m_renderer.GetDisplay(); }
 
     const SVisibleNodes& GetVisibleNodes() const { return m_visible; }
@@ -136,6 +197,8 @@ private:
     void DrawMapRect(Grundbau::CBitmap& piece, int mapX, int mapY, bool outsideMap) override;
     void l_UpdateSources();
     void l_UpdateVisibleRect(int originX, int originY);
+    void l_CreateBuffers();
+    int l_FindMark(NJ7Logic::TWatchedObjectKind kind, int index) const;
 
     Grundbau::CBitmap* m_target;
     bool m_mainView;
@@ -149,6 +212,17 @@ private:
     int64_t m_changedX0 = 0, m_changedY0 = 0, m_changedX1 = 0, m_changedY1 = 0;
     const SMapDisplay* m_ownDisplay = nullptr;
     const SRenderGraphics* m_ownGraphics = nullptr;
+    int m_zoom = 0;
+    std::unique_ptr<Grundbau::CBitmap> m_drawBitmap;
+    uint32_t m_shakeEnd = 0;
+    int m_shakeX = 0, m_shakeY = 0;
+    Grundbau::CRandom m_shakeRandom{kShakeSeed};
+    bool m_infoOverlay = false;
+    bool m_weatherShown[3] = {true, true, true};
+    SViewMark* m_watched = nullptr;
+    int m_markCount = 0;
+    SViewMark m_marks[kMarks] = {};
+    static constexpr uint32_t kShakeSeed = 0x5EED;
 };
 
 } // namespace NJ7Engine

@@ -1,5 +1,8 @@
 #include "engine/weather/WeatherMap.h"
 
+#include "base/core/TagTable.h"
+#include "base/files/IniFile.h"
+#include "logic/core/GameState.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/MapPos.h"
 #include "logic/stream/ChunkStream.h"
@@ -9,15 +12,61 @@
 namespace NJ7Engine
 {
 
+namespace
+{
+const Grundbau::TagTableEntry kWeatherKeys[] = {
+    {"setrainrectangle", Grundbau::GB_Tag("srre")},
+    {"setsnowrectangle", Grundbau::GB_Tag("ssre")},
+    {"setsandrectangle", Grundbau::GB_Tag("ssan")},
+    {nullptr, 0},
+};
+
+// The map ini kept open for the game-ready subscribers (a save game's weather stays as loaded).
+bool OnGameReady(int, int, int, int, int)
+{
+    CWeatherMap* map = CWeatherMap::GetInstance();
+    if (map && NJ7Logic::g_GameState.keptMapIni)
+        map->ReadMapSection(*NJ7Logic::g_GameState.keptMapIni);
+    return true;
+}
+} // namespace
+
+void CWeatherMap::ReadMapSection(Grundbau::CIniFileReader& ini)
+{
+    if (m_cells.empty())
+        return;
+    std::fill(m_cells.begin(), m_cells.end(), SWeatherCell{0, 0, 0});
+    if (!ini.SelectSection("misc_weather"))
+        return;
+    const Grundbau::CTagTable tags(kWeatherKeys);
+    while (ini.NextKey())
+    {
+        const uint32_t tag = tags.GetTag(ini.GetName());
+        const int kind = tag == Grundbau::GB_Tag("srre")   ? WK_Rain
+                         : tag == Grundbau::GB_Tag("ssre") ? WK_Snow
+                         : tag == Grundbau::GB_Tag("ssan") ? WK_Sand
+                                                           : 0;
+        if (kind == 0)
+            continue;
+        const int x1 = ini.ReadInt(), y1 = ini.ReadInt(), x2 = ini.ReadInt(), y2 = ini.ReadInt();
+        SetRect(NJ7Logic::CMapPos(x1, y1), NJ7Logic::CMapPos(x2, y2), kind, ini.ReadInt());
+    }
+}
+
 CWeatherMap::CWeatherMap()
 {
     NJ7Logic::SubscribeLogicEvent(NJ7Logic::LE_LogicMap, &l_OnLogicMap, 0, 10);
+    NJ7Logic::SubscribeLogicEvent(NJ7Logic::LE_GameReady, &OnGameReady, 0, 200);
     if (NJ7Logic::g_MapGridSizes.nodeWidth > 0)
         l_OnLogicMap(NJ7Logic::LE_LogicMap, 0, 1, NJ7Logic::g_MapGridSizes.cellWidth,
                      NJ7Logic::g_MapGridSizes.cellHeight);
 }
 
-CWeatherMap::~CWeatherMap() { NJ7Logic::UnsubscribeLogicEvent(NJ7Logic::LE_LogicMap, &l_OnLogicMap, 0); }
+CWeatherMap::~CWeatherMap()
+{
+    NJ7Logic::UnsubscribeLogicEvent(NJ7Logic::LE_LogicMap, &l_OnLogicMap, 0);
+    NJ7Logic::UnsubscribeLogicEvent(NJ7Logic::LE_GameReady, &OnGameReady, 0);
+}
 
 bool CWeatherMap::l_OnLogicMap(int, int, int a, int b, int c)
 {

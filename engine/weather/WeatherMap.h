@@ -1,7 +1,7 @@
 // The weather grid: one cell of rain, snow and sand per 10 x 10 nodes, saved in the engine's
 // save-game group as 'WhMa'. Rectangles of it are set by node corners; a node's intensity is
-// sampled bilinearly between the centres of the four cells around it. The map ini's weather
-// section and the mission actions that set it come with the engine's map loading.
+// sampled bilinearly between the centres of the four cells around it. The map ini's section
+// [misc_weather] sets it when a map's game is ready; mission actions change it.
 #pragma once
 
 #include "base/core/Bytes.h"
@@ -14,6 +14,11 @@
 namespace NJ7Logic
 {
 class CChunkStream;
+}
+
+namespace Grundbau
+{
+class CIniFileReader;
 }
 
 namespace NJ7Engine
@@ -52,6 +57,9 @@ public:
     int GetRain(const NJ7Logic::CMapPos& node) const { return GetIntensity(WK_Rain, node); }
     int GetSnow(const NJ7Logic::CMapPos& node) const { return GetIntensity(WK_Snow, node); }
     int GetSand(const NJ7Logic::CMapPos& node) const { return GetIntensity(WK_Sand, node); }
+    // Every cell zeroed, then the rectangles of the section [misc_weather] in file order;
+    // nothing without a grid.
+    void ReadMapSection(Grundbau::CIniFileReader& ini);
     // The cell with x and y clamped into the grid; null without one.
     const SWeatherCell* GetCell(int x, int y) const;
 

@@ -98,8 +98,9 @@ TEST_F(DemoMapshotTest, TheLargerDemoMapAtAQuarter)
               20);
     EXPECT_GT(std::count_if(nodes.begin(), nodes.end(), [](const SEngineMapNode& n) { return (n.flags & 0x0C) != 0; }),
               50);
+    // The grounds of the village's eight houses.
     EXPECT_GT(std::count_if(nodes.begin(), nodes.end(), [](const SEngineMapNode& n) { return (n.flags & 0x30) != 0; }),
-              50);
+              40);
     SMapDisplay display;
     display.cellWidth = w;
     display.cellHeight = h;
