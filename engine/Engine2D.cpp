@@ -347,17 +347,43 @@ bool CEngine2D::OnObjectEvent(int event, int, int a, int b, int c)
             table->ClearRecord(a, b != 0);
         SetHouseGround(a, b != 0, false);
         break;
+    case NJ7Logic::LE_Human:
+        if (CHumanGfxTable* table = CHumanGfxTable::GetInstance(); table && b != 0)
+            table->InitRecord(a, c != 0);
+        break;
+    case NJ7Logic::LE_Animal:
+        if (CAnimalGfxTable* table = CAnimalGfxTable::GetInstance(); table && b != 0)
+            table->InitRecord(a);
+        break;
+    case NJ7Logic::LE_Vehicle:
+        if (CVehicleGfxTable* table = CVehicleGfxTable::GetInstance(); table && b != 0)
+            table->InitRecord(a);
+        break;
     default:
-        break; // creature display records: with the creature display states
+        break;
     }
     return true;
 }
 
 bool CEngine2D::OnDisplayFlagsEvent(int event, int, int a, int b, int)
 {
-    // Only the house display record exists yet; the creature records come with their states.
-    if (event != NJ7Logic::LE_HouseDisplayFlags)
+    switch (event)
+    {
+    case NJ7Logic::LE_HumanDisplayFlags:
+        if (CHumanGfxTable* humans = CHumanGfxTable::GetInstance())
+            humans->SetHumanDisplayFlags(a, b);
         return true;
+    case NJ7Logic::LE_AnimalDisplayFlags:
+        if (CAnimalGfxTable* animals = CAnimalGfxTable::GetInstance())
+            animals->SetDisplayFlags(a, b);
+        return true;
+    case NJ7Logic::LE_VehicleDisplayFlags:
+        if (CVehicleGfxTable* vehicles = CVehicleGfxTable::GetInstance())
+            vehicles->SetDisplayFlags(a, b);
+        return true;
+    default:
+        break;
+    }
     CHouseGfxTable* table = CHouseGfxTable::GetInstance();
     SHouseDisplayState* record = table ? table->GetRecord(a) : nullptr;
     if (record && (b & 2))
@@ -449,8 +475,18 @@ bool CEngine2D::OnEffectEvent(int event, int, int a, int b, int c)
         PlayLogicSound(a, b, c != 0);
     else if (event == NJ7Logic::LE_PlayerMessage)
         CMusicController::PlayMessageJingle(a, b);
-    // Particles and creature palettes come with their managers; with no particle drawing and no
-    // creature display records yet, nothing else reacts.
+    else if (CHumanGfxTable* humans = CHumanGfxTable::GetInstance())
+    {
+        if (event == NJ7Logic::LE_HumanJobChanged)
+            humans->UpdateJob(a, b, c);
+        else if (event == NJ7Logic::LE_HumanArmorChanged)
+            humans->ApplyArmorPalette(a, b);
+        else if (event == NJ7Logic::LE_HumanGoodChanged)
+            humans->ApplyGoodOrPlayerPalette(a, b, c);
+        else if (event == NJ7Logic::LE_HumanPalette)
+            humans->ApplyMiscPalette(a, b);
+    }
+    // Particles come with their manager; with no particle drawing yet, nothing else reacts.
     return true;
 }
 

@@ -4,14 +4,19 @@
 #include "engine/core/DetailMode.h"
 #include "engine/graphics/HumanGraphics.h"
 #include "engine/graphics/LandscapeGraphics.h"
+#include "engine/render/CreatureDrawing.h"
+#include "engine/render/FishDrawing.h"
 #include "engine/render/GuideDrawing.h"
 #include "engine/render/HouseDrawing.h"
 #include "engine/render/LandscapeDrawing.h"
 #include "engine/render/WeatherDrawing.h"
+#include "engine/sound/CreatureSounds.h"
 #include "engine/weather/WeatherMap.h"
 #include "logic/houses/House.h"
+#include "logic/humans/HumanCreature.h"
 #include "logic/map/LandscapeTimers.h"
 #include "logic/map/LogicMap.h"
+#include "logic/moveables/MapMoveable.h"
 #include "logic/static/StaticData.h"
 #include "logic/static/StaticLandscapeTypes.h"
 #include "logic/walls/RoadPlanManager.h"
@@ -204,6 +209,7 @@ void CMapObjectPasses::l_DrawMainObjects(CMapView& view, const CMapPos& node, CB
     }
     else if (logic.kind == NJ7Logic::NK_Guide)
         DrawGuide(logic.GuideIndex(), target, x, y, 2 * view.GetNodeShade(node), view);
+    DrawNodeMoveables(view, node, target, x, y);
 }
 
 void CMapObjectPasses::DrawObjects(CMapView& view, const CMapRect& nodes, CBitmap& target, int x, int y, TPass pass)
@@ -213,6 +219,9 @@ void CMapObjectPasses::DrawObjects(CMapView& view, const CMapRect& nodes, CBitma
         if (CFrameObjectCounters* counters = CFrameObjectCounters::GetInstance())
             for (int i = 1; i < CFrameObjectCounters::kCount; ++i)
                 (*counters)[i] = 0;
+    if (pass == OP_Main && view.IsMainView())
+        if (CHumanSounds* sounds = CHumanSounds::GetInstance())
+            sounds->ClearCounters();
     m_drawnAnchors.clear();
     if (!NJ7Logic::g_LogicMapData.nodes)
         return;
@@ -235,6 +244,8 @@ void CMapObjectPasses::DrawObjects(CMapView& view, const CMapRect& nodes, CBitma
         }
     }
 }
+
+void CMapObjectPasses::DrawFrameStart(CMapView& view, CBitmap& target) { DrawFishSwarms(view, target); }
 
 void CMapObjectPasses::DrawFrameEnd(CMapView& view, CBitmap& target)
 {

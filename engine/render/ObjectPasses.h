@@ -22,6 +22,7 @@ class CMapObjectPasses : public IMapObjectPasses
 public:
     void DrawObjects(CMapView& view, const NJ7Logic::CMapRect& nodes, Grundbau::CBitmap& target, int x, int y,
                      TPass pass) override;
+    void DrawFrameStart(CMapView& view, Grundbau::CBitmap& target) override;
     void DrawFrameEnd(CMapView& view, Grundbau::CBitmap& target) override;
 
     // Damaged houses the last main pass saw (state 2 or 3 and damaged).

@@ -213,6 +213,7 @@ void CMapView::DrawFrame()
     // the under-layer and the main objects, then weather, labels, debug texts and the broadcast.
     if (!g_objectPasses)
         return;
+    g_objectPasses->DrawFrameStart(*this, *m_target);
     if (GetDisplayFlags() & kViewDrawObjects)
     {
         CMapRect nodes = m_visible.rect;

@@ -38,6 +38,8 @@ public:
     // The objects of a node rectangle in one pass, the first node at view position (x, y).
     virtual void DrawObjects(CMapView& view, const NJ7Logic::CMapRect& nodes, Grundbau::CBitmap& target, int x, int y,
                              TPass pass) = 0;
+    // What comes before the object passes in every frame: the fish swarms.
+    virtual void DrawFrameStart(CMapView& view, Grundbau::CBitmap& target) { (void)view, (void)target; }
     // What follows the object passes in every frame: weather, labels, debug texts and the main
     // view's broadcast, in this order.
     virtual void DrawFrameEnd(CMapView& view, Grundbau::CBitmap& target) = 0;
