@@ -69,7 +69,10 @@ private:
 };
 
 void AddStanding(CBobEncoder& e, const CSpriteCanvas& c) { e.AddSprite(c.Indices(), c.W() / 2, c.H() - 1, 0); }
-void AddAlphaStanding(CBobEncoder& e, const CSpriteCanvas& c) { e.AddAlpha(c.Indices(), c.Alpha(), c.W() / 2, c.H() - 1); }
+void AddAlphaStanding(CBobEncoder& e, const CSpriteCanvas& c)
+{
+    e.AddAlpha(c.Indices(), c.Alpha(), c.W() / 2, c.H() - 1);
+}
 
 constexpr int kPersonW = 14, kPersonH = 26;
 
@@ -166,21 +169,29 @@ void Cart(CBobEncoder& e, int frame)
 }
 
 // A fish swimming with its tail in the direction of the bob's angle (measured from straight
-// down), the head at the hot spot.
+// down, seen a little from above), the head at the hot spot: a silver body with a dark back, an
+// eye and a forked tail.
 void Fish(CBobEncoder& e, int bob)
 {
-    const double a = (18 - bob + 0.5) / 2.86;
-    const double tx = std::sin(a), ty = std::cos(a) * 0.6;
-    CSpriteCanvas c(21, 21);
-    for (int k = 0; k <= 8; ++k)
+    const double a = (17.5 - bob) / 2.86;
+    const double tx = std::sin(a), ty = std::cos(a) * 0.7;
+    const double nx = -ty, ny = tx; // across the body
+    CSpriteCanvas c(29, 29);
+    const double cx = 14, cy = 14;
+    for (int k = 0; k <= 9; ++k)
     {
-        const double width = k < 6 ? 1.6 - std::fabs(k - 2.5) * 0.2 : 0.6;
-        c.Disc(10 + tx * k, 10 + ty * k, width, width, k < 3 ? Accent(14) : Accent(10), 230);
+        const double half = k <= 3 ? 1.2 + k * 0.5 : 2.7 - (k - 3) * 0.35;
+        for (double w = -half; w <= half; w += 0.5)
+            c.Dot(int(std::lround(cx + tx * k + nx * w)), int(std::lround(cy + ty * k + ny * w)),
+                  w < -half / 3 ? Accent(5) : Accent(14), 255);
     }
-    c.Line(10 + tx * 8 - ty * 2.5, 10 + ty * 8 + tx * 2.5, 10 + tx * 10 + ty * 2.5, 10 + ty * 10 - tx * 2.5,
-           Accent(8), 200);
-    c.Dot(int(std::lround(10 + tx)), int(std::lround(10 + ty)), Grey(1), 255);
-    e.AddAlpha(c.Indices(), c.Alpha(), 10, 10);
+    for (double w = -3; w <= 3; w += 0.5) // the forked tail
+    {
+        const double back = 11 + std::fabs(w) * 0.6;
+        c.Line(cx + tx * 9, cy + ty * 9, cx + tx * back + nx * w, cy + ty * back + ny * w, Accent(8), 230);
+    }
+    c.Dot(int(std::lround(cx + tx * 1.5 + nx * 0.8)), int(std::lround(cy + ty * 1.5 + ny * 0.8)), Grey(1), 255);
+    e.AddAlpha(c.Indices(), c.Alpha(), int(cx), int(cy));
 }
 
 // A speech bubble with its tail at the bottom and an icon drawn into it.
@@ -214,15 +225,16 @@ void Stars(CBobEncoder& e, int stars)
 CBobManager* BuildBubbles()
 {
     CBobEncoder e(0);
-    Bubble(e, [](CSpriteCanvas& c) { c.Disc(7.5, 7, 2, 2.5, Cube(0, 2, 5)); });           // 0 thirst
-    Bubble(e, [](CSpriteCanvas& c) { c.Rect(5, 5, 6, 3, Cube(3, 2, 1)); });               // 1 rest
-    Bubble(e, [](CSpriteCanvas& c) { c.Rect(4, 6, 2, 2, Grey(2)), c.Rect(7, 6, 2, 2, Grey(2)), c.Rect(10, 6, 2, 2, Grey(2)); }); // 2 waiting
-    Bubble(e, [](CSpriteCanvas& c) { c.Disc(7.5, 6.5, 2, 2, Cube(5, 5, 0)); });           // 3 idea
+    Bubble(e, [](CSpriteCanvas& c) { c.Disc(7.5, 7, 2, 2.5, Cube(0, 2, 5)); }); // 0 thirst
+    Bubble(e, [](CSpriteCanvas& c) { c.Rect(5, 5, 6, 3, Cube(3, 2, 1)); });     // 1 rest
+    Bubble(e, [](CSpriteCanvas& c)
+           { c.Rect(4, 6, 2, 2, Grey(2)), c.Rect(7, 6, 2, 2, Grey(2)), c.Rect(10, 6, 2, 2, Grey(2)); });  // 2 waiting
+    Bubble(e, [](CSpriteCanvas& c) { c.Disc(7.5, 6.5, 2, 2, Cube(5, 5, 0)); });                           // 3 idea
     Bubble(e, [](CSpriteCanvas& c) { c.Disc(7.5, 7, 3, 3, Cube(5, 0, 0)), c.Dot(8, 3, Cube(0, 3, 0)); }); // 4 hunger
     Bubble(e, [](CSpriteCanvas& c) { c.Rect(7, 3, 2, 5, Cube(5, 0, 0)), c.Rect(7, 9, 2, 2, Cube(5, 0, 0)); }); // 5 need
     for (int stars = 4; stars >= 1; --stars) // 6..9 skill, four stars down to one
         Stars(e, stars);
-    {                                        // 10 a mark above the person
+    { // 10 a mark above the person
         CSpriteCanvas c(6, 14);
         c.Rect(2, 0, 3, 9, Cube(5, 1, 0));
         c.Rect(2, 11, 3, 3, Cube(5, 1, 0));

@@ -130,13 +130,37 @@ bool ReadWholeChunk(CChunkStream& stream, int payloadBytes, std::vector<std::pai
     return ok;
 }
 
+// A library path from a save game stays inside the game root: no absolute path, no drive and no
+// '..' component; anything else names no library.
+bool StaysInRoot(const std::string& path)
+{
+    if (path.empty() || path[0] == '\\' || path[0] == '/' || path.find(':') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t end = path.find_first_of("\\/", start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (path.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+CBobManager* StoredLibrary(const std::string& path)
+{
+    return StaysInRoot(path) ? LoadBobLibrary(path.c_str()) : nullptr;
+}
+
 void RestoreHead(SCreatureDisplayHead& head, const SStoredRecord& stored)
 {
     ClearHead(head);
     // An empty path, or one of no existing file, gives no library.
-    head.bodyLibrary = LoadBobLibrary(stored.paths[0].c_str());
-    head.headLibrary = LoadBobLibrary(stored.paths[1].c_str());
-    head.shadowLibrary = LoadBobLibrary(stored.paths[2].c_str());
+    head.bodyLibrary = StoredLibrary(stored.paths[0]);
+    head.headLibrary = StoredLibrary(stored.paths[1]);
+    head.shadowLibrary = StoredLibrary(stored.paths[2]);
 }
 
 template <class TTable, class TList>

@@ -11,6 +11,7 @@
 #include "engine/graphics/PaletteGraphics.h"
 #include "engine/render/HouseDrawing.h"
 #include "engine/render/LandscapeDrawing.h"
+#include "engine/render/ObjectPasses.h"
 #include "engine/sound/CreatureSounds.h"
 #include "engine/view/MapView.h"
 #include "logic/animals/AnimalCreature.h"
@@ -26,6 +27,7 @@
 #include "logic/vehicles/VehicleCreature.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace NJ7Engine
 {
@@ -123,16 +125,24 @@ const std::vector<int>& AnimationFrames(const SAnimAtomic& record, int facing)
     return record.frames.empty() ? record.directionFrames[facing & 7] : record.frames;
 }
 
+// A sequence and frame from the data files that pass the sprite numbers name no sprite.
+int SpriteNumber(int sequence, int frame)
+{
+    const int64_t number = int64_t(sequence) + frame;
+    return number >= 0 && number <= INT32_MAX ? int(number) : -1;
+}
+
 void SetSprites(SCreatureDisplayHead& record, int bodySequence, int headSequence, int frame)
 {
     if (frame < 0)
         return;
-    record.bodySprite = bodySequence + frame;
-    record.headSprite = headSequence >= 0 ? headSequence + frame : -1;
+    record.bodySprite = SpriteNumber(bodySequence, frame);
+    record.headSprite = headSequence >= 0 ? SpriteNumber(headSequence, frame) : -1;
 }
 
 // The screen offset of the house origin from the creature's node, when the node is a house entry.
-bool HouseEntryOffset(const CMapMoveable& moveable, const CMapView* view, int& dx, int& dy, const NJ7Logic::CHouse** out)
+bool HouseEntryOffset(const CMapMoveable& moveable, const CMapView* view, int& dx, int& dy,
+                      const NJ7Logic::CHouse** out)
 {
     if (!view || !NJ7Logic::g_LogicMapData.nodes || !moveable.position.IsInNodeGrid())
         return false;
@@ -178,8 +188,8 @@ void ChooseCompositeFrame(const CMapMoveable& moveable, SCreatureDisplayHead& re
                             SetSprites(record, walk->bodySequence, walk->headSequence,
                                        frames[size_t(unsigned(GameTick()) % frames.size())]);
                     }
-                    dx = previousX + int((step.values[2] - previousX) * progress / 10000);
-                    dy = previousY + int((step.values[3] - previousY) * progress / 10000);
+                    dx = int(previousX + (int64_t(step.values[2]) - previousX) * progress / 10000);
+                    dy = int(previousY + (int64_t(step.values[3]) - previousY) * progress / 10000);
                 }
                 else if (const SAnimAtomic* inner =
                              FindAnimation(action.tribe, action.job, step.values[0], step.values[1]))
@@ -216,11 +226,14 @@ void DrawEffects(const SCreatureEffectList& effects, const CMapMoveable& moveabl
     for (int i = 0; i < effects.count; ++i)
     {
         const SCreatureEffect& e = effects.entries[i];
+        // Offsets come from the data files: added wide, so that no sum overflows.
+        const int ex = int(std::clamp<int64_t>(int64_t(x) + hx + e.x, INT16_MIN, INT16_MAX));
+        const int ey = int(std::clamp<int64_t>(int64_t(y) + hy + e.y, INT16_MIN, INT16_MAX));
         if (e.kind == 3 && graphics)
             DrawHouseBob(graphics->bodyLibrary, e.value, graphics->GetPaletteForSerial(house->serial), brightness,
-                         target, x + hx + e.x, y + hy + e.y);
+                         target, ex, ey);
         else if (e.kind == 4)
-            DrawLandscapeByIndex(e.value, 1, target, x + hx + e.x, y + hy + e.y, GameTick(), brightness, -1, false);
+            DrawLandscapeByIndex(e.value, 1, target, ex, ey, GameTick(), brightness, -1, false);
     }
 }
 
@@ -254,8 +267,7 @@ int HealthBarSprite(int hitPoints, int maxHitPoints)
 }
 
 // A skill of 0..100 as a bubble: none below 25, else sprite 10 - skill / 25.
-void DrawSkill(const CBobManager& bubbles, int skill, CPalette* palette, int brightness, CBitmap& target, int x,
-               int& y)
+void DrawSkill(const CBobManager& bubbles, int skill, CPalette* palette, int brightness, CBitmap& target, int x, int& y)
 {
     const int level = std::clamp(skill, 0, 100) / 25;
     if (level < 1)
@@ -311,8 +323,8 @@ bool IsWaiting(const NJ7Logic::CHumanCreature& human)
 {
     if (human.activity == 5 || HasQueuedCommand(human, 13) || HasQueuedCommand(human, 14))
         return true;
-    return human.IsWoman() && (human.activity == 11 || human.activity == 12 || HasQueuedCommand(human, 15) ||
-                               HasQueuedCommand(human, 16));
+    return human.IsWoman() &&
+           (human.activity == 11 || human.activity == 12 || HasQueuedCommand(human, 15) || HasQueuedCommand(human, 16));
 }
 
 void DrawHumanBars(const NJ7Logic::CHumanCreature& human, const SHumanDisplayState& state, CBitmap& target, int x,
@@ -361,28 +373,7 @@ void DrawHumanBars(const NJ7Logic::CHumanCreature& human, const SHumanDisplaySta
 }
 } // namespace
 
-int SelectedCreatureBrightness(uint32_t t)
-{
-    const int pulse = ((t & 512) ? int(512 - (t % 512)) : int(t % 1024)) - 256;
-    return (pulse / 2 + 256) / 2;
-}
-
-CColor CreatureMarkColour(int mark, int player)
-{
-    switch (mark)
-    {
-    case 1:
-        return CColor(255, 255, 255);
-    case 2:
-        return CColor(170, 170, 170);
-    case 3:
-        if (const CHumanGraphics* humans = CHumanGraphics::GetInstance())
-            return humans->GetPlayerColor(player);
-        return CColor(255, 0, 255);
-    default:
-        return CColor(255, 0, 255);
-    }
-}
+int SelectedCreatureBrightness(uint32_t t) { return PulseValueAt(t) / 2; }
 
 void InterpolateMoveable(const CMapMoveable& moveable, const CMapView* view, int& dx, int& dy, int& shade)
 {
@@ -489,7 +480,7 @@ bool DrawCreatureSprite(const CMapMoveable& moveable, SCreatureDisplayHead& reco
     const int b = sprite.brightness;
     if (sprite.mark != 0)
     {
-        const CColor outline = CreatureMarkColour(sprite.mark, sprite.player);
+        const CColor outline = GetMarkerColor(sprite.mark, sprite.player);
         for (int row = -1; row <= 1; ++row)
         {
             if (hasBody)
@@ -568,8 +559,8 @@ int VehicleFullHitPoints(int type)
 // Landscape numbers of the item effects, looked up by name once.
 int ItemLandscape(int which)
 {
-    static const char* const kNames[6] = {"fx marker",      "player01 work extern 01", "fx fire incense",
-                                          "fx fire small", "fx star",                 "fx fog waterfall"};
+    static const char* const kNames[6] = {"fx marker", "player01 work extern 01", "fx fire incense", "fx fire small",
+                                          "fx star",   "fx fog waterfall"};
     static int s_numbers[6];
     static const CLandscapeGraphics* s_for = nullptr;
     const CLandscapeGraphics* landscapes = CLandscapeGraphics::GetInstance();
@@ -633,16 +624,11 @@ bool DrawItem(const CMapMoveable& moveable, CBitmap& target, int x, int y, int b
 SCreatureSprite HumanSprite(const NJ7Logic::CHumanCreature& human, SHumanDisplayState& state, int brightness)
 {
     SCreatureSprite sprite;
-    sprite.action = {human.tribe,
-                     human.job,
-                     human.carriedGood,
-                     human.animationRunning != 0,
-                     human.atomicAction,
-                     human.animationTime,
-                     0,
-                     int(human.animationCount)};
-    if (const SAnimAtomic* animation = CachedAnimation(state.head, human.tribe, human.job, human.atomicAction,
-                                                       int(human.animationCount));
+    sprite.action = {
+        human.tribe,         human.job, human.carriedGood,        human.animationRunning != 0, human.atomicAction,
+        human.animationTime, 0,         int(human.animationCount)};
+    if (const SAnimAtomic* animation =
+            CachedAnimation(state.head, human.tribe, human.job, human.atomicAction, int(human.animationCount));
         animation && human.animationRunning)
     {
         // The logic keeps no length; the animation's frames count its ticks.
@@ -669,8 +655,9 @@ SCreatureSprite HumanSprite(const NJ7Logic::CHumanCreature& human, SHumanDisplay
         if (const NJ7Logic::CVehicleCreature* cart = human.GetValidVehicle())
         {
             const CHumanGraphics* humans = CHumanGraphics::GetInstance();
-            const char* name = cart->type == 1 ? "good_handcart" : (cart->type == 2 || cart->type == 6) ? "good_oxcart"
-                                                                                                         : nullptr;
+            const char* name = cart->type == 1                        ? "good_handcart"
+                               : (cart->type == 2 || cart->type == 6) ? "good_oxcart"
+                                                                      : nullptr;
             if (humans && name)
                 humans->ApplyRandomPalette(humans->FindRandomPalette(name), &state.bodyPalette, &state.headPalette,
                                            true);
@@ -728,9 +715,8 @@ void SetAnimationLength(SCreatureDisplayHead& record, SCreatureSprite& sprite)
 {
     if (!sprite.action.running || sprite.action.length > 0)
         return;
-    if (const SAnimAtomic* animation =
-            CachedAnimation(record, sprite.action.tribe, sprite.action.job, sprite.action.atomicAction,
-                            sprite.action.count))
+    if (const SAnimAtomic* animation = CachedAnimation(record, sprite.action.tribe, sprite.action.job,
+                                                       sprite.action.atomicAction, sprite.action.count))
         sprite.action.length = int(AnimationFrames(*animation, 2).size());
 }
 
@@ -798,14 +784,8 @@ bool DrawMapMoveable(int index, CBitmap& target, int x, int y, const CMapView* v
         if (!animal || !state || (!forced && animal->extraFlag))
             return false;
         SCreatureSprite sprite;
-        sprite.action = {animal->animalType,
-                         animal->job,
-                         0,
-                         animal->animationRunning != 0,
-                         animal->atomicAction,
-                         animal->animationTime,
-                         0,
-                         animal->animationCount};
+        sprite.action = {animal->animalType,   animal->job,           0, animal->animationRunning != 0,
+                         animal->atomicAction, animal->animationTime, 0, animal->animationCount};
         SetAnimationLength(state->head, sprite);
         sprite.bodyPalette = sprite.headPalette = PaletteByIndex(state->palette);
         sprite.brightness = SelectionBrightness(b, state->selected, state->highlighted);
@@ -870,8 +850,8 @@ void CollectMoveableFrames(int index, const CMapView* view, SBobFrameList& frame
         if (!animal || !state)
             return;
         SCreatureSprite sprite;
-        sprite.action = {animal->animalType,     animal->job,         0, animal->animationRunning != 0,
-                         animal->atomicAction,   animal->animationTime, 0, animal->animationCount};
+        sprite.action = {animal->animalType,   animal->job,           0, animal->animationRunning != 0,
+                         animal->atomicAction, animal->animationTime, 0, animal->animationCount};
         SetAnimationLength(state->head, sprite);
         action = sprite.action;
         record = &state->head;

@@ -18,7 +18,7 @@ namespace NJ7Logic
 {
 struct CMapMoveable;
 class CMapPos;
-}
+} // namespace NJ7Logic
 
 namespace NJ7Engine
 {
@@ -81,8 +81,6 @@ struct SCreatureSprite
 
 // The pulse of a selected creature at a millisecond time: 64..192 and back in 1024 ms.
 int SelectedCreatureBrightness(uint32_t milliseconds);
-// The colour of an outline for a mark: white, grey, the player's colour, else magenta.
-Grundbau::CColor CreatureMarkColour(int mark, int player);
 
 // Sets the display record's body and head sprites for the creature's state; dx, dy the offset a
 // composite house animation moves it by; effects (two lists, or null) what such an animation

@@ -62,7 +62,7 @@ int FishDirectionSprite(double dx, double dy)
         angle += 2 * kPi;
     while (angle >= 2 * kPi)
         angle -= 2 * kPi;
-    const int bob = 18 - int(angle * 2.86);
+    const int bob = int(18 - angle * 2.86);
     return bob < 0 ? 0 : bob > 18 ? 18 : bob;
 }
 
@@ -92,8 +92,8 @@ void DrawFishSwarms(const CMapView& view, Grundbau::CBitmap& target)
             continue;
         const int n = swarm.amount;
         const int shift = i % 32;
-        const double base = double(int32_t(uint32_t(int32_t(swarm.x)) << shift)) +
-                            double(int32_t(uint32_t(int32_t(swarm.y)) << shift));
+        const double base =
+            double(int32_t(uint32_t(int32_t(swarm.x)) << shift)) + double(int32_t(uint32_t(int32_t(swarm.y)) << shift));
         const Grundbau::CPoint p = view.NodeToScreen(node, false);
         int cx, cy;
         SwarmCentre(base + n * 0.5 + t, cx, cy);

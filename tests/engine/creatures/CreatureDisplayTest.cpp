@@ -7,6 +7,7 @@
 #include "engine/core/BobLibraryRegistry.h"
 #include "engine/graphics/HumanGraphics.h"
 #include "engine/graphics/PaletteGraphics.h"
+#include "engine/render/CreatureDrawing.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/queries/LogicQueries.h"
 
@@ -231,6 +232,39 @@ TEST_F(CreatureDisplayTest, ChunksThatCannotBeReadWholeLeaveTheRecords)
     EXPECT_STREQ(HumanRecord(a).shownName, "first");
     EXPECT_STREQ(HumanRecord(b).shownName, "second");
     EXPECT_EQ(CVehicleGfxTable::GetInstance()->GetRecord(vehicle)->palette, 42);
+}
+
+// Library paths of a save game stay inside the game root; a palette that does not exist draws
+// with the base palette.
+TEST_F(CreatureDisplayTest, StoredPathsAndPalettesAreCheckedBeforeUse)
+{
+    const int vehicle = NJ7Logic::CVehicleList::GetInstance()->CreateVehicle(1, 1, 1, CMapPos(30, 20), 0);
+    ASSERT_GE(vehicle, 0);
+    const char* const paths[] = {"..\\data\\engine2d\\bin\\bobs\\ve_body.bmd", "\\etc\\ve_body.bmd", "c:\\ve_body.bmd",
+                                 "data\\engine2d\\bin\\bobs\\..\\bobs\\ve_body.bmd",
+                                 "data\\engine2d\\bin\\bobs\\ve_body.bmd"};
+    for (const char* path : paths)
+    {
+        const std::string bytes = EngineTest::WriteChunks(
+            [&](NJ7Logic::CChunkStream& stream)
+            {
+                stream.WriteFileHeader(GB_Tag("XE2D"), 0, 0);
+                stream.BeginChunk(GB_Tag("DDve"), 1);
+                stream.WriteInt(1);
+                stream.WriteString(path);
+                stream.WriteString("");
+                stream.WriteString("");
+                stream.WriteInt(9999);
+                stream.EndChunk();
+                stream.WriteEndMarker();
+            });
+        LoadGroup(bytes);
+        const SSimpleDisplayState& record = *CVehicleGfxTable::GetInstance()->GetRecord(vehicle);
+        EXPECT_EQ(record.head.bodyLibrary != nullptr, path == paths[4]) << path;
+        EXPECT_EQ(record.palette, 9999);
+    }
+    Grundbau::CBitmap picture(80, 60, Grundbau::GB_PIXEL_32);
+    EXPECT_TRUE(DrawMapMoveable(NJ7Logic::FindVehicle(vehicle)->moveable, picture, 40, 50, nullptr, false, 1));
 }
 
 // A shown name is cut at 99 characters.

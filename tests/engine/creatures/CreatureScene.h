@@ -5,6 +5,8 @@
 
 #include "objects/ObjectScene.h"
 
+#include "base/core/SystemClock.h"
+
 #include "engine/display/CreatureGfxTables.h"
 #include "logic/animals/AnimalCreature.h"
 #include "logic/humans/HumanCreature.h"
@@ -25,6 +27,17 @@ inline std::string CreatureGoldenPath(const std::string& name)
 class CreatureScene : public ObjectTest::ObjectScene
 {
 protected:
+    // Selected creatures pulse with the millisecond clock: it stands still at 300 ms.
+    void SetUp() override
+    {
+        ObjectScene::SetUp();
+        Grundbau::GB_System_SetMillisecondSource([]() -> uint32_t { return 300; });
+    }
+    void TearDown() override
+    {
+        Grundbau::GB_System_SetMillisecondSource(nullptr);
+        ObjectScene::TearDown();
+    }
     void MakeCreatureMap(int w, int h)
     {
         MakeMap(w, h);
