@@ -1,7 +1,7 @@
 // Creatures on screen: one person (body and head through their palettes) printed into a 32-bit
 // bitmap against a memcpy of its rectangle, and a full 1920 x 1080 redraw of a 250 x 250 map of
-// the demo data crowded with 2000 people, animals and carts and 200 fish swarms against the
-// terrain-only redraw of the same view.
+// the demo data crowded with creatures (up to 2000; the pools hold 1000 people, 500 animals and
+// 200 vehicles) and 200 fish swarms against the terrain-only redraw of the same view.
 #include "Ratio.h"
 
 #include "base/files/LibArchive.h"
@@ -109,13 +109,15 @@ struct SCrowd
             player.colour = p - 1;
         }
         const int cattle = NJ7Logic::FindTribeTypeByName("cattle");
-        for (int k = 0; k < 2000; ++k)
+        for (int k = 0; k < 4000 && creatures < 2000; ++k)
         {
-            const CMapPos node(60 + (k % 50) * 2, 60 + (k / 50) * 2);
+            const CMapPos node(60 + (k % 60) * 2, 60 + (k / 60) * 2);
             int made = -1;
-            if (k % 10 == 8)
-                made = NJ7Logic::CAnimalList::GetInstance()->CreateAnimal(1, cattle, NJ7Logic::kGrownAnimalJob, node, 0, 0);
-            else if (k % 10 == 9)
+            // Half people, a quarter animals, a quarter carts, until the pools are full.
+            if (k % 4 == 2)
+                made = NJ7Logic::CAnimalList::GetInstance()->CreateAnimal(1, cattle, NJ7Logic::kGrownAnimalJob, node, 0,
+                                                                          0);
+            else if (k % 4 == 3)
                 made = NJ7Logic::CVehicleList::GetInstance()->CreateVehicle(1 + k % 2, 1, 2, node, 0);
             else
                 made = NJ7Logic::CHumanList::GetInstance()->CreateHuman(1 + k % 2, 1, 5 + k % 4, node, 0, 0);
@@ -235,7 +237,8 @@ BENCHMARK(BM_PersonSpriteMix);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter({{"BM_CrowdRedraw", "BM_CrowdTerrainRedraw"}, {"BM_PersonSpriteMix", "BM_MemcpyPersonRect"}});
+    CRatioReporter reporter(
+        {{"BM_CrowdRedraw", "BM_CrowdTerrainRedraw"}, {"BM_PersonSpriteMix", "BM_MemcpyPersonRect"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -237,6 +237,16 @@ void DrawEffects(const SCreatureEffectList& effects, const CMapMoveable& moveabl
     }
 }
 
+// A sprite through its palette scaled by the brightness. Brightness 128 leaves every colour as
+// it is, so the plain print gives the same pixels without building a scaled table first.
+void PrintLit(const CBobManager& library, int bob, CBitmap& target, int x, int y, CPalette* palette, int brightness)
+{
+    if (brightness == 128)
+        library.PrintBob(bob, target, x, y, palette);
+    else
+        library.PrintBob_Brightness(bob, target, x, y, palette, brightness);
+}
+
 // The base palette stands in for one that is missing.
 CPalette* OrBase(CPalette* palette) { return palette ? palette : Grundbau::GB_GetDefaultPalette(); }
 
@@ -514,14 +524,14 @@ bool DrawCreatureSprite(const CMapMoveable& moveable, SCreatureDisplayHead& reco
         else if (sprite.translucent)
             body->PrintBob_Translucent(record.bodySprite, target, 128, x, y, bodyPalette);
         else
-            body->PrintBob_Brightness(record.bodySprite, target, x, y, bodyPalette, b);
+            PrintLit(*body, record.bodySprite, target, x, y, bodyPalette, b);
     }
     if (hasHead)
     {
         if (sprite.translucent)
             head->PrintBob_Translucent(record.headSprite, target, 128, x, y, headPalette);
         else
-            head->PrintBob_Brightness(record.headSprite, target, x, y, headPalette, b);
+            PrintLit(*head, record.headSprite, target, x, y, headPalette, b);
     }
     if (!sprite.forced)
         DrawEffects(effects[1], moveable, target, x, y, 2 * b, view);

@@ -26,7 +26,10 @@ namespace
 {
 constexpr uint32_t kBackground = 0x305030;
 
-void Clear(CBitmap& picture) { picture.FillRectRGB(CRect(0, 0, picture.GetWidth(), picture.GetHeight()), CColor(0x30, 0x50, 0x30)); }
+void Clear(CBitmap& picture)
+{
+    picture.FillRectRGB(CRect(0, 0, picture.GetWidth(), picture.GetHeight()), CColor(0x30, 0x50, 0x30));
+}
 } // namespace
 
 class CreatureDrawingTest : public CreatureScene
@@ -92,13 +95,13 @@ TEST_F(CreatureDrawingTest, FrameChoices)
         int length;
         int body, head;
     } cases[] = {
-        {0, false, 0, 0, 0, 0, 0},    // walking, even tick: walk frame 0
-        {1, false, 0, 0, 0, 1, 1},    // odd tick: walk frame 1
-        {0, true, 2, 0, 4, 16, 0},    // idle loop 0, 1, 2, 1 at time 0
-        {0, true, 2, 2, 4, 18, 2},    // ... at time 2
-        {0, true, 2, 7, 4, 17, 1},    // ... time 7 wraps to 3
-        {0, true, 2, 5, 0, 17, 1},    // no length: the loop needs none
-        {0, true, 99, 5, 0, 17, 1},   // no such action: the last frame stays
+        {0, false, 0, 0, 0, 0, 0},  // walking, even tick: walk frame 0
+        {1, false, 0, 0, 0, 1, 1},  // odd tick: walk frame 1
+        {0, true, 2, 0, 4, 16, 0},  // idle loop 0, 1, 2, 1 at time 0
+        {0, true, 2, 2, 4, 18, 2},  // ... at time 2
+        {0, true, 2, 7, 4, 17, 1},  // ... time 7 wraps to 3
+        {0, true, 2, 5, 0, 17, 1},  // no length: the loop needs none
+        {0, true, 99, 5, 0, 17, 1}, // no such action: the last frame stays
     };
     for (const auto& c : cases)
     {
@@ -173,6 +176,26 @@ TEST_F(CreatureDrawingTest, MarkOutlinesAndSelection)
     ExpectCreatureGolden(picture, "marks.bmp");
 }
 
+// At brightness 128 a person is printed exactly as the brightness print would print it.
+TEST_F(CreatureDrawingTest, NeutralBrightnessGivesTheBrightnessPrintsPixels)
+{
+    const int human = Human(1, 8, 20, 20);
+    SHumanDisplayState& record = HumanRecord(human);
+    const NJ7Logic::CMapMoveable& moveable = MoveableOf(MoveableOfHuman(human));
+    CBitmap drawn(40, 40, Grundbau::GB_PIXEL_32), expected(40, 40, Grundbau::GB_PIXEL_32);
+    Clear(drawn);
+    Clear(expected);
+    SCreatureSprite sprite;
+    sprite.action.tribe = 1;
+    sprite.action.job = 8;
+    sprite.bodyPalette = &record.bodyPalette;
+    sprite.headPalette = &record.headPalette;
+    ASSERT_TRUE(DrawCreatureSprite(moveable, record.head, sprite, drawn, 20, 34, nullptr));
+    record.head.bodyLibrary->PrintBob_Brightness(record.head.bodySprite, expected, 20, 34, &record.bodyPalette, 128);
+    record.head.headLibrary->PrintBob_Brightness(record.head.headSprite, expected, 20, 34, &record.headPalette, 128);
+    EXPECT_TRUE(Grundbau::GB_Picture_EncodeBMP24(drawn) == Grundbau::GB_Picture_EncodeBMP24(expected));
+}
+
 // Heroes wear a ring in their player's colour; a worker does not.
 TEST_F(CreatureDrawingTest, HeroesWearTheirColourRing)
 {
@@ -193,8 +216,8 @@ TEST_F(CreatureDrawingTest, AFrameOfCreatures)
     const int own = Human(1, 31, 33, 28);
     ASSERT_GE(own, 0);
     NJ7Logic::BroadcastLogicEvent(NJ7Logic::LE_HumanDisplayFlags, true, own, 0x03, 0);
-    ASSERT_GE(NJ7Logic::CAnimalList::GetInstance()->CreateAnimal(
-                  1, NJ7Logic::FindTribeTypeByName("cattle"), NJ7Logic::kGrownAnimalJob, CMapPos(27, 32), 0, 0),
+    ASSERT_GE(NJ7Logic::CAnimalList::GetInstance()->CreateAnimal(1, NJ7Logic::FindTribeTypeByName("cattle"),
+                                                                 NJ7Logic::kGrownAnimalJob, CMapPos(27, 32), 0, 0),
               0);
     ASSERT_GE(NJ7Logic::CVehicleList::GetInstance()->CreateVehicle(1, 1, 2, CMapPos(32, 32), 0), 0);
     CBitmap picture(320, 220, Grundbau::GB_PIXEL_32);
