@@ -168,6 +168,28 @@ void Cart(CBobEncoder& e, int frame)
     AddStanding(e, c);
 }
 
+// A ship: a wooden hull on a line of water, a mast and a sail in the accent ramp (the player's
+// colour in a ship palette) that fills with the wind by the frame.
+void Ship(CBobEncoder& e, int frame)
+{
+    CSpriteCanvas c(48, 46);
+    for (int y = 0; y < 8; ++y) // the hull, narrowing to the keel
+        c.Rect(2 + y, 34 + y, 44 - 2 * y, 1, y < 2 ? Cube(4, 3, 1) : Cube(3, 2, 1));
+    c.Line(3, 34, 0, 30, Cube(3, 2, 1));
+    c.Line(45, 34, 47, 31, Cube(3, 2, 1));
+    c.Rect(23, 4, 2, 30, Cube(2, 1, 0));
+    const int belly = frame % 2 ? 4 : 2;
+    for (int y = 6; y < 30; ++y)
+    {
+        const int bulge = int(belly * std::sin((y - 6) * 3.14159 / 24));
+        c.Rect(10 - bulge, y, 13 + bulge, 1, Accent(8 + (y % 6 < 3 ? 4 : 2)));
+    }
+    c.Rect(22, 0, 4, 4, Accent(14));
+    for (int x = 0; x < 48; x += 2)
+        c.Dot(x, 42 + (x / 2 + frame) % 2, Cube(3, 4, 5));
+    AddStanding(e, c);
+}
+
 // A fish swimming with its tail in the direction of the bob's angle (measured from straight
 // down, seen a little from above), the head at the hot spot: a silver body with a dark back, an
 // eye and a forked tail.
@@ -290,7 +312,8 @@ bool WriteCreatureSprites(const std::string& folder, const std::string& archived
     ok &= Save(Build(24, Body), folder + "\\Hu_Body.bmd");
     ok &= Save(Build(8, Head), folder + "\\HU_HEAD.bmd");
     ok &= Save(Build(2, Animal), folder + "\\An_Body.bmd");
-    ok &= Save(Build(2, Cart), folder + "\\Ve_Body.bmd");
+    // Carts 0-1, ships 2-3.
+    ok &= Save(Build(4, [](CBobEncoder& e, int k) { k < 2 ? Cart(e, k) : Ship(e, k - 2); }), folder + "\\Ve_Body.bmd");
     ok &= Save(Build(19, Fish), folder + "\\ls_Fishes.bmd");
     ok &= Save(BuildBubbles(), archived + "\\LS_GUI_Bubbles.bmd");
     return ok;

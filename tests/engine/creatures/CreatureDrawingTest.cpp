@@ -220,7 +220,8 @@ TEST_F(CreatureDrawingTest, AFrameOfCreatures)
                                                                  NJ7Logic::kGrownAnimalJob, CMapPos(27, 32), 0, 0),
               0);
     ASSERT_GE(NJ7Logic::CVehicleList::GetInstance()->CreateVehicle(1, 1, 2, CMapPos(32, 32), 0), 0);
-    CBitmap picture(320, 220, Grundbau::GB_PIXEL_32);
+    ASSERT_GE(NJ7Logic::CVehicleList::GetInstance()->CreateVehicle(2, 1, 3, CMapPos(35, 32), 0), 0);
+    CBitmap picture(400, 220, Grundbau::GB_PIXEL_32);
     auto view = MakeView(picture);
     view->SetWatchedPlayer(1);
     view->CenterOnNode(CMapPos(30, 29));
