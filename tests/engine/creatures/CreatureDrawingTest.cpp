@@ -207,6 +207,33 @@ TEST_F(CreatureDrawingTest, HeroesWearTheirColourRing)
     ExpectCreatureGolden(picture, "rings.bmp");
 }
 
+// Job 47 of tribe 2 is a hero without a ring: drawn as its plain sprite would be.
+TEST_F(CreatureDrawingTest, TheOneHeroWithoutARing)
+{
+    const int cases[2][2] = {{2, 47}, {1, 42}};
+    for (const auto& c : cases)
+    {
+        const int human = NJ7Logic::CHumanList::GetInstance()->CreateHuman(1, c[0], c[1], CMapPos(20, 20), 0, 0);
+        ASSERT_GE(human, 0);
+        SHumanDisplayState& record = HumanRecord(human);
+        const int moveable = MoveableOfHuman(human);
+        CBitmap drawn(60, 60, Grundbau::GB_PIXEL_32), plain(60, 60, Grundbau::GB_PIXEL_32);
+        Clear(drawn);
+        Clear(plain);
+        ASSERT_TRUE(DrawMapMoveable(moveable, drawn, 30, 50, nullptr, false, 5));
+        SCreatureSprite sprite;
+        sprite.action.tribe = c[0];
+        sprite.action.job = c[1];
+        sprite.bodyPalette = &record.bodyPalette;
+        sprite.headPalette = &record.headPalette;
+        sprite.player = 1;
+        ASSERT_TRUE(DrawCreatureSprite(MoveableOf(moveable), record.head, sprite, plain, 30, 50, nullptr));
+        EXPECT_EQ(Grundbau::GB_Picture_EncodeBMP24(drawn) == Grundbau::GB_Picture_EncodeBMP24(plain), c[1] == 47)
+            << c[0] << " " << c[1];
+        NJ7Logic::CHumanList::GetInstance()->DeleteHuman(human);
+    }
+}
+
 // An animal, a cart and people of both players in one frame of a view, with their bars; two
 // frames with the same tick give the same pixels.
 TEST_F(CreatureDrawingTest, AFrameOfCreatures)
