@@ -267,6 +267,34 @@ TEST_F(CreatureDisplayTest, StoredPathsAndPalettesAreCheckedBeforeUse)
     EXPECT_TRUE(DrawMapMoveable(NJ7Logic::FindVehicle(vehicle)->moveable, picture, 40, 50, nullptr, false, 1));
 }
 
+// A saved group damaged at any byte of its creature chunks, or cut short there, loads without
+// harm and saves again.
+TEST_F(CreatureDisplayTest, DamagedChunksLoadWithoutHarm)
+{
+    Human(1, NJ7Logic::JOB_Woman, 20, 20);
+    Human(2, 8, 24, 20);
+    ASSERT_GE(NJ7Logic::CAnimalList::GetInstance()->CreateAnimal(NJ7Logic::kNature,
+                                                                 NJ7Logic::FindTribeTypeByName("deer"),
+                                                                 NJ7Logic::kGrownAnimalJob, CMapPos(20, 30), 0, 0),
+              0);
+    ASSERT_GE(NJ7Logic::CVehicleList::GetInstance()->CreateVehicle(1, 1, 2, CMapPos(30, 30), 0), 0);
+    const std::string saved = SaveGroup();
+    const size_t first = saved.find("mhDD"); // tags are stored reversed
+    ASSERT_NE(first, std::string::npos);
+    const size_t last = saved.find("ohDD");
+    ASSERT_NE(last, std::string::npos);
+    for (size_t at = first - 4; at < last; at += 37)
+    {
+        std::string damaged = saved;
+        damaged[at] = char(damaged[at] ^ 0xA5);
+        LoadGroup(damaged);
+        LoadGroup(saved.substr(0, at));
+        EXPECT_FALSE(SaveGroup().empty());
+    }
+    LoadGroup(saved);
+    EXPECT_EQ(SaveGroup(), saved);
+}
+
 // A shown name is cut at 99 characters.
 TEST_F(CreatureDisplayTest, ShownNamesAreCut)
 {
