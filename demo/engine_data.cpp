@@ -6,6 +6,8 @@
 // The sprite numbers are those that the demo's landscapes.ini and houses.ini name.
 #include "engine_data.h"
 
+#include "creature_sprites.h"
+
 #include "base/files/File.h"
 #include "base/raster/Bitmap.h"
 #include "base/raster/BobManager.h"
@@ -461,19 +463,6 @@ CBobManager* BuildHouseSprites()
     return e.Finish();
 }
 
-CBobManager* BuildFigureSprites(int frames, int bodyColour, int width, int height)
-{
-    CBobEncoder e(0);
-    for (int f = 0; f < frames; ++f)
-    {
-        CCanvas c(width, height);
-        c.Disc(width / 2, height / 2, width / 2 - 1, height / 2 - 2, bodyColour);
-        c.Rect(width / 2 - 2 + f % 3 - 1, height - 4, 2, 4, Grey(3));
-        Add(e, c);
-    }
-    return e.Finish();
-}
-
 // The signpost: 0 the post with a cap in the player's colour, 1-18 an arrow board for each
 // direction of 20 degrees, sprite k pointing at the angle pi - 20 (k - 1) degrees from the
 // downward axis, all with the hot spot at the foot of the post.
@@ -515,13 +504,9 @@ void WriteSprites(const char* archiveSource)
     GB_File_CreateDirectories(archived.c_str());
     Save(BuildLandscapeSprites(), folder + "\\LS_Landscapes.BMD");
     Save(BuildHouseSprites(), folder + "\\Ls_Houses.bmd");
-    Save(BuildFigureSprites(4, Cube(3, 4, 5), 12, 6), folder + "\\ls_Fishes.bmd");
-    Save(BuildFigureSprites(3, Grey(14), 16, 12), archived + "\\LS_GUI_Bubbles.bmd");
     Save(BuildGuideSprites(), folder + "\\LS_GuidePost.bmd");
-    Save(BuildFigureSprites(24, Accent(10), 10, 18), folder + "\\Hu_Body.bmd");
-    Save(BuildFigureSprites(8, Cube(5, 4, 3), 6, 6), folder + "\\HU_HEAD.bmd");
-    Save(BuildFigureSprites(2, Cube(3, 2, 1), 18, 10), folder + "\\An_Body.bmd");
-    Save(BuildFigureSprites(2, Cube(2, 1, 0), 26, 14), folder + "\\Ve_Body.bmd");
+    // People, animals, carts, fish and the bubbles above people.
+    Check(WriteCreatureSprites(folder, archived), "the creature sprites");
     {
         CBobEncoder e(0);
         for (int k = 0; k < 4; ++k) // 0-3 smoke, growing

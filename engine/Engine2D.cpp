@@ -384,22 +384,22 @@ bool CEngine2D::OnObjectEvent(int event, int, int a, int b, int c)
     case NJ7Logic::LE_HousePool:
         ReplaceTable<CHouseGfxTable>(a);
         break;
-    case NJ7Logic::LE_Human:
-        if (CHumanGfxTable* table = CHumanGfxTable::GetInstance())
-            table->InitRecord(a, b != 0, c != 0);
-        break;
-    case NJ7Logic::LE_Animal:
-        if (CAnimalGfxTable* table = CAnimalGfxTable::GetInstance())
-            table->InitRecord(a, b != 0);
-        break;
-    case NJ7Logic::LE_Vehicle:
-        if (CVehicleGfxTable* table = CVehicleGfxTable::GetInstance())
-            table->InitRecord(a, b != 0);
-        break;
     case NJ7Logic::LE_House:
         if (CHouseGfxTable* table = CHouseGfxTable::GetInstance())
             table->ClearRecord(a, b != 0);
         SetHouseGround(a, b != 0, false);
+        break;
+    case NJ7Logic::LE_Human:
+        if (CHumanGfxTable* table = CHumanGfxTable::GetInstance(); table && b != 0)
+            table->InitRecord(a, c != 0);
+        break;
+    case NJ7Logic::LE_Animal:
+        if (CAnimalGfxTable* table = CAnimalGfxTable::GetInstance(); table && b != 0)
+            table->InitRecord(a);
+        break;
+    case NJ7Logic::LE_Vehicle:
+        if (CVehicleGfxTable* table = CVehicleGfxTable::GetInstance(); table && b != 0)
+            table->InitRecord(a);
         break;
     default:
         break;
@@ -412,29 +412,24 @@ bool CEngine2D::OnDisplayFlagsEvent(int event, int, int a, int b, int)
     switch (event)
     {
     case NJ7Logic::LE_HumanDisplayFlags:
-        // Selected, highlighted and the need bubble.
-        if (CHumanGfxTable* table = CHumanGfxTable::GetInstance())
-            table->ApplyDisplayFlags(a, b);
-        break;
+        if (CHumanGfxTable* humans = CHumanGfxTable::GetInstance())
+            humans->SetHumanDisplayFlags(a, b);
+        return true;
     case NJ7Logic::LE_AnimalDisplayFlags:
-        if (CAnimalGfxTable* table = CAnimalGfxTable::GetInstance())
-            table->ApplyDisplayFlags(a, b & 0xF);
-        break;
+        if (CAnimalGfxTable* animals = CAnimalGfxTable::GetInstance())
+            animals->SetDisplayFlags(a, b);
+        return true;
     case NJ7Logic::LE_VehicleDisplayFlags:
-        if (CVehicleGfxTable* table = CVehicleGfxTable::GetInstance())
-            table->ApplyDisplayFlags(a, b & 0xF);
-        break;
-    case NJ7Logic::LE_HouseDisplayFlags:
-    {
-        // Only the selected flag.
-        CHouseGfxTable* table = CHouseGfxTable::GetInstance();
-        if (SHouseDisplayState* record = table ? table->GetRecord(a) : nullptr)
-            ApplyDisplayFlagWord(b, &record->selected, nullptr, nullptr);
-        break;
-    }
+        if (CVehicleGfxTable* vehicles = CVehicleGfxTable::GetInstance())
+            vehicles->SetDisplayFlags(a, b);
+        return true;
     default:
         break;
     }
+    CHouseGfxTable* table = CHouseGfxTable::GetInstance();
+    SHouseDisplayState* record = table ? table->GetRecord(a) : nullptr;
+    if (record && (b & 2))
+        record->selected = uint8_t(b & 1);
     return true;
 }
 
@@ -526,9 +521,18 @@ bool CEngine2D::OnEffectEvent(int event, int, int a, int b, int c)
         CMusicController::PlayMessageJingle(a, b);
     else if (event == NJ7Logic::LE_HouseEffect)
         SwitchHouseEmitters(a, c != 0);
-    // Creature palettes, jobs and the particles of creature events come with the creature display
-    // states.
-    (void)b;
+    else if (CHumanGfxTable* humans = CHumanGfxTable::GetInstance())
+    {
+        if (event == NJ7Logic::LE_HumanJobChanged)
+            humans->UpdateJob(a, b, c);
+        else if (event == NJ7Logic::LE_HumanArmorChanged)
+            humans->ApplyArmorPalette(a, b);
+        else if (event == NJ7Logic::LE_HumanGoodChanged)
+            humans->ApplyGoodOrPlayerPalette(a, b, c);
+        else if (event == NJ7Logic::LE_HumanPalette)
+            humans->ApplyMiscPalette(a, b);
+    }
+    // The particles of the creature events (missiles, smoke and effects) are not spawned yet.
     return true;
 }
 

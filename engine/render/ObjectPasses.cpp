@@ -7,6 +7,8 @@
 #include "engine/graphics/LandscapeGraphics.h"
 #include "engine/overlay/DebugOverlays.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/CreatureDrawing.h"
+#include "engine/render/FishDrawing.h"
 #include "engine/render/GuideDrawing.h"
 #include "engine/render/HouseDrawing.h"
 #include "engine/render/LandscapeDrawing.h"
@@ -16,8 +18,10 @@
 #include "engine/weather/WeatherMap.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/houses/House.h"
+#include "logic/humans/HumanCreature.h"
 #include "logic/map/LandscapeTimers.h"
 #include "logic/map/LogicMap.h"
+#include "logic/moveables/MapMoveable.h"
 #include "logic/static/StaticData.h"
 #include "logic/static/StaticLandscapeTypes.h"
 #include "logic/walls/RoadPlanManager.h"
@@ -218,6 +222,7 @@ void CMapObjectPasses::l_DrawMainObjects(CMapView& view, const CMapPos& node, CB
         DrawGuide(logic.GuideIndex(), target, x, y, 2 * view.GetNodeShade(node), view);
         DrawGuideLabel(view, logic.GuideIndex(), target, x, y);
     }
+    DrawNodeMoveables(view, node, target, x, y);
 }
 
 namespace
@@ -290,6 +295,8 @@ void CMapObjectPasses::DrawObjects(CMapView& view, const CMapRect& nodes, CBitma
 
 void CMapObjectPasses::DrawFrameStart(CMapView& view, CBitmap& target)
 {
+    // The fish swim under everything else; the particles of this frame are gathered next.
+    DrawFishSwarms(view, target);
     if (CParticleSystem* particles = CParticleSystem::GetInstance())
         if (view.GetDisplayFlags() & kViewDrawParticles)
             particles->BuildVisibleList(view, target);

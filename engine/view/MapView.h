@@ -37,7 +37,8 @@ public:
         OP_Main,
     };
     virtual ~IMapObjectPasses() = default;
-    // What comes before the object passes in every frame (the particles' visible list).
+    // What comes before the object passes in every frame: the fish swarms, then the particles'
+    // visible list.
     virtual void DrawFrameStart(CMapView& /*view*/, Grundbau::CBitmap& /*target*/) {}
     // The objects of a node rectangle in one pass, the first node at view position (x, y).
     virtual void DrawObjects(CMapView& view, const NJ7Logic::CMapRect& nodes, Grundbau::CBitmap& target, int x, int y,

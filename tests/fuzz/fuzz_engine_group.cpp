@@ -1,6 +1,7 @@
 // The engine's save-game group on any bytes: the display tables, particle emitters, music state
 // and weather grid read into the one engine root of the process (built without data files, on a
-// running game of 20 x 20). Whatever the input, the group must save again afterwards. The first
+// running game of 20 x 20 with a person, an animal and a cart where the data lets them be made).
+// Whatever the input, the group must save again afterwards. The first
 // byte chooses how the input is read, so that the chunks are reached often:
 //   0: the bytes as they are;
 //   1: the group as the engine saves it, patched by {16-bit offset, byte} triples.
@@ -11,6 +12,8 @@
 #include "base/files/File.h"
 #include "engine/Engine2D.h"
 #include "logic/Game.h"
+#include "logic/map/LogicMap.h"
+#include "logic/objects/ObjectLists.h"
 #include "logic/stream/ChunkStream.h"
 
 #include <vector>
@@ -53,6 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         auto* root = new NJ7Logic::CGame();
         auto* engine = new NJ7Engine::CEngine2D();
         root->CreateGame(20, 20, false, nullptr);
+        // A person, an animal and a cart, so that the display tables read records.
+        NJ7Logic::g_LogicMapData.regions[0].kind = 1;
+        NJ7Logic::CHumanList::GetInstance()->CreateHuman(0, 1, 5, NJ7Logic::CMapPos(20, 20), 0, 0);
+        NJ7Logic::CAnimalList::GetInstance()->CreateAnimal(20, 8, 49, NJ7Logic::CMapPos(24, 20), 0, 0);
+        NJ7Logic::CVehicleList::GetInstance()->CreateVehicle(0, 1, 1, NJ7Logic::CMapPos(28, 20), 0);
         return engine;
     }();
     (void)engine;

@@ -1,0 +1,307 @@
+// The display records of humans, vehicles and animals: filled from the logic's events, changed
+// by job, armour, good and palette events, and carried through the engine's save-game group
+// byte for byte; chunks that cannot be read whole leave the records as they were.
+#include "CreatureScene.h"
+
+#include "engine/Engine2D.h"
+#include "engine/core/BobLibraryRegistry.h"
+#include "engine/graphics/HumanGraphics.h"
+#include "engine/graphics/PaletteGraphics.h"
+#include "engine/render/CreatureDrawing.h"
+#include "logic/core/LogicEvents.h"
+#include "logic/queries/LogicQueries.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace NJ7Engine;
+using Grundbau::GB_Tag;
+using NJ7Logic::CMapPos;
+
+namespace CreatureTest
+{
+
+namespace
+{
+std::string SaveGroup()
+{
+    return EngineTest::WriteChunks([](NJ7Logic::CChunkStream& stream) { CEngine2D::SaveEngineGroup(stream); });
+}
+
+void LoadGroup(const std::string& bytes)
+{
+    EngineTest::ReadChunks(bytes, [](NJ7Logic::CChunkStream& stream) { CEngine2D::LoadEngineGroup(stream); });
+}
+
+bool SameBlock(const Grundbau::CPalette& a, const Grundbau::CPalette& b, int block)
+{
+    return std::memcmp(a.GetColors() + 16 * block, b.GetColors() + 16 * block, 16 * sizeof(Grundbau::CColor)) == 0;
+}
+
+const char* PathOf(const Grundbau::CBobManager* library)
+{
+    const SBobLibraryEntry* entry = CBobLibraryRegistry::GetInstance()->FindEntryOfLibrary(library);
+    return entry ? entry->path : "";
+}
+} // namespace
+
+class CreatureDisplayTest : public CreatureScene
+{
+protected:
+    void SetUp() override
+    {
+        CreatureScene::SetUp();
+        MakeCreatureMap(30, 30);
+    }
+    static SHumanDisplayState& HumanRecord(int index) { return *CHumanGfxTable::GetInstance()->GetRecord(index); }
+};
+
+// A new human gets its libraries, the base palettes with its player's colour and a name; people
+// of one player share the colour block, another player's differ.
+TEST_F(CreatureDisplayTest, ANewHumanGetsLibrariesPalettesAndAName)
+{
+    const int a = Human(1, NJ7Logic::JOB_Woman, 20, 20);
+    const int b = Human(1, NJ7Logic::JOB_Woman, 24, 20);
+    const int c = Human(2, NJ7Logic::JOB_Woman, 28, 20);
+    ASSERT_GE(c, 0);
+    const SHumanDisplayState& first = HumanRecord(a);
+    EXPECT_STRCASEEQ(PathOf(first.head.bodyLibrary), "data\\engine2d\\bin\\bobs\\hu_body.bmd");
+    EXPECT_STRCASEEQ(PathOf(first.head.headLibrary), "data\\engine2d\\bin\\bobs\\hu_head.bmd");
+    EXPECT_EQ(first.head.shadowLibrary, nullptr);
+    EXPECT_EQ(first.head.bodySprite, -1);
+    EXPECT_EQ(first.head.headSprite, -1);
+    EXPECT_GT(std::strlen(first.shownName), 0u);
+    EXPECT_LT(std::strlen(first.shownName), 99u);
+    EXPECT_TRUE(SameBlock(first.bodyPalette, HumanRecord(b).bodyPalette, 10));
+    EXPECT_FALSE(SameBlock(first.bodyPalette, HumanRecord(c).bodyPalette, 10));
+    const CPaletteGraphics& palettes = *CPaletteGraphics::GetInstance();
+    const Grundbau::CPalette& base = *palettes.GetPalette(palettes.FindPalette256("human_body01"));
+    EXPECT_FALSE(SameBlock(first.bodyPalette, base, 10));
+    EXPECT_TRUE(SameBlock(first.bodyPalette, base, 7));
+}
+
+// Events 14 to 16 change only the flags whose mask bits are set.
+TEST_F(CreatureDisplayTest, DisplayFlagEventsSetTheMaskedFlags)
+{
+    const int human = Human(1, NJ7Logic::JOB_Woman, 20, 20);
+    const int vehicle = NJ7Logic::CVehicleList::GetInstance()->CreateVehicle(1, 1, 1, CMapPos(30, 20), 0);
+    ASSERT_GE(vehicle, 0);
+    NJ7Logic::BroadcastLogicEvent(NJ7Logic::LE_HumanDisplayFlags, true, human, 0x3F, 0);
+    EXPECT_EQ(HumanRecord(human).selected, 1);
+    EXPECT_EQ(HumanRecord(human).highlighted, 1);
+    EXPECT_EQ(HumanRecord(human).needBubble, 1);
+    NJ7Logic::BroadcastLogicEvent(NJ7Logic::LE_HumanDisplayFlags, true, human, 0x02, 0);
+    EXPECT_EQ(HumanRecord(human).selected, 0);
+    EXPECT_EQ(HumanRecord(human).highlighted, 1);
+    EXPECT_EQ(HumanRecord(human).needBubble, 1);
+    // The bubble bit means nothing to a vehicle.
+    NJ7Logic::BroadcastLogicEvent(NJ7Logic::LE_VehicleDisplayFlags, true, vehicle, 0x3B, 0);
+    const SSimpleDisplayState& v = *CVehicleGfxTable::GetInstance()->GetRecord(vehicle);
+    EXPECT_EQ(v.selected, 1);
+    EXPECT_EQ(v.highlighted, 0);
+    // An index outside the table changes nothing and does not crash.
+    NJ7Logic::BroadcastLogicEvent(NJ7Logic::LE_AnimalDisplayFlags, true, 100000, 0x3F, 0);
+}
+
+// A job change from job 0 changes nothing; one to a job whose graphics list the body key keeps
+// it; a misc palette event recolours its block.
+TEST_F(CreatureDisplayTest, JobAndPaletteEvents)
+{
+    const int human = Human(1, 6, 20, 20);
+    SHumanDisplayState& record = HumanRecord(human);
+    record.head.bodySprite = 3;
+    const int bodyKey = record.bodyKey;
+    Grundbau::CPalette body;
+    body.Copy(record.bodyPalette);
+    NJ7Logic::BroadcastLogicEvent(NJ7Logic::LE_HumanJobChanged, true, human, 0, 7);
+    EXPECT_EQ(record.head.bodySprite, 3);
+    EXPECT_EQ(record.bodyKey, bodyKey);
+    EXPECT_TRUE(SameBlock(record.bodyPalette, body, 5));
+    // The tribe's change graphics for job 2 name one body of key 0 and the palette
+    // "human_misc_001", which recolours block 5.
+    record.bodyKey = 0;
+    CHumanGfxTable::GetInstance()->UpdateJob(human, 6, 2);
+    EXPECT_EQ(record.bodyKey, 0);
+    EXPECT_FALSE(SameBlock(record.bodyPalette, body, 5));
+    body.Copy(record.bodyPalette);
+    NJ7Logic::BroadcastLogicEvent(NJ7Logic::LE_HumanPalette, true, human, 3, 0);
+    EXPECT_FALSE(SameBlock(record.bodyPalette, body, 5));
+    // No palette of that number: nothing changes.
+    body.Copy(record.bodyPalette);
+    NJ7Logic::BroadcastLogicEvent(NJ7Logic::LE_HumanPalette, true, human, 999, 0);
+    NJ7Logic::BroadcastLogicEvent(NJ7Logic::LE_HumanGoodChanged, true, human, 1, 500);
+    EXPECT_EQ(std::memcmp(record.bodyPalette.GetColors(), body.GetColors(), 1024), 0);
+}
+
+// The three chunks carry the used slots in order and come back byte for byte; a saved empty
+// library name gives no library.
+TEST_F(CreatureDisplayTest, RecordsRoundTripByteForByte)
+{
+    const int a = Human(1, NJ7Logic::JOB_Woman, 20, 20);
+    const int b = Human(1, 6, 24, 20);
+    const int c = Human(2, 8, 28, 20);
+    ASSERT_GE(c, 0);
+    NJ7Logic::CHumanList::GetInstance()->DeleteHuman(b);
+    const int animal = NJ7Logic::CAnimalList::GetInstance()->CreateAnimal(
+        NJ7Logic::kNature, NJ7Logic::FindTribeTypeByName("deer"), NJ7Logic::kGrownAnimalJob, CMapPos(20, 30), 0, 0);
+    const int vehicle = NJ7Logic::CVehicleList::GetInstance()->CreateVehicle(1, 1, 2, CMapPos(30, 30), 0);
+    ASSERT_GE(animal, 0);
+    ASSERT_GE(vehicle, 0);
+    CHumanGfxTable::GetInstance()->SetShownName(c, "Hilde of the hill");
+    HumanRecord(a).needBubble = 1;
+    HumanRecord(a).selected = 1; // not stored
+    const std::string saved = SaveGroup();
+
+    // Another state, then the saved one back.
+    CHumanGfxTable::GetInstance()->SetShownName(c, "someone else");
+    HumanRecord(a).bodyPalette[170] = Grundbau::CColor(1, 2, 3);
+    HumanRecord(a).needBubble = 0;
+    CAnimalGfxTable::GetInstance()->GetRecord(animal)->palette = 77;
+    CVehicleGfxTable::GetInstance()->GetRecord(vehicle)->head.bodyLibrary = nullptr;
+    LoadGroup(saved);
+    EXPECT_STREQ(HumanRecord(c).shownName, "Hilde of the hill");
+    EXPECT_EQ(HumanRecord(a).needBubble, 1);
+    EXPECT_EQ(HumanRecord(a).selected, 1);
+    EXPECT_EQ(HumanRecord(a).head.shadowLibrary, nullptr);
+    EXPECT_EQ(HumanRecord(a).head.bodySprite, -1);
+    EXPECT_NE(CVehicleGfxTable::GetInstance()->GetRecord(vehicle)->head.bodyLibrary, nullptr);
+    EXPECT_NE(CAnimalGfxTable::GetInstance()->GetRecord(animal)->palette, 77);
+    EXPECT_EQ(SaveGroup(), saved);
+}
+
+namespace
+{
+// A group holding one creature chunk and, after it, a vehicle chunk that names a palette.
+std::string GroupWith(uint32_t tag, uint32_t version, const std::function<void(NJ7Logic::CChunkStream&)>& body)
+{
+    return EngineTest::WriteChunks(
+        [&](NJ7Logic::CChunkStream& stream)
+        {
+            stream.WriteFileHeader(GB_Tag("XE2D"), 0, 0);
+            stream.BeginChunk(tag, version);
+            body(stream);
+            stream.EndChunk();
+            stream.BeginChunk(GB_Tag("DDve"), 1);
+            stream.WriteInt(1);
+            for (int k = 0; k < 3; ++k)
+                stream.WriteString("");
+            stream.WriteInt(42);
+            stream.EndChunk();
+            stream.WriteEndMarker();
+        });
+}
+} // namespace
+
+// A chunk of another version, or one that ends inside a record, is passed over whole: the
+// records keep what they held and the chunks after it still load.
+TEST_F(CreatureDisplayTest, ChunksThatCannotBeReadWholeLeaveTheRecords)
+{
+    const int a = Human(1, NJ7Logic::JOB_Woman, 20, 20);
+    const int b = Human(1, NJ7Logic::JOB_Woman, 24, 20);
+    const int vehicle = NJ7Logic::CVehicleList::GetInstance()->CreateVehicle(1, 1, 1, CMapPos(30, 20), 0);
+    ASSERT_GE(vehicle, 0);
+    CHumanGfxTable::GetInstance()->SetShownName(a, "first");
+    CHumanGfxTable::GetInstance()->SetShownName(b, "second");
+    const std::string unknown = GroupWith(GB_Tag("DDhm"), 2,
+                                          [](NJ7Logic::CChunkStream& stream)
+                                          {
+                                              stream.WriteInt(1);
+                                              stream.WriteFill(0x41, 5000);
+                                          });
+    LoadGroup(unknown);
+    EXPECT_STREQ(HumanRecord(a).shownName, "first");
+    EXPECT_EQ(CVehicleGfxTable::GetInstance()->GetRecord(vehicle)->palette, 42);
+
+    // Version 1 with the first record whole and the second cut short.
+    CVehicleGfxTable::GetInstance()->GetRecord(vehicle)->palette = 0;
+    const std::string shortChunk = GroupWith(GB_Tag("DDhm"), 1,
+                                             [](NJ7Logic::CChunkStream& stream)
+                                             {
+                                                 stream.WriteInt(1);
+                                                 for (int k = 0; k < 3; ++k)
+                                                     stream.WriteString("");
+                                                 uint8_t payload[CHumanGfxTable::kPayloadBytes] = {};
+                                                 std::strcpy(reinterpret_cast<char*>(payload + 2080), "changed");
+                                                 stream.WriteBytes(payload, int(sizeof payload));
+                                                 for (int k = 0; k < 3; ++k)
+                                                     stream.WriteString("");
+                                                 stream.WriteBytes(payload, 100);
+                                             });
+    LoadGroup(shortChunk);
+    EXPECT_STREQ(HumanRecord(a).shownName, "first");
+    EXPECT_STREQ(HumanRecord(b).shownName, "second");
+    EXPECT_EQ(CVehicleGfxTable::GetInstance()->GetRecord(vehicle)->palette, 42);
+}
+
+// Library paths of a save game stay inside the game root; a palette that does not exist draws
+// with the base palette.
+TEST_F(CreatureDisplayTest, StoredPathsAndPalettesAreCheckedBeforeUse)
+{
+    const int vehicle = NJ7Logic::CVehicleList::GetInstance()->CreateVehicle(1, 1, 1, CMapPos(30, 20), 0);
+    ASSERT_GE(vehicle, 0);
+    const char* const paths[] = {"..\\data\\engine2d\\bin\\bobs\\ve_body.bmd", "\\etc\\ve_body.bmd", "c:\\ve_body.bmd",
+                                 "data\\engine2d\\bin\\bobs\\..\\bobs\\ve_body.bmd",
+                                 "data\\engine2d\\bin\\bobs\\ve_body.bmd"};
+    for (const char* path : paths)
+    {
+        const std::string bytes = EngineTest::WriteChunks(
+            [&](NJ7Logic::CChunkStream& stream)
+            {
+                stream.WriteFileHeader(GB_Tag("XE2D"), 0, 0);
+                stream.BeginChunk(GB_Tag("DDve"), 1);
+                stream.WriteInt(1);
+                stream.WriteString(path);
+                stream.WriteString("");
+                stream.WriteString("");
+                stream.WriteInt(9999);
+                stream.EndChunk();
+                stream.WriteEndMarker();
+            });
+        LoadGroup(bytes);
+        const SSimpleDisplayState& record = *CVehicleGfxTable::GetInstance()->GetRecord(vehicle);
+        EXPECT_EQ(record.head.bodyLibrary != nullptr, path == paths[4]) << path;
+        EXPECT_EQ(record.palette, 9999);
+    }
+    Grundbau::CBitmap picture(80, 60, Grundbau::GB_PIXEL_32);
+    EXPECT_TRUE(DrawMapMoveable(NJ7Logic::FindVehicle(vehicle)->moveable, picture, 40, 50, nullptr, false, 1));
+}
+
+// A saved group damaged at any byte of its creature chunks, or cut short there, loads without
+// harm and saves again.
+TEST_F(CreatureDisplayTest, DamagedChunksLoadWithoutHarm)
+{
+    Human(1, NJ7Logic::JOB_Woman, 20, 20);
+    Human(2, 8, 24, 20);
+    ASSERT_GE(NJ7Logic::CAnimalList::GetInstance()->CreateAnimal(NJ7Logic::kNature,
+                                                                 NJ7Logic::FindTribeTypeByName("deer"),
+                                                                 NJ7Logic::kGrownAnimalJob, CMapPos(20, 30), 0, 0),
+              0);
+    ASSERT_GE(NJ7Logic::CVehicleList::GetInstance()->CreateVehicle(1, 1, 2, CMapPos(30, 30), 0), 0);
+    const std::string saved = SaveGroup();
+    const size_t first = saved.find("mhDD"); // tags are stored reversed
+    ASSERT_NE(first, std::string::npos);
+    const size_t last = saved.find("ohDD");
+    ASSERT_NE(last, std::string::npos);
+    for (size_t at = first - 4; at < last; at += 37)
+    {
+        std::string damaged = saved;
+        damaged[at] = char(damaged[at] ^ 0xA5);
+        LoadGroup(damaged);
+        LoadGroup(saved.substr(0, at));
+        EXPECT_FALSE(SaveGroup().empty());
+    }
+    LoadGroup(saved);
+    EXPECT_EQ(SaveGroup(), saved);
+}
+
+// A shown name is cut at 99 characters.
+TEST_F(CreatureDisplayTest, ShownNamesAreCut)
+{
+    const int a = Human(1, NJ7Logic::JOB_Woman, 20, 20);
+    const std::string longName(150, 'x');
+    CHumanGfxTable::GetInstance()->SetShownName(a, longName.c_str());
+    EXPECT_EQ(std::strlen(HumanRecord(a).shownName), 99u);
+}
+
+} // namespace CreatureTest
