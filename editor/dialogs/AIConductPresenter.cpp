@@ -16,10 +16,10 @@ constexpr int kTypeBoxes[kBarracksSoldierTypes] = {CAIConductPresenter::IDC_Sold
 constexpr int kPlayerButtons[kOpponentTexts] = {CAIConductPresenter::IDC_Player1, CAIConductPresenter::IDC_Player2,
                                                 CAIConductPresenter::IDC_Player3};
 // The controls that show and edit the selected attack point.
-constexpr int kAttackControls[] = {CAIConductPresenter::IDC_AttackX,      CAIConductPresenter::IDC_AttackY,
-                                   CAIConductPresenter::IDC_AttackRange,  CAIConductPresenter::IDC_AttackEvery,
-                                   CAIConductPresenter::IDC_AttackAfter,  CAIConductPresenter::IDC_AttackFor,
-                                   CAIConductPresenter::IDC_JumpTo,       CAIConductPresenter::IDC_DeletePoint};
+constexpr int kAttackControls[] = {CAIConductPresenter::IDC_AttackX,     CAIConductPresenter::IDC_AttackY,
+                                   CAIConductPresenter::IDC_AttackRange, CAIConductPresenter::IDC_AttackEvery,
+                                   CAIConductPresenter::IDC_AttackAfter, CAIConductPresenter::IDC_AttackFor,
+                                   CAIConductPresenter::IDC_JumpTo,      CAIConductPresenter::IDC_DeletePoint};
 // Every control that a player without a script disables.
 constexpr int kPlayerControls[] = {
     CAIConductPresenter::IDC_MaxSoldiers,  CAIConductPresenter::IDC_SoldierType1, CAIConductPresenter::IDC_SoldierType2,

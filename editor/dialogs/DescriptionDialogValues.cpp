@@ -9,7 +9,8 @@ namespace NJ7Editor
 namespace
 {
 
-template <typename T> T l_Get(const std::map<int, T>& map, int id, T fallback)
+template <typename T>
+T l_Get(const std::map<int, T>& map, int id, T fallback)
 {
     const auto it = map.find(id);
     return it == map.end() ? fallback : it->second;
@@ -96,8 +97,7 @@ int CDataExchange::TakeNumber(int id, int min, int max, int current)
     if (trimmed.empty() || errno != 0 || *end != '\0' || value < min || value > max)
     {
         m_failedId = id;
-        m_message =
-            "Please enter an integer between " + std::to_string(min) + " and " + std::to_string(max) + ".";
+        m_message = "Please enter an integer between " + std::to_string(min) + " and " + std::to_string(max) + ".";
         return current;
     }
     return int(value);

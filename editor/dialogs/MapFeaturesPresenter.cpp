@@ -29,9 +29,6 @@ void CMapFeaturesPresenter::Show(const SMapFeatures& features, CDialogValues& va
     values.SetNumber(IDC_Humans, features.humans);
     values.SetNumber(IDC_Vehicles, features.vehicles);
     values.SetNumber(IDC_Signposts, features.signposts);
-    for (int id : {int(IDC_Width), int(IDC_Height), int(IDC_Continents), int(IDC_Animals), int(IDC_Buildings),
-                   int(IDC_Humans), int(IDC_Vehicles), int(IDC_Signposts)})
-        values.SetEnabled(id, false);
 }
 
 } // namespace NJ7Editor

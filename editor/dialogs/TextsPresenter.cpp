@@ -12,15 +12,32 @@ constexpr int kLongText = 1000;
 constexpr int kHeader = 40;
 
 const CP::STextField s_fields[] = {
-    {CP::IDC_MapName, 20},         {CP::IDC_MapDescription, 200},     {CP::IDC_Author, 40},
-    {CP::IDC_BriefingHeader, kHeader}, {CP::IDC_BriefingBody, kLongText}, {CP::IDC_WonHeader, kHeader},
-    {CP::IDC_WonBody, kLongText},  {CP::IDC_LostHeader, kHeader},     {CP::IDC_LostBody, kLongText},
-    {CP::IDC_Sighted1, kLongText}, {CP::IDC_Sighted2, kLongText},     {CP::IDC_Sighted3, kLongText},
-    {CP::IDC_Died1, kLongText},    {CP::IDC_Died1 + 1, kLongText},    {CP::IDC_Died1 + 2, kLongText},
-    {CP::IDC_Hostile1, kLongText}, {CP::IDC_Hostile1 + 1, kLongText}, {CP::IDC_Hostile1 + 2, kLongText},
-    {CP::IDC_Neutral1, kLongText}, {CP::IDC_Neutral1 + 1, kLongText}, {CP::IDC_Neutral1 + 2, kLongText},
-    {CP::IDC_Friendly1, kLongText}, {CP::IDC_Friendly1 + 1, kLongText}, {CP::IDC_Friendly1 + 2, kLongText},
-    {CP::IDC_LocationAText, kLongText}, {CP::IDC_LocationBText, kLongText},
+    {CP::IDC_MapName, 20},
+    {CP::IDC_MapDescription, 200},
+    {CP::IDC_Author, 40},
+    {CP::IDC_BriefingHeader, kHeader},
+    {CP::IDC_BriefingBody, kLongText},
+    {CP::IDC_WonHeader, kHeader},
+    {CP::IDC_WonBody, kLongText},
+    {CP::IDC_LostHeader, kHeader},
+    {CP::IDC_LostBody, kLongText},
+    {CP::IDC_Sighted1, kLongText},
+    {CP::IDC_Sighted2, kLongText},
+    {CP::IDC_Sighted3, kLongText},
+    {CP::IDC_Died1, kLongText},
+    {CP::IDC_Died1 + 1, kLongText},
+    {CP::IDC_Died1 + 2, kLongText},
+    {CP::IDC_Hostile1, kLongText},
+    {CP::IDC_Hostile1 + 1, kLongText},
+    {CP::IDC_Hostile1 + 2, kLongText},
+    {CP::IDC_Neutral1, kLongText},
+    {CP::IDC_Neutral1 + 1, kLongText},
+    {CP::IDC_Neutral1 + 2, kLongText},
+    {CP::IDC_Friendly1, kLongText},
+    {CP::IDC_Friendly1 + 1, kLongText},
+    {CP::IDC_Friendly1 + 2, kLongText},
+    {CP::IDC_LocationAText, kLongText},
+    {CP::IDC_LocationBText, kLongText},
 };
 
 // The text of the copy that a text field shows.
@@ -28,18 +45,30 @@ std::string* l_Field(MapTexts& texts, int id)
 {
     switch (id)
     {
-    case CP::IDC_MapName: return &texts.mapName;
-    case CP::IDC_MapDescription: return &texts.mapDescription;
-    case CP::IDC_Author: return &texts.authorName;
-    case CP::IDC_BriefingHeader: return &texts.briefingHeader;
-    case CP::IDC_BriefingBody: return &texts.briefingBody;
-    case CP::IDC_WonHeader: return &texts.wonHeader;
-    case CP::IDC_WonBody: return &texts.wonBody;
-    case CP::IDC_LostHeader: return &texts.lostHeader;
-    case CP::IDC_LostBody: return &texts.lostBody;
-    case CP::IDC_LocationAText: return &texts.locationAText;
-    case CP::IDC_LocationBText: return &texts.locationBText;
-    default: break;
+    case CP::IDC_MapName:
+        return &texts.mapName;
+    case CP::IDC_MapDescription:
+        return &texts.mapDescription;
+    case CP::IDC_Author:
+        return &texts.authorName;
+    case CP::IDC_BriefingHeader:
+        return &texts.briefingHeader;
+    case CP::IDC_BriefingBody:
+        return &texts.briefingBody;
+    case CP::IDC_WonHeader:
+        return &texts.wonHeader;
+    case CP::IDC_WonBody:
+        return &texts.wonBody;
+    case CP::IDC_LostHeader:
+        return &texts.lostHeader;
+    case CP::IDC_LostBody:
+        return &texts.lostBody;
+    case CP::IDC_LocationAText:
+        return &texts.locationAText;
+    case CP::IDC_LocationBText:
+        return &texts.locationBText;
+    default:
+        break;
     }
     for (int p = 0; p < kOpponentTexts; ++p)
     {
@@ -109,8 +138,8 @@ void CTextsPresenter::Show(const CMapMetaDescription& description, CDialogValues
 void CTextsPresenter::l_ApplyEnableRules(const CMapMetaDescription& description, CDialogValues& values) const
 {
     const bool single = description.texts.mapType == 5;
-    for (int id : {int(IDC_WonBody), int(IDC_WonHeader), int(IDC_LostBody), int(IDC_LostHeader),
-                   int(IDC_LocationA), int(IDC_LocationB)})
+    for (int id : {int(IDC_WonBody), int(IDC_WonHeader), int(IDC_LostBody), int(IDC_LostHeader), int(IDC_LocationA),
+                   int(IDC_LocationB)})
         values.SetEnabled(id, single);
     if (!single)
     {

@@ -26,10 +26,10 @@ public:
         IDC_Sighted1 = 1085,
         IDC_Sighted2 = 1087,
         IDC_Sighted3 = 1088,
-        IDC_Died1 = 1092, // .. 1094
-        IDC_Hostile1 = 1095, // .. 1097
+        IDC_Died1 = 1092,     // .. 1094
+        IDC_Hostile1 = 1095,  // .. 1097
         IDC_Friendly1 = 1098, // .. 1100
-        IDC_Neutral1 = 1101, // .. 1103
+        IDC_Neutral1 = 1101,  // .. 1103
         IDC_JumpToA = 1104,
         IDC_LocationAText = 1105,
         IDC_JumpToB = 1106,

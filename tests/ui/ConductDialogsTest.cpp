@@ -39,7 +39,8 @@ struct ConductDialogsTest : UiTest::SessionFixture
         UiTest::Pump(200);
     }
     CToolDialog* Dialog(int id) { return session->GetDialogWindows().Get(id); }
-    template <typename T> T* Control(int dialog, int id)
+    template <typename T>
+    T* Control(int dialog, int id)
     {
         T* control = dynamic_cast<T*>(Dialog(dialog)->FindWindow(id));
         EXPECT_NE(control, nullptr) << dialog << " " << id;
@@ -250,7 +251,8 @@ TEST_F(ConductDialogsTest, CtrlEOpensTheTextsWhoseOkExportsAndWhoseCancelDoesNot
     NewMap(100, 100);
     FillDescription();
     wxUIActionSimulator sim;
-    auto CtrlE = [&] {
+    auto CtrlE = [&]
+    {
         View().SetFocus();
         UiTest::Pump(100);
         sim.Char('E', wxMOD_CONTROL);

@@ -92,9 +92,11 @@ protected:
     }
     // Binds a control event of the id to a handler that sees the controls read and writes them
     // back afterwards.
-    template <typename TEvent> void On(const TEvent& type, int id, std::function<void()> handler)
+    template <typename TEvent>
+    void On(const TEvent& type, int id, std::function<void()> handler)
     {
-        Bind(type, [this, handler](wxEvent&) { m_binder.Handle(handler); }, id);
+        Bind(
+            type, [this, handler](wxEvent&) { m_binder.Handle(handler); }, id);
     }
     // Moves the keyboard focus to the control a data exchange refused.
     void FocusControl(int id)
@@ -160,8 +162,9 @@ public:
         position->Add(b.Button(CP::IDC_JumpTo, "Jump to Pos."), 0, wxALIGN_CENTER_VERTICAL);
         attacks->Add(position, 0, wxALL, kGap);
         auto* minutes = new wxFlexGridSizer(3, kGap, kGap);
-        const std::pair<int, const char*> rows[] = {
-            {CP::IDC_AttackEvery, "Attack every"}, {CP::IDC_AttackAfter, "Attack after"}, {CP::IDC_AttackFor, "Attack for"}};
+        const std::pair<int, const char*> rows[] = {{CP::IDC_AttackEvery, "Attack every"},
+                                                    {CP::IDC_AttackAfter, "Attack after"},
+                                                    {CP::IDC_AttackFor, "Attack for"}};
         for (const auto& [id, label] : rows)
         {
             minutes->Add(l_Text(this, label), 0, wxALIGN_CENTER_VERTICAL);
@@ -192,10 +195,7 @@ public:
         On(wxEVT_BUTTON, CP::IDC_DeletePoint, [this] { m_presenter.DeleteAttackPoint(m_values); });
     }
 
-    void TakeDescription(const CMapMetaDescription& description) override
-    {
-        m_presenter.TakeDescription(description);
-    }
+    void TakeDescription(const CMapMetaDescription& description) override { m_presenter.TakeDescription(description); }
     CAIConductPresenter& Presenter() { return m_presenter; }
 
 protected:
@@ -291,10 +291,7 @@ public:
             On(wxEVT_CHECKBOX, id, [this, id] { m_presenter.MultiplayerFlagClicked(id, m_values); });
     }
 
-    void TakeDescription(const CMapMetaDescription& description) override
-    {
-        m_presenter.TakeDescription(description);
-    }
+    void TakeDescription(const CMapMetaDescription& description) override { m_presenter.TakeDescription(description); }
 
 protected:
     void OnShowing() override
@@ -350,9 +347,10 @@ public:
         CControlBinder& map = l_Page(mapPage);
         auto* mapGrid = new wxFlexGridSizer(2, kGap, kGap);
         mapGrid->AddGrowableCol(1);
-        auto AddField = [&](CControlBinder& binder, wxWindow* page, wxFlexGridSizer* grid, const char* label, int id,
-                            int height) {
-            grid->Add(l_Text(page, label), 0, height > 0 ? wxTOP : wxALIGN_CENTER_VERTICAL, 4);
+        auto AddField =
+            [&](CControlBinder& binder, wxWindow* page, wxFlexGridSizer* grid, const char* label, int id, int height)
+        {
+            grid->Add(l_Text(page, label), 0, height > 0 ? int(wxTOP) : int(wxALIGN_CENTER_VERTICAL), 4);
             wxTextCtrl* edit = binder.Edit(id, 420, height > 0);
             if (height > 0)
                 edit->SetMinSize(wxSize(420, height));
@@ -436,10 +434,7 @@ public:
         }
     }
 
-    void TakeDescription(const CMapMetaDescription& description) override
-    {
-        m_presenter.TakeDescription(description);
-    }
+    void TakeDescription(const CMapMetaDescription& description) override { m_presenter.TakeDescription(description); }
     // The export command: the dialog shows in its export state.
     void ShowForExport()
     {
@@ -522,11 +517,13 @@ private:
         for (auto& page : m_pages)
             page->Write();
     }
-    template <typename TEvent> void l_On(const TEvent& type, int id, std::function<void()> handler)
+    template <typename TEvent>
+    void l_On(const TEvent& type, int id, std::function<void()> handler)
     {
         Bind(
             type,
-            [this, handler](wxEvent&) {
+            [this, handler](wxEvent&)
+            {
                 if (m_writing)
                     return;
                 m_writing = true;
@@ -567,9 +564,9 @@ public:
         auto* top = new wxBoxSizer(wxVERTICAL);
         auto* grid = new wxFlexGridSizer(2, kGap, kGap * 2);
         const std::pair<int, const char*> rows[] = {
-            {CP::IDC_Width, "Width:"},         {CP::IDC_Height, "Height:"},   {CP::IDC_Continents, "Continents:"},
-            {CP::IDC_Animals, "Animals:"},     {CP::IDC_Buildings, "Buildings:"}, {CP::IDC_Humans, "Humans:"},
-            {CP::IDC_Vehicles, "Vehicles:"},   {CP::IDC_Signposts, "Signposts:"}};
+            {CP::IDC_Width, "Width:"},       {CP::IDC_Height, "Height:"},       {CP::IDC_Continents, "Continents:"},
+            {CP::IDC_Animals, "Animals:"},   {CP::IDC_Buildings, "Buildings:"}, {CP::IDC_Humans, "Humans:"},
+            {CP::IDC_Vehicles, "Vehicles:"}, {CP::IDC_Signposts, "Signposts:"}};
         for (const auto& [id, label] : rows)
         {
             grid->Add(l_Text(this, label), 0, wxALIGN_CENTER_VERTICAL);

@@ -72,8 +72,8 @@ wxCheckBox* CControlBinder::Check(int id, const wxString& label)
 
 wxRadioButton* CControlBinder::Radio(int id, const wxString& label, bool firstOfGroup)
 {
-    auto* radio = new wxRadioButton(m_parent, id, label, wxDefaultPosition, wxDefaultSize,
-                                    firstOfGroup ? wxRB_GROUP : 0);
+    auto* radio =
+        new wxRadioButton(m_parent, id, label, wxDefaultPosition, wxDefaultSize, firstOfGroup ? wxRB_GROUP : 0);
     m_controls[id] = radio;
     return radio;
 }
@@ -133,7 +133,8 @@ namespace
 {
 
 // The lines of a list or drop-down box, put anew only when they changed.
-template <typename TBox> void l_WriteItems(TBox* box, const std::vector<SDialogItem>& items, int selection)
+template <typename TBox>
+void l_WriteItems(TBox* box, const std::vector<SDialogItem>& items, int selection)
 {
     bool same = box->GetCount() == items.size();
     for (unsigned i = 0; same && i < items.size(); ++i)
@@ -232,10 +233,18 @@ void CDescriptionHost::SetMarkerShown(TDescriptionMarker marker, bool shown)
     CJ7EditTool& tool = m_dialog.Tool();
     switch (marker)
     {
-    case DM_GoalLocation: tool.SetGoalLocationShown(shown); break;
-    case DM_LocationA: tool.SetLocationAShown(shown); break;
-    case DM_LocationB: tool.SetLocationBShown(shown); break;
-    case DM_AIConductPoint: tool.SetAIConductPointShown(shown); break;
+    case DM_GoalLocation:
+        tool.SetGoalLocationShown(shown);
+        break;
+    case DM_LocationA:
+        tool.SetLocationAShown(shown);
+        break;
+    case DM_LocationB:
+        tool.SetLocationBShown(shown);
+        break;
+    case DM_AIConductPoint:
+        tool.SetAIConductPointShown(shown);
+        break;
     }
     Redraw();
 }
@@ -247,10 +256,18 @@ void CDescriptionHost::SetMarkerPosition(TDescriptionMarker marker, int x, int y
     CJ7EditTool& tool = m_dialog.Tool();
     switch (marker)
     {
-    case DM_GoalLocation: tool.SetGoalLocationPosition(x, y); break;
-    case DM_LocationA: tool.SetLocationAPosition(x, y); break;
-    case DM_LocationB: tool.SetLocationBPosition(x, y); break;
-    case DM_AIConductPoint: tool.SetAIConductPointPosition(x, y); break;
+    case DM_GoalLocation:
+        tool.SetGoalLocationPosition(x, y);
+        break;
+    case DM_LocationA:
+        tool.SetLocationAPosition(x, y);
+        break;
+    case DM_LocationB:
+        tool.SetLocationBPosition(x, y);
+        break;
+    case DM_AIConductPoint:
+        tool.SetAIConductPointPosition(x, y);
+        break;
     }
     Redraw();
 }
@@ -262,10 +279,18 @@ void CDescriptionHost::SetMarkerRange(TDescriptionMarker marker, int range)
     CJ7EditTool& tool = m_dialog.Tool();
     switch (marker)
     {
-    case DM_GoalLocation: tool.SetGoalLocationRange(range); break;
-    case DM_LocationA: tool.SetLocationARange(range); break;
-    case DM_LocationB: tool.SetLocationBRange(range); break;
-    case DM_AIConductPoint: tool.SetAIConductPointRange(range); break;
+    case DM_GoalLocation:
+        tool.SetGoalLocationRange(range);
+        break;
+    case DM_LocationA:
+        tool.SetLocationARange(range);
+        break;
+    case DM_LocationB:
+        tool.SetLocationBRange(range);
+        break;
+    case DM_AIConductPoint:
+        tool.SetAIConductPointRange(range);
+        break;
     }
     Redraw();
 }
@@ -284,8 +309,8 @@ std::string CDescriptionHost::GetJobName(int job) { return CJ7EditTool::GetJobNa
 
 bool CDescriptionHost::CanTribeUseJob(int tribe, int job)
 {
-    return NJ7Logic::CStaticTribeTypeDataManager::IsValidTribeType(tribe) && NJ7Logic::g_pTribeTypes &&
-           job >= 0 && job < NJ7Logic::kTribeJobs && NJ7Logic::g_pTribeTypes[tribe].allowJob[job] != 0;
+    return NJ7Logic::CStaticTribeTypeDataManager::IsValidTribeType(tribe) && NJ7Logic::g_pTribeTypes && job >= 0 &&
+           job < NJ7Logic::kTribeJobs && NJ7Logic::g_pTribeTypes[tribe].allowJob[job] != 0;
 }
 
 std::vector<SBarracksInfo> CDescriptionHost::ListBarracks(int player)

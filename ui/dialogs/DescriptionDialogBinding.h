@@ -83,7 +83,6 @@ public:
     void Redraw();
 
 private:
-
     CToolDialog& m_dialog;
 };
 

@@ -25,8 +25,11 @@ protected:
             m_description.players[p].tribe = p;
             m_description.players[p].name = "Opponent " + std::to_string(p);
         }
-        m_host.barracks = {{12, "Barracks", 30, 40, 1}, {15, "Barracks", 130, 7, 1}, {20, "Barracks", 5, 5, 1},
-                           {21, "Barracks", 6, 6, 1}, {30, "Barracks", 60, 61, 2}};
+        m_host.barracks = {{12, "Barracks", 30, 40, 1},
+                           {15, "Barracks", 130, 7, 1},
+                           {20, "Barracks", 5, 5, 1},
+                           {21, "Barracks", 6, 6, 1},
+                           {30, "Barracks", 60, 61, 2}};
         m_presenter.InitControls(m_values);
     }
     void Show() { m_presenter.Show(m_description, m_values); }
@@ -77,11 +80,10 @@ TEST_F(AIConductPresenterTest, OnlyComputerPlayersWithAScriptCanBeChosen)
         int active;
     };
     const SCase cases[] = {
-        {{2, 2, 2}, {true, true, true}, 0, 1},
-        {{1, 2, 2}, {true, true, true}, 0, 2},   // a human is not scripted
-        {{2, 2, 2}, {false, false, true}, 0, 3}, // the flag decides
-        {{2, 2, 2}, {true, true, true}, 3, 3},   // the checked button stays
-        {{2, 0, 2}, {true, true, true}, 2, 1},   // a checked button that went off
+        {{2, 2, 2}, {true, true, true}, 0, 1},   {{1, 2, 2}, {true, true, true}, 0, 2}, // a human is not scripted
+        {{2, 2, 2}, {false, false, true}, 0, 3},                                        // the flag decides
+        {{2, 2, 2}, {true, true, true}, 3, 3},                                          // the checked button stays
+        {{2, 0, 2}, {true, true, true}, 2, 1}, // a checked button that went off
         {{2, 1, 0}, {false, true, true}, 0, -1},
     };
     for (const SCase& c : cases)
@@ -191,13 +193,13 @@ TEST_F(AIConductPresenterTest, EveryTypedValueIsCheckedAgainstItsRange)
         bool taken;
     };
     const SCase cases[] = {
-        {CP::IDC_MaxSoldiers, "0", true},    {CP::IDC_MaxSoldiers, "200", true}, {CP::IDC_MaxSoldiers, "201", false},
-        {CP::IDC_MaxSoldiers, "-1", false},  {CP::IDC_Interval, "0", false},     {CP::IDC_Interval, "1", true},
-        {CP::IDC_Interval, "240", true},     {CP::IDC_Interval, "241", false},   {CP::IDC_AttackX, "500", true},
-        {CP::IDC_AttackX, "501", false},     {CP::IDC_AttackY, "0", true},       {CP::IDC_AttackY, "-1", false},
-        {CP::IDC_AttackRange, "100", true},  {CP::IDC_AttackRange, "101", false}, {CP::IDC_AttackEvery, "0", false},
-        {CP::IDC_AttackEvery, "1", true},    {CP::IDC_AttackAfter, "240", true}, {CP::IDC_AttackAfter, "241", false},
-        {CP::IDC_AttackFor, "12x", false},   {CP::IDC_AttackFor, "", false},     {CP::IDC_AttackFor, " 9 ", true},
+        {CP::IDC_MaxSoldiers, "0", true},   {CP::IDC_MaxSoldiers, "200", true},  {CP::IDC_MaxSoldiers, "201", false},
+        {CP::IDC_MaxSoldiers, "-1", false}, {CP::IDC_Interval, "0", false},      {CP::IDC_Interval, "1", true},
+        {CP::IDC_Interval, "240", true},    {CP::IDC_Interval, "241", false},    {CP::IDC_AttackX, "500", true},
+        {CP::IDC_AttackX, "501", false},    {CP::IDC_AttackY, "0", true},        {CP::IDC_AttackY, "-1", false},
+        {CP::IDC_AttackRange, "100", true}, {CP::IDC_AttackRange, "101", false}, {CP::IDC_AttackEvery, "0", false},
+        {CP::IDC_AttackEvery, "1", true},   {CP::IDC_AttackAfter, "240", true},  {CP::IDC_AttackAfter, "241", false},
+        {CP::IDC_AttackFor, "12x", false},  {CP::IDC_AttackFor, "", false},      {CP::IDC_AttackFor, " 9 ", true},
     };
     for (const SCase& c : cases)
     {
@@ -236,7 +238,8 @@ TEST_F(AIConductPresenterTest, AttackPointsAreAddedUpToTenEditedAndDeleted)
     Type(CP::IDC_AttackAfter, "30");
     Type(CP::IDC_AttackFor, "5");
     EXPECT_EQ(m_presenter.GetConduct(1).attackPoints[4], (AttackPoint{88, 9, 12, 15, 30, 5}));
-    EXPECT_EQ(m_values.GetItems(CP::IDC_AttackList)[4].text, "Attack: Pos( 88/  9) every 15 / after 30 / for 5 minutes.");
+    EXPECT_EQ(m_values.GetItems(CP::IDC_AttackList)[4].text,
+              "Attack: Pos( 88/  9) every 15 / after 30 / for 5 minutes.");
     EXPECT_EQ(m_values.GetSelectedData(CP::IDC_AttackList), 4);
     const EditorTest::SFakeMarker& marker = m_host.markers[DM_AIConductPoint];
     EXPECT_TRUE(marker.shown);

@@ -94,8 +94,8 @@ protected:
 void FillEveryField(SDialogs& d, CMapMetaDescription& description)
 {
     using AC = CAIConductPresenter;
-    d.host.barracks = {{3, "Barracks", 10, 12, 1}, {4, "Barracks", 14, 16, 1}, {8, "Barracks", 20, 22, 2},
-                       {9, "Barracks", 30, 32, 3}};
+    d.host.barracks = {
+        {3, "Barracks", 10, 12, 1}, {4, "Barracks", 14, 16, 1}, {8, "Barracks", 20, 22, 2}, {9, "Barracks", 30, 32, 3}};
     d.Show(description);
     CDialogValues& c = d.conductValues;
     for (int p = 1; p <= 3; ++p)
@@ -154,14 +154,13 @@ void FillEveryField(SDialogs& d, CMapMetaDescription& description)
     d.texts.LocationClicked(false, t);
     t.SetChecked(TC::IDC_LocationB, true);
     d.texts.LocationClicked(true, t);
-    const std::pair<int, int> numbers[] = {{TC::IDC_LocationAX, 1},  {TC::IDC_LocationAY, 2},
+    const std::pair<int, int> numbers[] = {{TC::IDC_LocationAX, 1},     {TC::IDC_LocationAY, 2},
                                            {TC::IDC_LocationARange, 3}, {TC::IDC_LocationBX, 499},
-                                           {TC::IDC_LocationBY, 500}, {TC::IDC_LocationBRange, 100}};
+                                           {TC::IDC_LocationBY, 500},   {TC::IDC_LocationBRange, 100}};
     for (const auto& [id, value] : numbers)
         t.SetNumber(id, value);
     ASSERT_TRUE(d.Ok(description));
 }
-
 
 // The lines and fields each dialog shows, player by player for the AI conduct.
 std::vector<std::string> l_Shown(SDialogs& d)
@@ -194,9 +193,9 @@ std::vector<std::string> l_Shown(SDialogs& d)
     for (int i = 0; i < count; ++i)
         if (fields[i].id != CTextsPresenter::IDC_Author) // the document file holds no author
             shown.push_back(d.textsValues.GetText(fields[i].id));
-    for (int id : {CTextsPresenter::IDC_LocationAX, CTextsPresenter::IDC_LocationAY,
-                   CTextsPresenter::IDC_LocationARange, CTextsPresenter::IDC_LocationBX,
-                   CTextsPresenter::IDC_LocationBY, CTextsPresenter::IDC_LocationBRange})
+    for (int id :
+         {CTextsPresenter::IDC_LocationAX, CTextsPresenter::IDC_LocationAY, CTextsPresenter::IDC_LocationARange,
+          CTextsPresenter::IDC_LocationBX, CTextsPresenter::IDC_LocationBY, CTextsPresenter::IDC_LocationBRange})
         shown.push_back(d.textsValues.GetText(id));
     shown.push_back(d.textsValues.IsChecked(CTextsPresenter::IDC_LocationB) ? "checked" : "clear");
     return shown;

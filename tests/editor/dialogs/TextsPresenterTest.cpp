@@ -30,8 +30,9 @@ TEST_F(TextsPresenterTest, PlayerTextsFollowPresenceAndDiplomacyOnSinglePlayerMa
         bool sightedDied, hostile, neutral, friendly;
     };
     const SCase cases[] = {
-        {5, 2, 3, true, false, true, true}, {5, 2, 2, true, true, false, true}, {5, 1, 1, true, true, true, false},
-        {5, 0, 2, false, false, false, false}, {6, 2, 3, false, false, false, false},
+        {5, 2, 3, true, false, true, true},    {5, 2, 2, true, true, false, true},
+        {5, 1, 1, true, true, true, false},    {5, 0, 2, false, false, false, false},
+        {6, 2, 3, false, false, false, false},
     };
     for (const SCase& c : cases)
     {

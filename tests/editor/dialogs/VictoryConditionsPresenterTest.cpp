@@ -28,7 +28,7 @@ TEST_F(VictoryConditionsPresenterTest, TheDefeatBoxesFollowTheMapTypeAndThePlaye
     {
         int mapType;
         int control[3];
-        bool destroyed[3]; // enabled 1092..1094
+        bool destroyed[3];    // enabled 1092..1094
         bool all, humans, ai; // enabled 1095, 1096, 1097
     };
     const SCase cases[] = {
@@ -135,8 +135,8 @@ TEST_F(VictoryConditionsPresenterTest, TheGoalLocationMovesItsMarkerAndTheRanges
         bool taken;
     };
     const SCase cases[] = {
-        {CP::IDC_Amount1, "500", true},       {CP::IDC_Amount1 + 4, "501", false}, {CP::IDC_Amount1 + 1, "-1", false},
-        {CP::IDC_LocationX, "0", true},       {CP::IDC_LocationY, "500", true},    {CP::IDC_LocationY, "501", false},
+        {CP::IDC_Amount1, "500", true},       {CP::IDC_Amount1 + 4, "501", false},   {CP::IDC_Amount1 + 1, "-1", false},
+        {CP::IDC_LocationX, "0", true},       {CP::IDC_LocationY, "500", true},      {CP::IDC_LocationY, "501", false},
         {CP::IDC_LocationRange, "100", true}, {CP::IDC_LocationRange, "101", false},
     };
     for (const SCase& c : cases)

@@ -178,30 +178,54 @@ public:
     {
         switch (marker)
         {
-        case DM_GoalLocation: m_tool.SetGoalLocationShown(shown); break;
-        case DM_LocationA: m_tool.SetLocationAShown(shown); break;
-        case DM_LocationB: m_tool.SetLocationBShown(shown); break;
-        case DM_AIConductPoint: m_tool.SetAIConductPointShown(shown); break;
+        case DM_GoalLocation:
+            m_tool.SetGoalLocationShown(shown);
+            break;
+        case DM_LocationA:
+            m_tool.SetLocationAShown(shown);
+            break;
+        case DM_LocationB:
+            m_tool.SetLocationBShown(shown);
+            break;
+        case DM_AIConductPoint:
+            m_tool.SetAIConductPointShown(shown);
+            break;
         }
     }
     void SetMarkerPosition(TDescriptionMarker marker, int x, int y) override
     {
         switch (marker)
         {
-        case DM_GoalLocation: m_tool.SetGoalLocationPosition(x, y); break;
-        case DM_LocationA: m_tool.SetLocationAPosition(x, y); break;
-        case DM_LocationB: m_tool.SetLocationBPosition(x, y); break;
-        case DM_AIConductPoint: m_tool.SetAIConductPointPosition(x, y); break;
+        case DM_GoalLocation:
+            m_tool.SetGoalLocationPosition(x, y);
+            break;
+        case DM_LocationA:
+            m_tool.SetLocationAPosition(x, y);
+            break;
+        case DM_LocationB:
+            m_tool.SetLocationBPosition(x, y);
+            break;
+        case DM_AIConductPoint:
+            m_tool.SetAIConductPointPosition(x, y);
+            break;
         }
     }
     void SetMarkerRange(TDescriptionMarker marker, int range) override
     {
         switch (marker)
         {
-        case DM_GoalLocation: m_tool.SetGoalLocationRange(range); break;
-        case DM_LocationA: m_tool.SetLocationARange(range); break;
-        case DM_LocationB: m_tool.SetLocationBRange(range); break;
-        case DM_AIConductPoint: m_tool.SetAIConductPointRange(range); break;
+        case DM_GoalLocation:
+            m_tool.SetGoalLocationRange(range);
+            break;
+        case DM_LocationA:
+            m_tool.SetLocationARange(range);
+            break;
+        case DM_LocationB:
+            m_tool.SetLocationBRange(range);
+            break;
+        case DM_AIConductPoint:
+            m_tool.SetAIConductPointRange(range);
+            break;
         }
     }
 
