@@ -110,16 +110,64 @@ protected:
     CDescriptionHost m_host;
 };
 
+// The AI conduct and victory conditions dialogs: showing, hiding and OK copy the description
+// into the markers; OK has the players of the description applied to the game.
+template <typename TPresenter>
+class TMarkerDialog : public CDescriptionDialog
+{
+public:
+    TMarkerDialog(wxWindow* parent, const SToolDialogContext& context, int dialogId, const wxString& title,
+                  int editMode)
+        : CDescriptionDialog(parent, context, dialogId, title, editMode), m_presenter(m_host)
+    {
+    }
+
+    void TakeDescription(const CMapMetaDescription& description) override { m_presenter.TakeDescription(description); }
+
+protected:
+    void OnShowing() override
+    {
+        if (!HasDocument())
+            return;
+        m_binder.Read();
+        Tool().UpdateMarkersFromDescription();
+        m_presenter.Show(Document().Description(), m_values);
+        m_binder.Write();
+        Fit();
+    }
+    void OnHidden() override
+    {
+        if (HasDocument())
+        {
+            Tool().UpdateMarkersFromDescription();
+            m_host.Redraw();
+        }
+    }
+    bool OnOkKey() override
+    {
+        if (!HasDocument())
+            return true;
+        m_binder.Read();
+        if (!m_presenter.Ok(m_values, Document().Description()))
+            return false;
+        Tool().SetupPlayers(Document().Description());
+        Document().SetModified(true);
+        Tool().UpdateMarkersFromDescription();
+        return true;
+    }
+
+    TPresenter m_presenter;
+};
+
 // ---- Script Military Conduct of AI Player (163) ----------------------------------------------
 
-class CAIConductDialog : public CDescriptionDialog
+class CAIConductDialog : public TMarkerDialog<CAIConductPresenter>
 {
     using CP = CAIConductPresenter;
 
 public:
     CAIConductDialog(wxWindow* parent, const SToolDialogContext& context)
-        : CDescriptionDialog(parent, context, TD_AIConduct, "Script Military Conduct of AI Player", kAIConductMode),
-          m_presenter(m_host)
+        : TMarkerDialog(parent, context, TD_AIConduct, "Script Military Conduct of AI Player", kAIConductMode)
     {
         CControlBinder& b = m_binder;
         auto* top = new wxBoxSizer(wxVERTICAL);
@@ -194,56 +242,17 @@ public:
         On(wxEVT_BUTTON, CP::IDC_AddPoint, [this] { m_presenter.AddAttackPoint(m_values); });
         On(wxEVT_BUTTON, CP::IDC_DeletePoint, [this] { m_presenter.DeleteAttackPoint(m_values); });
     }
-
-    void TakeDescription(const CMapMetaDescription& description) override { m_presenter.TakeDescription(description); }
-    CAIConductPresenter& Presenter() { return m_presenter; }
-
-protected:
-    void OnShowing() override
-    {
-        if (!HasDocument())
-            return;
-        m_binder.Read();
-        Tool().UpdateMarkersFromDescription();
-        m_presenter.Show(Document().Description(), m_values);
-        m_binder.Write();
-        Layout();
-    }
-    void OnHidden() override
-    {
-        if (HasDocument())
-        {
-            Tool().UpdateMarkersFromDescription();
-            m_host.Redraw();
-        }
-    }
-    bool OnOkKey() override
-    {
-        if (!HasDocument())
-            return true;
-        m_binder.Read();
-        if (!m_presenter.Ok(m_values, Document().Description()))
-            return false;
-        Tool().SetupPlayers(Document().Description());
-        Document().SetModified(true);
-        Tool().UpdateMarkersFromDescription();
-        return true;
-    }
-
-private:
-    CAIConductPresenter m_presenter;
 };
 
 // ---- Victory Conditions (159) ---------------------------------------------------------------
 
-class CVictoryConditionsDialog : public CDescriptionDialog
+class CVictoryConditionsDialog : public TMarkerDialog<CVictoryConditionsPresenter>
 {
     using CP = CVictoryConditionsPresenter;
 
 public:
     CVictoryConditionsDialog(wxWindow* parent, const SToolDialogContext& context)
-        : CDescriptionDialog(parent, context, TD_VictoryConditions, "Victory Conditions", kVictoryMode),
-          m_presenter(m_host)
+        : TMarkerDialog(parent, context, TD_VictoryConditions, "Victory Conditions", kVictoryMode)
     {
         CControlBinder& b = m_binder;
         auto* top = new wxBoxSizer(wxVERTICAL);
@@ -290,42 +299,6 @@ public:
         for (int id : {int(CP::IDC_DefeatAllPlayers), int(CP::IDC_DefeatAllHumans), int(CP::IDC_DefeatAllAI)})
             On(wxEVT_CHECKBOX, id, [this, id] { m_presenter.MultiplayerFlagClicked(id, m_values); });
     }
-
-    void TakeDescription(const CMapMetaDescription& description) override { m_presenter.TakeDescription(description); }
-
-protected:
-    void OnShowing() override
-    {
-        if (!HasDocument())
-            return;
-        Tool().UpdateMarkersFromDescription();
-        m_presenter.Show(Document().Description(), m_values);
-        m_binder.Write();
-        Fit();
-    }
-    void OnHidden() override
-    {
-        if (HasDocument())
-        {
-            Tool().UpdateMarkersFromDescription();
-            m_host.Redraw();
-        }
-    }
-    bool OnOkKey() override
-    {
-        if (!HasDocument())
-            return true;
-        m_binder.Read();
-        if (!m_presenter.Ok(m_values, Document().Description()))
-            return false;
-        Tool().SetupPlayers(Document().Description());
-        Document().SetModified(true);
-        Tool().UpdateMarkersFromDescription();
-        return true;
-    }
-
-private:
-    CVictoryConditionsPresenter m_presenter;
 };
 
 // ---- Texts (160) ----------------------------------------------------------------------------
@@ -422,6 +395,13 @@ public:
         book->AddPage(locationPage, "Locations");
         AddButtons(top);
         FinishLayout(top);
+        // Each text shows its limit; a longer one is refused by OK at its field, never cut.
+        int count = 0;
+        const CTextsPresenter::STextField* fields = CTextsPresenter::GetTextFields(count);
+        for (int i = 0; i < count; ++i)
+            for (auto& page : m_pages)
+                if (wxWindow* field = page->Get(fields[i].id))
+                    field->SetToolTip(wxString::Format("At most %d characters.", fields[i].maxChars));
 
         for (bool b : {false, true})
         {
@@ -448,7 +428,6 @@ public:
         if (wxWindow* ok = FindWindow(wxID_OK))
             ok->SetFocus();
     }
-    CTextsPresenter& Presenter() { return m_presenter; }
 
 protected:
     void OnShowing() override
