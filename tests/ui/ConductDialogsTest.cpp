@@ -71,52 +71,10 @@ struct ConductDialogsTest : UiTest::SessionFixture
     {
         return (session->GetTool()->GetWrapper()->*which)();
     }
-    // A description with every field the four dialogs show.
-    void FillDescription()
+    // The demo root's document with every field of its description set.
+    void OpenDemo()
     {
-        CMapMetaDescription& d = session->GetDocument()->Description();
-        d.texts.mapName = "Conduct Demo";
-        d.texts.mapDescription = "Three computer players guard the river valley.";
-        d.texts.authorName = "Map Maker";
-        d.texts.briefingHeader = "The Valley";
-        d.texts.briefingBody = "Settle the valley and hold it against your neighbours.";
-        d.texts.wonHeader = "The valley is yours";
-        d.texts.wonBody = "Your people live in peace.";
-        d.texts.lostHeader = "The valley is lost";
-        d.texts.lostBody = "Your people had to leave.";
-        d.texts.locationAEnabled = true;
-        d.texts.locationAText = "You found the old ford.";
-        d.texts.locationAX = 40;
-        d.texts.locationAY = 60;
-        d.texts.locationARange = 4;
-        d.texts.locationBEnabled = true;
-        d.texts.locationBText = "You reached the hill fort.";
-        d.texts.locationBX = 62;
-        d.texts.locationBY = 44;
-        d.texts.locationBRange = 3;
-        d.victory.goodType[0] = 3;
-        d.victory.goodAmount[0] = 120;
-        d.victory.goodType[1] = 7;
-        d.victory.goodAmount[1] = 40;
-        d.victory.goalLocationEnabled = true;
-        d.victory.goalLocationX = 54;
-        d.victory.goalLocationY = 52;
-        d.victory.goalLocationRange = 5;
-        d.victory.playerDestroyed[0] = true;
-        d.victory.playerDestroyed[2] = true;
-        for (int p = 1; p <= 3; ++p)
-        {
-            PlayerDescription& player = d.players[p];
-            player.controlType = 2;
-            player.name = "Warden " + std::to_string(p);
-            player.diplomacy[0].relation = p; // friendly, neutral, hostile
-            player.aiConduct.aiScript = p != 2;
-            player.aiConduct.maxSoldiers = 60 + p;
-            for (int k = 0; k < 2 + p; ++k)
-                player.aiConduct.attackPoints[k] = AttackPoint{30 + 8 * k, 36 + 6 * p, 4 + k, 5, 10 + k, 3};
-        }
-        session->GetDocument()->PushDescriptionToView();
-        UiTest::Pump(100);
+        OpenDemoDocument();
         packsBefore = ExportedPacks();
     }
     std::vector<fs::path> ExportedPacks()
@@ -143,43 +101,46 @@ using MF = CMapFeaturesPresenter;
 TEST_F(ConductDialogsTest, EachDialogOpensFromItsMenuFilledFromTheDescription)
 {
     StartEditor();
-    NewMap(100, 100);
-    FillDescription();
+    OpenDemo();
     CMapMetaDescription& description = session->GetDocument()->Description();
 
     // Victory conditions: the goals of the description; the goal marker follows the edits.
     Menu(CMD_VictoryConditions);
     ASSERT_TRUE(Dialog(TD_VictoryConditions)->IsShown());
     EXPECT_EQ(session->GetEditMode(), 13);
-    EXPECT_EQ(Text(TD_VictoryConditions, VC::IDC_LocationX), "54");
-    EXPECT_EQ(Text(TD_VictoryConditions, VC::IDC_LocationRange), "5");
-    EXPECT_EQ(Text(TD_VictoryConditions, VC::IDC_Amount1), "120");
-    EXPECT_EQ(Control<wxChoice>(TD_VictoryConditions, VC::IDC_Good2)->GetSelection(), 7);
+    EXPECT_EQ(Text(TD_VictoryConditions, VC::IDC_LocationX), "100");
+    EXPECT_EQ(Text(TD_VictoryConditions, VC::IDC_LocationRange), "10");
+    EXPECT_EQ(Text(TD_VictoryConditions, VC::IDC_Amount1), "40");
+    EXPECT_EQ(Control<wxChoice>(TD_VictoryConditions, VC::IDC_Good2)->GetSelection(), 3);
+    // A single-player map with three computer players: no multiplayer goal.
+    EXPECT_TRUE(Dialog(TD_VictoryConditions)->FindWindow(VC::IDC_Player1Destroyed + 1)->IsEnabled());
     EXPECT_FALSE(Dialog(TD_VictoryConditions)->FindWindow(VC::IDC_DefeatAllAI)->IsEnabled());
     EXPECT_TRUE(Marker(&CGameWrapperManager::GoalLocationMarker).visible);
     Shot("dialog_159_victory_conditions");
-    Type(TD_VictoryConditions, VC::IDC_LocationX, "58");
+    Type(TD_VictoryConditions, VC::IDC_LocationX, "104");
     Type(TD_VictoryConditions, VC::IDC_LocationRange, "6");
-    EXPECT_EQ(Marker(&CGameWrapperManager::GoalLocationMarker).position.x, 58);
+    EXPECT_EQ(Marker(&CGameWrapperManager::GoalLocationMarker).position.x, 104);
     EXPECT_EQ(Marker(&CGameWrapperManager::GoalLocationMarker).range, 6);
     Press(TD_VictoryConditions, wxID_OK);
     EXPECT_FALSE(Dialog(TD_VictoryConditions)->IsShown());
     EXPECT_EQ(session->GetEditMode(), EM_None);
-    EXPECT_EQ(description.victory.goalLocationX, 58);
+    EXPECT_EQ(description.victory.goalLocationX, 104);
     EXPECT_EQ(description.victory.goalLocationRange, 6);
+    EXPECT_FALSE(description.victory.defeatAllAI); // a disabled box is unchecked
     EXPECT_TRUE(session->GetDocument()->IsModified());
 
     // Texts: every text of the description, on three pages.
     Menu(CMD_Texts);
     ASSERT_TRUE(Dialog(TD_Texts)->IsShown());
     EXPECT_EQ(session->GetEditMode(), 12);
-    EXPECT_EQ(Text(TD_Texts, TC::IDC_MapName), "Conduct Demo");
-    EXPECT_EQ(Text(TD_Texts, TC::IDC_Author), "Map Maker");
-    EXPECT_EQ(Text(TD_Texts, TC::IDC_Died1 + 2), "Player 3 has died.");
-    // Player 1 is friendly: no friendly text; player 3 hostile: no hostile text.
-    EXPECT_FALSE(Dialog(TD_Texts)->FindWindow(TC::IDC_Friendly1)->IsEnabled());
+    EXPECT_EQ(Text(TD_Texts, TC::IDC_MapName), "Demo Valley");
+    EXPECT_EQ(Text(TD_Texts, TC::IDC_Author), "Anonymous"); // the document file holds no author
+    EXPECT_EQ(Text(TD_Texts, TC::IDC_Died1 + 2), "We have beaten the sea raiders.");
+    // Towards player 0, player 1 is neutral, player 2 hostile, player 3 friendly.
+    EXPECT_FALSE(Dialog(TD_Texts)->FindWindow(TC::IDC_Neutral1)->IsEnabled());
+    EXPECT_FALSE(Dialog(TD_Texts)->FindWindow(TC::IDC_Hostile1 + 1)->IsEnabled());
+    EXPECT_FALSE(Dialog(TD_Texts)->FindWindow(TC::IDC_Friendly1 + 2)->IsEnabled());
     EXPECT_TRUE(Dialog(TD_Texts)->FindWindow(TC::IDC_Hostile1)->IsEnabled());
-    EXPECT_FALSE(Dialog(TD_Texts)->FindWindow(TC::IDC_Hostile1 + 2)->IsEnabled());
     Shot("dialog_160_texts");
     auto* book = dynamic_cast<wxNotebook*>(Dialog(TD_Texts)->FindWindow(TC::IDC_MapName)->GetParent()->GetParent());
     ASSERT_NE(book, nullptr);
@@ -188,45 +149,49 @@ TEST_F(ConductDialogsTest, EachDialogOpensFromItsMenuFilledFromTheDescription)
     Shot("dialog_160_texts_players");
     book->SetSelection(2);
     UiTest::Pump(100);
-    EXPECT_EQ(Text(TD_Texts, TC::IDC_LocationARange), "4");
-    Type(TD_Texts, TC::IDC_LocationAX, "44");
-    EXPECT_EQ(Marker(&CGameWrapperManager::LocationAMarker).position.x, 44);
-    EXPECT_EQ(Marker(&CGameWrapperManager::LocationAMarker).range, 4);
+    EXPECT_EQ(Text(TD_Texts, TC::IDC_LocationARange), "12");
+    Type(TD_Texts, TC::IDC_LocationAX, "34");
+    EXPECT_EQ(Marker(&CGameWrapperManager::LocationAMarker).position.x, 34);
+    EXPECT_EQ(Marker(&CGameWrapperManager::LocationAMarker).range, 12);
     Shot("dialog_160_texts_locations");
-    Type(TD_Texts, TC::IDC_BriefingHeader, "The Green Valley");
+    Type(TD_Texts, TC::IDC_BriefingHeader, "The green valley");
     Press(TD_Texts, wxID_OK);
     EXPECT_FALSE(Dialog(TD_Texts)->IsShown());
-    EXPECT_EQ(description.texts.briefingHeader, "The Green Valley");
-    EXPECT_EQ(description.texts.locationAX, 44);
-    EXPECT_EQ(description.texts.locationBRange, 3);
+    EXPECT_EQ(description.texts.briefingHeader, "The green valley");
+    EXPECT_EQ(description.texts.locationAX, 34);
+    EXPECT_EQ(description.texts.locationBRange, 8);
     EXPECT_TRUE(ExportedPacks().empty()); // a plain OK exports nothing
 
-    // AI conduct: players 1 and 3 carry a script; the AI conduct marker on the selected point.
+    // AI conduct: players 1 and 2 carry a script; the AI conduct marker on the selected point.
     Menu(CMD_AIConduct);
     ASSERT_TRUE(Dialog(TD_AIConduct)->IsShown());
     EXPECT_EQ(session->GetEditMode(), 11);
-    EXPECT_TRUE(Dialog(TD_AIConduct)->FindWindow(AC::IDC_Player1)->IsEnabled());
-    EXPECT_FALSE(Dialog(TD_AIConduct)->FindWindow(AC::IDC_Player2)->IsEnabled());
-    EXPECT_EQ(Text(TD_AIConduct, AC::IDC_MaxSoldiers), "61");
+    EXPECT_TRUE(Dialog(TD_AIConduct)->FindWindow(AC::IDC_Player2)->IsEnabled());
+    EXPECT_FALSE(Dialog(TD_AIConduct)->FindWindow(AC::IDC_Player3)->IsEnabled());
+    EXPECT_EQ(Text(TD_AIConduct, AC::IDC_MaxSoldiers), "20");
     wxListBox* attacks = Control<wxListBox>(TD_AIConduct, AC::IDC_AttackList);
     ASSERT_NE(attacks, nullptr);
-    EXPECT_EQ(attacks->GetCount(), 3u);
-    EXPECT_EQ(attacks->GetString(1), "Attack: Pos( 38/ 42) every 5 / after 11 / for 3 minutes.");
-    EXPECT_EQ(Control<wxListBox>(TD_AIConduct, AC::IDC_BarracksList)->GetString(0), "(no barracks set)");
+    EXPECT_EQ(attacks->GetCount(), 4u);
+    EXPECT_EQ(attacks->GetString(1), "Attack: Pos( 32/ 36) every 20 / after 1 / for 3 minutes.");
     EXPECT_TRUE(Marker(&CGameWrapperManager::AIConductMarker).visible);
-    EXPECT_EQ(Marker(&CGameWrapperManager::AIConductMarker).position.x, 30);
+    EXPECT_EQ(Marker(&CGameWrapperManager::AIConductMarker).position.x, 20);
+    attacks->SetSelection(1);
+    wxCommandEvent select(wxEVT_LISTBOX, AC::IDC_AttackList);
+    select.SetEventObject(attacks);
+    select.SetInt(1);
+    attacks->GetEventHandler()->ProcessEvent(select);
+    UiTest::Pump(100);
+    EXPECT_EQ(Text(TD_AIConduct, AC::IDC_AttackRange), "9");
     Type(TD_AIConduct, AC::IDC_AttackX, "48");
     EXPECT_EQ(Marker(&CGameWrapperManager::AIConductMarker).position.x, 48);
-    EXPECT_EQ(attacks->GetString(0), "Attack: Pos( 48/ 42) every 5 / after 10 / for 3 minutes.");
+    EXPECT_EQ(Marker(&CGameWrapperManager::AIConductMarker).range, 9);
+    EXPECT_EQ(attacks->GetString(1), "Attack: Pos( 48/ 36) every 20 / after 1 / for 3 minutes.");
     Shot("dialog_163_ai_conduct");
-    Press(TD_AIConduct, AC::IDC_AddPoint);
-    EXPECT_EQ(attacks->GetCount(), 4u);
     Press(TD_AIConduct, wxID_OK);
     EXPECT_FALSE(Dialog(TD_AIConduct)->IsShown());
-    EXPECT_EQ(description.players[1].aiConduct.attackPoints[0].attackX, 48);
-    EXPECT_EQ(description.players[1].aiConduct.attackPoints[3], (AttackPoint{0, 0, 40, 1, 1, 1}));
+    EXPECT_EQ(description.players[1].aiConduct.attackPoints[1].attackX, 48);
     EXPECT_FALSE(Marker(&CGameWrapperManager::AIConductMarker).visible);
-    EXPECT_TRUE(session->GetTool()->GetWrapper()->AttackPointMarker(1, 0)->visible);
+    EXPECT_EQ(session->GetTool()->GetWrapper()->AttackPointMarker(1, 1)->position.x, 48);
 
     // Map features: the size and the counts, read again after an edit action.
     Menu(CMD_MapFeatures);
@@ -248,8 +213,7 @@ TEST_F(ConductDialogsTest, EachDialogOpensFromItsMenuFilledFromTheDescription)
 TEST_F(ConductDialogsTest, CtrlEOpensTheTextsWhoseOkExportsAndWhoseCancelDoesNot)
 {
     StartEditor();
-    NewMap(100, 100);
-    FillDescription();
+    OpenDemo();
     wxUIActionSimulator sim;
     auto CtrlE = [&]
     {

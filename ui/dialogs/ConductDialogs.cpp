@@ -569,6 +569,8 @@ public:
 
 protected:
     void OnShowing() override { l_Refresh(); }
+    // The figures have no mode of their own: Cancel leaves the mode of the dialog beside them.
+    void OnCancelKey() override { ShowDialog(false); }
 
 private:
     void l_Refresh()
