@@ -1,5 +1,7 @@
 #include "editor/dialogs/DescriptionDialogValues.h"
 
+#include "editor/tool/EditTool.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -115,6 +117,63 @@ std::string CDataExchange::TakeText(int id, int maxChars, const std::string& cur
         return current;
     }
     return text;
+}
+
+void SetToolMarkerShown(CJ7EditTool& tool, TDescriptionMarker marker, bool shown)
+{
+    switch (marker)
+    {
+    case DM_GoalLocation:
+        tool.SetGoalLocationShown(shown);
+        break;
+    case DM_LocationA:
+        tool.SetLocationAShown(shown);
+        break;
+    case DM_LocationB:
+        tool.SetLocationBShown(shown);
+        break;
+    case DM_AIConductPoint:
+        tool.SetAIConductPointShown(shown);
+        break;
+    }
+}
+
+void SetToolMarkerPosition(CJ7EditTool& tool, TDescriptionMarker marker, int x, int y)
+{
+    switch (marker)
+    {
+    case DM_GoalLocation:
+        tool.SetGoalLocationPosition(x, y);
+        break;
+    case DM_LocationA:
+        tool.SetLocationAPosition(x, y);
+        break;
+    case DM_LocationB:
+        tool.SetLocationBPosition(x, y);
+        break;
+    case DM_AIConductPoint:
+        tool.SetAIConductPointPosition(x, y);
+        break;
+    }
+}
+
+void SetToolMarkerRange(CJ7EditTool& tool, TDescriptionMarker marker, int range)
+{
+    switch (marker)
+    {
+    case DM_GoalLocation:
+        tool.SetGoalLocationRange(range);
+        break;
+    case DM_LocationA:
+        tool.SetLocationARange(range);
+        break;
+    case DM_LocationB:
+        tool.SetLocationBRange(range);
+        break;
+    case DM_AIConductPoint:
+        tool.SetAIConductPointRange(range);
+        break;
+    }
 }
 
 } // namespace NJ7Editor

@@ -85,6 +85,13 @@ enum TDescriptionMarker : int
     DM_AIConductPoint
 };
 
+class CJ7EditTool;
+
+// The markers through the edit tool's setters.
+void SetToolMarkerShown(CJ7EditTool& tool, TDescriptionMarker marker, bool shown);
+void SetToolMarkerPosition(CJ7EditTool& tool, TDescriptionMarker marker, int x, int y);
+void SetToolMarkerRange(CJ7EditTool& tool, TDescriptionMarker marker, int range);
+
 // A barracks of a player on the map, as the AI conduct dialog lists it.
 struct SBarracksInfo
 {

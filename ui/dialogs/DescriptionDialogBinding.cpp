@@ -230,22 +230,7 @@ void CDescriptionHost::SetMarkerShown(TDescriptionMarker marker, bool shown)
 {
     if (!m_dialog.Session().GetTool())
         return;
-    CJ7EditTool& tool = m_dialog.Tool();
-    switch (marker)
-    {
-    case DM_GoalLocation:
-        tool.SetGoalLocationShown(shown);
-        break;
-    case DM_LocationA:
-        tool.SetLocationAShown(shown);
-        break;
-    case DM_LocationB:
-        tool.SetLocationBShown(shown);
-        break;
-    case DM_AIConductPoint:
-        tool.SetAIConductPointShown(shown);
-        break;
-    }
+    SetToolMarkerShown(m_dialog.Tool(), marker, shown);
     Redraw();
 }
 
@@ -253,22 +238,7 @@ void CDescriptionHost::SetMarkerPosition(TDescriptionMarker marker, int x, int y
 {
     if (!m_dialog.Session().GetTool())
         return;
-    CJ7EditTool& tool = m_dialog.Tool();
-    switch (marker)
-    {
-    case DM_GoalLocation:
-        tool.SetGoalLocationPosition(x, y);
-        break;
-    case DM_LocationA:
-        tool.SetLocationAPosition(x, y);
-        break;
-    case DM_LocationB:
-        tool.SetLocationBPosition(x, y);
-        break;
-    case DM_AIConductPoint:
-        tool.SetAIConductPointPosition(x, y);
-        break;
-    }
+    SetToolMarkerPosition(m_dialog.Tool(), marker, x, y);
     Redraw();
 }
 
@@ -276,22 +246,7 @@ void CDescriptionHost::SetMarkerRange(TDescriptionMarker marker, int range)
 {
     if (!m_dialog.Session().GetTool())
         return;
-    CJ7EditTool& tool = m_dialog.Tool();
-    switch (marker)
-    {
-    case DM_GoalLocation:
-        tool.SetGoalLocationRange(range);
-        break;
-    case DM_LocationA:
-        tool.SetLocationARange(range);
-        break;
-    case DM_LocationB:
-        tool.SetLocationBRange(range);
-        break;
-    case DM_AIConductPoint:
-        tool.SetAIConductPointRange(range);
-        break;
-    }
+    SetToolMarkerRange(m_dialog.Tool(), marker, range);
     Redraw();
 }
 

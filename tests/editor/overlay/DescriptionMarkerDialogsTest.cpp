@@ -174,60 +174,12 @@ class CToolMarkerHost : public IDescriptionDialogHost
 {
 public:
     explicit CToolMarkerHost(CJ7EditTool& tool) : m_tool(tool) {}
-    void SetMarkerShown(TDescriptionMarker marker, bool shown) override
-    {
-        switch (marker)
-        {
-        case DM_GoalLocation:
-            m_tool.SetGoalLocationShown(shown);
-            break;
-        case DM_LocationA:
-            m_tool.SetLocationAShown(shown);
-            break;
-        case DM_LocationB:
-            m_tool.SetLocationBShown(shown);
-            break;
-        case DM_AIConductPoint:
-            m_tool.SetAIConductPointShown(shown);
-            break;
-        }
-    }
+    void SetMarkerShown(TDescriptionMarker marker, bool shown) override { SetToolMarkerShown(m_tool, marker, shown); }
     void SetMarkerPosition(TDescriptionMarker marker, int x, int y) override
     {
-        switch (marker)
-        {
-        case DM_GoalLocation:
-            m_tool.SetGoalLocationPosition(x, y);
-            break;
-        case DM_LocationA:
-            m_tool.SetLocationAPosition(x, y);
-            break;
-        case DM_LocationB:
-            m_tool.SetLocationBPosition(x, y);
-            break;
-        case DM_AIConductPoint:
-            m_tool.SetAIConductPointPosition(x, y);
-            break;
-        }
+        SetToolMarkerPosition(m_tool, marker, x, y);
     }
-    void SetMarkerRange(TDescriptionMarker marker, int range) override
-    {
-        switch (marker)
-        {
-        case DM_GoalLocation:
-            m_tool.SetGoalLocationRange(range);
-            break;
-        case DM_LocationA:
-            m_tool.SetLocationARange(range);
-            break;
-        case DM_LocationB:
-            m_tool.SetLocationBRange(range);
-            break;
-        case DM_AIConductPoint:
-            m_tool.SetAIConductPointRange(range);
-            break;
-        }
-    }
+    void SetMarkerRange(TDescriptionMarker marker, int range) override { SetToolMarkerRange(m_tool, marker, range); }
 
 private:
     CJ7EditTool& m_tool;
