@@ -6,8 +6,10 @@
 
 #include "../platform/Screenshot.h"
 #include "base/raster/Bitmap.h"
+#include "editor/dialogs/ToolDialogSet.h"
 #include "editor/tool/EditTool.h"
 #include "ui/app/EditorSession.h"
+#include "ui/dialogs/ToolDialogs.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/view/MapViewWindow.h"
 
@@ -16,9 +18,9 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
-#include <set>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <unistd.h>
 
 using namespace NJ7Editor;
@@ -185,6 +187,11 @@ TEST_F(EditorSessionTest, NewPaintRaisePlaceSaveReopenUndoMapshotExport)
     UiTest::Pump(100);
     wxUIActionSimulator sim;
     sim.Char('E', wxMOD_CONTROL);
+    UiTest::Pump(300);
+    // The texts show in their export state; their OK exports.
+    session->GetDialogWindows().Get(TD_Texts)->FindWindow(wxID_OK)->SetFocus();
+    UiTest::Pump(50);
+    sim.Char(WXK_RETURN);
     UiTest::Pump(500);
     bool exported = false;
     for (const fs::path& pack : packs())
