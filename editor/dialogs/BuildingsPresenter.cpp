@@ -22,17 +22,14 @@ void CBuildingsPresenter::Initialise()
 
 void CBuildingsPresenter::OnShow()
 {
-    m_players.EnablePresentPlayers();
-    m_players.ChooseOnShow();
+    m_players.OnShow();
     FillList();
 }
 
 void CBuildingsPresenter::ChoosePlayer(int player)
 {
-    if (!m_players.IsPlayerEnabled(player))
-        return;
-    m_players.ChoosePlayer(player);
-    FillList();
+    if (m_players.ChooseEnabledPlayer(player))
+        FillList();
 }
 
 void CBuildingsPresenter::FillList()

@@ -78,10 +78,8 @@ void CInfrastructurePresenter::ChooseNeutral()
 
 void CInfrastructurePresenter::ChoosePlayer(int player)
 {
-    if (!m_players.IsPlayerEnabled(player))
-        return;
-    m_players.ChoosePlayer(player);
-    l_Update();
+    if (m_players.ChooseEnabledPlayer(player))
+        l_Update();
 }
 
 void CInfrastructurePresenter::SetGateClosed(bool closed)

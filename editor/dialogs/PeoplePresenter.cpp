@@ -43,17 +43,14 @@ void CPeoplePresenter::Initialise()
 
 void CPeoplePresenter::OnShow()
 {
-    m_players.EnablePresentPlayers();
-    m_players.ChooseOnShow();
+    m_players.OnShow();
     FillList();
 }
 
 void CPeoplePresenter::ChoosePlayer(int player)
 {
-    if (!m_players.IsPlayerEnabled(player))
-        return;
-    m_players.ChoosePlayer(player);
-    FillList();
+    if (m_players.ChooseEnabledPlayer(player))
+        FillList();
 }
 
 std::string CPeoplePresenter::GetJobText(int tribe, int job) const

@@ -97,6 +97,20 @@ void CPlayerSection::SetPlayerEnabled(int player, bool enabled)
 
 void CPlayerSection::ChooseOnShow() { ChoosePlayer(IsPlayerEnabled(m_checked) ? m_checked : 0); }
 
+void CPlayerSection::OnShow()
+{
+    EnablePresentPlayers();
+    ChooseOnShow();
+}
+
+bool CPlayerSection::ChooseEnabledPlayer(int player)
+{
+    if (!IsPlayerEnabled(player))
+        return false;
+    ChoosePlayer(player);
+    return true;
+}
+
 void CPlayerSection::ChoosePlayer(int player)
 {
     m_checked = player >= 0 && player < kPlayers ? player : -1;

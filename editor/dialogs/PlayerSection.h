@@ -75,6 +75,10 @@ public:
     bool IsPlayerPresent(int player) const;
     // The checked radio's player when it is present, otherwise radio "0": checked and active.
     void ChooseOnShow();
+    // When a dialog shows: the radios of the present players enabled, then the choice on show.
+    void OnShow();
+    // A player radio (0 .. 3): chosen as ChoosePlayer does when it is enabled; whether it was.
+    bool ChooseEnabledPlayer(int player);
     // Checks the player's radio (-1: none, the neutral choice), makes the player active and shows
     // its tribe, colour and name; the player's tribe becomes the tool's tribe.
     void ChoosePlayer(int player);

@@ -27,17 +27,14 @@ void CVehiclesPresenter::Initialise()
 
 void CVehiclesPresenter::OnShow()
 {
-    m_players.EnablePresentPlayers();
-    m_players.ChooseOnShow();
+    m_players.OnShow();
     FillList();
 }
 
 void CVehiclesPresenter::ChoosePlayer(int player)
 {
-    if (!m_players.IsPlayerEnabled(player))
-        return;
-    m_players.ChoosePlayer(player);
-    FillList();
+    if (m_players.ChooseEnabledPlayer(player))
+        FillList();
 }
 
 void CVehiclesPresenter::FillList()

@@ -23,6 +23,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <functional>
 #include <memory>
 
 namespace NJ7Ui
@@ -114,6 +115,14 @@ public:
     }
 
     wxSizer* GetSizer() const { return m_sizer; }
+
+    // A click on a player radio reaches the handler with the player (0 .. 3).
+    void BindPlayers(wxWindow* dialog, const std::function<void(int)>& handler)
+    {
+        for (int player = 0; player < CPlayerSection::kPlayers; ++player)
+            dialog->Bind(
+                wxEVT_RADIOBUTTON, [handler, player](wxCommandEvent&) { handler(player); }, PSC_Player0 + player);
+    }
 
     void Sync(const CPlayerSection& section, bool neutralEnabled)
     {
@@ -234,15 +243,12 @@ public:
         m_site = new wxCheckBox(this, BC_BuildingSite, "Set house as building site?");
         sizer->Add(m_site, 0, wxALL | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 8);
 
-        for (int player = 0; player < CPlayerSection::kPlayers; ++player)
-            Bind(
-                wxEVT_RADIOBUTTON,
-                [this, player](wxCommandEvent&)
-                {
-                    m_presenter.ChoosePlayer(player);
-                    l_Sync();
-                },
-                PSC_Player0 + player);
+        m_players.BindPlayers(this,
+                              [this](int player)
+                              {
+                                  m_presenter.ChoosePlayer(player);
+                                  l_Sync();
+                              });
         m_list->Bind(wxEVT_LISTBOX,
                      [this](wxCommandEvent& event)
                      {
@@ -328,15 +334,12 @@ public:
         goodsBox->Add(m_goods, 1, wxEXPAND | wxALL, 4);
         sizer->Add(goodsBox, 0, wxEXPAND | wxALL, 8);
 
-        for (int player = 0; player < CPlayerSection::kPlayers; ++player)
-            Bind(
-                wxEVT_RADIOBUTTON,
-                [this, player](wxCommandEvent&)
-                {
-                    m_presenter.ChoosePlayer(player);
-                    l_Sync();
-                },
-                PSC_Player0 + player);
+        m_players.BindPlayers(this,
+                              [this](int player)
+                              {
+                                  m_presenter.ChoosePlayer(player);
+                                  l_Sync();
+                              });
         m_list->Bind(wxEVT_LISTBOX,
                      [this](wxCommandEvent& event)
                      {
@@ -399,15 +402,12 @@ public:
         sizer->Add(new wxStaticText(this, wxID_ANY, "Note: Not all tribes have all vehicle types available!"), 0, wxALL,
                    8);
 
-        for (int player = 0; player < CPlayerSection::kPlayers; ++player)
-            Bind(
-                wxEVT_RADIOBUTTON,
-                [this, player](wxCommandEvent&)
-                {
-                    m_presenter.ChoosePlayer(player);
-                    l_Sync();
-                },
-                PSC_Player0 + player);
+        m_players.BindPlayers(this,
+                              [this](int player)
+                              {
+                                  m_presenter.ChoosePlayer(player);
+                                  l_Sync();
+                              });
         m_list->Bind(wxEVT_LISTBOX,
                      [this](wxCommandEvent& event)
                      {
@@ -535,15 +535,12 @@ public:
                 l_Sync();
             },
             PSC_Neutral);
-        for (int player = 0; player < CPlayerSection::kPlayers; ++player)
-            Bind(
-                wxEVT_RADIOBUTTON,
-                [this, player](wxCommandEvent&)
-                {
-                    m_presenter.ChoosePlayer(player);
-                    l_Sync();
-                },
-                PSC_Player0 + player);
+        m_players.BindPlayers(this,
+                              [this](int player)
+                              {
+                                  m_presenter.ChoosePlayer(player);
+                                  l_Sync();
+                              });
         m_gateClosed->Bind(wxEVT_CHECKBOX,
                            [this](wxCommandEvent& event)
                            {
