@@ -11,6 +11,7 @@
 #include "editor/dialogs/VehiclesPresenter.h"
 #include "editor/tool/EditTool.h"
 #include "platform/PaintTarget.h"
+#include "ui/app/EditorSession.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -25,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace NJ7Ui
 {
@@ -212,19 +214,78 @@ private:
     int m_house = -1, m_level = 0;
 };
 
+// ---- The dialogs with a player section over a list ------------------------------------------
+
+// Set Buildings, Set People and Set Vehicles: the player radios and the list reach the presenter,
+// which refills the list for the chosen player when the dialog shows; Enter does nothing in them.
+template <class TPresenter>
+class TPlayerListDialog : public CToolDialog
+{
+public:
+    template <class... TArgs>
+    TPlayerListDialog(wxWindow* parent, const SToolDialogContext& context, int dialogId, const wxString& title,
+                      int editMode, int listId, TArgs&&... presenterArgs)
+        : CToolDialog(parent, context, dialogId, title, editMode), m_presenter(std::forward<TArgs>(presenterArgs)...),
+          m_players(this, false), m_list(l_MakeList(this, listId))
+    {
+        m_players.BindPlayers(this,
+                              [this](int player)
+                              {
+                                  m_presenter.ChoosePlayer(player);
+                                  SyncControls();
+                              });
+        m_list->Bind(wxEVT_LISTBOX,
+                     [this](wxCommandEvent& event)
+                     {
+                         m_presenter.SelectEntry(event.GetSelection());
+                         SyncControls();
+                     });
+    }
+
+    void OnDocumentChanged() override
+    {
+        if (IsShown())
+            OnShowing();
+    }
+
+protected:
+    // The presenter starts, the controls show it, and the dialog takes the size of its sizer.
+    void Start(wxSizer* sizer)
+    {
+        m_presenter.Initialise();
+        SyncControls();
+        FinishLayout(sizer);
+    }
+    void OnShowing() override
+    {
+        m_presenter.OnShow();
+        SyncControls();
+    }
+    bool OnOkKey() override { return false; }
+    // The controls show the presenter's state.
+    virtual void SyncControls()
+    {
+        m_players.Sync(m_presenter.Players(), false);
+        l_SyncChoice(m_list, m_presenter.GetList());
+    }
+
+    TPresenter m_presenter;
+    CPlayerSectionControls m_players;
+    wxListBox* m_list;
+};
+
 // ---- Set Buildings ----------------------------------------------------------------------------
 
-class CBuildingsDialog : public CToolDialog
+class CBuildingsDialog : public TPlayerListDialog<CBuildingsPresenter>
 {
 public:
     CBuildingsDialog(wxWindow* parent, const SToolDialogContext& context)
-        : CToolDialog(parent, context, TD_Buildings, "Set Buildings", EM_Buildings),
-          m_presenter(Tool(), Controls(), l_Catalog()), m_players(this, false)
+        : TPlayerListDialog(parent, context, TD_Buildings, "Set Buildings", EM_Buildings, BC_List,
+                            *context.session->GetTool(), *context.controls, l_Catalog())
     {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(m_players.GetSizer(), 0, wxEXPAND | wxALL, 8);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        m_list = l_MakeList(this, BC_List);
         row->Add(m_list, 1, wxEXPAND | wxRIGHT, 8);
         auto* previewColumn = new wxBoxSizer(wxVERTICAL);
         previewColumn->Add(new wxStaticText(this, wxID_ANY, "Preview"), 0, wxBOTTOM, 4);
@@ -243,57 +304,27 @@ public:
         m_site = new wxCheckBox(this, BC_BuildingSite, "Set house as building site?");
         sizer->Add(m_site, 0, wxALL | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 8);
 
-        m_players.BindPlayers(this,
-                              [this](int player)
-                              {
-                                  m_presenter.ChoosePlayer(player);
-                                  l_Sync();
-                              });
-        m_list->Bind(wxEVT_LISTBOX,
-                     [this](wxCommandEvent& event)
-                     {
-                         m_presenter.SelectEntry(event.GetSelection());
-                         l_Sync();
-                     });
         m_level->Bind(wxEVT_SLIDER,
                       [this](wxCommandEvent&)
                       {
                           m_presenter.SetLevel(m_level->GetValue());
-                          l_Sync();
+                          SyncControls();
                       });
         // Keypad plus and minus change the level through the tool: the slider follows.
         m_level->Bind(wxEVT_UPDATE_UI,
                       [this](wxUpdateUIEvent&)
                       {
                           if (IsShown() && m_level->GetValue() != m_presenter.GetLevel())
-                              l_Sync();
+                              SyncControls();
                       });
         m_site->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) { m_presenter.SetBuildingSite(event.IsChecked()); });
-
-        m_presenter.Initialise();
-        l_Sync();
-        FinishLayout(sizer);
-    }
-
-    void OnDocumentChanged() override
-    {
-        if (IsShown())
-            OnShowing();
+        Start(sizer);
     }
 
 protected:
-    void OnShowing() override
+    void SyncControls() override
     {
-        m_presenter.OnShow();
-        l_Sync();
-    }
-    bool OnOkKey() override { return false; }
-
-private:
-    void l_Sync()
-    {
-        m_players.Sync(m_presenter.Players(), false);
-        l_SyncChoice(m_list, m_presenter.GetList());
+        TPlayerListDialog::SyncControls();
         m_level->SetRange(m_presenter.GetLevelMin(), std::max(m_presenter.GetLevelMax(), m_presenter.GetLevelMin()));
         m_level->SetValue(m_presenter.GetLevel());
         m_level->Show(m_presenter.IsLevelShown());
@@ -305,9 +336,7 @@ private:
         Layout();
     }
 
-    CBuildingsPresenter m_presenter;
-    CPlayerSectionControls m_players;
-    wxListBox* m_list = nullptr;
+private:
     CHousePreview* m_preview = nullptr;
     wxStaticText* m_levelLabel = nullptr;
     wxSlider* m_level = nullptr;
@@ -316,16 +345,15 @@ private:
 
 // ---- Set People -------------------------------------------------------------------------------
 
-class CPeopleDialog : public CToolDialog
+class CPeopleDialog : public TPlayerListDialog<CPeoplePresenter>
 {
 public:
     CPeopleDialog(wxWindow* parent, const SToolDialogContext& context)
-        : CToolDialog(parent, context, TD_People, "Set People", EM_People),
-          m_presenter(Tool(), Controls(), l_Catalog()), m_players(this, false)
+        : TPlayerListDialog(parent, context, TD_People, "Set People", EM_People, PC_List, *context.session->GetTool(),
+                            *context.controls, l_Catalog())
     {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(m_players.GetSizer(), 0, wxEXPAND | wxALL, 8);
-        m_list = l_MakeList(this, PC_List);
         sizer->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
         auto* goodsBox = new wxStaticBoxSizer(wxHORIZONTAL, this, "Stop production (extractors only):");
         goodsBox->Add(new wxStaticText(goodsBox->GetStaticBox(), wxID_ANY, "Goods:"), 0,
@@ -333,117 +361,42 @@ public:
         m_goods = new wxChoice(goodsBox->GetStaticBox(), PC_Goods);
         goodsBox->Add(m_goods, 1, wxEXPAND | wxALL, 4);
         sizer->Add(goodsBox, 0, wxEXPAND | wxALL, 8);
-
-        m_players.BindPlayers(this,
-                              [this](int player)
-                              {
-                                  m_presenter.ChoosePlayer(player);
-                                  l_Sync();
-                              });
-        m_list->Bind(wxEVT_LISTBOX,
-                     [this](wxCommandEvent& event)
-                     {
-                         m_presenter.SelectEntry(event.GetSelection());
-                         l_Sync();
-                     });
         m_goods->Bind(wxEVT_CHOICE,
                       [this](wxCommandEvent& event)
                       {
                           m_presenter.SelectGood(event.GetSelection());
-                          l_Sync();
+                          SyncControls();
                       });
-
-        m_presenter.Initialise();
-        l_Sync();
-        FinishLayout(sizer);
-    }
-
-    void OnDocumentChanged() override
-    {
-        if (IsShown())
-            OnShowing();
+        Start(sizer);
     }
 
 protected:
-    void OnShowing() override
+    void SyncControls() override
     {
-        m_presenter.OnShow();
-        l_Sync();
-    }
-    bool OnOkKey() override { return false; }
-
-private:
-    void l_Sync()
-    {
-        m_players.Sync(m_presenter.Players(), false);
-        l_SyncChoice(m_list, m_presenter.GetList());
+        TPlayerListDialog::SyncControls();
         l_SyncChoice(m_goods, m_presenter.GetGoods());
     }
 
-    CPeoplePresenter m_presenter;
-    CPlayerSectionControls m_players;
-    wxListBox* m_list = nullptr;
+private:
     wxChoice* m_goods = nullptr;
 };
 
 // ---- Set Vehicles -----------------------------------------------------------------------------
 
-class CVehiclesDialog : public CToolDialog
+class CVehiclesDialog : public TPlayerListDialog<CVehiclesPresenter>
 {
 public:
     CVehiclesDialog(wxWindow* parent, const SToolDialogContext& context)
-        : CToolDialog(parent, context, TD_Vehicles, "Set Vehicles", EM_Vehicles), m_presenter(Tool(), l_Catalog()),
-          m_players(this, false)
+        : TPlayerListDialog(parent, context, TD_Vehicles, "Set Vehicles", EM_Vehicles, VC_List,
+                            *context.session->GetTool(), l_Catalog())
     {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(m_players.GetSizer(), 0, wxEXPAND | wxALL, 8);
-        m_list = l_MakeList(this, VC_List);
         sizer->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
         sizer->Add(new wxStaticText(this, wxID_ANY, "Note: Not all tribes have all vehicle types available!"), 0, wxALL,
                    8);
-
-        m_players.BindPlayers(this,
-                              [this](int player)
-                              {
-                                  m_presenter.ChoosePlayer(player);
-                                  l_Sync();
-                              });
-        m_list->Bind(wxEVT_LISTBOX,
-                     [this](wxCommandEvent& event)
-                     {
-                         m_presenter.SelectEntry(event.GetSelection());
-                         l_Sync();
-                     });
-
-        m_presenter.Initialise();
-        l_Sync();
-        FinishLayout(sizer);
+        Start(sizer);
     }
-
-    void OnDocumentChanged() override
-    {
-        if (IsShown())
-            OnShowing();
-    }
-
-protected:
-    void OnShowing() override
-    {
-        m_presenter.OnShow();
-        l_Sync();
-    }
-    bool OnOkKey() override { return false; }
-
-private:
-    void l_Sync()
-    {
-        m_players.Sync(m_presenter.Players(), false);
-        l_SyncChoice(m_list, m_presenter.GetList());
-    }
-
-    CVehiclesPresenter m_presenter;
-    CPlayerSectionControls m_players;
-    wxListBox* m_list = nullptr;
 };
 
 // ---- Set Animals ------------------------------------------------------------------------------
