@@ -36,9 +36,9 @@ struct ObjectDialogsTest : UiTest::SessionFixture
     {
         wxUIActionSimulator sim;
         sim.MouseMove(onScreen);
-        UiTest::Pump(100);
+        UiTest::Pump(60);
         sim.MouseClick();
-        UiTest::Pump(200);
+        UiTest::Pump(140);
     }
     void Click(wxWindow* window)
     {
@@ -67,7 +67,7 @@ struct ObjectDialogsTest : UiTest::SessionFixture
     {
         ASSERT_NE(list, nullptr);
         list->SetFirstItem(item);
-        UiTest::Pump(300);
+        UiTest::Pump(150);
         const wxSize size = list->GetClientSize();
         int top = -1, bottom = -1;
         for (int y = 0; y < size.y; ++y)
