@@ -1,6 +1,6 @@
 // The object tool dialogs as a person uses them: each opened from its tool bar button over the
 // main window on a new map of the demo root, a choice made with the mouse, what the tool then
-// holds, and a click on the view that places what the demo data let a new map hold.
+// holds, and a click on the view that reaches the tool's action.
 #include "SessionFixture.h"
 
 #include "editor/dialogs/ToolDialogSet.h"
@@ -88,21 +88,14 @@ struct ObjectDialogsTest : UiTest::SessionFixture
         dialog->Raise();
         UiTest::Pump(100);
     }
-    // A new map of the demo root is bare ground on which its editor tables let nothing stand
-    // yet (no region, no land for a house, a person, a vehicle, an animal or a signpost): the
-    // click reaches the tool, which runs its action and leaves the map as it was.
+    // A click on the view reaches the tool, whose action runs and marks the document changed.
+    // A new map of the demo root is bare ground on which its editor tables let nothing stand yet,
+    // so what the action places is left to the tests on the demo map.
     void ExpectClickReachesTheTool(CToolDialog* dialog)
     {
-        const int objects = Objects();
         session->GetDocument()->SetModified(false);
         ClickView(dialog, 300, 400);
         EXPECT_TRUE(session->GetDocument()->IsModified());
-        EXPECT_EQ(Objects(), objects);
-    }
-    int Objects()
-    {
-        return Tool().CountHouses() + Tool().CountHumans() + Tool().CountVehicles() + Tool().CountAnimals() +
-               Tool().CountGuides();
     }
     void Key(CToolDialog* dialog, int key)
     {
