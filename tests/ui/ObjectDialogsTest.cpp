@@ -5,6 +5,7 @@
 
 #include "editor/dialogs/ToolDialogSet.h"
 #include "editor/tool/EditTool.h"
+#include "logic/humans/HumanCreature.h"
 #include "ui/dialogs/ToolDialogs.h"
 
 #include <wx/aui/auibar.h>
@@ -13,6 +14,7 @@
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 using namespace NJ7Editor;
@@ -247,4 +249,40 @@ TEST_F(ObjectDialogsTest, VehiclesAnimalsAndInfrastructureTakeTheirChoicesFromTh
     Key(infrastructure, WXK_RETURN);
     EXPECT_FALSE(infrastructure->IsShown());
     EXPECT_EQ(session->GetEditMode(), EM_None);
+}
+
+TEST_F(ObjectDialogsTest, OnTheDemoDocumentAHumanIsPlacedForTheChosenPlayer)
+{
+    StartEditor();
+    OpenDemoDocument();
+    ClickTool(CMD_Humans);
+    CToolDialog* people = Dialog(TD_People);
+    ASSERT_TRUE(people->IsShown());
+    // The document has four players: each radio is enabled.
+    for (int id = 1201; id <= 1204; ++id)
+        EXPECT_TRUE(Control<wxRadioButton>(TD_People, id)->IsEnabled()) << id;
+    Click(Control<wxRadioButton>(TD_People, 1204));
+    EXPECT_EQ(Tool().GetActivePlayer(), 3);
+    EXPECT_EQ(Tool().GetCreatureTribe(), 2);
+    EXPECT_EQ(Control<wxChoice>(TD_People, 1076)->GetSelection(), 1);
+    EXPECT_EQ(Control<wxTextCtrl>(TD_People, 1145)->GetValue(), "Sea Raiders");
+    ClickItem(Control<wxListBox>(TD_People, 1073), 2);
+    EXPECT_EQ(Tool().GetCreatureJob(), 3);
+    Shot("dialog_151_people_demo_document");
+
+    std::vector<bool> before;
+    for (int i = 0; i < 1000; ++i)
+        before.push_back(NJ7Logic::FindHuman(i) != nullptr);
+    const int humans = Tool().CountHumans();
+    for (int y = 150; y <= 650 && Tool().CountHumans() == humans; y += 100)
+        for (int x = 100; x <= 700 && Tool().CountHumans() == humans; x += 100)
+            ClickView(people, x, y);
+    ASSERT_EQ(Tool().CountHumans(), humans + 1);
+    for (int i = 0; i < 1000; ++i)
+        if (const NJ7Logic::CHumanCreature* human = NJ7Logic::FindHuman(i); human && !before[size_t(i)])
+        {
+            EXPECT_EQ(human->player, 3);
+            EXPECT_EQ(human->tribe, 2);
+            EXPECT_EQ(human->job, 3);
+        }
 }
