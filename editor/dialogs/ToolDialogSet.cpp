@@ -141,7 +141,10 @@ void CToolDialogSet::ToggleToolDialog(int dialog, bool hideOthers)
         return;
     }
     if (hideOthers)
+    {
+        window->BeforeOthersHide();
         HideToolDialogs();
+    }
     window->ShowDialog(true);
 }
 

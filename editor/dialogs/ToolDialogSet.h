@@ -43,6 +43,9 @@ public:
     virtual ~IToolDialogWindow() = default;
     virtual bool IsDialogShown() const = 0;
     virtual void ShowDialog(bool show) = 0;
+    // Before the set hides the others for it: a dialog with an edit mode sets its mode now, so that
+    // the tool goes from the mode left straight to this one and keeps the brush size of each.
+    virtual void BeforeOthersHide() {}
 };
 
 // What decides whether a view command is enabled: the map and the player slots.

@@ -46,9 +46,11 @@ void CToolDialog::ShowDialog(bool show)
     {
         if (m_editMode != NJ7Editor::EM_None)
         {
+            // The mode first: the dialog hidden next no longer holds the mode, so the tool goes
+            // from its mode to this one and keeps the brush size of each (through -1 it would not).
+            l_SetMode(m_editMode);
             if (m_context.dialogs)
                 m_context.dialogs->HideToolDialogs();
-            l_SetMode(m_editMode);
         }
         OnShowing();
         if (!m_placed && GetParent())
@@ -66,6 +68,12 @@ void CToolDialog::ShowDialog(bool show)
         l_SetMode(NJ7Editor::EM_None);
     else if (m_context.session)
         m_context.session->UpdateCommandStates();
+}
+
+void CToolDialog::BeforeOthersHide()
+{
+    if (m_editMode != NJ7Editor::EM_None)
+        l_SetMode(m_editMode);
 }
 
 void CToolDialog::OnCancelKey()

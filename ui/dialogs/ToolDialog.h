@@ -42,6 +42,7 @@ public:
     // IToolDialogWindow
     bool IsDialogShown() const override { return IsShown(); }
     void ShowDialog(bool show) override;
+    void BeforeOthersHide() override;
 
     // Once all nineteen dialogs exist (lists that read the editor's tables are filled here).
     virtual void AfterCreation() {}
