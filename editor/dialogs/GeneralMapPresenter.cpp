@@ -39,7 +39,11 @@ SMiniMapLayers CGeneralMapPresenter::GetLayers() const
 
 void CGeneralMapPresenter::ApplyTo(CMiniMap& miniMap) const
 {
-    miniMap.Layers() = GetLayers();
+    // The dialog applies its boxes before every redraw: only a change rebuilds the picture.
+    const SMiniMapLayers layers = GetLayers();
+    if (miniMap.Layers() == layers)
+        return;
+    miniMap.Layers() = layers;
     miniMap.SetRebuild();
 }
 

@@ -39,7 +39,7 @@ public:
     // The layers the check boxes give: "Underground" unchecked shows flat terrain,
     // "Miscellaneous" switches walls and roads, the others their own layer.
     SMiniMapLayers GetLayers() const;
-    // Writes the layers into the general map and asks it for a rebuild.
+    // Writes the layers into the general map and asks it for a rebuild when they changed.
     void ApplyTo(CMiniMap& miniMap) const;
     // The zoom step of a button: +1 for "Zoom In", -1 for "Zoom Out", 0 for anything else.
     static int ZoomStepOf(int id);

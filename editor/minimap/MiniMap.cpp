@@ -253,14 +253,21 @@ CColor CMiniMap::TerrainColor(CMapPos node)
     return CColor(Shade(red, k), Shade(green, k), Shade(blue, k));
 }
 
+bool CMiniMap::l_RoadOrWallColor(const NJ7Logic::SLogicMapNode& record, CColor& colour) const
+{
+    if (m_layers.roads && (record.marks & NJ7Logic::kMarkRoad))
+        colour = kRoad;
+    else if (m_layers.walls && record.kind == NJ7Logic::NK_Landscape && record.LandscapeType() == kWallType)
+        colour = record.owner == 255 ? kWallWithoutOwner : NJ7Engine::GetPlayerColor(record.owner);
+    else
+        return false;
+    return true;
+}
+
 CColor CMiniMap::NodePixelColor(CMapPos node)
 {
-    const NJ7Logic::SLogicMapNode& record = NJ7Logic::CLogicMap::GetNode(node);
-    if (m_layers.roads && (record.marks & NJ7Logic::kMarkRoad))
-        return kRoad;
-    if (m_layers.walls && record.kind == NJ7Logic::NK_Landscape && record.LandscapeType() == kWallType)
-        return record.owner == 255 ? kWallWithoutOwner : NJ7Engine::GetPlayerColor(record.owner);
-    return TerrainColor(node);
+    CColor colour;
+    return l_RoadOrWallColor(NJ7Logic::CLogicMap::GetNode(node), colour) ? colour : TerrainColor(node);
 }
 
 void CMiniMap::l_ColorPixels(int x, int y, int width, int height)
@@ -283,13 +290,8 @@ void CMiniMap::l_ColorPixels(int x, int y, int width, int height)
             if (nx < 0 || nx >= w)
                 continue;
             const CMapPos node(nx, ny);
-            const NJ7Logic::SLogicMapNode& record = NJ7Logic::CLogicMap::GetNode(node);
             CColor colour;
-            if (m_layers.roads && (record.marks & NJ7Logic::kMarkRoad))
-                colour = kRoad;
-            else if (m_layers.walls && record.kind == NJ7Logic::NK_Landscape && record.LandscapeType() == kWallType)
-                colour = record.owner == 255 ? kWallWithoutOwner : NJ7Engine::GetPlayerColor(record.owner);
-            else
+            if (!l_RoadOrWallColor(NJ7Logic::CLogicMap::GetNode(node), colour))
             {
                 // Consecutive pixels of one node share its terrain colour.
                 if (nx != lastNode)

@@ -16,6 +16,11 @@
 #include <cstdint>
 #include <memory>
 
+namespace NJ7Logic
+{
+struct SLogicMapNode;
+}
+
 namespace NJ7Engine
 {
 class CMapView;
@@ -119,6 +124,8 @@ private:
     // Fit the scale to the target and recolour the whole picture; false when nothing can be
     // drawn (no map or an empty target).
     bool l_FitAndRebuild();
+    // The colour of a road or wall node when its layer is on; false for other nodes.
+    bool l_RoadOrWallColor(const NJ7Logic::SLogicMapNode& record, Grundbau::CColor& colour) const;
     // Recolours the pixels of a rectangle (clipped to the own bitmap).
     void l_ColorPixels(int x, int y, int width, int height);
     void l_FollowView(const NJ7Engine::CMapView& view);

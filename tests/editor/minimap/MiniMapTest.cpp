@@ -6,6 +6,7 @@
 
 #include "editor/dialogs/GeneralMapPresenter.h"
 #include "editor/minimap/MiniMapHost.h"
+#include "engine/access/EngineAccess.h"
 #include "logic/map/LogicMap.h"
 #include "logic/store/MapPersistence.h"
 
@@ -175,6 +176,23 @@ TEST_F(MiniMapTest, ALayerChangeAtTheZoomLimitStillRecolours)
     EXPECT_NE(before, miniMap.GetTerrain()->GetPixel32(100, 100));
 }
 
+TEST_F(MiniMapTest, TheDialogsBoxesRebuildThePictureOnlyWhenTheyChange)
+{
+    LoadDemo02();
+    Grundbau::CBitmap target(kTargetWidth, kTargetHeight, Grundbau::GB_PIXEL_32);
+    CMiniMap miniMap(&target);
+    CGeneralMapPresenter presenter;
+    presenter.ApplyTo(miniMap);
+    miniMap.Draw(View());
+    EXPECT_FALSE(miniMap.IsRebuildPending());
+    presenter.ApplyTo(miniMap);
+    EXPECT_FALSE(miniMap.IsRebuildPending());
+    presenter.SetChecked(CGeneralMapPresenter::kHumans, false);
+    presenter.ApplyTo(miniMap);
+    EXPECT_TRUE(miniMap.IsRebuildPending());
+    EXPECT_FALSE(miniMap.Layers().humans);
+}
+
 TEST_F(MiniMapTest, AnEmptyTargetOrNoViewDrawsNothing)
 {
     LoadDemo02();
@@ -342,6 +360,20 @@ TEST_F(MiniMapTest, RoadsAndWallsShowWithMiscellaneousAndFlatTerrainWithoutUnder
     EXPECT_EQ(miniMap.NodePixelColor(road), Grundbau::CColor(128, 64, 0));
     miniMap.Layers().roads = false;
     EXPECT_NE(miniMap.NodePixelColor(road), Grundbau::CColor(128, 64, 0));
+
+    // A stockade node: grey without an owner, its owner's colour with one, ground without walls.
+    const CMapPos wall(44, 44);
+    NJ7Logic::SLogicMapNode& record = NJ7Logic::CLogicMap::GetNode(wall);
+    const NJ7Logic::SLogicMapNode saved = record;
+    record.kind = NJ7Logic::NK_Landscape;
+    record.data2 = CMiniMap::kWallType;
+    record.owner = 255;
+    EXPECT_EQ(miniMap.NodePixelColor(wall), Grundbau::CColor(180, 180, 180));
+    record.owner = 1;
+    EXPECT_EQ(miniMap.NodePixelColor(wall), NJ7Engine::GetPlayerColor(1));
+    miniMap.Layers().walls = false;
+    EXPECT_EQ(miniMap.NodePixelColor(wall), miniMap.TerrainColor(wall));
+    record = saved;
 
     // A node without a landscape of the special kinds around it is flat grey without
     // "Underground"; with it, its ground colour.
