@@ -252,6 +252,9 @@ private:
             m_preview.reset(Grundbau::CPicture::TryLoad(path.c_str()));
         }
         m_presenter.OnTemplateChosen(loaded);
+        // A refused picture that took the earlier template with it leaves none to show.
+        if (!loaded && !generator->HasTemplate())
+            m_presenter.OnResetImage();
         m_reset->Enable(m_presenter.IsResetEnabled());
     }
 
