@@ -1,0 +1,1 @@
+#include "editor/dialogs/SketchMapPresenter.h"
