@@ -89,8 +89,7 @@ int main(int argc, char** argv)
     l_Pump(50);
     g_session->GetFrame()->GetView()->GetController().SetDrawingEnabled(false);
 
-    CRatioReporter reporter(
-        std::vector<std::pair<std::string, std::string>>{{"BM_TexturePreviews20", "BM_ViewFrame"}});
+    CRatioReporter reporter(std::vector<std::pair<std::string, std::string>>{{"BM_TexturePreviews20", "BM_ViewFrame"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     g_session->GetDocument()->SetModified(false);

@@ -21,8 +21,7 @@ constexpr SAltitudeField kFields[] = {
     {AC_Threshold, 0, 100},
 };
 
-constexpr int kKinds[] = {TC_AltitudeSet, TC_AltitudeHigher, TC_AltitudeDeeper, TC_AltitudeRandom,
-                          TC_AltitudeSmooth};
+constexpr int kKinds[] = {TC_AltitudeSet, TC_AltitudeHigher, TC_AltitudeDeeper, TC_AltitudeRandom, TC_AltitudeSmooth};
 
 // A whole number with an optional sign, blanks around it allowed.
 bool l_ParseInt(const std::string& text, long& value)

@@ -58,8 +58,8 @@ int CBrushPresenter::FindAcceleratorCommand(int key, char character, int modifie
         const SAccelerator& entry = keys[i];
         if (entry.key != key || entry.modifiers != modifiers)
             continue;
-        if (key == KEY_Char &&
-            std::toupper(static_cast<unsigned char>(entry.character)) != std::toupper(static_cast<unsigned char>(character)))
+        if (key == KEY_Char && std::toupper(static_cast<unsigned char>(entry.character)) !=
+                                   std::toupper(static_cast<unsigned char>(character)))
             continue;
         return entry.command;
     }

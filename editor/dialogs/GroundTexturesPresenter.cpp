@@ -62,6 +62,9 @@ void CGroundTexturesPresenter::CheckSide(int radioId)
 
 bool CGroundTexturesPresenter::IsRemoveLandscapesChecked() const { return m_controls.IsChecked(TC_RemoveLandscapes); }
 
-void CGroundTexturesPresenter::SetRemoveLandscapes(bool checked) { m_controls.SetChecked(TC_RemoveLandscapes, checked); }
+void CGroundTexturesPresenter::SetRemoveLandscapes(bool checked)
+{
+    m_controls.SetChecked(TC_RemoveLandscapes, checked);
+}
 
 } // namespace NJ7Editor

@@ -47,8 +47,8 @@ TEST_F(BrushPresenterTest, SlidersTakeTheActiveModesRange)
         int min, max;
     };
     const SCase cases[] = {
-        {EM_Altitude, 0, 20}, {EM_GroundTextures, 1, 20}, {EM_Landscape, 0, 20},
-        {EM_Infrastructure, 0, 20}, {EM_People, 0, 0}, {EM_None, 0, 0},
+        {EM_Altitude, 0, 20},       {EM_GroundTextures, 1, 20}, {EM_Landscape, 0, 20},
+        {EM_Infrastructure, 0, 20}, {EM_People, 0, 0},          {EM_None, 0, 0},
     };
     for (const SCase& c : cases)
     {

@@ -58,8 +58,8 @@ TEST_F(GroundTexturesPresenterTest, ClicksSetTheSlotOfTheirSide)
         int radio;
         int button;
         bool right;
-        int left, rightSlot;          // the tool's slots afterwards (from 3 and 4)
-        std::vector<int> repainted;   // previous slot's button, then the clicked one
+        int left, rightSlot;        // the tool's slots afterwards (from 3 and 4)
+        std::vector<int> repainted; // previous slot's button, then the clicked one
     };
     const SCase cases[] = {
         {GT_LeftRadio, 1021, false, 0, 4, {1024, 1021}},

@@ -37,8 +37,7 @@ struct LandscapeElementsPresenterTest : EditorTest::TerrainTablesTest
 TEST_F(LandscapeElementsPresenterTest, CategoriesFilterTheGroups)
 {
     using TNames = std::vector<std::string>;
-    EXPECT_EQ(Names(presenter.GetMainItems()),
-              (TNames{"Vegetation=0", "Minerals=1", "Water=2", "Decoration=3"}));
+    EXPECT_EQ(Names(presenter.GetMainItems()), (TNames{"Vegetation=0", "Minerals=1", "Water=2", "Decoration=3"}));
     EXPECT_EQ(presenter.GetMainSelection(), 0);
     EXPECT_EQ(Names(presenter.GetSubItems()), (TNames{"All=0", "Trees=1", "Bushes=2"}));
     EXPECT_EQ(presenter.GetSubSelection(), 0);
@@ -103,9 +102,9 @@ TEST_F(LandscapeElementsPresenterTest, ScrollingMovesOneColumnOfFour)
         int position; // from 1
     };
     const SCase cases[] = {
-        {TScrollCode::LineDown, 0, 2},      {TScrollCode::PageDown, 0, 2},   {TScrollCode::Bottom, 0, 2},
-        {TScrollCode::LineUp, 0, 0},        {TScrollCode::PageUp, 0, 0},     {TScrollCode::Top, 0, 0},
-        {TScrollCode::ThumbTrack, 3, 3},    {TScrollCode::ThumbTrack, 4, 3}, {TScrollCode::ThumbPosition, -2, 0},
+        {TScrollCode::LineDown, 0, 2},   {TScrollCode::PageDown, 0, 2},   {TScrollCode::Bottom, 0, 2},
+        {TScrollCode::LineUp, 0, 0},     {TScrollCode::PageUp, 0, 0},     {TScrollCode::Top, 0, 0},
+        {TScrollCode::ThumbTrack, 3, 3}, {TScrollCode::ThumbTrack, 4, 3}, {TScrollCode::ThumbPosition, -2, 0},
         {TScrollCode::EndScroll, 3, 1},
     };
     for (const SCase& c : cases)
@@ -133,7 +132,7 @@ TEST_F(LandscapeElementsPresenterTest, ScrollingMovesOneColumnOfFour)
 TEST_F(LandscapeElementsPresenterTest, ClicksChooseTheGroupAndEmptyButtonsNothing)
 {
     ASSERT_TRUE(presenter.SelectMainCategory(1)); // groups 0, 5, 10, 15, 20, 25
-    EXPECT_EQ(tool.GetLandscapeGroup(), 0);        // the first visible group is chosen
+    EXPECT_EQ(tool.GetLandscapeGroup(), 0);       // the first visible group is chosen
     EXPECT_EQ(presenter.GetToolTip(1002), "landscape 5");
     EXPECT_EQ(presenter.GetToolTip(1007), "");
     EXPECT_EQ(presenter.GroupOfButton(1006), 25);

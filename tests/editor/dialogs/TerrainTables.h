@@ -40,8 +40,8 @@ protected:
         std::string patterns;
         for (int i = 0; i < patternGroups; ++i)
             patterns += "[rndGfxPatterns]\ngroupname \"texture " + std::to_string(i) + "\"\ngroupitem \"grass\"\n";
-        TestSupport::WriteNativeFile(
-            m_dir.Native("data/edit/randomGroups/random_groups_patterns_edit_external.ini"), patterns);
+        TestSupport::WriteNativeFile(m_dir.Native("data/edit/randomGroups/random_groups_patterns_edit_external.ini"),
+                                     patterns);
         std::string landscapes = "[rndGfxLandscapeCategoryNames]\n"
                                  "categoryMain 0 \"Vegetation\"\ncategoryMain 1 \"Minerals\"\n"
                                  "categoryMain 2 \"Water\"\ncategoryMain 3 \"Decoration\"\n"
@@ -60,8 +60,8 @@ protected:
                 landscapes += "categoryMain 1\ncategorySub 5\n";
             landscapes += "groupItem \"oak\" 1 1\n";
         }
-        TestSupport::WriteNativeFile(
-            m_dir.Native("data/edit/randomGroups/random_groups_landscapes_edit_external.ini"), landscapes);
+        TestSupport::WriteNativeFile(m_dir.Native("data/edit/randomGroups/random_groups_landscapes_edit_external.ini"),
+                                     landscapes);
         // The files of the other tables are missing: one warning each.
         TestSupport::CReportCapture reports;
         NJ7Editor::CRandomGroupTables::Load();
