@@ -27,12 +27,17 @@ std::string PlayerDialogBytes(const wxString& text)
     return bytes;
 }
 
-void CPlayerDialogBinding::Bind(int id, wxWindow* window, int limit) { m_bound.push_back({id, window, limit, {}}); }
+void CPlayerDialogBinding::Bind(int id, wxWindow* window, int limit)
+{
+    m_bound.push_back({id, window, limit, false, {}});
+}
+
+void CPlayerDialogBinding::BindShown(int id, wxWindow* window) { m_bound.push_back({id, window, 0, true, {}}); }
 
 wxWindow* CPlayerDialogBinding::Window(int id) const
 {
     for (const SBound& bound : m_bound)
-        if (bound.id == id)
+        if (bound.id == id && !bound.stateOnly)
             return bound.window;
     return nullptr;
 }
@@ -60,65 +65,72 @@ wxArrayString l_Texts(const std::vector<NJ7Editor::SPlayerDialogItem>& items)
 
 } // namespace
 
+void CPlayerDialogBinding::l_PushValue(SBound& bound)
+{
+    const NJ7Editor::SPlayerDialogControl& state = m_model.Get(bound.id);
+    wxWindow* window = bound.window;
+    if (auto* choice = dynamic_cast<wxChoice*>(window))
+    {
+        if (!l_SameItems(bound.items, state.items))
+        {
+            choice->Set(l_Texts(state.items));
+            bound.items = state.items;
+        }
+        const int index = m_model.GetIndex(bound.id);
+        if (choice->GetSelection() != index)
+            choice->SetSelection(index < 0 ? wxNOT_FOUND : index);
+    }
+    else if (auto* list = dynamic_cast<wxListBox*>(window))
+    {
+        if (!l_SameItems(bound.items, state.items))
+        {
+            list->Set(l_Texts(state.items));
+            bound.items = state.items;
+        }
+        const int index = m_model.GetIndex(bound.id);
+        if (index < 0)
+            list->SetSelection(wxNOT_FOUND);
+        else if (list->GetSelection() != index)
+            list->SetSelection(index);
+    }
+    else if (auto* edit = dynamic_cast<wxTextCtrl*>(window))
+    {
+        // A text longer than the limit (from a file) is shown whole, never cut by the control:
+        // the OK refuses it until it is shortened.
+        if (bound.limit > 0)
+            edit->SetMaxLength(int(state.text.size()) > bound.limit ? 0 : bound.limit);
+        const wxString text = PlayerDialogText(state.text);
+        if (edit->GetValue() != text)
+            edit->ChangeValue(text);
+    }
+    else if (auto* check = dynamic_cast<wxCheckBox*>(window))
+        check->SetValue(state.value != 0);
+    else if (auto* radio = dynamic_cast<wxRadioButton*>(window))
+    {
+        if (state.value != 0)
+            radio->SetValue(true);
+    }
+    else if (auto* label = dynamic_cast<wxStaticText*>(window))
+    {
+        const wxString text = PlayerDialogText(state.text);
+        if (label->GetLabel() != text)
+            label->SetLabel(text);
+    }
+}
+
 bool CPlayerDialogBinding::Push()
 {
     bool relayout = false;
     for (SBound& bound : m_bound)
     {
+        if (!bound.stateOnly)
+            l_PushValue(bound);
         const NJ7Editor::SPlayerDialogControl& state = m_model.Get(bound.id);
-        wxWindow* window = bound.window;
-        if (auto* choice = dynamic_cast<wxChoice*>(window))
+        if (bound.window->IsEnabled() != state.enabled)
+            bound.window->Enable(state.enabled);
+        if (bound.window->IsShown() != state.shown)
         {
-            if (!l_SameItems(bound.items, state.items))
-            {
-                choice->Set(l_Texts(state.items));
-                bound.items = state.items;
-            }
-            const int index = m_model.GetIndex(bound.id);
-            if (choice->GetSelection() != index)
-                choice->SetSelection(index < 0 ? wxNOT_FOUND : index);
-        }
-        else if (auto* list = dynamic_cast<wxListBox*>(window))
-        {
-            if (!l_SameItems(bound.items, state.items))
-            {
-                list->Set(l_Texts(state.items));
-                bound.items = state.items;
-            }
-            const int index = m_model.GetIndex(bound.id);
-            if (index < 0)
-                list->SetSelection(wxNOT_FOUND);
-            else if (list->GetSelection() != index)
-                list->SetSelection(index);
-        }
-        else if (auto* edit = dynamic_cast<wxTextCtrl*>(window))
-        {
-            // A text longer than the limit (from a file) is shown whole, never cut by the
-            // control: the OK refuses it until it is shortened.
-            if (bound.limit > 0)
-                edit->SetMaxLength(int(state.text.size()) > bound.limit ? 0 : bound.limit);
-            const wxString text = PlayerDialogText(state.text);
-            if (edit->GetValue() != text)
-                edit->ChangeValue(text);
-        }
-        else if (auto* check = dynamic_cast<wxCheckBox*>(window))
-            check->SetValue(state.value != 0);
-        else if (auto* radio = dynamic_cast<wxRadioButton*>(window))
-        {
-            if (state.value != 0)
-                radio->SetValue(true);
-        }
-        else if (auto* label = dynamic_cast<wxStaticText*>(window))
-        {
-            const wxString text = PlayerDialogText(state.text);
-            if (label->GetLabel() != text)
-                label->SetLabel(text);
-        }
-        if (window->IsEnabled() != state.enabled)
-            window->Enable(state.enabled);
-        if (window->IsShown() != state.shown)
-        {
-            window->Show(state.shown);
+            bound.window->Show(state.shown);
             relayout = true;
         }
     }
@@ -129,7 +141,7 @@ void CPlayerDialogBinding::Pull(int id)
 {
     for (const SBound& bound : m_bound)
     {
-        if (bound.id != id)
+        if (bound.id != id || bound.stateOnly)
             continue;
         if (auto* choice = dynamic_cast<wxChoice*>(bound.window))
             m_model.SelectIndex(id, choice->GetSelection());

@@ -27,6 +27,8 @@ public:
     // The window must be a wxChoice, wxListBox, wxTextCtrl, wxCheckBox, wxRadioButton,
     // wxStaticText or wxButton. An edit's limit is the most characters it takes (0: none).
     void Bind(int id, wxWindow* window, int limit = 0);
+    // A window (a label) that is shown and enabled with the control but holds nothing of it.
+    void BindShown(int id, wxWindow* window);
     // The model into every bound window; true when a control was shown or hidden.
     bool Push();
     // The window's choice, text or check into the model.
@@ -40,8 +42,11 @@ private:
         int id;
         wxWindow* window;
         int limit;
+        bool stateOnly;
         std::vector<NJ7Editor::SPlayerDialogItem> items; // what the window lists
     };
+    void l_PushValue(SBound& bound);
+
     NJ7Editor::CPlayerDialogControls& m_model;
     std::vector<SBound> m_bound;
 };

@@ -272,10 +272,13 @@ public:
         top->Add(players, 0, wxALL, 12);
 
         auto* who = new wxFlexGridSizer(2, 6, 8);
-        who->Add(new wxStaticText(this, wxID_ANY, "Tribe:"), 0, wxALIGN_CENTER_VERTICAL);
-        who->Add(MakeEdit(T::kTribeBox, 220, 0, wxTE_READONLY), Cell());
-        who->Add(new wxStaticText(this, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL);
-        who->Add(MakeEdit(T::kNameBox, 220, 0, wxTE_READONLY), Cell());
+        for (int id : {T::kTribeBox, T::kNameBox})
+        {
+            auto* label = new wxStaticText(this, wxID_ANY, id == T::kTribeBox ? "Tribe:" : "Name:");
+            m_binding.BindShown(id, label);
+            who->Add(label, wxSizerFlags().CenterVertical().ReserveSpaceEvenIfHidden());
+            who->Add(MakeEdit(id, 220, 0, wxTE_READONLY), Cell());
+        }
         top->Add(who, 0, wxLEFT | wxRIGHT, 12);
 
         top->Add(new wxStaticText(this, wxID_ANY, "Warehouses:"), 0, wxLEFT | wxTOP, 12);

@@ -126,7 +126,7 @@ protected:
         for (int at = y * w + x; at < w * h; ++at)
         {
             const CMapPos node(at % w, at / w);
-            if (!NJ7Logic::CanPlaceHouseAt(player, gfx, 0, node, false, true))
+            if (!node.IsCellVertex() || !NJ7Logic::CanPlaceHouseAt(player, gfx, 0, node, false, true))
                 continue;
             m_wrapper->BeginEdit();
             m_wrapper->PlaceHouse(node, player, gfx, 0, true);
