@@ -16,6 +16,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <set>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -168,17 +169,26 @@ TEST_F(EditorSessionTest, NewPaintRaisePlaceSaveReopenUndoMapshotExport)
     UiTest::Pump(100);
     EXPECT_FALSE(fs::is_empty(root / "MapShots")); // the folder as the demo root spells it
 
-    // Ctrl+E exports, as the menu shows.
+    // Ctrl+E exports, as the menu shows: a pack that was not there before.
+    auto packs = [&]()
+    {
+        std::set<fs::path> found;
+        for (const char* folder : {"usermaps", "UserMaps"})
+            if (fs::exists(root / folder))
+                for (const auto& entry : fs::directory_iterator(root / folder))
+                    if (entry.path().extension() == ".j7m")
+                        found.insert(entry.path());
+        return found;
+    };
+    const std::set<fs::path> before = packs();
     View().SetFocus();
     UiTest::Pump(100);
     wxUIActionSimulator sim;
     sim.Char('E', wxMOD_CONTROL);
     UiTest::Pump(500);
     bool exported = false;
-    for (const char* folder : {"usermaps", "UserMaps"})
-        if (fs::exists(root / folder))
-            for (const auto& entry : fs::directory_iterator(root / folder))
-                exported |= entry.path().extension() == ".j7m" && entry.path().stem() != "Session_Test";
+    for (const fs::path& pack : packs())
+        exported |= before.count(pack) == 0;
     EXPECT_TRUE(exported);
     Shot("session_08_exported");
 }

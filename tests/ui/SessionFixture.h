@@ -65,6 +65,13 @@ struct SessionFixture : ::testing::Test
         Pump(300);
         ASSERT_TRUE(session->HasMap());
     }
+    // The demo root's document of the larger demo map: every field of its description is set.
+    void OpenDemoDocument()
+    {
+        ASSERT_TRUE(session->OpenDocument((root / "UserMaps" / "Demo02.j7e").string()));
+        Pump(300);
+        ASSERT_TRUE(session->HasMap());
+    }
     NJ7Ui::CMapViewWindow& View() { return *session->GetFrame()->GetView(); }
     wxPoint OnView(int x, int y) { return View().ClientToScreen(wxPoint(x, y)); }
     void Shot(const char* name) { EXPECT_TRUE(SaveScreenshot(name)); }

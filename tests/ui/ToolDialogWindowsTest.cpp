@@ -109,3 +109,16 @@ TEST_F(ToolDialogWindowsTest, EachCommandShowsItsDialogAndSetsItsMode)
     EXPECT_FALSE(Dialog(TD_Altitude)->IsShown());
     EXPECT_EQ(session->GetEditMode(), EM_None);
 }
+
+TEST_F(ToolDialogWindowsTest, TheDemoDocumentOpensWithItsComputerPlayers)
+{
+    StartEditor();
+    OpenDemoDocument();
+    const CMapMetaDescription& description = session->GetDocument()->Description();
+    EXPECT_EQ(description.texts.mapName, "Demo Valley");
+    EXPECT_EQ(description.players[1].controlType, 2);
+    // Computer players with scripts: the tributes, trade offers and AI conduct open.
+    for (int command : {CMD_Tributes, CMD_TradeOffers, CMD_AIConduct})
+        EXPECT_TRUE(session->IsCommandEnabled(command)) << command;
+    Shot("session_demo_document");
+}
