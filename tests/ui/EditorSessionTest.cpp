@@ -16,9 +16,9 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
-#include <set>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <unistd.h>
 
 using namespace NJ7Editor;

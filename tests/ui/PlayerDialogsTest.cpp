@@ -1,18 +1,16 @@
 // The player characteristics, tributes and trade offers dialogs as a person meets them: a new map
-// asks for its players and lets the dialog go only through OK; then, over a map whose computer
-// players have tributes and trade offers, each dialog opens from its menu command, shows what the
-// description holds, and writes what was changed on OK.
+// asks for its players and lets the dialog go only through OK; then, over the demo document,
+// whose computer players have tributes and trade offers, each dialog opens from its menu command,
+// shows what the description holds, and writes what was changed on OK.
 #include "SessionFixture.h"
 
 #include "editor/dialogs/PlayerCharacteristicsPresenter.h"
 #include "editor/dialogs/PlayerDialogControls.h"
+#include "editor/dialogs/PlayerDialogWorld.h"
 #include "editor/dialogs/TradeOffersPresenter.h"
 #include "editor/dialogs/TributesPresenter.h"
-#include "editor/operations/TerrainOperations.h"
 #include "editor/tool/EditTool.h"
 #include "editor/wrapper/GameWrapper.h"
-#include "engine/access/EngineAccess.h"
-#include "logic/core/LogicEvents.h"
 #include "logic/houses/House.h"
 #include "logic/houses/Placement.h"
 #include "logic/map/LogicMap.h"
@@ -32,6 +30,7 @@ namespace
 {
 
 constexpr int kTradeOffersMode = 9, kTributesMode = 10;
+constexpr int kWarehouseGfx = 0; // the demo's house graphics of main type 1
 
 struct PlayerDialogsTest : UiTest::SessionFixture
 {
@@ -39,7 +38,7 @@ struct PlayerDialogsTest : UiTest::SessionFixture
     {
         wxCommandEvent event(wxEVT_MENU, ToWxId(command));
         session->GetFrame()->GetEventHandler()->ProcessEvent(event);
-        UiTest::Pump(200);
+        UiTest::Pump(150);
     }
     CToolDialog* Dialog(int id) { return session->GetDialogWindows().Get(id); }
     CPlayerDialogControls& Model(int id) { return *GetPlayerDialogControls(Dialog(id)); }
@@ -51,11 +50,28 @@ struct PlayerDialogsTest : UiTest::SessionFixture
         ASSERT_NE(button, nullptr);
         wxUIActionSimulator sim;
         sim.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(8, 8));
-        UiTest::Pump(100);
+        UiTest::Pump(50);
         sim.MouseClick();
-        UiTest::Pump(300);
+        UiTest::Pump(150);
     }
     // The user picks an item of a drop-down.
+    // A warehouse of the player at the first node from (x, y) on where it fits; its index.
+    int PlaceWarehouse(int x, int y, int player)
+    {
+        CGameWrapperManager& wrapper = *session->GetTool()->GetWrapper();
+        const int w = NJ7Logic::g_MapGridSizes.nodeWidth, h = NJ7Logic::g_MapGridSizes.nodeHeight;
+        for (int at = y * w + x; at < w * h; ++at)
+        {
+            const CMapPos node(at % w, at / w);
+            if (!node.IsCellVertex() || !NJ7Logic::CanPlaceHouseAt(player, kWarehouseGfx, 0, node, false, true))
+                continue;
+            wrapper.BeginEdit();
+            wrapper.PlaceHouse(node, player, kWarehouseGfx, 0, true);
+            wrapper.EndEdit();
+            return NJ7Logic::GetHouseIndexAt(node);
+        }
+        return -1;
+    }
     void Choose(CToolDialog* dialog, int id, int index)
     {
         auto* choice = dynamic_cast<wxChoice*>(dialog->FindWindow(id));
@@ -67,73 +83,6 @@ struct PlayerDialogsTest : UiTest::SessionFixture
         choice->GetEventHandler()->ProcessEvent(event);
         UiTest::Pump(50);
     }
-
-    // The map under the dialogs: meadow, warehouses of the computer players 1 and 3, and a
-    // description with their names, tributes and trade offers.
-    void FillMap()
-    {
-        CGameWrapperManager& wrapper = *session->GetTool()->GetWrapper();
-        const int meadow = NJ7Engine::FindPatternGfxByName("meadow");
-        ASSERT_GE(meadow, 0);
-        wrapper.BeginEdit();
-        for (int y = 0; y < NJ7Logic::g_MapGridSizes.cellHeight; ++y)
-            for (int x = 0; x < NJ7Logic::g_MapGridSizes.cellWidth; ++x)
-            {
-                NJ7Engine::SetCellPatternInBatch(CMapPos(x, y), true, meadow);
-                NJ7Engine::SetCellPatternInBatch(CMapPos(x, y), false, meadow);
-                SetHeight(CMapPos(x, y), 50);
-            }
-        wrapper.EndEdit();
-        CMapMetaDescription& d = Description();
-        const char* names[] = {"Founder", "Northern Clans", "Harbour Guild", "Eastern Realm"};
-        for (int p = 0; p < 4; ++p)
-            d.players[p].name = names[p];
-        d.players[1].controlType = 2;
-        d.players[1].tribe = 2;
-        d.players[2].controlType = 1;
-        d.players[3].controlType = 2;
-        d.players[3].tribe = 3;
-        d.players[3].aiConduct.aiScript = true;
-        d.players[1].diplomacy[0].relation = 3;
-        d.players[3].diplomacy[0].relation = 1;
-        wrapper.SetupPlayers(d);
-        for (int p : {1, 3})
-            for (int k = 0; k < 2; ++k)
-            {
-                const int house = PlaceWarehouse(20 + 40 * k, p == 1 ? 20 : 70, p);
-                ASSERT_GE(house, 0);
-                warehouses.push_back(house);
-            }
-        d.players[1].tradeOffers[0] = {warehouses[0], 16, 5, 2, 4};
-        d.players[1].tradeOffers[1] = {warehouses[0], 1, 3, 10, 1};
-        d.players[1].tradeOffers[2] = {warehouses[1], 2, 4, 5, 5};
-        d.players[3].tradeOffers[0] = {warehouses[3], 20, 21, 3, 6};
-        d.players[1].neutralTribute[0] = {16, 20};
-        d.players[1].neutralTribute[1] = {5, 12};
-        d.players[1].friendlyTribute[0] = {3, 40};
-        d.players[3].neutralTribute[0] = {1, 99};
-        d.players[3].friendlyTribute[2] = {4, 1};
-        session->GetDocument()->PushDescriptionToView();
-        UiTest::Pump(100);
-    }
-    int PlaceWarehouse(int x, int y, int player)
-    {
-        CGameWrapperManager& wrapper = *session->GetTool()->GetWrapper();
-        const int w = NJ7Logic::g_MapGridSizes.nodeWidth, h = NJ7Logic::g_MapGridSizes.nodeHeight;
-        for (int at = y * w + x; at < w * h; ++at)
-        {
-            const CMapPos node(at % w, at / w);
-            if (!node.IsCellVertex() || !NJ7Logic::CanPlaceHouseAt(player, 0, 0, node, false, true))
-                continue;
-            wrapper.BeginEdit();
-            wrapper.PlaceHouse(node, player, 0, 0, true);
-            wrapper.EndEdit();
-            return NJ7Logic::GetHouseIndexAt(node);
-        }
-        return -1;
-    }
-
-    std::vector<int> warehouses;
 };
 
 } // namespace
@@ -161,8 +110,18 @@ TEST_F(PlayerDialogsTest, ANewMapAsksForItsPlayersAndEachDialogEditsTheDescripti
     EXPECT_EQ(session->GetEditMode(), EM_None);
     EXPECT_TRUE(session->GetDocument()->IsModified());
 
-    FillMap();
-    ASSERT_EQ(warehouses.size(), 4u);
+    // The demo document: computer players with tributes and trade offers.
+    session->GetDocument()->SetModified(false);
+    OpenDemoDocument();
+    EXPECT_FALSE(players->IsShown());
+    // Its computer players' offers come without houses: warehouses for players 1 and 3 take them.
+    const int north = PlaceWarehouse(40, 40, 1), south = PlaceWarehouse(40, 120, 3);
+    ASSERT_GE(north, 0);
+    ASSERT_GE(south, 0);
+    for (int k = 0; k < kTradeOffers; ++k)
+        Description().players[1].tradeOffers[k].warehouse = north;
+    Description().players[3].tradeOffers[0].warehouse = south;
+    session->GetDocument()->PushDescriptionToView();
 
     // Player characteristics.
     Menu(CMD_PlayerSettings);
@@ -170,20 +129,29 @@ TEST_F(PlayerDialogsTest, ANewMapAsksForItsPlayersAndEachDialogEditsTheDescripti
     EXPECT_EQ(session->GetEditMode(), EM_PlayerCharacteristics);
     EXPECT_TRUE(players->FindWindow(wxID_CANCEL)->IsEnabled());
     CPlayerDialogControls& pc = Model(TD_PlayerCharacteristics);
-    EXPECT_EQ(pc.GetIndex(P::kControlTypeBase + 1), 2);
-    EXPECT_EQ(pc.GetIndex(P::kTribeBase + 3), 2);
-    EXPECT_EQ(pc.GetText(P::kNameBase + 2), "Harbour Guild");
-    EXPECT_TRUE(players->FindWindow(P::kAiScriptBase + 3)->IsShown());
-    EXPECT_FALSE(players->FindWindow(P::kAiScriptBase + 2)->IsShown());
-    EXPECT_EQ(dynamic_cast<wxChoice*>(players->FindWindow(P::AttitudeId(1, 0)))->GetSelection(), 2);
+    for (int p = 1; p < 4; ++p)
+    {
+        EXPECT_EQ(pc.GetIndex(P::kControlTypeBase + p), 2) << p;
+        EXPECT_EQ(pc.GetIndex(P::kTribeBase + p), p % 2) << p;
+        EXPECT_TRUE(players->FindWindow(P::kAiScriptBase + p)->IsShown()) << p;
+    }
+    EXPECT_EQ(pc.GetText(P::kNameBase + 2), "Hill Clan");
+    EXPECT_TRUE(pc.IsChecked(P::kAiScriptBase + 1));
+    EXPECT_FALSE(pc.IsChecked(P::kAiScriptBase + 3));
+    EXPECT_EQ(dynamic_cast<wxChoice*>(players->FindWindow(P::AttitudeId(2, 0)))->GetSelection(), 2);
+    EXPECT_EQ(dynamic_cast<wxChoice*>(players->FindWindow(P::AttitudeId(1, 2)))->GetSelection(), 0);
     Shot("dialog_156_player_characteristics");
     Choose(players, P::kColourBase + 1, 3); // player 3's colour: player 3 takes player 1's
     EXPECT_EQ(dynamic_cast<wxChoice*>(players->FindWindow(P::kColourBase + 3))->GetSelection(), 1);
+    Choose(players, P::AttitudeId(3, 0), 2);
     Click(players, wxID_OK);
     EXPECT_FALSE(players->IsShown());
+    EXPECT_EQ(session->GetEditMode(), EM_None);
     EXPECT_EQ(Description().players[1].color, 3);
     EXPECT_EQ(Description().players[3].color, 1);
-    EXPECT_EQ(Description().texts.mapType, 6);
+    EXPECT_EQ(Description().players[3].diplomacy[0].relation, 3);
+    EXPECT_TRUE(Description().players[3].diplomacy[0].relationNotChangeable); // kept
+    EXPECT_EQ(Description().texts.mapType, 5);
 
     // Tributes.
     Menu(CMD_Tributes);
@@ -191,37 +159,43 @@ TEST_F(PlayerDialogsTest, ANewMapAsksForItsPlayersAndEachDialogEditsTheDescripti
     ASSERT_TRUE(tributes->IsShown());
     EXPECT_EQ(session->GetEditMode(), kTributesMode);
     CPlayerDialogControls& tc = Model(TD_Tributes);
-    EXPECT_EQ(tc.GetValue(CTributesPresenter::GoodId(1, 0, 0)), 16);
-    EXPECT_EQ(tc.GetText(CTributesPresenter::AmountId(3, 0, 0)), "99");
-    EXPECT_FALSE(tributes->FindWindow(CTributesPresenter::GoodId(2, 0, 0))->IsShown()); // human
+    EXPECT_EQ(tc.GetValue(CTributesPresenter::GoodId(1, 0, CTributesPresenter::TC_Neutral)), 3);
+    EXPECT_EQ(tc.GetText(CTributesPresenter::AmountId(1, 0, CTributesPresenter::TC_Neutral)), "5");
+    EXPECT_EQ(tc.GetValue(CTributesPresenter::GoodId(3, 2, CTributesPresenter::TC_Friendly)), 8);
+    EXPECT_EQ(tc.GetText(CTributesPresenter::AmountId(3, 2, CTributesPresenter::TC_Friendly)), "30");
     Shot("dialog_155_tributes");
-    Choose(tributes, CTributesPresenter::GoodId(3, 1, 1), 7);
-    EXPECT_TRUE(tributes->FindWindow(CTributesPresenter::AmountId(3, 1, 1))->IsShown());
+    Choose(tributes, CTributesPresenter::GoodId(2, 1, CTributesPresenter::TC_Neutral), 0);
+    EXPECT_FALSE(tributes->FindWindow(CTributesPresenter::AmountId(2, 1, CTributesPresenter::TC_Neutral))->IsShown());
+    Choose(tributes, CTributesPresenter::GoodId(2, 1, CTributesPresenter::TC_Neutral), 9);
+    EXPECT_TRUE(tributes->FindWindow(CTributesPresenter::AmountId(2, 1, CTributesPresenter::TC_Neutral))->IsShown());
     Click(tributes, wxID_OK);
     EXPECT_FALSE(tributes->IsShown());
-    EXPECT_EQ(Description().players[3].friendlyTribute[1], (TributeEntry{7, 10}));
-    EXPECT_EQ(Description().players[1].neutralTribute[1], (TributeEntry{5, 12}));
+    EXPECT_EQ(Description().players[2].neutralTribute[1], (TributeEntry{9, 10}));
+    EXPECT_EQ(Description().players[1].friendlyTribute[2], (TributeEntry{6, 30}));
 
-    // Trade offers.
+    // Trade offers: the warehouses of every computer player, the offers of the first.
+    const CMapMetaDescription before = Description();
     Menu(CMD_TradeOffers);
     CToolDialog* trade = Dialog(TD_TradeOffers);
     ASSERT_TRUE(trade->IsShown());
     EXPECT_EQ(session->GetEditMode(), kTradeOffersMode);
     CPlayerDialogControls& oc = Model(TD_TradeOffers);
-    EXPECT_EQ(oc.Get(CTradeOffersPresenter::kWarehouseList).items.size(), 4u);
-    EXPECT_EQ(oc.GetValue(CTradeOffersPresenter::kDemandGoodBase), 16);
-    EXPECT_EQ(oc.GetIndex(CTradeOffersPresenter::kSupplyAmountBase), 3);
-    EXPECT_EQ(oc.GetValue(CTradeOffersPresenter::kDemandGoodBase + 1), 1);
+    EXPECT_FALSE(oc.Get(CTradeOffersPresenter::kWarehouseList).items.empty());
+    EXPECT_EQ(oc.Get(CTradeOffersPresenter::kWarehouseList).items[0].data, north);
     EXPECT_EQ(oc.GetText(CTradeOffersPresenter::kAllCount), "4");
+    EXPECT_EQ(oc.GetValue(CTradeOffersPresenter::kDemandGoodBase), 3);
+    EXPECT_EQ(oc.GetIndex(CTradeOffersPresenter::kDemandAmountBase + 2), 3);
     Shot("dialog_158_trade_offers");
     Click(trade, CTradeOffersPresenter::kPlayerButtonBase + 2);
-    EXPECT_EQ(oc.Get(CTradeOffersPresenter::kWarehouseList).items.size(), 2u);
+    EXPECT_EQ(session->GetEditMode(), kTradeOffersMode);
     EXPECT_TRUE(trade->FindWindow(CTradeOffersPresenter::kNameBox)->IsShown());
+    EXPECT_EQ(oc.GetText(CTradeOffersPresenter::kNameBox), "Sea Raiders");
     EXPECT_EQ(oc.GetText(CTradeOffersPresenter::kPlayerCount), "1");
     Shot("dialog_158_trade_offers_player3");
     Click(trade, wxID_OK);
     EXPECT_FALSE(trade->IsShown());
     EXPECT_EQ(session->GetEditMode(), EM_None);
-    EXPECT_EQ(Description().players[1].tradeOffers[1], (TradeOffer{warehouses[0], 1, 3, 10, 1}));
-    EXPECT_EQ(Description().players[3].tradeOffers[0], (TradeOffer{warehouses[3], 20, 21, 3, 6}));
+    for (int p = 1; p < 4; ++p)
+        for (int k = 0; k < kTradeOffers; ++k)
+            EXPECT_EQ(Description().players[p].tradeOffers[k], before.players[p].tradeOffers[k]) << p << k;
 }
