@@ -187,8 +187,6 @@ public:
             ShowDialog(true);
     }
 
-    CPlayerCharacteristicsPresenter& Presenter() { return m_presenter; }
-
 protected:
     void OnShowing() override
     {
@@ -328,8 +326,6 @@ public:
             OnShowing();
     }
 
-    CTradeOffersPresenter& Presenter() { return m_presenter; }
-
 protected:
     void OnShowing() override
     {
@@ -415,7 +411,13 @@ public:
         FinishLayout(top);
     }
 
-    CTributesPresenter& Presenter() { return m_presenter; }
+    // The dialog loads the description whenever it shows; one that arrives while it is shown is
+    // shown at once.
+    void TakeDescription(const NJ7Editor::CMapMetaDescription&) override
+    {
+        if (IsShown())
+            OnShowing();
+    }
 
 protected:
     void OnShowing() override
