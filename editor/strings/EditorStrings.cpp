@@ -66,6 +66,8 @@ constexpr SEditorString kStrings[] = {
     {165, "Map size must be divisible by 20!"},
     {166, "Map too small."},
     {167, "Map too big!"},
+    {168, "Too many trade offers for this player!"},
+    {169, "Valid amounts for tributes: 1-99 units!"},
     {172, "Editor - %i %% loaded."},
     {173, "(active %s%s)"},
     {174, "L"},
@@ -73,6 +75,11 @@ constexpr SEditorString kStrings[] = {
     {176, "R"},
     {177, "(active)"},
     {178, "Template ini file: %s"},
+    {186, "%d: %s - pos(%d/%d)"},
+    {187,
+     "If you change a player after editing,\nall objects belonging to this player will be removed as well:\n%s%s%s%s"},
+    {188, "If you change the tribe of a player after editing,\nsome objects belonging to this player may be "
+          "removed:\n%s%s%s%s"},
     {189, "Sketch map"},
     {190, "You have set too many continents on the map.\nPlease connect or remove some islands,\notherwise technical "
           "problems may occur in the game."},
