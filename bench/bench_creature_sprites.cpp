@@ -2,6 +2,7 @@
 // bitmap against a memcpy of its rectangle, and a full 1920 x 1080 redraw of a 250 x 250 map of
 // the demo data crowded with creatures (up to 2000; the pools hold 1000 people, 500 animals and
 // 200 vehicles) and 200 fish swarms against the terrain-only redraw of the same view.
+#include "DemoEngineWorld.h"
 #include "Ratio.h"
 
 #include "base/files/LibArchive.h"
@@ -41,62 +42,14 @@ namespace
 {
 constexpr int kWidth = 1920, kHeight = 1080, kCells = 250;
 
-struct SCrowd
+struct SCrowd : SDemoEngineWorld
 {
-    CPixelFormat16 format16;
-    CPixelFormat32 format32;
-    CPalette palette;
-    std::unique_ptr<CLibArchive> archive;
-    std::unique_ptr<NJ7Logic::CGame> game;
-    std::unique_ptr<CEngine2D> engine;
     int creatures = 0, swarms = 0;
 
-    SCrowd()
+    SCrowd() : SDemoEngineWorld(kCells)
     {
-        format16.SetMasks(0xF800, 0x07E0, 0x001F);
-        format32.SetMasks(0xFF0000, 0x00FF00, 0x0000FF);
-        GB_SetGraphicsDefaults(&palette, &format16, &format32);
-        std::filesystem::current_path(DEMO_ROOT_DIR);
-        archive = std::make_unique<CLibArchive>("datax\\libs\\demo0001.lib");
-        GB_File_RegisterArchive(archive.get());
-        game = std::make_unique<NJ7Logic::CGame>();
-        engine = std::make_unique<CEngine2D>();
-        RegisterEngineServices();
-        game->CreateGame(kCells, kCells, false, nullptr);
-        Paint();
+        PaintMeadow();
         Populate();
-    }
-
-    void Paint()
-    {
-        CEngineMap* grid = CEngineMap::GetInstance();
-        const CPatternGraphics* patterns = CPatternGraphics::GetInstance();
-        int meadow = 0;
-        for (int i = 0; patterns && i < patterns->GetCount(); ++i)
-            if (patterns->GetPattern(i)->logicType == 1)
-            {
-                meadow = i;
-                break;
-            }
-        NJ7Logic::g_LogicMapData.regions[0].kind = 1;
-        for (int y = 0; y < kCells; ++y)
-            for (int x = 0; x < kCells; ++x)
-            {
-                NJ7Logic::SLogicMapCell& cell = CLogicMap::GetCell(CMapPos(x, y));
-                cell.patternA = cell.patternB = 1;
-                cell.height = uint8_t(30 + (x * 5 + y * 3) % 11);
-            }
-        NJ7Logic::CMapChangeBatch::Begin();
-        for (int y = 0; y < kCells; ++y)
-            for (int x = 0; x < kCells; ++x)
-            {
-                grid->SetCellPattern(CMapPos(x, y), true, meadow);
-                grid->SetCellPattern(CMapPos(x, y), false, meadow);
-            }
-        NJ7Logic::CMapChangeBatch::End();
-        for (int y = 0; y < kCells; ++y)
-            for (int x = 0; x < kCells; ++x)
-                grid->ComputeCellBrightness(CMapPos(x, y));
     }
 
     // People, animals and carts packed around the viewed part, and fish swarms among them.

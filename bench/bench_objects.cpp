@@ -2,6 +2,7 @@
 // most nodes, 400 houses, rain over half of it): a full 1920 x 1080 32-bit redraw with the
 // objects against the terrain-only redraw of the same view and against a memcpy of the frame,
 // and one tree sprite printed into a 32-bit bitmap against a memcpy of its rectangle.
+#include "DemoEngineWorld.h"
 #include "Ratio.h"
 
 #include "base/core/Storable.h"
@@ -42,67 +43,21 @@ namespace
 {
 constexpr int kWidth = 1920, kHeight = 1080, kCells = 250;
 
-struct SScene
+struct SScene : SDemoEngineWorld
 {
-    CPixelFormat16 format16;
-    CPixelFormat32 format32;
-    CPalette palette;
-    std::unique_ptr<CLibArchive> archive;
-    std::unique_ptr<NJ7Logic::CGame> game;
-    std::unique_ptr<CEngine2D> engine;
     int houses = 0, landscapes = 0;
 
-    SScene()
-    {
-        format16.SetMasks(0xF800, 0x07E0, 0x001F);
-        format32.SetMasks(0xFF0000, 0x00FF00, 0x0000FF);
-        GB_SetGraphicsDefaults(&palette, &format16, &format32);
-        std::filesystem::current_path(DEMO_ROOT_DIR);
-        archive = std::make_unique<CLibArchive>("datax\\libs\\demo0001.lib");
-        GB_File_RegisterArchive(archive.get());
-        game = std::make_unique<NJ7Logic::CGame>();
-        engine = std::make_unique<CEngine2D>();
-        RegisterEngineServices();
-        game->CreateGame(kCells, kCells, false, nullptr);
-        Paint();
-    }
+    SScene() : SDemoEngineWorld(kCells) { Paint(); }
 
     void Paint()
     {
-        CEngineMap* grid = CEngineMap::GetInstance();
-        const CPatternGraphics* patterns = CPatternGraphics::GetInstance();
-        int meadow = 0;
-        for (int i = 0; patterns && i < patterns->GetCount(); ++i)
-            if (patterns->GetPattern(i)->logicType == 1)
-            {
-                meadow = i;
-                break;
-            }
-        NJ7Logic::g_LogicMapData.regions[0].kind = 1;
+        PaintMeadow();
         for (int p : {1, 2})
         {
             NJ7Logic::SPlayerData& player = *NJ7Logic::CPlayerDataManager::GetInstance()->GetPlayer(p);
             for (int type = 0; type < NJ7Logic::kPlayerHouses; ++type)
                 player.AllowedHouse(1, type) = player.EnabledHouse(1, type) = 1;
         }
-        for (int y = 0; y < kCells; ++y)
-            for (int x = 0; x < kCells; ++x)
-            {
-                NJ7Logic::SLogicMapCell& cell = CLogicMap::GetCell(CMapPos(x, y));
-                cell.patternA = cell.patternB = 1;
-                cell.height = uint8_t(30 + (x * 5 + y * 3) % 11);
-            }
-        NJ7Logic::CMapChangeBatch::Begin();
-        for (int y = 0; y < kCells; ++y)
-            for (int x = 0; x < kCells; ++x)
-            {
-                grid->SetCellPattern(CMapPos(x, y), true, meadow);
-                grid->SetCellPattern(CMapPos(x, y), false, meadow);
-            }
-        NJ7Logic::CMapChangeBatch::End();
-        for (int y = 0; y < kCells; ++y)
-            for (int x = 0; x < kCells; ++x)
-                grid->ComputeCellBrightness(CMapPos(x, y));
         // 400 houses in a grid over the middle, landscapes on most other nodes.
         const CHouseGraphics* houseGfx = CHouseGraphics::GetInstance();
         const int hut = houseGfx ? houseGfx->FindByName("hut 1") : -1;

@@ -1,6 +1,7 @@
 // The particle system on the demo data: one logic tick of 10000 live particles drifting with the
 // wind against a memcpy of the pool's bytes, and a frame's visible list of them in a 1920 x 1080
 // view against the same memcpy.
+#include "DemoEngineWorld.h"
 #include "Ratio.h"
 
 #include "base/core/Storable.h"
@@ -29,27 +30,9 @@ namespace
 {
 constexpr int kCells = 100;
 
-struct SScene
+struct SScene : SDemoEngineWorld
 {
-    CPixelFormat16 format16;
-    CPixelFormat32 format32;
-    CPalette palette;
-    std::unique_ptr<CLibArchive> archive;
-    std::unique_ptr<NJ7Logic::CGame> game;
-    std::unique_ptr<CEngine2D> engine;
-
-    SScene()
-    {
-        format16.SetMasks(0xF800, 0x07E0, 0x001F);
-        format32.SetMasks(0xFF0000, 0x00FF00, 0x0000FF);
-        GB_SetGraphicsDefaults(&palette, &format16, &format32);
-        std::filesystem::current_path(DEMO_ROOT_DIR);
-        archive = std::make_unique<CLibArchive>("datax\\libs\\demo0001.lib");
-        GB_File_RegisterArchive(archive.get());
-        game = std::make_unique<NJ7Logic::CGame>();
-        engine = std::make_unique<CEngine2D>();
-        game->CreateGame(kCells, kCells, false, nullptr);
-    }
+    SScene() : SDemoEngineWorld(kCells) {}
 };
 
 SScene& Scene()
