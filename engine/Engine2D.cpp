@@ -243,6 +243,29 @@ void SwitchHouseEmitters(int index, bool on)
     else
         particles->RemoveEmitters(house->serial);
 }
+// Smoke at a node (36: node, height, lifetime), an effect at a node (37: effect, node, owner)
+// and an effect turned toward a second node (38: effect, node, second node).
+void SpawnEventParticles(int event, int a, int b, int c)
+{
+    CParticleSystem* particles = CParticleSystem::GetInstance();
+    if (!particles)
+        return;
+    NJ7Logic::CMapPos node, other;
+    if (event == NJ7Logic::LE_ParticleEffect)
+    {
+        node.SetPacked(a);
+        particles->SpawnSmoke(node, b, c);
+        return;
+    }
+    node.SetPacked(b);
+    if (event == NJ7Logic::LE_NodeEffect)
+    {
+        particles->SpawnEffectAt(a, node, c);
+        return;
+    }
+    other.SetPacked(c);
+    particles->SpawnEffectToward(a, node, other, 0);
+}
 } // namespace
 
 CEngine2D::CEngine2D()
@@ -521,6 +544,9 @@ bool CEngine2D::OnEffectEvent(int event, int, int a, int b, int c)
         CMusicController::PlayMessageJingle(a, b);
     else if (event == NJ7Logic::LE_HouseEffect)
         SwitchHouseEmitters(a, c != 0);
+    else if (event == NJ7Logic::LE_ParticleEffect || event == NJ7Logic::LE_NodeEffect ||
+             event == NJ7Logic::LE_LineEffect)
+        SpawnEventParticles(event, a, b, c);
     else if (CHumanGfxTable* humans = CHumanGfxTable::GetInstance())
     {
         if (event == NJ7Logic::LE_HumanJobChanged)
@@ -532,7 +558,8 @@ bool CEngine2D::OnEffectEvent(int event, int, int a, int b, int c)
         else if (event == NJ7Logic::LE_HumanPalette)
             humans->ApplyMiscPalette(a, b);
     }
-    // The particles of the creature events (missiles, smoke and effects) are not spawned yet.
+    // Missiles (35) and the effects of human events (39) come with the creature behaviour that
+    // sends their records.
     return true;
 }
 

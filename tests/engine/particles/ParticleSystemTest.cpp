@@ -2,6 +2,7 @@
 // that come to lie, trails, emitters and their chunk, and the rows of a view's frame.
 #include "EngineFixture.h"
 
+#include "engine/particles/ParticleEffects.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleTypes.h"
 #include "logic/core/LogicEvents.h"
@@ -250,3 +251,29 @@ TEST_F(ParticleSystemTest, APaMaChunkOfAnotherLengthIsPassedOverWhole)
 }
 
 } // namespace
+
+TEST_F(ParticleSystemTest, TheLogicsSmokeAndNodeAndLineEffectsSpawnParticles)
+{
+    // Effect 4, the one the logic sends for a node, has a particle type in the demo data.
+    ASSERT_NE(CParticleEffects::GetInstance()->GetEffect(4), nullptr);
+    struct SCase
+    {
+        int event, a, b, c;
+        bool spawns;
+    };
+    const SCase cases[] = {
+        {NJ7Logic::LE_ParticleEffect, CMapPos(10, 10).GetPacked(), 0, 20, true},
+        {NJ7Logic::LE_NodeEffect, 4, CMapPos(10, 10).GetPacked(), 1, true},
+        {NJ7Logic::LE_LineEffect, 4, CMapPos(10, 10).GetPacked(), CMapPos(14, 10).GetPacked(), true},
+        // An effect the data does not have spawns nothing.
+        {NJ7Logic::LE_NodeEffect, 7, CMapPos(10, 10).GetPacked(), 1, false},
+        {NJ7Logic::LE_LineEffect, -1, CMapPos(10, 10).GetPacked(), CMapPos(14, 10).GetPacked(), false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.event);
+        System().Reset();
+        NJ7Logic::BroadcastLogicEvent(c.event, true, c.a, c.b, c.c);
+        EXPECT_EQ(System().CountActive() > 0, c.spawns);
+    }
+}

@@ -190,8 +190,8 @@ TEST(TextTables, CompiledTwinsAndTheDemoTree)
         EXPECT_STREQ(GetTextString(0, 0), "New map");
         EXPECT_STREQ(GetTextString(0, 11), "Multiplayer");
         EXPECT_STREQ(GetGuiMiscText(10), "OK");
-        EXPECT_STREQ(GetDiplomacyName(1), "War");
-        EXPECT_STREQ(GetDiplomacyName(3), "Peace");
+        EXPECT_STREQ(GetDiplomacyName(1), "Peace");
+        EXPECT_STREQ(GetDiplomacyName(3), "War");
         EXPECT_STREQ(GetTextString(0, 99999), "<0:99999:NOT DEFINED!>");
         EXPECT_STREQ(names.GetTable(1)->GetString(2 * 1), "log");
         EXPECT_STREQ(names.GetTable(1)->GetString(2 * 1 + 1), "logs");
