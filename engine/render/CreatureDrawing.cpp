@@ -761,6 +761,7 @@ bool DrawMapMoveable(int index, CBitmap& target, int x, int y, const CMapView* v
         b = SelectionBrightness(b, state->selected, state->highlighted);
         SCreatureSprite sprite = HumanSprite(*human, *state, b);
         sprite.forced = forced;
+        sprite.mark = view ? view->GetHumanMark(moveable->objectIndex) : 0;
         const bool drawn = DrawCreatureSprite(*moveable, state->head, sprite, target, x, y, view);
         if (drawn && !forced)
             DrawHumanBars(*human, *state, target, x, y, b, viewer);
@@ -780,6 +781,7 @@ bool DrawMapMoveable(int index, CBitmap& target, int x, int y, const CMapView* v
         SetAnimationLength(*record, sprite);
         sprite.brightness = b;
         sprite.forced = forced;
+        sprite.mark = view ? view->GetVehicleMark(moveable->objectIndex) : 0;
         const bool drawn = DrawCreatureSprite(*moveable, *record, sprite, target, x, y, view);
         if (drawn && !forced && vehicle->player >= 0 && vehicle->player < 20 && vehicle->type != 3 &&
             vehicle->type != 4)
@@ -801,6 +803,7 @@ bool DrawMapMoveable(int index, CBitmap& target, int x, int y, const CMapView* v
         sprite.brightness = SelectionBrightness(b, state->selected, state->highlighted);
         sprite.player = animal->player;
         sprite.forced = forced;
+        sprite.mark = view ? view->GetAnimalMark(moveable->objectIndex) : 0;
         const bool drawn = DrawCreatureSprite(*moveable, state->head, sprite, target, x, y, view);
         if (drawn && !forced && animal->player != NJ7Logic::kNature)
             DrawHealthBar(animal->hitPoints, animal->GetMaxHitPoints(), animal->player, target, x, y,

@@ -176,6 +176,28 @@ TEST_F(CreatureDrawingTest, MarkOutlinesAndSelection)
     ExpectCreatureGolden(picture, "marks.bmp");
 }
 
+// A person the view marks is drawn with the view's mark, as the sprite of that mark; without
+// the mark it is drawn plain.
+TEST_F(CreatureDrawingTest, TheViewsMarkOfAPersonOutlinesIt)
+{
+    const int human = Human(1, 8, 20, 20);
+    const NJ7Logic::CMapMoveable& moveable = MoveableOf(MoveableOfHuman(human));
+    CBitmap plain(60, 40, Grundbau::GB_PIXEL_32), marked(60, 40, Grundbau::GB_PIXEL_32);
+    auto view = MakeView(plain);
+    Clear(plain);
+    Clear(marked);
+    ASSERT_TRUE(DrawMapMoveable(moveable.index, plain, 30, 34, view.get(), false, 5));
+    ASSERT_TRUE(view->AddMark(NJ7Logic::WOK_Human, human, NJ7Logic::FindHuman(human)->serial, 1));
+    ASSERT_EQ(view->GetHumanMark(human), 1);
+    ASSERT_TRUE(DrawMapMoveable(moveable.index, marked, 30, 34, view.get(), false, 5));
+    EXPECT_FALSE(Grundbau::GB_Picture_EncodeBMP24(plain) == Grundbau::GB_Picture_EncodeBMP24(marked));
+    view->ResetMarks();
+    CBitmap again(60, 40, Grundbau::GB_PIXEL_32);
+    Clear(again);
+    ASSERT_TRUE(DrawMapMoveable(moveable.index, again, 30, 34, view.get(), false, 5));
+    EXPECT_TRUE(Grundbau::GB_Picture_EncodeBMP24(plain) == Grundbau::GB_Picture_EncodeBMP24(again));
+}
+
 // At brightness 128 a person is printed exactly as the brightness print would print it.
 TEST_F(CreatureDrawingTest, NeutralBrightnessGivesTheBrightnessPrintsPixels)
 {
