@@ -30,7 +30,7 @@ struct GeneralMapDialogTest : UiTest::SessionFixture
     {
         wxWindow* control = GeneralMap()->FindWindow(id);
         ASSERT_NE(control, nullptr) << id;
-        if (auto* box = wxDynamicCast(control, wxCheckBox))
+        if (auto* box = dynamic_cast<wxCheckBox*>(control))
         {
             box->SetValue(!box->GetValue());
             wxCommandEvent event(wxEVT_CHECKBOX, id);
@@ -59,7 +59,7 @@ TEST_F(GeneralMapDialogTest, CheckBoxesSwitchLayersAndTheButtonsZoom)
     UiTest::Pump(200);
     for (int id : CGeneralMapPresenter::kCheckBoxes)
     {
-        auto* box = wxDynamicCast(GeneralMap()->FindWindow(id), wxCheckBox);
+        auto* box = dynamic_cast<wxCheckBox*>(GeneralMap()->FindWindow(id));
         ASSERT_NE(box, nullptr) << id;
         EXPECT_TRUE(box->GetValue()) << id;
     }

@@ -58,7 +58,7 @@ struct NewMapDialogsTest : UiTest::SessionFixture
     CToolDialog* Dialog(int id) { return session->GetDialogWindows().Get(id); }
     static void Press(wxDialog& dialog, int id)
     {
-        auto* button = wxDynamicCast(dialog.FindWindow(id), wxButton);
+        auto* button = dynamic_cast<wxButton*>(dialog.FindWindow(id));
         ASSERT_NE(button, nullptr) << id;
         wxCommandEvent event(wxEVT_BUTTON, id);
         event.SetEventObject(button);
@@ -66,13 +66,13 @@ struct NewMapDialogsTest : UiTest::SessionFixture
     }
     static void Type(wxDialog& dialog, int id, const char* text)
     {
-        auto* edit = wxDynamicCast(dialog.FindWindow(id), wxTextCtrl);
+        auto* edit = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id));
         ASSERT_NE(edit, nullptr) << id;
         edit->SetValue(text);
     }
     static std::string Text(wxDialog& dialog, int id)
     {
-        auto* edit = wxDynamicCast(dialog.FindWindow(id), wxTextCtrl);
+        auto* edit = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id));
         return edit ? edit->GetValue().utf8_string() : std::string();
     }
 };
@@ -114,7 +114,7 @@ TEST_F(NewMapDialogsTest, FileNewWithATemplatePictureMakesTheGeneratedMapThatThe
             scripted = true;
             Type(dialog, CCreateNewMapPresenter::kWidthEdit, "260");
             Type(dialog, CCreateNewMapPresenter::kHeightEdit, "200");
-            auto* slider = wxDynamicCast(dialog.FindWindow(CCreateNewMapPresenter::kWidthSlider), wxSlider);
+            auto* slider = dynamic_cast<wxSlider*>(dialog.FindWindow(CCreateNewMapPresenter::kWidthSlider));
             EXPECT_EQ(slider ? slider->GetValue() : -1, 8);
             EXPECT_FALSE(dialog.FindWindow(CCreateNewMapPresenter::kResetImage)->IsEnabled());
             Press(dialog, CCreateNewMapPresenter::kLoadImage);
