@@ -153,8 +153,8 @@ TEST(CreateNewMapPresenter, TheBrowserStartsInThePremapsFolderAndThenAtTheLastCh
 {
     CCreateNewMapPresenter::ResetBrowseFolder();
     EXPECT_EQ(CCreateNewMapPresenter::GetBrowseFolder(), "Editor\\Premaps");
-    CCreateNewMapPresenter::SetChosenPath("/root/Editor/Premaps/Island.pcx");
-    EXPECT_EQ(CCreateNewMapPresenter::GetBrowseFolder(), "/root/Editor/Premaps/Island.pcx");
+    CCreateNewMapPresenter::SetChosenPath("Editor/Premaps/Island.pcx");
+    EXPECT_EQ(CCreateNewMapPresenter::GetBrowseFolder(), "Editor/Premaps/Island.pcx");
     CCreateNewMapPresenter::ResetBrowseFolder();
 }
 
