@@ -50,6 +50,14 @@ struct SMissionResult
 static_assert(sizeof(SMissionResult) == 76);
 static_assert(offsetof(SMissionResult, args) == 4 && offsetof(SMissionResult, text) == 44);
 
+// The arguments of a goal or a result counted from 1, as the signatures of the vocabulary count
+// them (a pointer one before the array would lie outside it).
+struct SArgsFromOne
+{
+    const int32_t* args;
+    int32_t operator[](int i) const { return args[i - 1]; }
+};
+
 struct SMissionRecord
 {
     static constexpr int kSize = 3544;

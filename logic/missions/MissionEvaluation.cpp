@@ -235,7 +235,7 @@ bool CMissionDataManager::EvaluateMission(SMissionRecord& mission, bool execute)
 
 bool CMissionDataManager::IsGoalFulfilled(const SMissionGoal& goal)
 {
-    const int32_t* a = goal.args - 1; // a[1] .. a[8] in signature order
+    const SArgsFromOne a{goal.args}; // a[1] .. a[8] in signature order
     switch (goal.condition)
     {
     case MC_True:

@@ -311,7 +311,7 @@ CMissionResultSink& GetMissionResultSink() { return g_sink ? *g_sink : g_quietSi
 
 void CMissionDataManager::ExecuteResult(const SMissionResult& result)
 {
-    const int32_t* a = result.args - 1; // a[1] .. a[10] in signature order
+    const SArgsFromOne a{result.args}; // a[1] .. a[10] in signature order
     SMissionDataBlock& block = *m_block;
     CMissionResultSink& sink = GetMissionResultSink();
     CPlayerDataManager* players = CPlayerDataManager::GetInstance();

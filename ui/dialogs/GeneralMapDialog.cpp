@@ -79,8 +79,9 @@ public:
             {CGeneralMapPresenter::kMiscellaneous, "Miscellaneous"},
         };
         auto* boxes = new wxGridSizer(2, 4, 12);
-        for (const auto& [id, text] : kBoxes)
+        for (const auto& [boxId, text] : kBoxes)
         {
+            const int id = boxId; // a lambda of this compiler cannot capture a structured binding
             auto* box = new wxCheckBox(this, id, text);
             box->SetValue(m_presenter.IsChecked(id));
             boxes->Add(box);

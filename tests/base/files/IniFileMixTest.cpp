@@ -85,7 +85,11 @@ std::string MixedText(CRandom& random, int lineCount, bool withIncludes)
         for (uint32_t i = 0; i < pieces; ++i)
             text += kPieces[random.Next(pieceCount)];
         if (random.Next(40) == 0)
-            text += std::string(1990 + random.Next(20), random.Next(2) ? ' ' : '7');
+        {
+            // Drawn one at a time: the order of a call's arguments is the compiler's choice.
+            const char fill = random.Next(2) ? ' ' : '7';
+            text += std::string(1990 + random.Next(20), fill);
+        }
         if (withIncludes && random.Next(30) == 0)
             text += random.Next(2) ? "\n#include \"$inifilepath$\\Part.inc\"" : "\n#include \"part.inc";
         text += random.Next(3) == 0 ? "\r\n" : "\n";

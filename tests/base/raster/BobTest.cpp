@@ -259,7 +259,11 @@ protected:
     {
         std::mt19937 random(7);
         for (int i = 0; i < 256; ++i)
-            palette[i] = CColor(int(random() & 255), int(random() & 255), int(random() & 255));
+        {
+            // Drawn one at a time: the order of a call's arguments is the compiler's choice.
+            const int blue = int(random() & 255), green = int(random() & 255), red = int(random() & 255);
+            palette[i] = CColor(red, green, blue);
+        }
         f32.SetMasks(0xFF0000, 0xFF00, 0xFF);
     }
     // The 16-bit layouts and the 32-bit target each test runs over.

@@ -33,7 +33,7 @@ std::string GoldenPath(const char* name)
 // look at) and fails the test.
 void ExpectGoldenPng(const Grundbau::CBitmap& picture, const char* name)
 {
-    const std::string bytes = MiniMapTest::EncodePng(picture);
+    const std::string bytes = MiniMapPng::EncodePng(picture);
     const std::string golden = GoldenPath(name);
     std::ifstream in(golden, std::ios::binary);
     if (!in)

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace MiniMapTest
+namespace MiniMapPng
 {
 
 class CBitWriter
@@ -222,4 +222,4 @@ inline std::string EncodePng(const Grundbau::CBitmap& bitmap)
     return file;
 }
 
-} // namespace MiniMapTest
+} // namespace MiniMapPng
