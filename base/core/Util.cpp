@@ -1,5 +1,7 @@
 #include "base/core/Util.h"
 
+#include "base/core/Bytes.h"
+
 #include <cstring>
 #include <strings.h>
 
@@ -25,22 +27,29 @@ char* GB_DuplicateString(const char* text)
 uint32_t GB_ComputeBlockChecksum(const void* data, std::size_t length)
 {
     // Two running values from fixed constants; each group of four bytes (the last one padded
-    // with zeros) is mixed into both, the second also taking the group's position.
+    // with zeros) is mixed into both, the second also taking the group's position. Whole groups
+    // are read as one little-endian word each.
     const uint8_t* p = static_cast<const uint8_t*>(data);
     uint32_t a = 0x3C6EF372u;
     uint32_t b = 0xA54FF53Au;
-    std::size_t i = 0;
     uint32_t index = 0;
-    while (i < length)
+    const auto mix = [&](uint32_t word)
     {
-        uint32_t word = 0;
-        for (int k = 0; k < 4 && i < length; ++k, ++i)
-            word |= static_cast<uint32_t>(p[i]) << (8 * k);
         a = (a ^ word) * 0x01000193u;
         a = (a << 13) | (a >> 19);
         b += word ^ (index * 0x9E3779B9u);
         b = ((b << 7) | (b >> 25)) ^ a;
         ++index;
+    };
+    const std::size_t whole = length / 4;
+    for (std::size_t group = 0; group < whole; ++group)
+        mix(GB_GetU32(p + 4 * group));
+    if (const std::size_t rest = length % 4)
+    {
+        uint32_t word = 0;
+        for (std::size_t k = 0; k < rest; ++k)
+            word |= static_cast<uint32_t>(p[4 * whole + k]) << (8 * k);
+        mix(word);
     }
     return a ^ (b * 0x85EBCA6Bu) ^ static_cast<uint32_t>(length);
 }

@@ -178,6 +178,12 @@ TEST(UtilTest, ChecksumIsStableAndSensitive)
     EXPECT_NE(GB_ComputeBlockChecksum(text, sizeof text - 2), sum);
     std::string zeros(8, '\0');
     EXPECT_NE(GB_ComputeBlockChecksum(zeros.data(), 8), GB_ComputeBlockChecksum(zeros.data(), 4));
+    // The values of whole groups and of each length of a last, padded group.
+    const std::pair<std::size_t, uint32_t> kKnown[] = {{0, 0x5247b04cu}, {1, 0xa7e14cb9u}, {2, 0x65a234dau},
+                                                       {3, 0x534956b3u}, {4, 0xaeb61d40u}, {5, 0x869e05fbu},
+                                                       {18, 0x89a98c5fu}};
+    for (const auto& [length, value] : kKnown)
+        EXPECT_EQ(GB_ComputeBlockChecksum(text, length), value) << length;
 }
 
 TEST(UtilTest, HelpersAndNameComparison)
