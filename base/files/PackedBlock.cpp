@@ -68,45 +68,49 @@ uint32_t PackRle(const uint8_t* src, uint32_t count, uint8_t* out, uint32_t room
 template <int W>
 bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outLength)
 {
+    // A run or a literal holds at most 127 values. While the block has room for 128 past the
+    // current end, each is written with one store of that fixed size (what lies past its own end
+    // is written again by the codes that follow), which spares the per-length branching of exact
+    // copies; the last ones near the end are copied exactly.
+    constexpr uint32_t kWide = 128 * W;
     uint32_t at = 0, written = 0;
     while (at < inLength)
     {
-        uint32_t code = in[at++];
-        uint32_t n = code & 0x7F;
-        uint32_t bytes = n * W;
+        const uint32_t code = in[at++];
+        const uint32_t bytes = (code & 0x7F) * W;
         if (bytes > outLength - written)
             return false;
-        // A code of no values writes nothing; the destination of an empty block may be null,
-        // which not even a copy of 0 bytes may be given.
-        if (bytes == 0)
-        {
-            if (code & 0x80)
-            {
-                if (inLength - at < static_cast<uint32_t>(W))
-                    return false;
-                at += W;
-            }
-            continue;
-        }
+        uint8_t* const target = out + written;
+        const bool wide = outLength - written >= kWide;
         if (code & 0x80)
         {
             if (inLength - at < static_cast<uint32_t>(W))
                 return false;
-            if (W == 1)
-                std::memset(out + written, in[at], n);
+            if (wide && W == 1)
+                std::memset(target, in[at], kWide);
+            else if (wide)
+            {
+                // The two bytes of the value in every lane of a word, in the order they stand.
+                uint16_t value;
+                std::memcpy(&value, in + at, 2);
+                const uint64_t lanes = value * 0x0001000100010001ull;
+                const uint64_t pattern[4] = {lanes, lanes, lanes, lanes};
+                for (uint32_t k = 0; k < kWide; k += sizeof pattern)
+                    std::memcpy(target + k, pattern, sizeof pattern);
+            }
+            else if (W == 1)
+            {
+                // A code of no values writes nothing; the destination of an empty block may be
+                // null, which not even a fill of 0 bytes may be given.
+                if (bytes != 0)
+                    std::memset(target, in[at], bytes);
+            }
             else
             {
-                // A machine word of the value at a time, then the tail.
-                uint8_t* run = out + written;
-                const uint8_t pattern[8] = {in[at], in[at + 1], in[at], in[at + 1],
-                                            in[at], in[at + 1], in[at], in[at + 1]};
-                uint32_t k = 0;
-                for (; k + 8 <= bytes; k += 8)
-                    std::memcpy(run + k, pattern, 8);
-                for (; k < bytes; k += 2)
+                for (uint32_t k = 0; k < bytes; k += 2)
                 {
-                    run[k] = in[at];
-                    run[k + 1] = in[at + 1];
+                    target[k] = in[at];
+                    target[k + 1] = in[at + 1];
                 }
             }
             at += W;
@@ -115,7 +119,10 @@ bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outL
         {
             if (inLength - at < bytes)
                 return false;
-            std::memcpy(out + written, in + at, bytes);
+            if (wide && inLength - at >= kWide)
+                std::memcpy(target, in + at, kWide);
+            else if (bytes != 0)
+                std::memcpy(target, in + at, bytes);
             at += bytes;
         }
         written += bytes;

@@ -90,6 +90,23 @@ TEST(PackedBlockTest, RandomRoundTripsStayWithinTheBound)
     EXPECT_LE(Pack(GB_PACK_RLE8, saw).size(), GB_PackBlock_MaxSize(10000));
 }
 
+// Runs and literals are written with wide stores while the block has room past them: blocks of
+// every size around that room, into destinations of exactly their size, end with the same bytes.
+TEST(PackedBlockTest, BlocksAroundTheRoomOfAWideStoreRoundTrip)
+{
+    for (uint32_t method : {GB_PACK_RLE8, GB_PACK_RLE16})
+        for (size_t length : {2, 126, 128, 130, 254, 256, 258, 382, 384, 386, 510, 512, 514})
+            for (int kind = 0; kind < 3; ++kind)
+            {
+                std::vector<uint8_t> source(length);
+                for (size_t i = 0; i < length; ++i)
+                    source[i] = kind == 0 ? 7 : kind == 1 ? static_cast<uint8_t>(i * 7) : static_cast<uint8_t>(i / 5);
+                std::vector<uint8_t> back(length);
+                ASSERT_TRUE(Unpack(Pack(method, source), back)) << length << " " << kind;
+                EXPECT_EQ(back, source) << length << " " << kind;
+            }
+}
+
 TEST(PackedBlockTest, DamagedBlocksAreRefused)
 {
     std::vector<uint8_t> good = Pack(GB_PACK_RLE8, {1, 2, 3, 3, 3, 3, 3, 4});
