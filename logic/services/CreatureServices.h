@@ -306,27 +306,6 @@ public:
     // The owner changes (the human's links released when asked).
     virtual void ChangeHumanOwner(CHumanCreature& human, int player, bool releaseLinks);
     virtual void ChangeVehicleOwner(CVehicleCreature& vehicle, int player);
-
-    // Walk requests; the minimal ones store no walk.
-    virtual void SetWalkOwner(CWalkRequest& walk, int player, int size, bool straightSteps)
-    {
-        (void)walk, (void)player, (void)size, (void)straightSteps;
-    }
-    virtual void SetWalkTargetCell(CWalkRequest& walk, const CMapPos& start, const CMapPos& target,
-                                   const int (&movement)[4])
-    {
-        (void)walk, (void)start, (void)target, (void)movement;
-    }
-    virtual void SetWalkTargetMoveable(CWalkRequest& walk, const CMapPos& start, int moveable, int range,
-                                       const int (&movement)[4])
-    {
-        (void)walk, (void)start, (void)moveable, (void)range, (void)movement;
-    }
-    virtual bool IsWalkActive(const CWalkRequest& walk)
-    {
-        (void)walk;
-        return false;
-    }
 };
 
 // The registered behaviour, else the minimal one.
