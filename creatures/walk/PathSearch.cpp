@@ -30,8 +30,8 @@ SSearchArea g_area;
 uint16_t& Mark(int x, int y) { return g_LogicMapData.searchMarks[NodeIndex(x, y)]; }
 uint16_t& Mark(const CMapPos& p) { return Mark(p.x, p.y); }
 
-// Clears the square of the half-width around the centre and makes it (cut to the bounds) the
-// area of the search.
+// Makes the square of the half-width around the centre, cut to the grid and to the search's
+// bounds, the area of the search and clears its marks.
 void BeginSearchArea(const SPathSearch& search, const CMapPos& centre, int halfWidth)
 {
     SSearchArea area;
@@ -39,8 +39,6 @@ void BeginSearchArea(const SPathSearch& search, const CMapPos& centre, int halfW
     area.y0 = std::max(0, centre.y - halfWidth);
     area.x1 = std::min<int>(g_LogicMapData.nodeWidth - 1, centre.x + halfWidth);
     area.y1 = std::min<int>(g_LogicMapData.nodeHeight - 1, centre.y + halfWidth);
-    for (int y = area.y0; y <= area.y1 && area.x0 <= area.x1; ++y)
-        std::fill_n(&Mark(area.x0, y), area.x1 - area.x0 + 1, uint16_t(0));
     if (search.bounded)
     {
         area.x0 = std::max<int>(area.x0, search.bounds.x);
@@ -48,6 +46,8 @@ void BeginSearchArea(const SPathSearch& search, const CMapPos& centre, int halfW
         area.x1 = std::min<int>(area.x1, search.bounds.x + search.bounds.width - 1);
         area.y1 = std::min<int>(area.y1, search.bounds.y + search.bounds.height - 1);
     }
+    for (int y = area.y0; y <= area.y1 && area.x0 <= area.x1; ++y)
+        std::fill_n(&Mark(area.x0, y), area.x1 - area.x0 + 1, uint16_t(0));
     g_area = area;
 }
 
@@ -271,7 +271,7 @@ bool TraceStraightLine(SPathSearch& search, const CMapPos& start, const CMapPos&
     if (!InReach(start, target, radius) || IsTargetTooSmall(search, target))
         return false;
     BeginSearchArea(search, target, radius + 2);
-    if (!InArea(start))
+    if (!InArea(start) || !InArea(target))
         return false;
     MarkStart(search, start);
     Mark(target) = uint16_t(radius);
@@ -328,6 +328,8 @@ bool StartBucketSearch(SPathSearch& search, const CMapPos& start, const CMapPos&
         return false;
     // Every step spends at least one unit, so no node farther than the budget is reached.
     BeginSearchArea(search, target, budget);
+    if (!InArea(start) || !InArea(target))
+        return false;
     return BucketSearch(search, start, target, budget, rules);
 }
 } // namespace
