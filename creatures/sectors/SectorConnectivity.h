@@ -119,6 +119,7 @@ public:
                                         bool land, const SSectorLink*& second, CSectorCoord& firstSector, int radius,
                                         const NJ7Logic::CMapPos& startNode, int player);
 
+    // Both forms build the records that are not valid first (outside a change batch).
     void Save(NJ7Logic::CChunkStream& stream) override;
     bool SaveMapPart(NJ7Logic::CChunkStream& stream) override;
     // A chunk of the known version whose counts and length fit the map is read and every record
@@ -146,6 +147,7 @@ private:
     void l_ReadRecords(NJ7Logic::CChunkStream& stream, int64_t payload);
     void l_WriteRecords(NJ7Logic::CChunkStream& stream) const;
     void l_OnLoaded();
+    void l_BuildBeforeSave();
     uint32_t l_SectorHash(int sx, int sy) const;
     void l_InvalidateChangedSectors();
     void l_SetAnchors(SSectorLink& link, int capClass);
