@@ -1,6 +1,7 @@
 #include "creatures/sectors/SectorConnectivity.h"
 
 #include "base/core/Bytes.h"
+#include "creatures/mapdata/RegionLabelling.h"
 #include "creatures/search/FloodSearch.h"
 #include "creatures/search/NodeGrid.h"
 #include "logic/Game.h"
@@ -186,7 +187,12 @@ bool CCreatureSectorConnectivity::OnMapEvent(int event, int, int a, int b, int)
     {
     case NJ7Logic::LE_MapChanged:
     {
-        self->m_changedInBatch = true;
+        {
+            CMapPos changed;
+            changed.SetPacked(b);
+            self->m_changedArea.Grow(changed);
+            self->m_changedInBatch = true;
+        }
         if (std::find(std::begin(kInvalidatingKinds), std::end(kInvalidatingKinds), a) == std::end(kInvalidatingKinds))
             break;
         CMapPos node;
@@ -201,6 +207,7 @@ bool CCreatureSectorConnectivity::OnMapEvent(int event, int, int a, int b, int)
         if (self->m_changedInBatch)
             self->l_InvalidateChangedSectors();
         self->m_changedInBatch = false;
+        self->m_changedArea.Empty();
         self->RebuildInvalidSectors();
         break;
     case NJ7Logic::LE_GameReady:
@@ -230,8 +237,23 @@ uint32_t CCreatureSectorConnectivity::l_SectorHash(int sx, int sy) const
 
 void CCreatureSectorConnectivity::l_InvalidateChangedSectors()
 {
-    for (int sy = 0; sy < m_rows; ++sy)
-        for (int sx = 0; sx < m_columns; ++sx)
+    // The node values follow a change up to 17 nodes away (the size classes' margin and rings):
+    // the sectors within one sector of the changes, and of the nodes whose region was relabelled,
+    // are compared with what their records were built from.
+    NJ7Logic::SDirtyBox area = m_changedArea;
+    const NJ7Logic::SDirtyBox& relabelled = GetRelabelledArea();
+    if (!relabelled.IsEmpty())
+    {
+        area.Grow(CMapPos(relabelled.minX, relabelled.minY));
+        area.Grow(CMapPos(relabelled.maxX, relabelled.maxY));
+    }
+    if (area.IsEmpty())
+        return;
+    const int sx0 = std::max(0, area.minX / kSectorNodes - 1), sy0 = std::max(0, area.minY / kSectorNodes - 1);
+    const int sx1 = std::min(m_columns - 1, area.maxX / kSectorNodes + 1);
+    const int sy1 = std::min(m_rows - 1, area.maxY / kSectorNodes + 1);
+    for (int sy = sy0; sy <= sy1; ++sy)
+        for (int sx = sx0; sx <= sx1; ++sx)
             if (l_SectorHash(sx, sy) != m_builtHashes[l_Index(sx, sy)])
                 m_land[l_Index(sx, sy)].valid = m_water[l_Index(sx, sy)].valid = 0;
 }

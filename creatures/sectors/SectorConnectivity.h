@@ -162,6 +162,7 @@ private:
     bool m_rebuildAllOnLoad = false;
     int m_rebuildCount = 0;
     bool m_changedInBatch = false;
+    NJ7Logic::SDirtyBox m_changedArea = {32000, 32000, 0, 0}; // the nodes the batch changed
     CBoundedWalkRequest m_bounded;
     SRegionTally m_histogram[kRegionSlots] = {};
     SCandidates m_candidates[NJ7Logic::CWalkRequest::kMaxSizeClass + 1] = {};
