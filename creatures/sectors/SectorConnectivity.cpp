@@ -187,20 +187,18 @@ bool CCreatureSectorConnectivity::OnMapEvent(int event, int, int a, int b, int)
     {
     case NJ7Logic::LE_MapChanged:
     {
-        {
-            CMapPos changed;
-            changed.SetPacked(b);
-            self->m_changedArea.Grow(changed);
-            self->m_changedInBatch = true;
-        }
-        if (std::find(std::begin(kInvalidatingKinds), std::end(kInvalidatingKinds), a) == std::end(kInvalidatingKinds))
-            break;
         CMapPos node;
         node.SetPacked(b);
+        self->m_changedArea.Grow(node);
+        self->m_changedInBatch = true;
+        if (std::find(std::begin(kInvalidatingKinds), std::end(kInvalidatingKinds), a) == std::end(kInvalidatingKinds))
+            break;
         const CSectorCoord sector(node);
         if (node.IsInNodeGrid() && self->IsInside(sector))
-            self->m_land[self->l_Index(sector.x, sector.y)].valid = 0,
-                                                 self->m_water[self->l_Index(sector.x, sector.y)].valid = 0;
+        {
+            self->m_land[self->l_Index(sector.x, sector.y)].valid = 0;
+            self->m_water[self->l_Index(sector.x, sector.y)].valid = 0;
+        }
         break;
     }
     case NJ7Logic::LE_MapChangeEnd:

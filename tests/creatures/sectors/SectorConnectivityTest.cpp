@@ -441,3 +441,22 @@ TEST(SectorConnectivity, LinksThatAreNotValidAreRebuiltWhenTheMapIsLoaded)
         EXPECT_EQ(loaded.anchorMarks, built.anchorMarks);
     }
 }
+
+// Node region ids are bytes: ids from 250 on name no region of the 250-entry table and are
+// passed over like nodes without a region.
+TEST(SectorConnectivity, RegionIdsBeyondTheTableNameNoRegion)
+{
+    CCreatureWorld world(40, 40, kMeadow);
+    Links().RebuildAll();
+    const SSectorLink before = *Links().GetLandLink(Sector(1, 1));
+    for (int y = 20; y < 40; ++y)
+        for (int x = 20; x < 40; ++x)
+            if ((x + y) % 3 == 0)
+                Node(x, y).region = uint8_t(250 + (x % 6));
+    Links().RebuildSector(1, 1);
+    const SSectorLink& after = *Links().GetLandLink(Sector(1, 1));
+    EXPECT_EQ(after.valid, 1);
+    EXPECT_EQ(after.region, before.region);
+    for (int i = 0; i < after.anchorCount; ++i)
+        EXPECT_LT(Node(after.anchors[i].x, after.anchors[i].y).region, 250);
+}
