@@ -2,7 +2,9 @@
 
 #include "creatures/search/NodeGrid.h"
 #include "creatures/sectors/SectorConnectivity.h"
+#include "logic/guides/GuideNetManager.h"
 #include "logic/map/LogicMap.h"
+#include "logic/objects/ObjectLists.h"
 #include "logic/players/PlayerData.h"
 #include "logic/services/CreatureServices.h"
 
@@ -35,6 +37,22 @@ bool ReservePathComputation(int owner)
 }
 
 const NJ7Logic::SLogicMapNode& NodeOf(const CMapPos& p) { return NodeAt(p.x, p.y); }
+
+const NJ7Logic::CGuide* GuideAt(int index)
+{
+    NJ7Logic::CGuideNetManager* net = NJ7Logic::CGuideNetManager::GetInstance();
+    NJ7Logic::CGuideList* list = net ? net->GetGuideList() : nullptr;
+    if (!list || index < 0 || index >= list->GetCapacity() || !list->IsInUse(index))
+        return nullptr;
+    return list->GetRecord(index);
+}
+
+// The guide while its record is in use with the remembered serial; null otherwise.
+const NJ7Logic::CGuide* ValidGuide(int index, int serial)
+{
+    const NJ7Logic::CGuide* guide = GuideAt(index);
+    return guide && guide->serial == serial ? guide : nullptr;
+}
 } // namespace
 
 int GetDriftAllowance(int walkerDistance)
@@ -221,6 +239,46 @@ bool CWalkRequest::l_TrySectorWaypoints(const CMapPos& current, const CMapPos& t
     return (hasSecond && attempt(search, second)) || attempt(line, first) || attempt(search, first);
 }
 
+bool CWalkRequest::l_TryGuideRoute(const CMapPos& current, const CMapPos& target, int radius, TSearch search)
+{
+    NJ7Logic::CWalkRequest& r = m_record;
+    NJ7Logic::CGuideNetManager* net = NJ7Logic::CGuideNetManager::GetInstance();
+    if (!net)
+        return false;
+    int fallback = r.waypointGuide;
+    if (r.waypointGuide == r.destinationGuide)
+        r.waypointGuide = r.destinationGuide = -1;
+    const NJ7Logic::CGuide* destination = ValidGuide(r.destinationGuide, r.destinationGuideSerial);
+    const NJ7Logic::CGuide* waypoint = ValidGuide(r.waypointGuide, r.waypointGuideSerial);
+    if (destination && waypoint && waypoint->networkId >= 0 && waypoint->networkId == destination->networkId)
+        r.waypointGuide = net->NextGuideOnRoute(r.waypointGuide, r.destinationGuide);
+    else
+    {
+        int last = -1, first = -1;
+        r.waypointGuide = net->PlanGuideRoute(r.owner, radius, current, target, last, first);
+        r.destinationGuide = last;
+        fallback = first;
+        if (const NJ7Logic::CGuide* guide = GuideAt(last))
+            r.destinationGuideSerial = guide->serial;
+    }
+    // The way to the guide's approach node; failing that, to the fallback's.
+    for (int guide : {r.waypointGuide, fallback})
+    {
+        const NJ7Logic::CGuide* record = GuideAt(guide);
+        if (!record)
+            return false;
+        const CMapPos approach = record->GetApproachNode();
+        if ((this->*search)(current, approach, radius))
+        {
+            r.waypointGuide = guide;
+            r.waypointGuideSerial = record->serial;
+            m_pathEnd = approach;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CWalkRequest::PlanPath(const CMapPos& current, const CMapPos& target, int radius)
 {
     NJ7Logic::CWalkRequest& r = m_record;
@@ -236,13 +294,15 @@ bool CWalkRequest::PlanPath(const CMapPos& current, const CMapPos& target, int r
         const TSearch line = sized ? &CWalkRequest::TraceStraightLineSized : &CWalkRequest::TraceStraightLine;
         const TSearch search = sized ? &CWalkRequest::SearchDirectedSized : &CWalkRequest::SearchDirected;
         found = (this->*line)(current, target, radius) || (this->*search)(current, target, radius) ||
-                (r.useSectors && l_TrySectorWaypoints(current, target, radius, line, search));
+                (r.useSectors && l_TrySectorWaypoints(current, target, radius, line, search)) ||
+                (!sized && !r.useSectors && r.useGuides && l_TryGuideRoute(current, target, radius, search));
     }
     else
     {
         const TSearch search = sized ? &CWalkRequest::SearchWeightedSized : &CWalkRequest::SearchWeighted;
         found = (this->*search)(current, target, radius) ||
-                (r.useSectors && l_TrySectorWaypoints(current, target, radius, nullptr, search));
+                (r.useSectors && l_TrySectorWaypoints(current, target, radius, nullptr, search)) ||
+                (!sized && !r.useSectors && r.useGuides && l_TryGuideRoute(current, target, radius, search));
     }
     if (!found)
         return false;

@@ -3,7 +3,7 @@
 // The request answers with a direction 0..7 (after moving its current node on) or with a result
 // code, and plans its own path when it needs one: a straight line or a bounded local search
 // around the object first, and when the target lies beyond that, waypoints one or two sectors
-// along the sector route.
+// along the sector route, or for walkers that follow guides the player's guide network.
 //
 // The record is the logic's (it is stored raw in save games); this class is the behaviour over
 // one record and keeps nothing of its own beyond one plan.
@@ -67,6 +67,9 @@ private:
     // the line (when given) and the far search.
     bool l_TrySectorWaypoints(const NJ7Logic::CMapPos& current, const NJ7Logic::CMapPos& target, int radius,
                               TSearch line, TSearch search);
+    // The guide route step: on over the network from the guide walked to, or a route planned
+    // anew; the search leads to the guide's approach node, else to the fallback guide's.
+    bool l_TryGuideRoute(const NJ7Logic::CMapPos& current, const NJ7Logic::CMapPos& target, int radius, TSearch search);
     int l_Lose();
     int l_Arrive();
 

@@ -7,8 +7,10 @@
 
 #include "creatures/search/NodeGrid.h"
 #include "creatures/walk/WalkRequest.h"
+#include "logic/guides/GuideNetManager.h"
 #include "logic/objects/ObjectLists.h"
 
+#include <algorithm>
 #include <map>
 
 using namespace CreatureTest;
@@ -361,4 +363,32 @@ TEST(WalkRequests, APathOfMoreThanTwentyRunsIsPlannedAgainWhereTheRunsEnd)
         EXPECT_EQ(StepOf(m), WSR_Arrived);
         RemoveMoveable(m);
     }
+}
+
+// A walker that follows guides and whose target lies beyond its search radius goes from guide
+// to guide over its player's network.
+TEST(WalkRequests, AWalkerBeyondItsRadiusFollowsTheGuideNetwork)
+{
+    CCreatureWorld world(48, 32, kMeadow);
+    NJ7Logic::CGuideNetManager& net = *NJ7Logic::CGuideNetManager::GetInstance();
+    // Guides 36 nodes apart: each linked to the next only.
+    for (int x : {10, 46, 82})
+        ASSERT_TRUE(net.AddGuide(0, CMapPos(x, 30), false)) << x;
+    const int m = PutMoveable(CMapPos(8, 30));
+    CWalkRequest& walk = WalkOf(m);
+    walk.SetOwner(0, 0, true);
+    walk.SetTargetCell(CMapPos(8, 30), CMapPos(84, 31), 40, false, false, true, false);
+    CTickDriver driver;
+    driver.RunUntilIdle(300);
+    EXPECT_EQ(driver.Trace(m).result, WSR_Arrived);
+    EXPECT_EQ(driver.Trace(m).nodes.back(), CMapPos(84, 31));
+    // It passed the middle guide's approach node.
+    const CMapPos middle = net.GetGuideList()->GetRecord(Node(46, 30).GuideIndex())->GetApproachNode();
+    const std::vector<CMapPos>& nodes = driver.Trace(m).nodes;
+    EXPECT_NE(std::find(nodes.begin(), nodes.end(), middle), nodes.end());
+    // Without guides the same walk finds no way.
+    const int other = PutMoveable(CMapPos(8, 34));
+    WalkOf(other).SetTargetCell(CMapPos(8, 34), CMapPos(84, 31), 40, false, false, false, false);
+    driver.RunUntilIdle(300);
+    EXPECT_EQ(driver.Trace(other).result, WSR_Lost);
 }
