@@ -49,7 +49,9 @@ TEST(MinimalConnectivity, KeepsTheStoredLinksByteForByte)
                            SCase{kMap, 4, bytes - 1, false}})
     {
         SCOPED_TRACE(::testing::Message() << (c.tag == kGame ? "sasw " : "lasw ") << c.version << " " << c.length);
-        std::unique_ptr<CLogicMap> fresh(new CLogicMap(30, 20));
+        // A map of its own: its connectivity has loaded nothing yet.
+        map.reset();
+        map.reset(new CLogicMap(30, 20));
         CSectorConnectivity& loaded = *CSectorConnectivity::GetInstance();
         const bool game = c.tag == kGame;
         const std::string stored = chunk(c.tag, c.version, c.length, game);
