@@ -351,7 +351,7 @@ void CCreatureSectorConnectivity::RebuildSector(int sx, int sy)
         link->region = uint8_t(region);
         link->anchors[0] = m_histogram[region].node;
         link->anchorCount = 1;
-        l_CollectAnchorCandidates(*link, sx, sy, cap);
+        CollectAnchorCandidates(*link, sx, sy, cap);
         l_SetAnchors(*link, cap);
         std::fill(std::begin(link->connectionClass), std::end(link->connectionClass), FirstAnchorClass(*link));
     }
@@ -364,7 +364,7 @@ void CCreatureSectorConnectivity::RebuildSector(int sx, int sy)
     m_builtHashes[l_Index(sx, sy)] = l_SectorHash(sx, sy);
 }
 
-void CCreatureSectorConnectivity::l_CollectAnchorCandidates(const SSectorLink& link, int sx, int sy, int capClass)
+void CCreatureSectorConnectivity::CollectAnchorCandidates(const SSectorLink& link, int sx, int sy, int capClass)
 {
     for (SCandidates& list : m_candidates)
         list.count = list.taken = 0;
@@ -409,20 +409,26 @@ void CCreatureSectorConnectivity::l_CollectAnchorCandidates(const SSectorLink& l
     }
 }
 
+bool CCreatureSectorConnectivity::TakeAnchorCandidate(SCandidates& list, CMapPos& out)
+{
+    if (list.taken >= list.count)
+        return false;
+    out = list.nodes[list.taken++];
+    return true;
+}
+
 void CCreatureSectorConnectivity::l_SetAnchors(SSectorLink& link, int capClass)
 {
+    // The candidates of the highest class there are, in their order, each anchor once.
     for (int c = capClass; c >= 0; --c)
     {
         SCandidates& list = m_candidates[c];
         if (list.count == 0)
             continue;
-        // TakeAnchorCandidate: the list's nodes in order, each anchor once.
-        while (link.anchorCount < kMaxSectorAnchors && list.taken < list.count)
-        {
-            const CMapPos p = list.nodes[list.taken++];
+        CMapPos p;
+        while (link.anchorCount < kMaxSectorAnchors && TakeAnchorCandidate(list, p))
             if (std::find(link.anchors, link.anchors + link.anchorCount, p) == link.anchors + link.anchorCount)
                 link.anchors[link.anchorCount++] = p;
-        }
         return;
     }
 }

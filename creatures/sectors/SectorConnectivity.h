@@ -151,7 +151,10 @@ private:
     uint32_t l_SectorHash(int sx, int sy) const;
     void l_InvalidateChangedSectors();
     void l_SetAnchors(SSectorLink& link, int capClass);
-    void l_CollectAnchorCandidates(const SSectorLink& link, int sx, int sy, int capClass);
+    // Breadth-first from the first anchor through the sector's nodes of the record's region:
+    // each node reached goes to the list of its (capped) size class.
+    void CollectAnchorCandidates(const SSectorLink& link, int sx, int sy, int capClass);
+    static bool TakeAnchorCandidate(SCandidates& list, NJ7Logic::CMapPos& out);
     void l_LinkPair(int laterX, int laterY, int direction, bool land);
 
     int32_t m_columns = 0, m_rows = 0;

@@ -300,15 +300,15 @@ bool TraceStraightLine(SPathSearch& search, const CMapPos& start, const CMapPos&
             takeA = total > 0 && int(NJ7Logic::CGame::Random() % unsigned(total)) < search.stepsA;
         const int g = takeA ? search.directionA : search.directionB;
         const CMapPos p = r;
-        if (!enter(p, g, k))
+        // TrySideStep: the other direction of the pair, when the line still has steps in it.
+        auto trySideStep = [&]
         {
-            // The side step: the other direction of the pair, when the line still has steps in it.
             const bool sideIsB = g == search.directionA;
-            if ((sideIsB ? search.stepsB : search.stepsA) <= 0)
-                return false;
-            if (!enter(p, sideIsB ? search.directionB : search.directionA, k))
-                return false;
-        }
+            return (sideIsB ? search.stepsB : search.stepsA) > 0 &&
+                   enter(p, sideIsB ? search.directionB : search.directionA, k);
+        };
+        if (!enter(p, g, k) && !trySideStep())
+            return false;
         if (r == start)
             return true;
         --k;
