@@ -12,6 +12,16 @@ namespace CreatureTest
 
 inline int Pick(Grundbau::CRandom& random, int n) { return int(random.Next() % uint32_t(n)); }
 
+// A position in [x0, x0 + w) x [y0, y0 + h), its row drawn first. The draws are made one at a time
+// because the order of a call's arguments is the compiler's choice; the row comes first as in the
+// scenarios these tests were made with.
+inline CMapPos PickPos(Grundbau::CRandom& random, int x0, int w, int y0, int h)
+{
+    const int y = y0 + Pick(random, h);
+    const int x = x0 + Pick(random, w);
+    return CMapPos(x, y);
+}
+
 inline void PaintRandomTerrain(Grundbau::CRandom& random, CCreatureWorld& world, int features)
 {
     const int w = g_LogicMapData.cellWidth, h = g_LogicMapData.cellHeight;
@@ -19,8 +29,8 @@ inline void PaintRandomTerrain(Grundbau::CRandom& random, CCreatureWorld& world,
     CMapChangeBatch::Begin();
     for (int i = 0; i < features; ++i)
     {
-        const CMapPos cell(2 + Pick(random, w - 4), 2 + Pick(random, h - 4));
-        const CMapPos node(4 + Pick(random, nw - 8), 4 + Pick(random, nh - 8));
+        const CMapPos cell = PickPos(random, 2, w - 4, 2, h - 4);
+        const CMapPos node = PickPos(random, 4, nw - 8, 4, nh - 8);
         switch (Pick(random, 7))
         {
         case 0: // a lake
@@ -30,8 +40,11 @@ inline void PaintRandomTerrain(Grundbau::CRandom& random, CCreatureWorld& world,
             CCreatureWorld::Paint(cell, Pick(random, 3), kForest);
             break;
         case 2: // dear ground: rock, or cliff as dear as the cost field holds
-            CCreatureWorld::Paint(cell, Pick(random, 3), (random.Next() & 1) ? kRock : kCliff);
+        {
+            const int ground = (random.Next() & 1) ? kRock : kCliff;
+            CCreatureWorld::Paint(cell, Pick(random, 3), ground);
             break;
+        }
         case 3: // a wall of trees, across or down
         {
             const bool across = (random.Next() & 1) != 0;

@@ -185,8 +185,8 @@ TEST(SectorConnectivity, RoutesAreThoseOfDijkstraOnTheSectorGraph)
     int routes = 0, none = 0;
     for (int i = 0; i < 60; ++i)
     {
-        const CSectorCoord start = Sector(Pick(random, columns), Pick(random, rows));
-        const CSectorCoord target = Sector(Pick(random, columns), Pick(random, rows));
+        const CMapPos startAt = PickPos(random, 0, columns, 0, rows), targetAt = PickPos(random, 0, columns, 0, rows);
+        const CSectorCoord start = Sector(startAt.x, startAt.y), target = Sector(targetAt.x, targetAt.y);
         const int minimumClass = Pick(random, 2);
         const bool threat = (i & 1) != 0;
         const int player = threat ? 0 : -1;
@@ -214,8 +214,10 @@ TEST(SectorConnectivity, RoutesAreThoseOfDijkstraOnTheSectorGraph)
                 CSectorCoord n = e;
                 n.Step(k);
                 const int c = Links().IsInside(n) ? cost(e, k) : -1;
+                if (c < 0)
+                    continue;
                 int& known = best[size_t(n.y * columns + n.x)];
-                if (c < 0 || (known >= 0 && known <= d + c))
+                if (known >= 0 && known <= d + c)
                     continue;
                 known = d + c;
                 open.push_back({known, n.y * columns + n.x});

@@ -89,7 +89,7 @@ bool PickPair(Grundbau::CRandom& random, const SPathSearch& form, SPair& pair)
     for (int tries = 0; tries < 100; ++tries)
     {
         pair.radius = 1 + Pick(random, 24);
-        pair.target = CMapPos(Pick(random, w), Pick(random, h));
+        pair.target = PickPos(random, 0, w, 0, h);
         pair.start = CMapPos(pair.target.x + Pick(random, 2 * pair.radius + 1) - pair.radius,
                              pair.target.y + Pick(random, 2 * pair.radius + 1) - pair.radius);
         if (pair.start.IsInNodeGrid() && pair.start != pair.target && Passable(form, pair.start) &&

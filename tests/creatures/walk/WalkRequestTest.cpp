@@ -86,11 +86,11 @@ void RunRandomWalks(uint32_t seed, const SWalker& kind, int walks)
     for (int i = 0; i < 40 * walks && arrived < walks; ++i)
     {
         const int nw = g_LogicMapData.nodeWidth, nh = g_LogicMapData.nodeHeight;
-        CMapPos start(4 + Pick(random, nw - 8), 4 + Pick(random, nh - 8));
+        CMapPos start = PickPos(random, 4, nw - 8, 4, nh - 8);
         if (!MayStand(kind, start))
             continue;
         const std::vector<int> shortest = ShortestRoutes(kind, start);
-        CMapPos target(4 + Pick(random, nw - 8), 4 + Pick(random, nh - 8));
+        CMapPos target = PickPos(random, 4, nw - 8, 4, nh - 8);
         const int best = shortest[size_t(CreatureOracles::Index(target))];
         if (best < 1 || best > 30)
             continue;
