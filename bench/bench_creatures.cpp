@@ -41,20 +41,7 @@ struct SWorld
         SetUpPatterns();
         game.CreateGame(kCells, kCells, false, nullptr);
         Grundbau::CRandom random(2024);
-        for (int i = 0; i < g_LogicMapData.cellCount; ++i)
-            g_LogicMapData.cells[i].patternA = g_LogicMapData.cells[i].patternB =
-                (random.Next() % 3) ? kMeadow : kForest;
-        for (int lake = 0; lake < 60; ++lake)
-        {
-            int cx = 4 + int(random.Next() % (kCells - 8)), cy = 4 + int(random.Next() % (kCells - 8));
-            int r = 1 + int(random.Next() % 3);
-            for (int y = cy - r; y <= cy + r; ++y)
-                for (int x = cx - r; x <= cx + r; ++x)
-                {
-                    SLogicMapCell& cell = g_LogicMapData.cells[y * kCells + x];
-                    cell.patternA = cell.patternB = (lake % 5 == 0) ? kRock : kWater;
-                }
-        }
+        PaintLakeTerrain(random, kCells, 60);
         NJ7Creatures::RecomputeAllDerivedData();
         distances.Prepare();
     }

@@ -5,6 +5,7 @@
 #include "creatures/mapdata/SectorMap.h"
 #include "creatures/queries/WorldQueries.h"
 #include "creatures/search/FloodSearch.h"
+#include "creatures/sectors/SectorConnectivity.h"
 #include "logic/guides/AreaSearch.h"
 #include "logic/services/CreatureServices.h"
 
@@ -16,6 +17,7 @@ namespace NJ7Creatures
 namespace
 {
 NJ7Logic::CSectorMap* CreateSectorMap() { return new (std::nothrow) CCreatureSectorMap(); }
+NJ7Logic::CSectorConnectivity* CreateSectorConnectivity() { return new (std::nothrow) CCreatureSectorConnectivity(); }
 
 // The logic's area search runs as the creature behaviour's flood search.
 struct SAreaVisit
@@ -58,6 +60,7 @@ void RegisterCreatureServices()
     NJ7Logic::SMapChangeUpdaters updaters = {
         {&OnSizeClassMapEvent, &OnWalkBitsMapEvent, &OnWalkingCostMapEvent, &OnRegionMapEvent}};
     NJ7Logic::SetMapChangeUpdaters(updaters);
+    NJ7Logic::CSectorConnectivity::SetFactory(&CreateSectorConnectivity);
     NJ7Logic::CSectorMap::SetFactory(&CreateSectorMap);
     NJ7Logic::SetAreaSearch(&AreaSearch);
     NJ7Logic::SetCreatureBehaviour(&g_behaviour);

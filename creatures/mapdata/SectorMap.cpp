@@ -1,8 +1,15 @@
 #include "creatures/mapdata/SectorMap.h"
 
 #include "base/core/Bytes.h"
+#include "creatures/queries/WorldQueries.h"
+#include "logic/animals/AnimalCreature.h"
+#include "logic/core/GameState.h"
+#include "logic/houses/House.h"
+#include "logic/humans/HumanCreature.h"
 #include "logic/map/LogicMap.h"
+#include "logic/players/PlayerData.h"
 #include "logic/stream/ChunkStream.h"
+#include "logic/vehicles/VehicleCreature.h"
 
 #include <algorithm>
 #include <cstring>
@@ -198,6 +205,137 @@ void CCreatureSectorMap::Load(NJ7Logic::CChunkStream& stream)
         }
         DecodeCell(bytes, m_cells[i]);
     }
+}
+
+using NJ7Logic::CMapPos;
+
+namespace
+{
+// The pickers' candidates and tolerance.
+constexpr int kPickCandidates = 5;
+constexpr int kPickTolerance = 3;
+constexpr int kComputerPlayerType = 2;
+
+uint32_t SerialOf(NJ7Logic::TObjectRefKind kind, int index)
+{
+    switch (kind)
+    {
+    case NJ7Logic::ORK_Human:
+        if (const NJ7Logic::CHumanCreature* human = NJ7Logic::FindHuman(index))
+            return human->serial;
+        break;
+    case NJ7Logic::ORK_Vehicle:
+        if (const NJ7Logic::CVehicleCreature* vehicle = NJ7Logic::FindVehicle(index))
+            return uint32_t(vehicle->serial);
+        break;
+    case NJ7Logic::ORK_Animal:
+        if (const NJ7Logic::CAnimalCreature* animal = NJ7Logic::FindAnimal(index))
+            return animal->serial;
+        break;
+    case NJ7Logic::ORK_House:
+        if (const NJ7Logic::CHouse* house = NJ7Logic::GetHouseChecked(index))
+            return uint32_t(house->serial);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+bool IsComputerPlayer(int player)
+{
+    NJ7Logic::CPlayerDataManager* players = NJ7Logic::CPlayerDataManager::GetInstance();
+    const NJ7Logic::SPlayerData* data = players ? players->GetPlayer(player) : nullptr;
+    return data && data->type == kComputerPlayerType;
+}
+} // namespace
+
+bool CCreatureSectorMap::ChooseTarget(int player, const CMapPos& node, int minDistance, int maxDistance,
+                                      NJ7Logic::CObjectRef& out, bool skipAnimals, bool wide)
+{
+    struct SPicker
+    {
+        NJ7Logic::TObjectRefKind kind;
+        bool secondList;
+    };
+    // Humans and vehicles share a picker; the skip-inside flag is off throughout.
+    static constexpr SPicker kPickers[] = {
+        {NJ7Logic::ORK_Human, true},  {NJ7Logic::ORK_Vehicle, true}, {NJ7Logic::ORK_House, true},
+        {NJ7Logic::ORK_Animal, true}, {NJ7Logic::ORK_Human, false},  {NJ7Logic::ORK_Vehicle, false},
+        {NJ7Logic::ORK_House, false},
+    };
+    for (const SPicker& picker : kPickers)
+    {
+        int index = -1;
+        switch (picker.kind)
+        {
+        case NJ7Logic::ORK_Human:
+        case NJ7Logic::ORK_Vehicle:
+            index = PickNearbyEnemyHuman(player, node, minDistance, maxDistance, picker.secondList, kPickCandidates,
+                                         kPickTolerance, picker.kind == NJ7Logic::ORK_Human, false);
+            break;
+        case NJ7Logic::ORK_House:
+            index = PickNearbyEnemyHouse(player, node, minDistance, maxDistance, picker.secondList, kPickCandidates,
+                                         kPickTolerance);
+            break;
+        default:
+            if (!skipAnimals)
+                index = PickNearbyHostileAnimal(player, node, minDistance, maxDistance, picker.secondList, false,
+                                                kPickCandidates, kPickTolerance);
+            break;
+        }
+        if (index >= 0)
+        {
+            out = NJ7Logic::CObjectRef::Object(picker.kind, index, SerialOf(picker.kind, index));
+            return true;
+        }
+    }
+    // Enemy landscape is a computer player's target only, and only in a wide scan.
+    CMapPos place;
+    if (wide && player >= 0 && player < 20 && IsComputerPlayer(player) &&
+        PickNearbyEnemyLandscape(player, node, 0, maxDistance, true, kPickCandidates, kPickTolerance, place))
+    {
+        out = NJ7Logic::CObjectRef::Place(NJ7Logic::ORK_LandscapeObject, place);
+        return true;
+    }
+    return false;
+}
+
+bool CCreatureSectorMap::ScanForTarget(int player, const CMapPos& node, int minDistance, int maxDistance,
+                                       NJ7Logic::CObjectRef& out, bool skipAnimals, bool wide)
+{
+    const int now = NJ7Logic::g_GameState.identity.clock.tick;
+    CSectorCoord from, to;
+    from.Set((node.x - maxDistance) / kSectorNodes, (node.y - maxDistance) / kSectorNodes);
+    to.Set((node.x + maxDistance) / kSectorNodes, (node.y + maxDistance) / kSectorNodes);
+    from.x = std::clamp(from.x, 0, std::max(0, m_columns - 1));
+    from.y = std::clamp(from.y, 0, std::max(0, m_rows - 1));
+    to.x = std::clamp(to.x, 0, std::max(0, m_columns - 1));
+    to.y = std::clamp(to.y, 0, std::max(0, m_rows - 1));
+    bool fruitless = true;
+    for (int y = from.y; y <= to.y && fruitless; ++y)
+        for (int x = from.x; x <= to.x && fruitless; ++x)
+        {
+            CSectorCoord sector;
+            sector.Set(x, y);
+            const SSectorScanRecord* record = GetScanRecord(sector, player);
+            fruitless = record && now - record->lastScan < kScanThrottleTicks && record->lastResult == 0;
+        }
+    if (fruitless)
+        return false;
+    SSectorScanRecord* own = GetScanRecord(CSectorCoord(node), player);
+    if (own)
+    {
+        own->lastScan = now;
+        if (wide && own->lastWideScan + kWideScanTicks < now)
+            own->lastWideScan = now;
+        else
+            wide = false;
+    }
+    const bool found = ChooseTarget(player, node, minDistance, maxDistance, out, skipAnimals, wide);
+    if (own)
+        own->lastResult = found ? 1 : 0;
+    return found;
 }
 
 } // namespace NJ7Creatures

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "logic/map/MapPos.h"
+#include "logic/moveables/ObjectRef.h"
 #include "logic/services/CreatureServices.h"
 
 #include <cstdint>
@@ -26,6 +27,9 @@ struct SSectorCell
 };
 static_assert(sizeof(SSectorCell) == 1344);
 static_assert(sizeof(SSectorCell) == NJ7Logic::CSectorMap::kCellSize);
+
+constexpr int kScanThrottleTicks = 12;
+constexpr int kWideScanTicks = 60;
 
 struct SSectorScanRecord
 {
@@ -88,9 +92,18 @@ public:
     // which the objects fill as they link themselves in.
     void Load(NJ7Logic::CChunkStream& stream) override;
 
-    // Not built yet: the soldiers' target scan (ScanForTarget, throttled by the scan records)
-    // and its unthrottled choice (ChooseTarget) come with the soldier behaviour; until then the
-    // scan records are only kept and stored.
+    // The soldiers' target scan: the unthrottled choice (ChooseTarget) unless every sector
+    // within the maximum distance had a fruitless scan by the player less than 12 ticks ago.
+    // The scan of a node records its time and result in the node's sector; the wide flag
+    // (enemy landscape for computer players) holds at most once per 60 ticks per sector.
+    bool ScanForTarget(int player, const NJ7Logic::CMapPos& node, int minDistance, int maxDistance,
+                       NJ7Logic::CObjectRef& out, bool skipAnimals, bool wide);
+    // The first picker that finds a target within minDistance..maxDistance, in the fixed order:
+    // soldiers, the second vehicle list, the second house list, aggressive animals (unless
+    // skipped), all humans, vehicles, houses, and with the wide flag for a computer player enemy
+    // landscape of the node's region.
+    bool ChooseTarget(int player, const NJ7Logic::CMapPos& node, int minDistance, int maxDistance,
+                      NJ7Logic::CObjectRef& out, bool skipAnimals, bool wide);
 
 private:
     void l_Free();

@@ -73,7 +73,7 @@ bool CAnimalCreature::Create(int newIndex, int newPlayer, int newAnimalType, int
     entry->SetMovement(speed, 0, false);
     CCreatureBehaviour& behaviour = GetCreatureBehaviour();
     if (CWalkRequest* walk = entry->GetWalkRequest())
-        behaviour.SetWalkOwner(*walk, player, 0, false);
+        walk->SetOwner(player, 0, false);
     StartAtomicAction(2, -1);
     behaviourState = behaviourSubstate = 1;
     leader = -1;
@@ -300,7 +300,7 @@ void CAnimalCreature::ChangeOwner(int newPlayer)
     player = newPlayer;
     if (entry)
         if (CWalkRequest* walk = entry->GetWalkRequest())
-            GetCreatureBehaviour().SetWalkOwner(*walk, player, 0, false);
+            walk->SetOwner(player, 0, false);
     if (placed)
         LinkIntoSector(entry->sectorX, entry->sectorY);
     ReleaseLeader();

@@ -184,7 +184,7 @@ bool CHumanCreature::Create(int newIndex, int newPlayer, int newTribe, int newJo
 
     entry->SetMovement(8, 1, true);
     if (CWalkRequest* walk = entry->GetWalkRequest())
-        behaviour.SetWalkOwner(*walk, player, 0, true);
+        walk->SetOwner(player, 0, true);
     if (behaviour.NeedsTargetMarker(*this))
         behaviour.CreateTargetMarker(*this);
     CLogicMap::ExploreArea(player, position, sightRadius);

@@ -505,7 +505,7 @@ bool CHumanCreature::IsMoving() const
         return true;
     const CMapMoveable* entry = GetMoveable();
     const CWalkRequest* walk = entry ? entry->GetWalkRequest() : nullptr;
-    return walk && GetCreatureBehaviour().IsWalkActive(*walk);
+    return walk && walk->IsActive();
 }
 
 bool CHumanCreature::CanListenNow() const { return JobAllowsAtomic(15) && (activity == 1 || IsInGoodieActivity()); }

@@ -112,7 +112,7 @@ bool CMapMoveable::WalkToNode(const CMapPos& target, const int (&movement)[4])
     if (stepping)
         return false;
     if (CWalkRequest* walk = GetWalkRequest())
-        GetCreatureBehaviour().SetWalkTargetCell(*walk, position, target, movement);
+        walk->SetTargetCell(position, target, movement[0], false, movement[1] != 0, movement[3] != 0, false);
     return true;
 }
 
@@ -121,7 +121,8 @@ bool CMapMoveable::WalkToMoveable(int targetMoveable, const int (&movement)[4], 
     if (stepping)
         return false;
     if (CWalkRequest* walk = GetWalkRequest())
-        GetCreatureBehaviour().SetWalkTargetMoveable(*walk, position, targetMoveable, range, movement);
+        walk->SetTargetMoveable(position, targetMoveable, range, movement[0], false, movement[1] != 0, movement[3] != 0,
+                                false);
     return true;
 }
 

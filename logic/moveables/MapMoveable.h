@@ -72,7 +72,9 @@ struct CMapMoveable
     void SetMovement(int speed, int turnMode, bool flag);
     // The node while stepping with the first half over is the neighbour in the step direction.
     void GetCurrentNode(CMapPos& out) const;
-    // False while stepping; else the walk request gets the target.
+    // False while stepping; else the walk request gets the target. The movement values: the
+    // search radius, whether a failed local plan may go through sector waypoints, the fast
+    // flag (the object's own speed, not the plan's) and whether it may go through guides.
     bool WalkToNode(const CMapPos& target, const int (&movement)[4]);
     bool WalkToMoveable(int targetMoveable, const int (&movement)[4], int range);
     // Null without one.

@@ -31,11 +31,126 @@ void CWalkRequest::Reset()
 {
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
     used = 1;
-    auto* bytes = reinterpret_cast<uint8_t*>(this);
-    Grundbau::GB_PutI32(bytes + kRadiusOffset, kDefaultRadius);
-    Grundbau::GB_PutI32(bytes + kDestinationGuideOffset, -1);
-    Grundbau::GB_PutI32(bytes + kWaypointGuideOffset, -1);
-    Grundbau::GB_PutI32(bytes + kOwnerOffset, -1);
+    searchRadius = kDefaultRadius;
+    destinationGuide = -1;
+    waypointGuide = -1;
+    owner = -1;
+}
+
+void CWalkRequest::SetOwner(int player, int minimumSize, bool twoRows)
+{
+    owner = player;
+    minimumSizeClass = minimumSize;
+    twoRowSteps = twoRows ? 1 : 0;
+}
+
+namespace
+{
+void StoreWalkSettings(CWalkRequest& walk, int radius, bool weighted, bool sectors, bool guides, bool straight)
+{
+    walk.searchRadius = radius;
+    walk.weighted = weighted ? 1 : 0;
+    walk.useSectors = sectors ? 1 : 0;
+    walk.useGuides = guides ? 1 : 0;
+    walk.straightLine = straight ? 1 : 0;
+}
+
+// The entry while it is in use and placed, else null.
+const CMapMoveable* PlacedMoveable(int index)
+{
+    const CMapMoveableList* moveables = CMapMoveableList::GetInstance();
+    if (!moveables || index < 0 || index >= moveables->GetCapacity() || !moveables->IsInUse(index))
+        return nullptr;
+    const CMapMoveable* entry = moveables->GetRecord(index);
+    return entry->IsPlaced() ? entry : nullptr;
+}
+} // namespace
+
+void CWalkRequest::SetTargetCell(const CMapPos& start, const CMapPos& target, int radius, bool weightedPlan,
+                                 bool sectors, bool guides, bool straight)
+{
+    state = start == target ? WRS_Arrived : WRS_NeedsPlan;
+    targetKind = WTK_Node;
+    currentNode = start;
+    targetNode = target;
+    StoreWalkSettings(*this, radius, weightedPlan, sectors, guides, straight);
+}
+
+void CWalkRequest::SetTargetMoveable(const CMapPos& start, int moveable, int withinRange, int radius, bool weightedPlan,
+                                     bool sectors, bool guides, bool straight)
+{
+    state = WRS_NeedsPlan;
+    targetKind = WTK_Moveable;
+    currentNode = start;
+    targetMoveable = moveable;
+    const CMapMoveable* entry = PlacedMoveable(moveable);
+    if (!entry)
+    {
+        state = WRS_Idle;
+        return;
+    }
+    targetSerial = entry->GetObjectSerial();
+    range = withinRange;
+    CMapPos node;
+    entry->GetCurrentNode(node);
+    if (GetMapDistance(start, node) <= range)
+        state = WRS_Arrived;
+    StoreWalkSettings(*this, radius, weightedPlan, sectors, guides, straight);
+}
+
+bool CWalkRequest::GetTargetMoveableNode(CMapPos& out) const
+{
+    const CMapMoveable* entry = PlacedMoveable(targetMoveable);
+    if (!entry || entry->GetObjectSerial() != targetSerial)
+        return false;
+    entry->GetCurrentNode(out);
+    return true;
+}
+
+bool CWalkRequest::IsConsistent() const
+{
+    if (owner < -1 || owner > 20 || minimumSizeClass < 0 || minimumSizeClass > kMaxSizeClass)
+        return false;
+    if (escapeSteps < 0 || escapeSteps > kMaxEscapeSteps || runIndex < 0 || runIndex > kMaxRuns)
+        return false;
+    for (int i = runIndex; i < kMaxRuns && runs[i].count != 0; ++i)
+        if (runs[i].direction > 7)
+            return false;
+    if (state == WRS_Idle)
+        return true;
+    if (state < WRS_Idle || state > WRS_Arrived || !currentNode.IsInNodeGrid())
+        return false;
+    if (targetKind == WTK_Node)
+        return targetNode.IsInNodeGrid();
+    return targetKind == WTK_Moveable && targetMoveable >= 0 && targetMoveable < CMapMoveableList::kCapacity &&
+           range >= 0 && (state == WRS_NeedsPlan || targetNode.IsInNodeGrid());
+}
+
+void CWalkRequest::MakeIdle()
+{
+    state = WRS_Idle;
+    runIndex = 0;
+    escapeSteps = 0;
+    std::memset(runs, 0, sizeof(runs));
+    destinationGuide = waypointGuide = -1;
+    if (owner < -1 || owner > 20)
+        owner = -1;
+    if (minimumSizeClass < 0 || minimumSizeClass > kMaxSizeClass)
+        minimumSizeClass = 0;
+}
+
+CRouteRecordPool::CRouteRecordPool(CChunkStream& stream) : TObjectList(stream) { l_IdleInconsistentRequests(); }
+
+CRouteRecordPool::CRouteRecordPool(CChunkStream& stream, int64_t limit) : TObjectList(stream, limit)
+{
+    l_IdleInconsistentRequests();
+}
+
+void CRouteRecordPool::l_IdleInconsistentRequests()
+{
+    for (int i = 0; i < GetCapacity(); ++i)
+        if (IsInUse(i) && !GetRecord(i)->IsConsistent())
+            GetRecord(i)->MakeIdle();
 }
 
 // ---- lists

@@ -208,11 +208,18 @@ class CRouteRecordPool
                          SListTraits{2000, Grundbau::GB_Tag("xdpm"), 1, 0, 0, TListDeleteOrder::Silent}>
 {
 public:
-    using TObjectList::TObjectList;
+    CRouteRecordPool() = default;
+    // The load constructors read the records raw and then make every request idle whose
+    // stored state could not be walked.
+    explicit CRouteRecordPool(CChunkStream& stream);
+    CRouteRecordPool(CChunkStream& stream, int64_t limit);
 
     // A reset walk request; -1 when every one is taken.
     int AllocateWalkRequest();
     void FreeWalkRequest(int index);
+
+private:
+    void l_IdleInconsistentRequests();
 };
 
 class CHumanList : public TObjectList<CHumanList, CHumanCreature,

@@ -45,26 +45,77 @@ void CPlayerAutoOrderManager::Load(CChunkStream& stream) { LoadRawChunk(stream, 
 int GetSectorColumns() { return (g_LogicMapData.cellWidth + 9) / 10; }
 int GetSectorRows() { return (g_LogicMapData.cellHeight + 9) / 10; }
 
+namespace
+{
+int64_t LinkRecordBytes()
+{
+    return 2 * int64_t(GetSectorColumns()) * int64_t(GetSectorRows()) * CSectorConnectivity::kLinkSize;
+}
+} // namespace
+
+void CSectorConnectivity::l_WriteRecords(CChunkStream& stream)
+{
+    if (int64_t(m_records.size()) == LinkRecordBytes())
+        stream.WriteBytes(m_records.data(), int(m_records.size()));
+    else
+        stream.WriteFill(0, int(LinkRecordBytes()));
+}
+
+void CSectorConnectivity::l_ReadRecords(CChunkStream& stream, int64_t before)
+{
+    if (int64_t(stream.GetLength()) != before + LinkRecordBytes())
+    {
+        stream.SkipChunk();
+        return;
+    }
+    std::vector<uint8_t> records(static_cast<size_t>(LinkRecordBytes()));
+    stream.ReadBytes(records.data(), int(records.size()));
+    if (!stream.IsDamaged())
+        m_records = std::move(records);
+}
+
 void CSectorConnectivity::Save(CChunkStream& stream)
 {
     stream.BeginChunk(Grundbau::GB_Tag("sasw"), kGameChunkVersion);
     stream.WriteInt(GetSectorColumns());
     stream.WriteInt(GetSectorRows());
-    stream.WriteFill(0, 2 * GetSectorColumns() * GetSectorRows() * kLinkSize);
+    l_WriteRecords(stream);
     stream.EndChunk();
 }
 
 bool CSectorConnectivity::SaveMapPart(CChunkStream& stream)
 {
     stream.BeginChunk(Grundbau::GB_Tag("lasw"), kMapChunkVersion);
-    stream.WriteFill(0, 2 * GetSectorColumns() * GetSectorRows() * kLinkSize);
+    l_WriteRecords(stream);
     stream.EndChunk();
     return true;
 }
 
-// Links that are not kept are rebuilt, not read.
-void CSectorConnectivity::Load(CChunkStream& stream) { stream.SkipChunk(); }
-void CSectorConnectivity::LoadMapPart(CChunkStream& stream) { stream.SkipChunk(); }
+void CSectorConnectivity::Load(CChunkStream& stream)
+{
+    if (stream.GetVersion() != kGameChunkVersion || stream.GetLength() < 8)
+    {
+        stream.SkipChunk();
+        return;
+    }
+    const int32_t columns = stream.ReadInt(), rows = stream.ReadInt();
+    if (columns != GetSectorColumns() || rows != GetSectorRows())
+    {
+        stream.SkipChunk();
+        return;
+    }
+    l_ReadRecords(stream, 8);
+}
+
+void CSectorConnectivity::LoadMapPart(CChunkStream& stream)
+{
+    if (stream.GetVersion() != kMapChunkVersion)
+    {
+        stream.SkipChunk();
+        return;
+    }
+    l_ReadRecords(stream, 0);
+}
 
 void CSectorMap::Save(CChunkStream& stream)
 {

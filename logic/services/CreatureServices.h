@@ -50,7 +50,9 @@ private:
     uint8_t m_state[kStateSize] = {};
 };
 
-// Labels the regions of the logic map (region table and each node's region id).
+// The links between the sectors of the logic map, which creature behaviour builds and follows.
+// The minimal implementation builds none: it keeps the records a loaded chunk holds, byte for
+// byte, so that a map or game it did not build links for keeps them as stored.
 class CSectorConnectivity : public TSingletonManager<CSectorConnectivity>,
                             public TReplaceableManager<CSectorConnectivity>
 {
@@ -62,13 +64,21 @@ public:
     CSectorConnectivity();
     virtual ~CSectorConnectivity();
     // Chunk 'sasw' version 3 (save games): sector columns and rows, then the land and the water
-    // link records of every sector (52 bytes each). The minimal implementation keeps no links:
-    // it writes every record as not yet built, so that the real one builds them after a load.
+    // link records of every sector (52 bytes each). Records never loaded are written as not yet
+    // built (all zero).
     virtual void Save(CChunkStream& stream);
     // Chunk 'lasw' version 4 (map.dat): the same two arrays without the counts.
     virtual bool SaveMapPart(CChunkStream& stream);
+    // A chunk of the known version whose counts and length fit the map is kept; any other is
+    // skipped.
     virtual void Load(CChunkStream& stream);
     virtual void LoadMapPart(CChunkStream& stream);
+
+private:
+    void l_WriteRecords(CChunkStream& stream);
+    void l_ReadRecords(CChunkStream& stream, int64_t before);
+
+    std::vector<uint8_t> m_records; // the land, then the water records; empty until loaded
 };
 
 // Sectors of 10 x 10 cells (20 x 20 nodes) over the current logic map.
@@ -306,27 +316,6 @@ public:
     // The owner changes (the human's links released when asked).
     virtual void ChangeHumanOwner(CHumanCreature& human, int player, bool releaseLinks);
     virtual void ChangeVehicleOwner(CVehicleCreature& vehicle, int player);
-
-    // Walk requests; the minimal ones store no walk.
-    virtual void SetWalkOwner(CWalkRequest& walk, int player, int size, bool straightSteps)
-    {
-        (void)walk, (void)player, (void)size, (void)straightSteps;
-    }
-    virtual void SetWalkTargetCell(CWalkRequest& walk, const CMapPos& start, const CMapPos& target,
-                                   const int (&movement)[4])
-    {
-        (void)walk, (void)start, (void)target, (void)movement;
-    }
-    virtual void SetWalkTargetMoveable(CWalkRequest& walk, const CMapPos& start, int moveable, int range,
-                                       const int (&movement)[4])
-    {
-        (void)walk, (void)start, (void)moveable, (void)range, (void)movement;
-    }
-    virtual bool IsWalkActive(const CWalkRequest& walk)
-    {
-        (void)walk;
-        return false;
-    }
 };
 
 // The registered behaviour, else the minimal one.

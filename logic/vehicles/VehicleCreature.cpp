@@ -91,7 +91,7 @@ bool CVehicleCreature::Create(int newIndex, int newPlayer, int newTribe, int new
     const SVehicleTypeData* data = GetTypeData();
     entry->SetMovement(8, 2, true);
     if (CWalkRequest* walk = entry->GetWalkRequest())
-        behaviour.SetWalkOwner(*walk, player, data ? data->logicSize : 0, true);
+        walk->SetOwner(player, data ? data->logicSize : 0, true);
 
     hitPoints = HitPointsOf(type);
     for (auto& command : commands)

@@ -44,11 +44,7 @@ public:
     {
         NJ7Creatures::RegisterCreatureServices();
         SetUpPatterns();
-        m_tree = m_gfx.AddRecord(kTreeType, 10);
-        auto* block = new NJ7Logic::CMapArea(1);
-        block->Span(0) = {0, 0, 1};
-        block->ComputeBounds();
-        m_gfx.AddArea(m_tree, NJ7Logic::MA_Block, 0, block);
+        m_tree = AddTreeGraphic(m_gfx);
         m_game.CreateGame(cellWidth, cellHeight, false, nullptr);
         Fill(fill);
     }

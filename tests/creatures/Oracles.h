@@ -198,4 +198,43 @@ inline SComponents LabelComponents()
     return c;
 }
 
+// Dijkstra over the steps of the node grid from the source: cost(p, d, n) is the cost of the
+// step from p in direction d to its neighbour n, or -1 where the step is not allowed. Only nodes
+// whose distance is at most maxExpand are expanded, and no node gets a distance above
+// maxDistance. The distance of every node, -1 where none.
+template <class FCost>
+std::vector<int> DijkstraSteps(const CMapPos& source, FCost cost, int maxExpand, int maxDistance)
+{
+    std::vector<int> distance(size_t(g_LogicMapData.nodeCount), -1);
+    using TEntry = std::pair<int, int>; // distance, node index
+    std::priority_queue<TEntry, std::vector<TEntry>, std::greater<TEntry>> queue;
+    distance[size_t(Index(source))] = 0;
+    queue.push({0, Index(source)});
+    while (!queue.empty())
+    {
+        auto [d, index] = queue.top();
+        queue.pop();
+        if (d != distance[size_t(index)] || d > maxExpand)
+            continue;
+        const CMapPos p = PosOf(index);
+        for (int dir = 0; dir < 6; ++dir)
+        {
+            CMapPos n = p;
+            n.Step(dir);
+            if (!n.IsInNodeGrid())
+                continue;
+            const int c = cost(p, dir, n);
+            if (c < 0 || d + c > maxDistance)
+                continue;
+            int& known = distance[size_t(Index(n))];
+            if (known == -1 || d + c < known)
+            {
+                known = d + c;
+                queue.push({known, Index(n)});
+            }
+        }
+    }
+    return distance;
+}
+
 } // namespace CreatureOracles

@@ -1,0 +1,845 @@
+#include "creatures/sectors/SectorConnectivity.h"
+
+#include "base/core/Bytes.h"
+#include "creatures/mapdata/RegionLabelling.h"
+#include "creatures/search/FloodSearch.h"
+#include "creatures/search/NodeGrid.h"
+#include "logic/Game.h"
+#include "logic/core/LogicEvents.h"
+#include "logic/map/LogicMap.h"
+#include "logic/players/PlayerData.h"
+#include "logic/stream/ChunkStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+
+namespace NJ7Creatures
+{
+
+using NJ7Logic::CMapPos;
+using NJ7Logic::g_LogicMapData;
+using NJ7Logic::SLogicMapNode;
+
+namespace
+{
+CCreatureSectorConnectivity* g_connectivity = nullptr;
+
+int AnswerOne(const CMapPos&, int, int) { return 1; }
+TRouteThreat g_threat = &AnswerOne;
+
+constexpr uint32_t kGameTag = Grundbau::GB_Tag("sasw");
+constexpr uint32_t kMapTag = Grundbau::GB_Tag("lasw");
+constexpr int kEvents[] = {NJ7Logic::LE_MapChangeBegin, NJ7Logic::LE_MapChangeEnd, NJ7Logic::LE_MapChanged};
+constexpr int kBatchPriority = 5;
+constexpr int kLoadedPriority = 100;
+constexpr int kRouteBudget = 65535;
+constexpr int kRouteStopBudget = 17;
+constexpr int kRouteBuckets = 16;
+constexpr int kRouteThreatRadius = 2;
+constexpr int kMaxRouteStepCost = 15;
+constexpr int kApproachThreatLimit = 9;
+// The threat at a node counts the four rings of sector cells around it.
+constexpr int kApproachThreatRadius = 4;
+constexpr int kAnchorRings = 9;
+constexpr int kCandidateClearHalfWidth = 30;
+// The directions a rebuilt sector is linked in.
+constexpr int kLinkOrder[] = {0, 4, 6, 2};
+// Events 51 with these kinds invalidate the node's sector.
+constexpr int kInvalidatingKinds[] = {NJ7Logic::MC_LogicPattern, NJ7Logic::MC_Blocked};
+
+int OppositeSectorDirection(int k) { return (k + 4) % kSectorDirections; }
+
+int CapOf(bool land) { return land ? kLandClassCap : kWaterClassCap; }
+
+bool IsSectorAnchor(const SLogicMapNode& node) { return (node.marks & kSectorAnchorMark) != 0; }
+
+int FirstAnchorClass(const SSectorLink& link)
+{
+    return link.anchorCount > 0 ? NodeSizeClass(NodeAt(link.anchors[0].x, link.anchors[0].y)) : 0;
+}
+
+// A record read from a file that may be used as it is: a built record's anchors lie on the grid
+// inside its own sector, its region and classes in range.
+bool IsSoundRecord(const SSectorLink& link, int sx, int sy)
+{
+    if (link.valid > 1 || link.anchorCount > kMaxSectorAnchors)
+        return false;
+    if (!link.valid)
+        return true;
+    if ((link.anchorCount > 0) != (link.region != 0) || link.region >= NJ7Logic::kMaxRegions)
+        return false;
+    for (int i = 0; i < link.anchorCount; ++i)
+        if (!link.anchors[i].IsInNodeGrid() || link.anchors[i].x / kSectorNodes != sx ||
+            link.anchors[i].y / kSectorNodes != sy)
+            return false;
+    for (int32_t c : link.connectionClass)
+        if (c < 0 || c > NJ7Logic::CWalkRequest::kMaxSizeClass)
+            return false;
+    return true;
+}
+
+void PutLink(uint8_t* out, const SSectorLink& link)
+{
+    std::memset(out, 0, sizeof(SSectorLink));
+    out[0] = link.valid;
+    out[1] = link.connectionMask;
+    out[2] = link.region;
+    for (int k = 0; k < kSectorDirections; ++k)
+        Grundbau::GB_PutI32(out + offsetof(SSectorLink, connectionClass) + 4 * k, link.connectionClass[k]);
+    for (int i = 0; i < kMaxSectorAnchors; ++i)
+    {
+        Grundbau::GB_PutI16(out + offsetof(SSectorLink, anchors) + 4 * i, link.anchors[i].x);
+        Grundbau::GB_PutI16(out + offsetof(SSectorLink, anchors) + 4 * i + 2, link.anchors[i].y);
+    }
+    out[offsetof(SSectorLink, anchorCount)] = link.anchorCount;
+}
+
+SSectorLink GetLinkFrom(const uint8_t* in)
+{
+    SSectorLink link = {};
+    link.valid = in[0];
+    link.connectionMask = in[1];
+    link.region = in[2];
+    for (int k = 0; k < kSectorDirections; ++k)
+        link.connectionClass[k] = Grundbau::GB_GetI32(in + offsetof(SSectorLink, connectionClass) + 4 * k);
+    for (int i = 0; i < kMaxSectorAnchors; ++i)
+        link.anchors[i] = CMapPos(Grundbau::GB_GetI16(in + offsetof(SSectorLink, anchors) + 4 * i),
+                                  Grundbau::GB_GetI16(in + offsetof(SSectorLink, anchors) + 4 * i + 2));
+    link.anchorCount = in[offsetof(SSectorLink, anchorCount)];
+    return link;
+}
+
+// Calls the visit on every node of the square ring at Chebyshev distance i around the centre:
+// from the corner i steps north-west, 2i steps each east, south, west and north.
+template <class FVisit>
+void WalkSquareRing(const CMapPos& centre, int i, FVisit visit)
+{
+    static constexpr int kDx[4] = {1, 0, -1, 0};
+    static constexpr int kDy[4] = {0, 1, 0, -1};
+    int x = centre.x - i, y = centre.y - i;
+    for (int side = 0; side < 4; ++side)
+        for (int step = 0; step < 2 * i; ++step)
+        {
+            visit(x, y);
+            x += kDx[side];
+            y += kDy[side];
+        }
+}
+} // namespace
+
+void SetRouteThreat(TRouteThreat threat) { g_threat = threat ? threat : &AnswerOne; }
+
+int GetRouteThreat(const CMapPos& node, int player, int radius) { return g_threat(node, player, radius); }
+
+CCreatureSectorConnectivity::CCreatureSectorConnectivity()
+{
+    g_connectivity = this;
+    l_Allocate();
+    for (int event : kEvents)
+        NJ7Logic::SubscribeLogicEvent(event, &OnMapEvent, 0, kBatchPriority);
+    NJ7Logic::SubscribeLogicEvent(NJ7Logic::LE_GameReady, &OnMapEvent, 0, kLoadedPriority);
+    m_bounded.Reset();
+}
+
+CCreatureSectorConnectivity::~CCreatureSectorConnectivity()
+{
+    for (int event : kEvents)
+        NJ7Logic::UnsubscribeLogicEvent(event, &OnMapEvent, 0);
+    NJ7Logic::UnsubscribeLogicEvent(NJ7Logic::LE_GameReady, &OnMapEvent, 0);
+    if (g_connectivity == this)
+        g_connectivity = nullptr;
+}
+
+CCreatureSectorConnectivity* CCreatureSectorConnectivity::Get() { return g_connectivity; }
+
+void CCreatureSectorConnectivity::l_Allocate()
+{
+    m_columns = NJ7Logic::GetSectorColumns();
+    m_rows = NJ7Logic::GetSectorRows();
+    const size_t n = size_t(m_columns) * size_t(m_rows);
+    m_land.assign(n, SSectorLink{});
+    m_water.assign(n, SSectorLink{});
+    m_routeWords.assign(n, 0);
+    m_builtHashes.assign(n, 0);
+}
+
+SSectorLink* CCreatureSectorConnectivity::GetLink(const CSectorCoord& sector, bool land)
+{
+    if (!IsInside(sector))
+        return nullptr;
+    return &(land ? m_land : m_water)[l_Index(sector.x, sector.y)];
+}
+
+SSectorLink* CCreatureSectorConnectivity::GetLandLink(const CSectorCoord& sector) { return GetLink(sector, true); }
+
+uint32_t CCreatureSectorConnectivity::GetRouteWord(const CSectorCoord& sector) const
+{
+    return IsInside(sector) ? m_routeWords[l_Index(sector.x, sector.y)] : 0;
+}
+
+bool CCreatureSectorConnectivity::OnMapEvent(int event, int, int a, int b, int)
+{
+    CCreatureSectorConnectivity* self = g_connectivity;
+    if (!self || !g_LogicMapData.nodes)
+        return true;
+    switch (event)
+    {
+    case NJ7Logic::LE_MapChanged:
+    {
+        CMapPos node;
+        node.SetPacked(b);
+        self->m_changedArea.Grow(node);
+        self->m_changedInBatch = true;
+        if (std::find(std::begin(kInvalidatingKinds), std::end(kInvalidatingKinds), a) == std::end(kInvalidatingKinds))
+            break;
+        const CSectorCoord sector(node);
+        if (node.IsInNodeGrid() && self->IsInside(sector))
+        {
+            self->m_land[self->l_Index(sector.x, sector.y)].valid = 0;
+            self->m_water[self->l_Index(sector.x, sector.y)].valid = 0;
+        }
+        break;
+    }
+    case NJ7Logic::LE_MapChangeEnd:
+        if (self->m_changedInBatch)
+            self->l_InvalidateChangedSectors();
+        self->m_changedInBatch = false;
+        self->m_changedArea.Empty();
+        self->RebuildInvalidSectors();
+        break;
+    case NJ7Logic::LE_GameReady:
+        self->l_OnLoaded();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+uint32_t CCreatureSectorConnectivity::l_SectorHash(int sx, int sy) const
+{
+    uint32_t hash = 2166136261u;
+    const int x0 = sx * kSectorNodes, y0 = sy * kSectorNodes;
+    const int x1 = std::min<int>(x0 + kSectorNodes, g_LogicMapData.nodeWidth);
+    const int y1 = std::min<int>(y0 + kSectorNodes, g_LogicMapData.nodeHeight);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const SLogicMapNode& node = NodeAt(x, y);
+            for (uint8_t byte : {node.region, node.walkDirections, node.walkState})
+                hash = (hash ^ byte) * 16777619u;
+        }
+    return hash;
+}
+
+void CCreatureSectorConnectivity::l_InvalidateChangedSectors()
+{
+    // The node values follow a change up to 17 nodes away (the size classes' margin and rings):
+    // the sectors within one sector of the changes, and of the nodes whose region was relabelled,
+    // are compared with what their records were built from.
+    NJ7Logic::SDirtyBox area = m_changedArea;
+    const NJ7Logic::SDirtyBox& relabelled = GetRelabelledArea();
+    if (!relabelled.IsEmpty())
+    {
+        area.Grow(CMapPos(relabelled.minX, relabelled.minY));
+        area.Grow(CMapPos(relabelled.maxX, relabelled.maxY));
+    }
+    if (area.IsEmpty())
+        return;
+    const int sx0 = std::max(0, area.minX / kSectorNodes - 1), sy0 = std::max(0, area.minY / kSectorNodes - 1);
+    const int sx1 = std::min(m_columns - 1, area.maxX / kSectorNodes + 1);
+    const int sy1 = std::min(m_rows - 1, area.maxY / kSectorNodes + 1);
+    for (int sy = sy0; sy <= sy1; ++sy)
+        for (int sx = sx0; sx <= sx1; ++sx)
+            if (l_SectorHash(sx, sy) != m_builtHashes[l_Index(sx, sy)])
+                m_land[l_Index(sx, sy)].valid = m_water[l_Index(sx, sy)].valid = 0;
+}
+
+void CCreatureSectorConnectivity::ClearLinks()
+{
+    std::fill(m_land.begin(), m_land.end(), SSectorLink{});
+    std::fill(m_water.begin(), m_water.end(), SSectorLink{});
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        g_LogicMapData.nodes[i].marks &= uint8_t(~kSectorAnchorMark);
+}
+
+void CCreatureSectorConnectivity::RebuildAll()
+{
+    ClearLinks();
+    RebuildInvalidSectors();
+}
+
+void CCreatureSectorConnectivity::RebuildInvalidSectors()
+{
+    if (!g_LogicMapData.nodes)
+        return;
+    // Regions relabelled under the anchors invalidate their sectors.
+    for (int sy = 0; sy < m_rows; ++sy)
+        for (int sx = 0; sx < m_columns; ++sx)
+        {
+            SSectorLink& land = m_land[l_Index(sx, sy)];
+            SSectorLink& water = m_water[l_Index(sx, sy)];
+            auto moved = [](const SSectorLink& link)
+            { return link.anchorCount > 0 && NodeAt(link.anchors[0].x, link.anchors[0].y).region != link.region; };
+            if (moved(land) || moved(water))
+                land.valid = water.valid = 0;
+        }
+    for (int sy = 0; sy < m_rows; ++sy)
+        for (int sx = 0; sx < m_columns; ++sx)
+            if (!m_land[l_Index(sx, sy)].valid || !m_water[l_Index(sx, sy)].valid)
+                RebuildSector(sx, sy);
+}
+
+void CCreatureSectorConnectivity::RebuildSector(int sx, int sy)
+{
+    if (sx < 0 || sy < 0 || sx >= m_columns || sy >= m_rows || !g_LogicMapData.nodes)
+        return;
+    ++m_rebuildCount;
+    SSectorLink& land = m_land[l_Index(sx, sy)];
+    SSectorLink& water = m_water[l_Index(sx, sy)];
+    // Anchors lie inside their own sector: clearing the sector's marks clears the old ones.
+    const int x0 = sx * kSectorNodes, y0 = sy * kSectorNodes;
+    for (int y = y0; y < std::min<int>(y0 + kSectorNodes, g_LogicMapData.nodeHeight); ++y)
+        for (int x = x0; x < std::min<int>(x0 + kSectorNodes, g_LogicMapData.nodeWidth); ++x)
+            NodeAt(x, y).marks &= uint8_t(~kSectorAnchorMark);
+    land = SSectorLink{};
+    water = SSectorLink{};
+    std::memset(static_cast<void*>(m_histogram), 0, sizeof(m_histogram));
+
+    // The regions around the centre: per region its node count and its node of the best class.
+    const CMapPos centre(x0 + kSectorNodes / 2, y0 + kSectorNodes / 2);
+    auto tally = [&](int x, int y, bool capped)
+    {
+        const CMapPos p(x, y);
+        if (!p.IsInNodeGrid())
+            return;
+        const SLogicMapNode& node = NodeAt(x, y);
+        // Region ids beyond the table cannot name a region.
+        if (node.region == 0 || node.region >= kRegionSlots || node.IsBlocked())
+            return;
+        int sizeClass = NodeSizeClass(node);
+        if (capped)
+            sizeClass = std::min(sizeClass, CapOf(NJ7Logic::GetRegionKind(node.region) == 1));
+        SRegionTally& entry = m_histogram[node.region];
+        if (entry.count == 0 || sizeClass > entry.bestClass)
+        {
+            entry.node = p;
+            entry.bestClass = sizeClass;
+        }
+        ++entry.count;
+    };
+    tally(centre.x, centre.y, false);
+    for (int i = 1; i <= kAnchorRings; ++i)
+        WalkSquareRing(centre, i, [&](int x, int y) { tally(x, y, true); });
+
+    int bestLand = 0, bestWater = 0;
+    for (int region = 1; region < std::min(g_LogicMapData.regionCount, kRegionSlots); ++region)
+    {
+        const int count = m_histogram[region].count;
+        const int kind = NJ7Logic::GetRegionKind(region);
+        if (kind == 1 && count > m_histogram[bestLand].count)
+            bestLand = region;
+        else if (kind == 2 && count > m_histogram[bestWater].count)
+            bestWater = region;
+    }
+    for (auto [link, region, cap] :
+         {std::tuple{&land, bestLand, kLandClassCap}, std::tuple{&water, bestWater, kWaterClassCap}})
+    {
+        if (region == 0 || m_histogram[region].count == 0)
+            continue;
+        link->region = uint8_t(region);
+        link->anchors[0] = m_histogram[region].node;
+        link->anchorCount = 1;
+        CollectAnchorCandidates(*link, sx, sy, cap);
+        l_SetAnchors(*link, cap);
+        std::fill(std::begin(link->connectionClass), std::end(link->connectionClass), FirstAnchorClass(*link));
+    }
+    for (int k : kLinkOrder)
+        LinkSectors(sx, sy, k);
+    land.valid = water.valid = 1;
+    for (const SSectorLink* link : {&land, &water})
+        for (int i = 0; i < link->anchorCount; ++i)
+            NodeAt(link->anchors[i].x, link->anchors[i].y).marks |= kSectorAnchorMark;
+    m_builtHashes[l_Index(sx, sy)] = l_SectorHash(sx, sy);
+}
+
+void CCreatureSectorConnectivity::CollectAnchorCandidates(const SSectorLink& link, int sx, int sy, int capClass)
+{
+    for (SCandidates& list : m_candidates)
+        list.count = list.taken = 0;
+    const CMapPos centre(sx * kSectorNodes + kSectorNodes / 2, sy * kSectorNodes + kSectorNodes / 2);
+    const int cx0 = std::max(0, centre.x - kCandidateClearHalfWidth);
+    const int cx1 = std::min<int>(g_LogicMapData.nodeWidth - 1, centre.x + kCandidateClearHalfWidth);
+    for (int y = std::max(0, centre.y - kCandidateClearHalfWidth);
+         y <= std::min<int>(g_LogicMapData.nodeHeight - 1, centre.y + kCandidateClearHalfWidth); ++y)
+        std::fill_n(&g_LogicMapData.searchMarks[NodeIndex(cx0, y)], cx1 - cx0 + 1, uint16_t(0));
+    // Breadth-first through the sector's nodes of the region, in the two shared lists.
+    g_SearchLists[0].count = g_SearchLists[1].count = 0;
+    int current = 0;
+    auto reach = [&](const CMapPos& p)
+    {
+        const SLogicMapNode& node = NodeAt(p.x, p.y);
+        uint16_t& mark = g_LogicMapData.searchMarks[NodeIndex(p.x, p.y)];
+        if (mark != 0 || node.IsBlocked() || node.region != link.region || p.x / kSectorNodes != sx ||
+            p.y / kSectorNodes != sy)
+            return;
+        mark = 1;
+        SCandidates& list = m_candidates[std::min(NodeSizeClass(node), capClass)];
+        if (list.count < kCandidateCapacity)
+            list.nodes[list.count++] = p;
+        g_SearchLists[1 - current].Append(p);
+    };
+    current = 1;
+    reach(link.anchors[0]);
+    current = 0;
+    while (g_SearchLists[current].count > 0)
+    {
+        SSearchList& list = g_SearchLists[current];
+        g_SearchLists[1 - current].count = 0;
+        for (int i = 0; i < list.count; ++i)
+            for (int d = 0; d < 6; ++d)
+            {
+                int nx, ny;
+                if (StepNode(list.nodes[i].x, list.nodes[i].y, d, nx, ny))
+                    reach(CMapPos(nx, ny));
+            }
+        list.count = 0;
+        current = 1 - current;
+    }
+}
+
+bool CCreatureSectorConnectivity::TakeAnchorCandidate(SCandidates& list, CMapPos& out)
+{
+    if (list.taken >= list.count)
+        return false;
+    out = list.nodes[list.taken++];
+    return true;
+}
+
+void CCreatureSectorConnectivity::l_SetAnchors(SSectorLink& link, int capClass)
+{
+    // The candidates of the highest class there are, in their order, each anchor once.
+    for (int c = capClass; c >= 0; --c)
+    {
+        SCandidates& list = m_candidates[c];
+        if (list.count == 0)
+            continue;
+        CMapPos p;
+        while (link.anchorCount < kMaxSectorAnchors && TakeAnchorCandidate(list, p))
+            if (std::find(link.anchors, link.anchors + link.anchorCount, p) == link.anchors + link.anchorCount)
+                link.anchors[link.anchorCount++] = p;
+        return;
+    }
+}
+
+void CCreatureSectorConnectivity::LinkSectors(int sx, int sy, int direction)
+{
+    CSectorCoord neighbour;
+    neighbour.Set(sx, sy);
+    neighbour.Step(direction);
+    if (!IsInside(neighbour) || !m_land[l_Index(neighbour.x, neighbour.y)].valid ||
+        !m_water[l_Index(neighbour.x, neighbour.y)].valid)
+        return;
+    // A pair is always tested from the sector that comes later in row order towards the earlier
+    // one, as a rebuild of the whole map does: the link does not depend on which was rebuilt.
+    const bool laterIsNeighbour = direction == 0 || direction == 2;
+    const int laterX = laterIsNeighbour ? neighbour.x : sx, laterY = laterIsNeighbour ? neighbour.y : sy;
+    const int towardsEarlier = laterIsNeighbour ? OppositeSectorDirection(direction) : direction;
+    l_LinkPair(laterX, laterY, towardsEarlier, true);
+    l_LinkPair(laterX, laterY, towardsEarlier, false);
+}
+
+void CCreatureSectorConnectivity::l_LinkPair(int laterX, int laterY, int direction, bool land)
+{
+    CSectorCoord earlierSector;
+    earlierSector.Set(laterX, laterY);
+    earlierSector.Step(direction);
+    CSectorCoord laterSector;
+    laterSector.Set(laterX, laterY);
+    SSectorLink& later = *GetLink(laterSector, land);
+    SSectorLink& earlier = *GetLink(earlierSector, land);
+    const int back = OppositeSectorDirection(direction);
+    // The rectangle of both sectors.
+    int x = laterX * kSectorNodes, y = laterY * kSectorNodes, w = kSectorNodes, h = kSectorNodes;
+    if (direction == 4)
+        x -= kSectorNodes, w *= 2;
+    else
+        y -= kSectorNodes, h *= 2;
+    const NJ7Logic::CMapRect rect(x, y, w, h);
+    if (later.region != 0 && later.region == earlier.region)
+        for (int c = std::min(FirstAnchorClass(later), CapOf(land)); c >= 0; --c)
+        {
+            m_bounded.Reset();
+            m_bounded.twoRowSteps = true;
+            m_bounded.minimumSizeClass = c;
+            m_bounded.radius = kLinkRadius;
+            m_bounded.weighted = true;
+            m_bounded.SetTarget(later.anchors[0], earlier.anchors[0], rect);
+            const int result = m_bounded.Step();
+            if (result == -1 || result == -3)
+                continue;
+            later.connectionClass[direction] = c;
+            earlier.connectionClass[back] = c;
+            later.connectionMask |= uint8_t(1u << direction);
+            earlier.connectionMask |= uint8_t(1u << back);
+            return;
+        }
+    // Not joined: both bits go, and each side's class is its anchor's again.
+    later.connectionMask &= uint8_t(~(1u << direction));
+    earlier.connectionMask &= uint8_t(~(1u << back));
+    later.connectionClass[direction] = FirstAnchorClass(later);
+    earlier.connectionClass[back] = FirstAnchorClass(earlier);
+}
+
+bool CCreatureSectorConnectivity::SearchSectorRoute(const CSectorCoord& start, const CSectorCoord& target,
+                                                    int minimumClass, bool land, int player)
+{
+    std::fill(m_routeWords.begin(), m_routeWords.end(), 0u);
+    if (!IsInside(start) || !IsInside(target))
+        return false;
+    NJ7Logic::CPlayerDataManager* players = NJ7Logic::CPlayerDataManager::GetInstance();
+    const NJ7Logic::SPlayerData* data = players && player >= 0 && player < 20 ? players->GetPlayer(player) : nullptr;
+    const bool weighted = data && data->type == 2;
+    for (int i = 0; i < kRouteBuckets; ++i)
+        g_SearchLists[i].count = 0;
+    g_SearchLists[0].Append(CMapPos(target.x, target.y));
+    m_routeWords[l_Index(target.x, target.y)] = kRouteBudget;
+    if (start == target)
+        return true;
+    int pending = 1, bucket = 0, b = kRouteBudget;
+    for (;;)
+    {
+        SSearchList& list = g_SearchLists[bucket];
+        for (int i = 0; i < list.count; ++i)
+        {
+            --pending;
+            CSectorCoord e;
+            e.Set(list.nodes[i].x, list.nodes[i].y);
+            const SSectorLink& link = *GetLink(e, land);
+            for (int k = 0; k < kSectorDirections; ++k)
+            {
+                if (!(link.connectionMask & (1u << k)) || link.connectionClass[k] < minimumClass)
+                    continue;
+                CSectorCoord n = e;
+                n.Step(k);
+                if (!IsInside(n))
+                    continue;
+                const int p = weighted ? std::clamp(GetRouteThreat(link.anchors[0], player, kRouteThreatRadius) / 10, 1,
+                                                    kMaxRouteStepCost)
+                                       : 1;
+                uint32_t& word = m_routeWords[l_Index(n.x, n.y)];
+                const int o = int(word & kRouteBudgetMask);
+                const uint32_t bit = 1u << (kRouteDirectionShift + OppositeSectorDirection(k));
+                if (o >= b - p)
+                    continue;
+                if (o == b - 1 - p)
+                {
+                    word |= bit;
+                    continue;
+                }
+                if (g_SearchLists[(bucket + p) % kRouteBuckets].count >= kMaxBucketEntries ||
+                    !g_SearchLists[(bucket + p) % kRouteBuckets].Append(CMapPos(n.x, n.y)))
+                    continue;
+                ++pending;
+                word = bit | uint32_t(b - 1 - p);
+                if (n == start)
+                    return true;
+            }
+        }
+        list.count = 0;
+        if (pending == 0)
+            break;
+        bucket = (bucket + 1) % kRouteBuckets;
+        if (--b <= kRouteStopBudget)
+            break;
+    }
+    return (m_routeWords[l_Index(start.x, start.y)] & kRouteBudgetMask) != 0;
+}
+
+bool CCreatureSectorConnectivity::StepAlongRoute(CSectorCoord& at) const
+{
+    const uint32_t bits = GetRouteWord(at) >> kRouteDirectionShift;
+    if (bits == 0)
+        return false;
+    // One of the set directions at random, so that walkers with the same route spread out.
+    int pick = int(NJ7Logic::CGame::Random() % unsigned(__builtin_popcount(bits)));
+    int k = 0;
+    for (;; ++k)
+        if ((bits & (1u << k)) && pick-- == 0)
+            break;
+    at.Step(k);
+    return true;
+}
+
+const SSectorLink* CCreatureSectorConnectivity::NextRouteSectors(const CSectorCoord& start, const CSectorCoord& target,
+                                                                 int minimumClass, bool land,
+                                                                 const SSectorLink*& second, CSectorCoord& firstSector,
+                                                                 int radius, const CMapPos& startNode, int player)
+{
+    second = nullptr;
+    const SSectorLink* from = GetLink(start, land);
+    const SSectorLink* to = GetLink(target, land);
+    if (!from || !to || !from->valid || !to->valid || from->region != to->region ||
+        !SearchSectorRoute(start, target, minimumClass, land, player))
+        return nullptr;
+    const SSectorLink* first = nullptr;
+    CSectorCoord at = start;
+    if ((GetRouteWord(at) >> kRouteDirectionShift) == 0)
+    {
+        firstSector = at;
+        first = from;
+    }
+    for (int step = 0; step < 2; ++step)
+    {
+        if (!StepAlongRoute(at))
+            break;
+        const SSectorLink* link = GetLink(at, land);
+        if (!link)
+            break;
+        if (step == 0)
+        {
+            first = link;
+            firstSector = at;
+        }
+        else if (link->anchorCount > 0)
+        {
+            const int distance = NJ7Logic::GetMapDistance(startNode, link->anchors[0]);
+            if (distance > 0 && distance < radius)
+                second = link;
+        }
+    }
+    return first;
+}
+
+void CCreatureSectorConnectivity::l_WriteRecords(NJ7Logic::CChunkStream& stream) const
+{
+    uint8_t bytes[sizeof(SSectorLink)];
+    for (const std::vector<SSectorLink>* links : {&m_land, &m_water})
+        for (const SSectorLink& link : *links)
+        {
+            PutLink(bytes, link);
+            stream.WriteBytes(bytes, int(sizeof(bytes)));
+        }
+}
+
+void CCreatureSectorConnectivity::l_BuildBeforeSave()
+{
+    // A map made without a change batch (a new map, a generated one) has records that were
+    // never built: what is stored is always built, unless a batch is still open.
+    if (NJ7Logic::CMapChangeBatch::GetDepth() == 0)
+        RebuildInvalidSectors();
+}
+
+void CCreatureSectorConnectivity::Save(NJ7Logic::CChunkStream& stream)
+{
+    l_BuildBeforeSave();
+    stream.BeginChunk(kGameTag, kGameChunkVersion);
+    stream.WriteInt(m_columns);
+    stream.WriteInt(m_rows);
+    l_WriteRecords(stream);
+    stream.EndChunk();
+}
+
+bool CCreatureSectorConnectivity::SaveMapPart(NJ7Logic::CChunkStream& stream)
+{
+    l_BuildBeforeSave();
+    stream.BeginChunk(kMapTag, kMapChunkVersion);
+    l_WriteRecords(stream);
+    stream.EndChunk();
+    return true;
+}
+
+void CCreatureSectorConnectivity::l_ReadRecords(NJ7Logic::CChunkStream& stream, int64_t payload)
+{
+    const int64_t records = 2 * int64_t(m_columns) * int64_t(m_rows);
+    if (int64_t(stream.GetLength()) != payload + records * int64_t(sizeof(SSectorLink)))
+    {
+        stream.SkipChunk();
+        m_rebuildAllOnLoad = true;
+        return;
+    }
+    uint8_t bytes[sizeof(SSectorLink)];
+    for (std::vector<SSectorLink>* links : {&m_land, &m_water})
+        for (size_t i = 0; i < links->size(); ++i)
+        {
+            stream.ReadBytes(bytes, int(sizeof(bytes)));
+            SSectorLink link = GetLinkFrom(bytes);
+            // A record that is not sound is rebuilt once the map is loaded.
+            if (!IsSoundRecord(link, int(i % size_t(m_columns)), int(i / size_t(m_columns))))
+                link = SSectorLink{};
+            (*links)[i] = link;
+        }
+    if (stream.IsDamaged())
+        m_rebuildAllOnLoad = true;
+}
+
+void CCreatureSectorConnectivity::Load(NJ7Logic::CChunkStream& stream)
+{
+    if (stream.GetVersion() != kGameChunkVersion || stream.GetLength() < 8)
+    {
+        stream.SkipChunk();
+        m_rebuildAllOnLoad = true;
+        return;
+    }
+    const int32_t columns = stream.ReadInt();
+    const int32_t rows = stream.ReadInt();
+    if (stream.IsDamaged() || columns != m_columns || rows != m_rows)
+    {
+        stream.SkipChunk();
+        m_rebuildAllOnLoad = true;
+        return;
+    }
+    l_ReadRecords(stream, 8);
+}
+
+void CCreatureSectorConnectivity::LoadMapPart(NJ7Logic::CChunkStream& stream)
+{
+    if (stream.GetVersion() != kMapChunkVersion)
+    {
+        stream.SkipChunk();
+        m_rebuildAllOnLoad = true;
+        return;
+    }
+    l_ReadRecords(stream, 0);
+}
+
+void CCreatureSectorConnectivity::l_OnLoaded()
+{
+    if (m_rebuildAllOnLoad)
+        ClearLinks();
+    m_rebuildAllOnLoad = false;
+    // The anchor marks follow the loaded records, whatever the node layer held.
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        g_LogicMapData.nodes[i].marks &= uint8_t(~kSectorAnchorMark);
+    for (const std::vector<SSectorLink>* links : {&m_land, &m_water})
+        for (const SSectorLink& link : *links)
+            for (int i = 0; link.valid && i < link.anchorCount; ++i)
+                NodeAt(link.anchors[i].x, link.anchors[i].y).marks |= kSectorAnchorMark;
+    // The loaded records stand for the node values as loaded; those not valid are built now.
+    for (int sy = 0; sy < m_rows; ++sy)
+        for (int sx = 0; sx < m_columns; ++sx)
+            m_builtHashes[l_Index(sx, sy)] = l_SectorHash(sx, sy);
+    RebuildInvalidSectors();
+}
+
+namespace
+{
+struct SAnchorQuery
+{
+    CCreatureSectorConnectivity* connectivity;
+    int minimumClass;
+    bool land;
+    CMapPos found;
+};
+
+// AnchorVisitor: a sector anchor whose record has a link of the size class.
+bool AnchorVisitor(const CMapPos& node, SFloodSearchContext& context)
+{
+    SAnchorQuery& query = *static_cast<SAnchorQuery*>(context.user);
+    if (!node.IsInNodeGrid() || !IsSectorAnchor(NodeAt(node.x, node.y)))
+        return false;
+    const SSectorLink* link = query.connectivity->GetLink(CSectorCoord(node), query.land);
+    if (!link)
+        return false;
+    for (int k = 0; k < kSectorDirections; ++k)
+        if ((link->connectionMask & (1u << k)) && link->connectionClass[k] >= query.minimumClass)
+        {
+            query.found = node;
+            return true;
+        }
+    return false;
+}
+
+bool FindAnchorNear(SAnchorQuery& query, const CMapPos& node)
+{
+    return node.IsInNodeGrid() &&
+           FloodSearch(node, CCreatureSectorConnectivity::kWaypointSearchDistance, true, &AnchorVisitor, &query, true);
+}
+
+// The anchors near the start and the target on one region: the start's anchor A (its record
+// valid and of the start's region) and the target's anchor B in another sector whose record
+// has that region too.
+bool FindRouteEnds(CCreatureSectorConnectivity& connectivity, const CMapPos& start, const CMapPos& target,
+                   int minimumClass, bool land, CSectorCoord& from, CSectorCoord& to, const SSectorLink*& fromLink)
+{
+    SAnchorQuery query{&connectivity, minimumClass, land, CMapPos()};
+    if (!FindAnchorNear(query, start))
+        return false;
+    from = CSectorCoord(query.found);
+    fromLink = connectivity.GetLink(from, land);
+    if (!fromLink || !fromLink->valid || fromLink->region != NodeAt(start.x, start.y).region)
+        return false;
+    if (!FindAnchorNear(query, target))
+        return false;
+    to = CSectorCoord(query.found);
+    const SSectorLink* toLink = connectivity.GetLink(to, land);
+    return NodeAt(query.found.x, query.found.y).region == fromLink->region && !(to == from) && toLink &&
+           toLink->region == fromLink->region;
+}
+
+// One of the record's anchors at random; its first anchor when that one is farther than the
+// radius from the node, and the fallback when that is too.
+CMapPos PickAnchor(const SSectorLink& link, const CMapPos& node, int radius, const CMapPos& fallback)
+{
+    if (link.anchorCount == 0)
+        return fallback;
+    const CMapPos any = link.anchors[NJ7Logic::CGame::Random() % unsigned(link.anchorCount)];
+    if (NJ7Logic::GetMapDistance(node, any) <= radius)
+        return any;
+    if (NJ7Logic::GetMapDistance(node, link.anchors[0]) <= radius)
+        return link.anchors[0];
+    return fallback;
+}
+} // namespace
+
+bool FindSectorWaypoints(const CMapPos& start, const CMapPos& target, int minimumClass, bool land, CMapPos& first,
+                         CMapPos& second, bool& hasSecond, int radius, int player)
+{
+    hasSecond = false;
+    CCreatureSectorConnectivity* connectivity = CCreatureSectorConnectivity::Get();
+    CSectorCoord from, to;
+    const SSectorLink* fromLink = nullptr;
+    if (!connectivity || !FindRouteEnds(*connectivity, start, target, minimumClass, land, from, to, fromLink))
+        return false;
+    const SSectorLink* secondLink = nullptr;
+    CSectorCoord firstSector;
+    const SSectorLink* firstLink =
+        connectivity->NextRouteSectors(from, to, minimumClass, land, secondLink, firstSector, radius, start, player);
+    if (!firstLink)
+        return false;
+    if (secondLink)
+    {
+        second = PickAnchor(*secondLink, start, radius, fromLink->anchors[0]);
+        hasSecond = true;
+    }
+    first = PickAnchor(*firstLink, start, radius, fromLink->anchors[0]);
+    return true;
+}
+
+bool FindApproachSector(int player, const CMapPos& start, const CMapPos& target, CMapPos& out)
+{
+    CCreatureSectorConnectivity* connectivity = CCreatureSectorConnectivity::Get();
+    CSectorCoord from, to;
+    const SSectorLink* fromLink = nullptr;
+    if (!connectivity || !FindRouteEnds(*connectivity, start, target, 0, true, from, to, fromLink) ||
+        !connectivity->SearchSectorRoute(from, to, 0, true, player))
+        return false;
+    bool found = false;
+    CSectorCoord at = from;
+    // The budget rises along the route: the walk ends within the sector count.
+    for (int guard = connectivity->GetColumns() * connectivity->GetRows(); guard > 0; --guard)
+    {
+        if (!connectivity->StepAlongRoute(at))
+            break;
+        const SSectorLink* link = connectivity->GetLandLink(at);
+        if (!link || link->anchorCount == 0 ||
+            GetRouteThreat(link->anchors[0], player, kApproachThreatRadius) > kApproachThreatLimit)
+            break;
+        out = link->anchors[0];
+        found = true;
+    }
+    return found;
+}
+
+} // namespace NJ7Creatures

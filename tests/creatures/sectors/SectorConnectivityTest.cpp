@@ -1,0 +1,464 @@
+// Sector links against a breadth-first search inside the two sectors' rectangle, incremental
+// rebuilds against a rebuild of the whole map, routes against Dijkstra on the sector graph, and
+// the stored links.
+#include "Oracles.h"
+#include "RandomTerrain.h"
+#include "TickDriver.h"
+
+#include "../../logic/ChunkFiles.h"
+#include "creatures/sectors/SectorConnectivity.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace CreatureTest;
+using NJ7Creatures::CCreatureSectorConnectivity;
+using NJ7Creatures::CSectorCoord;
+using NJ7Creatures::SSectorLink;
+
+namespace
+{
+
+CCreatureSectorConnectivity& Links() { return *CCreatureSectorConnectivity::Get(); }
+
+CSectorCoord Sector(int x, int y)
+{
+    CSectorCoord s;
+    s.Set(x, y);
+    return s;
+}
+
+// Whether the later sector's first anchor reaches the earlier one's inside both sectors for the
+// size class: along walk-direction bits for class 0, to any neighbour of the class otherwise.
+bool JoinedInside(const CMapPos& from, const CMapPos& to, const NJ7Logic::CMapRect& rect, int sizeClass)
+{
+    if (Node(to.x, to.y).IsBlocked() || (sizeClass > 0 && SizeClass(to.x, to.y) < sizeClass))
+        return false;
+    const std::vector<int> distance = CreatureOracles::DijkstraSteps(
+        from,
+        [&](const CMapPos& p, int d, const CMapPos& n)
+        {
+            if (!n.IsInRect(rect) || Node(n.x, n.y).IsBlocked())
+                return -1;
+            if (sizeClass == 0)
+                return (Node(p.x, p.y).walkDirections & (1 << d)) ? 1 : -1;
+            return SizeClass(n.x, n.y) >= sizeClass ? 1 : -1;
+        },
+        1 << 20, 1 << 20);
+    return distance[size_t(CreatureOracles::Index(to))] >= 0;
+}
+
+struct SLinkState
+{
+    std::vector<SSectorLink> land, water;
+    std::vector<uint8_t> anchorMarks;
+
+    static SLinkState Take()
+    {
+        SLinkState s;
+        for (int y = 0; y < Links().GetRows(); ++y)
+            for (int x = 0; x < Links().GetColumns(); ++x)
+            {
+                s.land.push_back(*Links().GetLink(Sector(x, y), true));
+                s.water.push_back(*Links().GetLink(Sector(x, y), false));
+            }
+        for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+            s.anchorMarks.push_back(g_LogicMapData.nodes[i].marks & NJ7Creatures::kSectorAnchorMark);
+        return s;
+    }
+};
+
+bool SameRecords(const std::vector<SSectorLink>& a, const std::vector<SSectorLink>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(SSectorLink)) == 0;
+}
+
+void ExpectLinksMatchBreadthFirst(bool land)
+{
+    int joined = 0, apart = 0;
+    for (int y = 0; y < Links().GetRows(); ++y)
+        for (int x = 0; x < Links().GetColumns(); ++x)
+            for (int k : {4, 6})
+            {
+                CSectorCoord earlierSector = Sector(x, y);
+                earlierSector.Step(k);
+                if (!Links().IsInside(earlierSector))
+                    continue;
+                const SSectorLink& later = *Links().GetLink(Sector(x, y), land);
+                const SSectorLink& earlier = *Links().GetLink(earlierSector, land);
+                ASSERT_TRUE(later.valid && earlier.valid);
+                const bool masked = (later.connectionMask >> k) & 1;
+                EXPECT_EQ(masked, ((earlier.connectionMask >> ((k + 4) % 8)) & 1) != 0);
+                int expected = -1;
+                if (later.region != 0 && later.region == earlier.region)
+                {
+                    const NJ7Logic::CMapRect rect(k == 4 ? 20 * x - 20 : 20 * x, k == 6 ? 20 * y - 20 : 20 * y,
+                                                  k == 4 ? 40 : 20, k == 6 ? 40 : 20);
+                    const int top = std::min(SizeClass(later.anchors[0].x, later.anchors[0].y), land ? 1 : 4);
+                    for (int c = top; c >= 0 && expected < 0; --c)
+                        if (JoinedInside(later.anchors[0], earlier.anchors[0], rect, c))
+                            expected = c;
+                }
+                SCOPED_TRACE(::testing::Message() << "sector " << x << "," << y << " direction " << k);
+                EXPECT_EQ(masked, expected >= 0);
+                if (masked)
+                {
+                    EXPECT_EQ(later.connectionClass[k], expected);
+                    EXPECT_EQ(earlier.connectionClass[(k + 4) % 8], expected);
+                }
+                (masked ? joined : apart)++;
+            }
+    if (land)
+    {
+        EXPECT_GT(joined, 10);
+        EXPECT_GT(apart, 0);
+    }
+}
+
+} // namespace
+
+TEST(SectorConnectivity, LinksAreThoseOfABreadthFirstSearchInsideBothSectors)
+{
+    for (uint32_t seed : {61u, 62u})
+    {
+        SCOPED_TRACE(seed);
+        CCreatureWorld world(60, 60, kMeadow);
+        Grundbau::CRandom random(seed);
+        PaintRandomTerrain(random, world, 120);
+        // A sea along the bottom gives water links too.
+        CCreatureWorld::PaintRect(2, 46, 58, 58, kWater);
+        Links().RebuildAll();
+        ExpectLinksMatchBreadthFirst(true);
+        ExpectLinksMatchBreadthFirst(false);
+    }
+}
+
+TEST(SectorConnectivity, IncrementalRebuildsEqualARebuildOfTheWholeMap)
+{
+    CCreatureWorld world(50, 50, kMeadow);
+    Grundbau::CRandom random(71);
+    PaintRandomTerrain(random, world, 60);
+    Links().RebuildAll();
+    for (int batch = 0; batch < 12; ++batch)
+    {
+        SCOPED_TRACE(batch);
+        PaintRandomTerrain(random, world, 1 + Pick(random, 3));
+        const SLinkState incremental = SLinkState::Take();
+        Links().RebuildAll();
+        const SLinkState full = SLinkState::Take();
+        EXPECT_TRUE(SameRecords(incremental.land, full.land));
+        EXPECT_TRUE(SameRecords(incremental.water, full.water));
+        EXPECT_EQ(incremental.anchorMarks, full.anchorMarks);
+    }
+}
+
+TEST(SectorConnectivity, AHouseInTheMiddleOfASectorRebuildsThatSectorAlone)
+{
+    CCreatureWorld world(50, 50, kMeadow);
+    Links().RebuildAll();
+    const SSectorLink before = *Links().GetLandLink(Sector(2, 2));
+    const int rebuilt = Links().GetRebuildCount();
+    CMapChangeBatch::Begin();
+    for (int y = 49; y < 52; ++y)
+        for (int x = 49; x < 52; ++x)
+            world.PlaceTree(CMapPos(x, y));
+    CMapChangeBatch::End();
+    EXPECT_EQ(Links().GetRebuildCount(), rebuilt + 1);
+    const SSectorLink& after = *Links().GetLandLink(Sector(2, 2));
+    EXPECT_EQ(after.valid, 1);
+    EXPECT_EQ(after.connectionMask, before.connectionMask);
+}
+
+// Dijkstra over the sector graph: a step from e to n along a link of the size class costs 1, or
+// for a computer player the threat around e's first anchor / 10 within 1..15.
+TEST(SectorConnectivity, RoutesAreThoseOfDijkstraOnTheSectorGraph)
+{
+    CCreatureWorld world(80, 60, kMeadow);
+    Grundbau::CRandom random(81);
+    PaintRandomTerrain(random, world, 200);
+    // A strait cuts the land in two.
+    CCreatureWorld::PaintRect(38, 0, 42, 60, kWater);
+    Links().RebuildAll();
+    NJ7Creatures::SetRouteThreat([](const CMapPos& node, int, int) { return (node.x * 7 + node.y * 3) % 170; });
+    NJ7Logic::CPlayerDataManager::GetInstance()->GetPlayer(0)->type = 2;
+    const int columns = Links().GetColumns(), rows = Links().GetRows();
+    int routes = 0, none = 0;
+    for (int i = 0; i < 60; ++i)
+    {
+        const CMapPos startAt = PickPos(random, 0, columns, 0, rows), targetAt = PickPos(random, 0, columns, 0, rows);
+        const CSectorCoord start = Sector(startAt.x, startAt.y), target = Sector(targetAt.x, targetAt.y);
+        const int minimumClass = Pick(random, 2);
+        const bool threat = (i & 1) != 0;
+        const int player = threat ? 0 : -1;
+        auto cost = [&](const CSectorCoord& e, int k)
+        {
+            const SSectorLink& link = *Links().GetLandLink(e);
+            if (!((link.connectionMask >> k) & 1) || link.connectionClass[k] < minimumClass)
+                return -1;
+            return threat ? std::clamp(NJ7Creatures::GetRouteThreat(link.anchors[0], 0, 2) / 10, 1, 15) : 1;
+        };
+        // Dijkstra from the target over the links.
+        std::vector<int> best(size_t(columns * rows), -1);
+        std::vector<std::pair<int, int>> open = {{0, target.y * columns + target.x}};
+        best[size_t(target.y * columns + target.x)] = 0;
+        while (!open.empty())
+        {
+            std::pop_heap(open.begin(), open.end(), std::greater<>());
+            auto [d, index] = open.back();
+            open.pop_back();
+            if (d != best[size_t(index)])
+                continue;
+            const CSectorCoord e = Sector(index % columns, index / columns);
+            for (int k = 0; k < 8; ++k)
+            {
+                CSectorCoord n = e;
+                n.Step(k);
+                const int c = Links().IsInside(n) ? cost(e, k) : -1;
+                if (c < 0)
+                    continue;
+                int& known = best[size_t(n.y * columns + n.x)];
+                if (known >= 0 && known <= d + c)
+                    continue;
+                known = d + c;
+                open.push_back({known, n.y * columns + n.x});
+                std::push_heap(open.begin(), open.end(), std::greater<>());
+            }
+        }
+        SCOPED_TRACE(::testing::Message() << "route " << i);
+        const int expected = best[size_t(start.y * columns + start.x)];
+        ASSERT_EQ(Links().SearchSectorRoute(start, target, minimumClass, true, player), expected >= 0);
+        if (expected < 0)
+        {
+            ++none;
+            continue;
+        }
+        ++routes;
+        // Any direction bit leads on along a cheapest route.
+        CSectorCoord at = start;
+        int spent = 0;
+        for (int guard = 0; guard < columns * rows && !(at == target); ++guard)
+        {
+            const uint32_t bits = Links().GetRouteWord(at) >> NJ7Creatures::kRouteDirectionShift;
+            ASSERT_NE(bits, 0u);
+            int k = 0;
+            while (!((bits >> k) & 1))
+                ++k;
+            CSectorCoord next = at;
+            next.Step(k);
+            spent += cost(next, (k + 4) % 8);
+            at = next;
+        }
+        EXPECT_TRUE(at == target);
+        // The search ends as soon as it reaches the start: with equal steps that is a cheapest
+        // route; with threat costs the first neighbour to reach it may cost up to 14 more than
+        // the cheapest (costs 1..15).
+        if (threat)
+        {
+            EXPECT_GE(spent, expected);
+            EXPECT_LE(spent, expected + 14);
+        }
+        else
+        {
+            EXPECT_EQ(spent, expected);
+        }
+    }
+    EXPECT_GT(routes, 20);
+    EXPECT_GT(none, 0);
+    NJ7Creatures::SetRouteThreat(nullptr);
+}
+
+TEST(SectorConnectivity, AVehicleOfClassTwoFindsNoLandRoute)
+{
+    CCreatureWorld world(40, 40, kMeadow);
+    Links().RebuildAll();
+    EXPECT_TRUE(Links().SearchSectorRoute(Sector(0, 0), Sector(3, 3), 1, true, -1));
+    EXPECT_FALSE(Links().SearchSectorRoute(Sector(0, 0), Sector(3, 3), 2, true, -1));
+    // Nor a ship without water.
+    EXPECT_FALSE(Links().SearchSectorRoute(Sector(0, 0), Sector(3, 3), 0, false, -1));
+}
+
+TEST(SectorConnectivity, WaypointsNeedTheStartAndTheTargetInDifferentSectors)
+{
+    CCreatureWorld world(40, 40, kMeadow);
+    Links().RebuildAll();
+    CMapPos first, second;
+    bool hasSecond = false;
+    EXPECT_FALSE(
+        NJ7Creatures::FindSectorWaypoints(CMapPos(25, 25), CMapPos(32, 30), 0, true, first, second, hasSecond, 50, -1));
+    ASSERT_TRUE(
+        NJ7Creatures::FindSectorWaypoints(CMapPos(10, 30), CMapPos(70, 30), 0, true, first, second, hasSecond, 50, -1));
+    EXPECT_EQ(CSectorCoord(first).x, 1);
+    EXPECT_TRUE(hasSecond);
+    EXPECT_EQ(CSectorCoord(second).x, 2);
+    // Without threat the approach runs to the target's own sector.
+    CMapPos approach;
+    ASSERT_TRUE(NJ7Creatures::FindApproachSector(0, CMapPos(10, 30), CMapPos(70, 30), approach));
+    EXPECT_EQ(CSectorCoord(approach).x, 3);
+}
+
+// A walk far beyond its search radius goes through the sector waypoints and arrives.
+TEST(SectorConnectivity, ALongWalkGoesThroughSectorWaypoints)
+{
+    CCreatureWorld world(60, 40, kMeadow);
+    // Walls across the way, each with a gap.
+    CMapChangeBatch::Begin();
+    for (int x : {35, 65, 95})
+        for (int y = 4; y < 60; ++y)
+            world.PlaceTree(CMapPos(x, x == 65 ? 79 - y : y));
+    CMapChangeBatch::End();
+    Links().RebuildAll();
+    NJ7Logic::CMoveableItemList& items = *NJ7Logic::CMoveableItemList::GetInstance();
+    const int m = items.GetRecord(items.CreateItem(1, CMapPos(10, 40), -1))->moveable;
+    NJ7Logic::CWalkRequest& walk = *NJ7Logic::GetMapMoveableByIndex(m)->GetWalkRequest();
+    walk.SetOwner(-1, 0, true);
+    const CMapPos target(110, 40);
+    walk.SetTargetCell(CMapPos(10, 40), target, 30, false, true, false, false);
+    CTickDriver driver;
+    driver.RunUntilIdle(1000);
+    ASSERT_EQ(driver.Trace(m).result, NJ7Creatures::WSR_Arrived);
+    const std::vector<int> shortest = CreatureOracles::DijkstraSteps(
+        CMapPos(10, 40),
+        [](const CMapPos& p, int d, const CMapPos& n)
+        { return (Node(p.x, p.y).walkDirections & (1 << d)) && !Node(n.x, n.y).IsBlocked() ? 1 : -1; },
+        1 << 20, 1 << 20);
+    int length = 0;
+    for (int d : driver.Trace(m).directions)
+        length += d < 6 ? 1 : 2;
+    EXPECT_LE(2 * length, 3 * shortest[size_t(CreatureOracles::Index(target))]);
+}
+
+TEST(SectorConnectivity, StoredLinksRoundTripByteForByte)
+{
+    CCreatureWorld world(40, 40, kMeadow);
+    Grundbau::CRandom random(91);
+    PaintRandomTerrain(random, world, 40);
+    CCreatureWorld::PaintRect(2, 30, 38, 38, kWater);
+    Links().RebuildAll();
+    for (bool game : {true, false})
+    {
+        SCOPED_TRACE(game ? "sasw" : "lasw");
+        auto save = [&](NJ7Logic::CChunkStream& s) { game ? Links().Save(s) : (void)Links().SaveMapPart(s); };
+        const std::string first = LogicTest::SaveChunks(save);
+        const SLinkState before = SLinkState::Take();
+        Links().ClearLinks();
+        LogicTest::SChunkReader reader(first);
+        ASSERT_TRUE(reader.atChunk);
+        game ? Links().Load(reader.stream) : Links().LoadMapPart(reader.stream);
+        NJ7Logic::BroadcastLogicEvent(NJ7Logic::LE_GameReady, false, 0, 0, 0);
+        EXPECT_EQ(LogicTest::SaveChunks(save), first);
+        EXPECT_TRUE(SameRecords(SLinkState::Take().land, before.land));
+    }
+}
+
+// Maps written so far hold readable link chunks of zero records; chunks of another version,
+// other counts or another length are not read; records that are not sound are not trusted.
+// Each is rebuilt once the map is loaded.
+TEST(SectorConnectivity, LinksThatAreNotValidAreRebuiltWhenTheMapIsLoaded)
+{
+    CCreatureWorld world(40, 40, kMeadow);
+    Grundbau::CRandom random(92);
+    PaintRandomTerrain(random, world, 40);
+    Links().RebuildAll();
+    const SLinkState built = SLinkState::Take();
+    const int n = Links().GetColumns() * Links().GetRows();
+    const std::string good = LogicTest::SaveChunks([](NJ7Logic::CChunkStream& s) { Links().Save(s); });
+    struct SCase
+    {
+        const char* what;
+        std::function<std::string()> bytes;
+    };
+    const SCase cases[] = {
+        {"zero records",
+         [&]
+         {
+             return LogicTest::SaveChunks(
+                 [&](NJ7Logic::CChunkStream& s)
+                 {
+                     s.BeginChunk(Grundbau::GB_Tag("lasw"), 4);
+                     s.WriteFill(0, 2 * n * 52);
+                     s.EndChunk();
+                 });
+         }},
+        {"version 3 map part",
+         [&]
+         {
+             return LogicTest::SaveChunks(
+                 [&](NJ7Logic::CChunkStream& s)
+                 {
+                     s.BeginChunk(Grundbau::GB_Tag("lasw"), 3);
+                     s.WriteFill(0, 2 * n * 52);
+                     s.EndChunk();
+                 });
+         }},
+        {"short records",
+         [&]
+         {
+             return LogicTest::SaveChunks(
+                 [&](NJ7Logic::CChunkStream& s)
+                 {
+                     s.BeginChunk(Grundbau::GB_Tag("lasw"), 4);
+                     s.WriteFill(0, 2 * n * 52 - 4);
+                     s.EndChunk();
+                 });
+         }},
+        {"other counts",
+         [&]
+         {
+             return LogicTest::SaveChunks(
+                 [&](NJ7Logic::CChunkStream& s)
+                 {
+                     s.BeginChunk(Grundbau::GB_Tag("sasw"), 3);
+                     s.WriteInt(Links().GetColumns() + 1);
+                     s.WriteInt(Links().GetRows());
+                     s.WriteFill(0, 2 * n * 52);
+                     s.EndChunk();
+                 });
+         }},
+        {"unsound records",
+         [&]
+         {
+             std::string bytes = good;
+             // The first land record: 9 anchors; the second: an anchor in another sector.
+             const size_t records = bytes.size() - size_t(2 * n * 52);
+             bytes[records + 48] = 9;
+             bytes[records + 52 + 36] = 0;
+             bytes[records + 52 + 37] = 0;
+             return bytes;
+         }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Links().ClearLinks();
+        LogicTest::SChunkReader reader(c.bytes());
+        ASSERT_TRUE(reader.atChunk);
+        if (reader.stream.GetTag() == Grundbau::GB_Tag("sasw"))
+            Links().Load(reader.stream);
+        else
+            Links().LoadMapPart(reader.stream);
+        NJ7Logic::BroadcastLogicEvent(NJ7Logic::LE_GameReady, false, 0, 0, 0);
+        const SLinkState loaded = SLinkState::Take();
+        EXPECT_TRUE(SameRecords(loaded.land, built.land));
+        EXPECT_TRUE(SameRecords(loaded.water, built.water));
+        EXPECT_EQ(loaded.anchorMarks, built.anchorMarks);
+    }
+}
+
+// Node region ids are bytes: ids from 250 on name no region of the 250-entry table and are
+// passed over like nodes without a region.
+TEST(SectorConnectivity, RegionIdsBeyondTheTableNameNoRegion)
+{
+    CCreatureWorld world(40, 40, kMeadow);
+    Links().RebuildAll();
+    const SSectorLink before = *Links().GetLandLink(Sector(1, 1));
+    for (int y = 20; y < 40; ++y)
+        for (int x = 20; x < 40; ++x)
+            if ((x + y) % 3 == 0)
+                Node(x, y).region = uint8_t(250 + (x % 6));
+    Links().RebuildSector(1, 1);
+    const SSectorLink& after = *Links().GetLandLink(Sector(1, 1));
+    EXPECT_EQ(after.valid, 1);
+    EXPECT_EQ(after.region, before.region);
+    for (int i = 0; i < after.anchorCount; ++i)
+        EXPECT_LT(Node(after.anchors[i].x, after.anchors[i].y).region, 250);
+}
