@@ -278,6 +278,8 @@ bool PlaceHuman(const CMapPos& node, int player, int tribe, int job, int good)
             human->currentGood = 0;
             human->goodChoiceCursor = 0;
         }
+        // The job counter counts the work on the current good: a new good starts it anew.
+        human->workProgress = 0;
     }
     return true;
 }
