@@ -123,6 +123,37 @@ const SAccelerator* GetAccelerators(std::size_t& count)
     return kAccelerators;
 }
 
+int FindDialogKeyCommand(int modifiers, int key, char character, TKeyFocus focus)
+{
+    const SAccelerator* found = nullptr;
+    for (const SAccelerator& accelerator : kAccelerators)
+        if (accelerator.modifiers == modifiers && accelerator.key == key &&
+            (key != KEY_Char || accelerator.character == character))
+            found = &accelerator;
+    if (!found)
+        return 0;
+    const bool text = focus == TKeyFocus::TextField || focus == TKeyFocus::TextArea;
+    if (text)
+    {
+        switch (found->command)
+        {
+        case CMD_EditUndo:
+        case CMD_EditCopy:
+        case CMD_EditPaste:
+        case CMD_EditCut:
+        case CMD_ValencyUp:
+        case CMD_ValencyDown:
+            return 0;
+        default:
+            break;
+        }
+    }
+    const bool pages = focus == TKeyFocus::TextArea || focus == TKeyFocus::List;
+    if (pages && modifiers == MOD_None && (key == KEY_PageUp || key == KEY_PageDown))
+        return 0;
+    return found->command;
+}
+
 void FormatNodePosition(int x, int y, char* out, std::size_t size) { std::snprintf(out, size, "(%d/%d)", x, y); }
 
 void FormatLoadCaption(int position, int upper, char* out, std::size_t size)

@@ -119,6 +119,19 @@ struct SAccelerator
 // The main frame's accelerators. Ctrl+E exports, as the File menu shows.
 const SAccelerator* GetAccelerators(std::size_t& count);
 
+// What has the keyboard focus in a tool dialog, as far as the frame's keys are concerned.
+enum class TKeyFocus
+{
+    Other,     // buttons, check boxes, radio buttons, sliders
+    TextField, // a text of one line
+    TextArea,  // a text of several lines
+    List,      // a list or a drop-down
+};
+// The frame's command of a key pressed while a tool dialog has the focus (a letter in upper
+// case), or 0: no accelerator, or the focused control takes the key itself (a text its editing
+// keys and the keypad's + and -, a text of several lines and a list also the plain page keys).
+int FindDialogKeyCommand(int modifiers, int key, char character, TKeyFocus focus);
+
 // The position pane's text of a node: "(%d/%d)".
 void FormatNodePosition(int x, int y, char* out, std::size_t size);
 // The caption of the loading dialog at a progress position: "Editor - %i %% loaded." with

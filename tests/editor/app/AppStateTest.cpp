@@ -234,3 +234,42 @@ TEST(CommandTablesTest, MenusBarsAndKeys)
     }
     EXPECT_TRUE(exportBound);
 }
+
+// The frame's keys work in the tool dialogs, except where the focused control takes the key.
+TEST(DialogKeys, TheFramesKeysReachItUnlessTheFocusedControlTakesThem)
+{
+    using F = TKeyFocus;
+    struct SCase
+    {
+        int modifiers, key;
+        char character;
+        F focus;
+        int command;
+    };
+    const SCase cases[] = {
+        {MOD_Ctrl, KEY_Char, 'Z', F::Other, CMD_EditUndo},
+        {MOD_Ctrl, KEY_Char, 'Z', F::List, CMD_EditUndo},
+        {MOD_Ctrl, KEY_Char, 'Z', F::TextField, 0},
+        {MOD_Alt, KEY_Backspace, 0, F::Other, CMD_EditUndo},
+        {MOD_Alt, KEY_Backspace, 0, F::TextArea, 0},
+        {MOD_Ctrl, KEY_Char, 'S', F::TextField, CMD_FileSave},
+        {MOD_Ctrl, KEY_Char, 'E', F::TextArea, CMD_Export},
+        {MOD_None, KEY_PageUp, 0, F::Other, CMD_BrushUp},
+        {MOD_None, KEY_PageDown, 0, F::TextField, CMD_BrushDown},
+        {MOD_None, KEY_PageDown, 0, F::TextArea, 0},
+        {MOD_None, KEY_PageUp, 0, F::List, 0},
+        {MOD_Ctrl, KEY_PageUp, 0, F::List, CMD_DensityUp},
+        {MOD_Ctrl, KEY_PageDown, 0, F::TextArea, CMD_DensityDown},
+        {MOD_None, KEY_KeypadAdd, 0, F::Other, CMD_ValencyUp},
+        {MOD_None, KEY_KeypadSubtract, 0, F::List, CMD_ValencyDown},
+        {MOD_None, KEY_KeypadAdd, 0, F::TextField, 0},
+        {MOD_Shift, KEY_Insert, 0, F::TextField, 0},
+        {MOD_Shift, KEY_Insert, 0, F::Other, CMD_EditPaste},
+        {MOD_Ctrl | MOD_Shift, KEY_Char, 'Z', F::Other, 0}, // no such key
+        {MOD_None, KEY_Char, 'Z', F::Other, 0},
+        {MOD_Ctrl, KEY_Char, 'Q', F::Other, 0},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(FindDialogKeyCommand(c.modifiers, c.key, c.character, c.focus), c.command)
+            << c.modifiers << " " << c.key << " " << c.character << " " << int(c.focus);
+}
