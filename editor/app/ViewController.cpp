@@ -152,15 +152,29 @@ void CViewController::OnSize(int clientWidth, int clientHeight)
     l_RenderAndShow();
 }
 
+void CViewController::BeginLimitWarning()
+{
+    m_window.SetRepeatTimerRunning(false);
+    m_actionAllowed = false;
+    m_warningShown = true;
+}
+
 void CViewController::OnLimitWarning()
 {
-    m_actionAllowed = false;
+    if (m_warningShown)
+        m_window.SetRepeatTimerRunning(true);
+    m_warningShown = false;
+    OnCaptureLost();
+}
+
+void CViewController::OnCaptureLost()
+{
     m_leftHeld = false;
     m_rightHeld = false;
     if (m_captured)
         m_window.ReleaseMouse();
     m_captured = false;
-    m_actionAllowed = true;
+    m_actionAllowed = !m_warningShown;
 }
 
 void CViewController::UpdateScrollRanges()
@@ -179,6 +193,11 @@ void CViewController::SyncScrollBarsToView()
     int x = 0, y = 0;
     if (m_editing.HasMap())
         m_editing.GetViewScroll(x, y);
+    ShowViewPlace(x, y);
+}
+
+void CViewController::ShowViewPlace(int x, int y)
+{
     m_hPos = x;
     m_vPos = y;
     m_window.SetScrollPosition(true, m_hPos);
@@ -200,7 +219,7 @@ void CViewController::l_RenderAndShow()
 
 void CViewController::l_ApplyLeft(int x, int y)
 {
-    if (!m_editing.HasMap() || !m_actionAllowed)
+    if (!m_editing.HasMap() || !m_actionAllowed || m_warningShown)
         return;
     m_editing.LeftAction(x, y);
     m_editing.AfterAction();
@@ -209,7 +228,7 @@ void CViewController::l_ApplyLeft(int x, int y)
 
 void CViewController::l_ApplyRight(int x, int y)
 {
-    if (!m_editing.HasMap() || !m_actionAllowed)
+    if (!m_editing.HasMap() || !m_actionAllowed || m_warningShown)
         return;
     m_editing.RightAction(x, y);
     m_editing.AfterAction();

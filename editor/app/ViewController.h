@@ -21,6 +21,8 @@ public:
     // Both bars: range 0 .. the map's pixel size, page the client size; disabled when nothing
     // can be scrolled.
     virtual void SetScrollRange(bool horizontal, int range, int page) = 0;
+    // The 100 ms repeat of a held button.
+    virtual void SetRepeatTimerRunning(bool running) = 0;
 };
 
 // What the controller asks of the edit tool and the game world.
@@ -42,7 +44,11 @@ public:
     virtual void ChangeBrushSize(int delta) = 0;
     // Moves the cursor marker to the node under the point; false when no node lies there.
     virtual bool UpdateCursor(int x, int y, int& nodeX, int& nodeY) = 0;
+    // Renders the map into the window's surface, making a map view over it when none exists.
     virtual void RenderMap() = 0;
+    // The window's surface goes: the map view over it goes too (the window sets the next one
+    // where it stood).
+    virtual void DropMapView() = 0;
 };
 
 enum class TScrollCode
@@ -79,8 +85,14 @@ public:
     void OnArrowKey(int dx, int dy);
     void OnScroll(bool horizontal, TScrollCode code, int thumbPosition);
     void OnSize(int clientWidth, int clientHeight);
-    // After a limit warning: the held buttons and the capture end, the next press acts again.
+    // A limit warning is about to show: the repeat stops and no action runs while it shows, so
+    // that one press gives one warning.
+    void BeginLimitWarning();
+    // After a limit warning: the repeat runs again, the held buttons and the capture end, the
+    // next press acts again.
     void OnLimitWarning();
+    // Another window took the mouse: the held buttons end.
+    void OnCaptureLost();
     // Export and other long work stop the redraw timer's rendering.
     void SetDrawingEnabled(bool enabled) { m_drawingEnabled = enabled; }
     bool IsDrawingEnabled() const { return m_drawingEnabled; }
@@ -88,6 +100,8 @@ public:
     void UpdateScrollRanges();
     // Sets both bars from the map view's scroll position.
     void SyncScrollBarsToView();
+    // The view was moved elsewhere (the general map centres it): the bars follow.
+    void ShowViewPlace(int x, int y);
 
     bool IsCaptured() const { return m_captured; }
     bool IsLeftHeld() const { return m_leftHeld; }
@@ -109,6 +123,7 @@ private:
     int m_clientWidth = 0, m_clientHeight = 0;
     bool m_drawingEnabled = true;
     bool m_actionAllowed = false;
+    bool m_warningShown = false;
     // The scroll bars start at 100 of 0..500, as the window makes them.
     int m_hPos = 100, m_vPos = 100;
     int m_hRange = 500, m_vRange = 500;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 namespace NJ7Editor
@@ -53,7 +54,9 @@ bool CCreateNewMapPresenter::OnEditChanged(bool width, const std::string& text, 
     const long value = std::strtol(begin, &end, 10);
     while (end && (*end == ' ' || *end == '\t'))
         ++end;
-    if (end == begin || !end || *end != '\0' || errno == ERANGE || value < kEditMinimum || value > kEditMaximum)
+    // A side above the largest map is taken as typed: each keystroke is checked alone, so a
+    // refusal here would keep the "60" of a "600" being typed; OK brings it down to 500.
+    if (end == begin || !end || *end != '\0' || errno == ERANGE || value < kEditMinimum || value > INT_MAX)
     {
         if (error)
             *error = RangeMessage();

@@ -47,9 +47,9 @@ public:
     // tracking (5) the tracked one; the edit then shows position x 20 + 100. True when the edit
     // changed; other codes change nothing.
     bool OnSliderScroll(bool width, int code, int sliderPosition, int trackedPosition);
-    // The edit's text was changed: a whole number within 0 .. 500 is taken and moves its slider
-    // to (value - 100) / 20; anything else is refused (false, the range message in error) and the
-    // value stays.
+    // The edit's text was changed: a whole number from 0 on is taken and moves its slider to
+    // (value - 100) / 20 within the slider's range (a side above 500 is for OK to correct);
+    // anything else is refused (false, the range message in error) and the value stays.
     bool OnEditChanged(bool width, const std::string& text, std::string* error = nullptr);
     // The refusal of a value outside the edits' range.
     static std::string RangeMessage();

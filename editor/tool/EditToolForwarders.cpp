@@ -261,15 +261,9 @@ void CJ7EditTool::GetMapScroll(int& x, int& y) const
         m_wrapper->GetMapViewScroll(x, y);
 }
 
-int CJ7EditTool::GetMapPixelWidth() const
-{
-    return m_wrapper && m_wrapper->GetMapView() ? m_wrapper->GetMapPixelWidth() : 0;
-}
+int CJ7EditTool::GetMapPixelWidth() const { return m_wrapper ? m_wrapper->GetMapPixelWidth() : 0; }
 
-int CJ7EditTool::GetMapPixelHeight() const
-{
-    return m_wrapper && m_wrapper->GetMapView() ? m_wrapper->GetMapPixelHeight() : 0;
-}
+int CJ7EditTool::GetMapPixelHeight() const { return m_wrapper ? m_wrapper->GetMapPixelHeight() : 0; }
 
 void CJ7EditTool::ClearViewSurface()
 {

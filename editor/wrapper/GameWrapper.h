@@ -132,6 +132,8 @@ public:
     void DestroyMapView();
     void DrawMapView();
     NJ7Engine::CMapView* GetMapView() const { return m_mapView; }
+    // The map's size in view pixels, with or without a map view (0 without a map): the view's
+    // scroll bars are set before a map view is made over a new surface.
     int GetMapPixelWidth() const;
     int GetMapPixelHeight() const;
     void ScrollMapViewBy(int dx, int dy);

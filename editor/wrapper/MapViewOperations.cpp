@@ -61,14 +61,14 @@ bool CGameWrapperManager::OnMainViewDrawn(int event, int, int, int, int)
 
 int CGameWrapperManager::GetMapPixelWidth() const
 {
-    if (!m_mapView)
+    if (!GameMap_IsPresent())
         return 0;
     return int(double(NJ7Logic::g_MapGridSizes.nodeWidth) * 34.0);
 }
 
 int CGameWrapperManager::GetMapPixelHeight() const
 {
-    if (!m_mapView)
+    if (!GameMap_IsPresent())
         return 0;
     return int(double(NJ7Logic::g_MapGridSizes.nodeHeight) * 19.0);
 }

@@ -203,7 +203,7 @@ TEST_F(ConductDialogsTest, EachDialogOpensFromItsMenuFilledFromTheDescription)
     for (int tribe = 0; tribe < 64 && session->GetTool()->CountAnimals() == animals; ++tribe)
         if (CJ7EditTool::IsAnimalTribePlaceable(tribe))
             session->GetTool()->GetWrapper()->PlaceAnimal(NJ7Logic::CMapPos(50, 50), 0, tribe, 49);
-    session->AfterAction();
+    session->GetViewEditing().AfterAction();
     UiTest::Pump(50);
     EXPECT_EQ(Text(TD_MapFeatures, MF::IDC_Animals), wxString::Format("%d", session->GetTool()->CountAnimals()));
     Press(TD_MapFeatures, wxID_OK);
@@ -250,4 +250,51 @@ TEST_F(ConductDialogsTest, CtrlEOpensTheTextsWhoseOkExportsAndWhoseCancelDoesNot
     Menu(CMD_Texts);
     Press(TD_Texts, wxID_OK);
     EXPECT_TRUE(ExportedPacks().empty());
+}
+
+// Rows the AI conduct dialog shows or hides take their room: OK and Cancel stay below the attack
+// point's fields after "Add New Attack Point", and the dialog shrinks again when they go.
+TEST_F(ConductDialogsTest, TheAIConductDialogMakesRoomForTheRowsItShows)
+{
+    StartEditor();
+    OpenDemo();
+    CMapMetaDescription& description = session->GetDocument()->Description();
+    for (auto& point : description.players[1].aiConduct.attackPoints)
+        point.attackX = -1;
+    session->GetDocument()->PushDescriptionToView();
+    Menu(CMD_AIConduct);
+    CToolDialog* dialog = Dialog(TD_AIConduct);
+    ASSERT_TRUE(dialog->IsShown());
+    wxWindow* lastRow = dialog->FindWindow(AC::IDC_AttackFor);
+    ASSERT_NE(lastRow, nullptr);
+    EXPECT_FALSE(lastRow->IsShown());
+    const int heightWithout = dialog->GetSize().y;
+    Shot("dialog_163_no_attack_point");
+
+    wxWindow* add = dialog->FindWindow(AC::IDC_AddPoint);
+    ASSERT_NE(add, nullptr);
+    wxUIActionSimulator sim;
+    sim.MouseMove(add->GetScreenRect().GetPosition() + add->GetSize() / 2);
+    UiTest::Pump(60);
+    sim.MouseClick();
+    ASSERT_TRUE(UiTest::PumpUntil([&]() { return lastRow->IsShown(); }, 1000));
+    UiTest::Pump(100);
+    const wxRect ok = dialog->FindWindow(wxID_OK)->GetScreenRect();
+    const wxRect cancel = dialog->FindWindow(wxID_CANCEL)->GetScreenRect();
+    const wxRect inside(dialog->ClientToScreen(wxPoint(0, 0)), dialog->GetClientSize());
+    for (const int id : {int(AC::IDC_AttackX), int(AC::IDC_AttackEvery), int(AC::IDC_AttackAfter),
+                         int(AC::IDC_AttackFor), int(AC::IDC_AddPoint), int(AC::IDC_AttackList)})
+    {
+        const wxRect row = dialog->FindWindow(id)->GetScreenRect();
+        EXPECT_FALSE(row.Intersects(ok)) << id;
+        EXPECT_FALSE(row.Intersects(cancel)) << id;
+        EXPECT_TRUE(inside.Contains(row)) << id;
+    }
+    EXPECT_TRUE(inside.Contains(ok));
+    EXPECT_GT(dialog->GetSize().y, heightWithout);
+    Shot("dialog_163_attack_point_added");
+
+    Press(TD_AIConduct, AC::IDC_DeletePoint);
+    EXPECT_FALSE(lastRow->IsShown());
+    EXPECT_EQ(dialog->GetSize().y, heightWithout);
 }

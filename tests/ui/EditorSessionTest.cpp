@@ -8,6 +8,9 @@
 #include "base/raster/Bitmap.h"
 #include "editor/dialogs/ToolDialogSet.h"
 #include "editor/tool/EditTool.h"
+#include "editor/wrapper/GameWrapper.h"
+#include "logic/map/LogicMap.h"
+#include "logic/map/MapPos.h"
 #include "ui/app/EditorSession.h"
 #include "ui/dialogs/ToolDialogs.h"
 #include "ui/frame/MainFrame.h"
@@ -15,11 +18,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <unistd.h>
 
@@ -32,21 +38,7 @@ namespace
 
 struct EditorSessionTest : UiTest::SessionFixture
 {
-    void Drag(wxPoint from, wxPoint to)
-    {
-        wxUIActionSimulator sim;
-        sim.MouseMove(from);
-        UiTest::Pump(150);
-        sim.MouseDown();
-        UiTest::Pump(150);
-        for (int i = 1; i <= 6; ++i)
-        {
-            sim.MouseMove(from + (to - from) * i / 6);
-            UiTest::Pump(120);
-        }
-        sim.MouseUp();
-        UiTest::Pump(200);
-    }
+    void Drag(wxPoint from, wxPoint to) { UiTest::DragAlong(from, to, 6, 120); }
     // The view's client area on the screen equals the surface the engine drew.
     void ExpectScreenShowsTheSurface()
     {
@@ -82,6 +74,29 @@ struct EditorSessionTest : UiTest::SessionFixture
         EXPECT_EQ(differing, 0);
         View().GetController().SetDrawingEnabled(true);
     }
+};
+
+// Answers every message box with the answer given and keeps the questions. A box can stand a
+// while before it is answered, as a person reads it: the toolkit's events run meanwhile.
+class CMessageAnswers : public wxModalDialogHook
+{
+public:
+    explicit CMessageAnswers(int answer, int standMs = 0) : m_answer(answer), m_standMs(standMs) { Register(); }
+    ~CMessageAnswers() override { Unregister(); }
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
+            questions.push_back(box->GetMessage().ToStdString());
+        if (m_standMs > 0)
+            UiTest::Pump(m_standMs);
+        return m_answer;
+    }
+    void Exit(wxDialog*) override {}
+    std::vector<std::string> questions;
+
+private:
+    int m_answer;
+    int m_standMs;
 };
 
 } // namespace
@@ -198,4 +213,107 @@ TEST_F(EditorSessionTest, NewPaintRaisePlaceSaveReopenUndoMapshotExport)
         exported |= before.count(pack) == 0;
     EXPECT_TRUE(exported);
     Shot("session_08_exported");
+}
+
+// A recent file stays in the list when the save question before its open is cancelled; one that
+// cannot be opened leaves it.
+TEST_F(EditorSessionTest, OnlyAFileThatCannotBeOpenedLeavesTheRecentFiles)
+{
+    StartEditor();
+    OpenDemoDocument();
+    CMainFrame& frame = *session->GetFrame();
+    const std::string demo = (root / "UserMaps" / "Demo02.j7e").string();
+    const std::string broken = (root / "UserMaps" / "Broken.j7e").string();
+    const std::string other = (root / "UserMaps" / "Other.j7e").string();
+    for (const std::string& path : {broken, other})
+    {
+        session->SetScriptedSavePath(path);
+        session->RunCommand(CMD_FileSaveAs);
+        UiTest::Pump(100);
+        ASSERT_TRUE(fs::exists(path));
+    }
+    const auto entries = [&]()
+    {
+        std::vector<std::string> paths;
+        for (int i = 0; i < kRecentFileCommands; ++i)
+            if (wxMenuItem* item = frame.GetMenuBar()->FindItem(ToWxId(CMD_RecentFile + i)))
+                paths.push_back(item->GetHelp().ToStdString(wxConvUTF8));
+        return paths;
+    };
+    const auto openRecent = [&](const std::string& path)
+    {
+        const std::vector<std::string> now = entries();
+        const auto at = std::find(now.begin(), now.end(), path);
+        ASSERT_NE(at, now.end()) << path;
+        wxCommandEvent open(wxEVT_MENU, ToWxId(CMD_RecentFile + int(at - now.begin())));
+        frame.GetEventHandler()->ProcessEvent(open);
+        UiTest::Pump(200);
+    };
+    ASSERT_EQ(entries(), (std::vector<std::string>{other, broken, demo}));
+
+    session->GetDocument()->SetModified(true);
+    {
+        CMessageAnswers cancel(wxID_CANCEL);
+        openRecent(demo);
+        ASSERT_EQ(cancel.questions.size(), 1u);
+        EXPECT_NE(cancel.questions[0].find("Save changes"), std::string::npos);
+    }
+    EXPECT_EQ(session->GetDocument()->GetPath(), other);
+    EXPECT_TRUE(session->GetDocument()->IsModified());
+    EXPECT_EQ(entries(), (std::vector<std::string>{other, broken, demo}));
+    Shot("session_recent_kept_after_cancel");
+
+    // A document file that is damaged: the error, and the file leaves the list.
+    session->GetDocument()->SetModified(false);
+    {
+        std::ofstream(broken, std::ios::binary | std::ios::trunc) << "not a document";
+        CMessageAnswers ok(wxID_OK);
+        openRecent(broken);
+        EXPECT_EQ(ok.questions.size(), 1u);
+    }
+    EXPECT_EQ(session->GetDocument()->GetPath(), other);
+    EXPECT_EQ(entries(), (std::vector<std::string>{other, demo}));
+}
+
+// A button held in a mode whose limit is reached gives one warning, however long the warning
+// stands while the button is down.
+TEST_F(EditorSessionTest, AHeldButtonInALimitedModeGivesOneWarningPerPress)
+{
+    StartEditor();
+    OpenDemoDocument();
+    CGameWrapperManager& wrapper = *session->GetTool()->GetWrapper();
+    const int w = NJ7Logic::g_MapGridSizes.nodeWidth, h = NJ7Logic::g_MapGridSizes.nodeHeight;
+    int tribe = 0;
+    while (tribe < 64 && !CJ7EditTool::IsAnimalTribePlaceable(tribe))
+        ++tribe;
+    wrapper.BeginEdit();
+    for (int at = 0; at < w * h && wrapper.CountAnimals() < CJ7EditTool::kAnimalLimit; at += 3)
+        wrapper.PlaceAnimal(NJ7Logic::CMapPos(at % w, at / w), 20, tribe, 49);
+    wrapper.EndEdit();
+    ASSERT_GE(wrapper.CountAnimals(), CJ7EditTool::kAnimalLimit);
+    session->RunCommand(CMD_Animals);
+    ASSERT_EQ(session->GetEditMode(), EM_Animals);
+    session->GetTool()->SetCreatureTribe(tribe); // an animal, not fish, as the dialog's list chooses
+    UiTest::Pump(100);
+    // The tool dialogs stand at the view's top right: the press goes to its lower left.
+    const wxPoint at = OnView(150, 550);
+    session->GetDialogWindows().ForEach([&](CToolDialog& dialog)
+                                        { ASSERT_FALSE(dialog.IsShown() && dialog.GetScreenRect().Contains(at)); });
+
+    CMessageAnswers answers(wxID_OK, 450);
+    wxUIActionSimulator sim;
+    for (int press = 1; press <= 2; ++press)
+    {
+        sim.MouseMove(at);
+        UiTest::Pump(60);
+        sim.MouseDown();
+        UiTest::Pump(700); // held: the repeat ticks while the warning stands
+        sim.MouseUp();
+        UiTest::Pump(100);
+        EXPECT_EQ(int(answers.questions.size()), press);
+    }
+    ASSERT_FALSE(answers.questions.empty());
+    EXPECT_NE(answers.questions[0].find("too many animals"), std::string::npos);
+    EXPECT_FALSE(View().GetController().IsCaptured());
+    Shot("session_one_warning_per_press");
 }

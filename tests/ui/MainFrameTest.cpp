@@ -62,12 +62,7 @@ struct MainFrameTest : ::testing::Test
         }
         ASSERT_NE(bar, nullptr) << command;
         const wxRect rect = bar->GetToolRect(ToWxId(command));
-        const wxPoint centre = bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
-        wxUIActionSimulator sim;
-        sim.MouseMove(centre);
-        UiTest::Pump(100);
-        sim.MouseClick();
-        UiTest::Pump(200);
+        UiTest::ClickAt(bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)), 200);
     }
 };
 
@@ -180,11 +175,15 @@ TEST(LoadDialogTest, StepsCaptionsAndTheEnd)
     EXPECT_EQ(dialog->GetTitle(), "Editor - 100 % loaded.");
     UiTest::SaveScreenshot("ui_load_dialog");
 
-    // It closes itself once the main window stands.
+    // A load longer than the first second: the checks run, the dialog stays without a main
+    // window, and closes at the first check after the main window stands.
+    UiTest::Pump(CLoadDialog::kFirstCheckMs + 2 * CLoadDialog::kCheckMs);
+    EXPECT_NE(wxTopLevelWindows.Find(dialog), nullptr);
     wxFrame* main = new wxFrame(nullptr, wxID_ANY, "main");
     dialog->WatchForMainWindow(main);
     main->Show();
-    EXPECT_TRUE(UiTest::PumpUntil([&]() { return wxTopLevelWindows.Find(dialog) == nullptr; }, 3000));
+    EXPECT_TRUE(
+        UiTest::PumpUntil([&]() { return wxTopLevelWindows.Find(dialog) == nullptr; }, CLoadDialog::kCheckMs + 60));
     main->Destroy();
     UiTest::Pump(50);
 }

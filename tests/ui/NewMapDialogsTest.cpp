@@ -159,18 +159,18 @@ TEST_F(NewMapDialogsTest, FileNewWithATemplatePictureMakesTheGeneratedMapThatThe
     NJ7Logic::CMapPos node;
     ASSERT_TRUE(MiniMapPointToNode(point.x, point.y, node));
     int beforeX = 0, beforeY = 0;
-    session->GetViewScroll(beforeX, beforeY);
+    session->GetViewEditing().GetViewScroll(beforeX, beforeY);
     wxUIActionSimulator sim;
     sim.MouseMove(area->ClientToScreen(point));
     UiTest::Pump(100);
     sim.MouseClick();
     UiTest::Pump(300);
     int x = 0, y = 0;
-    session->GetViewScroll(x, y);
+    session->GetViewEditing().GetViewScroll(x, y);
     EXPECT_NE(std::make_pair(x, y), std::make_pair(beforeX, beforeY));
     session->GetTool()->GetWrapper()->CenterMapViewOnNode(node);
     int expectedX = 0, expectedY = 0;
-    session->GetViewScroll(expectedX, expectedY);
+    session->GetViewEditing().GetViewScroll(expectedX, expectedY);
     EXPECT_EQ(x, expectedX);
     EXPECT_EQ(y, expectedY);
     Shot("dialog_136_general_map_after_click");
@@ -193,13 +193,25 @@ TEST_F(NewMapDialogsTest, AFileThatIsNoPictureIsRefusedAndOkCorrectsTheSize)
             EXPECT_FALSE(dialog.FindWindow(CCreateNewMapPresenter::kResetImage)->IsEnabled());
             messages.clear();
             Type(dialog, CCreateNewMapPresenter::kWidthEdit, "230");
-            Type(dialog, CCreateNewMapPresenter::kHeightEdit, "600");
+            Type(dialog, CCreateNewMapPresenter::kHeightEdit, "-5");
             EXPECT_EQ(messages, std::vector<std::string>{"Please enter an integer between 0 and 500."});
             messages.clear();
+            // Typed a key at a time, 600 stands until OK brings it down.
+            auto* height = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CCreateNewMapPresenter::kHeightEdit));
+            ASSERT_NE(height, nullptr);
+            height->SetFocus();
+            height->SelectAll();
+            ModalPump(50);
+            wxUIActionSimulator sim;
+            sim.Text("600");
+            ModalPump(200);
+            EXPECT_EQ(Text(dialog, CCreateNewMapPresenter::kHeightEdit), "600");
+            EXPECT_TRUE(messages.empty());
             Press(dialog, wxID_OK);
-            // Still open: the width came down to 220 (the height kept its last good value).
-            EXPECT_EQ(messages, std::vector<std::string>{"Map size must be divisible by 20!"});
+            // Still open: the width came down to 220, the height to 500.
+            EXPECT_EQ(messages, (std::vector<std::string>{"Map size must be divisible by 20!", "Map too big!"}));
             EXPECT_EQ(Text(dialog, CCreateNewMapPresenter::kWidthEdit), "220");
+            EXPECT_EQ(Text(dialog, CCreateNewMapPresenter::kHeightEdit), "500");
             EXPECT_TRUE(dialog.IsShown());
             ModalPump(300);
             Shot("dialog_137_create_new_map_corrected");

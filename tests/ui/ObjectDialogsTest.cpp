@@ -34,14 +34,7 @@ struct ObjectDialogsTest : UiTest::SessionFixture
         EXPECT_NE(control, nullptr) << dialog << " " << id;
         return control;
     }
-    void ClickAt(wxPoint onScreen)
-    {
-        wxUIActionSimulator sim;
-        sim.MouseMove(onScreen);
-        UiTest::Pump(60);
-        sim.MouseClick();
-        UiTest::Pump(140);
-    }
+    void ClickAt(wxPoint onScreen) { UiTest::ClickAt(onScreen); }
     void Click(wxWindow* window)
     {
         ASSERT_NE(window, nullptr);
@@ -221,8 +214,8 @@ TEST_F(ObjectDialogsTest, VehiclesAnimalsAndInfrastructureTakeTheirChoicesFromTh
     EXPECT_FALSE(Control<wxRadioButton>(TD_Infrastructure, 1201)->IsEnabled());
     EXPECT_FALSE(Control<wxCheckBox>(TD_Infrastructure, 1304)->IsEnabled());
     // The brush size of this mode stays with it.
-    session->ChangeBrushSize(1);
-    session->ChangeBrushSize(1);
+    session->GetViewEditing().ChangeBrushSize(1);
+    session->GetViewEditing().ChangeBrushSize(1);
     EXPECT_EQ(Tool().GetBrushSize(), 2);
 
     Click(Control<wxRadioButton>(TD_Infrastructure, 1303));

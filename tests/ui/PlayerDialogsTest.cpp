@@ -19,6 +19,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 using namespace NJ7Editor;
@@ -198,4 +199,47 @@ TEST_F(PlayerDialogsTest, ANewMapAsksForItsPlayersAndEachDialogEditsTheDescripti
     for (int p = 1; p < 4; ++p)
         for (int k = 0; k < kTradeOffers; ++k)
             EXPECT_EQ(Description().players[p].tradeOffers[k], before.players[p].tradeOffers[k]) << p << k;
+}
+
+// A drop-down changed in a dialog keeps what was typed and chosen in its other controls.
+TEST_F(PlayerDialogsTest, TypingOutlivesADropDownChangedInTheSameDialog)
+{
+    StartEditor();
+    OpenDemoDocument();
+    const auto type = [&](CToolDialog* dialog, int id, const char* text)
+    {
+        auto* edit = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(id));
+        ASSERT_NE(edit, nullptr);
+        edit->SetFocus();
+        edit->SelectAll();
+        UiTest::Pump(50);
+        wxUIActionSimulator sim;
+        sim.Text(text);
+        EXPECT_TRUE(UiTest::PumpUntil([&]() { return edit->GetValue() == text; }, 1000)) << id;
+    };
+    const auto shown = [&](CToolDialog* dialog, int id)
+    { return dynamic_cast<wxTextCtrl*>(dialog->FindWindow(id))->GetValue().ToStdString(); };
+
+    Menu(CMD_PlayerSettings);
+    CToolDialog* players = Dialog(TD_PlayerCharacteristics);
+    ASSERT_TRUE(players->IsShown());
+    type(players, P::kNameBase + 0, "Frontier");
+    Choose(players, P::kControlTypeBase + 1, 1);
+    EXPECT_EQ(shown(players, P::kNameBase + 0), "Frontier");
+    Shot("dialog_156_typing_kept");
+    Click(players, wxID_OK);
+    EXPECT_FALSE(players->IsShown());
+    EXPECT_EQ(Description().players[0].name, "Frontier");
+
+    // Player 1 left the computer's hands; players 2 and 3 still pay tributes.
+    Menu(CMD_Tributes);
+    CToolDialog* tributes = Dialog(TD_Tributes);
+    ASSERT_TRUE(tributes->IsShown());
+    using T = CTributesPresenter;
+    type(tributes, T::AmountId(3, 2, T::TC_Friendly), "25");
+    Choose(tributes, T::GoodId(2, 1, T::TC_Neutral), 9);
+    EXPECT_EQ(shown(tributes, T::AmountId(3, 2, T::TC_Friendly)), "25");
+    Shot("dialog_155_typing_kept");
+    Click(tributes, wxID_OK);
+    EXPECT_EQ(Description().players[3].friendlyTribute[2].amount, 25);
 }

@@ -122,3 +122,38 @@ TEST_F(ToolDialogWindowsTest, TheDemoDocumentOpensWithItsComputerPlayers)
         EXPECT_TRUE(session->IsCommandEnabled(command)) << command;
     Shot("session_demo_document");
 }
+
+// The frame's keys work while a tool dialog has the focus: the page keys change the brush, with
+// Ctrl the density.
+TEST_F(ToolDialogWindowsTest, TheFramesKeysWorkWhileAToolDialogHasTheFocus)
+{
+    StartEditor();
+    NewMap(100, 100);
+    Menu(CMD_GroundTextures);
+    CToolDialog* dialog = Dialog(TD_GroundTextures);
+    ASSERT_TRUE(dialog->IsShown());
+    dialog->Raise();
+    dialog->SetFocus();
+    const auto inDialog = [&]()
+    {
+        for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+            if (w == dialog)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(UiTest::PumpUntil(inDialog, 1000));
+    CJ7EditTool& tool = *session->GetTool();
+    const int brush = tool.GetBrushSize(), density = tool.GetDensity();
+    wxUIActionSimulator sim;
+    sim.Char(WXK_PAGEUP);
+    EXPECT_TRUE(UiTest::PumpUntil([&]() { return tool.GetBrushSize() == brush + 1; }, 1000));
+    sim.Char(WXK_PAGEUP);
+    sim.Char(WXK_PAGEDOWN);
+    EXPECT_TRUE(UiTest::PumpUntil([&]() { return tool.GetBrushSize() == brush + 1; }, 1000));
+    sim.Char(WXK_PAGEUP, wxMOD_CONTROL);
+    EXPECT_TRUE(UiTest::PumpUntil([&]() { return tool.GetDensity() == density + 1; }, 1000));
+    sim.Char(WXK_PAGEDOWN, wxMOD_CONTROL);
+    EXPECT_TRUE(UiTest::PumpUntil([&]() { return tool.GetDensity() == density; }, 1000));
+    EXPECT_TRUE(inDialog());
+    Shot("dialog_130_keys_over_the_dialog");
+}

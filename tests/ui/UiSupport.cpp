@@ -2,6 +2,8 @@
 
 #include "platform/Gui.h"
 
+#include <wx/uiaction.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -23,6 +25,31 @@ bool SaveScreenshot(const std::string& name)
     std::filesystem::create_directories(SCREENSHOT_DIR);
     const std::string command = "/usr/bin/import -window root " + std::string(SCREENSHOT_DIR) + "/" + name + ".png";
     return std::system(command.c_str()) == 0;
+}
+
+void ClickAt(const wxPoint& onScreen, int settleMs)
+{
+    wxUIActionSimulator sim;
+    sim.MouseMove(onScreen);
+    Pump(60);
+    sim.MouseClick();
+    Pump(settleMs);
+}
+
+void DragAlong(const wxPoint& from, const wxPoint& to, int steps, int stepMs)
+{
+    wxUIActionSimulator sim;
+    sim.MouseMove(from);
+    Pump(stepMs);
+    sim.MouseDown();
+    Pump(stepMs);
+    for (int i = 1; i <= steps; ++i)
+    {
+        sim.MouseMove(from + (to - from) * i / steps);
+        Pump(stepMs);
+    }
+    sim.MouseUp();
+    Pump(stepMs);
 }
 
 } // namespace UiTest

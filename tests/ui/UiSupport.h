@@ -5,6 +5,8 @@
 #include "editor/app/Commands.h"
 #include "editor/app/ViewController.h"
 
+#include <wx/gdicmn.h>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +32,10 @@ bool PumpUntil(F condition, int milliseconds)
 }
 // Writes the whole display as build/screenshots/<name>.png; false when the tool fails.
 bool SaveScreenshot(const std::string& name);
+// A click of the left button at a point of the screen, the pointer moved there first.
+void ClickAt(const wxPoint& onScreen, int settleMs = 140);
+// The left button pressed at one point of the screen, moved in steps to another, released there.
+void DragAlong(const wxPoint& from, const wxPoint& to, int steps = 6, int stepMs = 120);
 
 struct CRecordingTarget : NJ7Editor::ICommandTarget, NJ7Editor::IViewEditing
 {
@@ -61,6 +67,7 @@ struct CRecordingTarget : NJ7Editor::ICommandTarget, NJ7Editor::IViewEditing
     void ChangeBrushSize(int) override {}
     bool UpdateCursor(int, int, int&, int&) override { return false; }
     void RenderMap() override {}
+    void DropMapView() override {}
 };
 
 } // namespace UiTest

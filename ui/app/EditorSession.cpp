@@ -132,8 +132,10 @@ CEditorSession::TStart CEditorSession::Start(const std::string& instanceName, co
         m_tool->ClearLoadProgress();
     }
     m_document = std::make_unique<CEditorDocument>(*m_tool->GetWrapper(), *this);
+    m_viewEditing = std::make_unique<CMapViewEditing>(
+        *m_tool, [this]() { return HasMap(); }, [this]() { l_AfterViewAction(); });
 
-    m_frame = new CMainFrame(*m_profile, m_recent, *this, *this);
+    m_frame = new CMainFrame(*m_profile, m_recent, *this, *m_viewEditing);
     m_frame->GetView()->SetRender(
         [this](Grundbau::CBitmap&)
         {
@@ -145,12 +147,6 @@ CEditorSession::TStart CEditorSession::Start(const std::string& instanceName, co
         {
             if (HasMap())
                 m_dialogWindows.ForEach([](CToolDialog& dialog) { dialog.OnViewRedrawn(); });
-        });
-    m_frame->GetView()->SetSurfaceChangedHandler(
-        [this]()
-        {
-            if (m_tool)
-                m_tool->DestroyMapView();
         });
     const SToolDialogContext context{this, &m_dialogSet, &m_controls};
     if (!m_dialogWindows.Create(m_frame, context))
@@ -178,6 +174,8 @@ void CEditorSession::End()
         m_profile->Flush();
     }
     m_document.reset();
+    if (m_viewEditing)
+        m_viewEditing->ReleaseTool();
     if (m_tool)
     {
         m_tool->DestroyMapView();
@@ -350,11 +348,20 @@ bool CEditorSession::OpenDocument(const std::string& path)
 {
     if (!m_document)
         return false;
-    if (!m_document->OpenDocument(path))
+    // The document says why a file cannot be opened; a save question cancelled says nothing, and
+    // a save before the open that failed (the map stays modified) kept the file from being tried.
+    m_openFailed = m_savedFirst = false;
+    m_opening = true;
+    const bool opened = m_document->OpenDocument(path);
+    m_opening = false;
+    if (!opened)
     {
-        // The document said why; the open map stays as it was.
-        m_recent.Remove(path);
-        m_frame->UpdateRecentFiles();
+        // The open map stays as it was; only a file that cannot be opened leaves the list.
+        if (m_openFailed && !(m_savedFirst && m_document->IsModified()))
+        {
+            m_recent.Remove(path);
+            m_frame->UpdateRecentFiles();
+        }
         return false;
     }
     l_AfterDocumentChange(true);
@@ -365,48 +372,11 @@ bool CEditorSession::SaveModified() { return !m_document || m_document->SaveModi
 
 bool CEditorSession::HasMap() const { return m_document && m_document->HasMap(); }
 
-void CEditorSession::LeftAction(int x, int y)
-{
-    m_inAction = true;
-    m_tool->LeftAction(x, y);
-    m_inAction = false;
-}
-
-void CEditorSession::RightAction(int x, int y)
-{
-    m_inAction = true;
-    m_tool->RightAction(x, y);
-    m_inAction = false;
-}
-
-void CEditorSession::AfterAction()
+void CEditorSession::l_AfterViewAction()
 {
     m_dialogWindows.ForEach([](CToolDialog& dialog) { dialog.OnAfterAction(); });
     m_document->SetModified(true);
 }
-
-void CEditorSession::ScrollViewBy(int dx, int dy) { m_tool->ScrollMapBy(dx, dy); }
-void CEditorSession::SetViewScroll(int x, int y) { m_tool->SetMapScroll(x, y); }
-void CEditorSession::GetViewScroll(int& x, int& y) const { m_tool->GetMapScroll(x, y); }
-
-void CEditorSession::GetMapPixelSize(int& width, int& height) const
-{
-    width = m_tool->GetMapPixelWidth();
-    height = m_tool->GetMapPixelHeight();
-}
-
-void CEditorSession::ChangeBrushSize(int delta) { m_tool->ChangeBrushSize(delta); }
-
-bool CEditorSession::UpdateCursor(int x, int y, int& nodeX, int& nodeY)
-{
-    if (!HasMap())
-        return false;
-    m_tool->UpdateCursor(x, y);
-    m_tool->GetCursorNode(nodeX, nodeY);
-    return true;
-}
-
-void CEditorSession::RenderMap() { m_tool->RenderMap(); }
 
 bool CEditorSession::IsRightButtonHeld() const
 {
@@ -419,9 +389,12 @@ bool CEditorSession::IsControlEnabled(int id) const { return m_controls.IsEnable
 
 void CEditorSession::ShowWarning(const char* text)
 {
+    CViewController* view = m_frame ? &m_frame->GetView()->GetController() : nullptr;
+    if (view)
+        view->BeginLimitWarning();
     wxMessageBox(l_Text(text), wxString::FromUTF8(kProgramTitle), wxOK | wxICON_WARNING, m_frame);
-    if (m_frame)
-        m_frame->GetView()->GetController().OnLimitWarning();
+    if (view)
+        view->OnLimitWarning();
 }
 
 void CEditorSession::UpdateCommandStates()
@@ -434,10 +407,8 @@ Grundbau::CBitmap* CEditorSession::GetSurface() { return m_frame ? m_frame->GetV
 
 void CEditorSession::SetScrollBars(int x, int y)
 {
-    if (!m_frame)
-        return;
-    m_frame->GetView()->SetScrollPosition(true, x);
-    m_frame->GetView()->SetScrollPosition(false, y);
+    if (m_frame)
+        m_frame->GetView()->GetController().ShowViewPlace(x, y);
 }
 
 CMapMetaDescription* CEditorSession::GetDescription() { return m_document ? &m_document->Description() : nullptr; }
@@ -468,6 +439,8 @@ void CEditorSession::ShowMessage(int stringId)
 
 void CEditorSession::ShowError(const std::string& text)
 {
+    if (m_opening)
+        m_openFailed = true;
     wxMessageBox(l_Text(text), wxString::FromUTF8(kProgramTitle), wxOK | wxICON_ERROR, m_frame);
 }
 
@@ -526,6 +499,7 @@ IEditorDocumentHost::TSaveAnswer CEditorSession::AskSaveChanges(const std::strin
 {
     const int answer = wxMessageBox(wxString::Format("Save changes to %s?", l_Text(title)),
                                     wxString::FromUTF8(kProgramTitle), wxYES_NO | wxCANCEL | wxICON_QUESTION, m_frame);
+    m_savedFirst = m_opening && answer == wxYES;
     return answer == wxYES ? SA_Save : answer == wxNO ? SA_Discard : SA_Cancel;
 }
 

@@ -1,7 +1,9 @@
 // Everything the editor program holds between its start and its end, created and destroyed in a
 // fixed order: the profile and the recent files, the loading window, the edit tool with the game
 // world, the document, the main window and its view. The session binds the window to the edit
-// tool and the document: it is the view the tool draws through and the host the document asks.
+// tool and the document: it runs the commands, it is the view the tool reports to and the host
+// the document asks. The map view window owns its surface and the map view over it; what it asks
+// of the tool is the view editing.
 #pragma once
 
 #include "base/core/System.h"
@@ -13,6 +15,7 @@
 #include "editor/document/EditorDocument.h"
 #include "editor/tool/EditTool.h"
 #include "ui/dialogs/ToolDialogs.h"
+#include "ui/view/MapViewEditing.h"
 
 #include <map>
 #include <memory>
@@ -27,7 +30,6 @@ class CMainFrame;
 class CSingleInstance;
 
 class CEditorSession : public NJ7Editor::ICommandTarget,
-                       public NJ7Editor::IViewEditing,
                        public NJ7Editor::IEditView,
                        public NJ7Editor::IEditorDocumentHost,
                        public NJ7Editor::IToolDialogConditions
@@ -54,21 +56,8 @@ public:
     bool OpenDocument(const std::string& path) override;
     bool SaveModified() override;
 
-    // IViewEditing
-    bool HasMap() const override;
-    void LeftAction(int x, int y) override;
-    void RightAction(int x, int y) override;
-    void AfterAction() override;
-    void ScrollViewBy(int dx, int dy) override;
-    void SetViewScroll(int x, int y) override;
-    void GetViewScroll(int& x, int& y) const override;
-    void GetMapPixelSize(int& width, int& height) const override;
-    void ChangeBrushSize(int delta) override;
-    bool UpdateCursor(int x, int y, int& nodeX, int& nodeY) override;
-    void RenderMap() override;
-
     // IEditView
-    bool IsActionAllowed() const override { return m_inAction; }
+    bool IsActionAllowed() const override { return m_viewEditing && m_viewEditing->IsInAction(); }
     bool IsRightButtonHeld() const override;
     bool IsControlChecked(int id) const override;
     bool IsControlEnabled(int id) const override;
@@ -95,12 +84,14 @@ public:
     void SetWaitCursor(bool on) override;
     void UpdateViews() override;
 
-    // IToolDialogConditions (HasMap and GetEditMode above)
+    // IToolDialogConditions (GetEditMode above)
+    bool HasMap() const override;
     bool HasComputerPlayer(bool needScript) const override;
 
     CMainFrame* GetFrame() const { return m_frame; }
     NJ7Editor::CJ7EditTool* GetTool() const { return m_tool.get(); }
     NJ7Editor::CEditorDocument* GetDocument() const { return m_document.get(); }
+    CMapViewEditing& GetViewEditing() { return *m_viewEditing; }
     // The tool dialogs' radio buttons and check boxes that the actions read.
     NJ7Editor::CToolControls& GetControls() { return m_controls; }
     void SetControlChecked(int id, bool checked) { m_controls.SetChecked(id, checked); }
@@ -119,6 +110,8 @@ private:
     void l_OpenWithDialog();
     void l_SaveAsWithDialog();
     void l_AfterDocumentChange(bool remember);
+    // After each action of the view: the dialogs follow, the document is modified.
+    void l_AfterViewAction();
 
     std::unique_ptr<CSingleInstance> m_instance;
     // The base library's system object, made before anything loads: a window surface made later
@@ -128,14 +121,19 @@ private:
     NJ7Editor::CRecentFileList m_recent;
     std::unique_ptr<NJ7Editor::CJ7EditTool> m_tool;
     std::unique_ptr<NJ7Editor::CEditorDocument> m_document;
+    std::unique_ptr<CMapViewEditing> m_viewEditing;
     CMainFrame* m_frame = nullptr;
-    bool m_inAction = false;
     NJ7Editor::CToolControls m_controls;
     NJ7Editor::CToolDialogSet m_dialogSet;
     CToolDialogs m_dialogWindows;
     std::string m_scriptedSavePath;
     int m_scriptedWidth = 0, m_scriptedHeight = 0;
     int m_loadSteps = 0;
+    // While a document opens: whether it reported an error, and whether the map open before
+    // was to be saved first.
+    bool m_opening = false;
+    bool m_openFailed = false;
+    bool m_savedFirst = false;
 };
 
 } // namespace NJ7Ui

@@ -191,7 +191,12 @@ void CControlBinder::Write()
         }
     }
     if (relayout)
-        m_parent->Layout();
+    {
+        if (auto* dialog = dynamic_cast<CToolDialog*>(m_parent))
+            dialog->FitToRows();
+        else
+            m_parent->Layout();
+    }
     m_writing = false;
 }
 

@@ -333,7 +333,7 @@ protected:
         m_site->Enable(m_presenter.IsBuildingSiteEnabled());
         m_site->Show(m_presenter.IsBuildingSiteEnabled());
         m_preview->ShowHouse(m_presenter.GetPreviewHouse(), m_presenter.GetLevel());
-        Layout();
+        FitToRows();
     }
 
 private:

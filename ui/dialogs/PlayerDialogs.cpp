@@ -56,7 +56,7 @@ protected:
     void Push()
     {
         if (m_binding.Push())
-            Layout();
+            FitToRows();
     }
     NJ7Editor::CToolPlayerDialogWorld World() { return NJ7Editor::CToolPlayerDialogWorld(Tool()); }
     bool HasDescription() const { return Session().GetDocument() != nullptr; }
@@ -64,7 +64,7 @@ protected:
     void AfterOk()
     {
         Document().SetModified(true);
-        Session().RenderMap();
+        Session().GetViewEditing().RenderMap();
     }
     wxChoice* MakeChoice(int id, int width = -1)
     {
@@ -236,7 +236,8 @@ private:
     {
         using P = CPlayerCharacteristicsPresenter;
         const int id = event.GetId();
-        m_binding.Pull(id);
+        // Everything the dialog shows goes back from the model: what was typed elsewhere first.
+        m_binding.PullAll();
         if (id >= P::kColourBase && id < P::kColourBase + P::kPlayers)
             m_presenter.OnColourChanged(id - P::kColourBase, m_model);
         else if ((id >= P::kControlTypeBase && id < P::kControlTypeBase + P::kPlayers) ||
@@ -362,7 +363,8 @@ private:
     }
     void l_OnRow(wxCommandEvent& event)
     {
-        m_binding.Pull(event.GetId());
+        // Everything the dialog shows goes back from the model: what was chosen elsewhere first.
+        m_binding.PullAll();
         m_presenter.OnRowChanged(event.GetId(), m_model, m_host);
         Push();
     }
@@ -442,9 +444,10 @@ protected:
     }
 
 private:
-    void l_OnGood(wxCommandEvent& event)
+    void l_OnGood(wxCommandEvent&)
     {
-        m_binding.Pull(event.GetId());
+        // Everything the dialog shows goes back from the model: what was typed elsewhere first.
+        m_binding.PullAll();
         m_presenter.OnGoodChanged(m_model);
         Push();
     }

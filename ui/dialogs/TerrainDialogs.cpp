@@ -422,7 +422,7 @@ private:
         m_presenter.ApplyAltitude();
         // The heights are a change of the map as any edit is: the document is modified and the
         // views show it.
-        Session().AfterAction();
+        Session().GetViewEditing().AfterAction();
         if (Session().GetFrame())
             Session().GetFrame()->GetView()->RenderNow();
     }

@@ -4,11 +4,65 @@
 #include "ui/app/EditorSession.h"
 #include "ui/frame/MainFrame.h"
 
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <utility>
 
 namespace NJ7Ui
 {
+
+namespace
+{
+
+// The toolkit's codes of the frame's keys other than letters and digits.
+constexpr std::pair<int, int> kFrameKeys[] = {
+    {WXK_PAGEUP, NJ7Editor::KEY_PageUp},        {WXK_NUMPAD_PAGEUP, NJ7Editor::KEY_PageUp},
+    {WXK_PAGEDOWN, NJ7Editor::KEY_PageDown},    {WXK_NUMPAD_PAGEDOWN, NJ7Editor::KEY_PageDown},
+    {WXK_NUMPAD_ADD, NJ7Editor::KEY_KeypadAdd}, {WXK_NUMPAD_SUBTRACT, NJ7Editor::KEY_KeypadSubtract},
+    {WXK_BACK, NJ7Editor::KEY_Backspace},       {WXK_INSERT, NJ7Editor::KEY_Insert},
+    {WXK_DELETE, NJ7Editor::KEY_Delete},        {WXK_F6, NJ7Editor::KEY_F6},
+};
+
+// The frame's key of a key event, false for keys the frame has none of.
+bool l_FrameKey(const wxKeyEvent& event, int& key, char& character)
+{
+    character = 0;
+    const int code = event.GetKeyCode();
+    for (const auto& [wxCode, frameKey] : kFrameKeys)
+        if (code == wxCode)
+        {
+            key = frameKey;
+            return true;
+        }
+    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))
+    {
+        key = NJ7Editor::KEY_Char;
+        character = char(code);
+        return true;
+    }
+    return false;
+}
+
+NJ7Editor::TKeyFocus l_FocusKind(const wxWindow* focus)
+{
+    using NJ7Editor::TKeyFocus;
+    if (auto* edit = dynamic_cast<const wxTextCtrl*>(focus))
+        return edit->IsMultiLine() ? TKeyFocus::TextArea : TKeyFocus::TextField;
+    // A spin control is a text with buttons: it edits as a text.
+    if (dynamic_cast<const wxComboBox*>(focus) || dynamic_cast<const wxSpinCtrl*>(focus))
+        return TKeyFocus::TextField;
+    if (dynamic_cast<const wxListBox*>(focus) || dynamic_cast<const wxChoice*>(focus))
+        return TKeyFocus::List;
+    return TKeyFocus::Other;
+}
+
+} // namespace
 
 CToolDialog::CToolDialog(wxWindow* parent, const SToolDialogContext& context, int dialogId, const wxString& title,
                          int editMode)
@@ -112,8 +166,34 @@ void CToolDialog::l_OnCharHook(wxKeyEvent& event)
             ShowDialog(false);
         return;
     default:
+        if (l_RunFrameKey(event))
+            return;
         event.Skip();
     }
+}
+
+bool CToolDialog::l_RunFrameKey(const wxKeyEvent& event)
+{
+    CMainFrame* frame = m_context.session ? m_context.session->GetFrame() : nullptr;
+    int key = 0;
+    char character = 0;
+    if (!frame || !l_FrameKey(event, key, character))
+        return false;
+    int modifiers = NJ7Editor::MOD_None;
+    if (event.GetModifiers() & wxMOD_CONTROL)
+        modifiers |= NJ7Editor::MOD_Ctrl;
+    if (event.GetModifiers() & wxMOD_SHIFT)
+        modifiers |= NJ7Editor::MOD_Shift;
+    if (event.GetModifiers() & wxMOD_ALT)
+        modifiers |= NJ7Editor::MOD_Alt;
+    const int command = NJ7Editor::FindDialogKeyCommand(modifiers, key, character, l_FocusKind(FindFocus()));
+    if (command == 0)
+        return false;
+    // As the frame's own accelerator would: through its command handler, which checks the state.
+    wxCommandEvent menu(wxEVT_MENU, ToWxId(command));
+    menu.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(menu);
+    return true;
 }
 
 wxPoint CToolDialog::GetFirstPosition(const wxRect& owner) const
@@ -124,6 +204,13 @@ wxPoint CToolDialog::GetFirstPosition(const wxRect& owner) const
 void CToolDialog::FinishLayout(wxSizer* sizer)
 {
     SetSizerAndFit(sizer);
+    Layout();
+}
+
+void CToolDialog::FitToRows()
+{
+    if (wxSizer* sizer = GetSizer())
+        sizer->SetSizeHints(this);
     Layout();
 }
 

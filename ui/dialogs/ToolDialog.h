@@ -64,6 +64,9 @@ public:
     CEditorSession& Session() const { return *m_context.session; }
     NJ7Editor::CToolControls& Controls() const { return *m_context.controls; }
     NJ7Editor::CToolDialogSet& Dialogs() const { return *m_context.dialogs; }
+    // After controls were shown or hidden: the dialog takes the size its rows now need, larger
+    // or smaller, so that no row stands over another.
+    void FitToRows();
 
 protected:
     // Just before the dialog shows (its mode is set by then) and just after it hid.
@@ -83,6 +86,9 @@ protected:
 
 private:
     void l_OnClose(wxCloseEvent& event);
+    // A key of the frame's accelerators that the focused control does not take: the frame's
+    // command runs, as over the main window.
+    bool l_RunFrameKey(const wxKeyEvent& event);
     void l_OnCharHook(wxKeyEvent& event);
     void l_SetMode(int mode);
 

@@ -28,6 +28,9 @@ CLoadDialog::CLoadDialog()
     SetSizerAndFit(all);
     CentreOnScreen();
     Bind(wxEVT_TIMER, &CLoadDialog::l_OnTimer, this);
+    // The first check comes a second after the dialog stands, whatever the load does meanwhile;
+    // then one every 100 ms.
+    m_timer.StartOnce(kFirstCheckMs);
     // Key presses and clicks have no effect on it: they are swallowed, so that it still looks as
     // it should (a disabled window would grey its text and its bar).
     auto swallow = [](wxEvent&) {};
@@ -74,7 +77,6 @@ void CLoadDialog::WatchForMainWindow(wxWindow* mainWindow)
 {
     m_mainWindow = mainWindow;
     m_watching = true;
-    m_timer.StartOnce(1000);
 }
 
 void CLoadDialog::l_OnTimer(wxTimerEvent&)
@@ -88,7 +90,7 @@ void CLoadDialog::l_OnTimer(wxTimerEvent&)
             main->Raise();
         return;
     }
-    m_timer.StartOnce(100);
+    m_timer.StartOnce(kCheckMs);
 }
 
 } // namespace NJ7Ui

@@ -1,6 +1,7 @@
 // The small window shown while the game and graphics data load: the program's picture, a line of
-// text and a progress bar of 41 steps. It takes no input, and closes itself once the main window
-// stands (first checked after a second, then every 100 ms).
+// text and a progress bar of 41 steps. It takes no input, and closes itself at the first check
+// after the main window stands (the first check a second after the dialog was made, then one
+// every 100 ms).
 #pragma once
 
 #include <wx/dialog.h>
@@ -16,6 +17,8 @@ class CLoadDialog : public wxDialog
 {
 public:
     static constexpr int kSteps = 41;
+    static constexpr int kFirstCheckMs = 1000;
+    static constexpr int kCheckMs = 100;
 
     CLoadDialog();
 
@@ -28,7 +31,7 @@ public:
     void ShowCaption(const wxString& caption);
     int GetPosition() const;
     int GetRangeUpper() const;
-    // Starts the check for the main window.
+    // The main window the checks wait for.
     void WatchForMainWindow(wxWindow* mainWindow);
 
 private:

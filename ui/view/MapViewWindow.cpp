@@ -92,8 +92,7 @@ void CMapViewWindow::l_DropSurface()
 {
     if (!m_surface)
         return;
-    if (m_surfaceChanged)
-        m_surfaceChanged();
+    m_editing.DropMapView();
     m_surface.reset();
 }
 
@@ -106,8 +105,7 @@ bool CMapViewWindow::l_EnsureSurface()
     const wxSize size = GetClientSize();
     if (size.x < 4 || size.y < 1)
         return false;
-    if (m_surfaceChanged)
-        m_surfaceChanged();
+    m_editing.DropMapView();
     m_surface.reset(CaptureTheWindow32(static_cast<wxWindow*>(this)));
     return m_surface != nullptr && m_surface->GetBitmap() != nullptr;
 }
@@ -132,12 +130,23 @@ void CMapViewWindow::RenderNow()
     Update();
 }
 
+void CMapViewWindow::l_RenewSurface()
+{
+    // The view keeps its place over the new surface (a new or opened map has no map view left,
+    // and starts at the top-left corner).
+    int x = 0, y = 0;
+    m_editing.GetViewScroll(x, y);
+    l_DropSurface();
+    if (!l_EnsureSurface() || !m_editing.HasMap())
+        return;
+    // The first render makes the map view over the new surface.
+    m_editing.RenderMap();
+    m_editing.SetViewScroll(x, y);
+}
+
 void CMapViewWindow::OnDocumentChanged()
 {
-    l_DropSurface();
-    SetScrollPosition(true, 0);
-    SetScrollPosition(false, 0);
-    m_editing.SetViewScroll(0, 0);
+    l_RenewSurface();
     m_controller->UpdateScrollRanges();
     m_controller->SyncScrollBarsToView();
     RenderNow();
@@ -157,9 +166,11 @@ void CMapViewWindow::l_OnPaint(wxPaintEvent&)
 void CMapViewWindow::l_OnSize(wxSizeEvent& event)
 {
     event.Skip();
-    l_DropSurface();
+    l_RenewSurface();
     const wxSize size = GetClientSize();
     m_controller->OnSize(size.x, size.y);
+    // The new view size may clamp the place: the bars show where the view stands.
+    m_controller->SyncScrollBarsToView();
 }
 
 void CMapViewWindow::l_OnMouse(wxMouseEvent& event)
@@ -219,7 +230,7 @@ void CMapViewWindow::l_OnScroll(wxScrollWinEvent& event)
                            event.GetPosition());
 }
 
-void CMapViewWindow::l_OnCaptureLost(wxMouseCaptureLostEvent&) { m_controller->OnLimitWarning(); }
+void CMapViewWindow::l_OnCaptureLost(wxMouseCaptureLostEvent&) { m_controller->OnCaptureLost(); }
 
 void CMapViewWindow::CaptureMouse()
 {
@@ -258,6 +269,14 @@ void CMapViewWindow::SetScrollRange(bool horizontal, int range, int page)
     const int orientation = horizontal ? wxHORIZONTAL : wxVERTICAL;
     // The bars always show: one that cannot scroll is disabled rather than hidden.
     SetScrollbar(orientation, GetScrollPos(orientation), page, range);
+}
+
+void CMapViewWindow::SetRepeatTimerRunning(bool running)
+{
+    if (!running)
+        m_repeatTimer.Stop();
+    else if (!m_repeatTimer.IsRunning())
+        m_repeatTimer.Start(NJ7Editor::CViewController::kRepeatTimerMs);
 }
 
 } // namespace NJ7Ui

@@ -1,6 +1,7 @@
 // The map view window: a 32-bit window surface over its client area, copied to the screen in one
 // blit a paint; mouse, wheel, keys, scroll bars and the 84 ms and 100 ms timers go to the view
-// controller of the editor layer.
+// controller of the editor layer. The window alone makes and drops the surface; the map view
+// that draws into it goes with it, and the next one starts where it stood.
 #pragma once
 
 #include "editor/app/ViewController.h"
@@ -32,13 +33,12 @@ public:
 
     void SetRender(TRender render) { m_render = std::move(render); }
     void SetNodePositionHandler(TNodePosition handler) { m_nodePosition = std::move(handler); }
-    // Called when the surface is made anew (first paint, size change, new document): whatever
-    // drew into the old one lets it go.
-    void SetSurfaceChangedHandler(std::function<void()> handler) { m_surfaceChanged = std::move(handler); }
     // Called after each redraw of a map (the general map follows the view).
     void SetRedrawnHandler(std::function<void()> handler) { m_redrawn = std::move(handler); }
     NJ7Editor::CViewController& GetController() { return *m_controller; }
-    // A new or loaded document: a fresh surface, the bars at 0, the view drawn anew.
+    // A new, loaded or stored document: a fresh surface with a map view (a stored map where it
+    // was, a new or opened one at its top-left corner), the bars over the whole map at that
+    // place, the view drawn anew.
     void OnDocumentChanged();
     // The surface's bitmap (null before the first paint), for tests and mapshots of the view.
     Grundbau::CBitmap* GetSurfaceBitmap() const;
@@ -52,6 +52,7 @@ public:
     void ShowNodePosition(int x, int y) override;
     void SetScrollPosition(bool horizontal, int position) override;
     void SetScrollRange(bool horizontal, int range, int page) override;
+    void SetRepeatTimerRunning(bool running) override;
 
 private:
     void l_OnPaint(wxPaintEvent& event);
@@ -63,13 +64,14 @@ private:
     void l_RenderIntoSurface();
     bool l_EnsureSurface();
     void l_DropSurface();
+    // A surface of the client's size with a map view over it, where the last one stood.
+    void l_RenewSurface();
 
     NJ7Editor::IViewEditing& m_editing;
     std::unique_ptr<NJ7Editor::CViewController> m_controller;
     std::unique_ptr<XWGTWinG> m_surface;
     TRender m_render;
     TNodePosition m_nodePosition;
-    std::function<void()> m_surfaceChanged;
     std::function<void()> m_redrawn;
     wxTimer m_redrawTimer;
     wxTimer m_repeatTimer;

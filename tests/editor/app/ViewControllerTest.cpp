@@ -14,6 +14,7 @@ namespace
 struct CFakeWindow : IViewWindow
 {
     int captures = 0, releases = 0, redraws = 0;
+    bool repeating = true;
     int hPos = -1, vPos = -1, hRange = -1, vRange = -1, hPage = -1, vPage = -1;
     std::string position;
     void CaptureMouse() override { ++captures; }
@@ -26,6 +27,7 @@ struct CFakeWindow : IViewWindow
         (horizontal ? hRange : vRange) = range;
         (horizontal ? hPage : vPage) = page;
     }
+    void SetRepeatTimerRunning(bool running) override { repeating = running; }
 };
 
 struct CFakeEditing : IViewEditing
@@ -65,6 +67,7 @@ struct CFakeEditing : IViewEditing
         return true;
     }
     void RenderMap() override { ++renders; }
+    void DropMapView() override {}
 };
 
 struct ViewControllerTest : ::testing::Test
@@ -158,6 +161,22 @@ TEST_F(ViewControllerTest, WheelArrowsAndScrollBars)
     EXPECT_EQ(editing.scrollX, 2560);
 }
 
+// The general map moves the view elsewhere: the bars follow, and the next bar step goes on from
+// there.
+TEST_F(ViewControllerTest, TheBarsFollowAViewMovedElsewhere)
+{
+    view.OnSize(800, 600);
+    editing.SetViewScroll(500, 300);
+    view.ShowViewPlace(500, 300);
+    EXPECT_EQ(window.hPos, 500);
+    EXPECT_EQ(window.vPos, 300);
+    view.OnScroll(true, TScrollCode::LineDown, 0);
+    EXPECT_EQ(editing.scrollX, 600);
+    view.OnScroll(false, TScrollCode::PageUp, 0);
+    EXPECT_EQ(editing.scrollY, 200);
+    EXPECT_EQ(window.vPos, 200);
+}
+
 TEST_F(ViewControllerTest, WithoutAMapNothingActsOrScrolls)
 {
     editing.map = false;
@@ -185,6 +204,35 @@ TEST_F(ViewControllerTest, ALimitWarningEndsTheHeldActionUntilTheNextPress)
     EXPECT_EQ(editing.actions.size(), 1u);
     view.OnLeftDown(12, 10);
     EXPECT_EQ(editing.actions.back(), "L12,10");
+}
+
+// While the warning shows, its box runs the toolkit's events: ticks of the repeat and moves of
+// the mouse that arrive then act no more, so that one press gives one warning.
+TEST_F(ViewControllerTest, WhileALimitWarningShowsNothingActsAndTheRepeatStands)
+{
+    for (const bool left : {true, false})
+    {
+        editing.actions.clear();
+        view.OnMouseMove(false, 10, 10);
+        left ? view.OnLeftDown(10, 10) : view.OnRightDown(10, 10);
+        ASSERT_EQ(editing.actions.size(), 1u) << left;
+        view.BeginLimitWarning();
+        EXPECT_FALSE(window.repeating) << left;
+        view.OnRepeatTimer();
+        view.OnMouseMove(false, 14, 10);
+        view.OnCaptureLost(); // the box takes the mouse
+        view.OnRepeatTimer();
+        view.OnMouseMove(false, 16, 10);
+        EXPECT_EQ(editing.actions.size(), 1u) << left;
+        view.OnLimitWarning();
+        EXPECT_TRUE(window.repeating) << left;
+        EXPECT_FALSE(view.IsCaptured()) << left;
+        view.OnRepeatTimer();
+        EXPECT_EQ(editing.actions.size(), 1u) << left; // the button no longer counts as held
+        left ? view.OnLeftDown(16, 10) : view.OnRightDown(16, 10);
+        EXPECT_EQ(editing.actions.size(), 2u) << left; // the next press acts again
+        left ? view.OnLeftUp() : view.OnRightUp();
+    }
 }
 
 TEST_F(ViewControllerTest, TheRedrawTimerRendersOnlyWhileDrawingIsEnabled)

@@ -62,10 +62,13 @@ TEST(CreateNewMapPresenter, EditsTakeWholeNumbersOfTheirRangeAndMoveTheSliders)
         int value, slider;
     };
     const SCase cases[] = {
-        {"260", true, 260, 8},  {"0", true, 0, 0},      {"500", true, 500, 20},
-        {"501", false, 100, 0}, {"-1", false, 100, 0},  {" 240 ", true, 240, 7},
-        {"abc", false, 100, 0}, {"", false, 100, 0},    {"12x", false, 100, 0},
-        {"90", true, 90, 0},    {"499", true, 499, 19}, {"99999999999999999999", false, 100, 0},
+        {"260", true, 260, 8},  {"0", true, 0, 0},
+        {"500", true, 500, 20}, {"501", true, 501, 20},
+        {"-1", false, 100, 0},  {" 240 ", true, 240, 7},
+        {"600", true, 600, 20}, {"2147483648", false, 100, 0},
+        {"abc", false, 100, 0}, {"", false, 100, 0},
+        {"12x", false, 100, 0}, {"90", true, 90, 0},
+        {"499", true, 499, 19}, {"99999999999999999999", false, 100, 0},
     };
     for (const SCase& c : cases)
     {
@@ -113,8 +116,17 @@ TEST(CreateNewMapPresenter, OkCorrectsEachSideInTurnWithItsMessage)
 
 TEST(CreateNewMapPresenter, SidesAboveTheLargestMapComeDownToIt)
 {
-    // The edits refuse more than 500; a value above it can only be the framework's, and OK brings
-    // it down with message 167 (a 600 x 60 map: 166 for the height first, then 167).
+    // 600 typed a key at a time: every step is taken, and OK brings it down with message 167.
+    {
+        CCreateNewMapPresenter presenter;
+        for (const char* typed : {"6", "60", "600"})
+            ASSERT_TRUE(presenter.OnEditChanged(true, typed)) << typed;
+        EXPECT_EQ(presenter.GetWidth(), 600);
+        EXPECT_EQ(presenter.ValidateOk(), (std::vector<int>{kBig}));
+        EXPECT_EQ(presenter.GetWidth(), 500);
+        EXPECT_EQ(presenter.GetSliderPosition(true), 20);
+    }
+    // A 600 x 60 map: 166 for the height first, then 167.
     CCreateNewMapPresenter presenter;
     ASSERT_TRUE(presenter.OnSliderScroll(true, 5, 0, 20));
     ASSERT_TRUE(presenter.OnEditChanged(false, "60"));

@@ -1,6 +1,7 @@
 #include "editor/wrapper/GameWrapper.h"
 #include "editor/Editor.h"
 
+#include "base/raster/Bitmap.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
 #include "logic/map/MapPos.h"
@@ -137,4 +138,23 @@ TEST(GameWrapper, TheGeneralMapsDirtyAreaGrowsByFourNodesInsideTheGrid)
     EXPECT_EQ(g_MiniMapDirtyRect.minX, 34);
     EXPECT_EQ(g_MiniMapDirtyRect.maxX, 39);
     EXPECT_EQ(g_MiniMapDirtyRect.maxY, 24);
+}
+
+TEST(GameWrapper, TheMapsPixelSizeNeedsNoMapView)
+{
+    TestSupport::CReportCapture reports;
+    CDemoFolder folder;
+    CGameWrapperManager wrapper(ScratchStart());
+    wrapper.GameMap_Create(120, 140);
+    ASSERT_EQ(wrapper.GetMapView(), nullptr);
+    EXPECT_EQ(wrapper.GetMapPixelWidth(), int(NJ7Logic::g_MapGridSizes.nodeWidth) * 34);
+    EXPECT_EQ(wrapper.GetMapPixelHeight(), int(NJ7Logic::g_MapGridSizes.nodeHeight) * 19);
+    EXPECT_GT(wrapper.GetMapPixelWidth(), 640);
+    Grundbau::CBitmap surface(640, 400, Grundbau::GB_PIXEL_32);
+    wrapper.CreateMapView(&surface);
+    EXPECT_EQ(wrapper.GetMapPixelWidth(), int(NJ7Logic::g_MapGridSizes.nodeWidth) * 34);
+    wrapper.DestroyMapView();
+    wrapper.GameMap_Destroy();
+    EXPECT_EQ(wrapper.GetMapPixelWidth(), 0);
+    EXPECT_EQ(wrapper.GetMapPixelHeight(), 0);
 }
