@@ -257,6 +257,13 @@ bool SaveMap(const char* folder, bool reload, bool mapDatOnly, int width, int he
         if (!mapDatOnly)
         {
             kept = std::make_unique<CKeptGame>(false);
+            // The houses and guides leave the world below: without the copy they could not come
+            // back if map.dat then fails.
+            if (!kept->IsKept() && !kept->IsLeftToCaller())
+            {
+                GB_Warning("SaveMap\n\ncannot keep the open map before saving it; nothing was saved");
+                return false;
+            }
             if (renewGuid)
                 game->RenewMapGuid();
             else

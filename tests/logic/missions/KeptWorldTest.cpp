@@ -74,6 +74,15 @@ protected:
     {
         return TestSupport::ReadNativeFile(m_dir->Native(std::string(folder) + "/" + name));
     }
+    // A failed save: the folder First holds its old files, the world its houses and guides.
+    void ExpectFolderAndWorldAsBefore(const std::vector<std::string>& before, const std::string& world)
+    {
+        for (size_t i = 0; i < std::size(kFolderFiles); ++i)
+            EXPECT_TRUE(File("First", kFolderFiles[i]) == before[i]) << kFolderFiles[i];
+        EXPECT_EQ(Houses().GetUsedCount(), 4);
+        EXPECT_EQ(CountInUse(CGuideNetManager::GetInstance()->GetGuideList()), 2);
+        EXPECT_TRUE(WorldBytes() == world);
+    }
 
     TestSupport::CFixedClocks m_clocks;
     TestSupport::CReportCapture m_reports;
@@ -105,16 +114,34 @@ TEST_F(KeptWorld, AMapSaveThatFailsPartWayKeepsTheOldFilesAndTheWorld)
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(m_reports.Warnings().empty());
 
-    for (size_t i = 0; i < std::size(kFolderFiles); ++i)
-        EXPECT_TRUE(File("First", kFolderFiles[i]) == before[i]) << kFolderFiles[i];
-    EXPECT_EQ(Houses().GetUsedCount(), 4);
-    EXPECT_EQ(CountInUse(CGuideNetManager::GetInstance()->GetGuideList()), 2);
-    EXPECT_TRUE(WorldBytes() == world);
+    ExpectFolderAndWorldAsBefore(before, world);
     // Nothing half-written is left beside the files, and the next save goes through.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir->Native("First")),
                             std::filesystem::directory_iterator()),
               std::ptrdiff_t(std::size(kFolderFiles)));
     EXPECT_TRUE(SaveMap("First", true, false, 0, 0, false));
+}
+
+TEST_F(KeptWorld, AMapSaveThatCannotKeepTheWorldFirstSavesNothingAndTakesNothingOut)
+{
+    std::vector<std::string> before;
+    for (const char* name : kFolderFiles)
+        before.push_back(File("First", name));
+    const std::string world = WorldBytes();
+    ASSERT_GT(world.size(), File("First", "map.ini").size() + 4096);
+
+    // Too small for the copy of the world in memory, as for map.dat.
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    g_limit = rlim_t(File("First", "map.ini").size() + 1024);
+    LimitFileSize(0, 0, 0, 0, 0);
+    m_reports.Clear();
+    const bool saved = SaveMap("First", true, false, 0, 0, false);
+    LiftFileSizeLimit();
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(m_reports.Warnings().empty());
+
+    ExpectFolderAndWorldAsBefore(before, world);
 }
 
 TEST_F(KeptWorld, ADamagedMapDataOrSaveGameBringsBackTheOpenWorld)
