@@ -205,7 +205,7 @@ void CLogicMacroMapWorld::SetHouseAt(int player, int graphics, int size, const C
     if (!houses || !node.IsInNodeGrid())
         return;
     if (graphics >= 0)
-        houses->CreateHouse(player, graphics, size, node, finished, -1);
+        houses->CreateHouse(player, graphics, size, node, finished, 0);
     else if (const NJ7Logic::SLogicMapNode* n = CLogicMap::GetNodeChecked(node); n && n->kind == NJ7Logic::NK_House)
         houses->RemoveHouse(n->HouseIndex());
 }

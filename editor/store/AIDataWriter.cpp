@@ -74,7 +74,10 @@ int CountHumans(int player)
 CMapPos DefaultPosition(int player)
 {
     CMapPos p(0, 0);
-    NJ7Creatures::GetPlayerCenterPosition(player, p);
+    // A player with neither houses nor humans has no centre: the middle of the map, since the AI
+    // data reader refuses a node on the border ring such as (0, 0).
+    if (!NJ7Creatures::GetPlayerCenterPosition(player, p))
+        p = CMapPos(int16_t(NJ7Logic::g_LogicMapData.nodeWidth / 2), int16_t(NJ7Logic::g_LogicMapData.nodeHeight / 2));
     NJ7Logic::CHouseIterator it;
     const NJ7Logic::CHouse* first = nullptr;
     const NJ7Logic::CHouse* firstStore = nullptr;

@@ -119,7 +119,8 @@ int SetHouseAt(int player, int houseGfx, int size, const CMapPos& node, bool fin
         NJ7Logic::RemoveHouseAt(node);
         return -1;
     }
-    return NJ7Logic::CreateHouse(player, houseGfx, size, node, finished, -1);
+    // Number 0: only the editor's stores take a running number (from 1000), after this.
+    return NJ7Logic::CreateHouse(player, houseGfx, size, node, finished, 0);
 }
 
 void PaintVertexColorRings(const CMapPos& cell, int radius, int colour, bool landOnly)

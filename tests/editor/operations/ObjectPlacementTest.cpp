@@ -86,7 +86,7 @@ TEST_F(ObjectPlacementTest, HouseNumbersFrom1000WithStartStockAlsoForBuildingSit
         int number;
     };
     const SCase cases[] = {{CMapPos(20, 20), kHeadquarters, true, 1000},
-                           {CMapPos(40, 20), kHut, true, -1},
+                           {CMapPos(40, 20), kHut, true, 0}, // not a store: number 0, no stock
                            {CMapPos(60, 20), kStorehouse, false, 1001},
                            {CMapPos(80, 20), kHeadquarters, true, 1002}};
     for (const SCase& c : cases)
@@ -102,9 +102,9 @@ TEST_F(ObjectPlacementTest, HouseNumbersFrom1000WithStartStockAlsoForBuildingSit
             if (house->GetStockSlot(good) >= 0)
             {
                 ++kept;
-                EXPECT_EQ(house->GetStock(good, false), c.number >= 0 ? amount : 0) << c.gfx << " " << good;
+                EXPECT_EQ(house->GetStock(good, false), c.number >= 1000 ? amount : 0) << c.gfx << " " << good;
             }
-        if (c.number >= 0)
+        if (c.number >= 1000)
         {
             EXPECT_GT(kept, 0) << c.gfx;
         }
