@@ -8,6 +8,7 @@
 #include "base/files/File.h"
 #include "editor/document/DocumentFile.h"
 #include "editor/document/MapMetaDescription.h"
+#include "editor/store/MapStore.h"
 #include "editor/wrapper/GameWrapper.h"
 #include "logic/houses/House.h"
 #include "logic/objects/ObjectLists.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the larger demo map cannot be loaded\n");
         return 1;
     }
+    wrapper.SetKeptMapSections(ReadKeptMapSections("maps\\demo02"));
     const CMapMetaDescription description = Description();
     std::string reason;
     if (!description.IsInRange(&reason))

@@ -1,7 +1,9 @@
 #include "editor/document/EditorDocument.h"
 
+#include "base/core/Error.h"
 #include "base/files/File.h"
 #include "base/files/LibArchive.h"
+#include "base/files/NativePath.h"
 #include "editor/document/DocumentFile.h"
 #include "editor/store/MapStore.h"
 #include "editor/store/StoreText.h"
@@ -10,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 #include <vector>
 
 namespace NJ7Editor
@@ -34,6 +38,45 @@ void SetMarker(SEditMarker& marker, int x, int y, bool visible)
 {
     marker.position = NJ7Logic::CMapPos(x, y);
     marker.visible = visible;
+}
+
+constexpr const char* kStagedPackSuffix = ".saving";
+
+// The staged pack takes the place of the pack, then the completed document file (its temporary
+// file written and synced) takes its own; when the document's rename fails the old pack comes
+// back, so that both old files or both new ones stand.
+bool ReplacePackAndDocument(const std::string& staged, const std::string& pack, Grundbau::CFile& document)
+{
+    const std::string stagedNative = Grundbau::GB_File_NativePath(staged.c_str());
+    const std::string packNative = Grundbau::GB_File_NativePath(pack.c_str(), true);
+    if (stagedNative.empty() || packNative.empty())
+        return false;
+    const std::string keptNative = packNative + "." + std::to_string(::getpid()) + ".kept";
+    std::error_code error;
+    const bool hadPack = std::filesystem::is_regular_file(packNative, error);
+    // A second name for the old pack (a copy where the file system has no links).
+    if (hadPack && ::link(packNative.c_str(), keptNative.c_str()) != 0 &&
+        !std::filesystem::copy_file(packNative, keptNative, error))
+    {
+        Grundbau::GB_Warning("the old map pack %s cannot be kept while it is replaced", pack.c_str());
+        return false;
+    }
+    bool ok = ::rename(stagedNative.c_str(), packNative.c_str()) == 0;
+    bool putBack = true;
+    if (ok && !document.Commit())
+    {
+        ok = false;
+        putBack = hadPack ? ::rename(keptNative.c_str(), packNative.c_str()) == 0 : ::unlink(packNative.c_str()) == 0;
+        if (!putBack)
+            Grundbau::GB_Warning("the old map pack %s could not be put back; it is kept as %s", pack.c_str(),
+                                 keptNative.c_str());
+    }
+    if (hadPack && putBack)
+        ::unlink(keptNative.c_str());
+    Grundbau::GB_NativePath_NoteChanged(packNative);
+    Grundbau::GB_NativePath_NoteChanged(keptNative);
+    Grundbau::GB_NativePath_NoteChanged(stagedNative);
+    return ok;
 }
 
 // Whether the document's map pack is there and holds a map, before the open map makes way.
@@ -124,19 +167,25 @@ bool CEditorDocument::OpenDocument(const std::string& path)
         m_host.ShowError(why);
         return false;
     }
-    DeleteContents();
+    // The open map stays until the new one stands: a pack that fails to load leaves the open
+    // document, its map and its title as they were.
+    if (!m_wrapper.GameMap_Load(path.c_str()))
+    {
+        m_host.UpdateViews();
+        m_host.ShowError("the map pack of " + path + " could not be loaded");
+        return false;
+    }
+    m_newMapWidth = m_newMapHeight = 0;
     m_description = read;
     PushDescriptionToView();
-    const bool loaded = m_wrapper.GameMap_Load(path.c_str());
     m_wrapper.SetMapViewScroll(0, 0);
-    m_mapPresent = loaded && m_wrapper.GameMap_IsPresent();
+    m_mapPresent = m_wrapper.GameMap_IsPresent();
     m_path = path;
     m_mapName = FileTitle(path);
+    m_modified = false;
     UpdateMapPixelSize();
     UpdateTitle();
     m_host.UpdateViews();
-    if (!loaded)
-        m_host.ShowError("the map pack of " + path + " could not be loaded");
     return m_mapPresent;
 }
 
@@ -144,21 +193,29 @@ bool CEditorDocument::l_Store(const std::string& path)
 {
     if (!m_mapPresent)
         return false;
-    // The document file is complete beside its target before the pack is stored, and takes its
-    // place only when the pack was written: a failure leaves both files as they were.
-    const std::vector<uint8_t> bytes = StoreDescription(m_description);
-    Grundbau::CFile file(path.c_str(), false);
-    if (!file.OpenForReplacing(false) || file.Write(bytes.data(), int(bytes.size())) != int(bytes.size()))
-    {
-        m_host.ShowError("cannot write " + path);
-        return false;
-    }
+    // The pack is written beside its place first, then the document file beside its own, with
+    // the house indices of the world the store reloaded; only when both are complete do they
+    // replace their old files, so that a failure leaves both old files, or both new ones.
+    const std::string pack = MapPackPathForDocument(path);
+    const std::string staged = pack + kStagedPackSuffix;
+    const CDescriptionHouses houses(m_description);
     m_mapPresent = false;
-    const bool stored = m_wrapper.GameMap_Store(m_description, path.c_str());
+    const bool stored = m_wrapper.GameMap_Store(m_description, path.c_str(), staged.c_str());
     m_mapPresent = m_wrapper.GameMap_IsPresent();
     UpdateMapPixelSize();
+    if (stored)
+        l_FollowHouses(houses);
     m_host.UpdateViews();
-    if (!stored || !file.Commit())
+    bool written = false;
+    if (stored)
+    {
+        const std::vector<uint8_t> bytes = StoreDescription(m_description);
+        Grundbau::CFile file(path.c_str(), false);
+        written = file.OpenForReplacing(false) && file.Write(bytes.data(), int(bytes.size())) == int(bytes.size()) &&
+                  file.FinishReplacement() && ReplacePackAndDocument(staged, pack, file);
+    }
+    Grundbau::GB_File_DeleteFile(staged.c_str());
+    if (!written)
     {
         m_host.ShowError("the map could not be saved to " + path);
         return false;
@@ -168,6 +225,15 @@ bool CEditorDocument::l_Store(const std::string& path)
     m_modified = false;
     UpdateTitle();
     return true;
+}
+
+void CEditorDocument::l_FollowHouses(const CDescriptionHouses& houses)
+{
+    const CMapMetaDescription before = m_description;
+    // An index that named no house stays as the designer left it.
+    houses.Follow(m_description, CDescriptionHouses::TUnnamed::Keep);
+    if (!(m_description == before))
+        PushDescriptionToView();
 }
 
 bool CEditorDocument::Save()
@@ -208,9 +274,12 @@ bool CEditorDocument::RunExport()
     if (!m_mapPresent)
         return false;
     m_host.SetWaitCursor(true);
+    const CDescriptionHouses houses(m_description);
     const bool written = m_wrapper.GameMap_Store(m_description, nullptr);
     m_host.SetWaitCursor(false);
     m_mapPresent = m_wrapper.GameMap_IsPresent();
+    if (written)
+        l_FollowHouses(houses);
     UpdateMapPixelSize();
     m_host.UpdateViews();
     if (!written)
@@ -220,8 +289,12 @@ bool CEditorDocument::RunExport()
 
 void CEditorDocument::Undo()
 {
-    if (m_mapPresent && m_undoActive)
-        m_wrapper.Undo();
+    if (!m_mapPresent || !m_undoActive)
+        return;
+    // The snapshot may come from before a store, whose reload ordered the house pool otherwise.
+    const CDescriptionHouses houses(m_description);
+    m_wrapper.Undo();
+    l_FollowHouses(houses);
 }
 
 void CEditorDocument::ToggleUndoActive()

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "editor/document/MapMetaDescription.h"
+#include "editor/store/MapStore.h"
 
 #include <string>
 
@@ -141,6 +142,9 @@ public:
 
 private:
     bool l_Store(const std::string& path);
+    // The description's house indices to the same houses in the world that replaced the one
+    // they were taken in; the dialogs get the description again when they changed.
+    void l_FollowHouses(const CDescriptionHouses& houses);
 
     CGameWrapperManager& m_wrapper;
     IEditorDocumentHost& m_host;

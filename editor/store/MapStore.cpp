@@ -84,46 +84,6 @@ const char* LanguageFolderCode()
     return code && code[0] ? code : "eng";
 }
 
-// The barracks the description names, by the position of the house when the store began: the
-// reload places the houses again at their positions, not necessarily at their pool indices.
-struct SBarracksAnchors
-{
-    bool valid[kMetaPlayerSlots][kBarracksOrders] = {};
-    NJ7Logic::CMapPos anchor[kMetaPlayerSlots][kBarracksOrders];
-};
-
-SBarracksAnchors TakeBarracksAnchors(const CMapMetaDescription& d)
-{
-    SBarracksAnchors anchors;
-    for (int l = 0; l < kMetaPlayerSlots; ++l)
-    {
-        const SBarracksHouses houses = FindBarracksHouses(d, l);
-        for (int k = 0; k < kBarracksOrders; ++k)
-            if (const NJ7Logic::CHouse* house = NJ7Logic::GetHouseChecked(houses.house[k]))
-            {
-                anchors.valid[l][k] = true;
-                anchors.anchor[l][k] = house->position;
-            }
-    }
-    return anchors;
-}
-
-SBarracksHouses FindBarracksAgain(const SBarracksAnchors& anchors, int l)
-{
-    SBarracksHouses houses;
-    for (int k = 0; k < kBarracksOrders; ++k)
-    {
-        if (!anchors.valid[l][k])
-            continue;
-        const int index = NJ7Logic::GetHouseIndexAt(anchors.anchor[l][k]);
-        const NJ7Logic::CHouse* house = NJ7Logic::GetHouseChecked(index);
-        if (house && house->player == l && house->logicType == kBarracksHouseType &&
-            house->position == anchors.anchor[l][k])
-            houses.house[k] = index;
-    }
-    return houses;
-}
-
 bool WriteText(const std::string& path, const CStoreText& text) { return WriteStoreFile(path.c_str(), text.Text()); }
 
 bool CopyFile(const char* from, const std::string& to)
@@ -182,13 +142,14 @@ private:
     std::unique_ptr<NJ7Logic::CKeptGame> m_kept;
 };
 
-bool WriteWorkFolder(const CMapMetaDescription& d, bool exporting, const std::string& sourceCopy,
-                     const SStoreFolders& folders)
+bool WriteWorkFolder(const CMapMetaDescription& d, const SStoreRequest& request, const SStoreFolders& folders)
 {
+    const bool exporting = request.documentPath.empty();
+    const std::string& sourceCopy = request.sourceCopyFolder;
     const char* work = folders.work.c_str();
     auto InWork = [&](const std::string& name) { return folders.InWork(name); };
     const STradeWarehouses warehouses = TakeTradeWarehouses(d);
-    const SBarracksAnchors barracks = TakeBarracksAnchors(d);
+    const CDescriptionHouses named(d);
     if (NJ7Logic::IGameRoot* game = NJ7Logic::IGameRoot::GetInstance())
         game->RenewMapGuid();
     Grundbau::GB_File_DeleteDirectoryTree(work);
@@ -200,6 +161,7 @@ bool WriteWorkFolder(const CMapMetaDescription& d, bool exporting, const std::st
     NJ7Logic::CMissionDataManager* missions = NJ7Logic::CMissionDataManager::GetInstance();
     CStoreText misc;
     WriteMiscSections(misc, d, warehouses);
+    misc.Append(request.keptSections);
     if (missions)
         ClearMissions(*missions);
     bool ok = true;
@@ -228,11 +190,14 @@ bool WriteWorkFolder(const CMapMetaDescription& d, bool exporting, const std::st
         return false;
     SetSilentRemoval();
 
+    // The reload placed the houses again at their nodes, not necessarily at their pool indices.
+    CMapMetaDescription reloaded = d;
+    named.Follow(reloaded, CDescriptionHouses::TUnnamed::Drop);
     CStoreText ai;
     SBarracksHouses houses[kMetaPlayerSlots];
     for (int l = 0; l < kMetaPlayerSlots; ++l)
-        houses[l] = FindBarracksAgain(barracks, l);
-    WriteAIInc(ai, d, houses);
+        houses[l] = FindBarracksHouses(reloaded, l);
+    WriteAIInc(ai, reloaded, houses);
     if (!WriteText(InWork("ai.inc"), ai))
         return false;
 
@@ -289,6 +254,56 @@ bool WriteWorkFolder(const CMapMetaDescription& d, bool exporting, const std::st
 }
 } // namespace
 
+CDescriptionHouses::CDescriptionHouses(const CMapMetaDescription& d)
+{
+    for (int p = 0; p < kMetaPlayerSlots; ++p)
+    {
+        for (int o = 0; o < kTradeOffers; ++o)
+            m_warehouses[p][o] = l_Take(d.players[p].tradeOffers[o].warehouse);
+        for (int k = 0; k < kBarracksOrders; ++k)
+            m_barracks[p][k] = l_Take(d.players[p].aiConduct.barracks[k].barracksHouse);
+    }
+}
+
+void CDescriptionHouses::Follow(CMapMetaDescription& d, TUnnamed unnamed) const
+{
+    for (int p = 0; p < kMetaPlayerSlots; ++p)
+    {
+        for (int o = 0; o < kTradeOffers; ++o)
+            l_Follow(m_warehouses[p][o], d.players[p].tradeOffers[o].warehouse, unnamed);
+        for (int k = 0; k < kBarracksOrders; ++k)
+            l_Follow(m_barracks[p][k], d.players[p].aiConduct.barracks[k].barracksHouse, unnamed);
+    }
+}
+
+CDescriptionHouses::SAnchor CDescriptionHouses::l_Take(int index)
+{
+    SAnchor anchor;
+    if (const NJ7Logic::CHouse* house = index >= 0 ? NJ7Logic::GetHouseChecked(index) : nullptr)
+    {
+        anchor.named = true;
+        anchor.position = house->position;
+        anchor.player = house->player;
+        anchor.logicType = house->logicType;
+    }
+    return anchor;
+}
+
+void CDescriptionHouses::l_Follow(const SAnchor& anchor, int32_t& index, TUnnamed unnamed)
+{
+    if (!anchor.named)
+    {
+        if (unnamed == TUnnamed::Drop)
+            index = -1;
+        return;
+    }
+    const int found = NJ7Logic::GetHouseIndexAt(anchor.position);
+    const NJ7Logic::CHouse* house = NJ7Logic::GetHouseChecked(found);
+    const bool same = house && house->position == anchor.position && house->player == anchor.player &&
+                      house->logicType == anchor.logicType;
+    index = same ? found : -1;
+}
+
 bool CreateMapGame(int width, int height)
 {
     auto fits = [](int side) { return side >= kMinSide && side <= kMaxSide && side % kSideStep == 0; };
@@ -312,12 +327,37 @@ std::string ExportPackPath(const CMapMetaDescription& description)
 
 bool LoadMapPackOfDocument(const std::string& documentPath)
 {
-    if (NJ7Logic::CMissionDataManager* missions = NJ7Logic::CMissionDataManager::GetInstance())
-        ClearMissions(*missions);
+    // The missions of the open map stay until the load stands: the loaded map comes with a game
+    // of its own, whose mission data holds only the map's missions.
     const std::string pack = MapPackPathForDocument(documentPath);
     const bool loaded = NJ7Logic::LoadMap(nullptr, pack.c_str(), false, false);
     SetSilentRemoval();
     return loaded;
+}
+
+std::string ReadKeptMapSections(const char* folder)
+{
+    std::string text;
+    const bool inPack = !folder;
+    const int alias = inPack ? 0 : Grundbau::GB_File_SetPathAlias(NJ7Logic::kMapRootAlias, folder);
+    if (alias < 0)
+        return text;
+    {
+        const std::string path = std::string(inPack ? NJ7Logic::kMapPackFolder : NJ7Logic::kMapRootAlias) + "\\map.ini";
+        Grundbau::CIniFileReader ini(path.c_str());
+        for (const char* section : {"misc_music", "misc_weather"})
+            for (const char* name = ini.IsLoaded() ? ini.FindSection(section) : nullptr; name;
+                 name = ini.FindNextSection(section))
+            {
+                text += "[" + std::string(name) + "]\r\n";
+                while (const char* line = ini.NextKey())
+                    text += std::string(line) + "\r\n";
+                text += "\r\n";
+            }
+    }
+    if (!inPack)
+        Grundbau::GB_File_RemovePathAlias(NJ7Logic::kMapRootAlias);
+    return text;
 }
 
 bool IsMapPresent() { return NJ7Logic::IsGameRunning() && NJ7Logic::g_LogicMapData.nodes != nullptr; }
@@ -330,7 +370,9 @@ bool StoreMap(const CMapMetaDescription& description, const SStoreRequest& reque
         return false;
     }
     const bool exporting = request.documentPath.empty();
-    const std::string pack = exporting ? ExportPackPath(description) : MapPackPathForDocument(request.documentPath);
+    const std::string pack = !request.packPath.empty() ? request.packPath
+                             : exporting               ? ExportPackPath(description)
+                                                       : MapPackPathForDocument(request.documentPath);
     SStoreFolders folders;
     folders.work = request.workFolder + "\\exportmap";
     CWorldGuard guard;
@@ -343,7 +385,7 @@ bool StoreMap(const CMapMetaDescription& description, const SStoreRequest& reque
     {
         // The guard holds the world: the save and the reload inside keep no copies of their own.
         NJ7Logic::CCallerKeepsGame guarded;
-        written = WriteWorkFolder(description, exporting, request.sourceCopyFolder, folders);
+        written = WriteWorkFolder(description, request, folders);
     }
     if (written)
     {

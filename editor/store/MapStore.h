@@ -9,6 +9,7 @@
 #pragma once
 
 #include "editor/document/MapMetaDescription.h"
+#include "logic/map/MapPos.h"
 
 #include <string>
 
@@ -26,11 +27,54 @@ bool CreateMapGame(int width, int height);
 std::string MapPackPathForDocument(const std::string& documentPath);
 // The pack an export writes: "usermaps\" + the map name made safe + ".j7m".
 std::string ExportPackPath(const CMapMetaDescription& description);
-// Removes the missions there are, then loads the document's map pack; false, with a report,
-// when it cannot be loaded (the running game then stays, or an empty one of the map's size).
+// Loads the document's map pack, with its own missions alone; false, with a report, when it
+// cannot be loaded (the running game then stays with its missions, or an empty one of the map's
+// size).
 bool LoadMapPackOfDocument(const std::string& documentPath);
+// The sections of a map's ini that the editor does not edit but that belong to the map, its
+// music and its weather ([misc_music], [misc_weather]), as lines of misc.inc: read from the map
+// folder, or with a null folder from the map pack the running game was loaded from. Empty when
+// the map has neither.
+std::string ReadKeptMapSections(const char* folder);
 // Whether a game runs on a logic map.
 bool IsMapPresent();
+
+// The houses a map's description names by their pool index: the warehouses of the trade offers
+// and the barracks of the barracks orders. A store reloads the world from the folder it wrote,
+// which packs the house pool together, and an undo brings back a world whose pool may be ordered
+// otherwise: the houses are held by the node each stands on, its player and its type, and found
+// again there afterwards.
+class CDescriptionHouses
+{
+public:
+    // What to do with an index that named no house when the houses were taken.
+    enum class TUnnamed
+    {
+        Keep, // as the designer left it (the description the document holds)
+        Drop  // -1: in the packed pool it could name another house (what a store writes)
+    };
+
+    // Takes every house the description names in the running world.
+    explicit CDescriptionHouses(const CMapMetaDescription& description);
+
+    // The indices of the same houses in the running world; one whose house is no longer there
+    // becomes -1.
+    void Follow(CMapMetaDescription& description, TUnnamed unnamed) const;
+
+private:
+    struct SAnchor
+    {
+        bool named = false; // the index named a house in use
+        NJ7Logic::CMapPos position;
+        int player = 0;
+        int logicType = 0;
+    };
+    static SAnchor l_Take(int index);
+    static void l_Follow(const SAnchor& anchor, int32_t& index, TUnnamed unnamed);
+
+    SAnchor m_warehouses[kMetaPlayerSlots][kTradeOffers];
+    SAnchor m_barracks[kMetaPlayerSlots][kBarracksOrders];
+};
 
 // Where the store writes and whether it exports.
 struct SStoreRequest
@@ -41,6 +85,11 @@ struct SStoreRequest
     // When set, the text files of the map folder are also copied into this folder, flat, as
     // they were written before being compiled (for checks of what the store writes).
     std::string sourceCopyFolder;
+    // The map's own sections (ReadKeptMapSections), written into misc.inc as they are.
+    std::string keptSections;
+    // When set, the pack is written here in place of its own path (a save puts it beside its
+    // place until the document file is complete too).
+    std::string packPath;
 };
 // True when the pack was written. After a successful store the world is the one read back from
 // the written folder, with the generated missions.

@@ -229,9 +229,15 @@ public:
     // width and height in nodes: 100..500 and multiples of 20, else nothing.
     void GameMap_Create(int width, int height);
     bool GameMap_Load(const char* documentPath);
-    // documentPath: the document's path when saving, null when exporting.
-    bool GameMap_Store(const CMapMetaDescription& description, const char* documentPath);
+    // documentPath: the document's path when saving, null when exporting. packPath: where the
+    // pack goes in place of its own path, when given.
+    bool GameMap_Store(const CMapMetaDescription& description, const char* documentPath,
+                       const char* packPath = nullptr);
     bool GameMap_IsPresent() const;
+    // The map's music and weather sections that every store writes again (ReadKeptMapSections):
+    // taken by a load, emptied by a new map.
+    const std::string& GetKeptMapSections() const { return m_keptMapSections; }
+    void SetKeptMapSections(const std::string& sections) { m_keptMapSections = sections; }
     void WriteAIData(Grundbau::CFile& file, const CMapMetaDescription& description, int player);
     void WriteMultiplayerGoals(Grundbau::CFile& file, const CMapMetaDescription& description);
     void CreateGoalMissions(const CMapMetaDescription& description, bool multiplayer);
@@ -258,6 +264,7 @@ private:
 
     std::string m_startFolder;
     std::string m_workFolder;
+    std::string m_keptMapSections;
     bool m_workInCache = false;
 
     std::unique_ptr<Grundbau::CGameOptions> m_options;

@@ -27,6 +27,7 @@ void CGameWrapperManager::GameMap_Create(int width, int height)
     if (!CreateMapGame(width, height))
         return;
     m_gameExists = true;
+    m_keptMapSections.clear();
     l_SetSilentRemoval();
     ClearUndo();
 }
@@ -37,20 +38,39 @@ bool CGameWrapperManager::GameMap_Load(const char* documentPath)
 {
     if (!documentPath)
         return false;
+    // The map view goes with the world it shows; a failed load keeps the world, and the view
+    // comes back over it where it was.
+    Grundbau::CBitmap* target = m_mapView ? m_mapView->GetTarget() : nullptr;
+    int scrollX = 0, scrollY = 0;
+    GetMapViewScroll(scrollX, scrollY);
+    DestroyMapView();
     const bool loaded = LoadMapPackOfDocument(documentPath);
     // A failed load leaves a game all the same (the old one, or an empty one of the map's size).
     m_gameExists = IsMapPresent();
     l_SetSilentRemoval();
+    if (!loaded)
+    {
+        if (target && m_gameExists)
+        {
+            CreateMapView(target);
+            SetMapViewScroll(scrollX, scrollY);
+        }
+        return false;
+    }
+    m_keptMapSections = ReadKeptMapSections(nullptr);
     ClearUndo();
-    return loaded;
+    return true;
 }
 
-bool CGameWrapperManager::GameMap_Store(const CMapMetaDescription& description, const char* documentPath)
+bool CGameWrapperManager::GameMap_Store(const CMapMetaDescription& description, const char* documentPath,
+                                        const char* packPath)
 {
     SStoreRequest request;
     request.documentPath = documentPath ? documentPath : "";
+    request.packPath = packPath ? packPath : "";
     // The native form: the file layer takes an absolute path with its leading slash.
     request.workFolder = GetWorkFolder();
+    request.keptSections = m_keptMapSections;
     // The store reloads the world: the map view is made anew over the new one, where it was.
     Grundbau::CBitmap* target = m_mapView ? m_mapView->GetTarget() : nullptr;
     int scrollX = 0, scrollY = 0;

@@ -4,12 +4,18 @@
 #include "editor/document/EditorDocument.h"
 #include "base/core/System.h"
 
+#include "base/files/IniFile.h"
 #include "base/files/LibArchive.h"
 #include "base/raster/Bitmap.h"
 #include "editor/document/DocumentFile.h"
 #include "editor/wrapper/GameWrapper.h"
 #include "engine/view/MapView.h"
+#include "logic/houses/House.h"
 #include "logic/map/LogicMap.h"
+#include "logic/objects/ObjectLists.h"
+#include "logic/players/PlayerData.h"
+#include "logic/services/HouseGfx.h"
+#include "logic/store/MapPersistence.h"
 
 #include "TestSupport.h"
 
@@ -101,6 +107,23 @@ protected:
         std::string native = pack;
         std::replace(native.begin(), native.end(), '\\', '/');
         return TestSupport::ReadNativeFile(native).substr(offset, size);
+    }
+    // The lines of a pack's compiled map ini that begin with one of the keys.
+    std::vector<std::string> PackLines(const std::string& pack, std::initializer_list<const char*> keys) const
+    {
+        TestSupport::WriteNativeFile(Native("lines.cif"), Member(pack, "currentusermap\\map.cif"));
+        Grundbau::CIniFileReader ini("lines.cif");
+        std::vector<std::string> lines;
+        for (const char* line = ini.FirstLine(); line; line = ini.NextLine())
+            for (const char* key : keys)
+                if (std::string(line).rfind(key, 0) == 0)
+                    lines.push_back(line);
+        return lines;
+    }
+    // The lines that name houses: the trade agreements and the barracks orders' creature tasks.
+    std::vector<std::string> HouseLines(const std::string& pack) const
+    {
+        return PackLines(pack, {"tradeagreement ", "AI_MainTask_CreateCreatures "});
     }
     static std::string Cells()
     {
@@ -349,4 +372,152 @@ TEST_F(EditorDocumentTest, AStoreMakesTheMapViewAnewOverTheReloadedWorld)
     EXPECT_EQ(afterY, y);
     m_wrapper->DrawMapView();
     m_wrapper->DestroyMapView();
+}
+
+namespace
+{
+const NJ7Logic::CMapPos kWarehouseNode(12, 12), kBarracksNode(56, 12);
+
+int PlaceHouse(int player, const char* gfx, NJ7Logic::CMapPos node, int number)
+{
+    return NJ7Logic::CreateHouse(player, NJ7Logic::FindHouseGfxByName(gfx), 0, node, true, number);
+}
+
+void ExpectNamedHouses(const CMapMetaDescription& d)
+{
+    EXPECT_EQ(d.players[1].tradeOffers[0].warehouse, NJ7Logic::GetHouseIndexAt(kWarehouseNode));
+    EXPECT_EQ(d.players[1].aiConduct.barracks[0].barracksHouse, NJ7Logic::GetHouseIndexAt(kBarracksNode));
+}
+} // namespace
+
+TEST_F(EditorDocumentTest, HouseIndicesFollowTheHousesThroughTwoSavesAnUndoAReopenAndAnExport)
+{
+    TestSupport::CFixedClocks clocks;
+    m_host.width = m_host.height = 100;
+    ASSERT_TRUE(m_document->NewDocument());
+    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("maps\\demo01", false, false));
+    NJ7Logic::SPlayerData& player = *NJ7Logic::CPlayerDataManager::GetInstance()->GetPlayer(1);
+    player.present = 1, player.type = 2, player.tribe = 1;
+    for (int t = 0; t < NJ7Logic::kPlayerHouses; ++t)
+        player.AllowedHouse(1, t) = player.EnabledHouse(1, t) = 1;
+    // A house that goes again leaves a gap in the pool before the warehouse and the barracks,
+    // which the reload of a store closes.
+    const int gap = PlaceHouse(1, "watchtower 1", NJ7Logic::CMapPos(56, 28), 0);
+    const int warehouse = PlaceHouse(1, "headquarters 1", kWarehouseNode, 1000);
+    const int barracks = PlaceHouse(1, "barracks 1", kBarracksNode, 0);
+    ASSERT_GE(gap, 0);
+    ASSERT_EQ(warehouse, gap + 1);
+    ASSERT_EQ(barracks, gap + 2);
+    NJ7Logic::CHouseList::GetInstance()->RemoveHouse(gap);
+    PlayerDescription& p = m_document->Description().players[1];
+    p.controlType = 2;
+    p.tradeOffers[0] = {warehouse, 5, 3, 4, 2};
+    p.aiConduct.aiScript = true;
+    p.aiConduct.barracks[0] = {barracks, {31, 0, 0}, 10};
+    m_wrapper->TakeUndoSnapshot(); // the world with the gap
+
+    ASSERT_TRUE(m_document->SaveAs("UserMaps\\Houses.j7e"));
+    const std::vector<std::string> lines = HouseLines("UserMaps\\Houses.j7m");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "tradeagreement 1000 5 4 3 2"), 1);
+    EXPECT_NE(NJ7Logic::GetHouseIndexAt(kWarehouseNode), warehouse) << "the reload closed the gap";
+    ExpectNamedHouses(m_document->Description());
+    ASSERT_TRUE(m_document->Save());
+    EXPECT_EQ(HouseLines("UserMaps\\Houses.j7m"), lines);
+    ExpectNamedHouses(m_document->Description());
+
+    // Undo brings back the world with the gap, and the indices follow the houses into it.
+    m_document->Undo();
+    ASSERT_EQ(NJ7Logic::GetHouseIndexAt(kWarehouseNode), warehouse);
+    ExpectNamedHouses(m_document->Description());
+    ASSERT_TRUE(m_document->Save());
+    EXPECT_EQ(HouseLines("UserMaps\\Houses.j7m"), lines);
+
+    CEditorDocument opened(*m_wrapper, m_host);
+    ASSERT_TRUE(opened.OpenDocument("UserMaps\\Houses.j7e"));
+    ExpectNamedHouses(opened.Description());
+    ASSERT_TRUE(opened.RunExport());
+    EXPECT_EQ(ExportPackPath(opened.Description()), "usermaps\\My_Map.j7m");
+    EXPECT_EQ(HouseLines("UserMaps\\My_Map.j7m"), lines); // the folder there is, in another case
+    ExpectNamedHouses(opened.Description());
+}
+
+TEST_F(EditorDocumentTest, ASaveWhoseDocumentFileCannotTakeItsPlaceKeepsTheOldPack)
+{
+    m_host.width = m_host.height = 100;
+    ASSERT_TRUE(m_document->NewDocument());
+    ASSERT_TRUE(m_document->SaveAs("UserMaps\\Pair.j7e"));
+    const std::string j7m = TestSupport::ReadNativeFile(Native("UserMaps/Pair.j7m"));
+    // A folder in the document file's place: the file is written and synced, its rename fails.
+    fs::remove(Native("UserMaps/Pair.j7e"));
+    fs::create_directories(Native("UserMaps/Pair.j7e/inside"));
+    NJ7Logic::g_LogicMapData.cells[3].height = 99;
+    m_document->SetModified(true);
+    EXPECT_FALSE(m_document->Save());
+    EXPECT_TRUE(TestSupport::ReadNativeFile(Native("UserMaps/Pair.j7m")) == j7m);
+    EXPECT_TRUE(fs::is_directory(Native("UserMaps/Pair.j7e/inside")));
+    EXPECT_TRUE(m_document->IsModified());
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(Native("UserMaps")))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"Pair.j7e", "Pair.j7m"})) << "no temporary file stays";
+
+    // With its place free again, both files are the new ones.
+    fs::remove_all(Native("UserMaps/Pair.j7e"));
+    ASSERT_TRUE(m_document->Save());
+    EXPECT_FALSE(TestSupport::ReadNativeFile(Native("UserMaps/Pair.j7m")) == j7m);
+    EXPECT_TRUE(fs::is_regular_file(Native("UserMaps/Pair.j7e")));
+}
+
+TEST_F(EditorDocumentTest, APackDamagedAtTheStartOfItsMapDataOrMapIniLeavesTheOpenDocument)
+{
+    m_host.width = m_host.height = 100;
+    ASSERT_TRUE(m_document->NewDocument());
+    m_document->Description().texts.mapName = "Open";
+    ASSERT_TRUE(m_document->SaveAs("UserMaps\\Open.j7e"));
+    NJ7Logic::g_LogicMapData.cells[5].height = 55;
+    m_document->SetModified(true);
+    m_host.answer = IEditorDocumentHost::SA_Discard;
+    const std::string cells = Cells(), title = m_document->GetTitle();
+    const CMapMetaDescription description = m_document->Description();
+    const std::string pack = TestSupport::ReadNativeFile(Native("UserMaps/Open.j7m"));
+    fs::copy_file(Native("UserMaps/Open.j7e"), Native("UserMaps/Bad.j7e"));
+    for (const char* member : {"currentusermap\\map.dat", "currentusermap\\map.cif"})
+    {
+        Grundbau::CLibArchive archive("UserMaps\\Open.j7m", false);
+        uint32_t offset = 0, size = 0;
+        ASSERT_TRUE(archive.LookupMember(member, offset, size)) << member;
+        std::string damaged = pack;
+        damaged[offset] = char(damaged[offset] ^ 0x5A);
+        TestSupport::WriteNativeFile(Native("UserMaps/Bad.j7m"), damaged);
+        m_host.errors.clear();
+        EXPECT_FALSE(m_document->OpenDocument("UserMaps\\Bad.j7e")) << member;
+        EXPECT_EQ(m_host.errors.size(), 1u) << member;
+        EXPECT_TRUE(m_document->HasMap()) << member;
+        EXPECT_TRUE(Cells() == cells) << member;
+        EXPECT_EQ(m_document->GetTitle(), title) << member;
+        EXPECT_EQ(m_document->GetPath(), "UserMaps\\Open.j7e") << member;
+        EXPECT_TRUE(m_document->Description() == description) << member;
+        EXPECT_TRUE(m_document->IsModified()) << member;
+    }
+}
+
+TEST_F(EditorDocumentTest, TheMapsOwnMusicAndWeatherComeWithAnOpenedMapIntoEverySaveAndExport)
+{
+    m_host.width = m_host.height = 100;
+    ASSERT_TRUE(m_document->NewDocument());
+    EXPECT_EQ(m_wrapper->GetKeptMapSections(), "");
+    const std::string sections =
+        "[misc_music]\r\nmusictype 13\r\n\r\n[misc_weather]\r\nsetrainrectangle 2 2 9 9 80\r\n\r\n";
+    m_wrapper->SetKeptMapSections(sections);
+    ASSERT_TRUE(m_document->SaveAs("UserMaps\\Music.j7e"));
+    ASSERT_TRUE(m_document->NewDocument());
+    EXPECT_EQ(m_wrapper->GetKeptMapSections(), "") << "a new map has none";
+
+    CEditorDocument opened(*m_wrapper, m_host);
+    ASSERT_TRUE(opened.OpenDocument("UserMaps\\Music.j7e"));
+    EXPECT_EQ(m_wrapper->GetKeptMapSections(), sections);
+    ASSERT_TRUE(opened.RunExport());
+    const std::vector<std::string> expected = {"musictype 13", "setrainrectangle 2 2 9 9 80"};
+    EXPECT_EQ(PackLines("UserMaps\\My_Map.j7m", {"musictype ", "setrainrectangle "}), expected);
 }

@@ -252,3 +252,28 @@ TEST_F(MapStoreTest, SaveWritesThePackBesideTheDocumentWithoutTheExportTexts)
     EXPECT_TRUE(m_reports.Warnings().empty());
     (void)first;
 }
+
+TEST_F(MapStoreTest, AStoreKeepsTheMapsOwnMusicAndWeather)
+{
+    // A copy of the demo map (its misc.inc names its music) with weather rectangles of its own.
+    fs::copy(fs::path(DEMO_ROOT_DIR) / "Maps" / "Demo01", m_root.Dir().Native("Weathered"),
+             fs::copy_options::recursive);
+    const std::string weather = "[misc_weather]\r\nsetrainrectangle 2 2 10 10 8000\r\nsetsnowrectangle 4 4 8 8 90\r\n";
+    const std::string misc = m_root.Dir().Native("Weathered/misc.inc");
+    TestSupport::WriteNativeFile(misc, TestSupport::ReadNativeFile(misc) + "\r\n" + weather);
+    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("Weathered", false, false));
+    SStoreRequest request;
+    request.keptSections = ReadKeptMapSections("Weathered");
+    EXPECT_EQ(request.keptSections, "[misc_music]\r\nmusictype 13\r\n\r\n" + weather + "\r\n");
+    EXPECT_EQ(ReadKeptMapSections("maps\\demo01"), "[misc_music]\r\nmusictype 13\r\n\r\n");
+
+    request.sourceCopyFolder = "sources";
+    ASSERT_TRUE(StoreMap(CMapMetaDescription(), request));
+    EXPECT_NE(TestSupport::ReadNativeFile(m_root.Dir().Native("sources/misc.inc")).find(request.keptSections),
+              std::string::npos);
+    // The pack holds them: read from the loaded pack, the same sections, and stored again, again.
+    m_game->CreateGame(20, 20, false, nullptr);
+    ASSERT_TRUE(NJ7Logic::LoadMap(nullptr, "usermaps\\My_Map.j7m", false, false));
+    EXPECT_EQ(ReadKeptMapSections(nullptr), request.keptSections);
+    EXPECT_TRUE(m_reports.Warnings().empty()) << m_reports.Warnings().front();
+}
