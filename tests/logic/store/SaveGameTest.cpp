@@ -273,6 +273,13 @@ bool NoteHeightOnAnnouncement(int, int, int a, int, int)
         g_heightSeenOnAnnouncement = g_LogicMapData.cells ? g_LogicMapData.cells[7].height : -1;
     return true;
 }
+
+int g_mapsAnnounced = 0;
+bool CountMapAnnouncements(int, int, int a, int, int)
+{
+    g_mapsAnnounced += a == 1;
+    return true;
+}
 } // namespace
 
 TEST_F(SaveGameTest, TheLoadedMapIsAnnouncedWithItsTerrain)
@@ -616,11 +623,12 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
         uint8_t guid[16];
         std::memcpy(guid, g_GameState.identity.guid, 16);
         g_LogicMapData.cells[3].height = 77;
-        const CLogicMap* running = CLogicMap::GetInstance();
-        const CHumanList* humans = CHumanList::GetInstance();
         WriteSave("bad", c.bytes);
         TestSupport::CReportCapture reports;
+        g_mapsAnnounced = 0;
+        CLogicEventManager::GetInstance()->Subscribe(LE_LogicMap, &CountMapAnnouncements, 0, 0);
         EXPECT_FALSE(LoadGame("bad", false));
+        CLogicEventManager::GetInstance()->Unsubscribe(LE_LogicMap, &CountMapAnnouncements, 0);
         EXPECT_TRUE(CGame::IsGameRunning());
         ExpectMapSize(24, 20);
         EXPECT_EQ(Subscribers(), m_fresh);
@@ -633,8 +641,10 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
         EXPECT_EQ(std::memcmp(guid, g_GameState.identity.guid, 16), 0);
         EXPECT_EQ(g_LogicMapData.cells[3].height, 77);
         EXPECT_NE(report.find("the running game stays"), std::string::npos) << report;
-        EXPECT_EQ(CLogicMap::GetInstance() == running, c.keepsOldGame);
-        EXPECT_EQ(CHumanList::GetInstance() == humans, c.keepsOldGame);
+        // A game read part way was replaced and brought back from the copy: its map was made
+        // anew. Where the new map lies in memory says nothing, as a freed block may be handed out
+        // again.
+        EXPECT_EQ(g_mapsAnnounced == 0, c.keepsOldGame) << g_mapsAnnounced;
     }
     // After all of it, the good file still loads.
     EXPECT_TRUE(LoadGame("good", false));
