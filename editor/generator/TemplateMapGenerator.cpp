@@ -173,9 +173,11 @@ void CTemplateMapGenerator::DesignTextures(bool setHeights)
 void CTemplateMapGenerator::DesignTexturesOfPriority(int entry, bool setHeights)
 {
     const SPatternPriority* e = m_tables.priorities ? m_tables.priorities->GetEntry(entry) : nullptr;
+    // The stamp must be there, in use and hold patterns. One whose patterns span no width or no
+    // height paints nothing, but its triangles are raised all the same (and draw their numbers).
+    const CMacroMap* macroMap = e && e->macroMap >= 0 && m_tables.macroMap ? m_tables.macroMap(e->macroMap) : nullptr;
     Grundbau::CRect extent;
-    const CMacroMap* macroMap = e ? TileableMacroMap(m_tables, e->macroMap, extent) : nullptr;
-    if (!macroMap)
+    if (!macroMap || !macroMap->IsInUse() || !macroMap->GetPatternExtent(extent))
         return;
     for (int y = 0; y < CellHeight(); ++y)
         for (int x = 0; x < CellWidth(); ++x)

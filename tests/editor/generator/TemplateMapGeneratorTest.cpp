@@ -36,7 +36,23 @@ protected:
         EXPECT_EQ(NJ7Logic::CMapChangeBatch::GetDepth(), 0);
         return SaveMapBytes();
     }
+    // A generator over the test's tables, with a priority table of its own read from the text.
+    std::unique_ptr<CTemplateMapGenerator> OwnGenerator(const char* priorities)
+    {
+        const std::string path = TestSupport::ScratchFile("own_priorities.ini");
+        TestSupport::WriteNativeFile(path, priorities);
+        m_ownPriorities.Load(path.c_str());
+        m_ownTables = m_tables;
+        m_ownTables.priorities = &m_ownPriorities;
+        return std::make_unique<CTemplateMapGenerator>(m_ownTables, m_crtRandom);
+    }
+
+    CPatternPriorityTable m_ownPriorities;
+    SEditTables m_ownTables;
 };
+
+// The palette index of the demo island template's shallow water.
+constexpr int kIslandWater = 56;
 
 } // namespace
 
@@ -154,4 +170,43 @@ TEST_F(TemplateMapGeneratorTest, TransitionsOfAPriorityAndGapsAtBorders)
     NewMeadowGame(30, 30);
     Batch([&] { EXPECT_FALSE(m_generator->FillGaps()); });
     Batch([&] { EXPECT_TRUE(m_generator->FillGapsUntilSettled()); });
+}
+
+TEST_F(TemplateMapGeneratorTest, AStampWithoutWidthPaintsNothingButStillRaisesItsTriangles)
+{
+    // The flat stamp is one column of cells: its pattern extent has no width.
+    std::unique_ptr<CTemplateMapGenerator> generator = OwnGenerator(R"(
+[PatternPriority]
+PatternDesc "sand" "land"
+PaletteIndex 56
+MacroMap "data\edit\macromaps\flat_stamp.ini"
+Height 30 8
+)");
+    ASSERT_EQ(m_ownPriorities.GetCount(), 1);
+    ASSERT_GE(m_ownPriorities.GetEntry(0)->macroMap, 0);
+    NewMeadowGame(60, 50);
+    ASSERT_TRUE(generator->LoadTemplate("Editor\\Premaps\\Island.pcx"));
+    m_crtRandom.SetSeed(1);
+    Batch([&] { generator->DesignTexturesOfPriority(0, true); });
+
+    // Every matching triangle drew its number and raised its cell; nothing was painted.
+    Grundbau::CCrtRandom expected(1);
+    int raised = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 60; ++x)
+        {
+            const CMapPos cell(x, y);
+            int height = 50;
+            for (bool a : {true, false})
+                if (generator->TemplatePixel(cell, a) == kIslandWater)
+                    height += 30 + ((expected.Next() & 255) * 8 >> 8) - 2;
+            EXPECT_EQ(NJ7Engine::GetCellPatternA(cell), Pattern("meadow"));
+            EXPECT_EQ(NJ7Engine::GetCellPatternB(cell), Pattern("meadow"));
+            if (cell.IsCellOnMapBorder())
+                continue;
+            EXPECT_EQ(Height(x, y), std::min(height, 250)) << x << "," << y;
+            raised += height > 50;
+        }
+    EXPECT_GT(raised, 20);
+    EXPECT_EQ(m_crtRandom.Next(), expected.Next()) << "the later draws stay where they were";
 }
