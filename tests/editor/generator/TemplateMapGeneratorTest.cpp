@@ -6,6 +6,8 @@
 
 #include "editor/generator/FractalHeightMap.h"
 
+#include "base/raster/PictureWriter.h"
+
 using namespace EditTest;
 using namespace NJ7Editor;
 using NJ7Logic::CMapPos;
@@ -209,4 +211,47 @@ Height 30 8
         }
     EXPECT_GT(raised, 20);
     EXPECT_EQ(m_crtRandom.Next(), expected.Next()) << "the later draws stay where they were";
+}
+
+TEST_F(TemplateMapGeneratorTest, MountainCellsRiseTwentyPerRingThatHoldsUpTo200)
+{
+    std::unique_ptr<CTemplateMapGenerator> generator = OwnGenerator(R"(
+[PatternPriority]
+PatternDesc "shallow water" "water"
+PaletteIndex 56
+MacroMap "data\edit\macromaps\water_stamp.ini"
+
+[PatternPriority]
+PatternDesc "mountain" "mountain all"
+PaletteIndex 126
+MacroMap "data\edit\macromaps\rock_stamp.ini"
+)");
+    ASSERT_GE(m_ownPriorities.GetEntry(1)->patternGroup, 0) << "the demo patterns have the group";
+    // A template of 2 x 1 pixels per cell: mountain colour on the cells 10..40 x 10..40 and on
+    // the lone cell (50, 50).
+    constexpr int kSide = 60;
+    Grundbau::CBitmap picture(2 * kSide, kSide, Grundbau::GB_PIXEL_8);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+        {
+            const bool mountain = (x >= 10 && x <= 40 && y >= 10 && y <= 40) || (x == 50 && y == 50);
+            picture.SetPixel(2 * x, y, mountain ? 126 : 0);
+            picture.SetPixel(2 * x + 1, y, mountain ? 126 : 0);
+        }
+    const std::string path = TestSupport::ScratchFile("mountains.pcx");
+    ASSERT_TRUE(Grundbau::GB_Picture_WritePCX(path.c_str(), picture));
+    NewMeadowGame(kSide, kSide);
+    ASSERT_TRUE(generator->LoadTemplate(path.c_str()));
+    generator->RaiseMountains();
+
+    // The first ring that leaves the mountain colour, counted in its row: the cell x steps right
+    // of the region's edge fails at ring x + 1.
+    struct SCase
+    {
+        int x, y, raise;
+    };
+    for (const SCase& c :
+         {SCase{5, 5, 0}, SCase{50, 50, 20}, SCase{10, 25, 20}, SCase{11, 25, 40}, SCase{12, 25, 60},
+          SCase{18, 25, 180}, SCase{19, 25, 200}, SCase{25, 25, 200}, SCase{40, 25, 20}, SCase{25, 11, 40}})
+        EXPECT_EQ(Height(c.x, c.y), 50 + c.raise) << c.x << "," << c.y;
 }
