@@ -33,6 +33,7 @@
 #include "logic/vehicles/VehicleCreature.h"
 #include "logic/walls/Gates.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -571,7 +572,9 @@ void CMissionDataManager::ExecuteResult(const SMissionResult& result)
         if (!(IsPlayerArg(a[7]) || a[7] == kNaturePlayer))
             break;
         const CMapPos centre = NodeArg(a[3], a[4]);
-        const size_t limit = a[6] > 0 && a[6] < kMissionCollectLimit ? size_t(a[6]) : size_t(kMissionCollectLimit);
+        // At most 50; an a6 other than 0 caps the count further, and one below 0 hands over none.
+        const size_t limit =
+            a[6] == 0 ? size_t(kMissionCollectLimit) : size_t(std::clamp<int64_t>(a[6], 0, kMissionCollectLimit));
         std::vector<int> found;
         for (int i : AnimalsOfPlayer(a[1], &centre, a[5]))
             if (found.size() < limit && FindAnimal(i)->animalType == a[2])

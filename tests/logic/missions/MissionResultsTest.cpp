@@ -278,6 +278,35 @@ TEST_F(MissionResults, LandscapeRemovalWalksTheRingsItsRowGives)
     EXPECT_FALSE(has(centre));
 }
 
+TEST_F(MissionResults, Row80HandsOverAtMost50AnimalsAndNoneForANegativeCount)
+{
+    // 52 animals of nature in the area: more than the cap.
+    for (int i = 0; i < 52; ++i)
+        ASSERT_GE(Animal(kNaturePlayer, 30, CMapPos(20 + 2 * (i % 13), 30 + 2 * (i / 13))), 0) << i;
+    auto owned = []
+    {
+        int count = 0;
+        CAnimalIterator animals;
+        for (int i = animals.StartPlayer(1); i != -1; i = animals.Next())
+            ++count;
+        return count;
+    };
+    struct SCase
+    {
+        int a6, handed;
+    };
+    for (const SCase& c :
+         {SCase{-1, 0}, SCase{-50, 0}, SCase{0, 50}, SCase{1, 1}, SCase{49, 49}, SCase{50, 50}, SCase{51, 50}})
+    {
+        Run(Result(MA_ChangeAnimalPlayerIdInArea, {kNaturePlayer, 30, 40, 40, 60, c.a6, 1}));
+        EXPECT_EQ(owned(), c.handed) << c.a6;
+        // Back to nature, in two passes of at most 50.
+        for (int pass = 0; pass < 2; ++pass)
+            Run(Result(MA_ChangeAnimalPlayerIdInArea, {1, 30, 40, 40, 60, 0, kNaturePlayer}));
+        ASSERT_EQ(owned(), 0);
+    }
+}
+
 TEST_F(MissionResults, OwnershipRowsHandObjectsOverWithinTheirLimits)
 {
     for (int i = 0; i < 5; ++i)
