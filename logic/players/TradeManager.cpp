@@ -299,8 +299,8 @@ void CTradeManager::DropForeignStops(int driverPlayer, int housePlayer)
         CTradeRoute* route = human && human->IsOxcartDriver() ? GetRouteChecked(human->tradeRoute) : nullptr;
         if (!route || route->foreignStops <= 0)
             continue;
-        const int stops = std::clamp<int>(route->stopCount, 0, CTradeRoute::kMaxStops);
-        for (int slot = 0; slot < stops; ++slot)
+        // Every slot: a route whose first stop went keeps its other one in slot 1.
+        for (int slot = 0; slot < CTradeRoute::kMaxStops; ++slot)
         {
             const CTradeRouteStop& stop = route->stops[slot];
             if (stop.foreign && stop.IsHouseValid() && GetHouseChecked(stop.house)->player == housePlayer)

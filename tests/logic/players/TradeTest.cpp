@@ -174,6 +174,11 @@ TEST_F(Trade, ARelationThatIsNoLongerFriendlyDropsTheForeignStopsOfBothSides)
     CTradeRoute* ours = driver(2, mine, theirs);
     CTradeRoute* toOther = driver(2, mine, other);
     CTradeRoute* back = driver(5, theirs, mine);
+    // A route whose first stop went: its only stop, the foreign one, sits in slot 1.
+    CTradeRoute* second = driver(2, mine, theirs);
+    second->RemoveStop(mine, Serial(mine));
+    ASSERT_EQ(second->stopCount, 1);
+    ASSERT_EQ(second->stops[1].house, theirs);
     players.SetDiplomacy(2, 5, REL_Friend); // no change, no event
     players.SetDiplomacy(2, 5, REL_Neutral);
     EXPECT_EQ(ours->stopCount, 1);
@@ -182,6 +187,9 @@ TEST_F(Trade, ARelationThatIsNoLongerFriendlyDropsTheForeignStopsOfBothSides)
     EXPECT_EQ(back->stopCount, 1);
     EXPECT_EQ(toOther->stopCount, 2);
     EXPECT_EQ(toOther->foreignStops, 1);
+    EXPECT_EQ(second->stopCount, 0);
+    EXPECT_EQ(second->stops[1].house, -1);
+    EXPECT_EQ(second->foreignStops, 0);
 }
 
 } // namespace
