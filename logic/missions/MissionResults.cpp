@@ -30,6 +30,7 @@
 #include "logic/services/CreatureServices.h"
 #include "logic/services/HouseGfx.h"
 #include "logic/services/LandscapeGfx.h"
+#include "logic/static/StaticVehicleTypes.h"
 #include "logic/vehicles/VehicleCreature.h"
 #include "logic/walls/Gates.h"
 
@@ -111,6 +112,16 @@ std::vector<int> HumansOfPlayer(int player, const CMapPos* centre = nullptr, int
         [&](CHumanIterator& it)
         { return centre ? it.StartPlayerInRange(player, *centre, radius) : it.StartPlayer(player); });
 }
+// The cargo a vehicle still has room for: its type's stock slots less everything it carries.
+int FreeCargoSpace(const CVehicleCreature& vehicle)
+{
+    const SVehicleTypeData* data = vehicle.GetTypeData();
+    int carried = 0;
+    for (uint8_t amount : vehicle.cargo)
+        carried += amount;
+    return data ? std::max(0, data->stockSlots - carried) : 0;
+}
+
 std::vector<int> VehiclesOfPlayer(int player, const CMapPos* centre = nullptr, int radius = 0)
 {
     return Walk<CVehicleIterator>(
@@ -747,7 +758,9 @@ void CMissionDataManager::ExecuteResult(const SMissionResult& result)
         for (int i : VehiclesOf(a[1]))
         {
             CVehicleCreature* vehicle = FindVehicle(i);
-            const int64_t loaded = int64_t(vehicle->GetCargo(a[2])) + a[3];
+            // What fits: an amount beyond the free cargo space fills it.
+            const int64_t amount = a[3] > 0 ? std::min<int64_t>(a[3], FreeCargoSpace(*vehicle)) : a[3];
+            const int64_t loaded = int64_t(vehicle->GetCargo(a[2])) + amount;
             if (loaded >= 0 && loaded <= INT32_MAX)
                 vehicle->SetCargo(a[2], int(loaded));
         }

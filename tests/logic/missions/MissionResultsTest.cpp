@@ -9,6 +9,7 @@
 #include "logic/moveables/MapMoveable.h"
 #include "logic/players/TributeManager.h"
 #include "logic/queries/LogicQueries.h"
+#include "logic/static/StaticVehicleTypes.h"
 
 #include <functional>
 #include <set>
@@ -440,9 +441,30 @@ TEST_F(MissionResults, GoodsAndTributesGoWhereTheirRowsSay)
         Run(Result(MA_AddTributeGoods, {bad, 5, 3}));
         Run(Result(MA_ClearTribute, {bad}));
     }
+}
+
+TEST_F(MissionResults, Row40LoadsWhatFitsInTheFreeCargoSpace)
+{
     const int cart = Vehicle(0, 1, CMapPos(60, 60), 102);
-    Run(Result(MA_AddGoodsToVehicle, {102, 1, 2}));
-    EXPECT_GE(FindVehicle(cart)->GetCargo(1), 0);
+    ASSERT_GE(cart, 0);
+    CVehicleCreature& vehicle = *FindVehicle(cart);
+    const int space = vehicle.GetTypeData()->stockSlots;
+    int good = 1;
+    while (good < kGoodTypeCount && vehicle.GetTypeData()->cargoSlotOfGood[good] < 0)
+        ++good;
+    ASSERT_LT(good, kGoodTypeCount) << "the cart carries a good";
+    ASSERT_GT(space, 3);
+    struct SCase
+    {
+        int add, cargo;
+    };
+    // From an empty cart: below, at and beyond the free space; then onto a full one.
+    for (const SCase& c : {SCase{2, 2}, SCase{space - 3, space - 1}, SCase{1, space}, SCase{5, space}, SCase{-space, 0},
+                           SCase{space + 7, space}, SCase{-1, space - 1}, SCase{2, space}})
+    {
+        Run(Result(MA_AddGoodsToVehicle, {102, good, c.add}));
+        EXPECT_EQ(vehicle.GetCargo(good), c.cargo) << c.add;
+    }
 }
 
 TEST_F(MissionResults, RightsAndDiplomacyChangeOnlyWhatTheirRowsName)
