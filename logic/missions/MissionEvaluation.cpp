@@ -520,9 +520,13 @@ bool CMissionDataManager::IsGoalFulfilled(const SMissionGoal& goal)
         int count = 0;
         CHumanIterator humans;
         for (int i = humans.StartPlayerInRange(a[1], node, a[4]); i != -1; i = humans.Next())
-            if (const CHumanCreature* human = FindHuman(i);
-                human && (soldiers ? human->IsSoldier() : !human->IsFighter()))
+        {
+            const CHumanCreature* human = FindHuman(i);
+            // A rider stands where its vehicle stands: it counts once, among the vehicle's seats.
+            const CVehicleCreature* ride = human ? human->GetValidVehicle() : nullptr;
+            if (human && !(ride && ride->player == a[1]) && (soldiers ? human->IsSoldier() : !human->IsFighter()))
                 ++count;
+        }
         return count + CountRidersNear(a[1], node, a[4], soldiers) >= a[5];
     }
     case MC_ChestNearPos:

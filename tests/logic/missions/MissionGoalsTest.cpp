@@ -206,6 +206,22 @@ TEST_F(MissionGoals, EveryConditionTestsTheWorldAsItsRowSays)
         EXPECT_TRUE(covered.count(row)) << "no case for condition " << row;
 }
 
+TEST_F(MissionGoals, ARiderNearAPositionCountsOnce)
+{
+    // Two carts, each with its driver: a soldier and a woman.
+    const int cart = Vehicle(0, 1, CMapPos(50, 50)), other = Vehicle(0, 1, CMapPos(50, 52));
+    const int soldier = Human(0, 31, CMapPos(52, 50)), woman = Human(0, JOB_Woman, CMapPos(48, 50));
+    ASSERT_GE(cart, 0);
+    ASSERT_GE(other, 0);
+    ASSERT_TRUE(FindVehicle(cart)->TakeSeat(FindVehicle(cart)->GetDriverSeat(), soldier));
+    ASSERT_TRUE(FindVehicle(other)->TakeSeat(FindVehicle(other)->GetDriverSeat(), woman));
+    ASSERT_TRUE(FindHuman(soldier)->HasValidVehicle());
+    EXPECT_TRUE(Holds(Goal(MC_NumberOfSoldiersNearPos, {0, 50, 50, 4, 1})));
+    EXPECT_FALSE(Holds(Goal(MC_NumberOfSoldiersNearPos, {0, 50, 50, 4, 2})));
+    EXPECT_TRUE(Holds(Goal(MC_NumberOfCivilainsNearPos, {0, 50, 50, 4, 1})));
+    EXPECT_FALSE(Holds(Goal(MC_NumberOfCivilainsNearPos, {0, 50, 50, 4, 2})));
+}
+
 TEST_F(MissionGoals, TheBuildConditionsTagEveryMatchUnlessTheIdIs12345)
 {
     BuildWorld();
