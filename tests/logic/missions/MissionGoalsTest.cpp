@@ -3,6 +3,7 @@
 #include "logic/map/LogicMap.h"
 #include "logic/players/TributeManager.h"
 #include "logic/queries/LogicQueries.h"
+#include "logic/static/StaticVehicleTypes.h"
 
 #include <set>
 
@@ -220,6 +221,33 @@ TEST_F(MissionGoals, ARiderNearAPositionCountsOnce)
     EXPECT_FALSE(Holds(Goal(MC_NumberOfSoldiersNearPos, {0, 50, 50, 4, 2})));
     EXPECT_TRUE(Holds(Goal(MC_NumberOfCivilainsNearPos, {0, 50, 50, 4, 1})));
     EXPECT_FALSE(Holds(Goal(MC_NumberOfCivilainsNearPos, {0, 50, 50, 4, 2})));
+}
+
+TEST_F(MissionGoals, ChestsRidersAndCartGoodsMeetTheirConditions)
+{
+    BuildWorld();
+    // A chest of type 86 two steps right of (30, 30): on ring 2, not on ring 1.
+    CMapPos chest(30, 30);
+    chest.StepTimes(0, 2);
+    BeginMapChange();
+    PlaceLogicLandscapeInBatch(chest, 86, 1, m_oak, true, -1);
+    EndMapChange();
+    ASSERT_EQ(CLogicMap::GetNode(chest).LandscapeType(), 86);
+    EXPECT_TRUE(Holds(Goal(MC_ChestNearPos, {chest.x, chest.y, 0})));
+    EXPECT_TRUE(Holds(Goal(MC_ChestNearPos, {30, 30, 2})));
+    EXPECT_FALSE(Holds(Goal(MC_ChestNearPos, {30, 30, 1})));
+    // The woman (id 3) drives the cart (id 9).
+    CVehicleCreature& cart = *FindVehicle(m_cart);
+    ASSERT_TRUE(cart.TakeSeat(cart.GetDriverSeat(), m_woman));
+    EXPECT_TRUE(Holds(Goal(MC_IsHumanInVehicle, {3, 9})));
+    EXPECT_FALSE(Holds(Goal(MC_IsHumanInVehicle, {3, 8})));
+    // Goods in the cart: as many as asked, and one short.
+    int good = 1;
+    while (good < kGoodTypeCount && cart.GetTypeData()->cargoSlotOfGood[good] < 0)
+        ++good;
+    ASSERT_TRUE(cart.SetCargo(good, 4));
+    EXPECT_TRUE(Holds(Goal(MC_NumberOfGoodsInVehiclesInArea, {0, 1, good, 4, 50, 50, 0})));
+    EXPECT_FALSE(Holds(Goal(MC_NumberOfGoodsInVehiclesInArea, {0, 1, good, 5, 50, 50, 0})));
 }
 
 TEST_F(MissionGoals, TheBuildConditionsTagEveryMatchUnlessTheIdIs12345)
