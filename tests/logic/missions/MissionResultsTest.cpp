@@ -279,6 +279,30 @@ TEST_F(MissionResults, LandscapeRemovalWalksTheRingsItsRowGives)
     EXPECT_FALSE(has(centre));
 }
 
+TEST_F(MissionResults, Row95RemovesAtMost50VehiclesAndTheirCrewsWhenAsked)
+{
+    for (int count : {50, 51})
+    {
+        for (int i = 0; i < count; ++i)
+            ASSERT_GE(Vehicle(0, 1, CMapPos(10 + 6 * (i % 15), 60 + 6 * (i / 15)), 90), 0) << i;
+        Run(Result(MA_RemoveVehiclesWithMissionId, {90, 0}));
+        EXPECT_EQ(CountVehiclesOf(90), count - 50) << count;
+        Run(Result(MA_RemoveVehiclesWithMissionId, {90, 0}));
+        EXPECT_EQ(CountVehiclesOf(90), 0) << count;
+    }
+    // With a2 set the driver goes with the cart; without, the driver stays.
+    for (int crew : {0, 1})
+    {
+        const int cart = Vehicle(0, 1, CMapPos(40, 60), 91);
+        const int driver = Human(0, JOB_Woman, CMapPos(42, 60), 92);
+        ASSERT_TRUE(FindVehicle(cart)->TakeSeat(FindVehicle(cart)->GetDriverSeat(), driver));
+        Run(Result(MA_RemoveVehiclesWithMissionId, {91, crew}));
+        EXPECT_EQ(CountVehiclesOf(91), 0);
+        EXPECT_EQ(CountHumansOf(92), crew ? 0 : 1) << crew;
+        Run(Result(MA_RemoveHumans, {92}));
+    }
+}
+
 TEST_F(MissionResults, Row80HandsOverAtMost50AnimalsAndNoneForANegativeCount)
 {
     // 52 animals of nature in the area: more than the cap.
