@@ -267,6 +267,23 @@ TEST_F(MissionGoals, TheBuildConditionsTagEveryMatchUnlessTheIdIs12345)
     EXPECT_EQ(FindHuman(m_woman)->creationValue, 44);
     EXPECT_TRUE(Holds(Goal(MC_BuildHouses, {0, 1, 1, 55})));
     EXPECT_EQ(House(m_store).missionHouseId, 55);
+    // A count equal to the amount is enough, one more is not; the unfinished store counts not.
+    EXPECT_TRUE(Holds(Goal(MC_BuildVehicles, {0, 1, 2, 79})));
+    EXPECT_FALSE(Holds(Goal(MC_BuildHumans, {0, JOB_Woman, 2, 12345})));
+    EXPECT_FALSE(Holds(Goal(MC_BuildHouses, {0, 1, 2, 56})));
+}
+
+TEST_F(MissionGoals, HumansWithHomeCountAdultsWhoseHomeIsFinished)
+{
+    BuildWorld();
+    const int unfinished = GetHouseIndexAt(CMapPos(70, 80));
+    ASSERT_GE(unfinished, 0);
+    const int other = Human(0, JOB_Woman, CMapPos(46, 46));
+    ASSERT_GE(other, 0);
+    FindHuman(m_woman)->home = {m_store, uint32_t(House(m_store).serial)};
+    FindHuman(other)->home = {unfinished, uint32_t(House(unfinished).serial)};
+    EXPECT_TRUE(Holds(Goal(MC_HumansWithHome, {0, 1})));
+    EXPECT_FALSE(Holds(Goal(MC_HumansWithHome, {0, 2}))) << "a home still being built is none";
 }
 
 TEST_F(MissionGoals, APassRunsOnEvery36thTickAndOnlyOnTheLogicTick)
