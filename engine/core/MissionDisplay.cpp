@@ -1,10 +1,15 @@
 #include "engine/core/MissionDisplay.h"
 
+#include "base/core/StringArray.h"
 #include "engine/access/EngineAccess.h"
 #include "engine/core/EngineLookups.h"
+#include "engine/display/CreatureGfxTables.h"
 #include "engine/weather/WeatherMap.h"
+#include "logic/missions/StaticObjectsFile.h"
+#include "logic/static/TextTables.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace NJ7Engine
 {
@@ -47,6 +52,21 @@ void PaintVertexColorArea(const CMapPos& node, int radius, int colour, bool land
     PaintVertexColorRings(cell, VertexColorRingRadius(radius), colour, landOnly);
 }
 
+void SetHumanNameFromMapText(int human, int textId)
+{
+    CHumanGfxTable* records = CHumanGfxTable::GetInstance();
+    if (!records)
+        return;
+    const std::unique_ptr<Grundbau::CStringArray> texts(NJ7Logic::LoadCurrentMapStrings());
+    if (const char* text = texts ? texts->GetString(textId) : nullptr)
+        records->SetShownName(human, text);
+}
+
+void CEngineMissionSink::SetHumanNameFromMapText(int human, int textId)
+{
+    NJ7Engine::SetHumanNameFromMapText(human, textId);
+}
+
 bool CEngineMissionSink::PlaceLandscapeAt(const CMapPos& node, const char* gfxName, int valency, bool force)
 {
     return NJ7Engine::PlaceLandscapeAt(node, gfxName, valency, force);
@@ -62,12 +82,19 @@ void CEngineMissionSink::PaintVertexColorArea(const CMapPos& node, int radius, i
     NJ7Engine::PaintVertexColorArea(node, radius, value, landOnly);
 }
 
-void RegisterMissionDisplay() { NJ7Logic::SetMissionResultSink(&g_sink); }
+void RegisterMissionDisplay()
+{
+    NJ7Logic::SetMissionResultSink(&g_sink);
+    NJ7Logic::SHumanDisplaySetters setters;
+    setters.setNameFromMapText = &NJ7Engine::SetHumanNameFromMapText;
+    NJ7Logic::SetHumanDisplaySetters(setters);
+}
 
 void UnregisterMissionDisplay()
 {
     if (&NJ7Logic::GetMissionResultSink() == &g_sink)
         NJ7Logic::SetMissionResultSink(nullptr);
+    NJ7Logic::SetHumanDisplaySetters({});
 }
 
 } // namespace NJ7Engine

@@ -1,7 +1,7 @@
 // The mission actions that change what the map shows: landscape graphics placed by name, weather
-// rectangles and vertex colour areas. The engine root registers them with the mission results
-// while it lives; what the game's own screens would show (texts, camera, the earthquake's shake)
-// stays with the sink that does nothing.
+// rectangles, vertex colour areas and the shown names of humans (also those of [misc_humannames]). The engine root
+// registers them with the mission results while it lives; what the game's own screens would show (texts, camera, the
+// earthquake's shake) stays with the sink that does nothing.
 #pragma once
 
 #include "logic/missions/MissionResults.h"
@@ -21,6 +21,9 @@ int SetWeatherRectangle(const NJ7Logic::CMapPos& a, const NJ7Logic::CMapPos& b, 
 void PaintVertexColorArea(const NJ7Logic::CMapPos& node, int radius, int colour, bool landOnly);
 // The ring radius PaintVertexColorArea paints with.
 int VertexColorRingRadius(int radius);
+// The text of that id in the current map's texts becomes the human's shown name; nothing when
+// the map has no texts or none of that id.
+void SetHumanNameFromMapText(int human, int textId);
 
 class CEngineMissionSink : public NJ7Logic::CMissionResultSink
 {
@@ -29,6 +32,7 @@ public:
     void SetWeatherRectangle(const NJ7Logic::CMapPos& low, const NJ7Logic::CMapPos& high, bool kind,
                              int intensity) override;
     void PaintVertexColorArea(const NJ7Logic::CMapPos& node, int radius, int value, bool landOnly) override;
+    void SetHumanNameFromMapText(int human, int textId) override;
 };
 
 void RegisterMissionDisplay();

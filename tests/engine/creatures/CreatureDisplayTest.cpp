@@ -8,11 +8,15 @@
 #include "engine/graphics/HumanGraphics.h"
 #include "engine/graphics/PaletteGraphics.h"
 #include "engine/render/CreatureDrawing.h"
+#include "logic/core/GameState.h"
 #include "logic/core/LogicEvents.h"
+#include "logic/core/SessionMapStore.h"
+#include "logic/missions/MissionResults.h"
 #include "logic/queries/LogicQueries.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 using namespace NJ7Engine;
@@ -302,6 +306,25 @@ TEST_F(CreatureDisplayTest, ShownNamesAreCut)
     const std::string longName(150, 'x');
     CHumanGfxTable::GetInstance()->SetShownName(a, longName.c_str());
     EXPECT_EQ(std::strlen(HumanRecord(a).shownName), 99u);
+}
+
+TEST_F(CreatureDisplayTest, MissionNamesComeFromTheCurrentMapsTexts)
+{
+    const int a = Human(1, NJ7Logic::JOB_Woman, 20, 20);
+    const std::string before = HumanRecord(a).shownName;
+    // The current map's folder, known to the session's map store by the game's guid.
+    TestSupport::CTempDir dir;
+    TestSupport::MakeNativeDirs(dir.Native("map/text/eng"));
+    TestSupport::WriteNativeFile(dir.Native("map/text/eng/strings.ini"), "[text]\nstringn 4 \"Ragnar\"\n");
+    NJ7Logic::SSessionMapEntry entry{};
+    std::snprintf(entry.folder, sizeof entry.folder, "%s", dir.Native("map").c_str());
+    std::memcpy(entry.guid, NJ7Logic::g_GameState.identity.guid, sizeof entry.guid);
+    NJ7Logic::CSessionMapStore::GetInstance()->Add(entry);
+
+    NJ7Logic::GetMissionResultSink().SetHumanNameFromMapText(a, 5); // no such text
+    EXPECT_EQ(HumanRecord(a).shownName, before);
+    NJ7Logic::GetMissionResultSink().SetHumanNameFromMapText(a, 4);
+    EXPECT_STREQ(HumanRecord(a).shownName, "Ragnar");
 }
 
 } // namespace CreatureTest
