@@ -29,8 +29,8 @@ void RemoveAllHouses();
 void RemoveAllGuides();
 
 // The shown name and the palette of a human live in the display engine's record of it; the engine
-// registers the setters. Until it keeps those records, [misc_humannames] and [misc_humangraphics]
-// reach nothing.
+// registers the setters. It registers the name setter alone so far: [misc_humangraphics] reaches
+// nothing yet.
 struct SHumanDisplaySetters
 {
     void (*setNameFromMapText)(int human, int textId) = nullptr;
