@@ -50,9 +50,9 @@ private:
     uint8_t m_state[kStateSize] = {};
 };
 
-// The links between the sectors of the logic map, which creature behaviour builds and follows.
-// The minimal implementation builds none: it keeps the records a loaded chunk holds, byte for
-// byte, so that a map or game it did not build links for keeps them as stored.
+// The links between the sectors of the logic map. The creature layer replaces this class with the
+// one that builds and follows them; a world without that layer (the logic's own tools and tests)
+// builds none and keeps the records a loaded chunk holds, byte for byte.
 class CSectorConnectivity : public TSingletonManager<CSectorConnectivity>,
                             public TReplaceableManager<CSectorConnectivity>
 {
