@@ -34,12 +34,6 @@ std::string FileTitle(const std::string& path)
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-void SetMarker(SEditMarker& marker, int x, int y, bool visible)
-{
-    marker.position = NJ7Logic::CMapPos(x, y);
-    marker.visible = visible;
-}
-
 constexpr const char* kStagedPackSuffix = ".saving";
 
 // The staged pack takes the place of the pack, then the completed document file (its temporary
@@ -111,6 +105,7 @@ void CEditorDocument::DeleteContents()
     // A fresh description: no ranges or player slots 4 to 19 of the map before.
     m_description = CMapMetaDescription();
     PushDescriptionToView();
+    m_wrapper.SetMarkersFromDescription(m_description, true);
     m_wrapper.DestroyMapView();
     m_wrapper.GameMap_Destroy();
     m_path.clear();
@@ -167,6 +162,8 @@ bool CEditorDocument::OpenDocument(const std::string& path)
         m_host.ShowError(why);
         return false;
     }
+    // A pack of an older save has no author: the default stays.
+    ReadMapPackAuthor(path, read.texts.authorName);
     // The open map stays until the new one stands: a pack that fails to load leaves the open
     // document, its map and its title as they were.
     if (!m_wrapper.GameMap_Load(path.c_str()))
@@ -178,11 +175,16 @@ bool CEditorDocument::OpenDocument(const std::string& path)
     m_newMapWidth = m_newMapHeight = 0;
     m_description = read;
     PushDescriptionToView();
+    // Nothing of the map before stays drawn over this one: its markers' ranges too.
+    m_wrapper.SetMarkersFromDescription(m_description, true);
     m_wrapper.SetMapViewScroll(0, 0);
     m_mapPresent = m_wrapper.GameMap_IsPresent();
     m_path = path;
     m_mapName = FileTitle(path);
     m_modified = false;
+    // Every opened map has its way back, not only one made by File New.
+    m_undoActive = true;
+    m_wrapper.SetUndoEnabled(true);
     UpdateMapPixelSize();
     UpdateTitle();
     m_host.UpdateViews();
@@ -371,6 +373,12 @@ void CEditorDocument::UpdateMapPixelSize()
 
 void CEditorDocument::UpdateTitle()
 {
+    // A document read from or written to a file bears that file's title.
+    if (!IsUntitled())
+    {
+        m_title = FileTitle(m_path);
+        return;
+    }
     const int length = std::snprintf(nullptr, 0, "%s / %s [%dx%d]", m_mapName.c_str(),
                                      m_description.texts.mapName.c_str(), m_newMapWidth, m_newMapHeight);
     std::vector<char> title(size_t(length) + 1);
@@ -381,18 +389,7 @@ void CEditorDocument::UpdateTitle()
 
 void CEditorDocument::PushDescriptionToView()
 {
-    const MapTexts& t = m_description.texts;
-    const VictoryConditions& v = m_description.victory;
-    SetMarker(m_wrapper.GoalLocationMarker(), v.goalLocationX, v.goalLocationY, v.goalLocationEnabled);
-    SetMarker(m_wrapper.LocationAMarker(), t.locationAX, t.locationAY, t.locationAEnabled);
-    SetMarker(m_wrapper.LocationBMarker(), t.locationBX, t.locationBY, t.locationBEnabled);
-    for (int p = 0; p < kEditedPlayerSlots; ++p)
-        for (int k = 0; k < kAttackPoints; ++k)
-            if (SEditMarker* marker = m_wrapper.AttackPointMarker(p, k))
-            {
-                const AttackPoint& point = m_description.players[p].aiConduct.attackPoints[k];
-                SetMarker(*marker, point.attackX, point.attackY, point.attackX != -1);
-            }
+    m_wrapper.SetMarkersFromDescription(m_description, false);
     m_host.PushDescriptionToDialogs(m_description);
 }
 

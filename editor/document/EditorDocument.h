@@ -133,7 +133,8 @@ public:
     int GetNewMapWidth() const { return m_mapPresent ? m_newMapWidth : 0; }
     int GetNewMapHeight() const { return m_mapPresent ? m_newMapHeight : 0; }
     void UpdateMapPixelSize();
-    // "%s / %s [%dx%d]": the map name, the description's map name and the new-map size.
+    // A new, untitled map: "%s / %s [%dx%d]" with the map name, the description's map name and
+    // the new-map size; a document opened or saved: the title of its file.
     void UpdateTitle();
     CMapMetaDescription& Description() { return m_description; }
     const CMapMetaDescription& Description() const { return m_description; }

@@ -201,6 +201,9 @@ bool WriteWorkFolder(const CMapMetaDescription& d, const SStoreRequest& request,
     if (!WriteText(InWork("ai.inc"), ai))
         return false;
 
+    // The document file keeps no author: the pack beside it does, for the next open.
+    if (!exporting && !WriteStoreFile(InWork(kAuthorMember).c_str(), d.texts.authorName))
+        return false;
     const std::string textFolder = InWork(std::string("text\\") + LanguageFolderCode());
     if (exporting)
     {
@@ -358,6 +361,28 @@ std::string ReadKeptMapSections(const char* folder)
     if (!inPack)
         Grundbau::GB_File_RemovePathAlias(NJ7Logic::kMapRootAlias);
     return text;
+}
+
+bool ReadMapPackAuthor(const std::string& documentPath, std::string& author)
+{
+    // No dialog takes an author of more than this; a longer member is not one the editor wrote.
+    constexpr uint32_t kMaxAuthorBytes = 4096;
+    const std::string pack = MapPackPathForDocument(documentPath);
+    const std::string member = std::string(kMapPackRootName) + "\\" + kAuthorMember;
+    Grundbau::CLibArchive archive(pack.c_str(), false);
+    uint32_t offset = 0, size = 0;
+    if (!archive.IsOpen() || !archive.LookupMember(member.c_str(), offset, size) || size > kMaxAuthorBytes)
+        return false;
+    Grundbau::CFile file(pack.c_str(), false);
+    file.SetSoftErrors(true);
+    if (!file.OpenForReading(false) || uint64_t(offset) + size > file.Size())
+        return false;
+    std::string bytes(size, '\0');
+    file.SeekToPosition(int(offset));
+    if (size > 0 && file.Read(bytes.data(), int(size)) != int(size))
+        return false;
+    author = bytes;
+    return true;
 }
 
 bool IsMapPresent() { return NJ7Logic::IsGameRunning() && NJ7Logic::g_LogicMapData.nodes != nullptr; }

@@ -36,6 +36,11 @@ bool LoadMapPackOfDocument(const std::string& documentPath);
 // folder, or with a null folder from the map pack the running game was loaded from. Empty when
 // the map has neither.
 std::string ReadKeptMapSections(const char* folder);
+// The map's author, which the .j7e has no field for, travels in the pack a save writes beside it,
+// as the bytes of this member of the pack's folder. False (and the author as it was) when the pack
+// has none.
+constexpr const char* kAuthorMember = "author.txt";
+bool ReadMapPackAuthor(const std::string& documentPath, std::string& author);
 // Whether a game runs on a logic map.
 bool IsMapPresent();
 

@@ -143,28 +143,8 @@ void CJ7EditTool::UpdateMarkersFromDescription()
 {
     if (!m_wrapper || !m_view)
         return;
-    const CMapMetaDescription* description = m_view->GetDescription();
-    if (!description)
-        return;
-    const VictoryConditions& victory = description->victory;
-    const MapTexts& texts = description->texts;
-    m_wrapper->GoalLocationMarker().visible = victory.goalLocationEnabled;
-    m_wrapper->GoalLocationMarker().position = CMapPos(victory.goalLocationX, victory.goalLocationY);
-    m_wrapper->LocationAMarker().visible = texts.locationAEnabled;
-    m_wrapper->LocationAMarker().position = CMapPos(texts.locationAX, texts.locationAY);
-    m_wrapper->LocationBMarker().visible = texts.locationBEnabled;
-    m_wrapper->LocationBMarker().position = CMapPos(texts.locationBX, texts.locationBY);
-    m_wrapper->AIConductMarker().visible = false;
-    for (int p = 0; p < 4; ++p)
-        for (int k = 0; k < CGameWrapperManager::kAttackPoints; ++k)
-        {
-            const AttackPoint& point = description->players[p].aiConduct.attackPoints[k];
-            SEditMarker* marker = m_wrapper->AttackPointMarker(p, k);
-            marker->position = CMapPos(point.attackX, point.attackY);
-            marker->visible = point.attackX >= 0 && point.attackY >= 0 &&
-                              point.attackX < NJ7Logic::g_MapGridSizes.nodeWidth &&
-                              point.attackY < NJ7Logic::g_MapGridSizes.nodeHeight;
-        }
+    if (const CMapMetaDescription* description = m_view->GetDescription())
+        m_wrapper->SetMarkersFromDescription(*description, false);
 }
 
 #define NJ7_MARKER_SETTERS(Name, Marker)                                                                               \

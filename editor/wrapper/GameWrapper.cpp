@@ -8,6 +8,7 @@
 #include "base/files/GameOptions.h"
 #include "base/raster/GuiResources.h"
 #include "creatures/CreatureRegistration.h"
+#include "editor/document/MapMetaDescription.h"
 #include "editor/macromaps/MacroMapRebuild.h"
 #include "editor/macromaps/MacroMaps.h"
 #include "editor/operations/EngineEditorGraphics.h"
@@ -232,6 +233,38 @@ SEditMarker* CGameWrapperManager::AttackPointMarker(int player, int point)
     if (player < 0 || player >= kAttackPlayers || point < 0 || point >= kAttackPoints)
         return nullptr;
     return &m_attackMarkers[player][point];
+}
+
+void CGameWrapperManager::SetMarkersFromDescription(const CMapMetaDescription& description, bool withRanges)
+{
+    const VictoryConditions& victory = description.victory;
+    const MapTexts& texts = description.texts;
+    auto set = [](SEditMarker& marker, int x, int y, bool visible)
+    {
+        marker.position = NJ7Logic::CMapPos(x, y);
+        marker.visible = visible;
+    };
+    set(m_goalMarker, victory.goalLocationX, victory.goalLocationY, victory.goalLocationEnabled);
+    set(m_locationAMarker, texts.locationAX, texts.locationAY, texts.locationAEnabled);
+    set(m_locationBMarker, texts.locationBX, texts.locationBY, texts.locationBEnabled);
+    m_aiConductMarker.visible = false;
+    for (int p = 0; p < kEditedPlayerSlots; ++p)
+        for (int k = 0; k < kAttackPoints; ++k)
+        {
+            const AttackPoint& point = description.players[p].aiConduct.attackPoints[k];
+            const bool onGrid = point.attackX >= 0 && point.attackY >= 0 &&
+                                point.attackX < NJ7Logic::g_MapGridSizes.nodeWidth &&
+                                point.attackY < NJ7Logic::g_MapGridSizes.nodeHeight;
+            set(m_attackMarkers[p][k], point.attackX, point.attackY, onGrid);
+            if (withRanges)
+                m_attackMarkers[p][k].range = 0;
+        }
+    if (!withRanges)
+        return;
+    m_goalMarker.range = victory.goalLocationRange;
+    m_locationAMarker.range = texts.locationARange;
+    m_locationBMarker.range = texts.locationBRange;
+    m_aiConductMarker.range = 0;
 }
 
 void CGameWrapperManager::BeginEdit()

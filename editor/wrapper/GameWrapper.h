@@ -126,6 +126,13 @@ public:
     SEditMarker& AIConductMarker() { return m_aiConductMarker; }
     // Null unless player is 0..19 and point 0..9.
     SEditMarker* AttackPointMarker(int player, int point);
+    // The description's positions into the markers: the goal location and locations A and B
+    // shown as enabled, the AI conduct point hidden, an attack point of players 0..3 shown when
+    // it lies on the node grid of the current map (x below 2W, y below 2H). With withRanges the
+    // ranges come from the description too (the three locations' own, none for the attack
+    // points and the AI conduct point), as a newly opened or created map needs: nothing of the
+    // map before is drawn over it.
+    void SetMarkersFromDescription(const CMapMetaDescription& description, bool withRanges);
 
     // ---- Map view and overlay --------------------------------------------------------------
     void CreateMapView(Grundbau::CBitmap* bitmap);

@@ -199,7 +199,7 @@ TEST_F(EditorDocumentTest, ANewMapIsRoundedUntitledAndAsksForANameOnSave)
     EXPECT_FALSE(m_document->IsModified());
     EXPECT_TRUE(fs::exists(Native("UserMaps/Named.j7e")));
     EXPECT_TRUE(fs::exists(Native("UserMaps/Named.j7m")));
-    EXPECT_EQ(m_document->GetTitle(), "Named / My Map [240x360]");
+    EXPECT_EQ(m_document->GetTitle(), "Named") << "a saved document bears its file's title";
 
     // File New switches undo on again.
     ASSERT_TRUE(m_document->NewDocument());
@@ -240,11 +240,14 @@ TEST_F(EditorDocumentTest, SaveAndOpenGiveTheSameDocumentBytesAndTheSameWorld)
     EXPECT_TRUE(opened.HasMap());
     EXPECT_TRUE(Cells() == cells);
     EXPECT_TRUE(opened.Description() == m_document->Description());
-    EXPECT_EQ(opened.GetTitle(), "Round Trip / Round Trip [0x0]");
+    EXPECT_EQ(opened.GetTitle(), "Round Trip");
+    opened.UpdateTitle(); // as the Texts dialog's OK does
+    EXPECT_EQ(opened.GetTitle(), "Round Trip");
     ASSERT_TRUE(opened.SaveAs("UserMaps\\Again.j7e"));
     EXPECT_TRUE(TestSupport::ReadNativeFile(Native("UserMaps/Again.j7e")) == j7e);
     EXPECT_TRUE(Member("UserMaps\\Again.j7m", "currentusermap\\map.dat") == dat);
     EXPECT_EQ(opened.GetPath(), "UserMaps\\Again.j7e");
+    EXPECT_EQ(opened.GetTitle(), "Again");
     EXPECT_TRUE(m_reports.Warnings().empty()) << m_reports.Warnings().front();
 }
 
@@ -520,4 +523,107 @@ TEST_F(EditorDocumentTest, TheMapsOwnMusicAndWeatherComeWithAnOpenedMapIntoEvery
     ASSERT_TRUE(opened.RunExport());
     const std::vector<std::string> expected = {"musictype 13", "setrainrectangle 2 2 9 9 80"};
     EXPECT_EQ(PackLines("UserMaps\\My_Map.j7m", {"musictype ", "setrainrectangle "}), expected);
+}
+
+TEST_F(EditorDocumentTest, AnOpenedDocumentHasUndoSwitchedOn)
+{
+    ASSERT_TRUE(m_document->NewDocument());
+    ASSERT_TRUE(m_document->SaveAs("UserMaps\\Undo.j7e"));
+    m_document->ToggleUndoActive();
+    ASSERT_FALSE(m_wrapper->IsUndoEnabled());
+
+    // As after a fresh start: the document's own setting is off, and so is the wrapper's.
+    CEditorDocument opened(*m_wrapper, m_host);
+    ASSERT_FALSE(opened.IsUndoActive());
+    ASSERT_TRUE(opened.OpenDocument("UserMaps\\Undo.j7e"));
+    EXPECT_TRUE(opened.IsUndoActive());
+    EXPECT_TRUE(m_wrapper->IsUndoEnabled());
+    EXPECT_TRUE(opened.GetCommandState(DC_Undo).enabled);
+    EXPECT_TRUE(opened.GetCommandState(DC_UndoActive).checked);
+
+    // An open that fails leaves the setting of the open document.
+    opened.ToggleUndoActive();
+    EXPECT_FALSE(opened.OpenDocument("UserMaps\\Missing.j7e"));
+    EXPECT_FALSE(opened.IsUndoActive());
+}
+
+TEST_F(EditorDocumentTest, OpeningOrCreatingAMapResetsTheMarkersFromItsDescription)
+{
+    m_host.width = m_host.height = 100; // 100 x 100 nodes
+    ASSERT_TRUE(m_document->NewDocument());
+    CMapMetaDescription& d = m_document->Description();
+    d.victory.goalLocationRange = 12;
+    d.texts.locationARange = 7;
+    d.texts.locationBRange = 0;
+    d.players[1].aiConduct.attackPoints[0].attackX = 99; // 2W - 1
+    d.players[1].aiConduct.attackPoints[0].attackY = 10;
+    d.players[1].aiConduct.attackPoints[1].attackX = 100; // 2W
+    d.players[1].aiConduct.attackPoints[1].attackY = 10;
+    d.players[2].aiConduct.attackPoints[2].attackX = 5;
+    d.players[2].aiConduct.attackPoints[2].attackY = 99; // 2H - 1
+    d.players[2].aiConduct.attackPoints[3].attackX = 5;
+    d.players[2].aiConduct.attackPoints[3].attackY = 100; // 2H
+    ASSERT_TRUE(m_document->SaveAs("UserMaps\\Marked.j7e"));
+
+    // What the dialogs of the map before left: a range-40 AI conduct point and rings.
+    auto dirty = [&]
+    {
+        m_wrapper->AIConductMarker() = SEditMarker{true, NJ7Logic::CMapPos(30, 30), 40};
+        m_wrapper->GoalLocationMarker().range = 40;
+        m_wrapper->LocationBMarker().range = 40;
+        m_wrapper->AttackPointMarker(0, 0)->range = 40;
+    };
+    dirty();
+    CEditorDocument opened(*m_wrapper, m_host);
+    ASSERT_TRUE(opened.OpenDocument("UserMaps\\Marked.j7e"));
+    EXPECT_FALSE(m_wrapper->AIConductMarker().visible);
+    EXPECT_EQ(m_wrapper->AIConductMarker().range, 0);
+    EXPECT_EQ(m_wrapper->GoalLocationMarker().range, 12);
+    EXPECT_EQ(m_wrapper->LocationAMarker().range, 7);
+    EXPECT_EQ(m_wrapper->LocationBMarker().range, 0);
+    EXPECT_EQ(m_wrapper->AttackPointMarker(0, 0)->range, 0);
+    EXPECT_FALSE(m_wrapper->AttackPointMarker(0, 0)->visible) << "x = -1";
+    EXPECT_TRUE(m_wrapper->AttackPointMarker(1, 0)->visible);
+    EXPECT_FALSE(m_wrapper->AttackPointMarker(1, 1)->visible);
+    EXPECT_TRUE(m_wrapper->AttackPointMarker(2, 2)->visible);
+    EXPECT_FALSE(m_wrapper->AttackPointMarker(2, 3)->visible);
+    EXPECT_EQ(m_wrapper->AttackPointMarker(1, 0)->position, NJ7Logic::CMapPos(99, 10));
+
+    // A new map starts from a fresh description's markers.
+    dirty();
+    ASSERT_TRUE(opened.NewDocument());
+    EXPECT_FALSE(m_wrapper->AIConductMarker().visible);
+    EXPECT_EQ(m_wrapper->GoalLocationMarker().range, 40);
+    EXPECT_EQ(m_wrapper->LocationBMarker().range, 40);
+    EXPECT_EQ(m_wrapper->AttackPointMarker(0, 0)->range, 0);
+    for (int p = 0; p < 4; ++p)
+        for (int k = 0; k < 10; ++k)
+            EXPECT_FALSE(m_wrapper->AttackPointMarker(p, k)->visible) << p << " " << k;
+}
+
+TEST_F(EditorDocumentTest, TheAuthorTravelsInThePackBesideTheDocument)
+{
+    m_host.width = m_host.height = 100;
+    ASSERT_TRUE(m_document->NewDocument());
+    m_document->Description().texts.authorName = "Ann \"Quill\" Brenner";
+    ASSERT_TRUE(m_document->SaveAs("UserMaps\\Authored.j7e"));
+    EXPECT_EQ(Member("UserMaps\\Authored.j7m", "currentusermap\\author.txt"), "Ann \"Quill\" Brenner");
+    // The document file keeps its layout: no author in it.
+    CMapMetaDescription fileOnly;
+    ASSERT_TRUE(LoadDocumentFile("UserMaps\\Authored.j7e", fileOnly, nullptr));
+    EXPECT_EQ(fileOnly.texts.authorName, "Anonymous");
+
+    CEditorDocument opened(*m_wrapper, m_host);
+    ASSERT_TRUE(opened.OpenDocument("UserMaps\\Authored.j7e"));
+    EXPECT_EQ(opened.Description().texts.authorName, "Ann \"Quill\" Brenner");
+    EXPECT_TRUE(opened.Description() == m_document->Description());
+
+    // An empty author is an author too; a pack without the member keeps the default.
+    opened.Description().texts.authorName.clear();
+    ASSERT_TRUE(opened.SaveAs("UserMaps\\Nobody.j7e"));
+    CEditorDocument again(*m_wrapper, m_host);
+    ASSERT_TRUE(again.OpenDocument("UserMaps\\Nobody.j7e"));
+    EXPECT_EQ(again.Description().texts.authorName, "");
+    EXPECT_FALSE(ReadMapPackAuthor("UserMaps\\Missing.j7e", again.Description().texts.authorName));
+    EXPECT_EQ(again.Description().texts.authorName, "");
 }
