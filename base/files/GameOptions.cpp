@@ -8,6 +8,8 @@
 #include "base/files/LibArchive.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 namespace Grundbau
 {
@@ -127,6 +129,14 @@ void CGameOptions::RemoveEntry(OptionEntry* entry)
 
 // ---------------------------------------------------------------------------------------------
 
+bool CGameDataArchives::l_IsFileOnDisk(const char* path)
+{
+    // The path as it stands: no registered archive is searched.
+    const std::string native = GB_File_NativePath(path);
+    std::error_code error;
+    return !native.empty() && std::filesystem::is_regular_file(native, error);
+}
+
 bool CGameDataArchives::l_MountOne(const char* path)
 {
     if (m_count >= kMaxArchives)
@@ -155,13 +165,18 @@ int CGameDataArchives::Mount(const CGameOptions& options)
     {
         char key[32];
         std::snprintf(key, sizeof key, "use_data_file_%d", i);
-        if (!options.Exists(key))
+        // An option counts only when its text names a file on disk: an empty or missing one
+        // leaves the numbered archives in place of the named ones.
+        const char* path = options.GetText(key);
+        if (!path || !path[0])
             continue;
+        if (!l_IsFileOnDisk(path))
+        {
+            GB_Warning("Grundbau::CGameDataArchives::Mount\n\noption %s names no file: %s", key, path);
+            continue;
+        }
         named = true;
-        if (const char* path = options.GetText(key))
-            l_MountOne(path);
-        else
-            GB_Warning("Grundbau::CGameDataArchives::Mount\n\noption %s names no archive", key);
+        l_MountOne(path);
     }
     if (!named)
         for (int i = 10; i >= 1; --i)

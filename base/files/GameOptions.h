@@ -59,8 +59,9 @@ private:
 };
 
 // The game's data archives, as the options name them: "use_data_file_9" down to
-// "use_data_file_0" when any of these keys is set, else those of "datax\libs\data0010.lib" down
-// to "datax\libs\data0001.lib" that exist. The first registered wins over later ones.
+// "use_data_file_0" when any of these keys names a file that exists, else those of
+// "datax\libs\data0010.lib" down to "datax\libs\data0001.lib" that exist. The first registered
+// wins over later ones.
 class CGameDataArchives
 {
 public:
@@ -82,6 +83,7 @@ public:
     }
 
 private:
+    static bool l_IsFileOnDisk(const char* path);
     bool l_MountOne(const char* path);
 
     CLibArchive* m_archives[kMaxArchives] = {};

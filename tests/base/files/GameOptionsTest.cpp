@@ -109,6 +109,51 @@ TEST_F(GameOptionsTest, MountsNumberedArchivesHighestFirst)
     EXPECT_EQ(std::string(text, 9), "archive 1");
 }
 
+TEST_F(GameOptionsTest, AnOptionThatNamesNoFileLeavesTheNumberedArchives)
+{
+    MakeNativeDirs("DataX/Libs");
+    WriteNativeFile("Src/A/x.txt", "archive 2");
+    ASSERT_TRUE(GB_LibArchive_Pack("src", "*.*", true, "DataX\\Libs\\Data0002.lib", "d"));
+    struct SCase
+    {
+        const char* key;
+        const char* text; // null: a key without a text
+        int warnings;
+    };
+    const SCase cases[] = {{"use_data_file_0", "", 0},
+                           {"use_data_file_9", nullptr, 0},
+                           {"use_data_file_3", "datax\\libs\\gone.lib", 1},
+                           {"use_data_file_5", "d\\a\\x.txt", 1}}; // only inside an archive
+    CGameDataArchives mounted;
+    for (const SCase& c : cases)
+    {
+        CGameOptions options;
+        options.Set(c.key, false, 0, c.text);
+        CReportCapture capture;
+        CGameDataArchives archives;
+        if (std::string(c.key) == "use_data_file_5")
+        {
+            CGameOptions none;
+            ASSERT_EQ(mounted.Mount(none), 1); // d\a\x.txt now stands in a registered archive
+        }
+        EXPECT_EQ(archives.Mount(options), 1) << c.key;
+        EXPECT_EQ(capture.Warnings().size(), size_t(c.warnings)) << c.key;
+        mounted.UnmountAll();
+    }
+    // The same archive named by an option that has its file: it is taken, the numbered ones not.
+    WriteNativeFile("Src/A/x.txt", "archive 7");
+    ASSERT_TRUE(GB_LibArchive_Pack("src", "*.*", true, "Named.lib", "d"));
+    CGameOptions options;
+    options.Set("use_data_file_0", false, 0, "");
+    options.Set("use_data_file_1", false, 0, "named.lib");
+    CGameDataArchives archives;
+    EXPECT_EQ(archives.Mount(options), 1);
+    CFile file("d\\a\\x.txt", true);
+    char text[9];
+    file.Read(text, 9);
+    EXPECT_EQ(std::string(text, 9), "archive 7");
+}
+
 TEST_F(GameOptionsTest, DemoRootNamesItsArchive)
 {
     CInDemoRoot root;
