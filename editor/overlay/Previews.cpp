@@ -136,8 +136,22 @@ bool DrawHouseGfxPreview(int houseGfx, int level, Grundbau::CBitmap& target, int
 void DrawHousePreview(Grundbau::CBitmap& bitmap, int houseGfx, int level, bool selected)
 {
     l_ClearBackground(bitmap, selected, false);
-    // At the foot of the button, as a house stands on its door node.
-    DrawHouseGfxPreview(houseGfx, level, bitmap, bitmap.GetWidth() / 2, bitmap.GetHeight() - 30, -1, false);
+    NJ7Engine::SHouseGfxParts parts{};
+    Grundbau::CRect rect;
+    if (houseGfx < 0 || !NJ7Engine::GetHouseGfxParts(houseGfx, level, parts) || !parts.bodyLibrary ||
+        !parts.bodyLibrary->GetBobRect(parts.bodyBob, rect) || rect.width <= 0 || rect.height <= 0)
+        return;
+    if (rect.width <= bitmap.GetWidth() && rect.height <= bitmap.GetHeight())
+    {
+        // At the foot of the button, as a house stands on its door node.
+        DrawHouseGfxPreview(houseGfx, level, bitmap, bitmap.GetWidth() / 2, bitmap.GetHeight() - 30, -1, false);
+        return;
+    }
+    // Too large for the button: drawn whole into a picture of its own, then shrunk onto it.
+    Grundbau::CBitmap whole(rect.width, rect.height, bitmap.GetType());
+    l_ClearBackground(whole, selected, false);
+    DrawHouseGfxPreview(houseGfx, level, whole, -rect.x, -rect.y, -1, false);
+    whole.StretchTo(bitmap);
 }
 
 } // namespace NJ7Editor

@@ -316,3 +316,27 @@ TEST_F(EditToolTest, LandscapePreviewsShrinkWhatDoesNotFit)
     // Centred: as much of the tree left of the middle as right of it, give or take a column.
     EXPECT_NEAR(lit(large, 0, 32), lit(large, 32, 64), 64);
 }
+
+// A house larger than its button is drawn whole and shrunk onto it, at every level.
+TEST_F(EditToolTest, HousePreviewsShrinkWhatDoesNotFit)
+{
+    auto lit = [](const Grundbau::CBitmap& b, int x0, int x1, int y0, int y1)
+    {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += (b.GetPixel32(x, y) & 0xFFFFFF) != 0;
+        return count;
+    };
+    for (int house = 0; house < 3; ++house)
+        for (int level = 0; level < 3; ++level)
+        {
+            Grundbau::CBitmap small(16, 16, Grundbau::GB_PIXEL_32);
+            Wrapper().DrawHousePreview(small, house, level, false);
+            // Every quarter of the small picture holds part of the house.
+            EXPECT_GT(lit(small, 0, 8, 0, 8) + lit(small, 8, 16, 0, 8), 0) << house << " " << level;
+            EXPECT_GT(lit(small, 0, 8, 8, 16), 0) << house << " " << level;
+            EXPECT_GT(lit(small, 8, 16, 8, 16), 0) << house << " " << level;
+            EXPECT_GT(lit(small, 0, 16, 0, 16), 16 * 16 / 4) << house << " " << level;
+        }
+}
