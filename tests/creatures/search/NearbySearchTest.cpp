@@ -1,5 +1,6 @@
 #include "RandomTerrain.h"
 
+#include "creatures/search/LandscapeSearch.h"
 #include "creatures/search/NearbySearch.h"
 #include "creatures/search/ObjectSearch.h"
 #include "logic/core/GameState.h"
@@ -31,10 +32,15 @@ protected:
         return human;
     }
 
-    // A tree that is felled from the node to its right.
-    int AddWorkableTree()
+    // A landscape object (a tree by default) that is worked from the node to its right.
+    int AddWorkableTree(int type = kTreeType)
     {
-        const int gfx = m_world.Gfx().AddRecord(kTreeType, 10);
+        if (type != kTreeType)
+        {
+            m_savedTypes.emplace_back(type, NJ7Logic::g_pLandscapeTypes[type]);
+            NJ7Logic::g_pLandscapeTypes[type] = NJ7Logic::g_pLandscapeTypes[kTreeType];
+        }
+        const int gfx = m_world.Gfx().AddRecord(type, 10);
         auto* block = new NJ7Logic::CMapArea(1);
         block->Span(0) = {0, 0, 1};
         block->ComputeBounds();
@@ -46,7 +52,21 @@ protected:
         return gfx;
     }
 
+    ~NearbySearchTest() override
+    {
+        for (const auto& [type, data] : m_savedTypes)
+            NJ7Logic::g_pLandscapeTypes[type] = data;
+    }
+
+    static void Place(const CMapPos& node, int type, int gfx)
+    {
+        CMapChangeBatch::Begin();
+        EXPECT_TRUE(CLogicMap::PlaceLandscape(node, type, 5, gfx, false, -1));
+        CMapChangeBatch::End();
+    }
+
     CCreatureWorld m_world;
+    std::vector<std::pair<int, NJ7Logic::SLandscapeTypeData>> m_savedTypes;
 };
 
 // The step at which the weighted flood search reports each node (the start 0): the cheapest
@@ -252,4 +272,60 @@ TEST_F(NearbySearchTest, APatientIsSomeoneWhoHasLostHitPoints)
     // Out of the job range of the post (20) nobody is found.
     healer.targetCell = CMapPos(2, 58);
     EXPECT_EQ(NJ7Creatures::FindPatient(healer), -1);
+}
+
+TEST_F(NearbySearchTest, CadaversOfBothKindsAndASearchThatRunsOnce)
+{
+    const int hunted = AddWorkableTree(79), cadaver = AddWorkableTree(80);
+    NJ7Logic::CHumanCreature& hunter = NewHuman(0, 15, CMapPos(30, 30));
+    SFoundPlace found;
+    EXPECT_EQ(NJ7Creatures::FindLandscape79or80(hunter, hunter.targetCell, found), 0);
+    Place(CMapPos(34, 30), 79, hunted);
+    EXPECT_EQ(NJ7Creatures::FindLandscape79or80(hunter, hunter.targetCell, found), 9);
+    EXPECT_EQ(found.node, CMapPos(34, 30));
+    EXPECT_EQ(found.stand, CMapPos(35, 30));
+    Place(CMapPos(26, 34), 80, cadaver);
+    EXPECT_EQ(NJ7Creatures::FindLandscape79or80(hunter, hunter.targetCell, found), 21);
+    EXPECT_EQ(found.node, CMapPos(26, 34));
+
+    // One context searches once: what is placed afterwards is not seen by a second choice.
+    NJ7Creatures::SLandscapeSearch search;
+    const int trees = search.AddType(kTreeType, 0, true);
+    EXPECT_EQ(NJ7Creatures::FindLandscapeOfTypes(hunter, hunter.targetCell, search, found), -1);
+    Place(CMapPos(32, 32), kTreeType, AddWorkableTree());
+    EXPECT_EQ(NJ7Creatures::FindLandscapeOfTypes(hunter, hunter.targetCell, search, found), -1);
+    NJ7Creatures::SLandscapeSearch fresh;
+    fresh.AddType(kTreeType, 0, true);
+    EXPECT_EQ(NJ7Creatures::FindLandscapeOfTypes(hunter, hunter.targetCell, fresh, found), trees);
+}
+
+TEST_F(NearbySearchTest, TheLandscapeSearchStopsAtTheTenthSelectedFind)
+{
+    constexpr int kStone = 12;
+    const int tree = AddWorkableTree(), stone = AddWorkableTree(kStone);
+    for (int i = 0; i < 6; ++i)
+    {
+        Place(CMapPos(24 + 2 * i, 28), kTreeType, tree);
+        Place(CMapPos(24 + 2 * i, 32), kStone, stone);
+    }
+    NJ7Logic::CHumanCreature& worker = NewHuman(0, kWoodcutter, CMapPos(30, 30));
+    NJ7Creatures::SLandscapeSearch both;
+    both.AddType(kTreeType, 0, true);
+    both.AddType(kStone, 0, true);
+    NJ7Creatures::RunLandscapeSearch(worker.targetCell, 20, false, both);
+    EXPECT_EQ(both.selectedFinds, 10);
+    EXPECT_EQ(both.entries[0].count + both.entries[1].count, 10);
+    // With only the trees selected the stones do not end it: all twelve are noted.
+    NJ7Creatures::SLandscapeSearch trees;
+    trees.AddType(kTreeType, 0, true);
+    trees.AddType(kStone, 0, false);
+    NJ7Creatures::RunLandscapeSearch(worker.targetCell, 20, false, trees);
+    EXPECT_EQ(trees.selectedFinds, 6);
+    EXPECT_EQ(trees.totalFinds, 12);
+    // A minimum amount above that of the objects leaves the entry empty.
+    NJ7Creatures::SLandscapeSearch rich;
+    const int entry = rich.AddType(kTreeType, 6, true);
+    SFoundPlace found;
+    EXPECT_EQ(NJ7Creatures::FindLandscapeOfTypesShuffled(worker, worker.targetCell, rich, found), -1);
+    EXPECT_EQ(rich.entries[entry].count, 0);
 }
