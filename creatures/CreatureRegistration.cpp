@@ -1,5 +1,6 @@
 #include "creatures/CreatureRegistration.h"
 
+#include "creatures/animals/AnimalBehaviour.h"
 #include "creatures/mapdata/NodePassability.h"
 #include "creatures/mapdata/RegionLabelling.h"
 #include "creatures/mapdata/SectorMap.h"
@@ -49,6 +50,7 @@ public:
     {
         return NJ7Creatures::MoveToFreeNodeNearby(position, avoidHouseNodes);
     }
+    void UpdateGroupList(NJ7Logic::CAnimalCreature& animal) override { UpdateDangerList(animal); }
 };
 
 CWorldQueryBehaviour g_behaviour;

@@ -412,23 +412,16 @@ void CCreatureBehaviour::UnloadAll(CVehicleCreature& vehicle, bool withDriver)
 
 void CCreatureBehaviour::UpdateGroupList(CAnimalCreature& animal)
 {
+    // Stand-in until creature behaviour registers: files a new grown animal of an aggressive type
+    // and leaves every other list and the anger countdown as they are.
     const SAnimalTypeData* data = animal.GetTypeData();
-    const bool belongs = animal.job == kGrownAnimalJob && data && data->aggressive;
-    bool inList = animal.inAggressiveList != 0;
-    if (belongs)
-        inList = true;
-    else if (inList && --animal.aggressiveDelay <= 0)
-    {
-        animal.aggressiveDelay = 0;
-        inList = false;
-    }
-    if (inList == (animal.inAggressiveList != 0))
+    if (animal.inAggressiveList || animal.job != kGrownAnimalJob || !data || !data->aggressive)
         return;
     CMapMoveable* entry = animal.GetMoveable();
     const bool placed = entry && entry->placed;
     if (placed)
         animal.UnlinkFromSector(entry->sectorX, entry->sectorY);
-    animal.inAggressiveList = inList ? 1 : 0;
+    animal.inAggressiveList = 1;
     if (placed)
         animal.LinkIntoSector(entry->sectorX, entry->sectorY);
 }

@@ -297,8 +297,9 @@ public:
     }
 
     // Animals.
-    // A grown animal of an aggressive type belongs in the aggressive list; any other animal
-    // leaves it once its delay has counted down.
+    // Keeps the animal in the right one of its sector's two animal lists (a grown animal of an
+    // aggressive type, or one still angry, in the aggressive list). The minimal one only files a
+    // grown animal of an aggressive type there.
     virtual void UpdateGroupList(CAnimalCreature& animal);
     // Keeps an unblocked node, else the first unblocked node of its region nearby.
     virtual bool MoveToFreeNodeNearby(CMapPos& position, bool avoidHouseNodes);

@@ -104,6 +104,8 @@ public:
     }
 
     bool PlaceTree(const CMapPos& node) { return CLogicMap::PlaceLandscape(node, kTreeType, 1, m_tree, false, -1); }
+    // The landscape graphics of the world, for tests that add graphics of their own.
+    NJ7Logic::CMinimalLandscapeGfxTable& Gfx() { return m_gfx; }
 
 private:
     NJ7Logic::CGame m_game;
