@@ -4,6 +4,7 @@
 #include "creatures/mapdata/NodePassability.h"
 #include "creatures/mapdata/RegionLabelling.h"
 #include "creatures/mapdata/SectorMap.h"
+#include "creatures/players/PlayerAutoOrders.h"
 #include "creatures/queries/WorldQueries.h"
 #include "creatures/search/FloodSearch.h"
 #include "creatures/sectors/SectorConnectivity.h"
@@ -64,6 +65,7 @@ void RegisterCreatureServices()
     NJ7Logic::SetMapChangeUpdaters(updaters);
     NJ7Logic::CSectorConnectivity::SetFactory(&CreateSectorConnectivity);
     NJ7Logic::CSectorMap::SetFactory(&CreateSectorMap);
+    NJ7Logic::CPlayerAutoOrderManager::SetFactory(&CreateAutoOrderManager);
     NJ7Logic::SetAreaSearch(&AreaSearch);
     NJ7Logic::SetCreatureBehaviour(&g_behaviour);
 }

@@ -20,7 +20,13 @@ constexpr int kAutoOrderUser = 12;
 
 // Each minimal manager has its own handler, so that subscriptions of different managers never
 // replace one another.
-bool AutoOrderEvent(int, int, int, int, int) { return true; }
+bool AutoOrderEvent(int event, int, int tick, int, int)
+{
+    if (event == LE_Tick)
+        if (CPlayerAutoOrderManager* manager = CPlayerAutoOrderManager::GetInstance())
+            manager->OnTick(tick);
+    return true;
+}
 bool ConnectivityEvent(int, int, int, int, int) { return true; }
 
 SMapChangeUpdaters g_updaters = {{&UpdateClearanceOnMapChange, &UpdateWalkDirectionsOnMapChange,

@@ -45,6 +45,12 @@ public:
     // Chunk 'x2am' version 1: the 1120-byte state (20 players x 56 bytes).
     virtual void Save(CChunkStream& stream);
     virtual void Load(CChunkStream& stream);
+    // A change of one player's setting (game command 133); the minimal manager keeps the state
+    // as stored.
+    virtual void SetValue(int player, int setting, int value) { (void)player, (void)setting, (void)value; }
+    // The game tick, for the subscription to event 1 (user value 12, priority 1) that the
+    // constructor makes; the minimal manager gives no orders.
+    virtual void OnTick(int tick) { (void)tick; }
 
 private:
     uint8_t m_state[kStateSize] = {};
