@@ -59,8 +59,9 @@ bool AcceptsHouse(const SGoodSearch& search, const CHouse& house)
 
 int Listed(const SGoodSearch& search)
 {
-    return search.goodCount < 0 ? 0 : search.goodCount > SGoodSearch::kMaxGoods ? SGoodSearch::kMaxGoods
-                                                                                 : search.goodCount;
+    return search.goodCount < 0                        ? 0
+           : search.goodCount > SGoodSearch::kMaxGoods ? SGoodSearch::kMaxGoods
+                                                       : search.goodCount;
 }
 
 bool GoodSourceVisitor(const CMapPos& node, SFloodSearchContext& context)
@@ -135,7 +136,7 @@ SGoodSearch NewSearch(const NJ7Logic::CHumanCreature& human, uint32_t mainTypes,
 // The goods of the house's material list still short of what it needs.
 void AddMissingMaterial(const CHouse& house, SGoodSearch& search)
 {
-    const int count = house.material.count < 0                                  ? 0
+    const int count = house.material.count < 0                                    ? 0
                       : house.material.count > NJ7Logic::kBuildingMaterialEntries ? NJ7Logic::kBuildingMaterialEntries
                                                                                   : house.material.count;
     for (int i = 0; i < count; ++i)

@@ -52,8 +52,8 @@ bool CollectVisitor(const NJ7Logic::CMapPos& node, SFloodSearchContext& context)
 // A weighted flood search from the start that keeps every node accept(node, step) takes, the
 // start included, until stopCount of them are kept (at most the capacity). The number kept.
 template <class FAccept>
-int CollectNodes(const NJ7Logic::CMapPos& start, int maxDistance, bool skipBlocked, int stopCount,
-                 SNodeCandidates& out, FAccept accept)
+int CollectNodes(const NJ7Logic::CMapPos& start, int maxDistance, bool skipBlocked, int stopCount, SNodeCandidates& out,
+                 FAccept accept)
 {
     out.count = 0;
     if (stopCount > SNodeCandidates::kCapacity)

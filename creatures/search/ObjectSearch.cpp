@@ -70,7 +70,8 @@ void ForNatureAnimalsNearPost(const CHumanCreature& human, bool huntable, FVisit
     for (bool dangerous : {false, true})
     {
         NJ7Logic::CAnimalIterator animals;
-        for (int i = animals.StartSectorsInRange(NJ7Logic::kNature, human.targetCell, kAnimalRange, dangerous, huntable);
+        for (int i =
+                 animals.StartSectorsInRange(NJ7Logic::kNature, human.targetCell, kAnimalRange, dangerous, huntable);
              i != -1; i = animals.NextInSectors())
             if (const NJ7Logic::CAnimalCreature* animal = NJ7Logic::FindAnimal(i))
                 visit(*animal);
@@ -103,8 +104,7 @@ int FindMarriagePartner(const CHumanCreature& human)
 int FindAudience(const CHumanCreature& human)
 {
     return FirstHumanInRange(human, human.targetCell, GetJobRange(human.job),
-                             [](const CHumanCreature& other)
-                             {
+                             [](const CHumanCreature& other) {
                                  return !other.inVehicle && other.needs[kSocialNeed] <= kAudienceSocialLimit &&
                                         other.IsCivilianJob();
                              });
@@ -145,22 +145,22 @@ int FindAnimalNearPost(const CHumanCreature& human)
     const CMapPos here = *human.GetPositionPtr();
     const int region = RegionAt(here);
     int best = -1, bestDistance = 0;
-    ForNatureAnimalsNearPost(human, false,
-                             [&](const NJ7Logic::CAnimalCreature& animal)
-                             {
-                                 const CMapPos* at = animal.GetPosition();
-                                 if (!at || RegionAt(*at) != region ||
-                                     (animal.job == NJ7Logic::kGrownAnimalJob && animal.inAggressiveList))
-                                     return;
-                                 int distance = GetMapDistance(*at, here);
-                                 if (animal.animalType != kLeadAnimalTypes[0] && animal.animalType != kLeadAnimalTypes[1])
-                                     distance *= 2;
-                                 if (best == -1 || distance < bestDistance)
-                                 {
-                                     best = animal.index;
-                                     bestDistance = distance;
-                                 }
-                             });
+    ForNatureAnimalsNearPost(
+        human, false,
+        [&](const NJ7Logic::CAnimalCreature& animal)
+        {
+            const CMapPos* at = animal.GetPosition();
+            if (!at || RegionAt(*at) != region || (animal.job == NJ7Logic::kGrownAnimalJob && animal.inAggressiveList))
+                return;
+            int distance = GetMapDistance(*at, here);
+            if (animal.animalType != kLeadAnimalTypes[0] && animal.animalType != kLeadAnimalTypes[1])
+                distance *= 2;
+            if (best == -1 || distance < bestDistance)
+            {
+                best = animal.index;
+                bestDistance = distance;
+            }
+        });
     return best;
 }
 
@@ -229,21 +229,21 @@ int FindBuildingSiteNearPost(const CHumanCreature& human, int logicHouseType, CM
     }
     int found = -1;
     for (int radius = 1; radius < GetJobRange(human.job) && found == -1; ++radius)
-        NJ7Logic::WalkHexRing(post, radius,
-                              [&](const CMapPos& node)
-                              {
-                                  const CHouse* house = siteAt(node);
-                                  if (!house)
-                                      return false;
-                                  CMapPos reach;
-                                  if (RegionAt(node) != region &&
-                                      !NJ7Logic::FindAreaNodeInRegion(house->position, house->graphicsIndex,
-                                                                      house->size, region, reach))
-                                      return false;
-                                  out = node;
-                                  found = house->index;
-                                  return true;
-                              });
+        NJ7Logic::WalkHexRing(
+            post, radius,
+            [&](const CMapPos& node)
+            {
+                const CHouse* house = siteAt(node);
+                if (!house)
+                    return false;
+                CMapPos reach;
+                if (RegionAt(node) != region &&
+                    !NJ7Logic::FindAreaNodeInRegion(house->position, house->graphicsIndex, house->size, region, reach))
+                    return false;
+                out = node;
+                found = house->index;
+                return true;
+            });
     return found;
 }
 

@@ -21,9 +21,9 @@ constexpr int kAudienceSocialLimit = 8000;
 constexpr int kHuntScoreLimit = 10000;
 
 // Failure reasons the searches below give.
-constexpr int kReasonNoStore = 7;    // no store to work at
-constexpr int kReasonNoPlace = 8;    // no place to build
-constexpr int kReasonNoVehicle = 9;  // a vehicle stood on every place
+constexpr int kReasonNoStore = 7;   // no store to work at
+constexpr int kReasonNoPlace = 8;   // no place to build
+constexpr int kReasonNoVehicle = 9; // a vehicle stood on every place
 
 // Another human of the player within 1 (at hand) or 10 who can listen now: not inside a house or
 // vehicle, not on the same node; the adult forms take adults only. -1 when none.

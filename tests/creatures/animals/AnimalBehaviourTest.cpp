@@ -133,7 +133,7 @@ TEST_F(AnimalBehaviourTest, ThousandsOfTicksOnTwoIslands)
     Grundbau::CRandom random(5150);
     PaintRandomTerrain(random, m_world, 12);
     CCreatureWorld::PaintRect(14, 0, 17, 30, kWater); // a strait down the middle
-    std::map<int, int> birthRegion;       // animal index -> region
+    std::map<int, int> birthRegion;                   // animal index -> region
     auto spawn = [&](int count)
     {
         for (int i = 0; i < count; ++i)
@@ -160,7 +160,8 @@ TEST_F(AnimalBehaviourTest, ThousandsOfTicksOnTwoIslands)
             CAnimalCreature& animal = *NJ7Logic::FindAnimal(it->first);
             NJ7Logic::CMapMoveable& entry = *animal.GetMoveable();
             NJ7Logic::CWalkRequest& walk = *entry.GetWalkRequest();
-            if ((walk.state == NJ7Logic::WRS_Idle || walk.state == NJ7Logic::WRS_Arrived) && !entry.stepping && random.Next() % 8 == 0)
+            if ((walk.state == NJ7Logic::WRS_Idle || walk.state == NJ7Logic::WRS_Arrived) && !entry.stepping &&
+                random.Next() % 8 == 0)
             {
                 const CMapPos target = PickPos(random, 2, 56, 2, 56);
                 static constexpr int kMovement[4] = {20, 1, 0, 0};
@@ -182,8 +183,8 @@ TEST_F(AnimalBehaviourTest, ThousandsOfTicksOnTwoIslands)
             const bool wasDangerous = animal.inAggressiveList != 0;
             NJ7Creatures::UpdateDangerList(animal);
             leftDangerous += wasDangerous && !animal.inAggressiveList;
-            const bool shouldBe = NJ7Logic::g_pAnimalTypes[animal.animalType - kFirstAnimalType].aggressive &&
-                                  animal.job == 49;
+            const bool shouldBe =
+                NJ7Logic::g_pAnimalTypes[animal.animalType - kFirstAnimalType].aggressive && animal.job == 49;
             if (shouldBe)
             {
                 ASSERT_EQ(animal.inAggressiveList, 1) << "tick " << tick;
