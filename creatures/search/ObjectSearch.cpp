@@ -86,17 +86,15 @@ int FindAdultListenerNearby(const CHumanCreature& human) { return FindListener(h
 
 int FindMarriagePartner(const CHumanCreature& human)
 {
-    for (bool fighters : {false, true})
+    // Fighters never marry: the others' list is enough.
+    NJ7Logic::CHumanIterator humans;
+    for (int i = humans.StartSectorsInRange(human.player, *human.GetPositionPtr(), kMarriageRange, false); i != -1;
+         i = humans.NextInSectors())
     {
-        NJ7Logic::CHumanIterator humans;
-        for (int i = humans.StartSectorsInRange(human.player, *human.GetPositionPtr(), kMarriageRange, fighters);
-             i != -1; i = humans.NextInSectors())
-        {
-            const CHumanCreature* other = NJ7Logic::FindHuman(i);
-            if (other && i != human.index && other->tribe == human.tribe && other->IsFemale() != human.IsFemale() &&
-                other->IsFreeToMarry())
-                return i;
-        }
+        const CHumanCreature* other = NJ7Logic::FindHuman(i);
+        if (other && i != human.index && other->tribe == human.tribe && other->IsFemale() != human.IsFemale() &&
+            other->IsFreeToMarry())
+            return i;
     }
     return -1;
 }

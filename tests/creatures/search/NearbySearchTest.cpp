@@ -370,3 +370,38 @@ TEST_F(NearbySearchTest, GrowersPlantWhileFewFieldsAreAboutAndWorkTheGrownOnesOt
     ASSERT_EQ(NJ7Creatures::FindFieldToWork(grower, kTreeType, &Nowhere, found), NJ7Creatures::FW_Work);
     EXPECT_EQ(found.node, CMapPos(34, 30)) << "the least grown field";
 }
+
+TEST_F(NearbySearchTest, HuntersTakeTheNearestHuntableAnimalOfTheirIsland)
+{
+    constexpr int kDeer = 30, kBoar = 16, kFox = 33;
+    const NJ7Logic::SAnimalTypeData saved[] = {NJ7Logic::g_pAnimalTypes[kDeer - 8], NJ7Logic::g_pAnimalTypes[kFox - 8]};
+    NJ7Logic::g_pAnimalTypes[kDeer - 8].warrantable = 1;
+    NJ7Logic::g_pAnimalTypes[kFox - 8].warrantable = 0;
+    // An island (cells 8..21) in a lake, the rest of the map the land around it.
+    CCreatureWorld::PaintRect(4, 4, 26, 26, kWater);
+    CCreatureWorld::PaintRect(8, 8, 22, 22, kMeadow);
+    auto animal = [](int type, const CMapPos& at)
+    {
+        const int a = NJ7Logic::CreateAnimal(20, type, 49, at, 0, 0);
+        EXPECT_GE(a, 0);
+        return a;
+    };
+    NJ7Logic::CHumanCreature& hunter = NewHuman(0, 15, CMapPos(30, 30));
+    const int deer = animal(kDeer, CMapPos(30, 20));
+    NJ7Logic::FindAnimal(deer)->behaviourState = 100;
+    animal(kDeer, CMapPos(30, 54));                                               // a better score, but over the water
+    animal(kFox, CMapPos(31, 31));                                                // not to be hunted
+    NJ7Logic::FindAnimal(animal(kDeer, CMapPos(32, 30)))->behaviourState = 20000; // busy
+    EXPECT_EQ(NJ7Creatures::FindHuntableAnimal(hunter), deer);
+    // The distance (10) plus the activity value must stay below 10000.
+    NJ7Logic::FindAnimal(deer)->behaviourState = 9989;
+    EXPECT_EQ(NJ7Creatures::FindHuntableAnimal(hunter), deer);
+    NJ7Logic::FindAnimal(deer)->behaviourState = 9990;
+    EXPECT_EQ(NJ7Creatures::FindHuntableAnimal(hunter), -1);
+
+    // Animals to lead away: the distance of all but types 16 and 17 counts double.
+    const int boar = animal(kBoar, CMapPos(33, 30));
+    EXPECT_EQ(NJ7Creatures::FindAnimalNearPost(hunter), boar) << "3 beats the fox's 2 x 2";
+    NJ7Logic::g_pAnimalTypes[kDeer - 8] = saved[0];
+    NJ7Logic::g_pAnimalTypes[kFox - 8] = saved[1];
+}
