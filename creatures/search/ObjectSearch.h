@@ -42,7 +42,7 @@ int FindPatient(const NJ7Logic::CHumanCreature& human);
 // to the human plus activity value, below 10000.
 int FindHuntableAnimal(const NJ7Logic::CHumanCreature& human);
 // Nature's animal within 50 of the post on the human's region nearest to the human, the distance
-// of other types than 16 and 17 counting double; adults marked to be led away are left out.
+// of other types than 16 and 17 counting double; adults filed as dangerous are left out.
 int FindAnimalNearPost(const NJ7Logic::CHumanCreature& human);
 
 // The work cell of the nearest house of logic type 37, else of the nearest finished store
