@@ -185,3 +185,24 @@ TEST_F(GoodsSearchTest, APlaceOnThePostsOwnCellIsFound)
     EXPECT_FALSE(FindBuildPlaceNearPost(builder, logicType, place, reason));
     EXPECT_EQ(reason, 8);
 }
+
+TEST_F(GoodsSearchTest, TheStoreWithTheMostRoomTakesTheGood)
+{
+    const int fuller = Store(CMapPos(36, 30)), emptier = Store(CMapPos(24, 36));
+    OpenGround();
+    ASSERT_GE(fuller, 0);
+    ASSERT_GE(emptier, 0);
+    GetHouseChecked(fuller)->AddStock(kGood, 500, false);
+    const int h = CreateHuman(0, 1, 8, kStart, 0, 0);
+    ASSERT_GE(h, 0);
+    CHumanCreature& carrier = *FindHuman(h);
+    carrier.targetCell = kStart;
+    SHouseFound found;
+    ASSERT_TRUE(FindHouseWithRoom(carrier, kGood, found));
+    EXPECT_EQ(found.house, emptier) << "no house but stores about: the one of two with more room";
+    EXPECT_EQ(found.door, GetHouseChecked(emptier)->door);
+    // A house of another player does not count.
+    carrier.player = 1;
+    EXPECT_FALSE(HasHouseWithRoom(carrier, kGood));
+    carrier.player = 0; // as its sector list has it
+}
