@@ -15,12 +15,7 @@ using NJ7Logic::CMapPos;
 constexpr int kCadaverHunted = 79, kCadaver = 80;
 constexpr int kGoodOfHunted = 9, kGoodOfCadaver = 21;
 
-int Entries(const SLandscapeSearch& search)
-{
-    return search.entryCount < 0                               ? 0
-           : search.entryCount > SLandscapeSearch::kMaxEntries ? SLandscapeSearch::kMaxEntries
-                                                               : search.entryCount;
-}
+int Entries(const SLandscapeSearch& search) { return ClampCount(search.entryCount, SLandscapeSearch::kMaxEntries); }
 
 bool LandscapeVisitor(const CMapPos& node, SFloodSearchContext& context)
 {

@@ -25,6 +25,9 @@ struct SNodeCandidates
     }
 };
 
+// A stored count cut to 0 .. most, so that a damaged one never indexes beyond its array.
+inline int ClampCount(int count, int most) { return count < 0 ? 0 : count > most ? most : count; }
+
 // 0 .. n - 1 from the logic's random generator; n at least 1.
 inline int RandomBelow(int n) { return n <= 1 ? 0 : int(NJ7Logic::GetGameRandom() % unsigned(n)); }
 
