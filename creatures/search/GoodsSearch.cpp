@@ -2,6 +2,7 @@
 
 #include "creatures/search/FloodSearch.h"
 #include "creatures/search/NearbySearch.h"
+#include "creatures/search/NodeCollector.h"
 #include "creatures/search/SearchNodes.h"
 #include "logic/guides/Guide.h"
 #include "logic/guides/GuideNetManager.h"
@@ -57,11 +58,7 @@ bool AcceptsHouse(const SGoodSearch& search, const CHouse& house)
     return main >= 0 && main < 32 && (search.houseMainTypes & (1u << main)) != 0;
 }
 
-int Listed(const SGoodSearch& search)
-{
-    return search.goodCount < 0 ? 0 : search.goodCount > SGoodSearch::kMaxGoods ? SGoodSearch::kMaxGoods
-                                                                                 : search.goodCount;
-}
+int Listed(const SGoodSearch& search) { return ClampCount(search.goodCount, SGoodSearch::kMaxGoods); }
 
 bool GoodSourceVisitor(const CMapPos& node, SFloodSearchContext& context)
 {
@@ -135,9 +132,7 @@ SGoodSearch NewSearch(const NJ7Logic::CHumanCreature& human, uint32_t mainTypes,
 // The goods of the house's material list still short of what it needs.
 void AddMissingMaterial(const CHouse& house, SGoodSearch& search)
 {
-    const int count = house.material.count < 0                                  ? 0
-                      : house.material.count > NJ7Logic::kBuildingMaterialEntries ? NJ7Logic::kBuildingMaterialEntries
-                                                                                  : house.material.count;
+    const int count = ClampCount(house.material.count, NJ7Logic::kBuildingMaterialEntries);
     for (int i = 0; i < count; ++i)
     {
         const NJ7Logic::SBuildingMaterial& entry = house.material.entries[i];

@@ -91,19 +91,19 @@ bool RunGoodSearch(const NJ7Logic::CMapPos& start, bool skipBlocked, SGoodSearch
                    SGoodSource& out, SSearchOutcome& outcome);
 
 // The searches of a human's routines (from the given node unless named otherwise).
-bool FindGoodSource(const NJ7Logic::CHumanCreature& human, int good, const NJ7Logic::CMapPos& from,
-                    SGoodSource& out, SSearchOutcome& outcome);
+bool FindGoodSource(const NJ7Logic::CHumanCreature& human, int good, const NJ7Logic::CMapPos& from, SGoodSource& out,
+                    SSearchOutcome& outcome);
 bool HasGoodSource(const NJ7Logic::CHumanCreature& human, int good);
 bool FindFoodSource(const NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& from, SGoodSource& out,
                     SSearchOutcome& outcome);
 bool FindHomeSupplySource(const NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& from, SGoodSource& out,
                           SSearchOutcome& outcome);
-bool FindWorkHouseSupplySource(const NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& from,
-                               SGoodSource& out, SSearchOutcome& outcome);
-bool FindWorkHouseStockSource(const NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& from,
-                              SGoodSource& out, SSearchOutcome& outcome);
-bool FindTargetHouseSupplySource(const NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& from,
-                                 SGoodSource& out, SSearchOutcome& outcome);
+bool FindWorkHouseSupplySource(const NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& from, SGoodSource& out,
+                               SSearchOutcome& outcome);
+bool FindWorkHouseStockSource(const NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& from, SGoodSource& out,
+                              SSearchOutcome& outcome);
+bool FindTargetHouseSupplySource(const NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& from, SGoodSource& out,
+                                 SSearchOutcome& outcome);
 // The home's position and door when it holds good 16 or 17 in its first stock.
 bool FindFoodAtHome(const NJ7Logic::CHumanCreature& human, SGoodSource& out);
 

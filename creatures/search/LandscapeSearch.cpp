@@ -15,12 +15,7 @@ using NJ7Logic::CMapPos;
 constexpr int kCadaverHunted = 79, kCadaver = 80;
 constexpr int kGoodOfHunted = 9, kGoodOfCadaver = 21;
 
-int Entries(const SLandscapeSearch& search)
-{
-    return search.entryCount < 0                             ? 0
-           : search.entryCount > SLandscapeSearch::kMaxEntries ? SLandscapeSearch::kMaxEntries
-                                                               : search.entryCount;
-}
+int Entries(const SLandscapeSearch& search) { return ClampCount(search.entryCount, SLandscapeSearch::kMaxEntries); }
 
 bool LandscapeVisitor(const CMapPos& node, SFloodSearchContext& context)
 {
@@ -136,8 +131,8 @@ int FindLandscapeOfTypesAround(const NJ7Logic::CHumanCreature& human, const CMap
     return Find(human, from, search, true, false, out);
 }
 
-int FindLandscapeOfTypesShuffled(const NJ7Logic::CHumanCreature& human, const CMapPos& from,
-                                 SLandscapeSearch& search, SFoundPlace& out)
+int FindLandscapeOfTypesShuffled(const NJ7Logic::CHumanCreature& human, const CMapPos& from, SLandscapeSearch& search,
+                                 SFoundPlace& out)
 {
     return Find(human, from, search, false, true, out);
 }

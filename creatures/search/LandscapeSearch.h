@@ -44,8 +44,8 @@ struct SLandscapeSearch
 // From the node within the job range, blocked nodes not skipped (Around: skipped). Goes through
 // the selected entries in order (Shuffled: in random order): an entry's first node when it can
 // be approached, else random tries among its nodes. The found place and its entry (-1 none).
-int FindLandscapeOfTypes(const NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& from,
-                         SLandscapeSearch& search, SFoundPlace& out);
+int FindLandscapeOfTypes(const NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& from, SLandscapeSearch& search,
+                         SFoundPlace& out);
 int FindLandscapeOfTypesAround(const NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& from,
                                SLandscapeSearch& search, SFoundPlace& out);
 int FindLandscapeOfTypesShuffled(const NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& from,

@@ -29,6 +29,10 @@ constexpr int kWallComplete = 100;
 constexpr int kFishingStop = 8;
 constexpr int kStoreMainType = 1;
 constexpr int kStoreStop = 2;
+constexpr int kPlantDistance = 10;
+constexpr int kPlantStop = 5;
+constexpr int kFieldStop = 25;
+constexpr int kGrownAmount = 4;
 
 // A step along the node's walk-direction bit, taken back when it ends on a blocked node or on a
 // node of an extra area.
@@ -122,8 +126,7 @@ CMapPos GetNodeAbove(const CMapPos& node) { return StepAlong(node, NJ7Logic::MD_
 int CollectStepAsideNodes(const CMapPos& start, bool skipBlocked, int minStep, SNodeCandidates& out)
 {
     return CollectNodes(start, kStepAsideDistance, skipBlocked, kStepAsideStop, out,
-                        [minStep](const CMapPos& node, int step)
-                        {
+                        [minStep](const CMapPos& node, int step) {
                             return step >= minStep && !CLogicMap::GetNode(node).IsBlocked() &&
                                    !IsSomebodyStandingOn(node);
                         });
@@ -312,10 +315,89 @@ bool FindFishingSpot(const NJ7Logic::CHumanCreature& human, SFoundPlace& out)
     return true;
 }
 
+bool FindPlantNode(const NJ7Logic::CHumanCreature& human, TPlantableRule plantable, SFoundPlace& out)
+{
+    SNodeCandidates candidates;
+    if (!plantable ||
+        CollectNodes(human.targetCell, kPlantDistance, true, kPlantStop, candidates,
+                     [&human, plantable](const CMapPos& node, int) { return plantable(human, node); }) == 0)
+        return false;
+    const CMapPos plant = candidates.nodes[RandomBelow(candidates.count)];
+    out = {plant, plant};
+    const int first = RandomBelow(6);
+    const uint8_t directions = CLogicMap::GetNode(plant).walkDirections;
+    for (int k = 0; k < 6; ++k)
+    {
+        const int d = (first + k) % 6;
+        CMapPos stand = plant;
+        stand.Step(d);
+        if (stand.IsInNodeGrid() && (directions & (1 << d)))
+        {
+            out.stand = stand;
+            break;
+        }
+    }
+    return true;
+}
+
+int FindFieldToWork(const NJ7Logic::CHumanCreature& human, int type, TPlantableRule plantable, SFoundPlace& out)
+{
+    SNodeCandidates grown, least;
+    int seen = 0, smallest = 0;
+    SNodeCandidates unused;
+    // The rule keeps nothing itself; it stops the search at the 25th field of the type.
+    CollectNodes(human.targetCell, kPlantDistance, true, 1, unused,
+                 [&](const CMapPos& node, int)
+                 {
+                     const SLogicMapNode& record = CLogicMap::GetNode(node);
+                     if (!IsLandscapeNode(record) || record.LandscapeType() != type)
+                         return false;
+                     const int amount = record.Valency();
+                     if (amount > kGrownAmount)
+                         grown.Add(node);
+                     else if (least.count == 0 || amount < smallest)
+                     {
+                         least.count = 0;
+                         least.Add(node);
+                         smallest = amount;
+                     }
+                     else if (amount == smallest)
+                         least.Add(node);
+                     return ++seen >= kFieldStop;
+                 });
+    if (seen < kFieldStop && FindPlantNode(human, plantable, out))
+        return FW_Plant;
+    CMapPos stand;
+    if (grown.count > 0)
+    {
+        const CMapPos& own = grown.nodes[human.serial % uint32_t(grown.count)];
+        if (CLogicMap::FindWalkableNodeNearLandscape(own, stand))
+        {
+            out = {own, stand};
+            return FW_Work;
+        }
+        const CMapPos& other = grown.nodes[RandomBelow(grown.count)];
+        if (CLogicMap::FindWalkableNodeNearLandscape(other, stand))
+        {
+            out = {other, stand};
+            return FW_Work;
+        }
+    }
+    if (least.count > 0)
+    {
+        const CMapPos& field = least.nodes[RandomBelow(least.count)];
+        if (CLogicMap::FindWalkableNodeNearLandscape(field, stand))
+        {
+            out = {field, stand};
+            return FW_Work;
+        }
+    }
+    return FW_None;
+}
+
 namespace
 {
-bool CollectHousesWithRoom(const NJ7Logic::CHumanCreature& human, int good, bool stores, int stop,
-                           SNodeCandidates& out)
+bool CollectHousesWithRoom(const NJ7Logic::CHumanCreature& human, int good, bool stores, int stop, SNodeCandidates& out)
 {
     const int player = human.player;
     return CollectNodes(human.targetCell, kStepAsideDistance, true, stop, out,
@@ -332,7 +414,8 @@ bool CollectHousesWithRoom(const NJ7Logic::CHumanCreature& human, int good, bool
 bool FindHouseWithRoom(const NJ7Logic::CHumanCreature& human, int good, SHouseFound& out)
 {
     SNodeCandidates doors;
-    if (!CollectHousesWithRoom(human, good, false, 1, doors) && !CollectHousesWithRoom(human, good, true, kStoreStop, doors))
+    if (!CollectHousesWithRoom(human, good, false, 1, doors) &&
+        !CollectHousesWithRoom(human, good, true, kStoreStop, doors))
         return false;
     const NJ7Logic::CHouse* best = nullptr;
     for (int i = 0; i < doors.count; ++i)

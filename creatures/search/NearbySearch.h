@@ -84,6 +84,25 @@ bool FindRestNode(const NJ7Logic::CHumanCreature& human, SFoundPlace& out);
 // that has fish within 20. out.node is the shore node, out.stand the water node fished.
 bool FindFishingSpot(const NJ7Logic::CHumanCreature& human, SFoundPlace& out);
 
+// Whether the human may plant on the node; the human's own rule is passed in.
+using TPlantableRule = bool (*)(const NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& node);
+
+// One of five plantable nodes within 10 of the post (blocked nodes skipped); the human stands on
+// the first neighbour, going round from a random direction, that the node's walk directions
+// lead to, else on the node itself.
+bool FindPlantNode(const NJ7Logic::CHumanCreature& human, TPlantableRule plantable, SFoundPlace& out);
+
+enum TFieldWork : int
+{
+    FW_None = 0,
+    FW_Plant = 1, // out is a place to plant
+    FW_Work = 2   // out is a field of the type to work
+};
+// A grower's choice among the fields of the type within 10 of the post: with fewer than 25
+// fields about and a place to plant, plant; else a grown field (amount above 4), the human's
+// own by its serial first; else one of the least grown.
+int FindFieldToWork(const NJ7Logic::CHumanCreature& human, int type, TPlantableRule plantable, SFoundPlace& out);
+
 // A finished house of the player with room for the good in its first stock near the post: any
 // that is no store first, else the one of two stores (main type 1) with the most room.
 struct SHouseFound

@@ -25,6 +25,9 @@ struct SNodeCandidates
     }
 };
 
+// A stored count cut to 0 .. most, so that a damaged one never indexes beyond its array.
+inline int ClampCount(int count, int most) { return count < 0 ? 0 : count > most ? most : count; }
+
 // 0 .. n - 1 from the logic's random generator; n at least 1.
 inline int RandomBelow(int n) { return n <= 1 ? 0 : int(NJ7Logic::GetGameRandom() % unsigned(n)); }
 
@@ -52,8 +55,8 @@ bool CollectVisitor(const NJ7Logic::CMapPos& node, SFloodSearchContext& context)
 // A weighted flood search from the start that keeps every node accept(node, step) takes, the
 // start included, until stopCount of them are kept (at most the capacity). The number kept.
 template <class FAccept>
-int CollectNodes(const NJ7Logic::CMapPos& start, int maxDistance, bool skipBlocked, int stopCount,
-                 SNodeCandidates& out, FAccept accept)
+int CollectNodes(const NJ7Logic::CMapPos& start, int maxDistance, bool skipBlocked, int stopCount, SNodeCandidates& out,
+                 FAccept accept)
 {
     out.count = 0;
     if (stopCount > SNodeCandidates::kCapacity)

@@ -70,7 +70,8 @@ void ForNatureAnimalsNearPost(const CHumanCreature& human, bool huntable, FVisit
     for (bool dangerous : {false, true})
     {
         NJ7Logic::CAnimalIterator animals;
-        for (int i = animals.StartSectorsInRange(NJ7Logic::kNature, human.targetCell, kAnimalRange, dangerous, huntable);
+        for (int i =
+                 animals.StartSectorsInRange(NJ7Logic::kNature, human.targetCell, kAnimalRange, dangerous, huntable);
              i != -1; i = animals.NextInSectors())
             if (const NJ7Logic::CAnimalCreature* animal = NJ7Logic::FindAnimal(i))
                 visit(*animal);
@@ -85,17 +86,15 @@ int FindAdultListenerNearby(const CHumanCreature& human) { return FindListener(h
 
 int FindMarriagePartner(const CHumanCreature& human)
 {
-    for (bool fighters : {false, true})
+    // Fighters never marry: the others' list is enough.
+    NJ7Logic::CHumanIterator humans;
+    for (int i = humans.StartSectorsInRange(human.player, *human.GetPositionPtr(), kMarriageRange, false); i != -1;
+         i = humans.NextInSectors())
     {
-        NJ7Logic::CHumanIterator humans;
-        for (int i = humans.StartSectorsInRange(human.player, *human.GetPositionPtr(), kMarriageRange, fighters);
-             i != -1; i = humans.NextInSectors())
-        {
-            const CHumanCreature* other = NJ7Logic::FindHuman(i);
-            if (other && i != human.index && other->tribe == human.tribe && other->IsFemale() != human.IsFemale() &&
-                other->IsFreeToMarry())
-                return i;
-        }
+        const CHumanCreature* other = NJ7Logic::FindHuman(i);
+        if (other && i != human.index && other->tribe == human.tribe && other->IsFemale() != human.IsFemale() &&
+            other->IsFreeToMarry())
+            return i;
     }
     return -1;
 }
@@ -103,8 +102,7 @@ int FindMarriagePartner(const CHumanCreature& human)
 int FindAudience(const CHumanCreature& human)
 {
     return FirstHumanInRange(human, human.targetCell, GetJobRange(human.job),
-                             [](const CHumanCreature& other)
-                             {
+                             [](const CHumanCreature& other) {
                                  return !other.inVehicle && other.needs[kSocialNeed] <= kAudienceSocialLimit &&
                                         other.IsCivilianJob();
                              });
@@ -145,22 +143,22 @@ int FindAnimalNearPost(const CHumanCreature& human)
     const CMapPos here = *human.GetPositionPtr();
     const int region = RegionAt(here);
     int best = -1, bestDistance = 0;
-    ForNatureAnimalsNearPost(human, false,
-                             [&](const NJ7Logic::CAnimalCreature& animal)
-                             {
-                                 const CMapPos* at = animal.GetPosition();
-                                 if (!at || RegionAt(*at) != region ||
-                                     (animal.job == NJ7Logic::kGrownAnimalJob && animal.inAggressiveList))
-                                     return;
-                                 int distance = GetMapDistance(*at, here);
-                                 if (animal.animalType != kLeadAnimalTypes[0] && animal.animalType != kLeadAnimalTypes[1])
-                                     distance *= 2;
-                                 if (best == -1 || distance < bestDistance)
-                                 {
-                                     best = animal.index;
-                                     bestDistance = distance;
-                                 }
-                             });
+    ForNatureAnimalsNearPost(
+        human, false,
+        [&](const NJ7Logic::CAnimalCreature& animal)
+        {
+            const CMapPos* at = animal.GetPosition();
+            if (!at || RegionAt(*at) != region || (animal.job == NJ7Logic::kGrownAnimalJob && animal.inAggressiveList))
+                return;
+            int distance = GetMapDistance(*at, here);
+            if (animal.animalType != kLeadAnimalTypes[0] && animal.animalType != kLeadAnimalTypes[1])
+                distance *= 2;
+            if (best == -1 || distance < bestDistance)
+            {
+                best = animal.index;
+                bestDistance = distance;
+            }
+        });
     return best;
 }
 
@@ -229,21 +227,21 @@ int FindBuildingSiteNearPost(const CHumanCreature& human, int logicHouseType, CM
     }
     int found = -1;
     for (int radius = 1; radius < GetJobRange(human.job) && found == -1; ++radius)
-        NJ7Logic::WalkHexRing(post, radius,
-                              [&](const CMapPos& node)
-                              {
-                                  const CHouse* house = siteAt(node);
-                                  if (!house)
-                                      return false;
-                                  CMapPos reach;
-                                  if (RegionAt(node) != region &&
-                                      !NJ7Logic::FindAreaNodeInRegion(house->position, house->graphicsIndex,
-                                                                      house->size, region, reach))
-                                      return false;
-                                  out = node;
-                                  found = house->index;
-                                  return true;
-                              });
+        NJ7Logic::WalkHexRing(
+            post, radius,
+            [&](const CMapPos& node)
+            {
+                const CHouse* house = siteAt(node);
+                if (!house)
+                    return false;
+                CMapPos reach;
+                if (RegionAt(node) != region &&
+                    !NJ7Logic::FindAreaNodeInRegion(house->position, house->graphicsIndex, house->size, region, reach))
+                    return false;
+                out = node;
+                found = house->index;
+                return true;
+            });
     return found;
 }
 

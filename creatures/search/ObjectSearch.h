@@ -21,9 +21,9 @@ constexpr int kAudienceSocialLimit = 8000;
 constexpr int kHuntScoreLimit = 10000;
 
 // Failure reasons the searches below give.
-constexpr int kReasonNoStore = 7;    // no store to work at
-constexpr int kReasonNoPlace = 8;    // no place to build
-constexpr int kReasonNoVehicle = 9;  // a vehicle stood on every place
+constexpr int kReasonNoStore = 7;   // no store to work at
+constexpr int kReasonNoPlace = 8;   // no place to build
+constexpr int kReasonNoVehicle = 9; // a vehicle stood on every place
 
 // Another human of the player within 1 (at hand) or 10 who can listen now: not inside a house or
 // vehicle, not on the same node; the adult forms take adults only. -1 when none.
@@ -42,7 +42,7 @@ int FindPatient(const NJ7Logic::CHumanCreature& human);
 // to the human plus activity value, below 10000.
 int FindHuntableAnimal(const NJ7Logic::CHumanCreature& human);
 // Nature's animal within 50 of the post on the human's region nearest to the human, the distance
-// of other types than 16 and 17 counting double; adults marked to be led away are left out.
+// of other types than 16 and 17 counting double; adults filed as dangerous are left out.
 int FindAnimalNearPost(const NJ7Logic::CHumanCreature& human);
 
 // The work cell of the nearest house of logic type 37, else of the nearest finished store

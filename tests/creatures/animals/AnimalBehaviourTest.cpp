@@ -1,5 +1,5 @@
 // The dangerous list and the waiting state of animals, alone and over some thousands of ticks
-// of wandering, ageing, anger, births and deaths on a map of two islands.
+// of wandering, ageing, anger, births and deaths on a map of two pieces of land.
 #include "../../logic/moveables/CreatureInvariants.h"
 #include "RandomTerrain.h"
 #include "TickDriver.h"
@@ -13,6 +13,8 @@
 #include "logic/store/SaveGame.h"
 
 #include "TestSupport.h"
+
+#include <set>
 
 using namespace CreatureTest;
 using NJ7Logic::CAnimalCreature;
@@ -122,18 +124,20 @@ TEST_F(AnimalBehaviourTest, StopAndWaitKeepsTheCounterOfAWaitingAnimal)
     EXPECT_EQ(sheep.behaviourSubstate, 5u);
 }
 
-// Animals on two islands wander to random targets, age, get angry, die and are born, for 3000
-// ticks; every tick each one's list is updated and the world is checked: the lists and chains
-// agree, nobody stands on or names a freed slot, each animal is on the island it was born on and
-// in the list its state asks for. The game then goes through a save, load, save byte for byte.
-TEST_F(AnimalBehaviourTest, ThousandsOfTicksOnTwoIslands)
+// Animals on an island and on the land around its lake wander to random targets, age, get angry, die and are born, for
+// 3000 ticks; every tick each one's list is updated and the world is checked: the lists and chains agree, nobody stands
+// on or names a freed slot, each animal is on the island it was born on and in the list its state asks for. The game
+// then goes through a save, load, save byte for byte.
+TEST_F(AnimalBehaviourTest, ThousandsOfTicksOnTwoPiecesOfLand)
 {
     TestSupport::CTempDir dir;
     NJ7Logic::g_GameState.identity.random.SetSeed(77);
     Grundbau::CRandom random(5150);
     PaintRandomTerrain(random, m_world, 12);
-    CCreatureWorld::PaintRect(14, 0, 17, 30, kWater); // a strait down the middle
-    std::map<int, int> birthRegion;       // animal index -> region
+    // An island (cells 9..20) in a lake, the rest of the map the land around it.
+    CCreatureWorld::PaintRect(5, 5, 25, 25, kWater);
+    CCreatureWorld::PaintRect(9, 9, 21, 21, kMeadow);
+    std::map<int, int> birthRegion; // animal index -> region
     auto spawn = [&](int count)
     {
         for (int i = 0; i < count; ++i)
@@ -151,6 +155,10 @@ TEST_F(AnimalBehaviourTest, ThousandsOfTicksOnTwoIslands)
     };
     spawn(40);
     ASSERT_GT(birthRegion.size(), 20u);
+    std::set<int> islands;
+    for (const auto& [a, region] : birthRegion)
+        islands.insert(region);
+    ASSERT_GE(islands.size(), 2u) << "animals on both pieces of land";
     CTickDriver driver;
     int leftDangerous = 0, walks = 0;
     for (int tick = 0; tick < 3000; ++tick)
@@ -160,7 +168,8 @@ TEST_F(AnimalBehaviourTest, ThousandsOfTicksOnTwoIslands)
             CAnimalCreature& animal = *NJ7Logic::FindAnimal(it->first);
             NJ7Logic::CMapMoveable& entry = *animal.GetMoveable();
             NJ7Logic::CWalkRequest& walk = *entry.GetWalkRequest();
-            if ((walk.state == NJ7Logic::WRS_Idle || walk.state == NJ7Logic::WRS_Arrived) && !entry.stepping && random.Next() % 8 == 0)
+            if ((walk.state == NJ7Logic::WRS_Idle || walk.state == NJ7Logic::WRS_Arrived) && !entry.stepping &&
+                random.Next() % 8 == 0)
             {
                 const CMapPos target = PickPos(random, 2, 56, 2, 56);
                 static constexpr int kMovement[4] = {20, 1, 0, 0};
@@ -182,8 +191,8 @@ TEST_F(AnimalBehaviourTest, ThousandsOfTicksOnTwoIslands)
             const bool wasDangerous = animal.inAggressiveList != 0;
             NJ7Creatures::UpdateDangerList(animal);
             leftDangerous += wasDangerous && !animal.inAggressiveList;
-            const bool shouldBe = NJ7Logic::g_pAnimalTypes[animal.animalType - kFirstAnimalType].aggressive &&
-                                  animal.job == 49;
+            const bool shouldBe =
+                NJ7Logic::g_pAnimalTypes[animal.animalType - kFirstAnimalType].aggressive && animal.job == 49;
             if (shouldBe)
             {
                 ASSERT_EQ(animal.inAggressiveList, 1) << "tick " << tick;

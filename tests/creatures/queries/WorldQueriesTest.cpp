@@ -1,6 +1,6 @@
 #include "creatures/queries/WorldQueries.h"
 
-#include "../../logic/CurrentFolder.h"
+#include "DemoMeadow.h"
 #include "creatures/CreatureRegistration.h"
 #include "logic/Game.h"
 #include "logic/houses/House.h"
@@ -26,41 +26,23 @@ using namespace NJ7Creatures;
 
 namespace
 {
-constexpr int kMeadow = 1;
 constexpr int kSoldierJob = 31;
 
 // A 60 x 60 cell meadow of one land region on the demo data, with the demo house graphics;
 // players 0, 1 and 2 are present, 0 and 1 hostile towards each other.
-class WorldQueriesTest : public ::testing::Test
+class WorldQueriesTest : public CreatureTest::CDemoMeadowTest
 {
 protected:
     void SetUp() override
     {
-        RegisterCreatureServices();
-        m_game.CreateGame(60, 60, false, nullptr);
-        for (int i = 0; i < g_LogicMapData.cellCount; ++i)
-            g_LogicMapData.cells[i] = {uint8_t(kMeadow), uint8_t(kMeadow), 100};
-        for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
-            g_LogicMapData.nodes[i].region = 1;
-        g_LogicMapData.regionCount = 2;
-        g_LogicMapData.regions[1].kind = 1;
-        AddDemoHouseGfxRecords(m_houseGfx);
+        CreateMeadow(60, {0, 1, 2});
         CPlayerDataManager& players = *CPlayerDataManager::GetInstance();
         for (int p : {0, 1, 2})
-        {
-            SPlayerData& player = *players.GetPlayer(p);
-            player.present = 1;
-            player.type = 1;
-            player.tribe = 1;
-            for (int type = 0; type < kPlayerHouses; ++type)
-                player.AllowedHouse(1, type) = player.EnabledHouse(1, type) = 1;
             for (int q : {0, 1, 2})
-                player.relations[q] = p == q ? 4 : 2;
-        }
+                players.GetPlayer(p)->relations[q] = p == q ? 4 : 2;
         players.GetPlayer(0)->relations[1] = 3;
         players.GetPlayer(1)->relations[0] = 3;
     }
-    void TearDown() override { RegisterCreatureServices(); }
 
     static int House(int gfx, int player, int x, int y) { return CreateHouse(player, gfx, 0, CMapPos(x, y), true, 0); }
     static int Human(int player, int job, int x, int y)
@@ -76,27 +58,12 @@ protected:
             vehicle->atomicAction = atomicAction;
         return v;
     }
-    // Every node walkable at cost 1 with room for vehicles of the given size.
-    static void OpenGround(int clearance)
-    {
-        for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
-        {
-            g_LogicMapData.nodes[i].walkDirections = 0x3F;
-            g_LogicMapData.nodes[i].walkState = uint8_t((1 << 3) | clearance);
-        }
-    }
     static CMapPos Away(const CMapPos& from, int direction, int steps)
     {
         CMapPos at = from;
         at.StepTimes(direction, steps);
         return at;
     }
-
-    CCurrentFolder m_root{DEMO_ROOT_DIR};
-    CGame m_game;
-    CMinimalDisplayGrid m_grid;
-    CMinimalLandscapeGfxTable m_landscapes;
-    CMinimalHouseGfxTable m_houseGfx;
 };
 
 TEST_F(WorldQueriesTest, CentreIsTheDoorOfTheFirstStoreEvenWithHumansElsewhere)

@@ -2,8 +2,7 @@
 // flood search reports a node at the step of its hex distance from the start.
 #include "creatures/search/GoodsSearch.h"
 
-#include "../../logic/CurrentFolder.h"
-#include "creatures/CreatureRegistration.h"
+#include "DemoMeadow.h"
 #include "creatures/search/NearbySearch.h"
 #include "creatures/search/ObjectSearch.h"
 #include "logic/Game.h"
@@ -24,71 +23,20 @@ using namespace NJ7Creatures;
 
 namespace
 {
-constexpr int kMeadow = 1;
 constexpr int kGood = 16;
 constexpr int kPileType = 39;
 const CMapPos kStart(30, 30);
 
-// The demo house graphics, found by tribe and logic house type as the engine's table finds them.
-class CTribeHouseGfx : public CMinimalHouseGfxTable
-{
-public:
-    int FindForTribe(int after, int tribeType, int houseType, int* size) const override
-    {
-        for (int i = after + 1; i < GetCount(); ++i)
-        {
-            const SGfxHouseLogic* logic = GetLogic(i);
-            if (!logic || (logic->tribeType != tribeType && logic->tribeType != 0))
-                continue;
-            for (int s = 0; s < logic->sizeCount && s < kHouseSizeCount; ++s)
-                if (logic->logicTypes[s] == houseType)
-                {
-                    *size = s;
-                    return i;
-                }
-        }
-        return -1;
-    }
-};
-
-class GoodsSearchTest : public ::testing::Test
+class GoodsSearchTest : public CreatureTest::CDemoMeadowTest
 {
 protected:
     void SetUp() override
     {
-        RegisterCreatureServices();
-        m_game.CreateGame(50, 50, false, nullptr);
-        for (int i = 0; i < g_LogicMapData.cellCount; ++i)
-            g_LogicMapData.cells[i] = {uint8_t(kMeadow), uint8_t(kMeadow), 100};
-        for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
-            g_LogicMapData.nodes[i].region = 1;
-        g_LogicMapData.regionCount = 2;
-        g_LogicMapData.regions[1].kind = 1;
-        AddDemoHouseGfxRecords(m_houseGfx);
-        CPlayerDataManager& players = *CPlayerDataManager::GetInstance();
-        for (int p : {0, 1})
-        {
-            SPlayerData& player = *players.GetPlayer(p);
-            player.present = 1;
-            player.type = 1;
-            player.tribe = 1;
-            for (int type = 0; type < kPlayerHouses; ++type)
-                player.AllowedHouse(1, type) = player.EnabledHouse(1, type) = 1;
-        }
+        CreateMeadow(50, {0, 1});
         OpenGround();
         g_GameState.identity.random.SetSeed(99);
     }
-    void TearDown() override { RegisterCreatureServices(); }
-
-    // Every node walkable at cost 1, nothing blocked.
-    static void OpenGround()
-    {
-        for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
-        {
-            g_LogicMapData.nodes[i].walkDirections = 0x3F;
-            g_LogicMapData.nodes[i].walkState = uint8_t((1 << 3) | 7);
-        }
-    }
+    static void OpenGround() { CDemoMeadowTest::OpenGround(7); }
     // A pile of the wanted good's type d nodes to the right of the start (d hex steps).
     static CMapPos Pile(int d, int row = 0)
     {
@@ -120,12 +68,6 @@ protected:
         }
         return h;
     }
-
-    CCurrentFolder m_root{DEMO_ROOT_DIR};
-    CGame m_game;
-    CMinimalDisplayGrid m_grid;
-    CMinimalLandscapeGfxTable m_landscapes;
-    CTribeHouseGfx m_houseGfx;
 };
 } // namespace
 
@@ -242,4 +184,25 @@ TEST_F(GoodsSearchTest, APlaceOnThePostsOwnCellIsFound)
         g_LogicMapData.nodes[i].marks |= kMarkNoHouseBuilding;
     EXPECT_FALSE(FindBuildPlaceNearPost(builder, logicType, place, reason));
     EXPECT_EQ(reason, 8);
+}
+
+TEST_F(GoodsSearchTest, TheStoreWithTheMostRoomTakesTheGood)
+{
+    const int fuller = Store(CMapPos(36, 30)), emptier = Store(CMapPos(24, 36));
+    OpenGround();
+    ASSERT_GE(fuller, 0);
+    ASSERT_GE(emptier, 0);
+    GetHouseChecked(fuller)->AddStock(kGood, 500, false);
+    const int h = CreateHuman(0, 1, 8, kStart, 0, 0);
+    ASSERT_GE(h, 0);
+    CHumanCreature& carrier = *FindHuman(h);
+    carrier.targetCell = kStart;
+    SHouseFound found;
+    ASSERT_TRUE(FindHouseWithRoom(carrier, kGood, found));
+    EXPECT_EQ(found.house, emptier) << "no house but stores about: the one of two with more room";
+    EXPECT_EQ(found.door, GetHouseChecked(emptier)->door);
+    // A house of another player does not count.
+    carrier.player = 1;
+    EXPECT_FALSE(HasHouseWithRoom(carrier, kGood));
+    carrier.player = 0; // as its sector list has it
 }

@@ -33,7 +33,7 @@ protected:
     }
 
     // A landscape object (a tree by default) that is worked from the node to its right.
-    int AddWorkableTree(int type = kTreeType)
+    int AddWorkableTree(int type = kTreeType, bool blocks = true)
     {
         if (type != kTreeType)
         {
@@ -41,10 +41,13 @@ protected:
             NJ7Logic::g_pLandscapeTypes[type] = NJ7Logic::g_pLandscapeTypes[kTreeType];
         }
         const int gfx = m_world.Gfx().AddRecord(type, 10);
-        auto* block = new NJ7Logic::CMapArea(1);
-        block->Span(0) = {0, 0, 1};
-        block->ComputeBounds();
-        m_world.Gfx().AddArea(gfx, NJ7Logic::MA_Block, 0, block);
+        if (blocks)
+        {
+            auto* block = new NJ7Logic::CMapArea(1);
+            block->Span(0) = {0, 0, 1};
+            block->ComputeBounds();
+            m_world.Gfx().AddArea(gfx, NJ7Logic::MA_Block, 0, block);
+        }
         auto* access = new NJ7Logic::CMapArea(1);
         access->Span(0) = {1, 0, 1};
         access->ComputeBounds();
@@ -206,8 +209,10 @@ TEST_F(NearbySearchTest, CollectionsMatchTheTextbookSearchOnRandomMaps)
         SNodeCandidates got;
         NJ7Creatures::CollectStepAsideNodes(start, skip, minStep, got);
         ExpectCollectionMatchesOracle(got, 2, OracleSteps(start, 40, skip),
-                                      [&](const CMapPos& node, int step)
-                                      { return step >= minStep && !CLogicMap::GetNode(node).IsBlocked() && !standing(node); });
+                                      [&](const CMapPos& node, int step) {
+                                          return step >= minStep && !CLogicMap::GetNode(node).IsBlocked() &&
+                                                 !standing(node);
+                                      });
         NJ7Creatures::CollectEmptyNodes(start, got);
         ExpectCollectionMatchesOracle(got, 8, OracleSteps(start, 40, true),
                                       [](const CMapPos& node, int)
@@ -328,4 +333,75 @@ TEST_F(NearbySearchTest, TheLandscapeSearchStopsAtTheTenthSelectedFind)
     SFoundPlace found;
     EXPECT_EQ(NJ7Creatures::FindLandscapeOfTypesShuffled(worker, worker.targetCell, rich, found), -1);
     EXPECT_EQ(rich.entries[entry].count, 0);
+}
+
+namespace
+{
+// Plantable: free meadow nodes of an even column.
+bool EvenColumns(const NJ7Logic::CHumanCreature&, const CMapPos& node)
+{
+    return node.x % 2 == 0 && CLogicMap::GetNode(node).kind == NJ7Logic::NK_None;
+}
+bool Nowhere(const NJ7Logic::CHumanCreature&, const CMapPos&) { return false; }
+} // namespace
+
+TEST_F(NearbySearchTest, GrowersPlantWhileFewFieldsAreAboutAndWorkTheGrownOnesOtherwise)
+{
+    NJ7Logic::CHumanCreature& grower = NewHuman(0, 18, CMapPos(30, 30));
+    SFoundPlace found;
+    ASSERT_TRUE(NJ7Creatures::FindPlantNode(grower, &EvenColumns, found));
+    EXPECT_EQ(found.node.x % 2, 0);
+    EXPECT_EQ(GetMapDistance(found.node, found.stand), 1) << "stands beside the plant node";
+    EXPECT_FALSE(NJ7Creatures::FindPlantNode(grower, &Nowhere, found));
+
+    const int field = AddWorkableTree(kTreeType, false); // a field does not block its node
+    // Three fields: one grown (amount 8), two young ones (2 and 3).
+    CMapChangeBatch::Begin();
+    CLogicMap::PlaceLandscape(CMapPos(26, 30), kTreeType, 8, field, false, -1);
+    CLogicMap::PlaceLandscape(CMapPos(34, 30), kTreeType, 2, field, false, -1);
+    CLogicMap::PlaceLandscape(CMapPos(30, 34), kTreeType, 3, field, false, -1);
+    CMapChangeBatch::End();
+    EXPECT_EQ(NJ7Creatures::FindFieldToWork(grower, kTreeType, &EvenColumns, found), NJ7Creatures::FW_Plant);
+    ASSERT_EQ(NJ7Creatures::FindFieldToWork(grower, kTreeType, &Nowhere, found), NJ7Creatures::FW_Work);
+    EXPECT_EQ(found.node, CMapPos(26, 30)) << "the grown field";
+    CMapChangeBatch::Begin();
+    CLogicMap::RemoveLandscape(CMapPos(26, 30));
+    CMapChangeBatch::End();
+    ASSERT_EQ(NJ7Creatures::FindFieldToWork(grower, kTreeType, &Nowhere, found), NJ7Creatures::FW_Work);
+    EXPECT_EQ(found.node, CMapPos(34, 30)) << "the least grown field";
+}
+
+TEST_F(NearbySearchTest, HuntersTakeTheNearestHuntableAnimalOfTheirIsland)
+{
+    constexpr int kDeer = 30, kBoar = 16, kFox = 33;
+    const NJ7Logic::SAnimalTypeData saved[] = {NJ7Logic::g_pAnimalTypes[kDeer - 8], NJ7Logic::g_pAnimalTypes[kFox - 8]};
+    NJ7Logic::g_pAnimalTypes[kDeer - 8].warrantable = 1;
+    NJ7Logic::g_pAnimalTypes[kFox - 8].warrantable = 0;
+    // An island (cells 8..21) in a lake, the rest of the map the land around it.
+    CCreatureWorld::PaintRect(4, 4, 26, 26, kWater);
+    CCreatureWorld::PaintRect(8, 8, 22, 22, kMeadow);
+    auto animal = [](int type, const CMapPos& at)
+    {
+        const int a = NJ7Logic::CreateAnimal(20, type, 49, at, 0, 0);
+        EXPECT_GE(a, 0);
+        return a;
+    };
+    NJ7Logic::CHumanCreature& hunter = NewHuman(0, 15, CMapPos(30, 30));
+    const int deer = animal(kDeer, CMapPos(30, 20));
+    NJ7Logic::FindAnimal(deer)->behaviourState = 100;
+    animal(kDeer, CMapPos(30, 54));                                               // a better score, but over the water
+    animal(kFox, CMapPos(31, 31));                                                // not to be hunted
+    NJ7Logic::FindAnimal(animal(kDeer, CMapPos(32, 30)))->behaviourState = 20000; // busy
+    EXPECT_EQ(NJ7Creatures::FindHuntableAnimal(hunter), deer);
+    // The distance (10) plus the activity value must stay below 10000.
+    NJ7Logic::FindAnimal(deer)->behaviourState = 9989;
+    EXPECT_EQ(NJ7Creatures::FindHuntableAnimal(hunter), deer);
+    NJ7Logic::FindAnimal(deer)->behaviourState = 9990;
+    EXPECT_EQ(NJ7Creatures::FindHuntableAnimal(hunter), -1);
+
+    // Animals to lead away: the distance of all but types 16 and 17 counts double.
+    const int boar = animal(kBoar, CMapPos(33, 30));
+    EXPECT_EQ(NJ7Creatures::FindAnimalNearPost(hunter), boar) << "3 beats the fox's 2 x 2";
+    NJ7Logic::g_pAnimalTypes[kDeer - 8] = saved[0];
+    NJ7Logic::g_pAnimalTypes[kFox - 8] = saved[1];
 }
