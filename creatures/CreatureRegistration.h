@@ -1,7 +1,8 @@
 // Creature behaviour registers its implementations with the logic at start-up: the four
 // map-change updaters (region labelling, walking cost, walk-direction bits, size classes), the
 // sector connectivity and the sector map, the area search the guides look around with, and the creature behaviour the
-// logic calls back into (so far its free-node search). Takes effect for the next
+// logic calls back into (its free-node search, job changes and owner changes, and what the
+// houses ask of their humans). Takes effect for the next
 // logic map created.
 #pragma once
 
