@@ -33,8 +33,7 @@ bool SIndexList25::Contains(int value) const
     return false;
 }
 
-CGameMessage::CGameMessage(int newKind, int newPlayer, int newHuman)
-    : kind(newKind), player(newPlayer), human(newHuman)
+CGameMessage::CGameMessage(int newKind, int newPlayer, int newHuman) : kind(newKind), player(newPlayer), human(newHuman)
 {
 }
 

@@ -104,9 +104,8 @@ public:
     }
     bool AllowsEquipment(int good) const
     {
-        const uint8_t* entry = m_player && good >= 0 && good < kEquipmentGoods
-                                   ? m_player->AllowedEquipment(m_human.tribe, good)
-                                   : nullptr;
+        const uint8_t* entry =
+            m_player && good >= 0 && good < kEquipmentGoods ? m_player->AllowedEquipment(m_human.tribe, good) : nullptr;
         return entry && *entry;
     }
     bool TribeKnowsJob(int job) const { return m_player && m_player->EnabledJob(m_human.tribe, job); }
@@ -592,7 +591,8 @@ bool AreRelatives(int index, int other)
 void GetExperienceTypesForJobGood(int job, int good, int& generalType, int& goodType)
 {
     generalType = goodType = 0;
-    if (job < 7 || job > NJ7Logic::JOB_LastWorker || !NJ7Logic::g_pJobExperienceByJob || !NJ7Logic::g_pJobExperienceTypes)
+    if (job < 7 || job > NJ7Logic::JOB_LastWorker || !NJ7Logic::g_pJobExperienceByJob ||
+        !NJ7Logic::g_pJobExperienceTypes)
         return;
     const NJ7Logic::SJobExperienceList& list = NJ7Logic::g_pJobExperienceByJob[job];
     for (int i = 0; i < std::clamp(list.count, 0, NJ7Logic::kJobExperiencePerJob); ++i)

@@ -89,7 +89,8 @@ bool CHumanCreature::HasReachedOrderTarget() const
     switch (currentOrder.kind)
     {
     case 2:
-        return at == currentOrder.secondCell && IsLandscapeOfType(currentOrder.targetCell, currentOrder.expectedLandscape);
+        return at == currentOrder.secondCell &&
+               IsLandscapeOfType(currentOrder.targetCell, currentOrder.expectedLandscape);
     case 6:
     {
         const CVehicleCreature* target = FindVehicle(currentOrder.objectIndex, uint32_t(currentOrder.objectSerial));

@@ -1,7 +1,7 @@
 // A running game on the demo data with the creature behaviour registered: 40 x 40 cells of
 // meadow on one land region, the demo's house graphics, players 0 to 2 present for tribe 1 with
-// empty allow tables (no house type allowed, so that none is unlocked unasked), and tribe 1's enable lists of the jobs the tests use emptied. The logic
-// events of jobs, messages and carried goods and every game message sent are recorded.
+// empty allow tables (no house type allowed, so that none is unlocked unasked), and tribe 1's enable lists of the jobs
+// the tests use emptied. The logic events of jobs, messages and carried goods and every game message sent are recorded.
 #pragma once
 
 #include "creatures/CreatureRegistration.h"

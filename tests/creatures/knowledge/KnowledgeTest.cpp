@@ -1,10 +1,12 @@
-#include "KnowledgeFixture.h"
 #include "../../logic/store/SaveFiles.h"
+#include "KnowledgeFixture.h"
 
 #include "base/core/SystemClock.h"
 #include "base/files/File.h"
+#include "base/files/IniFile.h"
 #include "logic/core/GameState.h"
 #include "logic/humans/HouseLinks.h"
+#include "logic/missions/StaticObjectsFile.h"
 #include "logic/players/TradeManager.h"
 #include "logic/store/SaveGame.h"
 
@@ -18,10 +20,7 @@ namespace
 Grundbau::SLocalTime FixedTime() { return {2026, 12, 2, 15, 16, 0, 0}; }
 uint32_t FixedMilliseconds() { return 5000; }
 
-bool RouteInUse(int route)
-{
-    return route != -1 && CTradeManager::GetInstance()->GetRouteChecked(route) != nullptr;
-}
+bool RouteInUse(int route) { return route != -1 && CTradeManager::GetInstance()->GetRouteChecked(route) != nullptr; }
 
 } // namespace
 
@@ -35,13 +34,12 @@ TEST_F(KnowledgeWorld, AJobChangeStoresTheWeaponAndTheTradeRouteOfTheNewJob)
         bool routeFreed; // the route it held before is free again
     };
     const SCase cases[] = {
-        {12, 15, 19, false, false}, // a hunter takes weapon 19
-        {15, 12, 1, false, false},  // and leaves it with the hunt
-        {12, 25, 1, true, false},   // a trader gets a route
-        {25, 24, 1, false, true}, // and frees it when it leaves the trade
-        {25, 26, 1, false, true},
-        {26, 24, 1, false, false}, // job 26 never has a route to free
-        {25, 25, 1, true, false},  // the same job keeps its route
+        {12, 15, 19, false, false},                            // a hunter takes weapon 19
+        {15, 12, 1, false, false},                             // and leaves it with the hunt
+        {12, 25, 1, true, false},                              // a trader gets a route
+        {25, 24, 1, false, true},                              // and frees it when it leaves the trade
+        {25, 26, 1, false, true},   {26, 24, 1, false, false}, // job 26 never has a route to free
+        {25, 25, 1, true, false},                              // the same job keeps its route
     };
     for (const SCase& c : cases)
     {
@@ -63,7 +61,8 @@ TEST_F(KnowledgeWorld, AJobChangeStoresTheWeaponAndTheTradeRouteOfTheNewJob)
         {
             EXPECT_EQ(human.tradeRoute, before);
         }
-        const bool announced = std::count(g_events.begin(), g_events.end(), SEvent{LE_HumanJobChanged, h, c.from, c.to});
+        const bool announced =
+            std::count(g_events.begin(), g_events.end(), SEvent{LE_HumanJobChanged, h, c.from, c.to});
         EXPECT_EQ(announced, c.from != c.to);
         Humans().DeleteHuman(h);
     }
@@ -423,8 +422,8 @@ TEST_F(KnowledgeWorld, ExperienceTypesByJobAndGood)
     {
         int job, good, general, type;
     };
-    for (const SCase& c : {SCase{12, 7, 3, 6}, SCase{12, 9, 3, 4}, SCase{12, 8, 3, 0}, SCase{31, 7, 0, 0},
-                           SCase{6, 7, 0, 0}})
+    for (const SCase& c :
+         {SCase{12, 7, 3, 6}, SCase{12, 9, 3, 4}, SCase{12, 8, 3, 0}, SCase{31, 7, 0, 0}, SCase{6, 7, 0, 0}})
     {
         int general = -1, type = -1;
         NJ7Creatures::GetExperienceTypesForJobGood(c.job, c.good, general, type);
@@ -435,4 +434,35 @@ TEST_F(KnowledgeWorld, ExperienceTypesByJobAndGood)
     EXPECT_EQ(NJ7Creatures::MapGoodForExperience(14, 56), 56);
     EXPECT_EQ(NJ7Creatures::MapGoodForExperience(3, 22), 16);
     EXPECT_EQ(NJ7Creatures::MapGoodForExperience(15, 7), 7);
+}
+
+TEST_F(KnowledgeWorld, TheStaticObjectsReaderMovesTwoCouplesIntoADwellingForTwo)
+{
+    g_pHouseTypes[2].homeSize = 2;
+    const int house = CreateHouse(0, DemoHouseGfx::kDwelling, 0, CMapPos(20, 20), true, 0);
+    ASSERT_GE(house, 0);
+    const CMapPos at = GetHouseChecked(house)->position;
+    const std::string tribe = std::string("\"") + g_pTribeTypes[kTribe].name + "\"";
+    auto human = [&](int job, int x, int id)
+    {
+        return "sethuman 0 " + tribe + " \"" + g_pJobTypes[job].name + "\" " + std::to_string(x) + " 40 " +
+               std::to_string(id) + " 0\r\n";
+    };
+    const std::string home = "attachtohouse " + std::to_string(at.x) + " " + std::to_string(at.y) + " 1\r\n";
+    // The women live in the dwelling; their husbands come with the "marry" lines.
+    const std::string text = "[StaticObjects]\r\n" + human(5, 30, 1) + home + human(5, 34, 2) + home +
+                             human(12, 32, 3) + human(12, 36, 4) + "marry 30 40 32 40\r\nmarry 34 40 36 40\r\n";
+    const std::string path = TestSupport::ScratchFile("couples.inc");
+    TestSupport::WriteNativeFile(path, text);
+    Grundbau::CIniFileReader ini(path.c_str());
+    ASSERT_TRUE(ini.IsLoaded());
+    ReadStaticObjects(ini);
+    const CHouse& dwelling = *GetHouseChecked(house);
+    EXPECT_EQ(dwelling.CountMembersWithRole(HR_Resident), 4);
+    EXPECT_EQ(dwelling.CountResidentHouseholds(nullptr), 2);
+    for (int i = 0; i < Humans().GetCapacity(); ++i)
+        if (Humans().IsInUse(i))
+        {
+            EXPECT_EQ(Human(i).home.index, house) << "human " << Human(i).creationValue;
+        }
 }
