@@ -1,6 +1,7 @@
 #include "creatures/CreatureRegistration.h"
 
 #include "creatures/animals/AnimalBehaviour.h"
+#include "creatures/knowledge/Knowledge.h"
 #include "creatures/mapdata/NodePassability.h"
 #include "creatures/mapdata/RegionLabelling.h"
 #include "creatures/mapdata/SectorMap.h"
@@ -52,9 +53,27 @@ public:
         return NJ7Creatures::MoveToFreeNodeNearby(position, avoidHouseNodes);
     }
     void UpdateGroupList(NJ7Logic::CAnimalCreature& animal) override { UpdateDangerList(animal); }
+    void SetJob(NJ7Logic::CHumanCreature& human, int job) override { NJ7Creatures::SetJob(human, job); }
+    // The job qualifications the logic asks for after experience or allow changes are the
+    // permissions that follow the player's allow tables.
+    void UpdateJobQualifications(NJ7Logic::CHumanCreature& human) override { UpdateJobPermissions(human); }
+    void ChangeHumanOwner(NJ7Logic::CHumanCreature& human, int player, bool releaseLinks) override
+    {
+        ChangePlayer(human, player, releaseLinks);
+    }
 };
 
 CWorldQueryBehaviour g_behaviour;
+
+// What the houses ask of their humans.
+class CCreatureHouseHumans : public NJ7Logic::CHouseHumanBehaviour
+{
+public:
+    int GetPendingJob(int human) override { return NJ7Creatures::GetPendingJob(human); }
+    bool AreRelatives(int human, int other) override { return NJ7Creatures::AreRelatives(human, other); }
+};
+
+CCreatureHouseHumans g_houseHumans;
 } // namespace
 
 void RegisterCreatureServices()
@@ -68,6 +87,7 @@ void RegisterCreatureServices()
     NJ7Logic::CPlayerAutoOrderManager::SetFactory(&CreateAutoOrderManager);
     NJ7Logic::SetAreaSearch(&AreaSearch);
     NJ7Logic::SetCreatureBehaviour(&g_behaviour);
+    NJ7Logic::SetHouseHumanBehaviour(&g_houseHumans);
 }
 
 } // namespace NJ7Creatures

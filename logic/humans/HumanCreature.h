@@ -6,6 +6,7 @@
 #pragma once
 
 #include "logic/map/MapPos.h"
+#include "logic/moveables/ObjectRef.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -75,6 +76,10 @@ struct SHumanOrder
     int32_t good;
     int32_t objectIndex;
     int32_t objectSerial;
+
+    // Whether the thing the order is about is still there as the order names it (kind 8 names
+    // an animal); kinds outside 1..8 are never valid.
+    bool IsStillValid() const;
 };
 static_assert(sizeof(SHumanOrder) == 28);
 
@@ -114,7 +119,11 @@ struct CHumanCreature
     uint8_t jobPermissions[kJobCount];
     int32_t goodChoiceCursor;
     int32_t goodChoice[kGoodCount];
-    uint8_t spare804[68];
+    // The equipment goods 0..55 the human knows how to use, and whether it may use equipment at
+    // all (adult males that are not heroes).
+    uint8_t knownEquipment[kJobCount];
+    uint8_t mayUseEquipment;
+    uint8_t spare861[11];
     int32_t activity;       // 1 idle, 2 walking, 7 needs, 9 waiting for a partner, 24..29 pastimes
     int32_t activityStatus; // 1 running, 2 done
     int32_t activityStep;
@@ -162,7 +171,9 @@ struct CHumanCreature
     int32_t sectorLink;
     int32_t combatMode;
     uint8_t combatOn;
-    uint8_t spare2913[27];
+    uint8_t spare2913[3];
+    CObjectRef attackTarget;
+    CObjectRef secondTarget;
     int32_t sightRadius;
     int32_t creationValue;
     uint32_t behaviourFlags;
@@ -217,6 +228,21 @@ struct CHumanCreature
     void SetOrderTarget(const CMapPos& target, const CMapPos& second);
     // The house of a house order while it is the same house; -1 otherwise.
     int GetOrderHouse() const;
+    // The order is still valid, or it names the vehicle the human sits in.
+    bool IsOrderValid() const;
+    // A valid order whose place the human has reached (kinds 7 and 8 always).
+    bool HasReachedOrderTarget() const;
+    // The house (not demolished) standing on the order's target cell; -1 none.
+    int GetHouseAtOrderTarget() const;
+    // The house (not demolished) of the human's player standing on the node; -1 none.
+    int GetOwnHouseAt(const CMapPos& position) const;
+    // The anchor node of a finished house that is not demolished, is the human's home or no
+    // dwelling, and is of logic type 1 or has a supply of good 15.
+    bool IsUsableHouseAt(const CMapPos& node) const;
+    bool IsTargetUsableHouse() const { return IsUsableHouseAt(targetCell); }
+    bool IsTargetPlantable() const;
+    // Non-fighters standing on a node of a house: any house for -1, else that house.
+    bool IsAtHouse(int house) const;
     bool IsAtHomeDoor() const;
     bool IsAtWorkHouseDoor() const;
 
@@ -254,6 +280,11 @@ struct CHumanCreature
     bool KnowsGood(int good) const { return IsGoodInRange(good) && knownGoods.flags[good] != 0; }
     bool IsGoodEnabledForJob(int good) const;
     bool CanWorkOnGood(int good) const;
+    // Good 0 always; otherwise the human must know the good as equipment and a source of it
+    // must be in reach (creature behaviour's search).
+    bool CanObtainGood(int good, bool anyPlayer) const;
+    // The flag the job type gives: the user may change what the human produces.
+    bool MayUserChangeProduction() const { return knownGoods.lead != 0; }
     static bool IsGoodInRange(int good) { return good >= 0 && good < kGoodCount; }
 
     // ---- skills
@@ -336,6 +367,8 @@ struct CHumanCreature
     // The wall plan holds the target, or a wall or gate of the player there still grows.
     bool HasWallWorkAtTarget() const;
     bool HasBuildWork() const;
+    // The work house is a school that lists the human as pupil.
+    bool IsEnrolledAtSchool() const;
 
     // ---- activity and family
     bool IsActivityInterruptible() const { return activityStatus != 1 || activity == 1; }
@@ -381,10 +414,17 @@ static_assert(offsetof(CHumanCreature, sectorLink) == 2904 && offsetof(CHumanCre
 static_assert(offsetof(CHumanCreature, combatOn) == 2912 && offsetof(CHumanCreature, sightRadius) == 2940);
 static_assert(offsetof(CHumanCreature, creationValue) == 2944 && offsetof(CHumanCreature, behaviourFlags) == 2948);
 static_assert(offsetof(CHumanCreature, autoOrders) == 2952);
+static_assert(offsetof(CHumanCreature, knownEquipment) == 804 && offsetof(CHumanCreature, mayUseEquipment) == 860);
+static_assert(offsetof(CHumanCreature, attackTarget) == 2916 && offsetof(CHumanCreature, secondTarget) == 2928);
 
 // The live human of an index; null outside the pool or for a free slot.
 CHumanCreature* FindHuman(int index);
 // The live human of an index with the serial; null otherwise.
 CHumanCreature* FindHuman(int index, uint32_t serial);
+
+// A plant may be set on the node: inside the map, neither extra-area nor road mark, no
+// landscape object with a type and no guide, and all six triangles around it of patterns that
+// take plants.
+bool IsNodePlantable(const CMapPos& node);
 
 } // namespace NJ7Logic

@@ -3,6 +3,7 @@
 #include "base/core/Bytes.h"
 #include "logic/core/GameState.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace NJ7Logic
@@ -173,6 +174,17 @@ void CRouteRecordPool::FreeWalkRequest(int index)
 {
     if (Free(index))
         GetRecord(index)->used = 0;
+}
+
+CHumanList::CHumanList(CChunkStream& stream) : TObjectList(stream)
+{
+    constexpr int32_t kMaxNeedLevel = 10000;
+    if (GetUsedCount() == 0)
+        return;
+    for (int i = GetLowestUsed(); i <= GetHighestUsed(); ++i)
+        if (IsInUse(i))
+            for (int32_t& level : GetRecord(i)->needs)
+                level = std::min(level, kMaxNeedLevel);
 }
 
 int CHumanList::CreateHuman(int player, int tribe, int job, const CMapPos& position, int creationValue,

@@ -6,6 +6,7 @@
 #include "logic/moveables/HexRing.h"
 #include "logic/moveables/MapMoveable.h"
 #include "logic/objects/ObjectLists.h"
+#include "logic/players/PlayerData.h"
 #include "logic/static/StaticData.h"
 #include "logic/stream/ChunkStream.h"
 #include "logic/vehicles/VehicleCreature.h"
@@ -347,9 +348,20 @@ bool CCreatureBehaviour::BoardVehicle(CHumanCreature& human, int vehicle, int se
 
 void CCreatureBehaviour::ChangeHumanOwner(CHumanCreature& human, int player, bool releaseLinks)
 {
-    if (releaseLinks)
-        human.ReleaseLinks(true);
+    if (player < 0 || player >= kPlayerSlots)
+        return;
+    // Off its node under the old owner and back on under the new one, so that it leaves the old
+    // player's sector list; the new owner's permissions and knowledge are creature behaviour's.
+    CMapMoveable* entry = human.GetMoveable();
+    const bool placed = entry && entry->IsPlaced();
+    const CMapPos node = placed ? entry->position : CMapPos();
+    if (placed)
+        entry->RemoveFromNode();
     human.player = player;
+    if (placed)
+        entry->PlaceOnNode(node);
+    if (releaseLinks)
+        human.ReleaseLinks(false);
 }
 
 void CCreatureBehaviour::ChangeVehicleOwner(CVehicleCreature& vehicle, int player) { vehicle.player = player; }

@@ -242,8 +242,11 @@ public:
     // Humans.
     // Stores the job and its sight radius (20 for job 27 and heroes, 10 for other adults, 5 for
     // children and babies); a changed job is announced with event 31 (index, old job, new job)
-    // and moves the human between the fighters' and the others' sector lists.
+    // and moves the human between the fighters' and the others' sector lists. The minimal one
+    // stands in for creature behaviour's: no membership, trade route, weapon or learning.
     virtual void SetJob(CHumanCreature& human, int job);
+    // The job permissions after the human's experience or its player's allow tables changed; the
+    // minimal one keeps them.
     virtual void UpdateJobQualifications(CHumanCreature& human) { (void)human; }
     // Re-decides the human's job state after its work house changed; the minimal one keeps it.
     virtual void UpdateWorkState(CHumanCreature& human) { (void)human; }
@@ -289,6 +292,13 @@ public:
         (void)human, (void)job, (void)anyPlayer;
         return false;
     }
+    // Whether a pile or a house of the human's player with the good is in reach; the minimal one
+    // searches nothing and finds none.
+    virtual bool HasGoodSource(const CHumanCreature& human, int good)
+    {
+        (void)human, (void)good;
+        return false;
+    }
 
     // Vehicles.
     // Puts the vehicle into atomic action 2 (standing); the minimal one moves nothing.
@@ -320,7 +330,8 @@ public:
     virtual bool CanTakeHuman(const CVehicleCreature& vehicle, const CHumanCreature& human);
     // Seats the human; false when it cannot board.
     virtual bool BoardVehicle(CHumanCreature& human, int vehicle, int serial);
-    // The owner changes (the human's links released when asked).
+    // The owner changes: the human leaves the old player's sector list for the new one's (its
+    // links released when asked). The minimal one leaves permissions and knowledge as they are.
     virtual void ChangeHumanOwner(CHumanCreature& human, int player, bool releaseLinks);
     virtual void ChangeVehicleOwner(CVehicleCreature& vehicle, int player);
 };

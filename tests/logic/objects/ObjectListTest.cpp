@@ -118,7 +118,7 @@ TEST_F(ObjectLists, EveryListRoundTripsByteForByte)
     std::unique_ptr<CSessionSlotPool> session(new CSessionSlotPool());
     for (int i = 0; i < 6; ++i)
     {
-        Scribble(*humans->GetRecord(humans->CreateHuman(1, 2, 3, kInside, 0, 0)), humans->GetRecord(i)->spare804);
+        Scribble(*humans->GetRecord(humans->CreateHuman(1, 2, 3, kInside, 0, 0)), humans->GetRecord(i)->knownEquipment);
         Scribble(*animals->GetRecord(animals->CreateAnimal(20, 30, 49, kInside, 0, 0)), animals->GetRecord(i)->spare68);
         Scribble(*vehicles->GetRecord(vehicles->CreateVehicle(4, 1, 2, kInside, 0)), vehicles->GetRecord(i)->spare890);
         items->CreateItem(1, kInside, i);
