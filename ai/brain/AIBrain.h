@@ -20,7 +20,7 @@ public:
     enum TSwitch : int
     {
         BS_Military = 5,
-        BS_HouseBuild = 6,   // + slot 0..7
+        BS_HouseBuild = 6,    // + slot 0..7
         BS_HouseUpgrade = 14, // + slot 0..7
         BS_HomeExpansion = 22,
         BS_GuideBuild = 23,

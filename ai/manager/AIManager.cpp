@@ -211,7 +211,8 @@ void CAIManager::Save(NJ7Logic::CChunkStream& stream)
     stream.EndChunk();
 }
 
-bool CAIManager::l_ReadSlots(NJ7Logic::CChunkStream& stream, bool older, std::unique_ptr<CAIPlayer> (&players)[kPlayers],
+bool CAIManager::l_ReadSlots(NJ7Logic::CChunkStream& stream, bool older,
+                             std::unique_ptr<CAIPlayer> (&players)[kPlayers],
                              std::unique_ptr<CAIBrain> (&brains)[kPlayers])
 {
     if (!Fits(stream, 4))

@@ -41,10 +41,7 @@ public:
     void ForwardOrderFailure(int moveable, int32_t packedTarget) override;
     void ForwardWalkHint(int moveable, int32_t packedTarget) override;
     void RefreshPlayer(int player) override { AddTakenOverHouses(player); }
-    bool SetExternalFlag(int player, int flag, int value) override
-    {
-        return SetExternalCondition(player, flag, value);
-    }
+    bool SetExternalFlag(int player, int flag, int value) override { return SetExternalCondition(player, flag, value); }
 
     void CreatePlayers(bool allowBrains);
     void RunScheduler();

@@ -7,10 +7,10 @@
 #include "logic/animals/AnimalCreature.h"
 #include "logic/houses/House.h"
 #include "logic/houses/HouseList.h"
+#include "logic/humans/HumanCreature.h"
 #include "logic/map/LogicMap.h"
 #include "logic/moveables/CreatureIterators.h"
 #include "logic/objects/ObjectLists.h"
-#include "logic/humans/HumanCreature.h"
 #include "logic/players/PlayerData.h"
 #include "logic/players/PlayerStatistics.h"
 #include "logic/queries/LogicQueries.h"
@@ -93,17 +93,23 @@ void CAIPlayer::Update(int n)
         return;
     if (m_image.firstTurnPending || m_image.tasksChanged)
     {
+        // Stand-in: the house list, walls and gates and the vehicles are not set up yet.
         if (m_image.firstTurnPending)
             l_SetupFirstTurn();
-        // Stand-in: the house list, walls and gates, the roster and the vehicles are not set up
-        // yet; the tasks run.
+        ResetRoster();
         RunTasks();
         m_image.firstTurnPending = 0;
         m_image.tasksChanged = 0;
     }
+    // Stand-in: the training houses and the vehicles have no turn yet.
+    UpdateRoster();
     if (EvaluateConditions(n))
         RunTasks();
-    // Stand-in: the soldiers' and vehicles' turn and the settlement upkeep are not run yet.
+    ReleaseStrayAssignments();
+    if (n % 2 == 0)
+        AllocateSoldiers();
+    // Stand-in: the soldiers and vehicles get no orders of their own yet, nor does the
+    // settlement upkeep run.
     if (n % 12 == 0)
         l_RestoreTaskPositions();
 }
@@ -707,10 +713,10 @@ void CAIPlayer::l_RestoreTaskPositions()
             !links->SearchSectorRoute(NJ7Creatures::CSectorCoord(h), NJ7Creatures::CSectorCoord(replaced), 0, true,
                                       m_image.player))
             continue;
-        int32_t* node = task.kind == ATK_Defend ? &task.node
+        int32_t* node = task.kind == ATK_Defend                               ? &task.node
                         : task.kind == ATK_Attack && task.substituteKind == 1 ? &task.node
                         : task.kind == ATK_Attack && task.substituteKind == 2 ? &task.rally
-                                                                               : nullptr;
+                                                                              : nullptr;
         if (node)
             *node = task.replacedNode;
         task.substituteInUse = 0;

@@ -60,6 +60,12 @@ public:
     bool EvaluateConditions(int n);
     void RunTasks();
     void GroupTasks();
+    // The soldiers (every turn, the allocation every second turn).
+    void ResetRoster();
+    void UpdateRoster();
+    void ReleaseStrayAssignments();
+    void AllocateSoldiers();
+    void CheckAttackGathering(int operation);
 
     SAIPlayerImage& Image() { return m_image; }
     const SAIPlayerImage& Image() const { return m_image; }
@@ -75,6 +81,12 @@ private:
     void l_DestroyPlayer();
     bool l_FindReachableNodeNear(int32_t from, int32_t target, int32_t& found) const;
     void l_RestoreTaskPositions();
+    void l_Release(SAISoldierEntry& entry);
+    void l_WantedAssignment(int operation, int32_t (&wanted)[8]) const;
+    bool l_LeadsAnOperation(const int32_t (&assignment)[8]) const;
+    // The roster soldiers not yet taken for the operation, cheapest first; their number.
+    int l_BuildCandidates(int operation);
+    void l_TakeCandidates(int operation, int count);
 
     SAIPlayerImage m_image{};
 };

@@ -101,8 +101,8 @@ void Visit(V& v, SAITask& t)
 {
     v(t.done);
     Each(v, t.pad1);
-    for (int32_t* f : {&t.weight, &t.kind, &t.node, &t.first, &t.second, &t.third, &t.rally, &t.value,
-                       &t.reserved36, &t.priority, &t.conditionId, &t.creationTick})
+    for (int32_t* f : {&t.weight, &t.kind, &t.node, &t.first, &t.second, &t.third, &t.rally, &t.value, &t.reserved36,
+                       &t.priority, &t.conditionId, &t.creationTick})
         v(*f);
     v(t.substituteInUse);
     Each(v, t.pad53);
@@ -268,7 +268,7 @@ bool IsTaskValid(const SAITask& t) { return InRange(t.kind, ATK_Free, ATK_Kind8)
 
 bool IsOperationValid(const SAITaskGroup& g)
 {
-    if (!InRange(g.taskCount, 0, kAITasksPerOperation) || !std::isfinite(g.share))
+    if (!InRange(g.taskCount, 1, kAITasksPerOperation) || !std::isfinite(g.share))
         return false;
     for (int i = 0; i < g.taskCount; ++i)
         if (!InRange(g.taskSlots[i], 0, kAITaskSlots - 1))

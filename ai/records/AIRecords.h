@@ -131,9 +131,9 @@ struct SAITask
     uint8_t done;
     uint8_t pad1[3];
     int32_t weight;
-    int32_t kind;  // TAITaskKind
-    int32_t node;  // packed; ChangeDiplomacy: the relation
-    int32_t first; // radius, house graphics, other player, tribe
+    int32_t kind;   // TAITaskKind
+    int32_t node;   // packed; ChangeDiplomacy: the relation
+    int32_t first;  // radius, house graphics, other player, tribe
     int32_t second; // minimum soldiers, house size, job
     int32_t third;  // maximum soldiers (0 none), house data value, creature count
     int32_t rally;  // packed rally node (Attack); once byte (CreateCreatures)
@@ -179,7 +179,7 @@ static_assert(offsetof(SAITaskGroup, state) == 72 && offsetof(SAITaskGroup, rall
 
 struct SAIJobOrder
 {
-    int32_t kind; // 0 free, 1 worker, 2 builder, 3 road builder, 4 wall builder, 5 resident
+    int32_t kind;   // 0 free, 1 worker, 2 builder, 3 road builder, 4 wall builder, 5 resident
     int32_t target; // house index (1, 2, 5) or packed node (3)
     int32_t houseSerial;
     int32_t human;

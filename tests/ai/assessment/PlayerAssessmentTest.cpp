@@ -39,7 +39,7 @@ TEST_F(PlayerAssessmentTest, ModifierTimeline)
     const struct
     {
         int tick, value;
-    } steps[] = {{1000, -25}, {1720, -25}, {2079, -25}, {2080, -24}, {2440, -23}, {1720 + 25 * 360 - 1, -1},
+    } steps[] = {{1000, -25},         {1720, -25}, {2079, -25}, {2080, -24}, {2440, -23}, {1720 + 25 * 360 - 1, -1},
                  {1720 + 25 * 360, 0}};
     for (const auto& step : steps)
         EXPECT_EQ(ModifierSum(1, step.tick), step.value) << step.tick;

@@ -155,13 +155,13 @@ TEST_F(AIManagerTest, DamagedChunksAreRefusedAndTheGameKeepsItsPlayers)
         return bytes;
     };
     const std::string cases[] = {
-        damaged([](std::string& b) { LogicTest::PutU32At(b, 32, 21); }),                     // slot count
-        damaged([&](std::string& b) { b[firstImage - 1] = 2; }),                              // presence byte
-        damaged([&](std::string& b) { LogicTest::PutU32At(b, firstImage + 0, 5); }),          // player index
-        damaged([&](std::string& b) { LogicTest::PutU32At(b, firstImage + 7212, 50); }),      // highest task
-        damaged([&](std::string& b) { LogicTest::PutU32At(b, firstImage + 24936, 201); }),    // soldiers
+        damaged([](std::string& b) { LogicTest::PutU32At(b, 32, 21); }),                          // slot count
+        damaged([&](std::string& b) { b[firstImage - 1] = 2; }),                                  // presence byte
+        damaged([&](std::string& b) { LogicTest::PutU32At(b, firstImage + 0, 5); }),              // player index
+        damaged([&](std::string& b) { LogicTest::PutU32At(b, firstImage + 7212, 50); }),          // highest task
+        damaged([&](std::string& b) { LogicTest::PutU32At(b, firstImage + 24936, 201); }),        // soldiers
         damaged([&](std::string& b) { LogicTest::PutU32At(b, firstImage + 10824, 0x7FFFFFFF); }), // operations
-        Chunk(5, Int(20) + std::string(1, 1) + std::string(100, 0)),                          // cut image
+        Chunk(5, Int(20) + std::string(1, 1) + std::string(100, 0)),                              // cut image
     };
     for (const std::string& bytes : cases)
     {

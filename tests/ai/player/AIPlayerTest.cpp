@@ -63,8 +63,8 @@ TEST_F(AIPlayerTest, TimerConditionAtItsBoundaryTicks)
     {
         int tick;
         bool state;
-    } steps[] = {{720, false}, {721, true}, {780, true}, {781, false}, {7981, false}, {7982, true}, {8041, true},
-                 {8042, false}};
+    } steps[] = {{720, false},  {721, true},  {780, true},  {781, false},
+                 {7981, false}, {7982, true}, {8041, true}, {8042, false}};
     for (const auto& step : steps)
     {
         EvaluateAt(ai, step.tick);

@@ -44,7 +44,8 @@ TEST(AIImageStream, KnownFieldsLandAtTheirOffsets)
     auto bytes = std::make_unique<uint8_t[]>(kAIPlayerImageSize);
     auto& stored = *reinterpret_cast<uint8_t(*)[kAIPlayerImageSize]>(bytes.get());
     WriteAIPlayerImage(*image, stored);
-    auto i32 = [&](int at) { return int32_t(stored[at] | stored[at + 1] << 8 | stored[at + 2] << 16 | stored[at + 3] << 24); };
+    auto i32 = [&](int at)
+    { return int32_t(stored[at] | stored[at + 1] << 8 | stored[at + 2] << 16 | stored[at + 3] << 24); };
     EXPECT_EQ(i32(0), 7);
     EXPECT_EQ(i32(7216 + 68 + 40), 0x01020304);
     EXPECT_EQ(i32(12 + 2 * 72 + 24), int32_t(300 | (0xFFFE << 16)));
@@ -71,12 +72,28 @@ TEST(AIImageStream, CountsAreCheckedAgainstTheirTables)
         {"highest condition", [](SAIPlayerImage& m, bool over) { m.highestCondition = over ? 100 : 99; }},
         {"highest task", [](SAIPlayerImage& m, bool over) { m.highestTask = over ? 50 : 49; }},
         {"active tasks", [](SAIPlayerImage& m, bool over) { m.activeCount = over ? 51 : 50; }},
-        {"active slot", [](SAIPlayerImage& m, bool over) {
+        {"active slot",
+         [](SAIPlayerImage& m, bool over)
+         {
              m.activeCount = 1;
              m.activeSlots[0] = over ? 50 : 49;
          }},
-        {"operations", [](SAIPlayerImage& m, bool over) { m.operationCount = over ? 51 : 50; }},
-        {"tasks of an operation", [](SAIPlayerImage& m, bool over) {
+        {"operations",
+         [](SAIPlayerImage& m, bool over)
+         {
+             m.operationCount = over ? 51 : 50;
+             for (SAITaskGroup& g : m.operations)
+                 g.taskCount = 1;
+         }},
+        {"an operation without tasks",
+         [](SAIPlayerImage& m, bool over)
+         {
+             m.operationCount = 1;
+             m.operations[0].taskCount = over ? 0 : 1;
+         }},
+        {"tasks of an operation",
+         [](SAIPlayerImage& m, bool over)
+         {
              m.operationCount = 1;
              m.operations[0].taskCount = over ? 11 : 10;
          }},
@@ -86,11 +103,15 @@ TEST(AIImageStream, CountsAreCheckedAgainstTheirTables)
         {"vehicles", [](SAIPlayerImage& m, bool over) { m.vehicleCount = over ? 31 : 30; }},
         {"soldiers", [](SAIPlayerImage& m, bool over) { m.soldierCount = over ? 201 : 200; }},
         {"candidates", [](SAIPlayerImage& m, bool over) { m.candidateCount = over ? 201 : 200; }},
-        {"candidate entry", [](SAIPlayerImage& m, bool over) {
+        {"candidate entry",
+         [](SAIPlayerImage& m, bool over)
+         {
              m.candidateCount = 1;
              m.candidates[0].entry = over ? 200 : 199;
          }},
-        {"condition ids", [](SAIPlayerImage& m, bool over) {
+        {"condition ids",
+         [](SAIPlayerImage& m, bool over)
+         {
              m.conditions[4].kind = ACK_OnConditions;
              m.conditions[4].Param(28) = over ? 11 : 10;
          }},
