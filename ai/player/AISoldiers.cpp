@@ -36,7 +36,7 @@ int CapAtMaximum(int amount, int maximum) { return maximum != 0 ? std::min(amoun
 // The task's bytes 8..39 as a soldier's assignment.
 void CopyAssignment(const SAITask& task, int32_t (&assignment)[8])
 {
-    const int32_t fields[8] = {task.kind, task.node,  task.first, task.second,
+    const int32_t fields[8] = {task.kind,  task.node,  task.first, task.second,
                                task.third, task.rally, task.value, task.reserved36};
     std::memcpy(assignment, fields, sizeof(fields));
 }
@@ -66,8 +66,8 @@ void CAIPlayer::UpdateRoster()
     const int player = m_image.player;
     auto keeps = [player](const NJ7Logic::CHumanCreature* human)
     {
-        return human && human->player == player && (human->IsSoldier() || human->IsHero()) &&
-               !human->HasWorkHouse() && !human->HasValidVehicle() && !(human->behaviourFlags & kNoOffersFlag);
+        return human && human->player == player && (human->IsSoldier() || human->IsHero()) && !human->HasWorkHouse() &&
+               !human->HasValidVehicle() && !(human->behaviourFlags & kNoOffersFlag);
     };
     int kept = 0;
     for (int i = 0; i < m_image.soldierCount; ++i)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 
 using namespace NJ7AI;
@@ -117,7 +118,8 @@ TEST(AIImageStream, CountsAreCheckedAgainstTheirTables)
          }},
         {"condition kind", [](SAIPlayerImage& m, bool over) { m.conditions[0].kind = over ? 14 : 13; }},
         {"task kind", [](SAIPlayerImage& m, bool over) { m.tasks[0].kind = over ? 9 : 8; }},
-        {"share", [](SAIPlayerImage& m, bool over) { m.operationShares[0] = over ? 1.0 / 0.0 : 100.0; }},
+        {"share", [](SAIPlayerImage& m, bool over)
+         { m.operationShares[0] = over ? std::numeric_limits<double>::infinity() : 100.0; }},
     };
     for (const SCase& c : cases)
     {
