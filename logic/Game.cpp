@@ -106,6 +106,12 @@ void DeleteSaveFile(const char* name)
         Grundbau::GB_File_DeleteFile(path);
 }
 
+void ReadComputerPlayersOfMap(Grundbau::CIniFileReader& ini)
+{
+    if (CAIManager* ai = CAIManager::GetInstance())
+        ai->ReadAIData(ini);
+}
+
 bool GuidIsZero(const uint8_t (&guid)[16])
 {
     for (uint8_t b : guid)
@@ -126,7 +132,9 @@ CGame::CGame()
     SetGameLoaders(loaders);
     // The map loader reads the trade offers and the multiplayer goals after the map's other
     // sections.
-    SetMapIniReaders({.tradeAgreements = &CTradeManager::ReadTradeAgreementsOfMap,
+    // The computer players read their [AIData] before them.
+    SetMapIniReaders({.computerPlayers = &ReadComputerPlayersOfMap,
+                      .tradeAgreements = &CTradeManager::ReadTradeAgreementsOfMap,
                       .multiplayerGoals = &CMultiplayerGoalManager::ReadGoalsOfMap});
     // Removing a player's objects goes through the pools.
     RegisterPoolObjectRemover();

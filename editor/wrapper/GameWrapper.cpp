@@ -3,6 +3,7 @@
 
 #include "editor/operations/EngineEditorGraphics.h"
 
+#include "ai/AIRegistration.h"
 #include "base/core/Error.h"
 #include "base/files/File.h"
 #include "base/files/GameOptions.h"
@@ -181,6 +182,8 @@ void CGameWrapperManager::CreateRoots()
         NJ7Engine::SetEditorManagerHooks({&l_CreateMacroMaps, &l_DestroyMacroMaps, &RebuildMapFromMacroSnapshot});
         // Creature behaviour keeps the logic map's derived data (regions, walking costs) current.
         NJ7Creatures::RegisterCreatureServices();
+        // The computer players read the map's [AIData] and keep their state in the game's chunks.
+        NJ7AI::RegisterAIServices();
         m_game = std::make_unique<NJ7Logic::CGame>();
         // The editor's tables and macro maps find the engine's graphics by name: registered before
         // the engine root, whose start loads the macro maps, and answered once its data are loaded.

@@ -12,8 +12,18 @@ namespace
 constexpr int kAIManagerUser = 11;
 constexpr int kAssessmentUser = 12;
 
-bool AIManagerEvent(int, int, int, int, int) { return true; }
-bool AssessmentEvent(int, int, int, int, int) { return true; }
+// The subscriptions dispatch to the manager published at the time of the event, so that the
+// implementation the AI layer registered answers.
+bool AIManagerEvent(int event, int, int a, int b, int c)
+{
+    CAIManager* manager = CAIManager::GetInstance();
+    return manager ? manager->OnLogicEvent(event, a, b, c) : true;
+}
+bool AssessmentEvent(int event, int, int a, int b, int c)
+{
+    CPlayerMilitaryAssessment* assessment = CPlayerMilitaryAssessment::GetInstance();
+    return assessment ? assessment->OnLogicEvent(event, a, b, c) : true;
+}
 } // namespace
 
 CAIManager::CAIManager()
@@ -42,14 +52,31 @@ CPlayerMilitaryAssessment::~CPlayerMilitaryAssessment()
 
 void CAIManager::Save(CChunkStream& stream)
 {
+    if (m_loaded)
+    {
+        stream.BeginChunk(Grundbau::GB_Tag("xdax"), m_loadedVersion);
+        if (!m_loadedPayload.empty())
+            stream.WriteBytes(m_loadedPayload.data(), int(m_loadedPayload.size()));
+        stream.EndChunk();
+        return;
+    }
     stream.BeginChunk(Grundbau::GB_Tag("xdax"), kChunkVersion);
     stream.WriteInt(kPlayerSlots);
     stream.WriteFill(0, kPlayerSlots);
     stream.EndChunk();
 }
 
-// Without computer players there is nothing to take from the chunk.
-void CAIManager::Load(CChunkStream& stream) { stream.SkipChunk(); }
+// The chunk is kept whole for the next save; the stream refuses a payload beyond the file.
+void CAIManager::Load(CChunkStream& stream)
+{
+    m_loadedVersion = stream.GetVersion();
+    m_loadedPayload.assign(stream.GetLength(), 0);
+    if (!m_loadedPayload.empty())
+        stream.ReadBytes(m_loadedPayload.data(), int(m_loadedPayload.size()));
+    m_loaded = !stream.IsDamaged();
+    if (!m_loaded)
+        m_loadedPayload.clear();
+}
 
 void CPlayerMilitaryAssessment::Save(CChunkStream& stream)
 {

@@ -261,6 +261,11 @@ bool SeedGames(const fs::path& root, const std::map<std::string, std::string>& b
         edges += U32(uint32_t(bytes.size())) + bytes;
     }
     Seed("fuzz_mapfolder", "demo01-mission-edges", edges);
+    // The computer players' chunk: twenty empty slots of version 5, one slot of version 3, and
+    // the fuzz target's own game unpatched.
+    Seed("fuzz_aidata", "empty-v5", std::string(1, '\0') + std::string(1, '\5') + U32(20) + std::string(20, '\0'));
+    Seed("fuzz_aidata", "short-v3", std::string(1, '\0') + std::string(1, '\3') + U32(1) + std::string(1, '\1'));
+    Seed("fuzz_aidata", "game", std::string(1, '\1'));
 
     const fs::path previous = fs::current_path();
     fs::current_path(root);

@@ -1,0 +1,29 @@
+#include "ai/AIRegistration.h"
+
+#include "ai/assessment/PlayerAssessment.h"
+#include "ai/manager/AIManager.h"
+
+#include <new>
+
+namespace NJ7AI
+{
+
+namespace
+{
+NJ7Logic::CAIManager* CreateAIManager() { return new (std::nothrow) CAIManager(); }
+NJ7Logic::CPlayerMilitaryAssessment* CreateAssessment() { return new (std::nothrow) CPlayerMilitaryAssessment(); }
+} // namespace
+
+void RegisterAIServices()
+{
+    NJ7Logic::CAIManager::SetFactory(&CreateAIManager);
+    NJ7Logic::CPlayerMilitaryAssessment::SetFactory(&CreateAssessment);
+}
+
+void WithdrawAIServices()
+{
+    NJ7Logic::CAIManager::SetFactory(nullptr);
+    NJ7Logic::CPlayerMilitaryAssessment::SetFactory(nullptr);
+}
+
+} // namespace NJ7AI
