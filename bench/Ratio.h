@@ -51,3 +51,23 @@ private:
     std::vector<std::pair<std::string, std::string>> m_pairs;
     std::map<std::string, double> m_times;
 };
+
+// Benchmarks run for every argument (a map size, say), all of one argument together and each
+// in the order given, so that a ratio compares runs of the same argument; and the pairs of
+// {measured/argument, baseline/argument} of the {measured, baseline} names given.
+using TBenchmarkRun = void (*)(benchmark::State&);
+inline std::vector<std::pair<std::string, std::string>>
+RegisterPerArgument(const std::vector<int>& arguments, const std::vector<std::pair<const char*, TBenchmarkRun>>& runs,
+                    const std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    std::vector<std::pair<std::string, std::string>> sized;
+    for (int argument : arguments)
+    {
+        for (const auto& [name, run] : runs)
+            benchmark::RegisterBenchmark(name, run)->Arg(argument)->Unit(benchmark::kMillisecond);
+        const std::string suffix = "/" + std::to_string(argument);
+        for (const auto& [measured, baseline] : pairs)
+            sized.push_back({measured + suffix, baseline + suffix});
+    }
+    return sized;
+}

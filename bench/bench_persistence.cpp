@@ -1,6 +1,7 @@
-// Saving and loading a map folder of 250 x 250 cells with every layer in use, against writing
-// and reading the same files with the same bytes raw (through the same replace-by-rename path).
-// Printed as ratios.
+// Saving and loading a map folder of 64, 128, 250 and 500 cells a side with every layer in use,
+// against writing and reading the same files with the same bytes raw (through the same
+// replace-by-rename path, which syncs as the save does). Printed as ratios, one per map size, so
+// that growth with the map shows: a ratio should stay flat.
 #include "Ratio.h"
 
 #include "base/core/Random.h"
@@ -22,18 +23,18 @@ using namespace NJ7Logic;
 
 namespace
 {
-constexpr int kMapSize = 250;
+constexpr int kMapSizes[] = {64, 128, 250, 500};
 const char* const kFolder = "Maps\\Bench";
 const char* const kFiles[] = {"map.ini", "mission.inc", "staticobjects.inc", "map.dat"};
 
 // Terrain in patches, smooth heights, landscapes and their parts, roads and marks on every
 // layer: what a finished map holds.
-void FillMap()
+void FillMap(int size)
 {
     Grundbau::CRandom random;
     random.SetSeed(7);
-    for (int y = 0; y < kMapSize; ++y)
-        for (int x = 0; x < kMapSize; ++x)
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
         {
             SLogicMapCell& cell = CLogicMap::GetCell(CMapPos(x, y));
             cell.patternA = uint8_t(1 + (x / 16 + y / 12) % 9);
@@ -65,6 +66,7 @@ void FillMap()
     g_LogicMapData.regionCount = 21;
 }
 
+// The game and the folder live as long as the run; the map is made anew for each size.
 struct SWorld
 {
     SWorld()
@@ -72,9 +74,17 @@ struct SWorld
         char pattern[] = "/tmp/bench-persistence-XXXXXX";
         folder = ::mkdtemp(pattern);
         std::filesystem::current_path(folder);
-        game.CreateGame(kMapSize, kMapSize, false, nullptr);
-        FillMap();
+    }
+    ~SWorld() { std::filesystem::remove_all(folder); }
+    void MakeMap(int size)
+    {
+        if (size == this->size)
+            return;
+        this->size = size;
+        game.CreateGame(size, size, false, nullptr);
+        FillMap(size);
         SaveMap(kFolder, false, false, 0, 0, false);
+        contents.clear();
         for (const char* name : kFiles)
         {
             std::string path = std::string(kFolder) + "\\" + name;
@@ -85,22 +95,23 @@ struct SWorld
             contents.push_back(std::move(bytes));
         }
     }
-    ~SWorld() { std::filesystem::remove_all(folder); }
     std::string folder;
     CGame game;
     CMinimalDisplayGrid grid;
+    int size = 0;
     std::vector<std::vector<char>> contents;
 };
 
-SWorld& World()
+SWorld& World(const benchmark::State& state)
 {
     static SWorld world;
+    world.MakeMap(int(state.range(0)));
     return world;
 }
 
 void BM_RawWrite(benchmark::State& state)
 {
-    SWorld& world = World();
+    SWorld& world = World(state);
     size_t bytes = 0;
     for (auto _ : state)
         for (size_t i = 0; i < world.contents.size(); ++i)
@@ -117,14 +128,14 @@ void BM_RawWrite(benchmark::State& state)
 
 void BM_SaveMap(benchmark::State& state)
 {
-    World();
+    World(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(SaveMap(kFolder, false, false, 0, 0, false));
 }
 
 void BM_RawRead(benchmark::State& state)
 {
-    SWorld& world = World();
+    SWorld& world = World(state);
     std::vector<char> buffer;
     for (auto _ : state)
         for (const char* name : kFiles)
@@ -141,21 +152,22 @@ void BM_RawRead(benchmark::State& state)
 
 void BM_LoadMap(benchmark::State& state)
 {
-    World();
+    World(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(LoadMapFromFolder(kFolder, false, false));
 }
 
-BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveMap)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadMap)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter({{"BM_SaveMap", "BM_RawWrite"}, {"BM_LoadMap", "BM_RawRead"}});
+    CRatioReporter reporter(RegisterPerArgument({std::begin(kMapSizes), std::end(kMapSizes)},
+                                                {{"BM_RawWrite", &BM_RawWrite},
+                                                 {"BM_SaveMap", &BM_SaveMap},
+                                                 {"BM_RawRead", &BM_RawRead},
+                                                 {"BM_LoadMap", &BM_LoadMap}},
+                                                {{"BM_SaveMap", "BM_RawWrite"}, {"BM_LoadMap", "BM_RawRead"}}));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,8 +1,9 @@
-// A whole save game of a 250 x 250 cell map with every layer filled, and its load, against
+// A whole save game of a map of 64, 128, 250 and 500 cells a side with every layer filled, and
+// its load, against
 // writing and reading the same number of bytes as one plain file through the same file layer
 // (a replaced file for the write, so both sides pay for the same rename and flush). Printed as
-// ratios. A load rebuilds the whole game (every pool and layer allocated anew), which the raw
-// read does not.
+// ratios, one per map size (a ratio should stay flat as the map grows). A load rebuilds the whole game (every pool and
+// layer allocated anew), which the raw read does not.
 #include "Ratio.h"
 #include "SaveGameRuns.h"
 
@@ -23,16 +24,20 @@ using namespace NJ7Logic;
 
 namespace
 {
-constexpr int kMapSize = 250;
+constexpr int kMapSizes[] = {64, 128, 250, 500};
 const char* const kSaveName = "bench";
 const char* const kRawPath = "tempedit\\undosave\\raw.bin";
 
-// A running game whose cells and nodes all hold varied values, in a folder of its own.
+// A running game whose cells and nodes all hold varied values, in a folder of its own; the map
+// is made anew for each size.
 struct SWorld
 {
-    SWorld()
+    void MakeMap(int size)
     {
-        game.CreateGame(kMapSize, kMapSize, false, nullptr);
+        if (size == this->size)
+            return;
+        this->size = size;
+        game.CreateGame(size, size, false, nullptr);
         Grundbau::CRandom random;
         random.SetSeed(7);
         for (int i = 0; i < g_LogicMapData.cellCount; ++i)
@@ -65,22 +70,24 @@ struct SWorld
     }
     SBenchFolder folder{"bench-savegame"};
     CGame game;
+    int size = 0;
     std::vector<char> bytes;
 };
 
-SWorld& World()
+SWorld& World(const benchmark::State& state)
 {
     static SWorld world;
+    world.MakeMap(int(state.range(0)));
     return world;
 }
 
-void BM_RawWrite(benchmark::State& state) { RunRawWrite(state, kRawPath, World().bytes); }
+void BM_RawWrite(benchmark::State& state) { RunRawWrite(state, kRawPath, World(state).bytes); }
 
-void BM_SaveGame(benchmark::State& state) { RunSaveGame(state, kSaveName, World().bytes.size()); }
+void BM_SaveGame(benchmark::State& state) { RunSaveGame(state, kSaveName, World(state).bytes.size()); }
 
 void BM_RawRead(benchmark::State& state)
 {
-    std::vector<char> buffer(World().bytes.size());
+    std::vector<char> buffer(World(state).bytes.size());
     for (auto _ : state)
     {
         Grundbau::CFile file(kRawPath, false);
@@ -92,24 +99,24 @@ void BM_RawRead(benchmark::State& state)
 
 void BM_LoadGame(benchmark::State& state)
 {
-    World();
+    World(state);
     for (auto _ : state)
         if (!LoadGame(kSaveName, false))
             state.SkipWithError("the load failed");
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(World().bytes.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(World(state).bytes.size()));
 }
-
-BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter({{"BM_SaveGame", "BM_RawWrite"}, {"BM_LoadGame", "BM_RawRead"}});
+    CRatioReporter reporter(RegisterPerArgument({std::begin(kMapSizes), std::end(kMapSizes)},
+                                                {{"BM_RawWrite", &BM_RawWrite},
+                                                 {"BM_SaveGame", &BM_SaveGame},
+                                                 {"BM_RawRead", &BM_RawRead},
+                                                 {"BM_LoadGame", &BM_LoadGame}},
+                                                {{"BM_SaveGame", "BM_RawWrite"}, {"BM_LoadGame", "BM_RawRead"}}));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,5 +1,7 @@
 #include "base/files/PackedBlock.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace Grundbau
@@ -8,6 +10,81 @@ namespace
 {
 
 constexpr uint32_t kMaxRun = 127;
+
+// The scans of the packer eight bytes at a time: a word holds 8 / W values, lane k the value at
+// index + k (little-endian). Where the machine is not little-endian, or near the end, the exact
+// per-value loops of the packer take over; both find the same places.
+template <int W>
+struct SLanes
+{
+    static constexpr uint32_t kBits = 8 * W;
+    static constexpr uint32_t kCount = 8 / W;
+    static constexpr uint64_t kOnes = W == 1 ? 0x0101010101010101ull : 0x0001000100010001ull;
+    static constexpr uint64_t kHighs = kOnes << (kBits - 1);
+    static constexpr bool kUsable = std::endian::native == std::endian::little;
+
+    static uint64_t Load(const uint8_t* src, uint32_t index)
+    {
+        uint64_t word;
+        std::memcpy(&word, src + size_t(index) * W, sizeof word);
+        return word;
+    }
+    // The first lane of x that is zero (exact for the lowest one), or kCount.
+    static uint32_t FirstZeroLane(uint64_t x)
+    {
+        const uint64_t t = (x - kOnes) & ~x & kHighs;
+        return t ? uint32_t(std::countr_zero(t)) / kBits : kCount;
+    }
+};
+
+// How many values from index on (up to end) equal v, whole words at a time; the caller goes on
+// value by value from there.
+template <int W>
+uint32_t SameRun(const uint8_t* src, uint32_t index, uint32_t end, uint32_t v)
+{
+    using L = SLanes<W>;
+    uint32_t n = 0;
+    if constexpr (L::kUsable)
+    {
+        const uint64_t pattern = uint64_t(v) * L::kOnes;
+        while (index + n + L::kCount <= end)
+        {
+            const uint64_t diff = L::Load(src, index + n) ^ pattern;
+            if (diff)
+                return n + uint32_t(std::countr_zero(diff)) / L::kBits;
+            n += L::kCount;
+        }
+    }
+    auto value = [src](uint32_t i) -> uint32_t
+    { return W == 1 ? src[i] : static_cast<uint32_t>(src[2 * i] | (src[2 * i + 1] << 8)); };
+    while (index + n < end && value(index + n) == v)
+        ++n;
+    return n;
+}
+
+// Skips, whole words at a time, the indices from j on (below limit) at which no run of three
+// equal values begins; returns where the caller's exact test goes on.
+template <int W>
+uint32_t NextTriple(const uint8_t* src, uint32_t j, uint32_t limit, uint32_t count)
+{
+    using L = SLanes<W>;
+    if constexpr (L::kUsable)
+    {
+        // Lanes 0 to kCount - 3 can be tested inside one word; the two top lanes are set apart.
+        constexpr uint64_t kTopLanes = ~0ull << (64 - 2 * L::kBits);
+        constexpr uint32_t kTested = L::kCount - 2;
+        while (j < limit && j + L::kCount <= count)
+        {
+            const uint64_t w = L::Load(src, j);
+            const uint64_t x = (w ^ (w >> L::kBits)) | (w ^ (w >> (2 * L::kBits))) | kTopLanes;
+            const uint32_t lane = L::FirstZeroLane(x);
+            if (lane < kTested)
+                return std::min(j + lane, limit);
+            j += kTested;
+        }
+    }
+    return std::min(j, limit);
+}
 
 // One pass over values of W bytes (1 or 2). A run of three or more equal values becomes a
 // repeat code; everything else gathers into literals of up to 127 values.
@@ -35,9 +112,7 @@ uint32_t PackRle(const uint8_t* src, uint32_t count, uint8_t* out, uint32_t room
     while (i < count)
     {
         uint32_t v = value(i);
-        uint32_t run = 1;
-        while (run < kMaxRun && i + run < count && value(i + run) == v)
-            ++run;
+        uint32_t run = 1 + SameRun<W>(src, i + 1, std::min(count, i + kMaxRun), v);
         if (run >= 3)
         {
             if (!flushLiteral() || room - pos < 1 + W)
@@ -52,7 +127,7 @@ uint32_t PackRle(const uint8_t* src, uint32_t count, uint8_t* out, uint32_t room
         if (litCount == 0)
             litStart = i;
         const uint32_t limit = count - i < kMaxRun - litCount ? count : i + (kMaxRun - litCount);
-        uint32_t j = i + 1;
+        uint32_t j = NextTriple<W>(src, i + 1, limit, count);
         while (j < limit && !(j + 2 < count && value(j) == value(j + 1) && value(j + 1) == value(j + 2)))
             ++j;
         litCount += j - i;

@@ -6,6 +6,7 @@
 #include "base/files/IniFile.h"
 #include "logic/animals/AnimalCreature.h"
 #include "logic/core/GameState.h"
+#include "logic/core/LogicEvents.h"
 #include "logic/guides/GuideNetManager.h"
 #include "logic/houses/House.h"
 #include "logic/humans/HumanCreature.h"
@@ -679,13 +680,31 @@ void WriteStaticObjects(Grundbau::CFile& file)
 
 void ReadStaticObjects(Grundbau::CIniFileReader& ini)
 {
+    // A run of houses (with their goods) goes in as one map change: what the map derives from
+    // them is made once over all of them at its end, not once per house. The run ends before
+    // any other object, which then finds the map with the houses' marks and derived data.
+    bool houseRun = false;
     for (const char* section = ini.FindSection("StaticObjects"); section;
          section = ini.FindNextSection("StaticObjects"))
     {
         SCurrent current;
         while (ini.NextKey())
-            ReadObjectLine(ini, kStaticObjectTags.GetTag(ini.GetName()), current);
+        {
+            const uint32_t tag = kStaticObjectTags.GetTag(ini.GetName());
+            const bool ofHouses = tag == kSetHouse || (tag == kAddGoods && current.kind == SCurrent::House);
+            if (ofHouses != houseRun)
+            {
+                if (ofHouses)
+                    BeginMapChange();
+                else
+                    EndMapChange();
+                houseRun = ofHouses;
+            }
+            ReadObjectLine(ini, tag, current);
+        }
     }
+    if (houseRun)
+        EndMapChange();
     ReadHumanNames(ini);
     ReadHumanPalettes(ini);
 }
@@ -695,9 +714,12 @@ void RemoveAllHouses()
     CHouseList* houses = CHouseList::GetInstance();
     if (!houses)
         return;
+    // One map change for all of them: the map derives its data once at the end.
+    BeginMapChange();
     for (int i = 0; i < houses->GetCapacity() && houses->GetUsedCount() > 0; ++i)
         if (houses->IsInUse(i))
             houses->RemoveHouse(i);
+    EndMapChange();
 }
 
 void RemoveAllGuides()

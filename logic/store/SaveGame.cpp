@@ -588,7 +588,9 @@ CKeptGame::CKeptGame(bool holdMapIni)
     if (!m_file->OpenAnonymous())
         return;
     {
-        CChunkWriter stream(m_file.get());
+        // Read back only by Restore in this run: raw blocks and no checksums, which the reader
+        // takes as it takes packed ones.
+        CUnpackedChunkWriter stream(m_file.get());
         WriteGameState(stream, nullptr, kSaveSlotNone);
         if (!stream.IsWriteOk())
             return;

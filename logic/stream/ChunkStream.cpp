@@ -136,7 +136,7 @@ void CChunkStream::EndChunk()
     int payload = offset + kChunkHeaderSize;
     uint32_t length = static_cast<uint32_t>(m_writePos - payload);
     GB_PutU32(data + offset + 12, length);
-    GB_PutU32(data + offset + 20, GB_ComputeBlockChecksum(data + payload, length));
+    GB_PutU32(data + offset + 20, m_checksums ? GB_ComputeBlockChecksum(data + payload, length) : 0);
     if (m_depth == 0)
     {
         if (m_file)
@@ -437,12 +437,46 @@ bool CChunkStream::IsDamaged() const { return m_damaged || (m_file && m_file->Is
 
 // ---------------------------------------------------------------------------------------------
 
-CChunkWriter::CChunkWriter(CFile* file) : m_writeBlock(kChunkBufferStep, 0), m_packBlock(kChunkBufferStep, 0)
+struct CChunkWriter::SBuffers
 {
+    CMemoryBlock write{kChunkBufferStep, 0};
+    CMemoryBlock pack{kChunkBufferStep, 0};
+};
+
+namespace
+{
+// The spare pair of writer buffers and whether a writer holds it.
+CChunkWriter::SBuffers* g_spareBuffers = nullptr;
+bool g_spareHeld = false;
+} // namespace
+
+CChunkWriter::CChunkWriter(CFile* file) : CChunkWriter(file, true) {}
+
+CChunkWriter::CChunkWriter(CFile* file, bool pack) : m_buffers(nullptr), m_spare(!g_spareHeld)
+{
+    if (m_spare)
+    {
+        if (!g_spareBuffers)
+            g_spareBuffers = new SBuffers;
+        g_spareHeld = true;
+        m_buffers = g_spareBuffers;
+    }
+    else
+        m_buffers = new SBuffers;
     Attach(file);
-    SetWriteBuffer(&m_writeBlock);
-    SetPackBuffer(&m_packBlock);
+    SetWriteBuffer(&m_buffers->write);
+    SetPackBuffer(pack ? &m_buffers->pack : nullptr);
 }
+
+CChunkWriter::~CChunkWriter()
+{
+    if (m_spare)
+        g_spareHeld = false;
+    else
+        delete m_buffers;
+}
+
+CUnpackedChunkWriter::CUnpackedChunkWriter(CFile* file) : CChunkWriter(file, false) { SetChecksums(false); }
 
 bool WalkHeaders(CChunkStream& stream, uint32_t stopTag)
 {

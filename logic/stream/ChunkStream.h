@@ -73,6 +73,10 @@ public:
     void SetWriteBuffer(Grundbau::CMemoryBlock* buffer);
     // Where blocks are packed (not owned); without one, blocks are written raw.
     void SetPackBuffer(Grundbau::CMemoryBlock* buffer) { m_packBuffer = buffer; }
+    // Without checksums every chunk header holds 0 in their place: for copies that this run
+    // reads back itself (no reader checks them), which spares hashing every byte once per
+    // level of nesting.
+    void SetChecksums(bool on) { m_checksums = on; }
 
     // ---- writing
     // Opens a chunk; null when five are open already (the fields written next then belong to
@@ -167,18 +171,39 @@ private:
     int m_refused; // BeginChunk calls refused while five were open, not yet ended
     bool m_writeFailed;
     bool m_damaged;
+    bool m_checksums = true;
 };
 
-// A chunk stream that writes: it owns the buffer chunks are assembled in and the one blocks are
-// packed in, both of the first size every writer starts with, growing as needed.
+// A chunk stream that writes: it assembles chunks in a growing buffer and packs blocks in a
+// second one. The buffers are the program's spare pair when no other writer holds it (they keep
+// the size they grew to, so that the next save does not grow and fill them anew; a save grows
+// them to its largest chunk), else its own of the first size every writer starts with.
 class CChunkWriter : public CChunkStream
 {
 public:
     explicit CChunkWriter(Grundbau::CFile* file);
+    ~CChunkWriter();
+    CChunkWriter(const CChunkWriter&) = delete;
+    CChunkWriter& operator=(const CChunkWriter&) = delete;
+
+    struct SBuffers;
+
+protected:
+    // Without packing: blocks go raw.
+    CChunkWriter(Grundbau::CFile* file, bool pack);
 
 private:
-    Grundbau::CMemoryBlock m_writeBlock;
-    Grundbau::CMemoryBlock m_packBlock;
+    SBuffers* m_buffers;
+    bool m_spare;
+};
+
+// A chunk stream for a copy of the game that only this run reads back (a world kept while a
+// load or a store puts it at risk): the same chunks, with their blocks raw and no checksums,
+// so that taking the copy costs little more than writing its bytes. Never for a stored file.
+class CUnpackedChunkWriter : public CChunkWriter
+{
+public:
+    explicit CUnpackedChunkWriter(Grundbau::CFile* file);
 };
 
 // Steps over headers without reading payloads, bare headers and chunks alike (a bare header's

@@ -178,3 +178,79 @@ TEST(PackedBlockTest, EmptyBlocksNeedNoDestination)
         EXPECT_FALSE(UnpackBlock(cut.data(), static_cast<uint32_t>(cut.size()), nullptr, 0)) << method;
     }
 }
+
+namespace
+{
+// The codes as the format defines them, one value at a time: from each place, a run of three or
+// more equal values (at most 127) is a repeat; otherwise the values up to where such a run
+// begins gather into a literal of at most 127.
+std::vector<uint8_t> PlainCodes(const std::vector<uint8_t>& source, int width)
+{
+    const size_t count = source.size() / size_t(width);
+    auto value = [&](size_t i) { return width == 1 ? source[i] : source[2 * i] | (source[2 * i + 1] << 8); };
+    auto tripleAt = [&](size_t i) { return i + 2 < count && value(i) == value(i + 1) && value(i) == value(i + 2); };
+    std::vector<uint8_t> out;
+    std::vector<size_t> literal;
+    auto flush = [&]
+    {
+        if (literal.empty())
+            return;
+        out.push_back(uint8_t(literal.size()));
+        for (size_t i : literal)
+            for (int b = 0; b < width; ++b)
+                out.push_back(source[i * size_t(width) + size_t(b)]);
+        literal.clear();
+    };
+    for (size_t i = 0; i < count;)
+    {
+        size_t run = 1;
+        while (run < 127 && i + run < count && value(i + run) == value(i))
+            ++run;
+        if (run >= 3)
+        {
+            flush();
+            out.push_back(uint8_t(0x80 | run));
+            for (int b = 0; b < width; ++b)
+                out.push_back(source[i * size_t(width) + size_t(b)]);
+            i += run;
+            continue;
+        }
+        do
+        {
+            literal.push_back(i++);
+            if (literal.size() == 127)
+                flush();
+        } while (i < count && !tripleAt(i) && !literal.empty());
+    }
+    flush();
+    return out;
+}
+} // namespace
+
+// The packer scans whole words where it can: its codes are those of the value-by-value rule for
+// runs of every length around the word size and the 127 cap, at every offset to the word.
+TEST(PackedBlockTest, CodesAreThoseOfThePlainRule)
+{
+    CRandom random(777);
+    for (int round = 0; round < 400; ++round)
+    {
+        std::vector<uint8_t> source;
+        const size_t target = size_t(random.Next() % 900) * 2 + size_t(round % 4) * 2;
+        while (source.size() < target)
+        {
+            const uint32_t kind = random.Next() % 4;
+            const size_t length = kind == 0   ? 1 + random.Next() % 3
+                                  : kind == 1 ? 120 + random.Next() % 16
+                                              : 1 + random.Next() % 20;
+            const uint8_t v = uint8_t(random.Next() % 3);
+            for (size_t k = 0; k < length; ++k)
+            {
+                const uint8_t noise = uint8_t(random.Next() % 3);
+                source.push_back(kind == 3 ? noise : v);
+            }
+        }
+        source.resize(target);
+        EXPECT_EQ(Data(Pack(GB_PACK_RLE8, source)), PlainCodes(source, 1)) << round;
+        EXPECT_EQ(Data(Pack(GB_PACK_RLE16, source)), PlainCodes(source, 2)) << round;
+    }
+}

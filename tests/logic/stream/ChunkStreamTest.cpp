@@ -392,3 +392,53 @@ TEST(ChunkStream, LargeChunksGrowTheBuffer)
     EXPECT_EQ(std::memcmp(bytes.data() + 32, big.data(), big.size()), 0);
     EXPECT_EQ(U32At(bytes, 20), GB_ComputeBlockChecksum(big.data(), big.size()));
 }
+
+// The copy a load keeps of the open world: the same chunks with raw blocks and no checksums,
+// read back by the one reader as packed ones are; a writer made while another holds the spare
+// buffers writes the same bytes with buffers of its own.
+TEST(ChunkStream, UnpackedCopiesReadBackAsPackedChunks)
+{
+    TestSupport::CTempDir dir;
+    std::vector<uint8_t> equal(50000, 0x33);
+    auto write = [&](CChunkStream& s)
+    {
+        s.BeginChunk(GB_Tag("outr"), 2);
+        s.WriteInt(77);
+        s.BeginChunk(GB_Tag("innr"), 1);
+        s.WriteBlock(equal.data(), int(equal.size()), TChunkPack::Rle8);
+        s.EndChunk();
+        s.EndChunk();
+    };
+    std::string copy;
+    {
+        CFile file("copy.dat", false);
+        file.OpenForWriting(true);
+        CUnpackedChunkWriter stream(&file);
+        {
+            // The spare buffers are held: this writer brings its own.
+            CFile other("other.dat", false);
+            other.OpenForWriting(true);
+            CChunkWriter inner(&other);
+            write(inner);
+        }
+        write(stream);
+    }
+    copy = TestSupport::ReadNativeFile("copy.dat");
+    const std::string stored = TestSupport::ReadNativeFile("other.dat");
+    const std::string again = WriteFile("again.dat", write);
+    EXPECT_EQ(again, stored);
+    ASSERT_EQ(copy.size(), size_t(32 + 4 + 32 + 1 + 4 + equal.size()));
+    EXPECT_EQ(U32At(copy, 20), 0u);      // no checksum, outer
+    EXPECT_EQ(U32At(copy, 36 + 20), 0u); // nor inner
+    EXPECT_NE(U32At(stored, 20), 0u);
+    EXPECT_EQ(copy[68], 0); // raw
+
+    SReader r("copy.dat");
+    ASSERT_TRUE(r.stream.ReadNextChunk());
+    EXPECT_EQ(r.stream.ReadInt(), 77);
+    ASSERT_TRUE(r.stream.ReadNextChunk());
+    std::vector<uint8_t> back(equal.size());
+    EXPECT_TRUE(r.stream.ReadBlock(back.data(), int(back.size())));
+    EXPECT_EQ(back, equal);
+    EXPECT_FALSE(r.stream.IsDamaged());
+}
