@@ -2,6 +2,7 @@
 
 #include "base/core/Random.h"
 #include "base/files/File.h"
+#include "editor/strings/EditorStrings.h"
 #include "editor/tables/RandomGroupTables.h"
 #include "editor/undo/UndoRing.h"
 #include "logic/core/LogicEvents.h"
@@ -13,6 +14,8 @@
 #include "logic/services/HouseGfx.h"
 #include "logic/store/MapPersistence.h"
 #include "logic/store/SaveGame.h"
+
+#include <functional>
 
 using namespace NJ7Editor;
 using EditorTest::EditToolTest;
@@ -565,4 +568,104 @@ TEST_F(EditToolTest, BrushesAtTheLowerEndsOfTheirModes)
         placed += landscapes() - count;
     }
     EXPECT_GT(placed, 0);
+}
+
+// The four limit checks on both sides of their limits: a count one below the limit passes
+// without a word, the count at the limit warns once with its string (and the object stays).
+TEST_F(EditToolTest, LimitChecksWarnAtTheirLimitsAndNotBelow)
+{
+    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("maps\\demo01", false, false));
+    Wrapper().DestroyMapView();
+    m_tool->RenderMap();
+    const int w = NJ7Logic::g_MapGridSizes.nodeWidth, h = NJ7Logic::g_MapGridSizes.nodeHeight;
+    // Fills the map up to the count with objects the placement takes, one node after another.
+    auto fill = [&](int target, auto count, auto place)
+    {
+        for (int y = 2; y < h - 2 && count() < target; y += 2)
+            for (int x = 2; x < w - 2 && count() < target; x += 2)
+            {
+                Wrapper().BeginEdit();
+                place(CMapPos(x, y));
+                Wrapper().EndEdit();
+            }
+        return count();
+    };
+    struct SLimit
+    {
+        const char* what;
+        int limit, warning;
+        std::function<int()> count;
+        std::function<void(CMapPos)> place;
+        bool (CJ7EditTool::*check)();
+    };
+    // Vehicles first: they need free room around them.
+    const SLimit limits[] = {
+        {"vehicles", 100, 193, [&] { return m_tool->CountVehicles(); },
+         [&](CMapPos n)
+         {
+             if (Wrapper().CanPlaceVehicle(n, 5))
+                 Wrapper().PlaceVehicle(n, 0, 1, 5);
+         },
+         &CJ7EditTool::CheckVehicleLimit},
+        {"people", 200, 192, [&] { return m_tool->CountHumans(); },
+         [&](CMapPos n) { Wrapper().PlaceHuman(n, 0, 1, 2, 0); }, &CJ7EditTool::CheckPeopleLimit},
+        {"animals", 200, 191, [&] { return m_tool->CountAnimals(); },
+         [&](CMapPos n) { Wrapper().PlaceAnimal(n, 20, 8, 49); }, &CJ7EditTool::CheckAnimalLimit},
+    };
+    for (const SLimit& l : limits)
+    {
+        ASSERT_EQ(fill(l.limit - 1, l.count, l.place), l.limit - 1) << l.what;
+        m_view.warnings.clear();
+        EXPECT_TRUE((m_tool.get()->*l.check)()) << l.what;
+        EXPECT_TRUE(m_view.warnings.empty()) << l.what;
+        ASSERT_EQ(fill(l.limit, l.count, l.place), l.limit) << l.what;
+        EXPECT_FALSE((m_tool.get()->*l.check)()) << l.what;
+        ASSERT_EQ(m_view.warnings.size(), 1u) << l.what;
+        EXPECT_EQ(m_view.warnings[0], GetEditorString(l.warning)) << l.what;
+        EXPECT_EQ(l.count(), l.limit) << "the object stays";
+    }
+    // The continents: the count the region labelling keeps.
+    const int regions = NJ7Logic::g_LogicMapData.regionCount;
+    for (auto [count, passes] : {std::pair{149, true}, {150, false}})
+    {
+        NJ7Logic::g_LogicMapData.regionCount = count;
+        m_view.warnings.clear();
+        EXPECT_EQ(m_tool->CheckContinentLimit(), passes) << count;
+        EXPECT_EQ(m_view.warnings.size(), passes ? 0u : 1u) << count;
+        if (!passes && !m_view.warnings.empty())
+            EXPECT_EQ(m_view.warnings[0], GetEditorString(190));
+    }
+    NJ7Logic::g_LogicMapData.regionCount = regions;
+}
+
+// An attack point is shown only on the node grid: x = 2W - 1 is on it, x = 2W is not (and the
+// same for y and 2H); the copy hides the AI conduct point.
+TEST_F(EditToolTest, AttackMarkersFromTheDescriptionStopAtTheNodeGridsEdge)
+{
+    const int w = NJ7Logic::g_MapGridSizes.cellWidth, h = NJ7Logic::g_MapGridSizes.cellHeight;
+    ASSERT_EQ(NJ7Logic::g_MapGridSizes.nodeWidth, 2 * w);
+    struct SCase
+    {
+        int player, point, x, y;
+        bool shown;
+    };
+    const SCase cases[] = {{0, 0, 2 * w - 1, 3, true}, {0, 1, 2 * w, 3, false},
+                           {1, 2, 3, 2 * h - 1, true}, {1, 3, 3, 2 * h, false},
+                           {2, 4, 0, 0, true},         {3, 9, -1, 5, false},
+                           {3, 8, 5, -1, false},       {2, 5, 2 * w - 1, 2 * h - 1, true}};
+    for (const SCase& c : cases)
+    {
+        NJ7Editor::AttackPoint& point = m_view.description.players[c.player].aiConduct.attackPoints[c.point];
+        point.attackX = c.x;
+        point.attackY = c.y;
+    }
+    Wrapper().AIConductMarker().visible = true;
+    m_tool->UpdateMarkersFromDescription();
+    EXPECT_FALSE(Wrapper().AIConductMarker().visible);
+    for (const SCase& c : cases)
+    {
+        const SEditMarker* marker = Wrapper().AttackPointMarker(c.player, c.point);
+        EXPECT_EQ(marker->visible, c.shown) << c.x << ", " << c.y;
+        EXPECT_EQ(marker->position, CMapPos(c.x, c.y));
+    }
 }
