@@ -12,6 +12,7 @@
 #include "logic/moveables/MapMoveable.h"
 #include "logic/queries/LogicQueries.h"
 #include "logic/services/HouseGfx.h"
+#include "logic/static/StaticGoodTypes.h"
 #include "logic/store/MapPersistence.h"
 #include "logic/store/SaveGame.h"
 
@@ -667,5 +668,20 @@ TEST_F(EditToolTest, AttackMarkersFromTheDescriptionStopAtTheNodeGridsEdge)
         const SEditMarker* marker = Wrapper().AttackPointMarker(c.player, c.point);
         EXPECT_EQ(marker->visible, c.shown) << c.x << ", " << c.y;
         EXPECT_EQ(marker->position, CMapPos(c.x, c.y));
+    }
+}
+
+// The demo's goods texts name the goods of its good types, each once: goods lists show every
+// good by its own name.
+TEST_F(EditToolTest, TheDemoGoodsTextsNameEachGoodTypeOnce)
+{
+    ASSERT_NE(NJ7Logic::g_pGoodTypes, nullptr);
+    std::set<std::string> names;
+    for (int good = 1; good < NJ7Logic::kGoodTypeCount; ++good)
+    {
+        const char* text = NJ7Logic::GetGoodName(good, 1);
+        ASSERT_NE(text, nullptr) << good;
+        EXPECT_EQ(std::string(text), std::string(NJ7Logic::g_pGoodTypes[good].name)) << good;
+        EXPECT_TRUE(names.insert(text).second) << text << " twice";
     }
 }
