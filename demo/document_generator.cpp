@@ -113,7 +113,8 @@ CMapMetaDescription Description()
             ai.barracks[b] = {HouseOr(houses, 1 + b), {31, b > 0 ? 32 : 0, 0}, 5 * (b + 1)};
         for (int a = 0; a < kAttackPoints; ++a)
             if (a < 3 + p)
-                ai.attackPoints[a] = {20 + 12 * a, 30 + 6 * p, 8 + a, 10 * (a + 1), a, 2 + a};
+                // Every minute value within the dialog's 1..240.
+                ai.attackPoints[a] = {20 + 12 * a, 30 + 6 * p, 8 + a, 10 * (a + 1), 1 + a, 2 + a};
     }
     return d;
 }

@@ -292,7 +292,8 @@ void LandscapeBrush(const STerrainEditContext& context, const CMapPos& node, int
 {
     const SRandomLandscapeGroup* g =
         context.tables && context.tables->landscapeEditGroup ? context.tables->landscapeEditGroup(group) : nullptr;
-    if (!g)
+    // A group without elements or whose weights sum to 0 cannot be drawn from: nothing is drawn.
+    if (!g || g->itemCount <= 0 || g->totalWeight <= 0)
         return;
     if (radius <= 0)
     {

@@ -1,6 +1,8 @@
 // The edit tool: modes, brushes, the values of the tool dialogs, the actions and the edit bracket.
 #include "editor/tool/EditTool.h"
 
+#include "editor/operations/TerrainOperations.h"
+
 #include "base/core/Error.h"
 #include "base/core/Random.h"
 #include "base/raster/Font.h"
@@ -60,57 +62,11 @@ bool l_OnNodeGrid(CMapPos node)
            node.y < NJ7Logic::g_MapGridSizes.nodeHeight;
 }
 
-bool l_OnCellGrid(CMapPos cell)
-{
-    return cell.x >= 0 && cell.y >= 0 && cell.x < NJ7Logic::g_MapGridSizes.cellWidth &&
-           cell.y < NJ7Logic::g_MapGridSizes.cellHeight;
-}
-
 CMapPos l_CellOfNode(CMapPos node)
 {
     CMapPos cell;
     cell.FromNodePos(node);
     return cell;
-}
-
-// The ring walk of a radius on nodes or on cells (both grids step alike): every position at hex
-// distance 1..r once, outer ring first.
-template <class FVisit>
-void l_WalkRings(CMapPos centre, int radius, FVisit&& visit)
-{
-    CMapPos pos = centre;
-    pos.StepTimes(NJ7Logic::MD_UpLeft, radius);
-    for (int n = radius; n >= 1; --n)
-    {
-        for (int direction = 0; direction < 6; ++direction)
-            for (int i = 0; i < n; ++i)
-            {
-                pos.Step(direction);
-                visit(pos);
-            }
-        pos.Step(NJ7Logic::MD_DownRight);
-    }
-}
-
-// The cell and its six neighbours in the order of the delta brush.
-template <class FVisit>
-void l_VisitCluster(CMapPos c, FVisit&& visit)
-{
-    const int x = c.x, y = c.y;
-    if (y & 1)
-    {
-        const int xs[7] = {x, x + 1, x - 1, x, x + 1, x, x + 1};
-        const int ys[7] = {y - 1, y - 1, y, y, y, y + 1, y + 1};
-        for (int i = 0; i < 7; ++i)
-            visit(CMapPos(xs[i], ys[i]));
-    }
-    else
-    {
-        const int xs[7] = {x - 1, x, x - 1, x, x + 1, x - 1, x};
-        const int ys[7] = {y - 1, y - 1, y, y, y, y + 1, y + 1};
-        for (int i = 0; i < 7; ++i)
-            visit(CMapPos(xs[i], ys[i]));
-    }
 }
 
 } // namespace
@@ -130,6 +86,12 @@ CJ7EditTool::~CJ7EditTool()
     if (m_wrapper)
         m_wrapper->DestroyMapView();
     m_wrapper.reset();
+    STerrainEditContext context = GetTerrainEditContext();
+    if (context.random == m_random.get())
+    {
+        context.random = nullptr;
+        SetTerrainEditContext(context);
+    }
     m_random.reset();
     if (m_ownsRandomGroupTables)
         CRandomGroupTables::Free();
@@ -336,8 +298,6 @@ void CJ7EditTool::SetLandscapeGroup(int group)
 }
 
 // ---- Actions -------------------------------------------------------------------------------
-
-unsigned CJ7EditTool::l_Rand() { return m_random ? m_random->Next() : 0u; }
 
 bool CJ7EditTool::l_ActionNode(int x, int y, CMapPos& node) const
 {
@@ -586,150 +546,41 @@ bool CJ7EditTool::CheckVehicleLimit()
 
 // ---- Brushes -------------------------------------------------------------------------------
 
+// The brushes are the terrain and object edits of editor/operations/, reached through the
+// wrapper with the tool's values; the cell modes work on the cell of the node.
+
 void CJ7EditTool::AbsoluteHeightBrush(CMapPos node)
 {
-    const CMapPos c = l_CellOfNode(node);
-    m_wrapper->SetHeight(c, m_absoluteHeight);
-    l_WalkRings(c, m_brushSize,
-                [&](CMapPos cell)
-                {
-                    if (l_OnCellGrid(cell))
-                        m_wrapper->SetHeight(cell, m_absoluteHeight);
-                });
+    m_wrapper->AbsoluteHeightBrush(l_CellOfNode(node), m_absoluteHeight, m_brushSize);
 }
 
 void CJ7EditTool::DeltaHeightBrush(CMapPos node, int value)
 {
-    const CMapPos c = l_CellOfNode(node);
-    if (m_brushSize <= 0)
-    {
-        m_wrapper->AddHeight(c, value);
-        return;
-    }
-    auto raise = [&](CMapPos cell) { m_wrapper->AddHeight(cell, value); };
-    if (m_brushSize == 1)
-    {
-        l_VisitCluster(c, raise);
-        return;
-    }
-    l_WalkRings(c, m_brushSize,
-                [&](CMapPos cell)
-                {
-                    if (l_OnCellGrid(cell))
-                        l_VisitCluster(cell, raise);
-                });
+    m_wrapper->DeltaHeightBrush(l_CellOfNode(node), value, m_brushSize);
 }
 
 void CJ7EditTool::RandomHeightBrush(CMapPos node, bool inverted)
 {
-    const int v = m_randomHeight;
-    auto step = [&](CMapPos cell)
-    {
-        int d = 0;
-        if (v > 0)
-            d = int(l_Rand() % unsigned(v + 1));
-        else if (v < 0)
-            d = -int(l_Rand() % unsigned(1 - v));
-        else if (l_Rand() % 101u <= 20u)
-            d = int(l_Rand() % 12u) - 5;
-        m_wrapper->AddHeight(cell, inverted ? -d : d);
-    };
-    const CMapPos c = l_CellOfNode(node);
-    step(c);
-    l_WalkRings(c, m_brushSize,
-                [&](CMapPos cell)
-                {
-                    if (l_OnCellGrid(cell))
-                        step(cell);
-                });
+    m_wrapper->RandomHeightBrush(l_CellOfNode(node), m_randomHeight, inverted, m_brushSize);
 }
 
 void CJ7EditTool::LandscapeBrush(CMapPos node)
 {
-    const SRandomLandscapeGroup* group = nullptr;
-    const auto& editGroups = CRandomGroupTables::GetLandscapeEditGroups();
-    if (m_landscapeGroup >= 0 && m_landscapeGroup < int(editGroups.size()))
-        group = &editGroups[size_t(m_landscapeGroup)];
-    // A group without elements or whose weights sum to 0 cannot be drawn from.
-    if (!group || group->itemCount <= 0 || group->totalWeight <= 0)
-        return;
-    const int count = std::min<int>(group->itemCount, kMaxGroupItems);
-    auto place = [&](CMapPos at)
-    {
-        const unsigned b = l_Rand() % unsigned(group->totalWeight);
-        int i = 0;
-        unsigned sum = 0;
-        for (; i < count; ++i)
-        {
-            sum += unsigned(std::max(group->weight[i], 0));
-            if (sum >= b)
-                break;
-        }
-        i = std::min(i, count - 1);
-        m_wrapper->PlaceLandscapeElement(at, group->landscape[i], group->amount[i], group->ignoreBlocks != 0,
-                                         m_activePlayer);
-    };
-    if (m_brushSize <= 0)
-    {
-        place(node);
-        return;
-    }
-    auto maybe = [&](CMapPos at)
-    {
-        if (l_OnNodeGrid(at) && l_Rand() % 100u < unsigned(m_density))
-            place(at);
-    };
-    maybe(node);
-    l_WalkRings(node, m_brushSize, maybe);
+    m_wrapper->LandscapeBrush(node, m_landscapeGroup, m_activePlayer, m_brushSize, m_density);
 }
 
 void CJ7EditTool::LandscapeRemovalBrush(CMapPos node)
 {
-    if (m_brushSize <= 0)
-    {
-        m_wrapper->RemoveLandscapeInBatch(node);
-        return;
-    }
-    auto maybe = [&](CMapPos at)
-    {
-        if (l_OnNodeGrid(at) && l_Rand() % 100u < unsigned(m_density))
-            m_wrapper->RemoveLandscapeInBatch(at);
-    };
-    maybe(node);
-    l_WalkRings(node, m_brushSize, maybe);
+    m_wrapper->LandscapeRemovalBrush(node, m_brushSize, m_density);
 }
 
-void CJ7EditTool::RoadBrush(CMapPos node, bool set)
-{
-    auto apply = [&](CMapPos at)
-    {
-        if (l_OnNodeGrid(at))
-            m_wrapper->SetRoad(at, set);
-    };
-    apply(node);
-    l_WalkRings(node, m_brushSize, apply);
-}
+void CJ7EditTool::RoadBrush(CMapPos node, bool set) { m_wrapper->RoadBrush(node, m_brushSize, set); }
 
 void CJ7EditTool::StockadeBrush(CMapPos node, bool set)
 {
-    auto apply = [&](CMapPos at)
-    {
-        if (l_OnNodeGrid(at))
-            m_wrapper->SetStockade(at, m_activePlayer, set);
-    };
-    apply(node);
-    l_WalkRings(node, m_brushSize, apply);
+    m_wrapper->StockadeBrush(node, m_activePlayer, m_brushSize, set);
 }
 
-void CJ7EditTool::FishRemovalBrush(CMapPos node)
-{
-    auto apply = [&](CMapPos at)
-    {
-        if (l_OnNodeGrid(at))
-            m_wrapper->RemoveFishSwarm(at);
-    };
-    apply(node);
-    l_WalkRings(node, m_brushSize, apply);
-}
+void CJ7EditTool::FishRemovalBrush(CMapPos node) { m_wrapper->RemoveFishSwarmBrush(node, m_brushSize); }
 
 } // namespace NJ7Editor

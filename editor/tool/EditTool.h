@@ -326,7 +326,6 @@ private:
     bool l_IsChecked(int id) const { return m_view && m_view->IsControlChecked(id); }
     bool l_CheckLimit(int count, int limit, int warning);
     void l_RefreshCursorRange();
-    unsigned l_Rand();
 
     static CJ7EditTool* s_pInstance;
 

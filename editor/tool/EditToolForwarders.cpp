@@ -2,6 +2,8 @@
 // wrapper, the lookups of the dialogs and the previews of their buttons.
 #include "editor/tool/EditTool.h"
 
+#include "editor/operations/TerrainOperations.h"
+
 #include "base/core/Error.h"
 #include "base/core/Random.h"
 #include "base/core/Storable.h"
@@ -94,6 +96,10 @@ void CJ7EditTool::LoadEditorData(ILoadProgress* progress, const SWrapperStart& s
     m_transitionLandscapes->Load(*m_landscapeElements);
     m_generator = CreateTemplateMapGenerator(m_patternPriorities.get(), m_landscapeElements.get());
     m_fractalHeights = CreateFractalHeightMap();
+    // The brushes and the texture painting draw from the tool's generator.
+    STerrainEditContext context = GetTerrainEditContext();
+    context.random = m_random.get();
+    SetTerrainEditContext(context);
 }
 
 void CJ7EditTool::StepLoadProgress()

@@ -182,6 +182,13 @@ public:
     // ---- Terrain operations ----------------------------------------------------------------
     int SetHeight(NJ7Logic::CMapPos cell, int value);
     int AddHeight(NJ7Logic::CMapPos cell, int delta);
+    // The brushes the edit tool runs (the terrain edits of editor/operations/), with the random
+    // generator of the terrain edit context the tool registered.
+    void AbsoluteHeightBrush(NJ7Logic::CMapPos cell, int value, int radius);
+    void DeltaHeightBrush(NJ7Logic::CMapPos cell, int delta, int radius);
+    void RandomHeightBrush(NJ7Logic::CMapPos cell, int value, bool inverted, int radius);
+    void LandscapeBrush(NJ7Logic::CMapPos node, int group, int owner, int radius, int density);
+    void LandscapeRemovalBrush(NJ7Logic::CMapPos node, int radius, int density);
     void SmoothHeights(NJ7Logic::CMapPos cell, int radius, int threshold, bool wholeBrush);
     void SmoothCell(NJ7Logic::CMapPos cell, int threshold);
     bool PlaceLandscapeElement(NJ7Logic::CMapPos node, int landscapeGfx, int amount, bool force, int owner);
@@ -225,6 +232,10 @@ public:
     int FindShoreRegion(NJ7Logic::CMapPos node, int vehicleType) const;
     int RemoveVehiclesAt(NJ7Logic::CMapPos node);
     void SetRoad(NJ7Logic::CMapPos node, bool set);
+    // The object brushes: the node and the rings 1 .. radius around it.
+    void RoadBrush(NJ7Logic::CMapPos node, int radius, bool set);
+    void StockadeBrush(NJ7Logic::CMapPos node, int player, int radius, bool set);
+    void RemoveFishSwarmBrush(NJ7Logic::CMapPos node, int radius);
     void SetSignpost(NJ7Logic::CMapPos node, int player, bool add);
     bool SetStockade(NJ7Logic::CMapPos node, int player, bool set);
     bool SetGate(NJ7Logic::CMapPos node, int player, bool set, bool closed);

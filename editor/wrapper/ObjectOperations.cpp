@@ -50,6 +50,18 @@ int CGameWrapperManager::FindShoreRegion(CMapPos node, int vehicleType) const
 int CGameWrapperManager::RemoveVehiclesAt(CMapPos node) { return NJ7Editor::RemoveVehiclesAt(node); }
 void CGameWrapperManager::SetRoad(CMapPos node, bool set) { NJ7Editor::SetRoad(node, set); }
 
+void CGameWrapperManager::RoadBrush(CMapPos node, int radius, bool set) { NJ7Editor::RoadBrush(node, radius, set); }
+
+void CGameWrapperManager::StockadeBrush(CMapPos node, int player, int radius, bool set)
+{
+    NJ7Editor::StockadeBrush(node, player, radius, set);
+}
+
+void CGameWrapperManager::RemoveFishSwarmBrush(CMapPos node, int radius)
+{
+    NJ7Editor::RemoveFishSwarmBrush(node, radius);
+}
+
 void CGameWrapperManager::SetSignpost(CMapPos node, int player, bool add) { NJ7Editor::SetSignpost(node, player, add); }
 
 bool CGameWrapperManager::SetStockade(CMapPos node, int player, bool set)

@@ -32,6 +32,31 @@ int CGameWrapperManager::AddHeight(CMapPos cell, int delta)
     return 0;
 }
 
+void CGameWrapperManager::AbsoluteHeightBrush(CMapPos cell, int value, int radius)
+{
+    NJ7Editor::AbsoluteHeightBrush(cell, value, radius);
+}
+
+void CGameWrapperManager::DeltaHeightBrush(CMapPos cell, int delta, int radius)
+{
+    NJ7Editor::DeltaHeightBrush(cell, delta, radius);
+}
+
+void CGameWrapperManager::RandomHeightBrush(CMapPos cell, int value, bool inverted, int radius)
+{
+    NJ7Editor::RandomHeightBrush(*GetTerrainEditContext().random, cell, value, inverted, radius);
+}
+
+void CGameWrapperManager::LandscapeBrush(CMapPos node, int group, int owner, int radius, int density)
+{
+    NJ7Editor::LandscapeBrush(GetTerrainEditContext(), node, group, owner, radius, density);
+}
+
+void CGameWrapperManager::LandscapeRemovalBrush(CMapPos node, int radius, int density)
+{
+    NJ7Editor::LandscapeRemovalBrush(GetTerrainEditContext(), node, radius, density);
+}
+
 void CGameWrapperManager::SmoothHeights(CMapPos cell, int radius, int threshold, bool wholeBrush)
 {
     NJ7Editor::SmoothHeights(cell, radius, threshold, wholeBrush);

@@ -134,7 +134,7 @@ TEST_F(ConductDialogsTest, EachDialogOpensFromItsMenuFilledFromTheDescription)
     ASSERT_TRUE(Dialog(TD_Texts)->IsShown());
     EXPECT_EQ(session->GetEditMode(), 12);
     EXPECT_EQ(Text(TD_Texts, TC::IDC_MapName), "Demo Valley");
-    EXPECT_EQ(Text(TD_Texts, TC::IDC_Author), "Anonymous"); // the document file holds no author
+    EXPECT_EQ(Text(TD_Texts, TC::IDC_Author), "Demo"); // kept in the map pack beside the document
     EXPECT_EQ(Text(TD_Texts, TC::IDC_Died1 + 2), "We have beaten the sea raiders.");
     // Towards player 0, player 1 is neutral, player 2 hostile, player 3 friendly.
     EXPECT_FALSE(Dialog(TD_Texts)->FindWindow(TC::IDC_Neutral1)->IsEnabled());
@@ -172,7 +172,7 @@ TEST_F(ConductDialogsTest, EachDialogOpensFromItsMenuFilledFromTheDescription)
     wxListBox* attacks = Control<wxListBox>(TD_AIConduct, AC::IDC_AttackList);
     ASSERT_NE(attacks, nullptr);
     EXPECT_EQ(attacks->GetCount(), 4u);
-    EXPECT_EQ(attacks->GetString(1), "Attack: Pos( 32/ 36) every 20 / after 1 / for 3 minutes.");
+    EXPECT_EQ(attacks->GetString(1), "Attack: Pos( 32/ 36) every 20 / after 2 / for 3 minutes.");
     EXPECT_TRUE(Marker(&CGameWrapperManager::AIConductMarker).visible);
     EXPECT_EQ(Marker(&CGameWrapperManager::AIConductMarker).position.x, 20);
     attacks->SetSelection(1);
@@ -185,7 +185,7 @@ TEST_F(ConductDialogsTest, EachDialogOpensFromItsMenuFilledFromTheDescription)
     Type(TD_AIConduct, AC::IDC_AttackX, "48");
     EXPECT_EQ(Marker(&CGameWrapperManager::AIConductMarker).position.x, 48);
     EXPECT_EQ(Marker(&CGameWrapperManager::AIConductMarker).range, 9);
-    EXPECT_EQ(attacks->GetString(1), "Attack: Pos( 48/ 36) every 20 / after 1 / for 3 minutes.");
+    EXPECT_EQ(attacks->GetString(1), "Attack: Pos( 48/ 36) every 20 / after 2 / for 3 minutes.");
     Shot("dialog_163_ai_conduct");
     Press(TD_AIConduct, wxID_OK);
     EXPECT_FALSE(Dialog(TD_AIConduct)->IsShown());

@@ -1,6 +1,7 @@
 #include "ui/app/EditorSession.h"
 
 #include "base/core/Error.h"
+#include "base/files/File.h"
 #include "editor/strings/EditorStrings.h"
 #include "editor/wrapper/GameWrapper.h"
 #include "ui/app/FileConfigProfile.h"
@@ -24,6 +25,7 @@
 #include <wx/utils.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <unistd.h>
 
 namespace NJ7Ui
@@ -50,6 +52,23 @@ void l_ReportToUser(Grundbau::TReportKind kind, const char* text, void*)
 
 // Texts of the program are Windows-1252; the toolkit's are UTF-8.
 wxString l_Text(const std::string& text) { return wxString(text.c_str(), wxCSConv(wxFONTENCODING_CP1252)); }
+
+// A program path as the desktop names it (with its own separators), for the status bar.
+wxString l_ShownPath(const std::string& path)
+{
+    const std::string native = Grundbau::GB_File_NativePath(path.c_str(), true);
+    return l_Text(native.empty() ? path : native);
+}
+
+// Where the Open and Save dialogs start: the folder of the designer's maps.
+wxString l_MapsFolder()
+{
+    const std::string native = Grundbau::GB_File_NativePath("UserMaps");
+    std::error_code error;
+    const std::filesystem::path folder =
+        native.empty() ? std::filesystem::path() : std::filesystem::absolute(native, error);
+    return folder.empty() || error ? wxString() : wxString::FromUTF8(folder.string());
+}
 
 // The loading window as the edit tool's progress steps reach it.
 class CLoadProgress : public ILoadProgress
@@ -225,7 +244,7 @@ void CEditorSession::l_AfterDocumentChange(bool remember)
 
 void CEditorSession::l_OpenWithDialog()
 {
-    wxFileDialog dialog(m_frame, "Open", wxEmptyString, wxEmptyString, "Editor Maps (*.j7e)|*.j7e",
+    wxFileDialog dialog(m_frame, "Open", l_MapsFolder(), wxEmptyString, "Editor Maps (*.j7e)|*.j7e",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK)
         OpenDocument(dialog.GetPath().ToStdString(wxConvUTF8));
@@ -235,7 +254,10 @@ void CEditorSession::l_SaveAsWithDialog()
 {
     std::string path;
     if (AskSavePath(path) && m_document->SaveAs(path))
+    {
         l_AfterDocumentChange(true);
+        m_frame->SetStatusMessage("Saved: " + l_ShownPath(path));
+    }
 }
 
 void CEditorSession::RunCommand(int command)
@@ -256,7 +278,10 @@ void CEditorSession::RunCommand(int command)
         return;
     case CMD_FileSave:
         if (m_document->Save())
+        {
             l_AfterDocumentChange(true);
+            m_frame->SetStatusMessage("Saved: " + l_ShownPath(m_document->GetPath()));
+        }
         return;
     case CMD_FileSaveAs:
         l_SaveAsWithDialog();
@@ -281,7 +306,7 @@ void CEditorSession::RunCommand(int command)
     {
         const std::string path = m_document->SaveMapshot(command == CMD_Mapshot100 ? 100 : 25);
         if (!path.empty())
-            m_frame->SetStatusMessage(l_Text(path));
+            m_frame->SetStatusMessage(l_ShownPath(path));
         return;
     }
     case CMD_BrushUp:
@@ -510,7 +535,7 @@ bool CEditorSession::AskSavePath(std::string& path)
         path = m_scriptedSavePath;
         return true;
     }
-    wxFileDialog dialog(m_frame, "Save as", wxEmptyString, "Map.j7e", "Editor Maps (*.j7e)|*.j7e",
+    wxFileDialog dialog(m_frame, "Save as", l_MapsFolder(), "Map.j7e", "Editor Maps (*.j7e)|*.j7e",
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return false;

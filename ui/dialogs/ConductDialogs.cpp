@@ -2,11 +2,13 @@
 // its presenter of the editor layer and does what the presenter's OK asks of the editor.
 #include "ui/dialogs/ToolDialog.h"
 
+#include "base/files/File.h"
 #include "editor/dialogs/AIConductPresenter.h"
 #include "editor/dialogs/MapFeaturesPresenter.h"
 #include "editor/dialogs/TextsPresenter.h"
 #include "editor/dialogs/VictoryConditionsPresenter.h"
 #include "editor/document/EditorDocument.h"
+#include "editor/store/MapStore.h"
 #include "editor/tool/EditTool.h"
 #include "logic/map/LogicMap.h"
 #include "ui/app/EditorSession.h"
@@ -465,7 +467,12 @@ protected:
             ShowDialog(false);
             const bool exported = Document().RunExport();
             if (exported && Session().GetFrame())
-                Session().GetFrame()->SetStatusMessage("Exported: " + FromProgramText(Document().GetMapName()));
+            {
+                // Where the pack went, as the desktop names it.
+                const std::string pack = ExportPackPath(Document().Description());
+                const std::string native = Grundbau::GB_File_NativePath(pack.c_str(), true);
+                Session().GetFrame()->SetStatusMessage("Exported: " + FromProgramText(native.empty() ? pack : native));
+            }
         }
         return true;
     }

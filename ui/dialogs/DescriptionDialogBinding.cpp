@@ -56,9 +56,15 @@ wxTextCtrl* CControlBinder::Edit(int id, int width, bool multiLine, bool readOnl
     long style = 0;
     if (multiLine)
         style |= wxTE_MULTILINE;
+    // A figure to read, not to type into: no frame, the dialog's own background.
     if (readOnly)
-        style |= wxTE_READONLY;
+        style |= wxTE_READONLY | wxBORDER_NONE;
     auto* edit = new wxTextCtrl(m_parent, id, wxEmptyString, wxDefaultPosition, wxSize(width, -1), style);
+    if (readOnly)
+    {
+        edit->SetBackgroundColour(m_parent->GetBackgroundColour());
+        edit->SetCanFocus(false);
+    }
     m_controls[id] = edit;
     return edit;
 }

@@ -196,10 +196,7 @@ private:
     {
         wxPaintDC dc(this);
         if (!m_surface)
-        {
-            XWinG_DebugOutput("now creating the XWING!\r\n");
             m_surface.reset(CaptureTheWindow32(static_cast<wxWindow*>(this)));
-        }
         if (!GetBitmap())
             return;
         NPlatform::CPaintScope scope(this, &dc);

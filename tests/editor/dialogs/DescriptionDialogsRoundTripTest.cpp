@@ -233,9 +233,9 @@ TEST_F(DescriptionDialogsRoundTripTest, EveryFieldSurvivesSaveAndReopenThroughTh
     second.host.barracks = first.host.barracks;
     CEditorDocument opened(*m_wrapper, secondHost);
     ASSERT_TRUE(opened.OpenDocument("UserMaps\\Round trip.j7e"));
-    CMapMetaDescription expected = description;
-    expected.texts.authorName = "Anonymous";
-    EXPECT_TRUE(opened.Description() == expected);
+    // The author too: the pack beside the document keeps it.
+    EXPECT_NE(description.texts.authorName, "Anonymous");
+    EXPECT_TRUE(opened.Description() == description);
     second.Show(opened.Description());
     EXPECT_EQ(l_Shown(second), shown);
     for (int p = 1; p <= 3; ++p)

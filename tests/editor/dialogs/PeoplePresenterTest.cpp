@@ -109,7 +109,7 @@ TEST_F(ObjectPresenterTest, PeopleGoodsBoxServesJobEightAlone)
     CPeoplePresenter presenter(*m_tool, m_controls, m_catalog);
     presenter.Initialise();
     EXPECT_EQ(DataOf(presenter.GetGoods()), (std::vector<int>{0, 65, 5, 2, 3, 14}));
-    EXPECT_EQ(presenter.GetGoods().GetEntry(2).text, "fish");
+    EXPECT_EQ(presenter.GetGoods().GetEntry(2).text, "wood"); // good type 5, by the name GoodTypes.ini gives it
     EXPECT_FALSE(presenter.GetGoods().enabled);
     EXPECT_EQ(presenter.GetGoods().GetSelection(), 0);
     presenter.OnShow();

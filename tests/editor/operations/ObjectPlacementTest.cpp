@@ -147,6 +147,45 @@ TEST_F(ObjectPlacementTest, AnimalsNeedFiftyReachableNodes)
     EXPECT_LT(NJ7Logic::GetFirstMoveableAt(land), 0);
 }
 
+// The room an animal needs, on both sides of its 50 nodes: on a small island whose nodes are
+// blocked one by one, the animal stands while 50 nodes are reachable and not at 49.
+TEST_F(ObjectPlacementTest, AnAnimalStandsWithFiftyReachableNodesAndNotWithFortyNine)
+{
+    PaintRect(2, 2, 57, 57, "deep water");
+    PaintRect(20, 20, 24, 24, "meadow");
+    const CMapPos start(44, 44);
+    ASSERT_EQ(NJ7Logic::GetNodeRegionKind(Node(start.x, start.y)), 1);
+    ASSERT_GE(CountAnimalRoom(start), kAnimalRoomNodes);
+    // The island's land nodes, farthest from the start first.
+    std::vector<std::pair<int, CMapPos>> land;
+    for (int y = 30; y < 60; ++y)
+        for (int x = 30; x < 60; ++x)
+            if (const CMapPos n(x, y); !(n == start) && NJ7Logic::GetNodeRegionKind(Node(x, y)) == 1)
+                land.push_back({std::abs(x - start.x) + std::abs(y - start.y), n});
+    std::sort(land.begin(), land.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Blocks nodes until the count is down to the target; a node whose block cuts off more
+    // than itself is opened again.
+    auto block = [&](int target)
+    {
+        for (size_t i = 0; i < land.size() && CountAnimalRoom(start) > target; ++i)
+        {
+            uint8_t& state = Node(land[i].second.x, land[i].second.y).walkState;
+            if (state & NJ7Logic::kNodeBlocked)
+                continue;
+            state |= NJ7Logic::kNodeBlocked;
+            if (CountAnimalRoom(start) < target)
+                state &= uint8_t(~NJ7Logic::kNodeBlocked);
+        }
+        return CountAnimalRoom(start);
+    };
+    ASSERT_EQ(block(kAnimalRoomNodes), kAnimalRoomNodes);
+    Batch([&] { EXPECT_TRUE(PlaceAnimal(start, 20, 8, 49)); });
+    Batch([&] { RemoveAnimalsAt(start); });
+    ASSERT_EQ(block(kAnimalRoomNodes - 1), kAnimalRoomNodes - 1);
+    Batch([&] { EXPECT_FALSE(PlaceAnimal(start, 20, 8, 49)); });
+    EXPECT_LT(NJ7Logic::GetFirstMoveableAt(start), 0);
+}
+
 TEST_F(ObjectPlacementTest, HumansOfJobEightTakeTheirGood)
 {
     const CMapPos a(30, 30), b(34, 30), c(38, 30);

@@ -2,14 +2,21 @@
 
 #include "base/core/Random.h"
 #include "base/files/File.h"
+#include "editor/strings/EditorStrings.h"
+#include "editor/tables/RandomGroupTables.h"
 #include "editor/undo/UndoRing.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/houses/House.h"
+#include "logic/houses/Placement.h"
 #include "logic/map/LogicMap.h"
 #include "logic/moveables/MapMoveable.h"
 #include "logic/queries/LogicQueries.h"
+#include "logic/services/HouseGfx.h"
+#include "logic/static/StaticGoodTypes.h"
 #include "logic/store/MapPersistence.h"
 #include "logic/store/SaveGame.h"
+
+#include <functional>
 
 using namespace NJ7Editor;
 using EditorTest::EditToolTest;
@@ -156,9 +163,33 @@ TEST_F(EditToolTest, SettersClampOrRefuseValuesOutsideTheirRanges)
     m_tool->SetHouseLevel(3);
     EXPECT_EQ(m_tool->GetHouseLevel(), 0);
     m_tool->SetEditMode(EM_Buildings);
-    m_tool->SetHouseLevel(100);
-    EXPECT_LT(m_tool->GetHouseLevel(), 5);
-    m_tool->SetHouseLevel(-3);
+    {
+        // Houses of one, three and five sizes (the demo's houses all have one).
+        NJ7Logic::IHouseGfxData* engineHouses = NJ7Logic::GetHouseGfxData();
+        {
+            NJ7Logic::CMinimalHouseGfxTable table;
+            for (int sizes : {1, 3, 5})
+            {
+                const int house = table.AddRecord(1, sizes);
+                m_tool->SetHouseGfx(house);
+                for (auto [level, expected] :
+                     {std::pair{sizes - 1, sizes - 1}, {sizes, sizes - 1}, {100, sizes - 1}, {0, 0}, {-1, 0}, {-3, 0}})
+                {
+                    m_tool->SetHouseLevel(level);
+                    EXPECT_EQ(m_tool->GetHouseLevel(), expected) << level << " for a house of " << sizes << " sizes";
+                }
+                m_tool->SetHouseLevel(sizes - 1);
+            }
+            // A house of fewer sizes takes the level down with it.
+            m_tool->SetHouseGfx(1);
+            EXPECT_EQ(m_tool->GetHouseLevel(), 2);
+            m_tool->SetHouseGfx(0);
+            EXPECT_EQ(m_tool->GetHouseLevel(), 0);
+        }
+        NJ7Logic::SetHouseGfxData(engineHouses);
+    }
+    m_tool->SetHouseGfx(-1);
+    m_tool->SetHouseLevel(2);
     EXPECT_EQ(m_tool->GetHouseLevel(), 0);
 
     // Keypad plus in mode 0 with "Random" raises its value up to 50.
@@ -171,8 +202,15 @@ TEST_F(EditToolTest, SettersClampOrRefuseValuesOutsideTheirRanges)
     EXPECT_EQ(m_tool->GetRandomHeight(), 50);
     EXPECT_EQ(m_tool->GetCurrentAltitudeValue(), 50);
 
+    // The name lookups on both sides of their ends: tribes below 43, jobs below 57.
     EXPECT_EQ(CJ7EditTool::GetTribeNameOrError(43), "<error>");
     EXPECT_EQ(CJ7EditTool::GetJobNameOrError(57), "<error>");
+    EXPECT_EQ(CJ7EditTool::GetTribeNameOrError(-1), "<error>");
+    EXPECT_EQ(CJ7EditTool::GetJobNameOrError(-1), "<error>");
+    for (int tribe : {0, 1, 42})
+        EXPECT_NE(CJ7EditTool::GetTribeNameOrError(tribe), "<error>") << tribe;
+    for (int job : {0, 1, 56})
+        EXPECT_NE(CJ7EditTool::GetJobNameOrError(job), "<error>") << job;
     EXPECT_FALSE(CJ7EditTool::CanTribeUseVehicleType(1, 4));
     EXPECT_EQ(m_tool->GetLandscapeGroupName(-1), "");
 }
@@ -365,7 +403,23 @@ TEST_F(EditToolTest, ObjectCountsAgreeWithTheWorldAfterRandomEdits)
     EXPECT_EQ(m_tool->CountVehicles(), vehicles);
     EXPECT_EQ(m_tool->CountHouses(), int(houses.size()));
     EXPECT_GE(m_tool->CountRegions(), 1);
-    EXPECT_GE(m_tool->CountGuides(), 0);
+
+    // A signpost set and taken away again counts once.
+    const int guides = m_tool->CountGuides();
+    CMapPos free(-1, -1);
+    for (int y = 0; y < h && free.x < 0; ++y)
+        for (int x = 0; x < w && free.x < 0; ++x)
+            if (NJ7Logic::CanPlaceGuideAt(0, CMapPos(x, y), true))
+                free = CMapPos(x, y);
+    ASSERT_GE(free.x, 0);
+    Wrapper().BeginEdit();
+    Wrapper().SetSignpost(free, 0, true);
+    Wrapper().EndEdit();
+    EXPECT_EQ(m_tool->CountGuides(), guides + 1);
+    Wrapper().BeginEdit();
+    Wrapper().SetSignpost(free, 0, false);
+    Wrapper().EndEdit();
+    EXPECT_EQ(m_tool->CountGuides(), guides);
 }
 
 namespace
@@ -400,4 +454,234 @@ TEST_F(EditToolTest, PreviewsFrameTheActiveTexturesAndGreyNegativeSelections)
     m_tool->DrawHousePreview(button, -1, 0);
     EXPECT_EQ(button.copies, 2);
     EXPECT_EQ(button.bitmap.GetPixel32(10, 10) & 0xFFFFFF, 0x808080u);
+}
+
+namespace
+{
+
+std::vector<uint8_t> Heights()
+{
+    std::vector<uint8_t> heights;
+    for (int i = 0; i < NJ7Logic::g_LogicMapData.cellCount; ++i)
+        heights.push_back(NJ7Logic::g_LogicMapData.cells[i].height);
+    return heights;
+}
+
+int CountChanged(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    int changed = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        changed += a[i] != b[i];
+    return changed;
+}
+
+} // namespace
+
+// The brush sizes each mode allows, and what the tool's brushes do at their lower ends.
+TEST_F(EditToolTest, BrushesAtTheLowerEndsOfTheirModes)
+{
+    struct SRangeCase
+    {
+        int mode, minimum, maximum;
+    };
+    for (const SRangeCase& c :
+         {SRangeCase{EM_Altitude, 0, 20}, SRangeCase{EM_GroundTextures, 1, 20}, SRangeCase{EM_Landscape, 0, 20},
+          SRangeCase{EM_Infrastructure, 0, 20}, SRangeCase{EM_Animals, 0, 0}, SRangeCase{EM_People, 0, 0},
+          SRangeCase{EM_Buildings, 0, 0}, SRangeCase{EM_None, 0, 0}})
+    {
+        m_tool->SetEditMode(c.mode);
+        EXPECT_EQ(m_tool->GetMinBrushSize(), c.minimum) << c.mode;
+        EXPECT_EQ(m_tool->GetMaxBrushSize(), c.maximum) << c.mode;
+    }
+
+    m_tool->CreateMap(100, 100);
+    m_tool->RenderMap();
+    const CMapPos node(40, 40);
+    const Grundbau::CPoint point = PointOf(node);
+    const std::initializer_list<int> altitude = {TC_AltitudeSet, TC_AltitudeHigher, TC_AltitudeDeeper,
+                                                 TC_AltitudeRandom, TC_AltitudeSmooth};
+    m_tool->SetEditMode(EM_Altitude);
+    m_tool->SetHeightDelta(5);
+    m_view.Check(altitude, TC_AltitudeHigher);
+    // Higher at size 0 raises the cell alone, at size 1 the cell and its six neighbours, at
+    // size 2 the clusters of the two rings around it (the hexagon of radius 3).
+    for (auto [size, cells] : {std::pair{0, 1}, {1, 7}, {2, 37}})
+    {
+        m_tool->SetBrushSize(size);
+        const std::vector<uint8_t> before = Heights();
+        m_tool->LeftAction(point.x, point.y);
+        EXPECT_EQ(CountChanged(before, Heights()), cells) << "size " << size;
+    }
+    // Set at size 0 sets one cell; Random at size 0 moves at most one.
+    m_view.Check(altitude, TC_AltitudeSet);
+    m_tool->SetAbsoluteHeight(90);
+    m_tool->SetBrushSize(0);
+    const CMapPos other(60, 60);
+    const Grundbau::CPoint otherPoint = PointOf(other);
+    std::vector<uint8_t> before = Heights();
+    m_tool->LeftAction(otherPoint.x, otherPoint.y);
+    EXPECT_EQ(CountChanged(before, Heights()), 1);
+    CMapPos cell;
+    cell.FromNodePos(other);
+    EXPECT_EQ(NJ7Logic::GetCellHeight(cell), 90);
+    m_view.Check(altitude, TC_AltitudeRandom);
+    m_tool->SetRandomHeight(50);
+    before = Heights();
+    m_tool->LeftAction(otherPoint.x, otherPoint.y);
+    EXPECT_LE(CountChanged(before, Heights()), 1);
+
+    // Landscape elements at size 0: the node alone, whatever the density.
+    m_tool->SetEditMode(EM_Landscape);
+    m_tool->SetBrushSize(0);
+    m_tool->SetDensity(1);
+    m_tool->SetActivePlayer(0);
+    int group = -1;
+    const auto& groups = CRandomGroupTables::GetLandscapeEditGroups();
+    for (int g = 0; g < int(groups.size()) && group < 0; ++g)
+        if (groups[size_t(g)].itemCount > 0 && groups[size_t(g)].totalWeight > 0)
+            group = g;
+    ASSERT_GE(group, 0);
+    m_tool->SetLandscapeGroup(group);
+    auto landscapes = []
+    {
+        int count = 0;
+        for (int y = 0; y < NJ7Logic::g_MapGridSizes.nodeHeight; ++y)
+            for (int x = 0; x < NJ7Logic::g_MapGridSizes.nodeWidth; ++x)
+            {
+                const NJ7Logic::SLogicMapNode& n =
+                    NJ7Logic::g_LogicMapData.nodes[y * NJ7Logic::g_MapGridSizes.nodeWidth + x];
+                count += n.kind == NJ7Logic::NK_Landscape && n.LandscapeType() != 0;
+            }
+        return count;
+    };
+    // On the demo map's land: each click places at most the one element at its node, and
+    // some of them place it.
+    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("maps\\demo01", false, false));
+    Wrapper().DestroyMapView();
+    m_tool->RenderMap();
+    int placed = 0;
+    for (int i = 0; i < 12; ++i)
+    {
+        const int count = landscapes();
+        const Grundbau::CPoint at = PointOf(CMapPos(20 + 4 * (i % 4), 20 + 6 * (i / 4)));
+        m_tool->LeftAction(at.x, at.y);
+        EXPECT_LE(landscapes() - count, 1) << i;
+        placed += landscapes() - count;
+    }
+    EXPECT_GT(placed, 0);
+}
+
+// The four limit checks on both sides of their limits: a count one below the limit passes
+// without a word, the count at the limit warns once with its string (and the object stays).
+TEST_F(EditToolTest, LimitChecksWarnAtTheirLimitsAndNotBelow)
+{
+    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("maps\\demo01", false, false));
+    Wrapper().DestroyMapView();
+    m_tool->RenderMap();
+    const int w = NJ7Logic::g_MapGridSizes.nodeWidth, h = NJ7Logic::g_MapGridSizes.nodeHeight;
+    // Fills the map up to the count with objects the placement takes, one node after another.
+    auto fill = [&](int target, auto count, auto place)
+    {
+        for (int y = 2; y < h - 2 && count() < target; y += 2)
+            for (int x = 2; x < w - 2 && count() < target; x += 2)
+            {
+                Wrapper().BeginEdit();
+                place(CMapPos(x, y));
+                Wrapper().EndEdit();
+            }
+        return count();
+    };
+    struct SLimit
+    {
+        const char* what;
+        int limit, warning;
+        std::function<int()> count;
+        std::function<void(CMapPos)> place;
+        bool (CJ7EditTool::*check)();
+    };
+    // Vehicles first: they need free room around them.
+    const SLimit limits[] = {
+        {"vehicles", 100, 193, [&] { return m_tool->CountVehicles(); },
+         [&](CMapPos n)
+         {
+             if (Wrapper().CanPlaceVehicle(n, 5))
+                 Wrapper().PlaceVehicle(n, 0, 1, 5);
+         },
+         &CJ7EditTool::CheckVehicleLimit},
+        {"people", 200, 192, [&] { return m_tool->CountHumans(); },
+         [&](CMapPos n) { Wrapper().PlaceHuman(n, 0, 1, 2, 0); }, &CJ7EditTool::CheckPeopleLimit},
+        {"animals", 200, 191, [&] { return m_tool->CountAnimals(); },
+         [&](CMapPos n) { Wrapper().PlaceAnimal(n, 20, 8, 49); }, &CJ7EditTool::CheckAnimalLimit},
+    };
+    for (const SLimit& l : limits)
+    {
+        ASSERT_EQ(fill(l.limit - 1, l.count, l.place), l.limit - 1) << l.what;
+        m_view.warnings.clear();
+        EXPECT_TRUE((m_tool.get()->*l.check)()) << l.what;
+        EXPECT_TRUE(m_view.warnings.empty()) << l.what;
+        ASSERT_EQ(fill(l.limit, l.count, l.place), l.limit) << l.what;
+        EXPECT_FALSE((m_tool.get()->*l.check)()) << l.what;
+        ASSERT_EQ(m_view.warnings.size(), 1u) << l.what;
+        EXPECT_EQ(m_view.warnings[0], GetEditorString(l.warning)) << l.what;
+        EXPECT_EQ(l.count(), l.limit) << "the object stays";
+    }
+    // The continents: the count the region labelling keeps.
+    const int regions = NJ7Logic::g_LogicMapData.regionCount;
+    for (auto [count, passes] : {std::pair{149, true}, {150, false}})
+    {
+        NJ7Logic::g_LogicMapData.regionCount = count;
+        m_view.warnings.clear();
+        EXPECT_EQ(m_tool->CheckContinentLimit(), passes) << count;
+        EXPECT_EQ(m_view.warnings.size(), passes ? 0u : 1u) << count;
+        if (!passes && !m_view.warnings.empty())
+            EXPECT_EQ(m_view.warnings[0], GetEditorString(190));
+    }
+    NJ7Logic::g_LogicMapData.regionCount = regions;
+}
+
+// An attack point is shown only on the node grid: x = 2W - 1 is on it, x = 2W is not (and the
+// same for y and 2H); the copy hides the AI conduct point.
+TEST_F(EditToolTest, AttackMarkersFromTheDescriptionStopAtTheNodeGridsEdge)
+{
+    const int w = NJ7Logic::g_MapGridSizes.cellWidth, h = NJ7Logic::g_MapGridSizes.cellHeight;
+    ASSERT_EQ(NJ7Logic::g_MapGridSizes.nodeWidth, 2 * w);
+    struct SCase
+    {
+        int player, point, x, y;
+        bool shown;
+    };
+    const SCase cases[] = {{0, 0, 2 * w - 1, 3, true}, {0, 1, 2 * w, 3, false},
+                           {1, 2, 3, 2 * h - 1, true}, {1, 3, 3, 2 * h, false},
+                           {2, 4, 0, 0, true},         {3, 9, -1, 5, false},
+                           {3, 8, 5, -1, false},       {2, 5, 2 * w - 1, 2 * h - 1, true}};
+    for (const SCase& c : cases)
+    {
+        NJ7Editor::AttackPoint& point = m_view.description.players[c.player].aiConduct.attackPoints[c.point];
+        point.attackX = c.x;
+        point.attackY = c.y;
+    }
+    Wrapper().AIConductMarker().visible = true;
+    m_tool->UpdateMarkersFromDescription();
+    EXPECT_FALSE(Wrapper().AIConductMarker().visible);
+    for (const SCase& c : cases)
+    {
+        const SEditMarker* marker = Wrapper().AttackPointMarker(c.player, c.point);
+        EXPECT_EQ(marker->visible, c.shown) << c.x << ", " << c.y;
+        EXPECT_EQ(marker->position, CMapPos(c.x, c.y));
+    }
+}
+
+// The demo's goods texts name the goods of its good types, each once: goods lists show every
+// good by its own name.
+TEST_F(EditToolTest, TheDemoGoodsTextsNameEachGoodTypeOnce)
+{
+    ASSERT_NE(NJ7Logic::g_pGoodTypes, nullptr);
+    std::set<std::string> names;
+    for (int good = 1; good < NJ7Logic::kGoodTypeCount; ++good)
+    {
+        const char* text = NJ7Logic::GetGoodName(good, 1);
+        ASSERT_NE(text, nullptr) << good;
+        EXPECT_EQ(std::string(text), std::string(NJ7Logic::g_pGoodTypes[good].name)) << good;
+        EXPECT_TRUE(names.insert(text).second) << text << " twice";
+    }
 }

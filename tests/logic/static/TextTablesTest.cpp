@@ -193,8 +193,9 @@ TEST(TextTables, CompiledTwinsAndTheDemoTree)
         EXPECT_STREQ(GetDiplomacyName(1), "Peace");
         EXPECT_STREQ(GetDiplomacyName(3), "War");
         EXPECT_STREQ(GetTextString(0, 99999), "<0:99999:NOT DEFINED!>");
-        EXPECT_STREQ(names.GetTable(1)->GetString(2 * 1), "log");
-        EXPECT_STREQ(names.GetTable(1)->GetString(2 * 1 + 1), "logs");
+        // The goods in the order of GoodTypes.ini: good 3 is stone.
+        EXPECT_STREQ(names.GetTable(1)->GetString(2 * 3), "stone");
+        EXPECT_STREQ(names.GetTable(1)->GetString(2 * 3 + 1), "stones");
     }
     {
         CLanguage language(1); // German: only compiled tables, the rest falls back to English
@@ -204,8 +205,8 @@ TEST(TextTables, CompiledTwinsAndTheDemoTree)
         EXPECT_STREQ(GetTextString(0, 1), "Karte \xF6"
                                           "ffnen"); // Windows-1252
         EXPECT_STREQ(GetTextString(1, 0), "Map");
-        EXPECT_STREQ(names.GetTable(1)->GetString(3), "St\xE4"
-                                                      "mme");
+        EXPECT_STREQ(names.GetTable(1)->GetString(2 * 14), "Kr\xE4"
+                                                           "uter"); // good 14, herbs
         EXPECT_STREQ(names.GetTable(3)->GetString(4), "woodcutter");
     }
 }
