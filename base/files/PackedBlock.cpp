@@ -140,13 +140,53 @@ uint32_t PackRle(const uint8_t* src, uint32_t count, uint8_t* out, uint32_t room
     return pos;
 }
 
+// Sixteen bytes that the compiler keeps in one vector register.
+typedef uint8_t TLanes __attribute__((vector_size(16)));
+constexpr uint32_t kLane = sizeof(TLanes);
+// What every wide code writes at least.
+constexpr uint32_t kShort = 64;
+
+typedef uint16_t TWordLanes __attribute__((vector_size(16)));
+
+// A value of W bytes in every lane.
+template <int W>
+inline TLanes Broadcast(const uint8_t* value)
+{
+    if constexpr (W == 1)
+    {
+        const uint8_t byte = value[0];
+        return TLanes{} + byte;
+    }
+    else
+    {
+        uint16_t word;
+        std::memcpy(&word, value, 2);
+        const TWordLanes words = TWordLanes{} + word;
+        TLanes lanes;
+        std::memcpy(&lanes, &words, kLane);
+        return lanes;
+    }
+}
+
+template <uint32_t kBytes>
+inline void CopyLanes(uint8_t* target, const uint8_t* source)
+{
+    for (uint32_t k = 0; k < kBytes; k += kLane)
+    {
+        TLanes lanes;
+        std::memcpy(&lanes, source + k, kLane);
+        std::memcpy(target + k, &lanes, kLane);
+    }
+}
+
 template <int W>
 bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outLength)
 {
     // A run or a literal holds at most 127 values. While the block has room for 128 past the
-    // current end, each is written with one store of that fixed size (what lies past its own end
-    // is written again by the codes that follow), which spares the per-length branching of exact
-    // copies; the last ones near the end are copied exactly.
+    // current end, each is written with stores of fixed size: 64 bytes, and the rest of the 128
+    // values only for a code longer than that (what lies past its own end is written again by the
+    // codes that follow), which spares the per-length branching of exact copies; the last ones
+    // near the end are copied exactly.
     constexpr uint32_t kWide = 128 * W;
     uint32_t at = 0, written = 0;
     while (at < inLength)
@@ -161,17 +201,16 @@ bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outL
         {
             if (inLength - at < static_cast<uint32_t>(W))
                 return false;
-            if (wide && W == 1)
-                std::memset(target, in[at], kWide);
-            else if (wide)
+            if (wide)
             {
-                // The two bytes of the value in every lane of a word, in the order they stand.
-                uint16_t value;
-                std::memcpy(&value, in + at, 2);
-                const uint64_t lanes = value * 0x0001000100010001ull;
-                const uint64_t pattern[4] = {lanes, lanes, lanes, lanes};
-                for (uint32_t k = 0; k < kWide; k += sizeof pattern)
-                    std::memcpy(target + k, pattern, sizeof pattern);
+                // The value in every lane, its bytes in the order they stand; each store begins
+                // at an even offset, so two-byte values keep their phase.
+                const TLanes lanes = Broadcast<W>(in + at);
+                for (uint32_t k = 0; k < kShort; k += kLane)
+                    std::memcpy(target + k, &lanes, kLane);
+                if (bytes > kShort)
+                    for (uint32_t k = kShort; k < kWide; k += kLane)
+                        std::memcpy(target + k, &lanes, kLane);
             }
             else if (W == 1)
             {
@@ -195,7 +234,11 @@ bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outL
             if (inLength - at < bytes)
                 return false;
             if (wide && inLength - at >= kWide)
-                std::memcpy(target, in + at, kWide);
+            {
+                CopyLanes<kShort>(target, in + at);
+                if (bytes > kShort)
+                    CopyLanes<kWide - kShort>(target + kShort, in + at + kShort);
+            }
             else if (bytes != 0)
                 std::memcpy(target, in + at, bytes);
             at += bytes;

@@ -128,9 +128,13 @@ void CBobManager::PrintBob_Alpha(int number, CBitmap& target, int x, int y, CPal
             [](uint32_t&, const uint8_t*) {});
     }
     else if (const uint32_t* t32 = target.GetType() == GB_PIXEL_32 ? palette->Get32BitTable() : nullptr)
-        DrawDeep<2>(
-            *this, number, target, x, y, kType4, [](uint16_t&, const uint8_t*) {},
-            [&](uint32_t& d, const uint8_t* s) { d = GB_Blend32(t32[s[0]], d, s[1]); });
+    {
+        SBobPlacement p;
+        if (GB_PlaceBob(*this, number, target, x, y, kType4, p))
+            GB_ForEachBobSpan<2>(*this, p,
+                                 [&](int row, int column, int count, const uint8_t* data)
+                                 { GB_BlendSpan32(GB_TargetRow<uint32_t>(target, row, column), data, count, t32); });
+    }
 }
 
 void CBobManager::PrintBob_SingleColor(int number, CBitmap& target, int x, int y, const CColor& colour) const

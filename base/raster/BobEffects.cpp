@@ -18,6 +18,35 @@ inline uint32_t Shadow32(uint32_t p)
     return r << 16 | g << 8 | (b + ((r + b) >> 4));
 }
 
+// Shadow32 over a span, four pixels at a time where the processor has SSE2: the same rule lane by
+// lane, with 2c / 3 taken as the high half of 2c x 43691 halved, which equals it for every c up
+// to 255 (the tests check all of them).
+void Shadow32Span(uint32_t* d, int count)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), third = _mm_set1_epi16(-21845); // 43691 as 16 bits
+    const __m128i blueLanes = _mm_set_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    auto half = [&](__m128i c)
+    {
+        // Blue, green, red and the top byte of two pixels, each channel c becoming 2c / 3.
+        const __m128i t = _mm_srli_epi16(_mm_mulhi_epu16(_mm_slli_epi16(c, 1), third), 1);
+        // Blue gains (red + blue) >> 4: red moved down onto blue's lane of its pixel.
+        const __m128i gain = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi64(t, 32)), 4);
+        return _mm_and_si128(_mm_add_epi16(t, _mm_and_si128(gain, blueLanes)), colourLanes);
+    };
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_packus_epi16(half(_mm_unpacklo_epi8(p, zero)), half(_mm_unpackhi_epi8(p, zero))));
+    }
+#endif
+    for (; i < count; ++i)
+        d[i] = Shadow32(d[i]);
+}
+
 const CPixelFormat16* SetFormat16()
 {
     const CPixelFormat16* f = GB_GetPixelFormat16();
@@ -126,11 +155,7 @@ void CBobManager::PrintBob_Shadow32(int number, CBitmap& target, int x, int y) c
         return;
     GB_ForEachBobSpan<0>(*this, p,
                          [&](int row, int column, int count, const uint8_t*)
-                         {
-                             uint32_t* d = GB_TargetRow<uint32_t>(target, row, column);
-                             for (int i = 0; i < count; ++i)
-                                 d[i] = Shadow32(d[i]);
-                         });
+                         { Shadow32Span(GB_TargetRow<uint32_t>(target, row, column), count); });
 }
 
 void CBobManager::PrintBob_Outline(int number, CBitmap& target, int x, int y, const CColor& colour, int width) const

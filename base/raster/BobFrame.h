@@ -12,6 +12,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Grundbau
 {
 
@@ -123,6 +127,37 @@ inline uint32_t GB_Blend32(uint32_t src, uint32_t dst, uint32_t w)
     uint32_t g = (((src >> 8) & 255) * w + ((dst >> 8) & 255) * v) >> 8;
     uint32_t b = ((src & 255) * w + (dst & 255) * v) >> 8;
     return r << 16 | g << 8 | b;
+}
+
+// GB_Blend32 over a span of 32-bit pixels: each pixel's source is colours[data[0]] and its weight
+// data[1]. Four pixels at a time where the processor has SSE2, with the same integer rule lane by
+// lane (every product and sum fits 16 bits), so the pixels are the same everywhere.
+inline void GB_BlendSpan32(uint32_t* d, const uint8_t* data, int count, const uint32_t* colours)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
+    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    for (; i + 4 <= count; i += 4, data += 8)
+    {
+        const __m128i src =
+            _mm_set_epi32(int(colours[data[6]]), int(colours[data[4]]), int(colours[data[2]]), int(colours[data[0]]));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        // The weight of each pixel in all four of its lanes.
+        const __m128i wLo = _mm_set_epi16(data[3], data[3], data[3], data[3], data[1], data[1], data[1], data[1]);
+        const __m128i wHi = _mm_set_epi16(data[7], data[7], data[7], data[7], data[5], data[5], data[5], data[5]);
+        auto half = [&](__m128i s, __m128i t, __m128i w)
+        {
+            const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(s, w), _mm_mullo_epi16(t, _mm_sub_epi16(full, w)));
+            return _mm_and_si128(_mm_srli_epi16(sum, 8), colourLanes);
+        };
+        const __m128i lo = half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero), wLo);
+        const __m128i hi = half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero), wHi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < count; ++i, data += 2)
+        d[i] = GB_Blend32(colours[data[0]], d[i], data[1]);
 }
 
 // The same on the channels of the 16-bit format at their native widths.
