@@ -1,5 +1,8 @@
 #include "creatures/CreatureRegistration.h"
 
+#include "creatures/humans/HumanActions.h"
+#include "creatures/humans/HumanHouseServices.h"
+#include "creatures/humans/HumanLinks.h"
 #include "creatures/mapdata/NodePassability.h"
 #include "creatures/mapdata/RegionLabelling.h"
 #include "creatures/mapdata/SectorMap.h"
@@ -7,6 +10,7 @@
 #include "creatures/search/FloodSearch.h"
 #include "creatures/sectors/SectorConnectivity.h"
 #include "logic/guides/AreaSearch.h"
+#include "logic/humans/HumanCreature.h"
 #include "logic/services/CreatureServices.h"
 
 #include <new>
@@ -49,9 +53,37 @@ public:
     {
         return NJ7Creatures::MoveToFreeNodeNearby(position, avoidHouseNodes);
     }
+
+    // The human's actions and its links to houses and vehicles.
+    bool EnterHouseAtDoor(NJ7Logic::CHumanCreature& human) override { return EnterHouse(human); }
+    bool FinishHouseAction(NJ7Logic::CHumanCreature& human) override
+    {
+        CancelPendingAction(human);
+        human.goodInUse = 0;
+        return true;
+    }
+    bool NeedsTargetMarker(const NJ7Logic::CHumanCreature& human) override { return ShowsStationMarker(human); }
+    void UpdateTargetMarker(NJ7Logic::CHumanCreature& human) override { UpdateStationMarker(human); }
+    void CreateTargetMarker(NJ7Logic::CHumanCreature& human) override { CreateStationMarker(human); }
+    int RemoveTargetMarker(NJ7Logic::CHumanCreature& human) override { return DeleteStationMarker(human); }
+    bool StartAtomicAction(NJ7Logic::CHumanCreature& human, int action, int facing) override
+    {
+        return NJ7Creatures::StartAtomicAction(human, action, facing);
+    }
+    bool IsAtomicActionDone(const NJ7Logic::CHumanCreature& human) override { return CanStartNewAction(human); }
+    void LeaveVehicle(NJ7Logic::CHumanCreature& human) override
+    {
+        human.inVehicle = 0;
+        ClearVehicle(human);
+    }
+    void LeaveVehicleAt(NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& node) override
+    {
+        NJ7Creatures::LeaveVehicleAt(human, node);
+    }
 };
 
 CWorldQueryBehaviour g_behaviour;
+CHumanHouseServices g_houseHumans;
 } // namespace
 
 void RegisterCreatureServices()
@@ -64,6 +96,7 @@ void RegisterCreatureServices()
     NJ7Logic::CSectorMap::SetFactory(&CreateSectorMap);
     NJ7Logic::SetAreaSearch(&AreaSearch);
     NJ7Logic::SetCreatureBehaviour(&g_behaviour);
+    NJ7Logic::SetHouseHumanBehaviour(&g_houseHumans);
 }
 
 } // namespace NJ7Creatures

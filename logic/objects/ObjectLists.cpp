@@ -175,6 +175,13 @@ void CRouteRecordPool::FreeWalkRequest(int index)
         GetRecord(index)->used = 0;
 }
 
+CHumanList::CHumanList(CChunkStream& stream) : TObjectList(stream)
+{
+    for (int i = GetLowestUsed(); GetUsedCount() > 0 && i <= GetHighestUsed(); ++i)
+        if (IsInUse(i))
+            GetRecord(i)->CheckStoredLinks();
+}
+
 int CHumanList::CreateHuman(int player, int tribe, int job, const CMapPos& position, int creationValue,
                             int behaviourFlags)
 {

@@ -228,6 +228,8 @@ class CHumanList : public TObjectList<CHumanList, CHumanCreature,
 {
 public:
     using TObjectList::TObjectList;
+    // Load constructor: after the records, every human's stored links are range-checked.
+    explicit CHumanList(CChunkStream& stream);
 
     int CreateHuman(int player, int tribe, int job, const CMapPos& position, int creationValue, int behaviourFlags);
     void DeleteHuman(int index) { l_Delete(index); }
