@@ -227,15 +227,12 @@ bool WalkToFetch(CHumanCreature& human, const CMapPos& target, const CMapPos& ap
                 return Refuse(human);
         }
     }
-    if (const int source = human.GetOrderHouse(); source != -1)
-    {
-        // The source gives up one unit of what it announced. When it has none to give, the order
-        // keeps its cells but no longer names the house, so that a cancel gives back nothing it
-        // did not take.
-        if (!FindHouse(source)->AddIncoming(good, -1, false))
-            human.SetOrderKind(OK_Cell);
+    // A house's incoming amount counts the goods on their way to it: a fetch from a house books
+    // nothing there. (Taking a unit off the source's incoming could not stay exact: it is refused
+    // below 0, so a cancel would give back what was never taken, and a bring to the same house
+    // could not be cancelled after a fetch had used up its unit.)
+    if (human.GetOrderHouse() != -1)
         return true;
-    }
     human.currentOrder.expectedLandscape = human.GetLandscapeTypeAtTarget();
     if (human.currentOrder.expectedLandscape != 0 && human.currentOrder.expectedLandscape != 1)
     {

@@ -71,21 +71,17 @@ void CancelPendingAction(CHumanCreature& human)
     switch (human.houseAction)
     {
     case PA_FetchSelf:
-        Announce(orderHouse, good, 1, false);
+        // A fetch booked nothing at its source (see WalkToFetch), so nothing goes back there.
         break;
     case PA_FetchWork:
         if (positionOrder)
             break;
-        if (const CHouse* source = FindHouse(orderHouse);
-            source && (source->HasStockSlot(good, false) || source->HasStockSlot(good, true)))
-            Announce(orderHouse, good, 1, false);
         if (IsVehicleOrderValid(human))
             Reserve(human.GetValidVehicle(), good, 1, human);
         if (human.HasWorkHouse())
             Announce(human.workHouse.index, good, -1, true);
         break;
     case PA_FetchHome:
-        Announce(orderHouse, good, 1, false);
         if (human.HasHome())
             Announce(human.home.index, good, -1, true);
         break;

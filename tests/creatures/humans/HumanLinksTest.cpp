@@ -132,7 +132,7 @@ TEST_F(HumanLinksTest, RemovingAHouseEndsTheActivitiesOfItsMembersAndGivesBackTh
     walker.goodInUse = kWood;
     ASSERT_TRUE(WalkToFetch(walker, CHumanWorld::HouseAt(store).position, CHumanWorld::Door(store), false));
     EXPECT_EQ(walker.houseAction, PA_FetchWork);
-    EXPECT_EQ(CHumanWorld::Incoming(store, kWood), 2);
+    EXPECT_EQ(CHumanWorld::Incoming(store, kWood), 3) << "a fetch books nothing at its source";
     EXPECT_EQ(CHumanWorld::Incoming(woodcutter, kWood), 1);
 
     // The worker plays an animation inside its house.
@@ -197,8 +197,8 @@ TEST_F(HumanLinksTest, CancellingEachPendingActionUndoesWhatItsWalkBooked)
         h.carriedGood = 0;
         ClearAtomicAction(h);
     };
-    run({"fetch for itself", PA_FetchSelf, -1, 0}, [&] { return WalkToFetch(h, storeAt, storeDoor, true); });
-    run({"fetch for its work house", PA_FetchWork, -1, 1}, [&] { return WalkToFetch(h, storeAt, storeDoor, false); });
+    run({"fetch for itself", PA_FetchSelf, 0, 0}, [&] { return WalkToFetch(h, storeAt, storeDoor, true); });
+    run({"fetch for its work house", PA_FetchWork, 0, 1}, [&] { return WalkToFetch(h, storeAt, storeDoor, false); });
     h.carriedGood = kWood;
     run({"bring to its work house", PA_Bring, 0, 1}, [&] { return WalkToBring(h, woodAt, woodDoor); });
     h.carriedGood = kWood;
@@ -212,15 +212,21 @@ TEST_F(HumanLinksTest, CancellingEachPendingActionUndoesWhatItsWalkBooked)
     EXPECT_EQ(h.houseAction, PA_None);
 }
 
-TEST_F(HumanLinksTest, AFetchFromAHouseWithNothingAnnouncedGivesNothingBackOnCancel)
+TEST_F(HumanLinksTest, AFetchLeavesItsSourceAsItWasEvenAfterABringToItIsCancelled)
 {
     const int store = CHumanWorld::House(DemoHouseGfx::kHeadquarters, 20, 20);
-    const int human = CHumanWorld::Human(kGatherer, CMapPos(30, 60));
-    CHumanCreature& h = CHumanWorld::H(human);
-    h.goodInUse = kWood;
-    ASSERT_TRUE(WalkToFetch(h, CHumanWorld::HouseAt(store).position, CHumanWorld::Door(store), true));
-    EXPECT_EQ(h.houseAction, PA_FetchSelf);
-    EXPECT_EQ(h.GetOrderKind(), OK_Cell);
-    CancelPendingAction(h);
+    const CMapPos storeAt = CHumanWorld::HouseAt(store).position, storeDoor = CHumanWorld::Door(store);
+    CHumanCreature& fetcher = CHumanWorld::H(CHumanWorld::Human(kGatherer, CMapPos(30, 60)));
+    CHumanCreature& bringer = CHumanWorld::H(CHumanWorld::Human(kGatherer, CMapPos(34, 60)));
+    fetcher.goodInUse = kWood;
+    ASSERT_TRUE(WalkToFetch(fetcher, storeAt, storeDoor, true));
+    EXPECT_EQ(CHumanWorld::Incoming(store, kWood), 0);
+    bringer.carriedGood = kWood;
+    ASSERT_TRUE(WalkToBring(bringer, storeAt, storeDoor));
+    EXPECT_EQ(bringer.houseAction, PA_Flush);
+    EXPECT_EQ(CHumanWorld::Incoming(store, kWood), 1);
+    CancelPendingAction(bringer);
+    EXPECT_EQ(CHumanWorld::Incoming(store, kWood), 0);
+    CancelPendingAction(fetcher);
     EXPECT_EQ(CHumanWorld::Incoming(store, kWood), 0);
 }
