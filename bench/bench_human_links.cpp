@@ -150,8 +150,8 @@ BENCHMARK(BM_CreateLinkAndRemove1000Humans)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
-        {"BM_CreateLinkAndRemove1000Humans", "BM_RawRecordFill"}});
+    CRatioReporter reporter(
+        std::vector<std::pair<std::string, std::string>>{{"BM_CreateLinkAndRemove1000Humans", "BM_RawRecordFill"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     g_world.reset();

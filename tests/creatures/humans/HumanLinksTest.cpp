@@ -7,6 +7,7 @@
 #include "creatures/humans/HumanVocabulary.h"
 #include "logic/moveables/MapMoveable.h"
 #include "logic/moveables/MoveableItem.h"
+#include "logic/vehicles/VehicleCreature.h"
 
 using namespace HumanTest;
 using namespace NJ7Creatures;
@@ -229,4 +230,51 @@ TEST_F(HumanLinksTest, AFetchLeavesItsSourceAsItWasEvenAfterABringToItIsCancelle
     EXPECT_EQ(CHumanWorld::Incoming(store, kWood), 0);
     CancelPendingAction(fetcher);
     EXPECT_EQ(CHumanWorld::Incoming(store, kWood), 0);
+}
+
+TEST_F(HumanLinksTest, LeavingAVehicleStandsOnTheCellAndClearingTheLinkFreesTheSeat)
+{
+    const int v = CreateVehicle(0, 1, 1, CMapPos(40, 40), 0);
+    ASSERT_GE(v, 0);
+    CVehicleCreature& cart = *FindVehicle(v);
+    const int rider = CHumanWorld::Human(kGatherer, CMapPos(30, 60));
+    CHumanCreature& h = CHumanWorld::H(rider);
+    ASSERT_TRUE(cart.TakeSeat(cart.GetDriverSeat(), rider));
+    ASSERT_EQ(h.inVehicle, 1);
+    CMapMoveable& entry = *h.GetMoveable();
+    entry.RemoveFromNode();
+
+    LeaveVehicleAt(h, CMapPos(36, 44));
+    EXPECT_EQ(h.inVehicle, 0);
+    EXPECT_EQ(h.activityStatus, TS_Done);
+    EXPECT_TRUE(entry.IsPlaced());
+    EXPECT_EQ(entry.position, CMapPos(36, 44));
+    EXPECT_EQ(h.targetCell, CMapPos(36, 44));
+    EXPECT_NE(FindStationMarker(h), -1) << "the marker follows the post";
+
+    h.houseAction = PA_Bring;
+    ClearVehicle(h);
+    EXPECT_EQ(h.vehicle.index, -1);
+    EXPECT_EQ(h.houseAction, PA_None);
+    EXPECT_EQ(cart.FindSeatOf(rider), -1);
+
+    // A stale link only goes.
+    h.vehicle = {v, cart.serial + 1};
+    ClearVehicle(h);
+    EXPECT_EQ(h.vehicle.index, -1);
+}
+
+TEST_F(HumanLinksTest, AHouseInDefenceModeIsDefendedByWhoStandsOnItOrIsOrderedThere)
+{
+    const int tower = CHumanWorld::House(DemoHouseGfx::kWatchtower, 20, 20);
+    ASSERT_GE(tower, 0);
+    CHumanCreature& inside = CHumanWorld::H(CHumanWorld::Human(31, CHumanWorld::Door(tower)));
+    CHumanCreature& ordered = CHumanWorld::H(CHumanWorld::Human(31, CMapPos(40, 60)));
+    ordered.SetOrderTarget(CHumanWorld::HouseAt(tower).position, CHumanWorld::Door(tower));
+    EXPECT_EQ(GetDefendedHouseHere(inside), -1);
+    CHumanWorld::HouseAt(tower).defenceMode = 1;
+    EXPECT_EQ(GetDefendedHouseHere(inside), tower);
+    EXPECT_EQ(GetDefendedHouseHere(ordered), tower);
+    ordered.ClearOrder();
+    EXPECT_EQ(GetDefendedHouseHere(ordered), -1);
 }
