@@ -259,7 +259,8 @@ int GetDefendedHouseHere(const CHumanCreature& human)
 
 bool HasWorkPointJob(const CHumanCreature& human)
 {
-    // The jobs the user gives a place of work after a change of job work at their post.
+    // Until the human commands say which jobs work at their post: the jobs the user gives a
+    // place of work after a change of job.
     return g_pJobTypes && human.job > 0 && human.job < kJobTypeCount &&
            g_pJobTypes[human.job].userShouldAttachWorkPlaceAfterJobChange != 0;
 }
@@ -339,7 +340,8 @@ void AimAtHouseDoor(CHumanCreature& human, int house, bool home)
 
 bool IsVehicleAtShore(const CVehicleCreature& vehicle)
 {
-    // A ship that found land beside it when it was placed lies at the shore.
+    // Until the vehicles' behaviour keeps the shore byte, a ship that found land beside it when
+    // it was placed counts as lying at the shore.
     return vehicle.docked != 0;
 }
 

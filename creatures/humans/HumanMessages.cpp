@@ -55,8 +55,8 @@ bool PostMessage(const CHumanCreature& human, int kind)
     if (kind == 2 && human.HasWorkHouse() && human.JobMustHaveFinishedWorkHouse() &&
         !IsHouseFinished(human.workHouse.index))
         return false;
-    if (kind == 11 && (human.GetOwnerPlayerType() == kComputerPlayer || human.IsWoman() || !human.IsAdult() ||
-                       human.inVehicle))
+    if (kind == 11 &&
+        (human.GetOwnerPlayerType() == kComputerPlayer || human.IsWoman() || !human.IsAdult() || human.inVehicle))
         return false;
     return Send(human, kind, 0);
 }
