@@ -2,6 +2,9 @@
 
 #include "creatures/animals/AnimalBehaviour.h"
 #include "creatures/knowledge/Knowledge.h"
+#include "creatures/humans/HumanActions.h"
+#include "creatures/humans/HumanHouseServices.h"
+#include "creatures/humans/HumanLinks.h"
 #include "creatures/mapdata/NodePassability.h"
 #include "creatures/mapdata/RegionLabelling.h"
 #include "creatures/mapdata/SectorMap.h"
@@ -10,6 +13,7 @@
 #include "creatures/search/FloodSearch.h"
 #include "creatures/sectors/SectorConnectivity.h"
 #include "logic/guides/AreaSearch.h"
+#include "logic/humans/HumanCreature.h"
 #include "logic/services/CreatureServices.h"
 
 #include <new>
@@ -61,12 +65,40 @@ public:
     {
         ChangePlayer(human, player, releaseLinks);
     }
+
+    // The human's actions and its links to houses and vehicles.
+    bool EnterHouseAtDoor(NJ7Logic::CHumanCreature& human) override { return EnterHouse(human); }
+    bool FinishHouseAction(NJ7Logic::CHumanCreature& human) override
+    {
+        CancelPendingAction(human);
+        human.goodInUse = 0;
+        return true;
+    }
+    bool NeedsTargetMarker(const NJ7Logic::CHumanCreature& human) override { return ShowsStationMarker(human); }
+    void UpdateTargetMarker(NJ7Logic::CHumanCreature& human) override { UpdateStationMarker(human); }
+    void CreateTargetMarker(NJ7Logic::CHumanCreature& human) override { CreateStationMarker(human); }
+    int RemoveTargetMarker(NJ7Logic::CHumanCreature& human) override { return DeleteStationMarker(human); }
+    bool StartAtomicAction(NJ7Logic::CHumanCreature& human, int action, int facing) override
+    {
+        return NJ7Creatures::StartAtomicAction(human, action, facing);
+    }
+    bool IsAtomicActionDone(const NJ7Logic::CHumanCreature& human) override { return CanStartNewAction(human); }
+    void LeaveVehicle(NJ7Logic::CHumanCreature& human) override
+    {
+        human.inVehicle = 0;
+        ClearVehicle(human);
+    }
+    void LeaveVehicleAt(NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& node) override
+    {
+        NJ7Creatures::LeaveVehicleAt(human, node);
+    }
 };
 
 CWorldQueryBehaviour g_behaviour;
 
-// What the houses ask of their humans.
-class CCreatureHouseHumans : public NJ7Logic::CHouseHumanBehaviour
+// What the houses ask of their humans: the human links and actions, with the pending job and the
+// family that the job changes know.
+class CCreatureHouseHumans : public CHumanHouseServices
 {
 public:
     int GetPendingJob(int human) override { return NJ7Creatures::GetPendingJob(human); }

@@ -394,6 +394,36 @@ void CHumanCreature::ApplyPendingOrder()
     pendingOrder.kind = 0;
 }
 
+void CHumanCreature::CheckStoredLinks()
+{
+    auto index = [](int32_t& link, int capacity)
+    {
+        if (link < -1 || link >= capacity)
+            link = -1;
+    };
+    auto object = [](SObjectLink& link, int capacity)
+    {
+        if (link.index < -1 || link.index >= capacity)
+            link = {-1, 0};
+    };
+    index(moveable, CMapMoveableList::kCapacity);
+    object(home, CHouseList::kCapacity);
+    object(workHouse, CHouseList::kCapacity);
+    object(targetHouse, CHouseList::kCapacity);
+    object(vehicle, CVehicleList::kCapacity);
+    index(tradeRoute, CTradeManager::kRouteCapacity);
+    for (int32_t* relative : {&father, &mother, &bondPartner, &spouse, &child, &sectorLink})
+        index(*relative, CHumanList::kCapacity);
+    // The pending goods action (none .. unequip) and the order kinds (none .. moveable item).
+    if (houseAction < 0 || houseAction > 6)
+        houseAction = 0;
+    if (savedPendingAction < 0 || savedPendingAction > 6)
+        savedPendingAction = 0;
+    for (SHumanOrder* order : {&currentOrder, &pendingOrder})
+        if (order->kind < 0 || order->kind > 8)
+            order->kind = 0;
+}
+
 CMapMoveable* CHumanCreature::GetMoveable() const { return FindMapMoveable(moveable); }
 
 const CMapPos* CHumanCreature::GetPositionPtr() const

@@ -89,6 +89,15 @@ struct SObjectLink
     uint32_t serial;
 };
 
+// The four need levels in the record's need array.
+enum TNeedLevel : int
+{
+    NL_Food = 0,
+    NL_Stamina = 1,
+    NL_Social = 2,
+    NL_Religion = 3
+};
+
 struct SInventorySlot
 {
     int32_t good;
@@ -109,8 +118,8 @@ struct CHumanCreature
     int32_t player;
     int32_t tribe;
     int32_t job;
-    int32_t currentGood; // 0 none
-    uint8_t spare32[4];
+    int32_t currentGood;  // 0 none
+    int32_t gatheredGood; // the good of the landscape a gatherer found last, 0 none
     int32_t experience[kExperienceCount];
     uint8_t jobQualifications[kJobCount];
     CGoodFlagSet knownGoods;
@@ -127,27 +136,32 @@ struct CHumanCreature
     int32_t activity;       // 1 idle, 2 walking, 7 needs, 9 waiting for a partner, 24..29 pastimes
     int32_t activityStatus; // 1 running, 2 done
     int32_t activityStep;
-    uint8_t spare884[4];
+    int32_t need; // the need being fulfilled: 0 none, 1 food, 2 stamina, 3 social, 4 religion
     int32_t participants;
     int32_t idleCounter;
-    uint8_t spare896[12];
+    int32_t failureReason; // why the last activity failed
+    int32_t failCounter;   // activities failed in a row
+    int32_t jobRetryCountdown;
     int32_t workProgress;
     SGameCommandRecord commands[kHumanCommandSlots];
     int32_t currentCommand;
-    uint8_t spare2656[8];
+    uint8_t commandTakenThisTick; // the human took a command in this step
+    uint8_t needsCheckedThisTick; // the human looked at its needs in this step
+    uint8_t spare2658[2];
+    int32_t savedPendingAction; // the pending action kept with the pending order
     SHumanOrder currentOrder;
     SHumanOrder pendingOrder;
     int32_t hitPoints;
     int32_t startValue;
-    int32_t needs[4];
+    int32_t needs[4]; // the need levels, 0..10000: food, stamina, social, religion (TNeedLevel)
     int32_t atomicAction;
     uint8_t animationRunning;
     uint8_t spare2749[3];
     int32_t animation;
     uint32_t animationTime;
     uint32_t animationCount;
-    int32_t houseAction;
-    int32_t goodInUse;
+    int32_t houseAction; // the pending action: the goods booking of the walk under way (0 none)
+    int32_t goodInUse;   // the pending good: the good that booking is about
     int32_t carriedGood;
     int32_t orderAction;
     int32_t wearA, wearB;
@@ -188,6 +202,9 @@ struct CHumanCreature
     void ReleaseLinks(bool unbindVehicle);
     void ReleasePartner();
     void ApplyPendingOrder();
+    // After a load: every stored index of a link that lies outside its pool becomes none (-1,
+    // serial 0), and the behaviour's small numbers outside their ranges become 0.
+    void CheckStoredLinks();
 
     // ---- map and sectors
     CMapMoveable* GetMoveable() const;
@@ -386,13 +403,19 @@ static_assert(offsetof(CHumanCreature, index) == 4 && offsetof(CHumanCreature, s
 static_assert(offsetof(CHumanCreature, moveable) == 12 && offsetof(CHumanCreature, player) == 16);
 static_assert(offsetof(CHumanCreature, tribe) == 20 && offsetof(CHumanCreature, job) == 24);
 static_assert(offsetof(CHumanCreature, currentGood) == 28 && offsetof(CHumanCreature, experience) == 36);
+static_assert(offsetof(CHumanCreature, gatheredGood) == 32);
 static_assert(offsetof(CHumanCreature, jobQualifications) == 348 && offsetof(CHumanCreature, knownGoods) == 404);
 static_assert(offsetof(CHumanCreature, jobPermissionLead) == 479);
 static_assert(offsetof(CHumanCreature, goodChoiceCursor) == 536 && offsetof(CHumanCreature, goodChoice) == 540);
 static_assert(offsetof(CHumanCreature, activity) == 872 && offsetof(CHumanCreature, activityStatus) == 876);
 static_assert(offsetof(CHumanCreature, activityStep) == 880 && offsetof(CHumanCreature, participants) == 888);
 static_assert(offsetof(CHumanCreature, idleCounter) == 892 && offsetof(CHumanCreature, workProgress) == 908);
+static_assert(offsetof(CHumanCreature, need) == 884 && offsetof(CHumanCreature, failureReason) == 896);
+static_assert(offsetof(CHumanCreature, failCounter) == 900 && offsetof(CHumanCreature, jobRetryCountdown) == 904);
 static_assert(offsetof(CHumanCreature, commands) == 912 && offsetof(CHumanCreature, currentCommand) == 2652);
+static_assert(offsetof(CHumanCreature, commandTakenThisTick) == 2656 &&
+              offsetof(CHumanCreature, needsCheckedThisTick) == 2657);
+static_assert(offsetof(CHumanCreature, savedPendingAction) == 2660);
 static_assert(offsetof(CHumanCreature, currentOrder) == 2664 && offsetof(CHumanCreature, pendingOrder) == 2692);
 static_assert(offsetof(CHumanCreature, hitPoints) == 2720 && offsetof(CHumanCreature, startValue) == 2724);
 static_assert(offsetof(CHumanCreature, needs) == 2728 && offsetof(CHumanCreature, atomicAction) == 2744);

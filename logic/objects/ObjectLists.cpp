@@ -183,8 +183,12 @@ CHumanList::CHumanList(CChunkStream& stream) : TObjectList(stream)
         return;
     for (int i = GetLowestUsed(); i <= GetHighestUsed(); ++i)
         if (IsInUse(i))
-            for (int32_t& level : GetRecord(i)->needs)
+        {
+            CHumanCreature* human = GetRecord(i);
+            human->CheckStoredLinks();
+            for (int32_t& level : human->needs)
                 level = std::min(level, kMaxNeedLevel);
+        }
 }
 
 int CHumanList::CreateHuman(int player, int tribe, int job, const CMapPos& position, int creationValue,

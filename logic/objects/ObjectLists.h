@@ -229,8 +229,8 @@ class CHumanList : public TObjectList<CHumanList, CHumanCreature,
 public:
     using TObjectList::TObjectList;
     CHumanList() = default;
-    // Load constructor: after the records, every need level above its maximum of 10000 is
-    // brought down to it.
+    // Load constructor: after the records, every human's stored links are range-checked and
+    // every need level above its maximum of 10000 is brought down to it.
     explicit CHumanList(CChunkStream& stream);
 
     int CreateHuman(int player, int tribe, int job, const CMapPos& position, int creationValue, int behaviourFlags);

@@ -1,0 +1,397 @@
+#include "creatures/humans/HumanLinks.h"
+
+#include "creatures/humans/HumanActions.h"
+#include "creatures/humans/HumanVocabulary.h"
+#include "logic/houses/House.h"
+#include "logic/humans/HouseLinks.h"
+#include "logic/humans/HumanCreature.h"
+#include "logic/map/LogicMap.h"
+#include "logic/moveables/MapMoveable.h"
+#include "logic/moveables/MoveableItem.h"
+#include "logic/objects/ObjectLists.h"
+#include "logic/static/StaticData.h"
+#include "logic/vehicles/VehicleCreature.h"
+
+namespace NJ7Creatures
+{
+
+using namespace NJ7Logic;
+
+namespace
+{
+constexpr int kHouseDoorBit = 0x02;
+constexpr int kStationMarkerValue = 1;
+constexpr int kStandFacing = 2;
+
+// Announce (g, n, b) on a house; a house that is gone takes nothing.
+void Announce(int house, int good, int amount, bool booking)
+{
+    if (CHouse* record = FindHouse(house))
+        record->AddIncoming(good, amount, booking);
+}
+
+void Reserve(CVehicleCreature* vehicle, int good, int amount, const CHumanCreature& human)
+{
+    if (vehicle && CanVehicleCarryGood(*vehicle, good))
+        ReserveVehicleGoods(*vehicle, good, amount, int(human.serial));
+}
+
+// A vehicle order whose vehicle is still used with the serial, stands on the target cell and
+// lets its passengers in at the approach cell.
+bool IsVehicleOrderValid(const CHumanCreature& human)
+{
+    const SHumanOrder& order = human.currentOrder;
+    if (order.kind != OK_Vehicle)
+        return false;
+    const CVehicleCreature* vehicle = FindVehicle(order.objectIndex, uint32_t(order.objectSerial));
+    CMapPos access;
+    return vehicle && vehicle->GetPassengerNode(access, 0) && access == order.secondCell &&
+           vehicle->GetMapPosition() == order.targetCell;
+}
+
+void SetStandFacing(CHumanCreature& human)
+{
+    if (CMapMoveable* entry = human.GetMoveable())
+        entry->facing = kStandFacing;
+}
+
+bool IsMoveableWalking(const CMapMoveable* entry)
+{
+    const NJ7Logic::CWalkRequest* walk = entry ? entry->GetWalkRequest() : nullptr;
+    return entry && (entry->stepping || (walk && walk->IsActive()));
+}
+} // namespace
+
+void CancelPendingAction(CHumanCreature& human)
+{
+    const int good = human.goodInUse;
+    const int orderHouse = human.GetOrderHouse();
+    const bool positionOrder = human.GetOrderKind() == OK_Position;
+    const bool woman = human.IsWoman();
+    switch (human.houseAction)
+    {
+    case PA_FetchSelf:
+        // A fetch booked nothing at its source (see WalkToFetch), so nothing goes back there.
+        break;
+    case PA_FetchWork:
+        if (positionOrder)
+            break;
+        if (IsVehicleOrderValid(human))
+            Reserve(human.GetValidVehicle(), good, 1, human);
+        if (human.HasWorkHouse())
+            Announce(human.workHouse.index, good, -1, true);
+        break;
+    case PA_FetchHome:
+        if (human.HasHome())
+            Announce(human.home.index, good, -1, true);
+        break;
+    case PA_Bring:
+        if (positionOrder)
+            break;
+        if (orderHouse != -1)
+            Announce(orderHouse, good, -1, true);
+        else if (IsVehicleOrderValid(human))
+            Reserve(human.GetValidVehicle(), good, -1, human);
+        else if (human.HasWorkHouse())
+            Announce(human.workHouse.index, good, -1, true);
+        else if (woman && human.HasHome())
+            Announce(human.home.index, good, -1, true);
+        break;
+    case PA_Flush:
+        if (human.carriedGood != 0)
+            Announce(orderHouse, human.carriedGood, -1, false);
+        else if (woman)
+        {
+            if (human.HasHome() && human.GetOrderKind() == OK_House)
+                Announce(human.home.index, good, 1, false);
+        }
+        else
+        {
+            if (human.HasWorkHouse() && human.GetOrderKind() == OK_House)
+                Announce(human.workHouse.index, good, 1, false);
+            if (human.GetOrderKind() == OK_Vehicle)
+                Reserve(FindVehicle(human.currentOrder.objectIndex, uint32_t(human.currentOrder.objectSerial)), good, 1,
+                        human);
+        }
+        break;
+    default:
+        break;
+    }
+    human.houseAction = PA_None;
+}
+
+void ClearHomeHouse(CHumanCreature& human)
+{
+    if (human.IsWoman() && human.houseAction != PA_None && human.houseAction != PA_FetchSelf)
+    {
+        CancelPendingAction(human);
+        human.goodInUse = 0;
+    }
+    human.home = {-1, 0};
+}
+
+void ClearWorkHouse(CHumanCreature& human)
+{
+    const int current = human.currentGood;
+    if (human.houseAction != PA_None && (human.goodInUse == current || current == 57 || current == 58 || current == 65))
+    {
+        CancelPendingAction(human);
+        human.goodInUse = 0;
+    }
+    human.workHouse = {-1, 0};
+    // What the human learns from its job follows the job changes; here it re-chooses its good.
+    human.UpdateGoodChoice();
+}
+
+void ClearVehicle(CHumanCreature& human)
+{
+    if (human.houseAction != PA_None && human.houseAction != PA_FetchSelf)
+    {
+        CancelPendingAction(human);
+        human.goodInUse = 0;
+    }
+    if (CVehicleCreature* vehicle = human.GetValidVehicle(); vehicle && vehicle->FindSeatOf(human.index) != -1)
+        RemovePassenger(*vehicle, human);
+    human.vehicle = {-1, 0};
+}
+
+bool EnterHouse(CHumanCreature& human)
+{
+    if (human.insideHouse)
+        return false;
+    const SLogicMapNode* node = g_LogicMapData.nodes ? CLogicMap::GetNodeChecked(*human.GetPositionPtr()) : nullptr;
+    if (!node || node->kind != NK_House || !(node->data2 & kHouseDoorBit))
+        return false;
+    const CHouse* house = FindHouse(node->HouseIndex());
+    if (!house || house->logicType == 10 || house->logicType == 11)
+        return false;
+    human.insideHouse = 1;
+    return true;
+}
+
+bool LeaveHouse(CHumanCreature& human)
+{
+    if (!human.insideHouse)
+        return false;
+    SetStandFacing(human);
+    human.insideHouse = 0;
+    return true;
+}
+
+void ResetToIdle(CHumanCreature& human)
+{
+    if (!CanStartNewAction(human))
+        return;
+    human.idleCounter = 0;
+    human.participants = 0;
+    human.failCounter = 0;
+    // The walking activities keep their order for later; the commands that restart the other
+    // activities come with the human commands.
+    if (human.activity == HA_Goto || human.activity == HA_ExecuteJob)
+    {
+        human.pendingOrder = human.currentOrder;
+        human.pendingOrder.good = human.goodInUse;
+        human.savedPendingAction = human.houseAction;
+    }
+    else if (human.activity == HA_GotoAndWait)
+    {
+        human.pendingOrder.kind = OK_Cell;
+        human.pendingOrder.targetCell = human.currentOrder.targetCell;
+    }
+    CancelPendingAction(human);
+    human.goodInUse = 0;
+    human.need = 0;
+    human.ReleasePartner();
+    human.activityStatus = TS_NeedToStart;
+    human.activity = HA_Idle;
+}
+
+void AbortHouseActivity(CHumanCreature& human)
+{
+    if (human.atomicAction != AA_Walk)
+    {
+        ClearAtomicAction(human);
+        ResetToIdle(human);
+        human.needsCheckedThisTick = 1;
+        human.commandTakenThisTick = 1;
+        // The human's one step of its state machine comes with the state machine; it starts
+        // from Idle with NeedToStart then.
+        SetStandFacing(human);
+    }
+    human.insideHouse = 0;
+}
+
+bool EnterVehicle(CHumanCreature& human)
+{
+    CVehicleCreature* vehicle = human.GetValidVehicle();
+    if (!vehicle || !MarkPassengerAboard(*vehicle, human))
+        return false;
+    if (CMapMoveable* entry = human.GetMoveable())
+        entry->RemoveFromNode();
+    human.ClearOrder();
+    human.ClearPendingOrder();
+    human.inVehicle = 1;
+    UpdateStationMarker(human);
+    return true;
+}
+
+void LeaveVehicleAt(CHumanCreature& human, const CMapPos& cell)
+{
+    human.activityStatus = TS_Done;
+    if (CMapMoveable* entry = human.GetMoveable())
+        entry->PlaceOnNode(cell);
+    human.inVehicle = 0;
+    human.workProgress = 0;
+    human.targetCell = cell;
+    UpdateStationMarker(human);
+}
+
+int GetDefendedHouseHere(const CHumanCreature& human)
+{
+    const SLogicMapNode* node = g_LogicMapData.nodes ? CLogicMap::GetNodeChecked(*human.GetPositionPtr()) : nullptr;
+    if (node && node->kind == NK_House)
+        if (const CHouse* here = FindHouse(node->HouseIndex()); here && here->defenceMode)
+            return here->index;
+    const int ordered = human.GetOrderHouse();
+    const CHouse* house = FindHouse(ordered);
+    return house && house->defenceMode ? ordered : -1;
+}
+
+bool HasWorkPointJob(const CHumanCreature& human)
+{
+    // Until the human commands say which jobs work at their post: the jobs the user gives a
+    // place of work after a change of job.
+    return g_pJobTypes && human.job > 0 && human.job < kJobTypeCount &&
+           g_pJobTypes[human.job].userShouldAttachWorkPlaceAfterJobChange != 0;
+}
+
+bool ShowsStationMarker(const CHumanCreature& human)
+{
+    if (!HasWorkPointJob(human) || human.inVehicle)
+        return false;
+    if (human.HasWorkHouse())
+    {
+        CMapPos door;
+        return GetHouseDoor(human.workHouse.index, door) && door != human.targetCell;
+    }
+    if (human.JobMustHaveWorkHouse())
+        return false;
+    if (human.IsBuilder())
+        return human.HasRoadWorkAtTarget() || human.HasWallWorkAtTarget();
+    return true;
+}
+
+int FindStationMarker(const CHumanCreature& human)
+{
+    const CMoveableItemList* items = CMoveableItemList::GetInstance();
+    if (!items || items->GetUsedCount() == 0)
+        return -1;
+    for (int i = items->GetLowestUsed(); i <= items->GetHighestUsed(); ++i)
+        if (items->IsInUse(i))
+        {
+            const CMoveableItem& item = *items->GetRecord(i);
+            if (item.used && item.kindValue == kStationMarkerValue && item.carrier == human.index)
+                return i;
+        }
+    return -1;
+}
+
+void CreateStationMarker(CHumanCreature& human)
+{
+    if (CMoveableItemList* items = CMoveableItemList::GetInstance())
+        items->CreateItem(kStationMarkerValue, human.targetCell, human.index);
+}
+
+int DeleteStationMarker(CHumanCreature& human)
+{
+    const int item = FindStationMarker(human);
+    if (item != -1)
+        CMoveableItemList::GetInstance()->DeleteItem(item);
+    return item;
+}
+
+void UpdateStationMarker(CHumanCreature& human)
+{
+    const int item = FindStationMarker(human);
+    const bool shown = ShowsStationMarker(human);
+    if (item == -1)
+    {
+        if (shown)
+            CreateStationMarker(human);
+        return;
+    }
+    if (shown)
+        CMoveableItemList::GetInstance()->GetRecord(item)->MoveTo(human.targetCell);
+    else
+        CMoveableItemList::GetInstance()->DeleteItem(item);
+}
+
+void AimAtHouseDoor(CHumanCreature& human, int house, bool home)
+{
+    CMapPos door;
+    if ((home && !human.IsAdult()) || !GetHouseDoor(house, door))
+        return;
+    human.targetCell = door;
+    human.workProgress = 0;
+    UpdateStationMarker(human);
+}
+
+// ---- the vehicle side of the links (its seats and cargo are the vehicle's behaviour)
+
+bool IsVehicleAtShore(const CVehicleCreature& vehicle)
+{
+    // Until the vehicles' behaviour keeps the shore byte, a ship that found land beside it when
+    // it was placed counts as lying at the shore.
+    return vehicle.docked != 0;
+}
+
+bool LetPassengerOut(CVehicleCreature& vehicle, CHumanCreature& human)
+{
+    if (IsMoveableWalking(vehicle.GetMoveable()) && vehicle.hitPoints > 0)
+        return false;
+    const int seat = vehicle.FindSeatOf(human.index);
+    if (seat == -1)
+        return false;
+    if (!vehicle.seats[seat].seated)
+        return true;
+    CMapPos access;
+    if (!vehicle.GetPassengerNode(access, 0))
+        return false;
+    LeaveVehicleAt(human, access);
+    vehicle.seats[seat].seated = 0;
+    return true;
+}
+
+bool MarkPassengerAboard(CVehicleCreature& vehicle, const CHumanCreature& human)
+{
+    const int seat = vehicle.FindSeatOf(human.index);
+    CMapPos access;
+    if (seat == -1 || !vehicle.GetPassengerNode(access, 0) || *human.GetPositionPtr() != access)
+        return false;
+    vehicle.seats[seat].seated = 1;
+    return true;
+}
+
+bool RemovePassenger(CVehicleCreature& vehicle, CHumanCreature& human)
+{
+    if (!vehicle.FreeSeat(human.index))
+        return false;
+    human.vehicle = {-1, 0};
+    return true;
+}
+
+// The vehicles' cargo announcements come with their behaviour; until then no vehicle takes a
+// reservation.
+bool CanVehicleCarryGood(const CVehicleCreature& vehicle, int good)
+{
+    (void)vehicle, (void)good;
+    return false;
+}
+
+bool ReserveVehicleGoods(CVehicleCreature& vehicle, int good, int amount, int requesterSerial)
+{
+    (void)vehicle, (void)good, (void)amount, (void)requesterSerial;
+    return false;
+}
+
+} // namespace NJ7Creatures

@@ -1,0 +1,104 @@
+// Humans in the states their actions and links leave them travel through a save game byte for
+// byte, and the links a damaged file names outside their pools are none after a load.
+#include "HumanWorld.h"
+
+#include "../TickDriver.h"
+#include "creatures/humans/HumanActions.h"
+#include "creatures/humans/HumanLinks.h"
+#include "creatures/humans/HumanVocabulary.h"
+#include "logic/store/SaveGame.h"
+
+#include "TestSupport.h"
+
+using namespace HumanTest;
+using namespace NJ7Creatures;
+
+TEST(HumanSaveGame, HumansWalkingWorkingInsideAndBookingSaveLoadAndSaveTheSame)
+{
+    TestSupport::CTempDir dir;
+    TestSupport::CFixedClocks clocks;
+    CHumanWorld world;
+    const int store = CHumanWorld::House(DemoHouseGfx::kHeadquarters, 20, 20);
+    const int woodcutter = CHumanWorld::House(DemoHouseGfx::kWoodcutter, 50, 40);
+    const int dwelling = CHumanWorld::House(DemoHouseGfx::kDwelling, 20, 60);
+    ASSERT_GE(store, 0);
+    ASSERT_GE(woodcutter, 0);
+    ASSERT_GE(dwelling, 0);
+    const CMapPos storeAt = CHumanWorld::HouseAt(store).position, storeDoor = CHumanWorld::Door(store);
+
+    const int fetcher = CHumanWorld::Human(kGatherer, CMapPos(40, 70));
+    const int bringer = CHumanWorld::Human(kGatherer, CMapPos(44, 70));
+    const int inside = CHumanWorld::Human(kGatherer, CHumanWorld::Door(woodcutter));
+    const int posted = CHumanWorld::Human(kGatherer, CMapPos(60, 70));
+    const int woman = CHumanWorld::Human(JOB_Woman, CMapPos(30, 50));
+    ASSERT_TRUE(CHumanWorld::StartWork(fetcher, woodcutter));
+    ASSERT_TRUE(CHumanWorld::StartWork(inside, woodcutter));
+    ASSERT_TRUE(CHumanWorld::MoveIn(woman, dwelling));
+    CHumanCreature& f = CHumanWorld::H(fetcher);
+    f.goodInUse = kWood;
+    ASSERT_TRUE(WalkToFetch(f, storeAt, storeDoor, false));
+    CHumanCreature& b = CHumanWorld::H(bringer);
+    b.carriedGood = kWood;
+    ASSERT_TRUE(WalkToBring(b, storeAt, storeDoor));
+    ASSERT_TRUE(StartAtomicAction(CHumanWorld::H(inside), 24, -1));
+    ASSERT_EQ(CHumanWorld::H(inside).insideHouse, 1);
+    ASSERT_NE(FindStationMarker(CHumanWorld::H(posted)), -1);
+    CreatureTest::CTickDriver driver;
+    for (int tick = 0; tick < 6; ++tick)
+        driver.Tick();
+    ASSERT_TRUE(f.GetMoveable()->GetWalkRequest()->IsActive());
+
+    ASSERT_TRUE(WriteSaveFile("humans.sav", "humans", 1));
+    const std::string saved = TestSupport::ReadNativeFile(dir.Native("humans.sav"));
+    ASSERT_TRUE(ReadSaveFile("humans.sav"));
+    ASSERT_TRUE(WriteSaveFile("again.sav", "humans", 1));
+    EXPECT_TRUE(TestSupport::ReadNativeFile(dir.Native("again.sav")) == saved);
+    EXPECT_EQ(CHumanWorld::H(fetcher).houseAction, PA_FetchWork);
+    EXPECT_EQ(CHumanWorld::H(bringer).houseAction, PA_Flush);
+    EXPECT_EQ(CHumanWorld::H(inside).insideHouse, 1);
+    EXPECT_EQ(CHumanWorld::Incoming(store, kWood), 1);
+    EXPECT_EQ(CHumanWorld::Incoming(woodcutter, kWood), 1);
+    EXPECT_EQ(CHumanWorld::H(woman).home.index, dwelling);
+}
+
+TEST(HumanSaveGame, StoredLinksOutsideTheirPoolsAreNoneAfterALoad)
+{
+    TestSupport::CTempDir dir;
+    TestSupport::CFixedClocks clocks;
+    CHumanWorld world;
+    const int index = CHumanWorld::Human(kGatherer, CMapPos(40, 40));
+    const int kept = CHumanWorld::Human(kGatherer, CMapPos(44, 40));
+    ASSERT_GE(index, 0);
+    CHumanCreature& h = CHumanWorld::H(index);
+    // One past each pool, far beyond and below -1; links inside the pools stay as stored.
+    h.home = {400, 9};
+    h.workHouse = {-2, 9};
+    h.targetHouse = {399, 9};
+    h.vehicle = {200, 9};
+    h.tradeRoute = 1000;
+    h.father = 1000;
+    h.mother = 999;
+    h.bondPartner = INT32_MIN;
+    h.spouse = -1;
+    h.child = 70000;
+    h.houseAction = 7;
+    h.currentOrder.kind = 9;
+    CHumanWorld::H(kept).houseAction = PA_Flush;
+    ASSERT_TRUE(WriteSaveFile("links.sav", "links", 1));
+    ASSERT_TRUE(ReadSaveFile("links.sav"));
+    const CHumanCreature& loaded = CHumanWorld::H(index);
+    EXPECT_EQ(loaded.home.index, -1);
+    EXPECT_EQ(loaded.home.serial, 0u);
+    EXPECT_EQ(loaded.workHouse.index, -1);
+    EXPECT_EQ(loaded.targetHouse.index, 399);
+    EXPECT_EQ(loaded.targetHouse.serial, 9u);
+    EXPECT_EQ(loaded.vehicle.index, -1);
+    EXPECT_EQ(loaded.tradeRoute, -1);
+    EXPECT_EQ(loaded.father, -1);
+    EXPECT_EQ(loaded.mother, 999);
+    EXPECT_EQ(loaded.bondPartner, -1);
+    EXPECT_EQ(loaded.child, -1);
+    EXPECT_EQ(loaded.houseAction, PA_None);
+    EXPECT_EQ(loaded.currentOrder.kind, OK_None);
+    EXPECT_EQ(CHumanWorld::H(kept).houseAction, PA_Flush);
+}
