@@ -7,6 +7,7 @@
 #include "creatures/queries/WorldQueries.h"
 #include "creatures/search/FloodSearch.h"
 #include "creatures/sectors/SectorConnectivity.h"
+#include "creatures/vehicles/Vehicle.h"
 #include "logic/guides/AreaSearch.h"
 #include "logic/services/CreatureServices.h"
 
@@ -49,6 +50,37 @@ public:
     bool MoveToFreeNodeNearby(NJ7Logic::CMapPos& position, bool avoidHouseNodes) override
     {
         return NJ7Creatures::MoveToFreeNodeNearby(position, avoidHouseNodes);
+    }
+
+    // Vehicles.
+    void SettleOnMap(NJ7Logic::CVehicleCreature& vehicle) override { CVehicle(vehicle).Update(); }
+    void UnloadAll(NJ7Logic::CVehicleCreature& vehicle, bool withDriver) override
+    {
+        CVehicle(vehicle).ReleaseAll(withDriver);
+    }
+    bool GetCoupledVehicle(const NJ7Logic::CVehicleCreature& vehicle, int& index, int& serial) override
+    {
+        if (!vehicle.carried)
+            return false;
+        index = vehicle.carrier;
+        serial = int(vehicle.carrierSerial);
+        return true;
+    }
+    bool QueueVehicleCommand(NJ7Logic::CVehicleCreature& vehicle, const NJ7Logic::SGameCommandRecord& command) override
+    {
+        return CVehicle(vehicle).QueueCommand(command);
+    }
+    bool CanTakeHuman(const NJ7Logic::CVehicleCreature& vehicle, const NJ7Logic::CHumanCreature& human) override
+    {
+        return CVehicle(const_cast<NJ7Logic::CVehicleCreature&>(vehicle)).CanBoard(human);
+    }
+    bool BoardVehicle(NJ7Logic::CHumanCreature& human, int vehicle, int serial) override
+    {
+        return NJ7Creatures::BoardVehicle(human, vehicle, serial);
+    }
+    void ChangeVehicleOwner(NJ7Logic::CVehicleCreature& vehicle, int player) override
+    {
+        CVehicle(vehicle).ChangePlayer(player);
     }
 };
 
