@@ -230,30 +230,27 @@ void CVehicle::Update()
     {
         const CMapPos node = entry->position;
         const int size = GetLogicSize();
+        CMapPos place;
         if (CLogicMap::GetNode(node).IsBlocked() || ClearanceAt(node) < size)
         {
+            // A place it may stand on: a transporter docks, any other vehicle looks for room on
+            // the side of the origin.
+            bool moved = false;
             if (IsTransporter() && !HasDriverAboard())
+                moved = FindDockingPlace(place) && place != node && MoveTo(place, true);
+            else
             {
-                CMapPos place;
-                if (FindDockingPlace(place) && place != node)
-                    MoveTo(place, true);
-                return;
+                CMapPos start = node;
+                place = CMapPos(0, 0);
+                moved = MoveToFreeNodeNearby(start, true) &&
+                        FindFreeVehicleNodeTowards(m_v.type, start, place, kFreePlaceDistance, 0) &&
+                        MoveTo(place, true);
             }
-            CMapPos start = node;
-            CMapPos place(0, 0);
-            if (MoveToFreeNodeNearby(start, true) &&
-                FindFreeVehicleNodeTowards(m_v.type, start, place, kFreePlaceDistance, 0))
-            {
-                MoveTo(place, true);
-                return;
-            }
-        }
-        else if (HasDriver() && IsNearOtherVehicle(node))
-        {
-            CMapPos place;
-            if (FindFreeParkingNode(place) && MoveTo(place, false))
+            if (moved)
                 return;
         }
+        if (HasDriver() && IsNearOtherVehicle(node) && FindFreeParkingNode(place) && MoveTo(place, false))
+            return;
     }
     if (m_v.atomicAction != kActionStand)
     {

@@ -490,6 +490,38 @@ TEST_F(VehicleTest, CarriedVehiclesStandAtTheirCarrierAndAClosedChainEnds)
     EXPECT_FALSE(GetCreatureBehaviour().GetCoupledVehicle(cart, coupled, serial));
 }
 
+TEST_F(VehicleTest, AttackersStandOnTheFootprintRingNearestTheTarget)
+{
+    CVehicleCreature& record = Vehicle(kOxCart, 40, 40); // size 2
+    CVehicle v(record);
+    const CMapPos at = record.GetPosition();
+    const CMapPos target(80, 44);
+    CMapPos out;
+    ASSERT_TRUE(v.FindAttackNodeNear(target, out, 1, false));
+    EXPECT_EQ(GetMapDistance(out, at), 2);
+    int nearest = 1 << 30;
+    WalkHexRing(at, 2, [&](const CMapPos& n) { return nearest = std::min(nearest, GetMapDistance(n, target)), false; });
+    EXPECT_EQ(GetMapDistance(out, target), nearest);
+    CMapPos near = at;
+    near.StepTimes(0, 2);
+    EXPECT_FALSE(v.FindAttackNodeNear(near, out, 1, false)) << "a target on the footprint";
+
+    // With the check the node lies one ring farther out, and one an attacker holds is passed over.
+    ASSERT_TRUE(v.FindAttackNodeNear(target, out, 1, true));
+    EXPECT_EQ(GetMapDistance(out, at), 3);
+    CHumanCreature& soldier = Human(31, out, 1);
+    soldier.atomicAction = 81;
+    CMapPos other;
+    ASSERT_TRUE(v.FindAttackNodeNear(target, other, 1, true));
+    EXPECT_NE(other, out);
+    EXPECT_EQ(GetMapDistance(other, at), 3);
+
+    EXPECT_TRUE(v.IsAccessPointOnLand(0));
+    g_LogicMapData.regions[1].kind = 2;
+    EXPECT_FALSE(v.IsAccessPointOnLand(0));
+    g_LogicMapData.regions[1].kind = 1;
+}
+
 TEST_F(VehicleTest, AVehicleChangesItsOwner)
 {
     CVehicleCreature& record = Vehicle(kOxCart, 40, 40);
