@@ -42,8 +42,8 @@ bool AreaSearch(const NJ7Logic::CMapPos& start, int maxDistance, bool skipBlocke
 }
 
 // The behaviour the logic calls back into: the world queries' free-node search serves the
-// missions and the animals; everything else stays the logic's minimal behaviour until creature
-// behaviour takes it over.
+// missions and the animals, the vehicle behaviour the vehicles; everything else stays the
+// logic's minimal behaviour until creature behaviour takes it over.
 class CWorldQueryBehaviour : public NJ7Logic::CCreatureBehaviour
 {
 public:

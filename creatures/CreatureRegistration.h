@@ -1,8 +1,9 @@
 // Creature behaviour registers its implementations with the logic at start-up: the four
 // map-change updaters (region labelling, walking cost, walk-direction bits, size classes), the
-// sector connectivity and the sector map, the players' automatic orders, the area search the guides look around with,
-// and the creature behaviour the logic calls back into (so far its free-node search). Takes effect for the next logic
-// map created.
+// sector connectivity and the sector map, the players' automatic orders, the area search the
+// guides look around with, and the creature behaviour the logic calls back into (its free-node
+// search and the vehicles' queue, seats, standing place and owner). Takes effect for the next
+// logic map created.
 #pragma once
 
 namespace NJ7Creatures
