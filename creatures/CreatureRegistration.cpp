@@ -12,6 +12,7 @@
 #include "creatures/queries/WorldQueries.h"
 #include "creatures/search/FloodSearch.h"
 #include "creatures/sectors/SectorConnectivity.h"
+#include "creatures/vehicles/Vehicle.h"
 #include "logic/guides/AreaSearch.h"
 #include "logic/humans/HumanCreature.h"
 #include "logic/services/CreatureServices.h"
@@ -47,7 +48,8 @@ bool AreaSearch(const NJ7Logic::CMapPos& start, int maxDistance, bool skipBlocke
 }
 
 // The behaviour the logic calls back into: the world queries' free-node search serves the
-// missions and the animals, the animal behaviour keeps their sector lists; everything else
+// missions and the animals; the animal behaviour keeps their sector lists, the human actions and
+// links, the job changes and the vehicle behaviour serve the humans and vehicles; everything else
 // stays the logic's minimal behaviour until creature behaviour takes it over.
 class CWorldQueryBehaviour : public NJ7Logic::CCreatureBehaviour
 {
@@ -91,6 +93,37 @@ public:
     void LeaveVehicleAt(NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& node) override
     {
         NJ7Creatures::LeaveVehicleAt(human, node);
+    }
+
+    // Vehicles.
+    void SettleOnMap(NJ7Logic::CVehicleCreature& vehicle) override { CVehicle(vehicle).Update(); }
+    void UnloadAll(NJ7Logic::CVehicleCreature& vehicle, bool withDriver) override
+    {
+        CVehicle(vehicle).ReleaseAll(withDriver);
+    }
+    bool GetCoupledVehicle(const NJ7Logic::CVehicleCreature& vehicle, int& index, int& serial) override
+    {
+        if (!vehicle.carried)
+            return false;
+        index = vehicle.carrier;
+        serial = int(vehicle.carrierSerial);
+        return true;
+    }
+    bool QueueVehicleCommand(NJ7Logic::CVehicleCreature& vehicle, const NJ7Logic::SGameCommandRecord& command) override
+    {
+        return CVehicle(vehicle).QueueCommand(command);
+    }
+    bool CanTakeHuman(const NJ7Logic::CVehicleCreature& vehicle, const NJ7Logic::CHumanCreature& human) override
+    {
+        return CVehicle(const_cast<NJ7Logic::CVehicleCreature&>(vehicle)).CanBoard(human);
+    }
+    bool BoardVehicle(NJ7Logic::CHumanCreature& human, int vehicle, int serial) override
+    {
+        return NJ7Creatures::BoardVehicle(human, vehicle, serial);
+    }
+    void ChangeVehicleOwner(NJ7Logic::CVehicleCreature& vehicle, int player) override
+    {
+        CVehicle(vehicle).ChangePlayer(player);
     }
 };
 

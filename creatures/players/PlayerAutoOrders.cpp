@@ -1,5 +1,7 @@
 #include "creatures/players/PlayerAutoOrders.h"
 
+#include "creatures/commands/HumanCommandRecord.h"
+
 #include "logic/Game.h"
 #include "logic/houses/HouseList.h"
 #include "logic/map/LogicMap.h"
@@ -352,13 +354,7 @@ void CCreatureAutoOrderManager::UpdatePlayer(int player, int step)
 
 void CCreatureAutoOrderManager::OrderHuman(CHumanCreature& human, int code, int first, int second, int minutes)
 {
-    NJ7Logic::SGameCommandRecord command = {};
-    command.code = uint8_t(code);
-    command.player = uint8_t(human.player);
-    command.values[0] = human.index;
-    command.values[1] = int32_t(human.serial);
-    command.values[2] = first;
-    command.values[3] = second;
+    const NJ7Logic::SGameCommandRecord command = MakeHumanCommand(human, code, first, second);
     CAutoOrderHumanServices& services = GetAutoOrderHumanServices();
     services.PostCommand(human, command);
     if (minutes != 0)

@@ -102,6 +102,7 @@ bool CVehicleCreature::Create(int newIndex, int newPlayer, int newTribe, int new
     for (SVehicleSlot& slot : vehicleSlots)
         slot = {-1, 0, 0, {}};
     sightRadius = SightRadiusOf(type);
+    orderValue = 3;
     creationValue = newCreationValue;
     if (IsDockingType(type) && !l_FindLandRegionNear(position))
     {

@@ -29,6 +29,17 @@ struct SVehicleSeat
 };
 static_assert(sizeof(SVehicleSeat) == 12);
 
+// A requester's booking of cargo (a human's serial and the amount it announced).
+struct SVehicleReservation
+{
+    uint8_t used;
+    uint8_t spare1[3];
+    int32_t serial;
+    int32_t amount;
+};
+static_assert(sizeof(SVehicleReservation) == 12);
+constexpr int kVehicleReservations = 21;
+
 struct SVehicleSlot
 {
     int32_t vehicle; // -1 empty
@@ -61,10 +72,14 @@ struct CVehicleCreature
     int32_t crewJob;
     SVehicleSeat seats[kVehicleSeats];
     uint8_t hasDriver;
-    uint8_t spare749[15];
+    uint8_t draggingAnimal; // the animal that draws it is there
+    uint8_t spare750[14];
     SVehicleSlot vehicleSlots[kVehicleCarrySlots];
-    uint8_t cargo[kVehicleCargoSlots]; // by the type's cargo slot number
-    uint8_t spare890[386];
+    uint8_t cargo[kVehicleCargoSlots];     // loaded, by the type's cargo slot number
+    uint8_t announced[kVehicleCargoSlots]; // loaded plus booked by carriers on their way
+    uint8_t wanted[kVehicleCargoSlots];    // what the vehicle asks to be brought
+    uint8_t spare1022[2];
+    SVehicleReservation reservations[kVehicleReservations];
     int32_t atomicAction; // 2 standing, 1 moving
     uint8_t animationRunning;
     uint8_t spare1281[3];
@@ -75,7 +90,11 @@ struct CVehicleCreature
     int32_t sectorLink;
     int32_t sightRadius;
     int32_t creationValue;
-    uint8_t spare1312[32];
+    int32_t status; // 3 crew not ready, 4 dragging animal missing, 1 may move without driver, 6 stop answered
+    CMapPos moveTarget;
+    CMapPos walkDestination;
+    int32_t orderValue; // stored by command 'o'
+    uint8_t spare1328[16];
     int32_t carrier; // -1 none
     uint32_t carrierSerial;
     uint8_t carried;
@@ -140,6 +159,10 @@ static_assert(offsetof(CVehicleCreature, animationCount) == 1292);
 static_assert(offsetof(CVehicleCreature, sectorLink) == 1300 && offsetof(CVehicleCreature, sightRadius) == 1304);
 static_assert(offsetof(CVehicleCreature, creationValue) == 1308 && offsetof(CVehicleCreature, carrier) == 1344);
 static_assert(offsetof(CVehicleCreature, carried) == 1352);
+static_assert(offsetof(CVehicleCreature, draggingAnimal) == 749 && offsetof(CVehicleCreature, announced) == 890);
+static_assert(offsetof(CVehicleCreature, wanted) == 956 && offsetof(CVehicleCreature, reservations) == 1024);
+static_assert(offsetof(CVehicleCreature, status) == 1312 && offsetof(CVehicleCreature, moveTarget) == 1316);
+static_assert(offsetof(CVehicleCreature, walkDestination) == 1320 && offsetof(CVehicleCreature, orderValue) == 1324);
 
 // The live vehicle of an index (and serial); null outside the pool or for a free slot.
 CVehicleCreature* FindVehicle(int index);

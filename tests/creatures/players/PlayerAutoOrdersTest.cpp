@@ -2,6 +2,7 @@
 
 #include "../../logic/ChunkFiles.h"
 #include "../../logic/CurrentFolder.h"
+#include "../MeadowWorld.h"
 #include "creatures/CreatureRegistration.h"
 #include "logic/Game.h"
 #include "logic/core/GameState.h"
@@ -85,18 +86,9 @@ protected:
         RegisterCreatureServices();
         SetAutoOrderHumanServices(&m_services);
         m_game.CreateGame(60, 60, false, nullptr);
-        for (int i = 0; i < g_LogicMapData.cellCount; ++i)
-            g_LogicMapData.cells[i] = {uint8_t(kMeadow), uint8_t(kMeadow), 100};
-        for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
-            g_LogicMapData.nodes[i].region = 1;
-        g_LogicMapData.regionCount = 2;
-        g_LogicMapData.regions[1].kind = 1;
+        CreatureTest::MakeMeadowOfOneRegion(kMeadow);
+        CreatureTest::MakePlayersPresent({0});
         AddDemoHouseGfxRecords(m_houseGfx);
-        SPlayerData& player = *CPlayerDataManager::GetInstance()->GetPlayer(0);
-        player.present = 1;
-        player.tribe = 1;
-        for (int type = 0; type < kPlayerHouses; ++type)
-            player.AllowedHouse(1, type) = player.EnabledHouse(1, type) = 1;
         m_manager = dynamic_cast<CCreatureAutoOrderManager*>(CPlayerAutoOrderManager::GetInstance());
         ASSERT_NE(m_manager, nullptr);
     }

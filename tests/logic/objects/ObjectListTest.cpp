@@ -120,7 +120,7 @@ TEST_F(ObjectLists, EveryListRoundTripsByteForByte)
     {
         Scribble(*humans->GetRecord(humans->CreateHuman(1, 2, 3, kInside, 0, 0)), humans->GetRecord(i)->knownEquipment);
         Scribble(*animals->GetRecord(animals->CreateAnimal(20, 30, 49, kInside, 0, 0)), animals->GetRecord(i)->spare68);
-        Scribble(*vehicles->GetRecord(vehicles->CreateVehicle(4, 1, 2, kInside, 0)), vehicles->GetRecord(i)->spare890);
+        Scribble(*vehicles->GetRecord(vehicles->CreateVehicle(4, 1, 2, kInside, 0)), vehicles->GetRecord(i)->announced);
         items->CreateItem(1, kInside, i);
         PutHouseRecord(*houses);
         int slot = session->Allocate();
