@@ -1,10 +1,10 @@
 #include "creatures/CreatureRegistration.h"
 
 #include "creatures/animals/AnimalBehaviour.h"
-#include "creatures/knowledge/Knowledge.h"
 #include "creatures/humans/HumanActions.h"
 #include "creatures/humans/HumanHouseServices.h"
 #include "creatures/humans/HumanLinks.h"
+#include "creatures/knowledge/Knowledge.h"
 #include "creatures/mapdata/NodePassability.h"
 #include "creatures/mapdata/RegionLabelling.h"
 #include "creatures/mapdata/SectorMap.h"

@@ -28,7 +28,10 @@ uint32_t PlainBlend(uint32_t src, uint32_t dst, uint32_t w)
 }
 
 // Pixel (x, y) holds x in red, y in green, their sum in blue and their difference in the top byte.
-uint32_t Background(int x, int y) { return uint32_t(x - y) << 24 | uint32_t(x) << 16 | uint32_t(y) << 8 | uint32_t((x + y) & 255); }
+uint32_t Background(int x, int y)
+{
+    return uint32_t(x - y) << 24 | uint32_t(x) << 16 | uint32_t(y) << 8 | uint32_t((x + y) & 255);
+}
 } // namespace
 
 TEST(BobSpanTest, ShadowAndAlphaOverEveryChannelValue)
