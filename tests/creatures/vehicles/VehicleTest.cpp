@@ -287,6 +287,19 @@ TEST_F(VehicleTest, APendingCommandIsOneTheTickCarriesOut)
     EXPECT_EQ(QueuedCodes(record, codes), 0);
 }
 
+// A mission's vehicle comes with a crew member of its type's crew job, who boards it as its driver:
+// every demo type lists that job among those that may ride.
+TEST_F(VehicleTest, EveryTypeTakesItsCrewJobAsDriver)
+{
+    for (int type = 1; type <= 6; ++type)
+    {
+        CVehicleCreature& record = Vehicle(type, 10 + 8 * type, 30);
+        CHumanCreature& crew = Human(record.crewJob, Access(record));
+        EXPECT_TRUE(GetCreatureBehaviour().BoardVehicle(crew, record.index, int(record.serial))) << "type " << type;
+        EXPECT_EQ(CVehicle(record).GetDriverIndex(), crew.index) << "type " << type;
+    }
+}
+
 TEST_F(VehicleTest, CrewAndPassengersBoardRideAndLeave)
 {
     CVehicleCreature& record = Vehicle(kOxCart, 40, 40); // 2 seats, jobs 25 and 26, an ox draws it
