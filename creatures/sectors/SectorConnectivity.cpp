@@ -623,7 +623,7 @@ void CCreatureSectorConnectivity::l_WriteRecords(NJ7Logic::CChunkStream& stream)
         }
 }
 
-void CCreatureSectorConnectivity::l_BuildBeforeSave()
+void CCreatureSectorConnectivity::BuildBeforeSave()
 {
     // A map made without a change batch (a new map, a generated one) has records that were
     // never built: what is stored is always built, unless a batch is still open.
@@ -633,7 +633,7 @@ void CCreatureSectorConnectivity::l_BuildBeforeSave()
 
 void CCreatureSectorConnectivity::Save(NJ7Logic::CChunkStream& stream)
 {
-    l_BuildBeforeSave();
+    BuildBeforeSave();
     stream.BeginChunk(kGameTag, kGameChunkVersion);
     stream.WriteInt(m_columns);
     stream.WriteInt(m_rows);
@@ -643,7 +643,7 @@ void CCreatureSectorConnectivity::Save(NJ7Logic::CChunkStream& stream)
 
 bool CCreatureSectorConnectivity::SaveMapPart(NJ7Logic::CChunkStream& stream)
 {
-    l_BuildBeforeSave();
+    BuildBeforeSave();
     stream.BeginChunk(kMapTag, kMapChunkVersion);
     l_WriteRecords(stream);
     stream.EndChunk();

@@ -122,6 +122,7 @@ public:
     // Both forms build the records that are not valid first (outside a change batch).
     void Save(NJ7Logic::CChunkStream& stream) override;
     bool SaveMapPart(NJ7Logic::CChunkStream& stream) override;
+    void BuildBeforeSave() override;
     // A chunk of the known version whose counts and length fit the map is read and every record
     // checked (one that is not sound is left to be rebuilt); any other chunk is skipped and every
     // link is rebuilt once the map is loaded.
@@ -147,7 +148,6 @@ private:
     void l_ReadRecords(NJ7Logic::CChunkStream& stream, int64_t payload);
     void l_WriteRecords(NJ7Logic::CChunkStream& stream) const;
     void l_OnLoaded();
-    void l_BuildBeforeSave();
     uint32_t l_SectorHash(int sx, int sy) const;
     void l_InvalidateChangedSectors();
     void l_SetAnchors(SSectorLink& link, int capClass);

@@ -75,6 +75,9 @@ public:
     virtual void Save(CChunkStream& stream);
     // Chunk 'lasw' version 4 (map.dat): the same two arrays without the counts.
     virtual bool SaveMapPart(CChunkStream& stream);
+    // Runs before a save writes anything: an implementation that builds records when they are
+    // stored builds them here, so that the node marks the building sets are saved with them.
+    virtual void BuildBeforeSave() {}
     // A chunk of the known version whose counts and length fit the map is kept; any other is
     // skipped.
     virtual void Load(CChunkStream& stream);

@@ -348,10 +348,18 @@ bool ReadLayerChunk(CChunkStream& stream, uint32_t tag)
     stream.SkipChunk();
     return !stream.IsDamaged();
 }
+// The sector links of a map that was never built are built before anything is written: building
+// them marks nodes, and those marks are stored with the nodes ahead of the links.
+void l_BuildBeforeSave()
+{
+    if (CSectorConnectivity* links = CSectorConnectivity::GetInstance())
+        links->BuildBeforeSave();
+}
 } // namespace
 
 void CLandscapeMapStream::WriteWholeGame(CChunkStream& stream)
 {
+    l_BuildBeforeSave();
     stream.WriteFileHeader(kGameHeader, kGameHeaderVersion, 0);
     if (g_LogicMapData.nodes)
     {
@@ -366,6 +374,7 @@ void CLandscapeMapStream::WriteWholeGame(CChunkStream& stream)
 
 bool CLandscapeMapStream::WriteMapOnly(CChunkStream& stream)
 {
+    l_BuildBeforeSave();
     stream.WriteFileHeader(kMapHeader, 0, 0);
     if (g_LogicMapData.nodes)
     {

@@ -326,9 +326,7 @@ TEST_F(KnowledgeWorld, JobAndOwnerChangesSaveLoadAndSaveToTheSameBytes)
         GetCreatureBehaviour().ChangeHumanOwner(Human(people[i]), 1 - Human(people[i]).player, i % 2 == 0);
     ASSERT_EQ(CheckHumanSectorLists(), "");
 
-    // A fresh map's sector links are built by its first save, after the node marks they set were
-    // written: that save is not the one compared.
-    ASSERT_TRUE(SaveGame("built", "job changes", 1));
+    // The fresh map's sector links are built by this first save, before its nodes are written.
     ASSERT_TRUE(SaveGame("knowledge", "job changes", 1));
     m_game.CreateGame(20, 20, false, nullptr);
     ASSERT_TRUE(LoadGame("knowledge", false));
