@@ -357,15 +357,19 @@ TEST_F(PlayerAutoOrdersTest, TheChunkRoundTripsByteForByte)
     EXPECT_EQ(LogicTest::U32At(first, 4), Grundbau::GB_Tag("x2am"));
     EXPECT_EQ(LogicTest::U32At(first, 8), 1u);
 
-    CCreatureAutoOrderManager loaded;
+    // The manager the game made goes, and one made as the loader makes it reads the chunk: the game
+    // owns it from then on.
+    delete CPlayerAutoOrderManager::GetInstance();
+    auto* loaded = dynamic_cast<CCreatureAutoOrderManager*>(CPlayerAutoOrderManager::Create());
+    ASSERT_NE(loaded, nullptr);
     LogicTest::SChunkReader reader(first);
     ASSERT_TRUE(reader.atChunk);
-    loaded.Load(reader.stream);
+    loaded->Load(reader.stream);
     EXPECT_FALSE(reader.stream.IsDamaged());
-    const std::string second = LogicTest::SaveChunks([&](CChunkStream& s) { loaded.Save(s); });
+    const std::string second = LogicTest::SaveChunks([&](CChunkStream& s) { loaded->Save(s); });
     EXPECT_EQ(first, second);
-    EXPECT_EQ(loaded.GetRecord(0).wantedSoldiers[2], 3);
-    EXPECT_EQ(loaded.GetRecord(7).reserved[0], 0xAB);
+    EXPECT_EQ(loaded->GetRecord(0).wantedSoldiers[2], 3);
+    EXPECT_EQ(loaded->GetRecord(7).reserved[0], 0xAB);
 }
 
 TEST_F(PlayerAutoOrdersTest, ASaveGameKeepsTheWishesAndAnotherVersionStillListens)
