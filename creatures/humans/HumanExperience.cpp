@@ -1,6 +1,7 @@
 #include "creatures/humans/HumanExperience.h"
 
 #include "creatures/humans/HumanVocabulary.h"
+#include "creatures/knowledge/Knowledge.h"
 #include "logic/humans/HumanCreature.h"
 #include "logic/static/StaticData.h"
 
@@ -81,25 +82,6 @@ int GetWeaponExperiencePercent(const CHumanCreature& human)
     return IsEntry(entry) ? std::clamp(human.experience[entry], 0, 100) : 0;
 }
 
-void FindJobExperienceTypes(int job, int good, int& general, int& ofGood)
-{
-    general = ofGood = 0;
-    if (job < 7 || job > 30 || !g_pJobExperienceByJob || !g_pJobExperienceTypes)
-        return;
-    const SJobExperienceList& list = g_pJobExperienceByJob[job];
-    for (int i = 0; i < list.count && i < kJobExperiencePerJob; ++i)
-    {
-        const int type = list.types[i];
-        if (!IsEntry(type))
-            continue;
-        const SJobExperienceTypeData& data = g_pJobExperienceTypes[type];
-        if (data.firstGood == 0 && data.secondGood == 0)
-            general = type;
-        else if (good != 0 && (data.firstGood == good || data.secondGood == good))
-            ofGood = type;
-    }
-}
-
 int ExperiencePercent(int value, int factor)
 {
     const int64_t x = std::max<int64_t>(int64_t(value) * factor / 100, 0);
@@ -110,7 +92,7 @@ int ExperiencePercent(int value, int factor)
 int GetWorkExperiencePercent(const CHumanCreature& human)
 {
     int general = 0, ofGood = 0;
-    FindJobExperienceTypes(human.job, ExperienceGood(human), general, ofGood);
+    GetExperienceTypesForJobGood(human.job, ExperienceGood(human), general, ofGood);
     const int type = ofGood != 0 ? ofGood : general;
     return type == 0 ? 0 : ExperiencePercent(human.experience[type], FactorOf(type));
 }
@@ -120,7 +102,7 @@ void GainWorkExperience(CHumanCreature& human)
     if (human.behaviourFlags & kNoExperienceFlag)
         return;
     int general = 0, ofGood = 0;
-    FindJobExperienceTypes(human.job, ExperienceGood(human), general, ofGood);
+    GetExperienceTypesForJobGood(human.job, ExperienceGood(human), general, ofGood);
     Raise(human, general, 1);
     if (ofGood != general)
         Raise(human, ofGood, 1);

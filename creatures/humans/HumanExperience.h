@@ -24,8 +24,6 @@ void GainWeaponExperience(CHumanCreature& human, int amount);
 void GainWeaponClassExperience(CHumanCreature& human, int weaponType, int amount);
 int GetWeaponExperiencePercent(const CHumanCreature& human);
 
-// The general and the good's experience type of a job for a good (0 none); jobs 7..30 only.
-void FindJobExperienceTypes(int job, int good, int& general, int& ofGood);
 // The percentage of an experience value weighted by a factor in percent. A factor below 0
 // counts as 0, so that the curve's divisor never reaches 0.
 int ExperiencePercent(int value, int factor);

@@ -601,9 +601,10 @@ void GetExperienceTypesForJobGood(int job, int good, int& generalType, int& good
         if (type <= 0 || type >= NJ7Logic::kJobExperienceTypeCount)
             continue;
         const NJ7Logic::SJobExperienceTypeData& entry = NJ7Logic::g_pJobExperienceTypes[type];
+        // Good 0 is no good: it never matches an entry's unused second good.
         if (entry.firstGood == 0)
             generalType = type;
-        else if (entry.firstGood == good || entry.secondGood == good)
+        else if (good != 0 && (entry.firstGood == good || entry.secondGood == good))
             goodType = type;
     }
 }

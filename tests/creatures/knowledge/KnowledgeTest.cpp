@@ -420,8 +420,8 @@ TEST_F(KnowledgeWorld, ExperienceTypesByJobAndGood)
     {
         int job, good, general, type;
     };
-    for (const SCase& c :
-         {SCase{12, 7, 3, 6}, SCase{12, 9, 3, 4}, SCase{12, 8, 3, 0}, SCase{31, 7, 0, 0}, SCase{6, 7, 0, 0}})
+    for (const SCase& c : {SCase{12, 7, 3, 6}, SCase{12, 9, 3, 4}, SCase{12, 8, 3, 0}, SCase{12, 0, 3, 0},
+                           SCase{31, 7, 0, 0}, SCase{6, 7, 0, 0}})
     {
         int general = -1, type = -1;
         NJ7Creatures::GetExperienceTypesForJobGood(c.job, c.good, general, type);
