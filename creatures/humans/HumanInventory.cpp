@@ -9,17 +9,8 @@ using namespace NJ7Logic;
 
 int GetEquipmentClassOfGood(int good)
 {
-    if (good >= 37 && good <= 42)
-        return 1;
-    if (good >= 33 && good <= 36)
-        return 2;
-    if (good == 31 || good == 32)
-        return 3;
-    if (good == 30)
-        return 4;
-    if (good >= 43 && good <= 55)
-        return 5;
-    return 0;
+    // Goods 30..55 are equipment, in the record's classes; every other good has none.
+    return good >= 30 && good <= 55 ? CHumanCreature::GetEquipmentClass(good) : 0;
 }
 
 bool IsLastingItemGood(int good) { return good >= 50 && good <= 55; }
