@@ -125,6 +125,35 @@ protected:
     {
         return PackLines(pack, {"tradeagreement ", "AI_MainTask_CreateCreatures "});
     }
+    // After a failed save: UserMaps holds the document's two files as they were and nothing else,
+    // and the document still has its map, unchanged and modified.
+    void ExpectOnlyTheOldPair(const std::string& title, const std::string& j7e, const std::string& j7m,
+                              const std::string& cells) const
+    {
+        EXPECT_TRUE(TestSupport::ReadNativeFile(Native("UserMaps/" + title + ".j7e")) == j7e);
+        EXPECT_TRUE(TestSupport::ReadNativeFile(Native("UserMaps/" + title + ".j7m")) == j7m);
+        EXPECT_TRUE(m_document->IsModified());
+        EXPECT_TRUE(m_document->HasMap());
+        EXPECT_TRUE(Cells() == cells);
+        std::set<std::string> left;
+        for (const auto& entry : fs::directory_iterator(Native("UserMaps")))
+            left.insert(entry.path().filename().string());
+        EXPECT_EQ(left, (std::set<std::string>{title + ".j7e", title + ".j7m"})) << "no temporary file stays";
+    }
+    // Save with no file allowed to grow beyond the limit: writes past it fail as on a full disk.
+    bool SaveUnderFileSizeLimit(rlim_t bytes)
+    {
+        rlimit previous{};
+        getrlimit(RLIMIT_FSIZE, &previous);
+        auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool saved = m_document->Save();
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, handler);
+        return saved;
+    }
     static std::string Cells()
     {
         const auto* c = reinterpret_cast<const char*>(NJ7Logic::g_LogicMapData.cells);
@@ -290,26 +319,8 @@ TEST_F(EditorDocumentTest, AFailedSaveKeepsBothFilesTheWorldAndTheModifiedFlag)
     NJ7Logic::g_LogicMapData.cells[3].height = 99;
     m_document->SetModified(true);
     const std::string cells = Cells();
-    {
-        rlimit previous{};
-        getrlimit(RLIMIT_FSIZE, &previous);
-        auto handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous;
-        limit.rlim_cur = 1000;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        EXPECT_FALSE(m_document->Save());
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, handler);
-    }
-    EXPECT_TRUE(TestSupport::ReadNativeFile(Native("UserMaps/Kept.j7e")) == j7e);
-    EXPECT_TRUE(TestSupport::ReadNativeFile(Native("UserMaps/Kept.j7m")) == j7m);
-    EXPECT_TRUE(m_document->IsModified());
-    EXPECT_TRUE(m_document->HasMap());
-    EXPECT_TRUE(Cells() == cells);
-    std::set<std::string> left;
-    for (const auto& entry : fs::directory_iterator(Native("UserMaps")))
-        left.insert(entry.path().filename().string());
-    EXPECT_EQ(left, (std::set<std::string>{"Kept.j7e", "Kept.j7m"})) << "no temporary file stays";
+    EXPECT_FALSE(SaveUnderFileSizeLimit(1000));
+    ExpectOnlyTheOldPair("Kept", j7e, j7m, cells);
     // Into a folder that cannot be made.
     TestSupport::WriteNativeFile(Native("Blocked"), "a file");
     EXPECT_FALSE(m_document->SaveAs("Blocked\\Map.j7e"));
@@ -470,6 +481,39 @@ TEST_F(EditorDocumentTest, ASaveWhoseDocumentFileCannotTakeItsPlaceKeepsTheOldPa
     ASSERT_TRUE(m_document->Save());
     EXPECT_FALSE(TestSupport::ReadNativeFile(Native("UserMaps/Pair.j7m")) == j7m);
     EXPECT_TRUE(fs::is_regular_file(Native("UserMaps/Pair.j7e")));
+}
+
+TEST_F(EditorDocumentTest, ASaveWhoseDocumentFileCannotBeWrittenKeepsTheOldPack)
+{
+    m_host.width = m_host.height = 100;
+    ASSERT_TRUE(m_document->NewDocument());
+    ASSERT_TRUE(m_document->SaveAs("UserMaps\\Write.j7e"));
+    const std::string j7e = TestSupport::ReadNativeFile(Native("UserMaps/Write.j7e"));
+    const std::string j7m = TestSupport::ReadNativeFile(Native("UserMaps/Write.j7m"));
+    // A briefing makes the document file larger than the pack and the world the store keeps in
+    // memory (a save writes no briefing into the pack), so that a file size limit between them
+    // lets the pack be written and stops the document file's write.
+    constexpr size_t kLimit = 4u << 20;
+    m_document->Description().texts.briefingBody = std::string(2 * kLimit, 'b');
+    NJ7Logic::g_LogicMapData.cells[3].height = 99;
+    m_document->SetModified(true);
+    const std::string cells = Cells();
+    EXPECT_FALSE(SaveUnderFileSizeLimit(kLimit));
+    // The pack was complete: only the document file's write was refused.
+    bool packFailed = false, documentFailed = false;
+    for (const std::string& warning : m_reports.Warnings())
+    {
+        packFailed = packFailed || warning.find("could not be written") != std::string::npos;
+        documentFailed = documentFailed || warning.find("Write.j7e") != std::string::npos;
+    }
+    EXPECT_FALSE(packFailed);
+    EXPECT_TRUE(documentFailed);
+    ExpectOnlyTheOldPair("Write", j7e, j7m, cells);
+
+    // Without the limit both files are the new ones.
+    ASSERT_TRUE(m_document->Save());
+    EXPECT_FALSE(TestSupport::ReadNativeFile(Native("UserMaps/Write.j7m")) == j7m);
+    EXPECT_GT(TestSupport::ReadNativeFile(Native("UserMaps/Write.j7e")).size(), 2 * kLimit);
 }
 
 TEST_F(EditorDocumentTest, APackDamagedAtTheStartOfItsMapDataOrMapIniLeavesTheOpenDocument)
