@@ -1,10 +1,13 @@
 #include "logic/houses/MapGoods.h"
 
 #include "logic/core/LogicEvents.h"
+#include "logic/houses/House.h"
 #include "logic/map/LogicMap.h"
 #include "logic/map/MapArea.h"
 #include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticData.h"
+
+#include <algorithm>
 
 namespace NJ7Logic
 {
@@ -40,6 +43,18 @@ void WalkRings(const CMapPos& centre, int radius, F&& visit)
                     return;
             }
     }
+}
+// The finished house of the player whose stock node (a house node with bit 1 of its flags) the
+// node is; null for any other node.
+CHouse* PlayerHouseAtStockNode(const CMapPos& node, int player)
+{
+    if (!node.IsInNodeGrid())
+        return nullptr;
+    const SLogicMapNode& record = CLogicMap::GetNode(node);
+    if (record.kind != NK_House || (record.data2 & 0x02) == 0)
+        return nullptr;
+    CHouse* house = GetHouseChecked(record.HouseIndex());
+    return house && house->player == player && house->state == HS_Finished ? house : nullptr;
 }
 } // namespace
 
@@ -145,6 +160,49 @@ int TakeGoodsNear(int good, int count, const CMapPos& centre, int radius)
               });
     CMapChangeBatch::End();
     return taken;
+}
+
+int AddGoodsAroundPosition(int good, int amount, const CMapPos& centre, int radius, bool intoHouse, int player)
+{
+    if (amount <= 0 || !g_LogicMapData.nodes)
+        return std::max(amount, 0);
+    CMapChangeBatch::Begin();
+    WalkRings(centre, std::max(radius, 0) + 1,
+              [&](const CMapPos& node, int)
+              {
+                  CHouse* house = intoHouse ? PlayerHouseAtStockNode(node, player) : nullptr;
+                  if (house && (house->HasStockSlot(good, false) || house->HasStockSlot(good, true)))
+                      while (amount > 0 && !house->IsStockFull(good) && house->AddStock(good, 1, false))
+                          --amount;
+                  while (amount > 0 && DropOneGoodAt(good, node, true))
+                      --amount;
+                  return amount > 0;
+              });
+    CMapChangeBatch::End();
+    return amount;
+}
+
+int RemoveGoodsAroundPosition(int good, int amount, const CMapPos& centre, int radius, bool fromHouse, int player)
+{
+    int type = 0, gfx = -1;
+    if (amount <= 0 || !g_LogicMapData.nodes)
+        return std::max(amount, 0);
+    const bool piles = GetGoodPile(good, type, gfx);
+    CMapChangeBatch::Begin();
+    WalkRings(centre, std::max(radius, 0) + 1,
+              [&](const CMapPos& node, int)
+              {
+                  CHouse* house = fromHouse ? PlayerHouseAtStockNode(node, player) : nullptr;
+                  if (house && house->HasStockSlot(good, true))
+                      while (amount > 0 && house->AddStock(good, -1, false))
+                          --amount;
+                  while (amount > 0 && piles && node.IsInNodeGrid() && IsPileOf(node, type, gfx) &&
+                         CLogicMap::ApplyLandscapeAction(node, kActionTakeUnit) != -1)
+                      --amount;
+                  return amount > 0;
+              });
+    CMapChangeBatch::End();
+    return amount;
 }
 
 } // namespace NJ7Logic

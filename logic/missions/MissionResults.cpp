@@ -785,14 +785,12 @@ void CMissionDataManager::ExecuteResult(const SMissionResult& result)
         break;
     }
     case MA_AddGoodsToMapArea:
-        if (a[2] > 0)
-            DropGoodsNear(a[1], a[2], NodeArg(a[3], a[4]),
-                          std::max(0, std::min(a[5], RingReach(NodeArg(a[3], a[4])))) + 1, a[6] != 0);
+        AddGoodsAroundPosition(a[1], a[2], NodeArg(a[3], a[4]), std::min(a[5], RingReach(NodeArg(a[3], a[4]))),
+                               a[6] != 0, a[7]);
         break;
     case MA_RemoveGoodsFromMapArea:
-        if (a[2] > 0)
-            TakeGoodsNear(a[1], a[2], NodeArg(a[3], a[4]),
-                          std::max(0, std::min(a[5], RingReach(NodeArg(a[3], a[4])))) + 1);
+        RemoveGoodsAroundPosition(a[1], a[2], NodeArg(a[3], a[4]), std::min(a[5], RingReach(NodeArg(a[3], a[4]))),
+                                  a[6] != 0, a[7]);
         break;
     case MA_CreateTribute:
         if (CTributeManager* tributes = CTributeManager::GetInstance();

@@ -80,8 +80,11 @@ int CountPlayerHouseGoodsInRange(int player, int good, const CMapPos& node, int 
     int64_t units = 0;
     CHouseIterator houses;
     for (int i = houses.StartPlayerInRange(player, node, radius); i != -1; i = houses.Next())
-        if (const CHouse* house = GetHouseChecked(i); house && house->state == HS_Finished)
-            units += house->GetStock(good, false);
+        // The output side only: what a house works with or keeps for its dwellers is not its
+        // stock of the good (as the creature layer's goods count has it).
+        if (const CHouse* house = GetHouseChecked(i);
+            house && house->state == HS_Finished && house->HasStockSlot(good, true))
+            units += house->GetStock(good, true);
     return int(std::min<int64_t>(units, std::numeric_limits<int>::max()));
 }
 

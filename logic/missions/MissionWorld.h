@@ -42,7 +42,8 @@ int RingReach(const CMapPos& centre);
 template <class FVisit>
 bool WalkNodeAndRings(const CMapPos& centre, int radius, FVisit&& visit);
 
-// The area counts: finished houses of the player within the distance of a node.
+// The area counts: finished houses of the player within the distance of a node; a house's
+// goods are those of the output side of its stock.
 int CountPlayerHouseGoodsInRange(int player, int good, const CMapPos& node, int radius);
 int CountGoodsOnMapInRadius(int good, const CMapPos& node, int radius);
 int CountPlayerHousesInRange(int player, int houseType, const CMapPos& node, int radius);

@@ -250,6 +250,31 @@ TEST_F(MissionGoals, ChestsRidersAndCartGoodsMeetTheirConditions)
     EXPECT_FALSE(Holds(Goal(MC_NumberOfGoodsInVehiclesInArea, {0, 1, good, 5, 50, 50, 0})));
 }
 
+TEST_F(MissionGoals, GoodsInHousesCountOnlyTheOutputSideOfAHousesStock)
+{
+    // A farm stores its produce (good 4) on the output side and what it works with (good 55) on
+    // the input side: only the produce counts towards a goods goal.
+    constexpr int kProduce = 4, kInput = 55;
+    const int farm = CreateHouse(0, DemoHouseGfx::kFarm, 0, CMapPos(60, 40), true, 0);
+    ASSERT_GE(farm, 0);
+    ASSERT_TRUE(House(farm).HasStockSlot(kInput, false));
+    ASSERT_TRUE(House(farm).AddStock(kInput, 7, false));
+    ASSERT_EQ(House(farm).GetStock(kInput, false), 7);
+    for (int condition : {int(MC_NumberOfGoodsInArea), int(MC_NumberOfGoodsInHousesInArea)})
+    {
+        SCOPED_TRACE(::testing::Message() << "condition " << condition);
+        EXPECT_FALSE(Holds(Goal(condition, {0, kInput, 7, 60, 40, 3})));
+        EXPECT_TRUE(Holds(Goal(condition, {0, kInput, 0, 60, 40, 3})));
+    }
+    ASSERT_TRUE(House(farm).AddStock(kProduce, 7, false));
+    for (int condition : {int(MC_NumberOfGoodsInArea), int(MC_NumberOfGoodsInHousesInArea)})
+    {
+        SCOPED_TRACE(::testing::Message() << "condition " << condition);
+        EXPECT_TRUE(Holds(Goal(condition, {0, kProduce, 7, 60, 40, 3})));
+        EXPECT_FALSE(Holds(Goal(condition, {0, kProduce, 8, 60, 40, 3})));
+    }
+}
+
 TEST_F(MissionGoals, TheBuildConditionsTagEveryMatchUnlessTheIdIs12345)
 {
     BuildWorld();

@@ -1,5 +1,6 @@
 #include "MissionWorldFixture.h"
 
+#include "logic/houses/MapGoods.h"
 #include "logic/map/LogicMap.h"
 #include "logic/missions/MissionInfo.h"
 #include "logic/missions/MissionLookups.h"
@@ -465,6 +466,47 @@ TEST_F(MissionResults, GoodsAndTributesGoWhereTheirRowsSay)
         Run(Result(MA_AddTributeGoods, {bad, 5, 3}));
         Run(Result(MA_ClearTribute, {bad}));
     }
+}
+
+TEST_F(MissionResults, Rows64And65PutAndTakeGoodsAtAStoresStockNodeOnlyWithTheirFlagAndForItsPlayer)
+{
+    const int store = Store(CMapPos(30, 40), 0, 100);
+    ASSERT_GE(store, 0);
+    // The store's stock node: one of its house nodes with bit 1 of its flags.
+    CMapPos stockNode(-1, -1);
+    for (int y = 30; y < 50 && stockNode.x < 0; ++y)
+        for (int x = 20; x < 40 && stockNode.x < 0; ++x)
+        {
+            const SLogicMapNode& node = CLogicMap::GetNode(CMapPos(x, y));
+            if (node.kind == NK_House && (node.data2 & 0x02) != 0 && node.HouseIndex() == store)
+                stockNode = CMapPos(x, y);
+        }
+    ASSERT_GE(stockNode.x, 0);
+    constexpr int kWood = 5;
+    CHouse& house = House(store);
+    const int x = stockNode.x, y = stockNode.y;
+    // Without the flag, or for another player, the units lie on the map around the node.
+    Run(Result(MA_AddGoodsToMapArea, {kWood, 3, x, y, 2, 0, 0}));
+    Run(Result(MA_AddGoodsToMapArea, {kWood, 2, x, y, 2, 1, 1}));
+    EXPECT_EQ(house.GetStock(kWood, false), 0);
+    EXPECT_EQ(CountGoodsNear(kWood, stockNode, 4), 5);
+    // Into the house: all ten in its stock, none on the map.
+    Run(Result(MA_AddGoodsToMapArea, {kWood, 10, x, y, 2, 1, 0}));
+    EXPECT_EQ(house.GetStock(kWood, false), 10);
+    EXPECT_EQ(CountGoodsNear(kWood, stockNode, 4), 5);
+    // Taking without the flag empties the piles first and leaves the stock.
+    Run(Result(MA_RemoveGoodsFromMapArea, {kWood, 4, x, y, 2, 0, 0}));
+    EXPECT_EQ(house.GetStock(kWood, false), 10);
+    EXPECT_EQ(CountGoodsNear(kWood, stockNode, 4), 1);
+    Run(Result(MA_RemoveGoodsFromMapArea, {kWood, 4, x, y, 2, 1, 1}));
+    EXPECT_EQ(house.GetStock(kWood, false), 10) << "another player's house gives nothing";
+    EXPECT_EQ(CountGoodsNear(kWood, stockNode, 4), 0);
+    Run(Result(MA_RemoveGoodsFromMapArea, {kWood, 4, x, y, 2, 1, 0}));
+    EXPECT_EQ(house.GetStock(kWood, false), 6);
+    // Nothing for an amount below one.
+    Run(Result(MA_AddGoodsToMapArea, {kWood, -3, x, y, 2, 1, 0}));
+    Run(Result(MA_RemoveGoodsFromMapArea, {kWood, -3, x, y, 2, 1, 0}));
+    EXPECT_EQ(house.GetStock(kWood, false), 6);
 }
 
 TEST_F(MissionResults, Row40LoadsWhatFitsInTheFreeCargoSpace)
