@@ -2,6 +2,7 @@
 
 #include "base/core/Util.h"
 #include "base/raster/Bitmap.h"
+#include "engine/display/CreatureGfxTables.h"
 #include "engine/graphics/HumanGraphics.h"
 #include "engine/view/MapView.h"
 #include "logic/animals/AnimalCreature.h"
@@ -12,10 +13,15 @@
 #include "logic/moveables/MapMoveable.h"
 #include "logic/objects/ObjectLists.h"
 #include "logic/queries/LogicQueries.h"
+#include "logic/static/StaticHouseTypes.h"
+#include "logic/static/StaticJobTypes.h"
 #include "logic/static/TextTables.h"
 #include "logic/vehicles/VehicleCreature.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -44,6 +50,31 @@ CColor PlayerColour(int player)
 }
 
 const char* Text(const char* text) { return text ? text : ""; }
+
+// A text line formatted as the view's labels and text lines are (into 1000 characters).
+std::string Format(const char* format, ...)
+{
+    char text[1000];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    return text;
+}
+
+template <class TLine>
+void SortByName(std::vector<TLine>& lines)
+{
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const TLine& a, const TLine& b)
+                     { return Grundbau::CompareNamesUmlaut(a.name.c_str(), b.name.c_str()) < 0; });
+}
+
+void DrawLines(CMapView& view, CBitmap& target, int x, int y, const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        view.DrawTextLine(target, x, y, line.c_str());
+}
 
 bool ExploredFor(const CMapView& view, const CMapPos& node)
 {
@@ -111,17 +142,21 @@ CPoint MoveablePoint(const CMapView& view, const NJ7Logic::CMapMoveable& m)
     return p;
 }
 
-void DrawHouseInfo(CMapView& view, const NJ7Logic::CHouse& house, CBitmap& target, int x, int y)
+} // namespace
+
+std::vector<std::string> HouseInfoLines(const NJ7Logic::CHouse& house, int watchedPlayer)
 {
-    if (house.player != view.GetWatchedPlayer())
-        return;
-    view.DrawTextLine(target, x, y, Text(NJ7Logic::GetHouseName(house.logicType, 1)));
+    std::vector<std::string> out;
+    if (house.player != watchedPlayer)
+        return out;
+    out.push_back(Text(NJ7Logic::GetHouseName(house.logicType, 1)));
     const int percent = house.buildGoal > 0 ? house.buildProgress * 100 / house.buildGoal : 0;
     if (house.state == NJ7Logic::HS_UnderConstruction)
-        view.PrintTextLine(target, x, y, "%s (%d%%)", Text(NJ7Logic::GetGuiMiscText(51)), percent);
+        out.push_back(Format("%s (%d%%)", Text(NJ7Logic::GetGuiMiscText(51)), percent));
     else if (house.state == NJ7Logic::HS_Upgrading)
-        view.PrintTextLine(target, x, y, "%s (%d%%)", Text(NJ7Logic::GetGuiMiscText(52)), percent);
-    // The goods the house keeps, by name: "<" for what comes in, ">" for what goes out.
+        out.push_back(Format("%s (%d%%)", Text(NJ7Logic::GetGuiMiscText(52)), percent));
+    // The goods of the type's stock list, by name: "<" for an entry the list flags as what comes
+    // in, ">" for the others.
     struct SLine
     {
         std::string name;
@@ -130,52 +165,151 @@ void DrawHouseInfo(CMapView& view, const NJ7Logic::CHouse& house, CBitmap& targe
     };
     std::vector<SLine> lines;
     const bool inputsAsZero = house.logicType == 1 || (house.logicType >= 7 && house.logicType <= 9);
-    for (int good = 1; good < kGoods; ++good)
-    {
-        const bool input = house.HasStockSlot(good, false), output = house.HasStockSlot(good, true);
-        if (!input && !output)
-            continue;
-        const float amount = house.GetStockExact(good, inputsAsZero);
-        if (amount != 0)
-            lines.push_back({Text(NJ7Logic::GetGoodName(good, 1)), amount, input && !output});
-    }
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const SLine& a, const SLine& b)
-                     { return Grundbau::CompareNamesUmlaut(a.name.c_str(), b.name.c_str()) < 0; });
+    if (const NJ7Logic::SHouseTypeData* type = house.GetTypeData())
+        for (int entry = 0; entry < std::min(type->stockCount, NJ7Logic::kHouseStockEntries); ++entry)
+        {
+            const int good = type->stock[entry].good;
+            const float amount = house.GetStockExact(good, inputsAsZero);
+            if (amount != 0)
+                lines.push_back({Text(NJ7Logic::GetGoodName(good, 1)), amount, type->stock[entry].isInput != 0});
+        }
+    SortByName(lines);
     for (const SLine& line : lines)
-        view.PrintTextLine(target, x, y, "%s %.1f %s", line.name.c_str(), double(line.amount), line.input ? "<" : ">");
+        out.push_back(Format("%s %.1f %s", line.name.c_str(), double(line.amount), line.input ? "<" : ">"));
+    return out;
 }
 
-void DrawMoveableInfo(CMapView& view, const NJ7Logic::CMapMoveable& m, CBitmap& target)
+std::vector<std::string> MoveableInfoLines(const NJ7Logic::CMapMoveable& m, int watchedPlayer)
 {
-    CPoint p = MoveablePoint(view, m);
-    int y = p.y;
+    std::vector<std::string> out;
     if (m.kind == NJ7Logic::MMK_Human)
     {
         const NJ7Logic::CHumanCreature* human = NJ7Logic::FindHuman(m.objectIndex);
-        if (human && human->player == view.GetWatchedPlayer() && !human->IsHero())
-            view.DrawTextLine(target, p.x, y, Text(NJ7Logic::GetJobName(human->job, 1)));
+        // The shown name (given when the human is made; a mission or the map's texts may change it).
+        const CHumanGfxTable* names = CHumanGfxTable::GetInstance();
+        const SHumanDisplayState* display = names ? names->GetRecord(m.objectIndex) : nullptr;
+        if (human && display && display->shownName[0])
+            out.emplace_back(display->shownName, strnlen(display->shownName, sizeof(display->shownName)));
+        if (human && human->player == watchedPlayer && !human->IsHero())
+            out.push_back(Text(NJ7Logic::GetJobName(human->job, 1)));
     }
     else if (m.kind == NJ7Logic::MMK_Vehicle)
     {
         const NJ7Logic::CVehicleCreature* vehicle = NJ7Logic::FindVehicle(m.objectIndex);
-        if (!vehicle || vehicle->player != view.GetWatchedPlayer())
-            return;
-        view.DrawTextLine(target, p.x, y, Text(NJ7Logic::GetVehicleTypeText(vehicle->type)));
+        if (!vehicle || vehicle->player != watchedPlayer)
+            return out;
+        out.push_back(Text(NJ7Logic::GetVehicleTypeText(vehicle->type)));
         if (vehicle->type == 5)
-            return;
-        std::vector<std::pair<std::string, int>> lines;
+            return out;
+        struct SLine
+        {
+            std::string name;
+            int amount;
+        };
+        std::vector<SLine> lines;
         for (int good = 0; good < kGoods; ++good)
             if ((good < 18 || good > 23) && vehicle->GetCargo(good) != 0)
-                lines.emplace_back(Text(NJ7Logic::GetGoodName(good, 1)), vehicle->GetCargo(good));
-        std::stable_sort(lines.begin(), lines.end(),
-                         [](const auto& a, const auto& b)
-                         { return Grundbau::CompareNamesUmlaut(a.first.c_str(), b.first.c_str()) < 0; });
-        for (const auto& [name, amount] : lines)
-            view.PrintTextLine(target, p.x, y, "%s %.1f", name.c_str(), double(amount));
+                lines.push_back({Text(NJ7Logic::GetGoodName(good, 1)), vehicle->GetCargo(good)});
+        SortByName(lines);
+        for (const SLine& line : lines)
+            out.push_back(Format("%s %.1f", line.name.c_str(), double(line.amount)));
     }
+    return out;
 }
-} // namespace
+
+std::vector<std::string> MoveableDebugLines(const NJ7Logic::CMapMoveable& m)
+{
+    std::vector<std::string> out;
+    int missionId = 0;
+    if (m.kind == NJ7Logic::MMK_Human)
+    {
+        if (const NJ7Logic::CHumanCreature* human = NJ7Logic::FindHuman(m.objectIndex))
+        {
+            out.push_back(Format("humanId: %d", human->index));
+            out.push_back(Format("player: %d", human->player));
+            missionId = human->creationValue;
+        }
+    }
+    else if (m.kind == NJ7Logic::MMK_Animal)
+    {
+        if (const NJ7Logic::CAnimalCreature* animal = NJ7Logic::FindAnimal(m.objectIndex))
+        {
+            const NJ7Logic::SJobTypeData* job = NJ7Logic::GetJobTypeRecord(animal->job);
+            out.push_back(Format("animalId: %d", animal->index));
+            out.push_back(Format("player: %d", animal->player));
+            out.push_back(Format("tribe: %s", Text(NJ7Logic::GetTribeTypeName(animal->animalType))));
+            // The job type's debug name, not the localized one.
+            out.push_back(Format("job: %.32s", job ? job->name : ""));
+            missionId = animal->value1;
+        }
+    }
+    else if (m.kind == NJ7Logic::MMK_Vehicle)
+    {
+        if (const NJ7Logic::CVehicleCreature* vehicle = NJ7Logic::FindVehicle(m.objectIndex))
+        {
+            out.push_back(Format("vehicleId: %d", vehicle->index));
+            out.push_back(Format("player: %d", vehicle->player));
+            out.push_back(Format("tribe: %s", Text(NJ7Logic::GetTribeTypeName(vehicle->tribe))));
+            out.push_back(Format("type: %s", Text(NJ7Logic::GetVehicleTypeText(vehicle->type))));
+            missionId = vehicle->creationValue;
+        }
+    }
+    if (missionId != 0)
+        out.push_back(Format("missionId: %d", missionId));
+    return out;
+}
+
+std::vector<std::string> HouseDebugLines(int index, const NJ7Logic::CHouse& house)
+{
+    std::vector<std::string> out;
+    // The house type's debug name, not the localized one.
+    out.push_back(Format("%d: %.52s", index, Text(NJ7Logic::GetHouseTypeName(house.logicType))));
+    out.push_back(Format("slots: %d", 20));
+    out.push_back(Format("full : %d", house.CountMembers()));
+    out.push_back(Format("home : %d", house.CountMembersWithRole(1)));
+    out.push_back(Format("work : %d", house.CountMembersWithRole(2)));
+    out.push_back(Format("const: %d", house.CountMembersWithRole(4)));
+    for (const auto& [good, in, out_] :
+         {std::tuple{16, "in_food:  %d", "out_food: %d"}, std::tuple{5, "in_wood:  %d", "out_wood: %d"}})
+    {
+        if (house.HasStockSlot(good, false))
+            out.push_back(Format(in, house.GetStock(good, false)));
+        if (house.HasStockSlot(good, true))
+            out.push_back(Format(out_, house.GetStock(good, true)));
+    }
+    return out;
+}
+
+std::vector<std::string> MoveableLabelLines(const NJ7Logic::CMapMoveable& m)
+{
+    std::vector<std::string> out;
+    if (m.kind == NJ7Logic::MMK_Human)
+    {
+        if (const NJ7Logic::CHumanCreature* human = NJ7Logic::FindHuman(m.objectIndex))
+        {
+            if (human->job == 45 && human->tribe == 1)
+                out.push_back(Text(NJ7Logic::GetEditionText(30)));
+            else if (human->job == 47 && human->tribe == 2)
+                out.push_back(Text(NJ7Logic::GetEditionText(31)));
+            else
+                out.push_back(Text(NJ7Logic::GetJobName(human->job, 1)));
+            // What a carrier has in its hands.
+            if (human->job == 8)
+                out.push_back(Text(NJ7Logic::GetGoodName(human->GetCarriedGood(), 1)));
+        }
+    }
+    else if (m.kind == NJ7Logic::MMK_Animal)
+    {
+        if (const NJ7Logic::CAnimalCreature* animal = NJ7Logic::FindAnimal(m.objectIndex))
+            out.push_back(Text(NJ7Logic::GetTribeName(animal->animalType, true)));
+    }
+    else if (m.kind == NJ7Logic::MMK_Vehicle)
+    {
+        if (const NJ7Logic::CVehicleCreature* vehicle = NJ7Logic::FindVehicle(m.objectIndex))
+            out.push_back(Text(NJ7Logic::GetVehicleTypeText(vehicle->type)));
+    }
+    return out;
+}
 
 void DrawHouseLabel(CMapView& view, int index, CBitmap& target, int x, int y)
 {
@@ -221,34 +355,10 @@ void DrawMoveableLabel(CMapView& view, int index, CBitmap& target, int x, int y)
     else
         view.DrawNodeMarker(m->position, kBlack, kWhite, 3, false);
     int line = y + 2;
-    auto next = [&](const char* text)
+    for (const std::string& text : MoveableLabelLines(*m))
     {
-        view.DrawLabel(target, x, line, true, Text(text));
+        view.DrawLabel(target, x, line, true, text.c_str());
         line += 10;
-    };
-    if (m->kind == NJ7Logic::MMK_Human)
-    {
-        if (const NJ7Logic::CHumanCreature* human = NJ7Logic::FindHuman(m->objectIndex))
-        {
-            if (human->job == 45 && human->tribe == 1)
-                next(NJ7Logic::GetEditionText(30));
-            else if (human->job == 47 && human->tribe == 2)
-                next(NJ7Logic::GetEditionText(31));
-            else
-                next(NJ7Logic::GetJobName(human->job, 1));
-            if (human->job == 8)
-                next(NJ7Logic::GetGoodName(human->currentGood, 1));
-        }
-    }
-    else if (m->kind == NJ7Logic::MMK_Animal)
-    {
-        if (const NJ7Logic::CAnimalCreature* animal = NJ7Logic::FindAnimal(m->objectIndex))
-            next(NJ7Logic::GetTribeName(animal->animalType, true));
-    }
-    else if (m->kind == NJ7Logic::MMK_Vehicle)
-    {
-        if (const NJ7Logic::CVehicleCreature* vehicle = NJ7Logic::FindVehicle(m->objectIndex))
-            next(NJ7Logic::GetVehicleTypeText(vehicle->type));
     }
 }
 
@@ -283,11 +393,14 @@ void DrawInfoTexts(CMapView& view, CBitmap& target)
                         const CPoint p = view.NodeToScreen(node, false);
                         if (logic.IsHouseAnchor())
                             if (const NJ7Logic::CHouse* house = NJ7Logic::GetHouseChecked(logic.HouseIndex()))
-                                DrawHouseInfo(view, *house, target, p.x, p.y);
+                                DrawLines(view, target, p.x, p.y, HouseInfoLines(*house, view.GetWatchedPlayer()));
                         NJ7Logic::CMapMoveableIterator it;
                         for (int i = it.StartNode(node); i >= 0; i = it.Next())
                             if (const NJ7Logic::CMapMoveable* m = UsedMoveable(i))
-                                DrawMoveableInfo(view, *m, target);
+                            {
+                                const CPoint at = MoveablePoint(view, *m);
+                                DrawLines(view, target, at.x, at.y, MoveableInfoLines(*m, view.GetWatchedPlayer()));
+                            }
                     });
 }
 
@@ -301,39 +414,7 @@ void DrawMoveableDebugTexts(CMapView& view, CBitmap& target)
             continue;
         const CPoint p = MoveablePoint(view, *m);
         target.DrawCircleRGB(p.x, p.y, 3, kWhite);
-        int y = p.y;
-        int missionId = 0;
-        if (m->kind == NJ7Logic::MMK_Human)
-        {
-            if (const NJ7Logic::CHumanCreature* human = NJ7Logic::FindHuman(m->objectIndex))
-            {
-                view.PrintTextLine(target, p.x, y, "humanId: %d", human->index);
-                view.PrintTextLine(target, p.x, y, "player: %d", human->player);
-            }
-        }
-        else if (m->kind == NJ7Logic::MMK_Animal)
-        {
-            if (const NJ7Logic::CAnimalCreature* animal = NJ7Logic::FindAnimal(m->objectIndex))
-            {
-                view.PrintTextLine(target, p.x, y, "animalId: %d", animal->index);
-                view.PrintTextLine(target, p.x, y, "player: %d", animal->player);
-                view.PrintTextLine(target, p.x, y, "tribe: %s", Text(NJ7Logic::GetTribeTypeName(animal->animalType)));
-                view.PrintTextLine(target, p.x, y, "job: %s", Text(NJ7Logic::GetJobName(animal->job, 1)));
-                missionId = animal->value1;
-            }
-        }
-        else if (m->kind == NJ7Logic::MMK_Vehicle)
-        {
-            if (const NJ7Logic::CVehicleCreature* vehicle = NJ7Logic::FindVehicle(m->objectIndex))
-            {
-                view.PrintTextLine(target, p.x, y, "vehicleId: %d", vehicle->index);
-                view.PrintTextLine(target, p.x, y, "player: %d", vehicle->player);
-                view.PrintTextLine(target, p.x, y, "tribe: %s", Text(NJ7Logic::GetTribeTypeName(vehicle->tribe)));
-                view.PrintTextLine(target, p.x, y, "type: %s", Text(NJ7Logic::GetVehicleTypeText(vehicle->type)));
-            }
-        }
-        if (missionId != 0)
-            view.PrintTextLine(target, p.x, y, "missionId: %d", missionId);
+        DrawLines(view, target, p.x, p.y, MoveableDebugLines(*m));
     }
 }
 
@@ -349,21 +430,7 @@ void DrawHouseDebugTexts(CMapView& view, CBitmap& target)
             continue;
         const CPoint p = view.NodeToScreen(house->position, false);
         target.DrawCircleRGB(p.x, p.y, 3, kWhite);
-        int y = p.y;
-        view.PrintTextLine(target, p.x, y, "%d: %s", index, Text(NJ7Logic::GetHouseName(house->logicType, 1)));
-        view.PrintTextLine(target, p.x, y, "slots: %d", 20);
-        view.PrintTextLine(target, p.x, y, "full : %d", house->CountMembers());
-        view.PrintTextLine(target, p.x, y, "home : %d", house->CountMembersWithRole(1));
-        view.PrintTextLine(target, p.x, y, "work : %d", house->CountMembersWithRole(2));
-        view.PrintTextLine(target, p.x, y, "const: %d", house->CountMembersWithRole(4));
-        for (const auto& [good, in, out] :
-             {std::tuple{16, "in_food:  %d", "out_food: %d"}, std::tuple{5, "in_wood:  %d", "out_wood: %d"}})
-        {
-            if (house->HasStockSlot(good, false))
-                view.PrintTextLine(target, p.x, y, in, house->GetStock(good, false));
-            if (house->HasStockSlot(good, true))
-                view.PrintTextLine(target, p.x, y, out, house->GetStock(good, true));
-        }
+        DrawLines(view, target, p.x, p.y, HouseDebugLines(index, *house));
     }
 }
 

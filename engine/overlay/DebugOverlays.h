@@ -4,11 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Grundbau
 {
 class CBitmap;
 }
+
+namespace NJ7Logic
+{
+struct CHouse;
+struct CMapMoveable;
+} // namespace NJ7Logic
 
 namespace NJ7Engine
 {
@@ -30,6 +38,15 @@ void DrawInfoTexts(CMapView& view, Grundbau::CBitmap& target);
 void DrawMoveableDebugTexts(CMapView& view, Grundbau::CBitmap& target);
 void DrawHouseDebugTexts(CMapView& view, Grundbau::CBitmap& target);
 void DrawNodeDebug(CMapView& view, Grundbau::CBitmap& target);
+
+// The text lines these passes draw, top to bottom: the info overlay's lines of a house (none for
+// a house of another player than the watched one) and of a map moveable, the debug texts of a
+// map moveable and of a house, and the lines under a moveable's label.
+std::vector<std::string> HouseInfoLines(const NJ7Logic::CHouse& house, int watchedPlayer);
+std::vector<std::string> MoveableInfoLines(const NJ7Logic::CMapMoveable& moveable, int watchedPlayer);
+std::vector<std::string> MoveableDebugLines(const NJ7Logic::CMapMoveable& moveable);
+std::vector<std::string> HouseDebugLines(int index, const NJ7Logic::CHouse& house);
+std::vector<std::string> MoveableLabelLines(const NJ7Logic::CMapMoveable& moveable);
 
 // Every step of the texts and markers that follow the objects, in their order: the info overlay,
 // the debug texts of flag 13, the node drawing of flags 14 and 15, the chest labels.
