@@ -98,11 +98,12 @@ void DrawFishSwarms(const CMapView& view, Grundbau::CBitmap& target)
         int cx, cy;
         SwarmCentre(base + n * 0.5 + t, cx, cy);
         const Grundbau::CPoint q(p.x + cx, p.y + cy);
+        // The white point is a hex ring of radius 0; only its text needs the label font. The node
+        // marker drawn last covers the ring with its inner circle.
+        if (flags & kViewSwarmLabels)
+            view.DrawHexRingInto(target, node, 0, Grundbau::CColor(255, 255, 255));
         if ((flags & kViewSwarmLabels) && font)
-        {
-            target.FillRectRGB(Grundbau::CRect(p.x, p.y, 1, 1), Grundbau::CColor(255, 255, 255));
             Grundbau::PrintTextColored(target, *font, Grundbau::CColor(255, 255, 255), q.x, q.y, "%d", n);
-        }
         NJ7Logic::CMapPos nearest;
         if (!view.FindNearestNode(view.ScreenToMapPixel(q, false), nearest) || !nearest.IsInNodeGrid() ||
             nearest.IsOnMapBorder())
@@ -125,6 +126,7 @@ void DrawFishSwarms(const CMapView& view, Grundbau::CBitmap& target)
             }
         if (font)
         {
+            view.DrawNodeMarkerInto(target, node, Grundbau::CColor(100, 100, 255), Grundbau::CColor(0, 0, 0), 5, false);
             const char* word = NJ7Logic::GetTextString(11, 11);
             Grundbau::PrintTextColored(target, *font, Grundbau::CColor(255, 255, 255), p.x, p.y, "%d %s", n,
                                        word ? word : "");

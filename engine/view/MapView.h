@@ -168,6 +168,11 @@ public:
     void DrawHexRing(NJ7Logic::CMapPos node, int radius, const Grundbau::CColor& colour);
     void DrawNodeMarker(NJ7Logic::CMapPos node, const Grundbau::CColor& outer, const Grundbau::CColor& inner, int size,
                         bool filled);
+    // The same into another bitmap (a pass that draws into a target of its own).
+    void DrawHexRingInto(Grundbau::CBitmap& target, NJ7Logic::CMapPos node, int radius,
+                         const Grundbau::CColor& colour) const;
+    void DrawNodeMarkerInto(Grundbau::CBitmap& target, NJ7Logic::CMapPos node, const Grundbau::CColor& outer,
+                            const Grundbau::CColor& inner, int size, bool filled) const;
     // A text outlined in black in the label font (nothing without one); centred texts start half
     // their width to the left.
     void DrawLabel(Grundbau::CBitmap& target, int x, int y, bool centred, const char* text) const;

@@ -24,7 +24,11 @@ const CColor kWhite(255, 255, 255);
 
 void CMapView::DrawHexRing(CMapPos node, int radius, const CColor& colour)
 {
-    CBitmap& target = *GetDrawBitmap();
+    DrawHexRingInto(*GetDrawBitmap(), node, radius, colour);
+}
+
+void CMapView::DrawHexRingInto(CBitmap& target, CMapPos node, int radius, const CColor& colour) const
+{
     if (radius <= 0)
     {
         const CPoint p = NodeToScreen(node, false);
@@ -47,7 +51,12 @@ void CMapView::DrawHexRing(CMapPos node, int radius, const CColor& colour)
 
 void CMapView::DrawNodeMarker(CMapPos node, const CColor& outer, const CColor& inner, int size, bool filled)
 {
-    CBitmap& target = *GetDrawBitmap();
+    DrawNodeMarkerInto(*GetDrawBitmap(), node, outer, inner, size, filled);
+}
+
+void CMapView::DrawNodeMarkerInto(CBitmap& target, CMapPos node, const CColor& outer, const CColor& inner, int size,
+                                  bool filled) const
+{
     const CPoint p = NodeToScreen(node, false);
     if (filled)
     {

@@ -4,6 +4,7 @@
 #include "CreatureScene.h"
 
 #include "base/raster/BobManager.h"
+#include "base/raster/Font.h"
 #include "engine/core/BobLibraryRegistry.h"
 #include "engine/graphics/PaletteGraphics.h"
 #include "engine/render/CreatureDrawing.h"
@@ -282,6 +283,49 @@ TEST_F(CreatureDrawingTest, AFrameOfCreatures)
     view->DrawFrame();
     EXPECT_TRUE(first == Grundbau::GB_Picture_EncodeBMP24(picture));
     ExpectCreatureGolden(picture, "creatures.bmp");
+}
+
+// With a label font a swarm gets its node marker: circles of radii 4 and 6 in (100, 100, 255)
+// around a black one of radius 5. Display flag 16 draws a white circle of radius 5 at its node,
+// which only a view without a label font (and so without the marker) shows.
+TEST_F(CreatureDrawingTest, AFishSwarmsMarkerAndItsRingOfFlag16)
+{
+    NJ7Logic::SFishSwarmTable& table = NJ7Logic::CFishSwarmManager::GetInstance()->GetTable();
+    table.swarms[0] = {30, 30, 3, 0};
+    table.count = 1;
+    // A label font without glyphs: its texts draw nothing.
+    Grundbau::CBobEncoder glyphs(0);
+    for (int ch = 32; ch < 256; ++ch)
+        glyphs.AddNone();
+    Grundbau::CFont font(77, 9, glyphs.Finish());
+    const uint32_t marker = Grundbau::GB_GetPixelFormat32()->MakePixel(100, 100, 255);
+    const uint32_t white = Grundbau::GB_GetPixelFormat32()->MakePixel(255, 255, 255);
+    const uint32_t black = Grundbau::GB_GetPixelFormat32()->MakePixel(0, 0, 0);
+    for (const bool labelled : {false, true})
+        for (const bool ring : {false, true})
+        {
+            SCOPED_TRACE(::testing::Message()
+                         << (labelled ? "label font" : "no label font") << (ring ? ", flag 16" : ", no flag 16"));
+            CBitmap picture(240, 200, Grundbau::GB_PIXEL_32);
+            NJ7Engine::CMapView view(&picture, true, labelled ? &font : nullptr);
+            view.ResetMetrics();
+            // The area of a player who has explored nothing: no fish are drawn, the marks are.
+            view.SetWatchedPlayer(1);
+            view.SetDisplayFlags(NJ7Engine::kViewExploredOnly, true);
+            view.SetDisplayFlags(0x10000, ring);
+            view.CenterOnNode(CMapPos(30, 30));
+            view.DrawFrame();
+            Clear(picture);
+            NJ7Engine::DrawFishSwarms(view, picture);
+            const Grundbau::CPoint p = view.NodeToScreen(CMapPos(30, 30), false);
+            auto pixel = [&](int dx, int dy) { return picture.GetPixel32(p.x + dx, p.y + dy); };
+            EXPECT_EQ(pixel(0, 0), kBackground) << "nothing is filled";
+            EXPECT_EQ(pixel(4, 0) == marker, labelled);
+            EXPECT_EQ(pixel(-6, 0) == marker, labelled);
+            EXPECT_EQ(pixel(5, 0) == black, labelled);
+            EXPECT_EQ(pixel(5, 0) == white, ring && !labelled);
+            EXPECT_EQ(pixel(0, 5) == white, ring && !labelled);
+        }
 }
 
 // A swarm's fish swim around its node; a frame in which the swarm's wobbling centre lands on a

@@ -47,10 +47,7 @@ protected:
         EXPECT_GE(index, 0) << record;
         return *NJ7Logic::GetHouseChecked(index);
     }
-    static const NJ7Logic::CMapMoveable& MoveableOf(int moveable)
-    {
-        return *NJ7Logic::FindMapMoveable(moveable);
-    }
+    static const NJ7Logic::CMapMoveable& MoveableOf(int moveable) { return *NJ7Logic::FindMapMoveable(moveable); }
 };
 
 TEST_F(DebugOverlayLinesTest, AHousesStockLinesTakeTheirMarkFromTheStockListsFlag)
