@@ -248,6 +248,8 @@ TEST_F(MissionGoals, ChestsRidersAndCartGoodsMeetTheirConditions)
     ASSERT_TRUE(cart.SetCargo(good, 4));
     EXPECT_TRUE(Holds(Goal(MC_NumberOfGoodsInVehiclesInArea, {0, 1, good, 4, 50, 50, 0})));
     EXPECT_FALSE(Holds(Goal(MC_NumberOfGoodsInVehiclesInArea, {0, 1, good, 5, 50, 50, 0})));
+    EXPECT_TRUE(Holds(Goal(MC_GoodsInVehicles, {9, good, 4})));
+    EXPECT_FALSE(Holds(Goal(MC_GoodsInVehicles, {9, good, 5})));
 }
 
 TEST_F(MissionGoals, GoodsInHousesCountOnlyTheOutputSideOfAHousesStock)

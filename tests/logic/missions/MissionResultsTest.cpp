@@ -436,6 +436,69 @@ TEST_F(MissionResults, OrdersArePostedThroughTheCommandInterface)
     Run(Result(MA_StopHumanByPlayerId, {1}));
 }
 
+TEST_F(MissionResults, Row70MovesAtMost20HumansAndOnlyToATargetBeyondItsRadius)
+{
+    const CMapPos source(60, 40);
+    constexpr int kRadius = 8;
+    std::vector<int> crowd;
+    for (int i = 0; i < 21; ++i)
+    {
+        const CMapPos at(54 + 2 * (i % 7), 38 + 2 * (i / 7));
+        ASSERT_LE(GetMapDistance(source, at), kRadius);
+        crowd.push_back(Human(1, 8, at));
+        ASSERT_GE(crowd.back(), 0);
+    }
+    // Targets east of the source at the radius and one beyond it.
+    CMapPos atRadius(-1, -1), beyond(-1, -1);
+    for (int x = source.x; x < source.x + 3 * kRadius && beyond.x < 0; ++x)
+    {
+        const int distance = GetMapDistance(source, CMapPos(x, source.y));
+        if (distance == kRadius && atRadius.x < 0)
+            atRadius = CMapPos(x, source.y);
+        if (distance == kRadius + 1)
+            beyond = CMapPos(x, source.y);
+    }
+    ASSERT_GE(atRadius.x, 0);
+    ASSERT_GE(beyond.x, 0);
+    auto movedTo = [&](const CMapPos& target)
+    {
+        int moved = 0;
+        for (int i : crowd)
+            moved += *FindHuman(i)->GetPositionPtr() == target;
+        return moved;
+    };
+    Run(Result(MA_MoveUnitsInArea, {1, source.x, source.y, kRadius, atRadius.x, atRadius.y}));
+    EXPECT_EQ(movedTo(atRadius), 0) << "a target within the radius moves nobody";
+    Run(Result(MA_MoveUnitsInArea, {1, source.x, source.y, kRadius, beyond.x, beyond.y}));
+    EXPECT_EQ(movedTo(beyond), 20);
+}
+
+TEST_F(MissionResults, Row53StopsAHumanWhereItStandsAndRow92MovesNobodyOutsideTheGrid)
+{
+    const int human = Human(1, 8, CMapPos(40, 40), 92);
+    ASSERT_GE(human, 0);
+    CHumanCreature& record = *FindHuman(human);
+    // Its order is about another cell: 53 posts the order of its own node.
+    record.targetCell = CMapPos(50, 50);
+    Run(Result(MA_StopHumanByPlayerId, {1}));
+    const SGameCommandRecord& stop = record.commands[17 - 2];
+    EXPECT_EQ(stop.code, 17);
+    EXPECT_EQ(stop.values[0], human);
+    EXPECT_EQ(stop.values[2], CMapPos(40, 40).GetPacked());
+    EXPECT_EQ(record.commands[4 - 2].code, 0) << "it does not move: no walk";
+    // Another player's 53 leaves it alone.
+    record.commands[17 - 2] = {};
+    Run(Result(MA_StopHumanByPlayerId, {0}));
+    EXPECT_EQ(record.commands[17 - 2].code, 0);
+
+    for (const CMapPos& outside : {CMapPos(-60, 20), CMapPos(20, 20000)})
+    {
+        Run(Result(MA_MoveHuman, {92, outside.x, outside.y}));
+        EXPECT_EQ(*record.GetPositionPtr(), CMapPos(40, 40));
+        EXPECT_EQ(record.commands[4 - 2].code, 0);
+    }
+}
+
 TEST_F(MissionResults, GoodsAndTributesGoWhereTheirRowsSay)
 {
     const int store = Store(CMapPos(30, 40), 0, 100);
@@ -445,6 +508,15 @@ TEST_F(MissionResults, GoodsAndTributesGoWhereTheirRowsSay)
     EXPECT_EQ(House(store).GetStock(5, false), 7);
     // 41 fills each store up to its capacity and loses what finds no room.
     const int capacity = House(store).GetCapacity(5, false);
+    // Exactly the first store's free space fills it and leaves the second one empty; one unit
+    // more goes to the second.
+    Run(Result(MA_AddGoodsToAnyStock, {0, 5, capacity - 7}));
+    EXPECT_EQ(House(store).GetStock(5, false), capacity);
+    EXPECT_EQ(House(second).GetStock(5, false), 0);
+    House(store).AddStock(5, -1, false);
+    Run(Result(MA_AddGoodsToAnyStock, {0, 5, 2}));
+    EXPECT_EQ(House(store).GetStock(5, false), capacity);
+    EXPECT_EQ(House(second).GetStock(5, false), 1);
     Run(Result(MA_AddGoodsToAnyStock, {0, 5, 2 * capacity}));
     EXPECT_EQ(House(store).GetStock(5, false), capacity);
     EXPECT_EQ(House(second).GetStock(5, false), capacity);
@@ -574,6 +646,10 @@ TEST_F(MissionResults, RightsAndDiplomacyChangeOnlyWhatTheirRowsName)
     Run(Result(MA_ExploreArea, {1, 20, 20, 2}));
     EXPECT_TRUE(CLogicMap::IsExplored(1, CMapPos(20, 21)));
     EXPECT_FALSE(CLogicMap::IsExplored(1, CMapPos(110, 110)));
+    Run(Result(MA_ExploreArea, {2, 20, 20, 1}));
+    EXPECT_FALSE(CLogicMap::IsExplored(2, CMapPos(110, 110)));
+    Run(Result(MA_ExploreArea, {2, 20, 20, 0}));
+    EXPECT_TRUE(CLogicMap::IsExplored(2, CMapPos(110, 110))) << "radius 0 explores everything";
     Run(Result(MA_ExploreArea, {1, 0, 20, 2}));
     EXPECT_TRUE(CLogicMap::IsExplored(1, CMapPos(110, 110)));
     Run(Result(MA_ExploreArea, {99, 0, 0, 0}));
