@@ -54,6 +54,65 @@ TEST_F(TributesAndStatistics, ASlotTakesFiveGoodsAndAddsToAGoodItHolds)
     EXPECT_EQ(Tributes().GetSlot(40), nullptr);
 }
 
+TEST_F(TributesAndStatistics, AnOldTributeChunkOfVersion1LoadsItsTenSlotsAndSavesAsTheCurrentOne)
+{
+    // The old form: the first 10 slots, 600 bytes; slot 9, its last one, holds a tribute.
+    STributeSlot old[CTributeManager::kOldSlots] = {};
+    old[9].used = 1;
+    old[9].pairCount = 2;
+    old[9].player = 2;
+    old[9].value = 7;
+    old[9].textId = 1234;
+    old[9].goods[0][0] = 5, old[9].goods[0][1] = 30;
+    old[9].goods[1][0] = 16, old[9].goods[1][1] = 4;
+    auto chunk = [&](int bytes)
+    {
+        return SaveChunks(
+            [&](CChunkStream& stream)
+            {
+                stream.BeginChunk(CTributeManager::kChunkTag, CTributeManager::kOldChunkVersion);
+                stream.WriteBytes(old, bytes);
+                stream.EndChunk();
+            });
+    };
+    Tributes().InitSlot(1, 3, 20); // what the running game held goes
+    {
+        SChunkReader reader(chunk(int(sizeof(old))));
+        ASSERT_TRUE(reader.atChunk);
+        ASSERT_NE(CTributeManager::Load(reader.stream), nullptr);
+    }
+    const STributeSlot& slot = *Tributes().GetSlot(9);
+    EXPECT_EQ(slot.used, 1);
+    EXPECT_EQ(slot.player, 2);
+    EXPECT_EQ(slot.value, 7);
+    EXPECT_EQ(slot.textId, 1234);
+    EXPECT_EQ(slot.pairCount, 2u);
+    EXPECT_EQ(slot.goods[1][0], 16);
+    EXPECT_EQ(slot.goods[1][1], 4);
+    for (int free : {0, 10, 20, 39})
+        EXPECT_EQ(Tributes().GetSlot(free)->used, 0) << free;
+    // It is saved in the current form, which loads back the same.
+    const std::string saved = SaveChunks([&](CChunkStream& stream) { Tributes().Save(stream); });
+    {
+        SChunkReader reader(saved);
+        ASSERT_TRUE(reader.atChunk);
+        EXPECT_EQ(reader.stream.GetVersion(), CTributeManager::kChunkVersion);
+        ASSERT_NE(CTributeManager::Load(reader.stream), nullptr);
+    }
+    EXPECT_EQ(SaveChunks([&](CChunkStream& stream) { Tributes().Save(stream); }), saved);
+    EXPECT_EQ(Tributes().GetSlot(9)->textId, 1234);
+
+    // An old chunk one slot short, or with more goods than a slot holds, leaves every slot free.
+    for (const bool overfull : {false, true})
+    {
+        old[9].pairCount = overfull ? STributeSlot::kMaxPairs + 1 : 2;
+        SChunkReader reader(chunk(overfull ? int(sizeof(old)) : int(sizeof(old)) - int(sizeof(STributeSlot))));
+        ASSERT_TRUE(reader.atChunk);
+        ASSERT_NE(CTributeManager::Load(reader.stream), nullptr);
+        EXPECT_EQ(Tributes().GetSlot(9)->used, 0) << overfull;
+    }
+}
+
 TEST_F(TributesAndStatistics, ATributeIsPaidFromStorehousesOnlyAndWithinAGoodGroup)
 {
     const int hut = Create(DemoHouseGfx::kDwelling, 0, CMapPos(70, 40));
