@@ -14,6 +14,8 @@
 #include "logic/objects/ObjectLists.h"
 #include "logic/static/StaticHouseTypes.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace NJ7Engine
@@ -294,6 +296,11 @@ void DrawHouse(int index, CBitmap& target, int x, int y, int brightness, const C
                 DrawHouseBob(g->bodyLibrary, HouseOverlayBob(overlay, tick), paletteIndex, b, target, x + overlay.x,
                              y + overlay.y);
             }
+            // Plan details: which effect slots run.
+            if (view.GetDisplayFlags() & kViewPlanDetails)
+                for (int slot = 0; slot < NJ7Logic::kHouseEffectTimers; ++slot)
+                    if (house->IsEffectTimerActive(slot))
+                        view.PrintLabel(target, x, y + 10 + 10 * slot, false, "ovly %d", slot);
             for (int k = 0; k < SGfxHouse::kOverlayLandscapeSlots && k < NJ7Logic::kHouseUserFlags; ++k)
             {
                 const SHouseOverlayLandscape& overlay = g->overlayLandscapes[s][k];
@@ -403,11 +410,16 @@ void DrawHouse(int index, CBitmap& target, int x, int y, int brightness, const C
     // 8. Front smoke of a ruin.
     if (demolished)
         DrawPoints(points.frontSmoke, &CLandscapeGraphics::GetSmoke, 0, true, tick, target, x, y, b);
-    // 10. Plan details: a white outline of the body.
-    if ((view.GetDisplayFlags() & kViewPlanDetails) && g->bodyLibrary)
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                g->bodyLibrary->PrintBob_Outline(body, target, x + dx, y + dy, Grundbau::CColor(255, 255, 255), 1);
+    // 10. Plan details: a white outline of the body and the record's name.
+    if (view.GetDisplayFlags() & kViewPlanDetails)
+    {
+        if (g->bodyLibrary)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    g->bodyLibrary->PrintBob_Outline(body, target, x + dx, y + dy, Grundbau::CColor(255, 255, 255), 1);
+        const std::string name(g->name, strnlen(g->name, sizeof(g->name)));
+        view.DrawLabel(target, x, y + 10, true, name.c_str());
+    }
 }
 
 } // namespace NJ7Engine

@@ -3,6 +3,9 @@
 // house, and the ruin of a demolished one with its smoke.
 #include "ObjectScene.h"
 
+#include "base/raster/BobManager.h"
+#include "base/raster/Font.h"
+
 #include "engine/display/HouseGfxTable.h"
 #include "engine/graphics/HouseGraphics.h"
 #include "engine/render/HouseDrawing.h"
@@ -102,6 +105,57 @@ TEST_F(HouseDrawingTest, FirePointsAndRuins)
         UpdateBurningSpots(burning);
     }
     EXPECT_EQ(state->burningCount, 0);
+}
+
+// With plan details (display flag 16) a house shows, in the label font, its record's name below
+// it and a line "ovly %d" for each effect slot that runs, 10 pixels apart.
+TEST_F(HouseDrawingTest, PlanDetailsNameTheRecordAndItsRunningEffectSlots)
+{
+    // A font of blocks: each character a 3 x 4 block of index 200.
+    Grundbau::CBobEncoder glyphs(0);
+    for (int ch = 32; ch < 256; ++ch)
+    {
+        CBitmap cell(3, 5, Grundbau::GB_PIXEL_8);
+        cell.Clear(0);
+        cell.FillRect(Grundbau::CRect(0, 1, 3, 4), 200);
+        glyphs.AddSprite(cell, 0, 0, 0);
+    }
+    Grundbau::CFont font(77, 9, glyphs.Finish());
+    const int index = Build("headquarters 1", 8, 12);
+    constexpr int kX = 60, kY = 60;
+    auto draw = [&](bool labelled)
+    {
+        auto picture = std::make_unique<CBitmap>(120, 140, GB_PIXEL_32);
+        picture->Fill32(kBackground);
+        NJ7Engine::CMapView view(picture.get(), true, labelled ? &font : nullptr);
+        view.ResetMetrics();
+        view.SetDisplayFlags(kViewPlanDetails, true);
+        DrawHouse(index, *picture, kX, kY, 256, view);
+        return picture;
+    };
+    // The rows below the house where the view's label font drew something.
+    auto textRows = [&]()
+    {
+        const auto plain = draw(false), labelled = draw(true);
+        std::vector<int> rows;
+        for (int y = kY + 8; y < labelled->GetHeight(); ++y)
+            for (int x = 0; x < labelled->GetWidth(); ++x)
+                if (labelled->GetPixel32(x, y) != plain->GetPixel32(x, y))
+                {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    };
+    const std::vector<int> nameOnly = textRows();
+    ASSERT_FALSE(nameOnly.empty()) << "the name is drawn";
+    EXPECT_LT(nameOnly.back(), kY + 22) << "one line of text";
+    House(index).StartEffectTimer(2, 100);
+    const std::vector<int> withSlot = textRows();
+    ASSERT_FALSE(withSlot.empty());
+    // "ovly 2" stands at y + 30.
+    EXPECT_TRUE(std::find(withSlot.begin(), withSlot.end(), kY + 31) != withSlot.end());
+    EXPECT_TRUE(std::find(nameOnly.begin(), nameOnly.end(), kY + 31) == nameOnly.end());
 }
 
 } // namespace ObjectTest
