@@ -4,6 +4,7 @@
 #include "engine/core/BobLibraryRegistry.h"
 #include "engine/graphics/HumanGraphics.h"
 #include "engine/graphics/PaletteGraphics.h"
+#include "engine/render/ObjectPasses.h"
 #include "engine/view/MapView.h"
 #include "logic/guides/Guide.h"
 #include "logic/objects/ObjectLists.h"
@@ -70,11 +71,6 @@ void DrawGuide(int index, CBitmap& target, int x, int y, int brightness, const C
     const CPaletteGraphics* palettes = CPaletteGraphics::GetInstance();
     if (!guide.used || !library)
         return;
-    Grundbau::CPalette* palette = guide.player >= 0 && humans ? humans->GetPlayerHumanPalette(guide.player) : nullptr;
-    if (!palette && palettes)
-        palette = palettes->GetPalette(palettes->FindPalette256("tree01"));
-    if (!palette)
-        return;
     struct SArrow
     {
         double cosine;
@@ -96,6 +92,24 @@ void DrawGuide(int index, CBitmap& target, int x, int y, int brightness, const C
         const double cosine = std::cos(AngleOf(dx, dy));
         (cosine < 0 ? behind : before).push_back({cosine, GuideArrowSprite(dx, dy)});
     }
+    // A guide the view marks is outlined in the mark's colour: post and arrows as silhouettes one
+    // pixel wider, a row above, on and below its place.
+    if (const int mark = view.GetGuideMark(index); mark != 0)
+    {
+        const Grundbau::CColor outline = GetMarkerColor(mark, guide.player);
+        for (int row = -1; row <= 1; ++row)
+        {
+            library->PrintBob_Silhouette(0, target, x, y + row, outline, 1);
+            for (const std::vector<SArrow>* arrows : {&behind, &before})
+                for (const SArrow& arrow : *arrows)
+                    library->PrintBob_Silhouette(arrow.sprite, target, x, y + row, outline, 1);
+        }
+    }
+    Grundbau::CPalette* palette = guide.player >= 0 && humans ? humans->GetPlayerHumanPalette(guide.player) : nullptr;
+    if (!palette && palettes)
+        palette = palettes->GetPalette(palettes->FindPalette256("tree01"));
+    if (!palette)
+        return;
     auto byCosine = [](const SArrow& a, const SArrow& b) { return a.cosine < b.cosine; };
     std::stable_sort(behind.begin(), behind.end(), byCosine);
     std::stable_sort(before.begin(), before.end(), byCosine);

@@ -63,4 +63,42 @@ TEST_F(GuideDrawingTest, PostWithArrows)
     ExpectGolden(picture, "guides.bmp");
 }
 
+// A guide the view marks is outlined in the mark's colour (white for mark 1) around its post and
+// its arrows; a guide without a mark has no outline.
+TEST_F(GuideDrawingTest, AMarkedGuideIsOutlinedInItsMarksColour)
+{
+    MakeMap(40, 40);
+    NJ7Logic::CGuideList* guides = NJ7Logic::CGuideList::GetInstance();
+    ASSERT_NE(guides, nullptr);
+    NJ7Logic::CMapChangeBatch::Begin();
+    const int post = guides->CreateGuide(1, CMapPos(40, 40)), other = guides->CreateGuide(1, CMapPos(58, 40));
+    NJ7Logic::CMapChangeBatch::End();
+    ASSERT_GE(post, 0);
+    ASSERT_GE(other, 0);
+    ASSERT_TRUE(guides->GetRecord(post)->AddLink(other));
+    auto whitePixels = [&](bool marked)
+    {
+        CBitmap picture(240, 180, Grundbau::GB_PIXEL_32);
+        picture.Fill32(0);
+        auto view = MakeView(picture);
+        view->CenterOnNode(CMapPos(40, 40));
+        view->DrawFrame();
+        picture.Fill32(0);
+        if (marked)
+        {
+            EXPECT_TRUE(view->AddMark(NJ7Logic::WOK_Guide, post, guides->GetRecord(post)->serial, 1));
+        }
+        const Grundbau::CPoint at = view->NodeToScreen(CMapPos(40, 40), false);
+        DrawGuide(post, picture, at.x, at.y, 256, *view);
+        const uint32_t white = picture.ColorToPixel(Grundbau::CColor(255, 255, 255));
+        int count = 0;
+        for (int y = 0; y < picture.GetHeight(); ++y)
+            for (int x = 0; x < picture.GetWidth(); ++x)
+                count += picture.GetPixel32(x, y) == white;
+        return count;
+    };
+    EXPECT_EQ(whitePixels(false), 0);
+    EXPECT_GT(whitePixels(true), 20);
+}
+
 } // namespace ObjectTest
