@@ -1,7 +1,10 @@
 #include "editor/minimap/MiniMap.h"
 
+#include "base/core/SystemClock.h"
 #include "engine/access/EngineAccess.h"
+#include "engine/display/CreatureGfxTables.h"
 #include "engine/display/DisplayGrid.h"
+#include "engine/display/HouseGfxTable.h"
 #include "engine/graphics/PatternGraphics.h"
 #include "engine/graphics/PatternTextureList.h"
 #include "engine/view/MapProjection.h"
@@ -351,6 +354,18 @@ void CMiniMap::l_Pixel(int x, int y, const CColor& colour)
         m_target->SetPixelRGBUnchecked(x, y, colour);
 }
 
+namespace
+{
+// The colour of a highlighted object's circle: up from 0 to 255 in 256 ms and down again in the
+// next 256.
+CColor BlinkGrey()
+{
+    const int t = int(Grundbau::GB_System_Milliseconds() % 512);
+    const int g = t < 256 ? t : uint8_t(510 - t);
+    return CColor(g, g, g);
+}
+} // namespace
+
 void CMiniMap::l_DrawBuildings()
 {
     const NJ7Logic::CHouse* houses = NJ7Logic::CHouseList::GetRecords();
@@ -371,6 +386,10 @@ void CMiniMap::l_DrawBuildings()
             l_Pixel(x + dx, y + 1, colour);
         }
         l_Pixel(x, y - 1, colour);
+        NJ7Engine::CHouseGfxTable* display = NJ7Engine::CHouseGfxTable::GetInstance();
+        const NJ7Engine::SHouseDisplayState* state = display ? display->GetRecord(i) : nullptr;
+        if (state && state->selected)
+            m_target->DrawCircleRGB(x, y, 3, BlinkGrey());
     }
 }
 
@@ -419,6 +438,10 @@ void CMiniMap::l_DrawMoveables()
             l_Pixel(x - 1, y, colour);
             l_Pixel(x + 1, y, colour);
             l_Pixel(x, y + 1, colour);
+            const NJ7Engine::CHumanGfxTable* display = NJ7Engine::CHumanGfxTable::GetInstance();
+            const NJ7Engine::SHumanDisplayState* state = display ? display->GetRecord(moveable->objectIndex) : nullptr;
+            if (state && state->highlighted)
+                m_target->DrawCircleRGB(x, y, 3, BlinkGrey());
         }
         else if (moveable->kind == NJ7Logic::MMK_Animal && m_layers.animals)
         {
@@ -440,6 +463,10 @@ void CMiniMap::l_DrawMoveables()
             }
             l_Pixel(x - 1, y, colour);
             l_Pixel(x + 1, y, colour);
+            const NJ7Engine::CVehicleGfxTable* display = NJ7Engine::CVehicleGfxTable::GetInstance();
+            const NJ7Engine::SSimpleDisplayState* state = display ? display->GetRecord(moveable->objectIndex) : nullptr;
+            if (state && state->highlighted)
+                m_target->DrawCircleRGB(x, y, 3, BlinkGrey());
         }
     }
 }

@@ -4,10 +4,16 @@
 #include "minimap/PngFile.h"
 #include "wrapper/WrapperFixture.h"
 
+#include "base/core/SystemClock.h"
 #include "editor/dialogs/GeneralMapPresenter.h"
 #include "editor/minimap/MiniMapHost.h"
 #include "engine/access/EngineAccess.h"
+#include "engine/display/CreatureGfxTables.h"
+#include "engine/display/HouseGfxTable.h"
+#include "logic/houses/House.h"
 #include "logic/map/LogicMap.h"
+#include "logic/moveables/MapMoveable.h"
+#include "logic/objects/ObjectLists.h"
 #include "logic/store/MapPersistence.h"
 
 #include <fstream>
@@ -264,6 +270,78 @@ TEST_F(MiniMapTest, TheLargerDemoMapInEveryLayerAtEveryZoom)
         ExpectGoldenPng(sheet, name.c_str());
     }
     EXPECT_GE(previousScale, CMiniMap::kMinScale);
+}
+
+namespace
+{
+uint32_t g_blinkNow = 0;
+uint32_t BlinkClock() { return g_blinkNow; }
+} // namespace
+
+// A highlighted house, person or vehicle gets a circle of radius 3 in the blink grey, which runs
+// up from 0 to 255 in 256 ms and back down in the next 256 (taken as a byte, so that its last
+// millisecond is 255 again).
+TEST_F(MiniMapTest, HighlightedObjectsGetACircleInTheBlinkGrey)
+{
+    LoadDemo02();
+    Populate();
+    const int w = NJ7Logic::g_MapGridSizes.nodeWidth, h = NJ7Logic::g_MapGridSizes.nodeHeight;
+    CentreView(CMapPos(w / 2, h / 2));
+    Grundbau::GB_System_SetMillisecondSource(&BlinkClock);
+    auto pixelsOfGrey = [&](int g)
+    {
+        Grundbau::CBitmap target(kTargetWidth, kTargetHeight, Grundbau::GB_PIXEL_32);
+        CMiniMap miniMap(&target);
+        CGeneralMapPresenter().ApplyTo(miniMap);
+        miniMap.Draw(View());
+        const uint32_t grey = target.ColorToPixel(Grundbau::CColor(g, g, g));
+        int count = 0;
+        for (int y = 0; y < target.GetHeight(); ++y)
+            for (int x = 0; x < target.GetWidth(); ++x)
+                count += target.GetPixel32(x, y) == grey;
+        return count;
+    };
+    struct SCase
+    {
+        uint32_t milliseconds;
+        int grey;
+    };
+    const SCase cases[] = {{512 * 3 + 100, 100}, {255, 255}, {256, 254}, {300, 210}, {511, 255}};
+    int before[5];
+    for (int c = 0; c < 5; ++c)
+    {
+        g_blinkNow = cases[c].milliseconds;
+        before[c] = pixelsOfGrey(cases[c].grey);
+    }
+    // One of each: the first house, person and vehicle.
+    NJ7Logic::CHouse* houses = NJ7Logic::CHouseList::GetRecords();
+    int house = 0;
+    while (house < NJ7Logic::CHouseList::kCapacity && !(houses[house].used && houses[house].placed))
+        ++house;
+    ASSERT_LT(house, NJ7Logic::CHouseList::kCapacity);
+    NJ7Engine::CHouseGfxTable::GetInstance()->GetRecord(house)->selected = 1;
+    int human = -1, vehicle = -1;
+    NJ7Logic::CMapMoveableIterator it;
+    for (int i = it.StartAll(); i >= 0; i = it.Next())
+    {
+        const NJ7Logic::CMapMoveable* m = NJ7Logic::FindMapMoveable(i);
+        if (m && m->IsPlaced() && m->kind == NJ7Logic::MMK_Human && human < 0)
+            human = m->objectIndex;
+        if (m && m->IsPlaced() && m->kind == NJ7Logic::MMK_Vehicle && vehicle < 0)
+            vehicle = m->objectIndex;
+    }
+    ASSERT_GE(human, 0);
+    ASSERT_GE(vehicle, 0);
+    NJ7Engine::CHumanGfxTable::GetInstance()->GetRecord(human)->highlighted = 1;
+    NJ7Engine::CVehicleGfxTable::GetInstance()->GetRecord(vehicle)->highlighted = 1;
+    for (int c = 0; c < 5; ++c)
+    {
+        SCOPED_TRACE(::testing::Message() << cases[c].milliseconds << " ms");
+        g_blinkNow = cases[c].milliseconds;
+        // Three circles of radius 3, each of some twenty pixels, where they do not overlap.
+        EXPECT_GT(pixelsOfGrey(cases[c].grey), before[c] + 30);
+    }
+    Grundbau::GB_System_SetMillisecondSource(nullptr);
 }
 
 // Brush strokes of heights (in the middle and at the map's corner), a road and a house: each
