@@ -39,7 +39,8 @@ protected:
 
 TEST_F(Trade, ARouteTakesTwoValidStopsAndDropsTheAgreementWithItsLastForeignStop)
 {
-    const int a = Store(CMapPos(30, 40)), b = Store(CMapPos(70, 40), 2), c = Store(CMapPos(30, 80));
+    int a = Store(CMapPos(30, 40));
+    const int b = Store(CMapPos(70, 40), 2), c = Store(CMapPos(30, 80));
     ASSERT_GE(c, 0);
     CTradeRoute& route = Route();
     EXPECT_FALSE(route.AddStop(a, Serial(a) + 1, false)); // another serial
@@ -52,6 +53,19 @@ TEST_F(Trade, ARouteTakesTwoValidStopsAndDropsTheAgreementWithItsLastForeignStop
     EXPECT_FALSE(route.AddStop(c, Serial(c), false)); // a third stop
     EXPECT_EQ(route.stopCount, 2);
     EXPECT_EQ(route.foreignStops, 1);
+    // With two stops counted a free slot takes no third: the house of a stop that went still
+    // counts until its stop is removed.
+    NJ7Logic::CHouseList::GetInstance()->RemoveHouse(a);
+    ASSERT_FALSE(route.stops[0].IsHouseValid());
+    EXPECT_FALSE(route.AddStop(c, Serial(c), false));
+    EXPECT_EQ(route.stopCount, 2);
+    const int again = Store(CMapPos(30, 40));
+    ASSERT_GE(again, 0);
+    route.RemoveStop(a, route.stops[0].houseSerial);
+    EXPECT_EQ(route.stopCount, 1);
+    EXPECT_TRUE(route.AddStop(c, Serial(c), false)) << "one stop: a second is taken";
+    route.RemoveStop(c, Serial(c));
+    ASSERT_TRUE(route.AddStop(a = again, Serial(again), false));
 
     route.agreement = 0;
     route.RemoveStop(a, Serial(a));

@@ -137,7 +137,11 @@ TEST_F(TributesAndStatistics, ATributeIsPaidFromStorehousesOnlyAndWithinAGoodGro
     Put(store, 16, 5);
     Put(store, 1, 4);
     EXPECT_FALSE(group.CanPay());
-    Put(second, 1, 6);
+    Put(second, 1, 2);
+    EXPECT_FALSE(group.CanPay()) << "one unit of water short";
+    Put(second, 1, 1);
+    EXPECT_TRUE(group.CanPay()) << "exactly what the tribute asks";
+    Put(second, 1, 3);
     EXPECT_TRUE(group.CanPay());
     EXPECT_TRUE(group.Pay());
     EXPECT_EQ(group.paid, 1);
