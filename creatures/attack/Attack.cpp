@@ -31,8 +31,8 @@ constexpr int kEnemyRelation = 3;
 constexpr int kNoPlayer = 20;
 constexpr int kPostedMeleeReach = 20;
 constexpr int kPostedRangedExtraReach = 5;
-constexpr int kGuardPostReach = 40;     // combat mode 2
-constexpr int kHoldPostReach = 18;      // combat mode 3
+constexpr int kGuardPostReach = 40;       // combat mode 2
+constexpr int kHoldPostReach = 18;        // combat mode 3
 constexpr int kRenewedAttackLevel = 8000; // food and stamina above this: a civilian fights on
 constexpr int kMapPositionDamageKind = 7;
 constexpr int kMapPositionDamage = 100;
@@ -318,8 +318,7 @@ TTargetResult KeepToPost(CHumanCreature& human, const CMapPos& at, const SWeapon
 {
     const int mode = human.GetCombatMode();
     const int d = GetMapDistance(human.targetCell, at);
-    const bool tooFar =
-        (mode == 2 && d > kGuardPostReach) || (mode == 3 && (d > kHoldPostReach || d < weapon.minimum));
+    const bool tooFar = (mode == 2 && d > kGuardPostReach) || (mode == 3 && (d > kHoldPostReach || d < weapon.minimum));
     if (!tooFar)
         return TR_Next;
     human.secondTarget.kind = ORK_None;
@@ -442,7 +441,7 @@ void OnAttackFailed(CHumanCreature& human)
 {
     if (human.GetCombatMode() == 3)
         DropTarget(human.secondTarget);
-    CObjectRef* target = human.secondTarget.IsValid()  ? &human.secondTarget
+    CObjectRef* target = human.secondTarget.IsValid()   ? &human.secondTarget
                          : human.attackTarget.IsValid() ? &human.attackTarget
                                                         : nullptr;
     if (!target)

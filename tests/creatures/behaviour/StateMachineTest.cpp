@@ -253,9 +253,10 @@ TEST_F(StateMachineTest, ResetToIdleRequeuesWhatTheActivityWasDoing)
         int command; // expected queued, 0 none
     };
     const SCase cases[] = {
-        {"going home", HA_GotoHome, 6},    {"marrying", HA_Marry, 14},    {"getting a boy", HA_GetBoy, 15},
-        {"getting a girl", HA_GetGirl, 16}, {"opening a chest", HA_OpenChest, 18}, {"exploring", HA_ExploreArea, 20},
-        {"equipping", HA_Equip, 61},       {"dropping", HA_Drop, 70},
+        {"going home", HA_GotoHome, 6},        {"marrying", HA_Marry, 14},
+        {"getting a boy", HA_GetBoy, 15},      {"getting a girl", HA_GetGirl, 16},
+        {"opening a chest", HA_OpenChest, 18}, {"exploring", HA_ExploreArea, 20},
+        {"equipping", HA_Equip, 61},           {"dropping", HA_Drop, 70},
     };
     for (const SCase& c : cases)
     {
