@@ -644,9 +644,20 @@ bool ReleaseParticipant(CHumanCreature& human)
     return true;
 }
 
+namespace
+{
+// A booking still open when the order goes would never be given back: it is cancelled first.
+void DropOrderWithItsBooking(CHumanCreature& human)
+{
+    if (human.houseAction != PA_None)
+        CancelPendingAction(human);
+    human.ClearOrder();
+}
+} // namespace
+
 void ReturnToJob(CHumanCreature& human)
 {
-    human.ClearOrder();
+    DropOrderWithItsBooking(human);
     human.ClearPendingOrder();
     human.activity = HA_ExecuteJob;
     human.activityStatus = TS_NeedToStart;
@@ -654,9 +665,8 @@ void ReturnToJob(CHumanCreature& human)
 
 void ResumePendingOrder(CHumanCreature& human)
 {
+    DropOrderWithItsBooking(human);
     human.goodInUse = 0;
-    human.houseAction = PA_None;
-    human.ClearOrder();
     human.activity = HA_ExecuteJob;
     human.activityStatus = TS_NeedToStart;
     if (human.pendingOrder.IsStillValid())

@@ -91,7 +91,7 @@ TEST_F(AttackTest, TheApproachRadiusFollowsTheWeaponsRanges)
         int range;
     };
     const SCase cases[] = {
-        {2, 6, true, 5}, {1, 6, true, 5}, {0, 6, true, 6}, {0, 1, false, 1},
+        {2, 6, true, 5},  {1, 6, true, 5},  {0, 6, true, 6}, {0, 1, false, 1},
         {1, 1, false, 1}, {0, 6, false, 6}, {3, 3, true, 3}, {5, 2, true, 5},
     };
     for (const SCase& c : cases)
@@ -269,7 +269,7 @@ TEST_F(AttackTest, ARenewedAttackNeedsFoodAndStaminaAbove8000)
         int job, food, stamina, activity;
     };
     const SCase cases[] = {
-        {kGatherer, 8001, 8001, HA_Attack}, {kGatherer, 8000, 8001, HA_Idle}, {kGatherer, 8001, 8000, HA_Idle},
+        {kGatherer, 8001, 8001, HA_Attack},    {kGatherer, 8000, 8001, HA_Idle}, {kGatherer, 8001, 8000, HA_Idle},
         {kSoldier, 8001, 8001, HA_ExecuteJob}, {15, 100, 100, HA_ExecuteJob},
     };
     for (const SCase& c : cases)
