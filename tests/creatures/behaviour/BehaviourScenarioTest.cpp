@@ -136,7 +136,8 @@ public:
             for (int index : m_humans)
                 if (const CHumanCreature* human = FindHuman(index))
                     expected += BookedHouse(*human) == entry.index ? 1 : 0;
-            ASSERT_EQ(CHumanWorld::Incoming(entry.index, kWood), expected) << "house " << entry.index << " tick " << tick;
+            ASSERT_EQ(CHumanWorld::Incoming(entry.index, kWood), expected)
+                << "house " << entry.index << " tick " << tick;
         }
         for (int index : m_humans)
         {
@@ -149,7 +150,8 @@ public:
                 ASSERT_TRUE(link->index == -1 || FindHouse(link->index, link->serial))
                     << "human " << index << " names a freed house slot at tick " << tick;
             if (human->houseAction != PA_None && human->GetOrderKind() == OK_House)
-                ASSERT_TRUE(human->IsOrderValid()) << "human " << index << " books for a house that went, tick " << tick;
+                ASSERT_TRUE(human->IsOrderValid())
+                    << "human " << index << " books for a house that went, tick " << tick;
             if (human->activityStatus == TS_Running)
                 ++m_running;
             m_attacking += human->activity == HA_Attack || human->activity == HA_Move2Attack;
