@@ -1,6 +1,7 @@
 #include "creatures/CreatureRegistration.h"
 
 #include "creatures/animals/AnimalBehaviour.h"
+#include "creatures/behaviour/HumanBehaviour.h"
 #include "creatures/humans/HumanActions.h"
 #include "creatures/humans/HumanHouseServices.h"
 #include "creatures/humans/HumanLinks.h"
@@ -94,6 +95,7 @@ public:
     {
         NJ7Creatures::LeaveVehicleAt(human, node);
     }
+    bool ReleaseInteraction(NJ7Logic::CHumanCreature& human) override { return ReleaseParticipant(human); }
 
     // Vehicles.
     void SettleOnMap(NJ7Logic::CVehicleCreature& vehicle) override { CVehicle(vehicle).Update(); }

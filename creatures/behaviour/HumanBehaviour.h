@@ -26,6 +26,26 @@ bool AcceptParticipant(CHumanCreature& human);
 bool ReleaseParticipant(CHumanCreature& human);
 void ReturnToJob(CHumanCreature& human);
 void ResumePendingOrder(CHumanCreature& human);
+// The order watch of a step: with a pending goods action and an order that is no longer valid
+// the activity fails, with the reason that the order's kind gives.
+void WatchOrder(CHumanCreature& human);
+// The three state routines of a step: status NeedToStart, Done and Failed.
+void StartActivity(CHumanCreature& human);
+void FinishActivity(CHumanCreature& human);
+void HandleFailedActivity(CHumanCreature& human);
+// The failure reactions of the activities, with the messages they send.
+void OnIdleFailed(CHumanCreature& human);
+void OnMiscFailed(CHumanCreature& human);
+void OnGotoFailed(CHumanCreature& human);
+void OnGotoHomeFailed(CHumanCreature& human);
+void OnMarryFailed(CHumanCreature& human);
+void OnGetBoyFailed(CHumanCreature& human);
+void OnGetGirlFailed(CHumanCreature& human);
+void OnJobFailed(CHumanCreature& human);
+void OnExploreFailed(CHumanCreature& human);
+// More participants than this never engage one human at once.
+constexpr int kMaxParticipants = 10;
+constexpr int kComputerPlayerType = 2;
 
 // ---- the command slots (creatures/commands)
 // Posts command `code` (2..88) for the human of the player, index and serial.

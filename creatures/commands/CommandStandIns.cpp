@@ -37,10 +37,7 @@ int ExecuteCommandSlot(CHumanCreature& human, int slot)
     return 0;
 }
 
-void ClearAllCommands(CHumanCreature& human)
-{
-    NJ7Logic::GetCreatureBehaviour().ClearCommands(human);
-}
+void ClearAllCommands(CHumanCreature& human) { NJ7Logic::GetCreatureBehaviour().ClearCommands(human); }
 
 bool HasPriorityCommand(const CHumanCreature& human)
 {
@@ -59,15 +56,9 @@ bool HasCommandQueued(const CHumanCreature& human, int code)
     return code >= 2 && code - 2 < NJ7Logic::kHumanCommandSlots && human.commands[code - 2].code == code;
 }
 
-int GetCurrentCommandCode(const CHumanCreature& human)
-{
-    return human.currentCommand + 2;
-}
+int GetCurrentCommandCode(const CHumanCreature& human) { return human.currentCommand + 2; }
 
-bool IsBusyWithOrders(const CHumanCreature& human)
-{
-    return human.activity == HA_GotoAndWait;
-}
+bool IsBusyWithOrders(const CHumanCreature& human) { return human.activity == HA_GotoAndWait; }
 
 bool IsMarriagePending(const CHumanCreature& human)
 {

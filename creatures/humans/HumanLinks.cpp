@@ -1,5 +1,6 @@
 #include "creatures/humans/HumanLinks.h"
 
+#include "creatures/behaviour/HumanBehaviour.h"
 #include "creatures/humans/HumanActions.h"
 #include "creatures/humans/HumanVocabulary.h"
 #include "logic/houses/House.h"
@@ -178,44 +179,16 @@ bool LeaveHouse(CHumanCreature& human)
     return true;
 }
 
-void ResetToIdle(CHumanCreature& human)
-{
-    if (!CanStartNewAction(human))
-        return;
-    human.idleCounter = 0;
-    human.participants = 0;
-    human.failCounter = 0;
-    // The walking activities keep their order for later; the commands that restart the other
-    // activities come with the human commands.
-    if (human.activity == HA_Goto || human.activity == HA_ExecuteJob)
-    {
-        human.pendingOrder = human.currentOrder;
-        human.pendingOrder.good = human.goodInUse;
-        human.savedPendingAction = human.houseAction;
-    }
-    else if (human.activity == HA_GotoAndWait)
-    {
-        human.pendingOrder.kind = OK_Cell;
-        human.pendingOrder.targetCell = human.currentOrder.targetCell;
-    }
-    CancelPendingAction(human);
-    human.goodInUse = 0;
-    human.need = 0;
-    human.ReleasePartner();
-    human.activityStatus = TS_NeedToStart;
-    human.activity = HA_Idle;
-}
-
 void AbortHouseActivity(CHumanCreature& human)
 {
     if (human.atomicAction != AA_Walk)
     {
         ClearAtomicAction(human);
         ResetToIdle(human);
+        // One step from Idle, without taking a command or looking at its needs in it.
         human.needsCheckedThisTick = 1;
         human.commandTakenThisTick = 1;
-        // The human's one step of its state machine comes with the state machine; it starts
-        // from Idle with NeedToStart then.
+        RunStateMachine(human);
         SetStandFacing(human);
     }
     human.insideHouse = 0;

@@ -30,11 +30,8 @@ void ClearVehicle(CHumanCreature& human);
 bool EnterHouse(CHumanCreature& human);
 bool LeaveHouse(CHumanCreature& human);
 // For the humans of a house that goes away: an animation stops, the human starts over idle;
-// a walking human only leaves the house.
+// a walking human only leaves the house. The idle human runs one step of its behaviour.
 void AbortHouseActivity(CHumanCreature& human);
-// Ends the current activity (the order kept for later where the activity walks to it) and
-// starts over idle; nothing while the human cannot start a new action.
-void ResetToIdle(CHumanCreature& human);
 
 bool EnterVehicle(CHumanCreature& human);
 void LeaveVehicleAt(CHumanCreature& human, const CMapPos& cell);

@@ -6,6 +6,7 @@
 
 #include "../TickDriver.h"
 #include "base/core/Random.h"
+#include "creatures/behaviour/HumanBehaviour.h"
 #include "creatures/humans/HumanActions.h"
 #include "creatures/humans/HumanLinks.h"
 #include "creatures/humans/HumanVocabulary.h"

@@ -142,6 +142,7 @@ TEST_F(HumanLinksTest, RemovingAHouseEndsTheActivitiesOfItsMembersAndGivesBackTh
     ASSERT_TRUE(StartAtomicAction(worker, 24, -1));
     worker.activity = HA_ExecuteJob;
     worker.activityStatus = TS_Running;
+    worker.needs[NL_Food] = 0; // urgent, yet not looked at in the step of the removal
 
     RemoveHouseAt(CHumanWorld::HouseAt(woodcutter).position);
     RemoveHouseAt(CHumanWorld::HouseAt(dwelling).position);
@@ -152,10 +153,14 @@ TEST_F(HumanLinksTest, RemovingAHouseEndsTheActivitiesOfItsMembersAndGivesBackTh
     EXPECT_EQ(worker.insideHouse, 0);
     EXPECT_EQ(worker.atomicAction, AA_None);
     EXPECT_EQ(worker.animationRunning, 0);
-    EXPECT_EQ(worker.activity, HA_Idle);
-    EXPECT_EQ(worker.activityStatus, TS_NeedToStart);
-    EXPECT_EQ(worker.commandTakenThisTick, 1);
-    EXPECT_EQ(worker.needsCheckedThisTick, 1);
+    // The worker was reset to Idle and ran one step from there: the idle start ran, and the
+    // step's end cleared its per-step flags.
+    EXPECT_NE(worker.activity, HA_ExecuteJob);
+    EXPECT_NE(worker.activity, HA_FulfillNeeds);
+    EXPECT_NE(worker.activityStatus, TS_NeedToStart);
+    EXPECT_EQ(worker.commandTakenThisTick, 0);
+    EXPECT_EQ(worker.needsCheckedThisTick, 0);
+    EXPECT_EQ(worker.failureReason, TF_NothingToDo);
     EXPECT_EQ(GetMapMoveableByIndex(worker.moveable)->facing, 2);
     EXPECT_EQ(CHumanWorld::H(idle).activity, HA_Idle);
     for (int human : {walking, working, idle})
