@@ -205,8 +205,8 @@ namespace
 {
 // Weapons and armor alike: a held good of another type is swapped through two commands (equip
 // the pending good, drop the held one); without one the pending good is fetched, then worn.
-void EquipFighterGood(CHumanCreature& human, int type, int heldGood, int heldType, int equipCommand,
-                      int dropCommand, void (CHumanCreature::*setType)(int))
+void EquipFighterGood(CHumanCreature& human, int type, int heldGood, int heldType, int equipCommand, int dropCommand,
+                      void (CHumanCreature::*setType)(int))
 {
     if (heldGood != 0)
     {
@@ -231,8 +231,8 @@ void EquipFighterGood(CHumanCreature& human, int type, int heldGood, int heldTyp
 
 void EquipWeapon(CHumanCreature& human, int weaponType)
 {
-    EquipFighterGood(human, weaponType, human.GetWeaponGood(), human.GetWeaponType(), kCmdEquipWeapon,
-                     kCmdDropWeapon, &CHumanCreature::SetWeaponType);
+    EquipFighterGood(human, weaponType, human.GetWeaponGood(), human.GetWeaponType(), kCmdEquipWeapon, kCmdDropWeapon,
+                     &CHumanCreature::SetWeaponType);
 }
 
 void EquipArmor(CHumanCreature& human, int armorType)

@@ -1,11 +1,11 @@
 #include "creatures/everyday/EverydaySupport.h"
 
+#include "creatures/humans/HumanActions.h"
+#include "creatures/humans/HumanVocabulary.h"
 #include "logic/houses/House.h"
 #include "logic/humans/HouseLinks.h"
 #include "logic/map/LogicMap.h"
 #include "logic/vehicles/VehicleCreature.h"
-#include "creatures/humans/HumanActions.h"
-#include "creatures/humans/HumanVocabulary.h"
 
 namespace NJ7Creatures
 {

@@ -182,15 +182,15 @@ void ChooseCommonHome(CHumanCreature& human)
         else
         {
             const CHumanCreature& husband = human.IsMale() ? human : *spouse;
-            const CHouse* work = husband.HasWorkHouse() ? FindHouse(husband.workHouse.index, husband.workHouse.serial)
-                                                        : nullptr;
+            const CHouse* work =
+                husband.HasWorkHouse() ? FindHouse(husband.workHouse.index, husband.workHouse.serial) : nullptr;
             bool humanMoves;
             if (!work)
                 humanMoves = human.IsFemale();
             else
                 // Equal distances: the one who finished the kiss moves.
-                humanMoves = GetMapDistance(work->position, own->position) >=
-                             GetMapDistance(work->position, theirs->position);
+                humanMoves =
+                    GetMapDistance(work->position, own->position) >= GetMapDistance(work->position, theirs->position);
             if (humanMoves)
                 MoveIntoHome(human, *theirs, true);
             else

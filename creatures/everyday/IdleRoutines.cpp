@@ -30,10 +30,7 @@ constexpr int kCmdMoveTo = 4;
 constexpr int kCmdStepAside = 5;
 constexpr int kHouseDoorBit = 0x02;
 
-bool IsSoldierAtWorkHouseDoor(const CHumanCreature& human)
-{
-    return human.IsSoldier() && human.IsAtWorkHouseDoor();
-}
+bool IsSoldierAtWorkHouseDoor(const CHumanCreature& human) { return human.IsSoldier() && human.IsAtWorkHouseDoor(); }
 
 // The other map moveables on the human's node, in the node's order, each asked to be stepped
 // away from with a step-aside command taken at once; false when the human stopped idling.
@@ -44,8 +41,7 @@ bool StepAsideForOthers(CHumanCreature& human)
     if (!moveables || !node)
         return true;
     int steps = 0;
-    for (int m = node->firstMoveable; m >= 0 && m < moveables->GetCapacity();
-         m = moveables->GetRecord(m)->nextOnNode)
+    for (int m = node->firstMoveable; m >= 0 && m < moveables->GetCapacity(); m = moveables->GetRecord(m)->nextOnNode)
     {
         if (++steps > moveables->GetCapacity())
             break; // a damaged chain
@@ -182,8 +178,7 @@ void StepAside(CHumanCreature& human, int minSteps)
 {
     CancelPendingAction(human);
     CMapPos node;
-    const bool found =
-        minSteps != 0 ? FindStepAsideNodeBeyond(human, minSteps, node) : FindStepAsideNode(human, node);
+    const bool found = minSteps != 0 ? FindStepAsideNodeBeyond(human, minSteps, node) : FindStepAsideNode(human, node);
     if (found && WalkToAndWait(human, node))
     {
         human.activity = HA_GoAway;

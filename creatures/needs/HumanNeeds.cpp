@@ -112,8 +112,7 @@ void FoodFromHouse(CHumanCreature& human)
 {
     if (CHouse* house = FindHouse(human.GetOwnHouseAt(*human.GetPositionPtr())))
         for (int good = 16; good <= 23; ++good)
-            if (house->HasStockSlot(good, true) && house->GetStock(good, true) > 0 &&
-                house->AddStock(good, -1, false))
+            if (house->HasStockSlot(good, true) && house->GetStock(good, true) > 0 && house->AddStock(good, -1, false))
             {
                 house->AddIncoming(good, -1, false);
                 human.SetCarriedGood(good);
@@ -145,10 +144,7 @@ void FoodNearby(CHumanCreature& human)
 
 bool IsCarryingFood(const CHumanCreature& human) { return human.carriedGood != 0 && IsFoodGood(human.carriedGood); }
 
-bool IsCarryingNonFood(const CHumanCreature& human)
-{
-    return human.carriedGood != 0 && !IsFoodGood(human.carriedGood);
-}
+bool IsCarryingNonFood(const CHumanCreature& human) { return human.carriedGood != 0 && !IsFoodGood(human.carriedGood); }
 
 void DecideNeed(CHumanCreature& human)
 {
@@ -157,7 +153,8 @@ void DecideNeed(CHumanCreature& human)
     int need = NE_None;
     if (Level(human, NL_Stamina) <= kNeedDue)
         need = NE_Stamina;
-    else if (CHouse* home = HomeOf(human); Level(human, NL_Food) <= kNeedDue && home && home->PollStock(kHomeFood, false) > 0)
+    else if (CHouse* home = HomeOf(human);
+             Level(human, NL_Food) <= kNeedDue && home && home->PollStock(kHomeFood, false) > 0)
         need = NE_Food;
     else if (Level(human, NL_Religion) <= kNeedDue && human.JobNeedsReligion())
         need = NE_Religion;
