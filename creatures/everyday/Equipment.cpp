@@ -190,7 +190,7 @@ void FinishEquipOrDrop(CHumanCreature& human)
     if (!pending.IsStillValid())
         return;
     human.pendingOrder = pending;
-    if (human.orderAction == PA_FetchSelf && pending.kind >= OK_Cell && pending.kind <= OK_House)
+    if (human.savedPendingAction == PA_FetchSelf && pending.kind >= OK_Cell && pending.kind <= OK_House)
     {
         // A fetch for itself goes on for every good, food included.
         human.goodInUse = pending.good;

@@ -28,15 +28,13 @@ CHumanCreature& Make(int job, const CMapPos& at)
 }
 
 // Ticks of the world.
-template <typename TCondition> bool LiveUntil(CLifeWorld& world, int maxTicks, TCondition condition)
+template <typename TCondition>
+bool LiveUntil(CLifeWorld& world, int maxTicks, TCondition condition)
 {
     return world.RunUntil(maxTicks, condition);
 }
 
-int Residents(int house)
-{
-    return CHumanWorld::HouseAt(house).CountMembersWithRole(HR_Resident);
-}
+int Residents(int house) { return CHumanWorld::HouseAt(house).CountMembersWithRole(HR_Resident); }
 } // namespace
 
 TEST(EverydayLife, AWomanMarriesTheManNearbyAndOnATieMovesIntoHisHomeWhileTheNeighboursWatch)
@@ -108,24 +106,24 @@ TEST(EverydayLife, TheCommonHomeIsTheOneNearerTheHusbandsWorkAndARefusedMoveKeep
     EXPECT_EQ(woman.home.index, nearHome);
     EXPECT_EQ(Residents(farHome), 0);
 
-    // A house that refuses the resident (another player's) leaves him where he lived.
-    CHumanCreature& second = Make(kMan, CMapPos(36, 40));
-    CHumanCreature& wife = Make(JOB_Woman, CMapPos(38, 40));
-    const int own = CHumanWorld::House(DemoHouseGfx::kDwelling, 20, 20);
-    ASSERT_TRUE(CHumanWorld::MoveIn(second.index, own));
+    // A house that refuses the member (another player's) leaves the home link as it was.
+    CHumanCreature& groom = Make(kMan, CMapPos(36, 40));
+    CHumanCreature& bride = Make(JOB_Woman, CMapPos(38, 40));
     const int foreign = CreateHouse(1, DemoHouseGfx::kDwelling, 0, CMapPos(60, 60), true, 0);
     ASSERT_GE(foreign, 0);
-    wife.home = {foreign, uint32_t(CHumanWorld::HouseAt(foreign).serial)};
-    second.spouse = wife.index;
-    wife.spouse = second.index;
-    ChooseCommonHome(second); // no work house: a man takes his wife in, she is refused nowhere
-    EXPECT_EQ(wife.home.index, own);
-    wife.home = {-1, 0};
-    second.home = {-1, 0};
-    CHumanWorld::HouseAt(own).RemoveMember(second.index, HR_Resident);
-    wife.home = {foreign, uint32_t(CHumanWorld::HouseAt(foreign).serial)};
-    ChooseCommonHome(second); // he has none: he would move into hers, which refuses him
-    EXPECT_EQ(second.home.index, -1) << "linked only when the house took him";
+    bride.home = {foreign, uint32_t(CHumanWorld::HouseAt(foreign).serial)};
+    groom.spouse = bride.index;
+    bride.spouse = groom.index;
+    ChooseCommonHome(groom); // he has no home: he would move into hers, which refuses him
+    EXPECT_EQ(groom.home.index, -1) << "linked only when the house took him";
+    EXPECT_EQ(Residents(foreign), 0);
+
+    // Without a work house a man takes his wife into his home.
+    const int own = CHumanWorld::House(DemoHouseGfx::kDwelling, 20, 20);
+    ASSERT_TRUE(CHumanWorld::MoveIn(groom.index, own));
+    ChooseCommonHome(groom);
+    EXPECT_EQ(bride.home.index, own);
+    EXPECT_EQ(Residents(own), 2);
 }
 
 TEST(EverydayLife, AChildTakesFoodFirstAndSweetsForWhatFoodLacks)
@@ -136,7 +134,7 @@ TEST(EverydayLife, AChildTakesFoodFirstAndSweetsForWhatFoodLacks)
         bool born;
         int foodAfter, sweetsAfter;
     };
-    const SCase cases[] = {{1, 3, true, 0, 2}, {2, 0, true, 0, 0}, {3, 3, true, 1, 3},
+    const SCase cases[] = {{1, 3, true, 0, 2}, {2, 0, true, 0, 0},  {3, 3, true, 1, 3},
                            {0, 2, true, 0, 0}, {1, 0, false, 1, 0}, {0, 1, false, 0, 1}};
     for (const SCase& c : cases)
     {

@@ -4,7 +4,9 @@
 // stepping covers the activities of the everyday routines and needs with their start, finish
 // and failure rules, so that those routines run as the game runs them; jobs have nothing to do
 // here, so a human at its job goes idle. The queued commands that start an everyday activity
-// are taken where the command slots would take them. Every animation a test human uses exists.
+// are taken where the command slots would take them, and the end of picking up or piling up at
+// a house hands one unit over as the animation's event would. Every animation a test human
+// uses exists.
 #pragma once
 
 #include "../TickDriver.h"
@@ -13,6 +15,8 @@
 #include "creatures/humans/HumanActions.h"
 #include "creatures/humans/HumanLinks.h"
 #include "creatures/humans/HumanVocabulary.h"
+#include "logic/houses/House.h"
+#include "logic/humans/HouseLinks.h"
 #include "logic/moveables/MapMoveable.h"
 #include "logic/objects/ObjectLists.h"
 #include "logic/objects/PoolRecords.h"
@@ -68,7 +72,8 @@ public:
             Tick();
     }
     // Ticks until the condition holds, at most the limit; whether it held.
-    template <typename TCondition> bool RunUntil(int maxTicks, TCondition condition)
+    template <typename TCondition>
+    bool RunUntil(int maxTicks, TCondition condition)
     {
         for (int t = 0; t < maxTicks; ++t)
         {
@@ -143,15 +148,34 @@ private:
         if (human.animationRunning && record && int(++human.animationTime) < record->length)
             return;
         human.animationRunning = 0;
+        HandOverGood(human);
         human.activityStatus = TS_Done;
+    }
+
+    // The events of picking up and piling up at a house: one unit of the good goes from the
+    // house into the hands, or from the hands into the house.
+    static void HandOverGood(CHumanCreature& human)
+    {
+        CHouse* house = FindHouse(human.GetHouseAtOrderTarget());
+        if (!house)
+            return;
+        if (human.atomicAction == AA_Pickup && human.carriedGood == 0 && human.goodInUse != 0 &&
+            house->AddStock(human.goodInUse, -1, false))
+        {
+            human.SetCarriedGood(human.goodInUse);
+            human.houseAction = PA_None;
+        }
+        else if (human.atomicAction == AA_Pileup && human.carriedGood != 0 &&
+                 house->AddStock(human.carriedGood, 1, false))
+            human.ClearCarriedGood();
     }
 
     // The command slots' part for the re-queued everyday commands: the activity a command names
     // starts and its slot is emptied (a pastime's slot empties itself).
     static bool TakeEverydayCommand(CHumanCreature& human)
     {
-        static const int kActivities[][2] = {{6, HA_GotoHome},   {11, HA_Goodie},     {14, HA_Marry},
-                                             {15, HA_GetBoy},    {16, HA_GetGirl},    {18, HA_OpenChest},
+        static const int kActivities[][2] = {{6, HA_GotoHome},    {11, HA_Goodie},     {14, HA_Marry},
+                                             {15, HA_GetBoy},     {16, HA_GetGirl},    {18, HA_OpenChest},
                                              {19, HA_BuildGuide}, {20, HA_ExploreArea}};
         for (const auto& entry : kActivities)
             if (HasCommandQueued(human, entry[0]))
