@@ -17,15 +17,7 @@ namespace
 {
 constexpr int kMan = HumanTest::kGatherer; // job 8: a grown man
 
-CHumanCreature& Make(int job, const CMapPos& at)
-{
-    const int index = CHumanWorld::Human(job, at);
-    EXPECT_GE(index, 0);
-    CHumanCreature& human = CHumanWorld::H(index);
-    for (int& level : human.needs)
-        level = 10000;
-    return human;
-}
+CHumanCreature& Make(int job, const CMapPos& at) { return CLifeWorld::Make(job, at); }
 
 // Ticks of the world.
 template <typename TCondition>

@@ -52,6 +52,17 @@ public:
             }
     }
 
+    // A human of player 0 with every need level full.
+    static CHumanCreature& Make(int job, const CMapPos& at)
+    {
+        const int index = CHumanWorld::Human(job, at);
+        EXPECT_GE(index, 0);
+        CHumanCreature& human = CHumanWorld::H(index);
+        for (int& level : human.needs)
+            level = 10000;
+        return human;
+    }
+
     // One tick: walks move, what ended ends, every human steps.
     void Tick()
     {

@@ -19,13 +19,10 @@ constexpr int kMan = HumanTest::kGatherer;
 constexpr int kOxCart = 2;
 constexpr int kOxDriver = 25;
 
+// A human with full needs that stands still.
 CHumanCreature& Make(int job, const CMapPos& at)
 {
-    const int index = CHumanWorld::Human(job, at);
-    EXPECT_GE(index, 0);
-    CHumanCreature& human = CHumanWorld::H(index);
-    for (int& level : human.needs)
-        level = 10000;
+    CHumanCreature& human = CLifeWorld::Make(job, at);
     ClearAtomicAction(human);
     return human;
 }
@@ -61,13 +58,13 @@ TEST_F(HumanNeedsTest, ANeedIsDueAtEightThousandAndNotAbove)
 {
     struct SCase
     {
-        int level;        // TNeedLevel
+        int level; // TNeedLevel
         int value;
         int expectedNeed; // for the man
     };
     g_pJobTypes[kMan].needsReligion = 1;
     const SCase cases[] = {
-        {NL_Stamina, 8000, NE_Stamina}, {NL_Stamina, 8001, NE_None},   {NL_Food, 8000, NE_Food},
+        {NL_Stamina, 8000, NE_Stamina}, {NL_Stamina, 8001, NE_None},      {NL_Food, 8000, NE_Food},
         {NL_Food, 8001, NE_None},       {NL_Religion, 8000, NE_Religion}, {NL_Religion, 8001, NE_None},
     };
     for (const SCase& c : cases)
@@ -140,10 +137,10 @@ TEST_F(HumanNeedsTest, FulfillingGoesOnWhileTheLevelIsAtMostTwoThousand)
     };
     g_pJobTypes[kMan].needsReligion = 1;
     const SCase cases[] = {
-        {NE_Food, NL_Food, 2000, true},           {NE_Food, NL_Food, 2001, false},
-        {NE_Stamina, NL_Stamina, 2000, true},     {NE_Stamina, NL_Stamina, 2001, false},
-        {NE_Social, NL_Social, 2000, true},       {NE_Social, NL_Social, 2001, false},
-        {NE_Religion, NL_Religion, 2000, true},   {NE_Religion, NL_Religion, 2001, false},
+        {NE_Food, NL_Food, 2000, true},         {NE_Food, NL_Food, 2001, false},
+        {NE_Stamina, NL_Stamina, 2000, true},   {NE_Stamina, NL_Stamina, 2001, false},
+        {NE_Social, NL_Social, 2000, true},     {NE_Social, NL_Social, 2001, false},
+        {NE_Religion, NL_Religion, 2000, true}, {NE_Religion, NL_Religion, 2001, false},
     };
     for (const SCase& c : cases)
     {
