@@ -322,7 +322,8 @@ void CAIPlayer::ManageWorkforce()
         const int workerEntries = type ? std::clamp<int>(type->workerCount, 0, NJ7Logic::kHouseWorkerEntries) : 0;
         if (!finished || house->IsDamaged())
         {
-            const int wanted = finished ? 2 : house->GetMaxBuilders() - house->CountMembersWithRole(NJ7Logic::HR_Builder);
+            const int wanted =
+                finished ? 2 : house->GetMaxBuilders() - house->CountMembersWithRole(NJ7Logic::HR_Builder);
             // A builder sent at once makes no order, so each wanted builder gets one search.
             for (int tries = 0; tries < wanted && l_PendingOrdersFor(h) < wanted; ++tries)
             {
@@ -391,7 +392,8 @@ void CAIPlayer::ManageWorkforce()
             if (planned.reserved)
                 continue;
             const CMapPos node(planned.x, planned.y);
-            NJ7Logic::CHumanCreature* human = NJ7Logic::FindHuman(FindWorkCandidate(node, JOK_RoadBuilder, kBuilderRadius));
+            NJ7Logic::CHumanCreature* human =
+                NJ7Logic::FindHuman(FindWorkCandidate(node, JOK_RoadBuilder, kBuilderRadius));
             if (!human)
                 continue;
             if (human->IsBuilder())
@@ -402,7 +404,8 @@ void CAIPlayer::ManageWorkforce()
             SAIJobOrder* order = l_FreeJobOrder();
             if (!order)
                 break;
-            *order = {JOK_RoadBuilder, node.GetPacked(), 0, human->index, int32_t(human->serial), NJ7Logic::JOB_Builder};
+            *order = {JOK_RoadBuilder, node.GetPacked(),       0,
+                      human->index,    int32_t(human->serial), NJ7Logic::JOB_Builder};
             PostHumanCommand(*human, self, AHC_ChangeJob, NJ7Logic::JOB_Builder);
         }
     }
