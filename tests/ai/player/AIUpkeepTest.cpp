@@ -1,13 +1,13 @@
 #include "AIFixture.h"
 
 #include "creatures/humans/HumanVocabulary.h"
+#include "creatures/sectors/SectorConnectivity.h"
 #include "logic/houses/House.h"
 #include "logic/houses/HouseList.h"
 #include "logic/humans/HumanCreature.h"
 #include "logic/moveables/CreatureIterators.h"
 #include "logic/objects/ObjectLists.h"
 #include "logic/queries/LogicQueries.h"
-#include "creatures/sectors/SectorConnectivity.h"
 #include "logic/services/AIServices.h"
 
 using namespace AITest;
@@ -187,7 +187,7 @@ TEST_F(AIUpkeepTest, ReequippingSoldierWaitsForItsEquipment)
         {entry.weapon + 1, entry.armour, NJ7Creatures::TS_Running, 16}, // other weapon, busy
         {entry.weapon, entry.armour + 1, NJ7Creatures::TS_Running, 16}, // other armour, busy
         {entry.weapon, entry.armour, NJ7Creatures::TS_Running, 1},      // the wanted equipment
-        {entry.weapon + 1, entry.armour, 2, 1},                          // may be interrupted
+        {entry.weapon + 1, entry.armour, 2, 1},                         // may be interrupted
     };
     const int weapon = human.weapon, armour = human.armour;
     for (const SCase& c : cases)
