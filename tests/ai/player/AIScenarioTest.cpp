@@ -70,8 +70,7 @@ protected:
     static void Settlement(int player, int x, int y)
     {
         ASSERT_GE(NJ7Logic::CreateHouse(player, NJ7Logic::DemoHouseGfx::kHeadquarters, 0, CMapPos(x, y), true, 0), 0);
-        ASSERT_GE(NJ7Logic::CreateHouse(player, NJ7Logic::DemoHouseGfx::kDwelling, 0, CMapPos(x + 14, y), false, 0),
-                  0);
+        ASSERT_GE(NJ7Logic::CreateHouse(player, NJ7Logic::DemoHouseGfx::kDwelling, 0, CMapPos(x + 14, y), false, 0), 0);
         for (int i = 0; i < 3; ++i)
         {
             ASSERT_GE(NJ7Logic::CreateHuman(player, 1, kSoldierJob, CMapPos(x - 2 + 2 * i, y + 6), 0, 0), 0);
