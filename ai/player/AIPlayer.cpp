@@ -1,5 +1,6 @@
 #include "ai/player/AIPlayer.h"
 
+#include "ai/player/AIOrders.h"
 #include "ai/player/FailedWalkMemory.h"
 #include "creatures/mapdata/SectorMap.h"
 #include "creatures/queries/WorldQueries.h"
@@ -93,25 +94,46 @@ void CAIPlayer::Update(int n)
         return;
     if (m_image.firstTurnPending || m_image.tasksChanged)
     {
-        // Stand-in: the house list, walls and gates and the vehicles are not set up yet.
         if (m_image.firstTurnPending)
+        {
             l_SetupFirstTurn();
+            FillHouseList();
+            ScanWallsAndGates();
+        }
         ResetRoster();
+        ResetVehicles();
         RunTasks();
         m_image.firstTurnPending = 0;
         m_image.tasksChanged = 0;
     }
-    // Stand-in: the training houses and the vehicles have no turn yet.
+    CycleTrainingHouse();
     UpdateRoster();
+    UpdateVehicles();
+    CrewVehicles();
     if (EvaluateConditions(n))
         RunTasks();
     ReleaseStrayAssignments();
     if (n % 2 == 0)
         AllocateSoldiers();
-    // Stand-in: the soldiers and vehicles get no orders of their own yet, nor does the
-    // settlement upkeep run.
+    CommandSoldiers();
+    CommandVehicles();
     if (n % 12 == 0)
+    {
+        RefreshSoldierNeeds();
         l_RestoreTaskPositions();
+    }
+    if (n % 3 == 0)
+        RebuildHouses();
+    if (n % 6 == 0)
+    {
+        CheckWalls();
+        CheckGates();
+        TopUpMainHouseStock();
+        ManageWorkforce();
+    }
+    if (n % 12 == 0)
+        ManageFamilies();
+    OperateGates();
 }
 
 void CAIPlayer::l_SetupFirstTurn()
@@ -649,7 +671,7 @@ void CAIPlayer::OnWalkHint(int human, int32_t target)
     NJ7Logic::CHumanCreature* record = NJ7Logic::FindHuman(human);
     int32_t found = 0;
     if (record && l_FindReachableNodeNear(record->GetPositionPtr()->GetPacked(), target, found))
-        NJ7Logic::GetCreatureBehaviour().PostCommand(*record, 4, found, 0);
+        PostHumanCommand(*record, m_image.player, AHC_MoveTo, found);
 }
 
 // The target's sector must lie in the human's region; then the square rings of sectors around

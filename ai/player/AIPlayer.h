@@ -66,6 +66,41 @@ public:
     void ReleaseStrayAssignments();
     void AllocateSoldiers();
     void CheckAttackGathering(int operation);
+    void CommandSoldiers();
+    bool IsSoldierAtPost(int entry) const;
+    // Walks the soldier to a free node near the node; false when there is none.
+    bool SendSoldierTo(int entry, const NJ7Logic::CMapPos& node, int tolerance);
+    // Attacks the first target found around the centre; whether an attack was ordered.
+    bool EngageNearby(int entry, const NJ7Logic::CMapPos& centre, int range, bool houses, bool civilians, bool nearest,
+                      bool chasing);
+    bool AttackHuman(int entry, int human, bool chasing);
+    bool AttackVehicle(int entry, int vehicle, bool chasing);
+    bool AttackAnimal(int entry, int animal, bool chasing);
+    bool AttackHouse(int entry, int house, bool chasing);
+    void RefreshSoldierNeeds();
+    // The vehicles and the towers' training houses.
+    void ResetVehicles();
+    void UpdateVehicles();
+    void CrewVehicles();
+    void CommandVehicles();
+    void CycleTrainingHouse();
+    bool StaffTrainingHouse(int house);
+
+    // The settlement.
+    void FillHouseList();
+    void RebuildHouses();
+    void ManageWorkforce();
+    // The nearest fitting adult around the centre; -1 when none. Roles: 1 worker, 2 builder,
+    // 3 road builder, 4 wall builder, 5 resident.
+    int FindWorkCandidate(const NJ7Logic::CMapPos& centre, int role, int radius) const;
+    bool AssignWallBuilder(const NJ7Logic::CMapPos& node);
+    void ScanWallsAndGates();
+    void CheckWalls();
+    void CheckGates();
+    void OperateGates();
+    bool IsEnemyNear(const NJ7Logic::CMapPos& node) const;
+    void TopUpMainHouseStock();
+    void ManageFamilies();
 
     SAIPlayerImage& Image() { return m_image; }
     const SAIPlayerImage& Image() const { return m_image; }
@@ -87,6 +122,16 @@ private:
     // The roster soldiers not yet taken for the operation, cheapest first; their number.
     int l_BuildCandidates(int operation);
     void l_TakeCandidates(int operation, int count);
+    // The operation of an Attack assignment, or null.
+    const SAITaskGroup* l_OperationOf(const SAISoldierEntry& entry) const;
+    bool l_AttackTarget(int entry, int kind, int index, uint32_t serial, int owner, bool chasing);
+    // Sets the relation of the AI player towards the owner to enemy.
+    void l_BecomeEnemyOf(int owner) const;
+    // A free job order slot; null when all 20 are used.
+    SAIJobOrder* l_FreeJobOrder();
+    int l_PendingOrdersFor(int house) const;
+    bool l_HumanOfPlayerNear(const NJ7Logic::CMapPos& node, int range) const;
+    void l_FollowUpJobOrders();
 
     SAIPlayerImage m_image{};
 };

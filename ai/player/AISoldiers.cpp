@@ -3,11 +3,12 @@
 // the operations in proportion to their shares, with the gathering of attacks.
 #include "ai/player/AIPlayer.h"
 
+#include "ai/player/AIOrders.h"
 #include "creatures/queries/WorldQueries.h"
 #include "logic/humans/HumanCreature.h"
 #include "logic/map/MapPos.h"
 #include "logic/moveables/CreatureIterators.h"
-#include "logic/services/CreatureServices.h"
+#include "logic/static/StaticWeaponTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +22,6 @@ using NJ7Logic::CMapPos;
 namespace
 {
 constexpr uint32_t kNoOffersFlag = 1u << 5;
-constexpr int kCmdMoveTo = 4;
-constexpr int kCmdSetCombatMode = 41;
-constexpr int kCmdSetCombatFlag = 42;
 constexpr int kNotTakenCost = 10000;
 constexpr int kDefaultChaseRange = 25;
 
@@ -46,9 +44,13 @@ NJ7Logic::CHumanCreature* SoldierOf(const SAISoldierEntry& entry)
     return NJ7Logic::FindHuman(entry.human, uint32_t(entry.serial));
 }
 
-void Post(NJ7Logic::CHumanCreature& human, int code, int value)
+// The weapon class of the soldier's weapon type in its tribe's table; -1 outside the tables.
+int WeaponClassOf(const NJ7Logic::CHumanCreature& human)
 {
-    NJ7Logic::GetCreatureBehaviour().PostCommand(human, code, value, 0);
+    if (human.tribe < 0 || human.tribe >= NJ7Logic::kTribeTypeCount || human.weapon < 0 ||
+        human.weapon >= NJ7Logic::kWeaponTypeCount || !NJ7Logic::g_pWeaponTypes[human.tribe])
+        return -1;
+    return NJ7Logic::g_pWeaponTypes[human.tribe][human.weapon].mainType;
 }
 } // namespace
 
@@ -61,9 +63,14 @@ void CAIPlayer::ResetRoster()
 
 void CAIPlayer::UpdateRoster()
 {
-    // Stand-in: the counts per weapon class wait for the weapon classes of the static data.
     std::memset(m_image.soldiersPerWeaponClass, 0, sizeof(m_image.soldiersPerWeaponClass));
     const int player = m_image.player;
+    auto count = [this](const NJ7Logic::CHumanCreature& human)
+    {
+        const int weaponClass = WeaponClassOf(human);
+        if (weaponClass >= 0 && weaponClass < kAIWeaponClasses)
+            ++m_image.soldiersPerWeaponClass[weaponClass];
+    };
     auto keeps = [player](const NJ7Logic::CHumanCreature* human)
     {
         return human && human->player == player && (human->IsSoldier() || human->IsHero()) && !human->HasWorkHouse() &&
@@ -71,8 +78,9 @@ void CAIPlayer::UpdateRoster()
     };
     int kept = 0;
     for (int i = 0; i < m_image.soldierCount; ++i)
-        if (keeps(SoldierOf(m_image.soldiers[i])))
+        if (const NJ7Logic::CHumanCreature* human = SoldierOf(m_image.soldiers[i]); keeps(human))
         {
+            count(*human);
             m_image.soldiers[kept] = m_image.soldiers[i];
             m_image.chaseOrigins[kept] = m_image.chaseOrigins[i];
             ++kept;
@@ -91,9 +99,10 @@ void CAIPlayer::UpdateRoster()
             continue;
         if (!human->IsHero())
         {
-            Post(*human, kCmdSetCombatMode, 3);
-            Post(*human, kCmdSetCombatFlag, 0);
+            PostHumanCommand(*human, player, AHC_SetCombatMode, 3);
+            PostHumanCommand(*human, player, AHC_SetCombatFlag, 0);
         }
+        count(*human);
         SAISoldierEntry& entry = m_image.soldiers[m_image.soldierCount];
         m_image.chaseOrigins[m_image.soldierCount] = {};
         ++m_image.soldierCount;
@@ -114,7 +123,7 @@ void CAIPlayer::l_Release(SAISoldierEntry& entry)
     entry.operation = -1;
     entry.isDefault = 0;
     if (NJ7Logic::CHumanCreature* human = SoldierOf(entry))
-        Post(*human, kCmdMoveTo, human->GetPositionPtr()->GetPacked());
+        PostHumanCommand(*human, m_image.player, AHC_MoveTo, human->GetPositionPtr()->GetPacked());
 }
 
 // Whether the assignment is the first task of some operation.
@@ -192,7 +201,7 @@ void CAIPlayer::l_TakeCandidates(int g, int count)
             std::memcpy(entry.assignment, wanted, sizeof(wanted));
             entry.state = 1;
             if (NJ7Logic::CHumanCreature* human = SoldierOf(entry))
-                Post(*human, kCmdSetCombatMode, task.kind == ATK_Defend ? 2 : task.value);
+                PostHumanCommand(*human, m_image.player, AHC_SetCombatMode, task.kind == ATK_Defend ? 2 : task.value);
         }
         // The operations are rebuilt by every task pass: the index is the one of this pass.
         entry.operation = g;
@@ -350,7 +359,7 @@ void CAIPlayer::AllocateSoldiers()
         entry.operation = -1;
         entry.isDefault = 1;
         entry.state = 1;
-        Post(*human, kCmdSetCombatMode, 2);
+        PostHumanCommand(*human, m_image.player, AHC_SetCombatMode, 2);
     }
 }
 

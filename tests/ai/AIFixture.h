@@ -1,9 +1,11 @@
-// A running game with the creature behaviour and the computer players registered: a 60 x 60
-// cell meadow of one land region with the demo house graphics; players 0, 1 and 2 are present,
+// A running game on the demo data with the creature behaviour and the computer players
+// registered: a 60 x 60 cell meadow of one land region, open ground, with the demo house
+// graphics; players 0, 1 and 2 are present,
 // 0 and 1 computer players, 2 a human player; 0 and 1 are enemies. The statistics and the AI
 // objects are made again for these players.
 #pragma once
 
+#include "../logic/CurrentFolder.h"
 #include "ai/AIRegistration.h"
 #include "ai/assessment/PlayerAssessment.h"
 #include "ai/manager/AIManager.h"
@@ -38,8 +40,13 @@ protected:
         using NJ7Logic::g_LogicMapData;
         for (int i = 0; i < g_LogicMapData.cellCount; ++i)
             g_LogicMapData.cells[i] = {uint8_t(kMeadow), uint8_t(kMeadow), 100};
+        // Every node walkable at cost 1, nothing blocked.
         for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        {
             g_LogicMapData.nodes[i].region = 1;
+            g_LogicMapData.nodes[i].walkDirections = 0x3F;
+            g_LogicMapData.nodes[i].walkState = uint8_t((1 << 3) | 3);
+        }
         g_LogicMapData.regionCount = 2;
         g_LogicMapData.regions[1].kind = 1;
         NJ7Logic::AddDemoHouseGfxRecords(m_houseGfx);
@@ -79,6 +86,8 @@ protected:
     static NJ7AI::CAIPlayer& Player(int p) { return *Manager().GetPlayer(p); }
     static NJ7AI::SAIPlayerImage& Image(int p) { return Player(p).Image(); }
 
+    // The demo root holds the static data the game loads.
+    CCurrentFolder m_root{DEMO_ROOT_DIR};
     NJ7Logic::CGame m_game;
     NJ7Logic::CMinimalHouseGfxTable m_houseGfx;
 };
