@@ -313,8 +313,7 @@ bool IsAIBrainImageValid(const SAIBrainImage& b, int player)
         used += d.used;
     }
     if (dm.count != used || dm.nextKey < 0 || !InRange(dm.request.kind, 0, 1) ||
-        !InRange(dm.request.good, 0, kAIGoodTypes - 1) || !IsFlag(dm.request.pending) ||
-        !IsFlag(dm.request.confirmed))
+        !InRange(dm.request.good, 0, kAIGoodTypes - 1) || !IsFlag(dm.request.pending) || !IsFlag(dm.request.confirmed))
         return false;
     if (!IsEconomyValid(b.economy) || !IsMilitaryValid(b.military, player))
         return false;

@@ -23,7 +23,8 @@ void InitDistrictGoods(SAIDistrict& district, int tribe)
         g = SAIDistrictGood{};
         g.workerIndex = g.houseIndex = -1;
     }
-    auto base = [&](std::initializer_list<int> goods) {
+    auto base = [&](std::initializer_list<int> goods)
+    {
         for (int good : goods)
             district.goods[good].base = district.goods[good].listed = 1;
     };
@@ -68,7 +69,7 @@ bool CAIDistrictGoods::l_Ask(int good, uint8_t (&seen)[kAIGoodTypes])
     if (const NJ7Logic::SGoodTypeData* types = NJ7Logic::g_pGoodTypes)
     {
         const NJ7Logic::SGoodTypeData& type = types[good];
-        const int inputs = type.distinctInputCount < 0                                  ? 0
+        const int inputs = type.distinctInputCount < 0                                 ? 0
                            : type.distinctInputCount > NJ7Logic::kGoodProductionInputs ? NJ7Logic::kGoodProductionInputs
                                                                                        : type.distinctInputCount;
         for (int i = 0; i < inputs; ++i)

@@ -91,8 +91,8 @@ int CachedCellThreat(int sx, int sy, int player)
     if (!g_cache.on || player < 0 || player >= kAIDiplomacyPlayers || sx < 0 || sy < 0 || sx >= g_cache.columns ||
         sy >= g_cache.rows)
         return CAIMilitary::CellThreat(sx, sy, player);
-    int32_t& value = g_cache.values[(size_t(player) * size_t(g_cache.rows) + size_t(sy)) * size_t(g_cache.columns) +
-                                    size_t(sx)];
+    int32_t& value =
+        g_cache.values[(size_t(player) * size_t(g_cache.rows) + size_t(sy)) * size_t(g_cache.columns) + size_t(sx)];
     if (value == INT_MIN)
         value = CAIMilitary::CellThreat(sx, sy, player);
     return value;
@@ -408,15 +408,19 @@ bool CAIMilitary::IsRequestValid(const SAIRequest& r) const
     }
     switch (r.d)
     {
-    case 0: return false;
-    case 2: return AnyEnemyNear(m_image.player, at, r.radius);
-    case 4: return AnyEnemyOrCivilianNear(m_image.player, at, r.radius);
+    case 0:
+        return false;
+    case 2:
+        return AnyEnemyNear(m_image.player, at, r.radius);
+    case 4:
+        return AnyEnemyOrCivilianNear(m_image.player, at, r.radius);
     case 5:
     {
         NJ7Logic::CHouseIterator houses;
         return houses.StartPlayerInRange(m_image.player, at, r.radius) >= 0;
     }
-    default: return true;
+    default:
+        return true;
     }
 }
 
@@ -514,13 +518,15 @@ void CAIMilitary::UpdateRequests()
         {
             const CMapPos oldRally(PackedX(stored.rally), PackedY(stored.rally));
             const CMapPos oldNode(PackedX(stored.node), PackedY(stored.node));
-            if (!(stored.priority == 0 || NJ7Logic::GetMapDistance(oldRally, CMapPos(PackedX(task.rally), PackedY(task.rally))) > kRallyMoveLimit ||
+            if (!(stored.priority == 0 ||
+                  NJ7Logic::GetMapDistance(oldRally, CMapPos(PackedX(task.rally), PackedY(task.rally))) >
+                      kRallyMoveLimit ||
                   NJ7Logic::GetMapDistance(oldNode, at) >= kTargetMoveLimit))
                 continue;
         }
-        for (int32_t SAITask::*field : {&SAITask::kind, &SAITask::node, &SAITask::first, &SAITask::second,
-                                        &SAITask::third, &SAITask::rally, &SAITask::value, &SAITask::priority,
-                                        &SAITask::conditionId})
+        for (int32_t SAITask::*field :
+             {&SAITask::kind, &SAITask::node, &SAITask::first, &SAITask::second, &SAITask::third, &SAITask::rally,
+              &SAITask::value, &SAITask::priority, &SAITask::conditionId})
             stored.*field = task.*field;
         ai->RunTasks();
     }
@@ -612,7 +618,8 @@ void CAIMilitary::ReequipSoldiers()
     const int count = std::clamp(int(image.soldierCount), 0, kAISoldiers);
     if (count == 0)
         return;
-    auto human = [&](int i) -> NJ7Logic::CHumanCreature* {
+    auto human = [&](int i) -> NJ7Logic::CHumanCreature*
+    {
         const SAISoldierEntry& e = image.soldiers[i];
         if (e.state == kStateAttacking || e.state == kStateReequipping)
             return nullptr;
@@ -632,12 +639,14 @@ void CAIMilitary::ReequipSoldiers()
             ++weapons[e.weapon];
             ++armours[e.armour];
         }
-    auto switchWeapon = [&](int i, int type, int good) {
+    auto switchWeapon = [&](int i, int type, int good)
+    {
         --weapons[image.soldiers[i].weapon];
         ++weapons[type];
         l_Switch(image.soldiers[i].human, image.soldiers[i].serial, i, true, type, good);
     };
-    auto switchArmour = [&](int i, int type, int good) {
+    auto switchArmour = [&](int i, int type, int good)
+    {
         --armours[image.soldiers[i].armour];
         ++armours[type];
         l_Switch(image.soldiers[i].human, image.soldiers[i].serial, i, false, type, good);
@@ -837,7 +846,8 @@ bool CAIMilitary::ChooseAttackTarget(int enemy, const CMapPos& approach, SAIObje
     const int self = m_image.player;
     int best = kNoScore;
     bool found = false;
-    auto consider = [&](int score, const SAIObjectRef& ref) {
+    auto consider = [&](int score, const SAIObjectRef& ref)
+    {
         if (score < best)
         {
             best = score;

@@ -252,16 +252,16 @@ TEST_F(AIBrainTest, DamagedBytesAreRefused)
         size_t offset;
         int32_t value;
     } cases[] = {
-        {28, 9},                               // district count
-        {28 + 8 + 3304, 7},                    // the main district's kind
-        {26548 + 756, 21},                     // resource kind count
-        {26548 + 404, 40},                     // a landscape's resource kind
-        {30072 + 4 + 24, 50},                  // a request's task slot
-        {30072 + 6256, 20},                    // scout cursor
-        {38176 + 4, 9},                        // requesters of a sharing entry
-        {43460, 20},                           // diplomacy cursor
-        {43544 + 12, 100},                     // guide builder escort
-        {0, 1},                                // player
+        {28, 9},              // district count
+        {28 + 8 + 3304, 7},   // the main district's kind
+        {26548 + 756, 21},    // resource kind count
+        {26548 + 404, 40},    // a landscape's resource kind
+        {30072 + 4 + 24, 50}, // a request's task slot
+        {30072 + 6256, 20},   // scout cursor
+        {38176 + 4, 9},       // requesters of a sharing entry
+        {43460, 20},          // diplomacy cursor
+        {43544 + 12, 100},    // guide builder escort
+        {0, 1},               // player
     };
     for (const auto& c : cases)
     {
