@@ -215,9 +215,9 @@ TEST_F(AIMilitaryTest, TenSoldierReequip)
     const int good17 = NJ7Logic::g_pWeaponTypes[1][17].goodType;
     const struct
     {
-        bool outside;     // the second weapon-16 holder stands outside every district
-        int busy;         // an extra soldier in state 14 with weapon 16
-        int switched16;   // weapon-16 holders switched to 17
+        bool outside;   // the second weapon-16 holder stands outside every district
+        int busy;       // an extra soldier in state 14 with weapon 16
+        int switched16; // weapon-16 holders switched to 17
         int switchedOther;
     } cases[] = {{false, 0, 2, 0}, {true, 0, 1, 1}, {false, 1, 2, 0}};
     for (const auto& c : cases)
