@@ -45,7 +45,10 @@ struct SBrainWorld
         // Men and women near the map's middle, a few of them soldiers.
         const int w = NJ7Logic::g_LogicMapData.nodeWidth, h = NJ7Logic::g_LogicMapData.nodeHeight;
         for (int i = 0; i < 40; ++i)
-            NJ7Logic::CreateHuman(kPlayer, 1, i % 5 == 0 ? 31 : i % 3 == 0 ? 5 : 6,
+            NJ7Logic::CreateHuman(kPlayer, 1,
+                                  i % 5 == 0   ? 31
+                                  : i % 3 == 0 ? 5
+                                               : 6,
                                   NJ7Logic::CMapPos(w / 2 - 20 + 2 * (i % 20), h / 2 - 4 + 4 * (i / 20)), 0, 0);
         NJ7Logic::g_GameState.identity.clock.tick = 3 * kPlayer;
         Brain().Update(1);
@@ -132,8 +135,7 @@ BENCHMARK(BM_ThreatCachedPerTurn);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter(
-        {{"BM_BrainTurn", "BM_PlainBrainPass"}, {"BM_ThreatCachedPerTurn", "BM_ThreatPerRequest"}});
+    CRatioReporter reporter({{"BM_BrainTurn", "BM_PlainBrainPass"}, {"BM_ThreatCachedPerTurn", "BM_ThreatPerRequest"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

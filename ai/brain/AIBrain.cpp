@@ -1,6 +1,8 @@
 #include "ai/brain/AIBrain.h"
 
+#include "ai/brain/AIBrainMap.h"
 #include "ai/brain/AIDistrictGoods.h"
+#include "ai/brain/AIEconomy.h"
 #include "ai/manager/AIManager.h"
 #include "ai/military/AIMilitary.h"
 #include "creatures/behaviour/HumanBehaviour.h"
@@ -73,12 +75,6 @@ SAIObjectRef HumanRef(const CHumanCreature& human)
 
 SAIObjectRef NodeRef(const CMapPos& node) { return SAIObjectRef{AOK_Node, node.GetPacked(), 0}; }
 
-int RegionAt(const CMapPos& node)
-{
-    const NJ7Logic::SLogicMapNode* n = NJ7Logic::CLogicMap::GetNodeChecked(node);
-    return n ? n->region : -1;
-}
-
 const CHumanCreature* HumanAt(int index)
 {
     NJ7Logic::CHumanList* list = NJ7Logic::CHumanList::GetInstance();
@@ -93,22 +89,6 @@ CAIPlayer* ScriptedPlayer(int player)
     return manager ? manager->GetPlayer(player) : nullptr;
 }
 
-// The hex ring of the radius around the centre: entered by steps in direction 4, walked in
-// directions 0 to 5. The visitor answers true to stop; true when it did.
-template <class F>
-bool WalkRing(const CMapPos& centre, int radius, F&& visit)
-{
-    CMapPos at = centre;
-    at.StepTimes(4, radius);
-    for (int direction = 0; direction < 6; ++direction)
-        for (int i = 0; i < radius; ++i)
-        {
-            if (visit(at))
-                return true;
-            at.Step(direction);
-        }
-    return false;
-}
 } // namespace
 
 CAIBrain::CAIBrain()
@@ -191,16 +171,19 @@ void CAIBrain::Update(int n)
         military.Init(m_image.player, GetHome(), GetMainRadius());
         m_image.firstTurnPending = 0;
     }
+    if (n % 2 == 0)
+        CAIEconomy(*this).RecheckField();
     UpdateGuideBuilder();
     if (m_image.guide.role.wantsHuman)
         l_FillRole(m_image.guide.role, HasSite(m_image.guide) ? NodeOf(m_image.guide.site) : GetHome());
     if (n % 2 == 0)
-        for (SAIResourceKind& kind : m_image.economy.kinds)
-            kind.picked = 0;
+        UpdateDistricts(n);
+    // The road planner (every fifth turn) waits for the districts' building.
     UpdateAnimalSeeker();
     if (m_image.seeker.role.wantsHuman)
         l_FillRole(m_image.seeker.role, HasSite(m_image.guide) ? NodeOf(m_image.guide.site) : GetHome());
     UpdateWants();
+    PlanDistricts();
     military.Update(n);
     EquipNextHuman();
     UpdateDiplomacy();
@@ -464,6 +447,7 @@ void CAIBrain::EquipNextHuman()
 
 void CAIBrain::UpdateWants()
 {
+    ConfirmDistrictRequest();
     SAIDistrict& main = m_image.districts.districts[0];
     if (!main.used || !main.goods[kGoodMilitary].listed)
         return;
@@ -754,26 +738,33 @@ CMapPos NearestGuideOfNet(int player, int net, const CMapPos& towards, const CMa
     return best;
 }
 
-struct SLinkSiteSearch
+struct SGuideSiteSearch
 {
     int player;
-    CMapPos target;
+    int minimumSteps;
+    const CMapPos* costTarget;
     int bestCost;
     int bestThreat;
     bool found;
     CMapPos site;
 };
 
-// A node far enough along whose cost to the other net stays within the best so far, where a
-// guide may stand; the lowest threat wins.
-bool IsGoodGuideLinkSite(const CMapPos& node, NJ7Creatures::SFloodSearchContext& context)
+// A node beyond the minimum steps where a guide may stand (and, with a cost target, whose cost
+// towards it stays within the best so far); the lowest threat wins.
+bool IsGoodGuideSite(const CMapPos& node, NJ7Creatures::SFloodSearchContext& context)
 {
-    SLinkSiteSearch& s = *static_cast<SLinkSiteSearch*>(context.user);
-    if (context.step <= kLinkSiteMinimumSteps)
+    SGuideSiteSearch& s = *static_cast<SGuideSiteSearch*>(context.user);
+    if (context.step <= s.minimumSteps)
         return false;
-    const int walk = NJ7Creatures::NodeWalkingCost(NJ7Logic::CLogicMap::GetNode(node));
-    const int cost = NJ7Logic::GetMapDistance(node, s.target) + walk * walk;
-    if (cost > s.bestCost || !NJ7Logic::CanPlaceGuideAt(s.player, node, true))
+    int cost = 0;
+    if (s.costTarget)
+    {
+        const int walk = NJ7Creatures::NodeWalkingCost(NJ7Logic::CLogicMap::GetNode(node));
+        cost = NJ7Logic::GetMapDistance(node, *s.costTarget) + walk * walk;
+        if (cost > s.bestCost)
+            return false;
+    }
+    if (!NJ7Logic::CanPlaceGuideAt(s.player, node, true))
         return false;
     const int threat = CAIMilitary::ThreatAt(node, s.player);
     if (!s.found || threat < s.bestThreat)
@@ -786,6 +777,16 @@ bool IsGoodGuideLinkSite(const CMapPos& node, NJ7Creatures::SFloodSearchContext&
     return false;
 }
 } // namespace
+
+bool CAIBrain::FindGuideSite(int player, const CMapPos& start, int distance, int minimumSteps,
+                             const CMapPos* costTarget, int costLimit, CMapPos& out)
+{
+    SGuideSiteSearch search{player, minimumSteps, costTarget, costLimit, 0, false, CMapPos()};
+    NJ7Creatures::FloodSearch(start, distance, true, &IsGoodGuideSite, &search, false);
+    if (search.found)
+        out = search.site;
+    return search.found;
+}
 
 bool CAIBrain::l_ChooseBetweenNets(const CMapPos (&nodes)[kGuideNets], const int (&nets)[kGuideNets], int count)
 {
@@ -821,11 +822,11 @@ bool CAIBrain::l_ChooseBetweenNets(const CMapPos (&nodes)[kGuideNets], const int
                     return true;
                 }
             }
-            SLinkSiteSearch search{self, second, NJ7Logic::GetMapDistance(first, second), 0, false, CMapPos()};
-            NJ7Creatures::FloodSearch(first, kGuideSearchDistance, true, &IsGoodGuideLinkSite, &search, false);
-            if (search.found)
+            CMapPos site;
+            if (FindGuideSite(self, first, kGuideSearchDistance, kLinkSiteMinimumSteps, &second,
+                              NJ7Logic::GetMapDistance(first, second), site))
             {
-                m_image.guide.site = ToNode(search.site);
+                m_image.guide.site = ToNode(site);
                 return true;
             }
             if (!path.empty())

@@ -21,6 +21,7 @@ namespace NJ7AI
 {
 
 class CAIMilitary;
+struct SAIDangerList;
 
 class CAIBrain
 {
@@ -88,6 +89,22 @@ public:
     // The slot, -1 when 8 districts exist.
     int AddDistrict(int kind, int value, int player, const NJ7Logic::CMapPos& centre, int radius);
     void RemoveDistrict(int key);
+    // The used district of the key, null when none.
+    SAIDistrict* FindDistrict(int key);
+    // 1 when a request for a new district was made, 0 when none could be, -2 while one is
+    // pending or 8 districts exist.
+    int RequestDistrict(int kind, int good, SAIDangerList& danger);
+    // The first node from the start over the rings up to the distance where a district's house
+    // could stand, in the home region and in no district.
+    bool FindDistrictSite(const NJ7Logic::CMapPos& start, int distance, NJ7Logic::CMapPos& out) const;
+    // A pending request is confirmed once the guide network reaches its site.
+    void ConfirmDistrictRequest();
+    // Every second turn: founds a confirmed district, shares the goods, clears the picked
+    // fields.
+    void UpdateDistricts(int n);
+    void ShareGoods();
+    void PlanDistricts();
+    void MarkServedGoods();
 
     // The steps of the turn.
     bool SetupFirstTurn();
@@ -98,6 +115,11 @@ public:
     void UpdateAnimalSeeker();
     void UpdateGuideBuilder();
     bool ChooseGuideSite();
+    // The admissible guide node of the lowest threat that a flood search from the start reaches
+    // beyond the minimum steps; with a cost target only nodes whose distance to it plus their
+    // squared walking cost stays within the best so far (at first the limit).
+    static bool FindGuideSite(int player, const NJ7Logic::CMapPos& start, int distance, int minimumSteps,
+                              const NJ7Logic::CMapPos* costTarget, int costLimit, NJ7Logic::CMapPos& out);
 
     SAIBrainImage& Image() { return m_image; }
     const SAIBrainImage& Image() const { return m_image; }

@@ -1,5 +1,7 @@
 #include "ai/brain/AIDistrictGoods.h"
 
+#include "creatures/behaviour/HumanBehaviour.h"
+#include "logic/humans/HumanCreature.h"
 #include "logic/static/StaticGoodTypes.h"
 
 #include <initializer_list>
@@ -44,6 +46,45 @@ bool CAIDistrictGoods::IsOffered(int good) const
         return false;
     const SAIDistrictGood& g = m_district.goods[good];
     return g.listed && !(g.blocked && g.served);
+}
+
+void CAIDistrictGoods::Drop(int good)
+{
+    if (good < 0 || good >= kAIGoodTypes)
+        return;
+    m_district.goods[good].requestCount = 0;
+    m_district.goods[good].listed = 0;
+    ReleaseProducer(good);
+}
+
+void CAIDistrictGoods::GiveUp(int good)
+{
+    if (good < 0 || good >= kAIGoodTypes)
+        return;
+    m_district.goods[good].blocked = 1;
+    ReleaseProducer(good);
+    m_district.goods[good].producerCount = 0;
+}
+
+void CAIDistrictGoods::SetServed(int good, bool served)
+{
+    if (good >= 0 && good < kAIGoodTypes)
+        m_district.goods[good].served = served ? 1 : 0;
+}
+
+void CAIDistrictGoods::ReleaseProducer(int good)
+{
+    constexpr int kCmdSelectGood = 22;
+    SAIDistrictGood& g = m_district.goods[good];
+    g.houseIndex = -1;
+    g.houseSerial = 0;
+    if (g.workerIndex >= 0)
+        if (NJ7Logic::CHumanCreature* worker = NJ7Logic::FindHuman(g.workerIndex, uint32_t(g.workerSerial)))
+            if (worker->HasWorkHouse())
+                NJ7Creatures::PostCommand(*worker, kCmdSelectGood, worker->player, worker->index, int(worker->serial),
+                                          0, 0);
+    g.workerIndex = -1;
+    g.workerSerial = 0;
 }
 
 bool CAIDistrictGoods::Ask(int good, bool count)

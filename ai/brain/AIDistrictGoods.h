@@ -24,6 +24,14 @@ public:
     // its listed flag, so the walk ends after at most 66 goods.
     bool Ask(int good, bool count);
     bool IsOffered(int good) const;
+    // Request count 0, not listed, producer released.
+    void Drop(int good);
+    // Relies on another district: blocked, producer released, no producer.
+    void GiveUp(int good);
+    void SetServed(int good, bool served);
+    // Forgets the house; a worker that still exists and has a work house is told to select no
+    // good (command 22); forgets the worker.
+    void ReleaseProducer(int good);
 
 private:
     bool l_Ask(int good, uint8_t (&seen)[kAIGoodTypes]);

@@ -40,7 +40,6 @@ constexpr int kGoodTool = 32;
 constexpr int kHouseFinished = 3;
 constexpr int kBarracksType = 39;
 constexpr int kTowerMainType = 5;
-constexpr int kNodeKindHouse = 3;
 constexpr int kRallyMoveLimit = 60;
 constexpr int kTargetMoveLimit = 61;
 constexpr int kGuardTowerRadius = 30;
@@ -403,7 +402,8 @@ bool CAIMilitary::IsRequestValid(const SAIRequest& r) const
     if (r.target.kind == AOK_House)
     {
         const NJ7Logic::SLogicMapNode* node = NJ7Logic::CLogicMap::GetNodeChecked(at);
-        if (node && node->kind == kNodeKindHouse)
+        // A house whose node holds a guide is gone.
+        if (node && node->kind == NJ7Logic::NK_Guide)
             return false;
     }
     switch (r.d)
