@@ -58,6 +58,8 @@ constexpr int kTargetThreatLimit = 20;
 constexpr int kLinkSiteMinimumSteps = 15;
 constexpr int kHouseCellRings = 19;
 constexpr uint32_t kUnavailableFlag = 1u << 5;
+// The trespass counter stops far above the limit (a neutral player stays neutral by script).
+constexpr int kMaxTrespass = 1000000;
 
 CMapPos NodeOf(const SAINode& n) { return CMapPos(n.x, n.y); }
 SAINode ToNode(const CMapPos& p) { return SAINode{int16_t(p.x), int16_t(p.y)}; }
@@ -488,9 +490,9 @@ void CAIBrain::UpdateDiplomacy()
         for (int i = humans.StartPlayer(other); i >= 0 && !inside; i = humans.Next())
             if (const CHumanCreature* human = NJ7Logic::FindHuman(i))
                 inside = human->IsFighter() && AreaIndexAt(*human->GetPositionPtr()) != -1;
-        if (!inside)
-            watch.trespass[other] = 0;
-        else if (++watch.trespass[other] > kTrespassLimit)
+        int32_t& trespass = watch.trespass[other];
+        trespass = inside ? std::min(trespass + 1, kMaxTrespass) : 0;
+        if (trespass > kTrespassLimit)
             players->SetDiplomacy(self, other, NJ7Logic::REL_Enemy);
     }
 }

@@ -14,7 +14,7 @@
 
 namespace NJ7Logic
 {
-class CHumanCreature;
+struct CHumanCreature;
 }
 
 namespace NJ7AI

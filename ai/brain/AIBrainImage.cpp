@@ -201,6 +201,9 @@ void Visit(V& v, SAIBrainImage& b)
 }
 
 bool InRange(int value, int low, int high) { return value >= low && value <= high; }
+
+// Counters and radii far beyond any map, so that the turns' arithmetic on them stays in range.
+constexpr int kMaxStoredCount = 1000000;
 bool IsFlag(uint8_t value) { return value <= 1; }
 
 // A human or house index with its serial, or -1: the serial is checked where it is used.
@@ -221,7 +224,8 @@ bool IsMilitaryValid(const SAIMilitaryImage& m, int player)
         return false;
     for (const SAIRequest& r : m.requests)
         if (!IsFlag(r.used) || r.kind > ARK_Attack || !IsFlag(r.mark) || !IsRefValid(r.target) ||
-            !InRange(r.taskSlot, -1, kAITaskSlots - 1) || r.radius < 0 || r.lastWanted < 0 || r.lastMinimum < 0)
+            !InRange(r.taskSlot, -1, kAITaskSlots - 1) || !InRange(r.radius, 0, kMaxStoredCount) ||
+            !InRange(r.lastWanted, 0, kMaxStoredCount) || !InRange(r.lastMinimum, 0, kMaxStoredCount))
             return false;
     for (const auto& tribe : m.weapons)
         for (const SAIWeaponEntry& w : tribe)
@@ -231,7 +235,8 @@ bool IsMilitaryValid(const SAIMilitaryImage& m, int player)
         if (a.census < 0 || !InRange(a.good, 0, kAIGoodTypes - 1) || !InRange(a.weapon, 0, kAIWeaponTypes - 1))
             return false;
     for (const SAIAttackRecord& a : m.attacks)
-        if (!IsRefValid(a.target) || !InRange(a.player, 0, kAIDiplomacyPlayers - 1) || a.radius < 0)
+        if (!IsRefValid(a.target) || !InRange(a.player, 0, kAIDiplomacyPlayers - 1) ||
+            !InRange(a.radius, 0, kMaxStoredCount))
             return false;
     return InRange(m.scoutCursor, -1, kAIAttackRecords - 1) && InRange(m.currentAttack, -1, kAIAttackRecords - 1) &&
            InRange(m.currentRequest, -1, kAIMilitaryRequests - 1);
@@ -243,8 +248,9 @@ bool IsDistrictValid(const SAIDistrict& d)
         return false;
     if (!d.used)
         return true;
-    if (!(d.kind == ADK_Expansion || d.kind == ADK_Resource || d.kind == ADK_Main) || d.radius < 0 ||
-        !IsIndexOrNone(d.barracksHouse) || !InRange(d.value, 0, kAIGoodTypes - 1))
+    if (!(d.kind == ADK_Expansion || d.kind == ADK_Resource || d.kind == ADK_Main) ||
+        !InRange(d.radius, 0, kMaxStoredCount) || !IsIndexOrNone(d.barracksHouse) ||
+        !InRange(d.value, 0, kAIGoodTypes - 1))
         return false;
     for (const SAIDistrictGood& g : d.goods)
         if (!IsFlag(g.listed) || !IsFlag(g.base) || !IsFlag(g.blocked) || !IsFlag(g.served) || g.producerCount > 1 ||
@@ -312,7 +318,7 @@ bool IsAIBrainImageValid(const SAIBrainImage& b, int player)
             return false;
         used += d.used;
     }
-    if (dm.count != used || dm.nextKey < 0 || !InRange(dm.request.kind, 0, 1) ||
+    if (dm.count != used || !InRange(dm.nextKey, 0, kMaxStoredCount) || !InRange(dm.request.kind, 0, 1) ||
         !InRange(dm.request.good, 0, kAIGoodTypes - 1) || !IsFlag(dm.request.pending) || !IsFlag(dm.request.confirmed))
         return false;
     if (!IsEconomyValid(b.economy) || !IsMilitaryValid(b.military, player))
@@ -327,10 +333,10 @@ bool IsAIBrainImageValid(const SAIBrainImage& b, int player)
         if (s.key < -1 || s.requesterCount > uint32_t(kAIShareKeys) || s.candidateCount > uint32_t(kAIShareKeys) ||
             !InRange(s.owned, 0, 1))
             return false;
-    if (!IsIndexOrNone(b.equipCursor) || !InRange(b.diplomacy.cursor, 0, kAIDiplomacyPlayers - 1))
+    if (!InRange(b.equipCursor, -1, kMaxStoredCount) || !InRange(b.diplomacy.cursor, 0, kAIDiplomacyPlayers - 1))
         return false;
     for (int32_t t : b.diplomacy.trespass)
-        if (t < 0)
+        if (!InRange(t, 0, kMaxStoredCount))
             return false;
     return IsRoleValid(b.guide.role) && InRange(b.guide.escort, -1, kAIMilitaryRequests - 1) &&
            IsFlag(b.guide.scanDone);

@@ -56,7 +56,8 @@ bool CAIBrain::FindDistrictSite(const CMapPos& start, int distance, CMapPos& out
     const int homeRegion = RegionAt(GetHome());
     if (gfx < 0 || RegionAt(start) != homeRegion)
         return false;
-    auto admits = [&](const CMapPos& node) {
+    auto admits = [&](const CMapPos& node)
+    {
         return node.IsInNodeGrid() && RegionAt(node) == homeRegion && AreaIndexAt(node) == -1 &&
                NJ7Logic::CanPlaceHouseAt(m_image.player, gfx, 0, node, false, false);
     };
@@ -66,12 +67,14 @@ bool CAIBrain::FindDistrictSite(const CMapPos& start, int distance, CMapPos& out
         return true;
     }
     for (int r = 1; r < distance; ++r)
-        if (WalkRing(start, r, [&](const CMapPos& node) {
-                if (!admits(node))
-                    return false;
-                out = node;
-                return true;
-            }))
+        if (WalkRing(start, r,
+                     [&](const CMapPos& node)
+                     {
+                         if (!admits(node))
+                             return false;
+                         out = node;
+                         return true;
+                     }))
             return true;
     return false;
 }

@@ -61,10 +61,7 @@ bool CAIEconomy::GetField(int good, CMapPos& out) const
     return true;
 }
 
-bool CAIEconomy::IsFieldPicked(int good) const
-{
-    return HasField(good) && m_image.kinds[KindOfGood(good)].picked;
-}
+bool CAIEconomy::IsFieldPicked(int good) const { return HasField(good) && m_image.kinds[KindOfGood(good)].picked; }
 
 void CAIEconomy::ClearPicked()
 {
@@ -151,8 +148,8 @@ bool CAIEconomy::IsFieldAlive(int k)
     kind.field = SAINode{field.x, field.y};
     const int region = RegionAt(field);
     const int width = NJ7Logic::g_LogicMapData.nodeWidth, height = NJ7Logic::g_LogicMapData.nodeHeight;
-    for (int y = std::max(0, field.y - kFieldAliveHalfWidth);
-         y < std::min(height - 1, field.y + kFieldAliveHalfWidth); ++y)
+    for (int y = std::max(0, field.y - kFieldAliveHalfWidth); y < std::min(height - 1, field.y + kFieldAliveHalfWidth);
+         ++y)
         for (int x = std::max(0, field.x - kFieldAliveHalfWidth);
              x < std::min(width - 1, field.x + kFieldAliveHalfWidth); ++x)
         {

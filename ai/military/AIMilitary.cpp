@@ -708,10 +708,12 @@ void CAIMilitary::ReequipSoldiers()
         if (weaponTotal > 0)
             for (const auto& tribe : m_image.weapons)
                 for (const SAIWeaponEntry& e : tribe)
-                    wantedArmour[std::clamp(int(e.armour), 0, kAIArmourTypes - 1)] += int(e.census * n / weaponTotal);
+                    wantedArmour[std::clamp(int(e.armour), 0, kAIArmourTypes - 1)] +=
+                        int(int64_t(e.census) * n / weaponTotal);
         if (armourTotal > 0)
             for (const SAIArmourEntry& e : m_image.armours)
-                wantedWeapon[std::clamp(int(e.weapon), 0, kAIWeaponTypes - 1)] += int(e.census * n / armourTotal);
+                wantedWeapon[std::clamp(int(e.weapon), 0, kAIWeaponTypes - 1)] +=
+                    int(int64_t(e.census) * n / armourTotal);
         int weaponSubstitute[kAIWeaponTypes] = {}, armourSubstitute[kAIArmourTypes] = {};
         for (int t = 0; t < kAIWeaponTypes; ++t)
             if (wantedWeapon[t] > 0)

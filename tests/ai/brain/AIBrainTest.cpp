@@ -275,3 +275,40 @@ TEST_F(AIBrainTest, DamagedBytesAreRefused)
 }
 
 } // namespace
+
+namespace
+{
+
+// With at least 2 animals of both wanted types on the map the animal seeker walks home and is
+// released once he stands idle within 50 nodes of it; with too few he is made a hunter.
+TEST_F(AIBrainTest, AnimalSeekerGoesHomeWhenAnimalsSuffice)
+{
+    AddHuman(0, 6, 30, 30);
+    FirstTurn(0);
+    SAIAnimalSeeker& seeker = Brain(0).Image().seeker;
+    ASSERT_GE(seeker.role.human, 0);
+    const int man = seeker.role.human;
+    Brain(0).UpdateAnimalSeeker();
+    EXPECT_TRUE(HasOrder(Human(man), 21));
+    EXPECT_EQ(OrderArgument(Human(man), 21), 27);
+    for (int type : {10, 10, 19, 19})
+        ASSERT_GE(NJ7Logic::CreateAnimal(NJ7Logic::kNaturePlayer, type, 49, CMapPos(100, 20 + 4 * type), 0, 0), 0);
+    Human(man).job = 27;
+    MoveHuman(man, 110, 110);
+    std::memset(Human(man).commands, 0, sizeof(Human(man).commands));
+    Brain(0).UpdateAnimalSeeker();
+    EXPECT_EQ(seeker.wanted[0].census, 2);
+    EXPECT_EQ(seeker.wanted[1].census, 2);
+    ASSERT_TRUE(HasOrder(Human(man), 4));
+    EXPECT_EQ(OrderArgument(Human(man), 4), Brain(0).GetHome().GetPacked());
+    EXPECT_EQ(seeker.role.human, man);
+    const CMapPos home = Brain(0).GetHome();
+    MoveHuman(man, home.x + 20, home.y);
+    Brain(0).UpdateAnimalSeeker();
+    EXPECT_EQ(seeker.role.human, -1);
+    EXPECT_TRUE(HasOrder(Human(man), 21));
+    EXPECT_EQ(OrderArgument(Human(man), 21), 6);
+    ExpectBrainRoundTrip(0);
+}
+
+} // namespace
