@@ -2,6 +2,8 @@
 
 #include "ai/assessment/PlayerAssessment.h"
 #include "ai/manager/AIManager.h"
+#include "ai/military/AIMilitary.h"
+#include "creatures/sectors/SectorConnectivity.h"
 
 #include <new>
 
@@ -18,12 +20,14 @@ void RegisterAIServices()
 {
     NJ7Logic::CAIManager::SetFactory(&CreateAIManager);
     NJ7Logic::CPlayerMilitaryAssessment::SetFactory(&CreateAssessment);
+    NJ7Creatures::SetRouteThreat(&RouteThreat);
 }
 
 void WithdrawAIServices()
 {
     NJ7Logic::CAIManager::SetFactory(nullptr);
     NJ7Logic::CPlayerMilitaryAssessment::SetFactory(nullptr);
+    NJ7Creatures::SetRouteThreat(nullptr);
 }
 
 } // namespace NJ7AI

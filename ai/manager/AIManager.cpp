@@ -253,7 +253,8 @@ bool CAIManager::l_ReadSlots(NJ7Logic::CChunkStream& stream, bool older,
                 return false;
             stream.ReadBytes(image, kAIPlayerImageSize);
             stream.ReadBytes(brain, CAIBrain::kStoredSize);
-            brains[i]->Read(brain);
+            if (!brains[i]->Read(brain, i))
+                return false;
         }
         ReadAIPlayerImage(image, players[i]->Image());
         if (stream.IsDamaged() || !IsAIPlayerImageValid(players[i]->Image(), i))

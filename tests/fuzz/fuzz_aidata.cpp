@@ -2,7 +2,9 @@
 // with two computer players. The first byte chooses the input's form:
 //   0: the second byte is the chunk's version, the rest its payload;
 //   1: the chunk of a game whose players have tasks, conditions and operations, patched by
-//      {16-bit offset, byte} triples.
+//      {16-bit offset, byte} triples;
+//   2: the same chunk with the triples' offsets inside the two players' brains, which have set
+//      themselves up (districts, military module, roles).
 // A refused chunk leaves the players as they were; an accepted one plays some turns, and its
 // save, load and save come back byte for byte.
 #include "FuzzFile.h"
@@ -14,6 +16,7 @@
 #include "logic/Game.h"
 #include "logic/core/GameState.h"
 #include "logic/players/PlayerData.h"
+#include "logic/queries/LogicQueries.h"
 #include "logic/stream/ChunkStream.h"
 
 #include <cstdlib>
@@ -79,6 +82,10 @@ std::string MakeWorld()
     timer.Param(28) = 60;
     timer.Param(32) = 200;
     Manager().AddCondition(1, 0, timer);
+    // Humans for both brains, which set themselves up on their first turns.
+    for (int p : {0, 1})
+        for (int i = 0; i < 3; ++i)
+            NJ7Logic::CreateHuman(p, 1, i == 2 ? 5 : 6, NJ7Logic::CMapPos(6 + 2 * i + 20 * p, 8 + 10 * p), 0, 0);
     PlayTurns(0, 400);
     return SaveAI();
 }
@@ -100,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     std::string input;
-    const int mode = size > 0 ? data[0] % 2 : 0;
+    const int mode = size > 0 ? data[0] % 3 : 0;
     if (mode == 0)
     {
         struct SPayload
@@ -126,11 +133,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 stream.EndChunk();
             });
     }
-    else
+    else if (mode == 1)
     {
         input = base;
         for (size_t i = 1; i + 3 <= size; i += 3)
             input[size_t(data[i] | data[i + 1] << 8) % input.size()] = char(data[i + 2]);
+    }
+    else
+    {
+        // The chunk header (32), the slot count (4), then per present slot a presence byte, the
+        // AI player's image and the brain's bytes; slots 0 and 1 are the first.
+        constexpr size_t kBrain = size_t(NJ7AI::CAIBrain::kStoredSize);
+        constexpr size_t kSlot = 1 + size_t(NJ7AI::kAIPlayerImageSize) + kBrain;
+        input = base;
+        for (size_t i = 1; i + 4 <= size; i += 4)
+        {
+            const size_t at = size_t(data[i] | data[i + 1] << 8 | (data[i + 2] & 1) << 16) % (2 * kBrain);
+            const size_t offset = 36 + (at / kBrain) * kSlot + 1 + size_t(NJ7AI::kAIPlayerImageSize) + at % kBrain;
+            if (offset < input.size())
+                input[offset] = char(data[i + 3]);
+        }
     }
 
     if (!LoadAI(input))
