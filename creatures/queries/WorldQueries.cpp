@@ -47,17 +47,6 @@ bool IsPresentPlayer(int player)
     return players && player >= 0 && player < kPlayers && players->IsPresent(player);
 }
 
-// The centre and then hex rings 1..radius, until the visitor says stop.
-template <typename TVisit>
-void WalkCentreAndRings(const CMapPos& centre, int radius, TVisit visit)
-{
-    if (visit(centre))
-        return;
-    for (int r = 1; r <= radius; ++r)
-        if (WalkHexRing(centre, r, visit))
-            return;
-}
-
 const SLogicMapNode* NodeAt(const CMapPos& node)
 {
     return g_LogicMapData.nodes ? CLogicMap::GetNodeChecked(node) : nullptr;
@@ -73,16 +62,6 @@ bool IsFreeInRegion(const CMapPos& node, int region)
 {
     const SLogicMapNode* record = NodeAt(node);
     return record && !record->IsBlocked() && record->region == region;
-}
-
-// The finished house of the player whose door stands on the node; null otherwise.
-NJ7Logic::CHouse* PlayerHouseAtDoor(const CMapPos& node, int player)
-{
-    const SLogicMapNode* record = NodeAt(node);
-    if (!record || record->kind != NJ7Logic::NK_House || (record->data2 & 0x02) == 0)
-        return nullptr;
-    NJ7Logic::CHouse* house = NJ7Logic::GetHouseChecked(record->HouseIndex());
-    return house && house->player == player && house->state == NJ7Logic::HS_Finished ? house : nullptr;
 }
 
 // The random pick among the leading entries within the nearest distance plus the tolerance.
@@ -504,43 +483,6 @@ int CountPlayerVehicleGoodsInRange(int player, int vehicleType, int good, const 
             sum += vehicle->GetCargo(good);
     }
     return sum;
-}
-
-int AddGoodsAroundPosition(int good, int amount, const CMapPos& centre, int radius, bool intoHouse, int player)
-{
-    if (amount <= 0 || !g_LogicMapData.nodes)
-        return std::max(amount, 0);
-    WalkCentreAndRings(centre, radius,
-                       [&](const CMapPos& node)
-                       {
-                           NJ7Logic::CHouse* house = intoHouse ? PlayerHouseAtDoor(node, player) : nullptr;
-                           if (house && (house->HasStockSlot(good, false) || house->HasStockSlot(good, true)))
-                               while (amount > 0 && !house->IsStockFull(good) && house->AddStock(good, 1, false))
-                                   --amount;
-                           while (amount > 0 && NJ7Logic::DropOneGoodAt(good, node, true))
-                               --amount;
-                           return amount == 0;
-                       });
-    return amount;
-}
-
-int RemoveGoodsAroundPosition(int good, int amount, const CMapPos& centre, int radius, bool fromHouse, int player)
-{
-    if (amount <= 0 || !g_LogicMapData.nodes)
-        return std::max(amount, 0);
-    WalkCentreAndRings(centre, radius,
-                       [&](const CMapPos& node)
-                       {
-                           NJ7Logic::CHouse* house = fromHouse ? PlayerHouseAtDoor(node, player) : nullptr;
-                           if (house && house->HasStockSlot(good, true))
-                               while (amount > 0 && house->AddStock(good, -1, false))
-                                   --amount;
-                           while (amount > 0 && GetLandscapeGoodsAt(good, node) > 0 &&
-                                  CLogicMap::ApplyLandscapeAction(node, kActionTakeUnit) != -1)
-                               --amount;
-                           return amount == 0;
-                       });
-    return amount;
 }
 
 namespace

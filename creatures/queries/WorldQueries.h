@@ -7,6 +7,8 @@
 // the relation 3 (hostile) from p towards q.
 #pragma once
 
+#include "logic/houses/MapGoods.h"
+
 #include "logic/map/MapPos.h"
 
 namespace NJ7Creatures
@@ -109,15 +111,9 @@ int CountPlayerHousesInRange(int player, int logicHouseType, const NJ7Logic::CMa
 // The loads of the good on the player's vehicles of the type within the range.
 int CountPlayerVehicleGoodsInRange(int player, int vehicleType, int good, const NJ7Logic::CMapPos& centre, int range);
 
-// Puts units down on the centre and then on hex rings 1..radius: into the stock of a finished
-// house of the player whose door stands there (intoHouse, while it keeps the good and takes
-// more), then as piles on the node while it takes them. The units that found no place.
-int AddGoodsAroundPosition(int good, int amount, const NJ7Logic::CMapPos& centre, int radius, bool intoHouse,
-                           int player);
-// Takes units away along the same walk: from such a house's stock (fromHouse), then from a pile
-// of the good on the node. The units that could not be taken.
-int RemoveGoodsAroundPosition(int good, int amount, const NJ7Logic::CMapPos& centre, int radius, bool fromHouse,
-                              int player);
+// Goods put down and taken up around a position are the logic's: the missions use them too.
+using NJ7Logic::AddGoodsAroundPosition;
+using NJ7Logic::RemoveGoodsAroundPosition;
 
 // Every house of the player that allows it goes into (or out of) defence mode, and every gate of
 // the player on hex rings 1..49 around his houses is closed (or opened). Both answer -1.

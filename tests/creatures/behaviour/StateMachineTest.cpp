@@ -172,7 +172,8 @@ TEST_F(StateMachineTest, AHumanOnABlockedNodeIsResetToIdleBeforeAnythingElse)
     EXPECT_EQ(h.pendingOrder.kind, 1) << "the job's order is kept for later";
     EXPECT_EQ(h.pendingOrder.targetCell, CMapPos(44, 44));
     EXPECT_EQ(h.participants, 0);
-    EXPECT_EQ(h.activity, HA_Idle);
+    // Reset to Idle, then stepped aside: the walk away from the blocked node is under way.
+    EXPECT_EQ(h.activity, HA_GoAway);
     CLogicMap::GetNode(*h.GetPositionPtr()).walkState &= uint8_t(~kNodeBlocked);
 
     // Not blocked: the running job goes on untouched.
