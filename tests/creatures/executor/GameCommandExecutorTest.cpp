@@ -409,8 +409,11 @@ TEST_F(GameCommandExecutorTest, PlayersAndTheTributeSlotAreRangeChecked)
         ExecuteGameCommand(MakeGameCommand(127, 0, a, b, REL_Enemy, 0));
     EXPECT_EQ(players.GetDiplomacy(0, 1), before);
     EXPECT_EQ(players.GetDiplomacy(1, 0), before);
-    ExecuteGameCommand(MakeGameCommand(127, 0, 1, 0, REL_Enemy, 0));
-    EXPECT_EQ(players.GetDiplomacy(1, 0), REL_Enemy) << "19 and below are players";
+    CreatureTest::MakePlayersPresent({19});
+    ExecuteGameCommand(MakeGameCommand(127, 0, 19, 0, REL_Enemy, 0));
+    ExecuteGameCommand(MakeGameCommand(127, 0, 0, 19, REL_Enemy, 0));
+    EXPECT_EQ(players.GetDiplomacy(19, 0), REL_Enemy) << "19 is the last player";
+    EXPECT_EQ(players.GetDiplomacy(0, 19), REL_Enemy);
 
     for (int op : {136, 137})
         for (int player : {-1, 20, 21, 1 << 20})
