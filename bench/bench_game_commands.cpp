@@ -97,8 +97,7 @@ SWorld& World()
         case 0:
         case 1:
         case 2:
-            world.commands.push_back(
-                MakeGameCommand(4, 0, h, int(human.serial), CMapPos(value, value).GetPacked(), 0));
+            world.commands.push_back(MakeGameCommand(4, 0, h, int(human.serial), CMapPos(value, value).GetPacked(), 0));
             break;
         case 3:
         case 4:
