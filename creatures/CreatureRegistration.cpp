@@ -2,6 +2,7 @@
 
 #include "creatures/animals/AnimalBehaviour.h"
 #include "creatures/behaviour/HumanBehaviour.h"
+#include "creatures/executor/GameCommandExecutor.h"
 #include "creatures/humans/HumanActions.h"
 #include "creatures/humans/HumanHouseServices.h"
 #include "creatures/humans/HumanLinks.h"
@@ -123,6 +124,7 @@ public:
     {
         return NJ7Creatures::BoardVehicle(human, vehicle, serial);
     }
+    bool EnterVehicle(NJ7Logic::CHumanCreature& human) override { return NJ7Creatures::EnterVehicle(human); }
     void ChangeVehicleOwner(NJ7Logic::CVehicleCreature& vehicle, int player) override
     {
         CVehicle(vehicle).ChangePlayer(player);
@@ -155,6 +157,7 @@ void RegisterCreatureServices()
     NJ7Logic::SetAreaSearch(&AreaSearch);
     NJ7Logic::SetCreatureBehaviour(&g_behaviour);
     NJ7Logic::SetHouseHumanBehaviour(&g_houseHumans);
+    NJ7Logic::SetGameCommandExecutor(&ExecuteGameCommand);
 }
 
 } // namespace NJ7Creatures

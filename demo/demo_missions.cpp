@@ -1,5 +1,6 @@
 // The demo map's story: find the meadow, settle it and befriend the neighbour, then the map is
-// won; losing the headquarters fails it. Goals and results use names of the demo data (a job, a
+// won and a convoy sets out; losing the headquarters fails it. The convoy gives every kind of
+// order a mission can give to humans and vehicles. Goals and results use names of the demo data (a job, a
 // tribe, goods, a house type, the graphics of a hut and an oak), so mission.inc shows every form
 // of argument.
 #include "demo_missions.h"
@@ -64,6 +65,8 @@ void AddDemoMissions()
     const int water = FindGoodTypeByName("water"), stone = FindGoodTypeByName("stone");
     const int hut = FindHouseTypeByName("hut");
     const int friendly = FindDiplomacyStateByName("friend");
+    const int oxCart = FindVehicleTypeByName("ox cart"), ship = FindVehicleTypeByName("ship");
+    const int oxDriver = FindJobTypeByName("ox cart driver");
 
     SMission start("start", true, true, MSR_OneDone);
     start.Goal("TimeGone", {5}).Goal("FindPos", {0, 20, 30}).Goal("FindHumans", {0, 1});
@@ -85,12 +88,25 @@ void AddDemoMissions()
 
     SMission won("won", false, false, MSR_AllDone);
     won.Goal("IsMissionDone", {1}).Goal("IsMissionDone", {2}).Goal("NumberOfHumansDied", {0, 0});
-    won.Result("MissionWon", {0}).Result("DeactivateMission", {4}).Result("PlayCutscene", {2, 1});
+    won.Result("MissionWon", {0}).Result("DeactivateMission", {4}).Result("ActivateMission", {5});
+    won.Result("PlayCutscene", {2, 1});
 
     SMission lost("headquarters lost", true, false, MSR_OneDone);
     lost.Goal("HousesDied", {1}).Goal("PlayerDied", {0});
     lost.Result("MissionFailed", {0}).Result("DeactivateMission", {0}).Result("Exit", {});
 
-    for (const SMission* m : {&start, &settle, &neighbour, &won, &lost})
+    // An ox cart (mission id 20) with its driver and a rider (21) who is told to board it; the
+    // cart and a ship (22) on the lake are sent off, the driver told to step out; then everyone
+    // of the player stops, the rider is moved and the units around him are moved on.
+    SMission convoy("the convoy", false, false, MSR_AllDone);
+    convoy.Goal("TimeGone", {5}).Goal("IsMissionDone", {3});
+    convoy.Result("SetVehicle", {0, tribe, oxCart, 16, 36, 20, 1});
+    convoy.Result("SetHuman", {0, tribe, oxDriver, 20, 36, 21, 0}).Result("AttachHumanToVehicle", {21, 20});
+    convoy.Result("SendVehicle", {20, 30, 36}).Result("SendHuman", {21, 24, 36});
+    convoy.Result("SetVehicle", {0, tribe, ship, 47, 24, 22, 1}).Result("DockVehicle", {22, 40, 24});
+    convoy.Result("DetachHumanFromVehicle", {20}).Result("StopHumanByPlayerId", {0});
+    convoy.Result("MoveHuman", {21, 24, 40}).Result("MoveUnitsInArea", {0, 24, 40, 2, 30, 42});
+
+    for (const SMission* m : {&start, &settle, &neighbour, &won, &lost, &convoy})
         missions->InsertMission(missions->GetMissionCount(), m->record, false);
 }

@@ -142,6 +142,9 @@ public:
 
     // ---- the command queue
     bool QueueCommand(const NJ7Logic::SGameCommandRecord& command);
+    // Queues {code, player, this vehicle's index and serial, c, d}: how humans stop their
+    // vehicle ('p') or send it on ('e', 'g').
+    bool PostCommand(int code, int player, int c, int d);
     bool ExecuteImmediateCommand(const NJ7Logic::SGameCommandRecord& command);
     bool HasPendingCommand() const;
     void ClearCommandQueue();

@@ -2,6 +2,8 @@
 // answered at once instead of being queued; the vehicle's tick carries out the rest.
 #include "creatures/vehicles/Vehicle.h"
 
+#include "creatures/knowledge/GameMessage.h"
+
 #include <cstring>
 
 namespace NJ7Creatures
@@ -37,8 +39,14 @@ bool CVehicle::ExecuteImmediateCommand(const SGameCommandRecord& command)
             for (int good = 1; good <= kLastGood; ++good)
                 SetWantedAmount(good, 0);
         NotifyPassengers();
-        // Stand-in: the game message of kind 58 (unless a carter rides) goes out once game
-        // messages land.
+        // The player hears of the changed cargo order, unless a carter rides, who keeps its own.
+        if (!l_HasSeatedJob(NJ7Logic::JOB_HandcartDriver))
+        {
+            CGameMessage message(GMK_VehicleCargoOrder, m_v.player, -1);
+            message.vehicle = m_v.index;
+            message.AddArgument(m_v.type);
+            SendGameMessage(message);
+        }
         return true;
     case VC_StoreValue:
         m_v.orderValue = command.values[2];
@@ -66,6 +74,11 @@ bool CVehicle::QueueCommand(const SGameCommandRecord& command)
             return true;
         }
     return false;
+}
+
+bool CVehicle::PostCommand(int code, int player, int c, int d)
+{
+    return QueueCommand(NJ7Logic::MakeGameCommand(code, player, m_v.index, int32_t(m_v.serial), c, d));
 }
 
 bool CVehicle::HasPendingCommand() const

@@ -2,6 +2,7 @@
 #include "creatures/vehicles/Vehicle.h"
 
 #include "creatures/commands/HumanCommandRecord.h"
+#include "creatures/humans/HumanLinks.h"
 
 #include "logic/map/LogicMap.h"
 #include "logic/moveables/MapMoveable.h"
@@ -29,10 +30,6 @@ constexpr int kCmdChangeJob = 21;
 CHumanHandle HandleOf(const SVehicleSeat& seat) { return {seat.human, seat.serial}; }
 
 void FreeSeatRecord(SVehicleSeat& seat) { seat = {-1, 0, 0, {}}; }
-
-// Stands in for the human side's ClearVehicle until it lands: the link goes, the seat was freed
-// by the caller.
-void ClearVehicleLink(CHumanCreature& human) { human.vehicle = {-1, 0}; }
 } // namespace
 
 bool CHumanHandle::IsValid() const { return Get() != nullptr; }
@@ -154,7 +151,8 @@ bool CVehicle::RemovePassenger(CHumanCreature& human)
     FreeSeatRecord(*seat);
     if (driver)
         m_v.hasDriver = 0;
-    ClearVehicleLink(human);
+    // The seat is free already: the human side only lets go of its bookings and the link.
+    ClearVehicle(human);
     if (driver)
         PromoteDriver();
     return true;
@@ -344,7 +342,10 @@ bool BoardVehicle(CHumanCreature& human, int vehicle, int serial)
     CVehicle boarding(*target);
     if (!boarding.AddPassenger(human))
         return false;
-    // The human side until it lands: the link, and the order to get in.
+    // As when the human boards by command: no targets to attack, the link, and the order to go
+    // on with its job, which gets it in.
+    human.attackTarget = {};
+    human.secondTarget = {};
     human.vehicle = {target->index, target->serial};
     CVehicle::PostHumanCommand(human, kCmdResumeJob, 0, 0);
     return true;

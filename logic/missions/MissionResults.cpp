@@ -153,21 +153,9 @@ void Flash(const CMapPos& node, int radius)
                      });
 }
 
-SGameCommandRecord Command(int code, int player, int a, int b, int c, int d)
-{
-    SGameCommandRecord command{};
-    command.code = uint8_t(code);
-    command.player = uint8_t(player);
-    command.values[0] = a;
-    command.values[1] = b;
-    command.values[2] = c;
-    command.values[3] = d;
-    return command;
-}
-
 void PostToHuman(CHumanCreature& human, int code, int a, int b, int c, int d)
 {
-    GetCreatureBehaviour().PostGameCommand(human, Command(code, human.player, a, b, c, d));
+    GetCreatureBehaviour().PostGameCommand(human, MakeGameCommand(code, human.player, a, b, c, d));
 }
 
 // Nothing on the node: the landscape object there is removed (inside the open batch).
@@ -412,7 +400,8 @@ void CMissionDataManager::ExecuteResult(const SMissionResult& result)
             break;
         const int crew = CreateHuman(a[1], a[2], vehicle->crewJob, seat, a[6], 0);
         CHumanCreature* human = crew >= 0 ? FindHuman(crew) : nullptr;
-        if (human && !behaviour.BoardVehicle(*human, index, int(vehicle->serial)))
+        // The crew member takes its seat and gets in; one that cannot goes again.
+        if (human && !(behaviour.BoardVehicle(*human, index, int(vehicle->serial)) && behaviour.EnterVehicle(*human)))
             CHumanList::GetInstance()->DeleteHuman(crew);
         break;
     }
@@ -651,9 +640,9 @@ void CMissionDataManager::ExecuteResult(const SMissionResult& result)
             for (int i : VehiclesOf(a[1]))
             {
                 CVehicleCreature* vehicle = FindVehicle(i);
-                behaviour.QueueVehicleCommand(*vehicle,
-                                              Command(result.action == MA_SendVehicle ? kCodeDrive : kCodeDock,
-                                                      vehicle->player, vehicle->index, 0, target.GetPacked(), 0));
+                behaviour.QueueVehicleCommand(
+                    *vehicle, MakeGameCommand(result.action == MA_SendVehicle ? kCodeDrive : kCodeDock, vehicle->player,
+                                              vehicle->index, 0, target.GetPacked(), 0));
             }
         break;
     }
@@ -736,8 +725,8 @@ void CMissionDataManager::ExecuteResult(const SMissionResult& result)
             Flash(vehicle->GetMapPosition(), 4);
             if (CMapMoveable* moveable = vehicle->GetMoveable())
                 moveable->PlaceOnNode(target);
-            behaviour.QueueVehicleCommand(*vehicle, Command(kCodeDrive, vehicle->player, vehicle->index,
-                                                            int(vehicle->serial), target.GetPacked(), 0));
+            behaviour.QueueVehicleCommand(*vehicle, MakeGameCommand(kCodeDrive, vehicle->player, vehicle->index,
+                                                                    int(vehicle->serial), target.GetPacked(), 0));
             CLogicMap::ExploreArea(vehicle->player, target, vehicle->sightRadius);
             Flash(target, 4);
             ++moved;

@@ -12,6 +12,7 @@
 #include "logic/vehicles/VehicleCreature.h"
 
 #include <cstring>
+#include <new>
 
 namespace NJ7Logic
 {
@@ -34,9 +35,48 @@ SMapChangeUpdaters g_updaters = {{&UpdateClearanceOnMapChange, &UpdateWalkDirect
                                   &UpdateWalkCostOnMapChange, &UpdateRegionsOnMapChange}};
 } // namespace
 
+namespace
+{
+TGameCommandExecutor g_executor = nullptr;
+} // namespace
+
+void SetGameCommandExecutor(TGameCommandExecutor executor) { g_executor = executor; }
+
+CGameCommandQueue::CGameCommandQueue()
+{
+    for (auto*& list : m_lists)
+        list = new (std::nothrow) Grundbau::CTypedList<SGameCommandRecord>();
+    m_flag = 0;
+}
+
+CGameCommandQueue::~CGameCommandQueue()
+{
+    Clear();
+    for (auto*& list : m_lists)
+    {
+        delete list;
+        list = nullptr;
+    }
+}
+
 void CGameCommandQueue::Submit(const uint8_t (&command)[20], int flag, int value)
 {
-    (void)command, (void)flag, (void)value;
+    (void)flag, (void)value;
+    if (command[0] == 0 || !g_executor)
+        return;
+    SGameCommandRecord record = {};
+    record.code = command[0];
+    record.player = command[1];
+    for (int i = 0; i < 4; ++i)
+        record.values[i] = Grundbau::GB_GetI32(command + 4 + 4 * i);
+    g_executor(record);
+}
+
+void CGameCommandQueue::Clear()
+{
+    for (auto* list : m_lists)
+        if (list)
+            list->DeleteAll();
 }
 
 CPlayerAutoOrderManager::CPlayerAutoOrderManager() { SubscribeLogicEvent(LE_Tick, &AutoOrderEvent, kAutoOrderUser, 1); }
@@ -302,48 +342,10 @@ void CCreatureBehaviour::PostGameCommand(CHumanCreature& human, const SGameComma
         human.commands[command.code - 2] = command;
 }
 
-bool CCreatureBehaviour::QueueVehicleCommand(CVehicleCreature& vehicle, const SGameCommandRecord& command)
-{
-    static_assert(sizeof(SGameCommandRecord) == sizeof(vehicle.commands[0]));
-    for (auto& slot : vehicle.commands)
-        if (slot[0] == 0)
-        {
-            std::memcpy(slot, &command, sizeof slot);
-            return true;
-        }
-    return false;
-}
-
 bool CCreatureBehaviour::IsCommandPossible(const CHumanCreature& human, int code)
 {
     constexpr int kBoard = 12, kLeave = 13;
     return code == kBoard ? !human.inVehicle && human.IsAdult() : code == kLeave && human.inVehicle;
-}
-
-bool CCreatureBehaviour::CanTakeHuman(const CVehicleCreature& vehicle, const CHumanCreature& human)
-{
-    if (vehicle.player != human.player)
-        return false;
-    for (int seat = 0; seat < vehicle.GetPassengerSeats() && seat < kVehicleSeats; ++seat)
-        if (vehicle.seats[seat].human == -1)
-            return true;
-    return false;
-}
-
-bool CCreatureBehaviour::BoardVehicle(CHumanCreature& human, int vehicle, int serial)
-{
-    CVehicleCreature* target = FindVehicle(vehicle, uint32_t(serial));
-    if (!target || target->player != human.player)
-        return false;
-    // Its crew drives it; others take a passenger seat.
-    if (human.job == target->crewJob && !target->hasDriver)
-        return target->TakeSeat(target->GetDriverSeat(), human.index);
-    if (!CanTakeHuman(*target, human))
-        return false;
-    for (int seat = 0; seat < target->GetPassengerSeats() && seat < kVehicleSeats; ++seat)
-        if (target->seats[seat].human == -1)
-            return target->TakeSeat(seat, human.index);
-    return false;
 }
 
 void CCreatureBehaviour::ChangeHumanOwner(CHumanCreature& human, int player, bool releaseLinks)

@@ -6,6 +6,7 @@
 // else.
 #pragma once
 
+#include "base/core/List.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/core/Singleton.h"
 #include "logic/map/MapPos.h"
@@ -22,15 +23,31 @@ class CChunkStream;
 // current header); Load reads the payload of a version it knows and otherwise skips the chunk
 // and keeps an empty state.
 
+struct SGameCommandRecord;
+
+// Carries out one game command; creature behaviour registers its executor (null: none, and a
+// world of the logic alone executes nothing).
+using TGameCommandExecutor = void (*)(const SGameCommandRecord& command);
+void SetGameCommandExecutor(TGameCommandExecutor executor);
+
+// The game command queue of the program: a submitted command is executed at once. Its three
+// lists are there for submitters that queue (player input, network), which this program has
+// none of; they are only ever emptied.
 class CGameCommandQueue : public TSingletonManager<CGameCommandQueue>, public TReplaceableManager<CGameCommandQueue>
 {
 public:
-    CGameCommandQueue() = default;
-    virtual ~CGameCommandQueue() = default;
-    // Executes a command at once when its code byte is not 0.
+    CGameCommandQueue();
+    virtual ~CGameCommandQueue();
+    // Executes the command (opcode, player, four little-endian 32-bit arguments) at once when
+    // its opcode is not 0; the two further values are not used.
     virtual void Submit(const uint8_t (&command)[20], int flag, int value);
     // Deletes every queued command.
-    virtual void Clear() {}
+    virtual void Clear();
+
+private:
+    static constexpr int kLists = 3;
+    Grundbau::CTypedList<SGameCommandRecord>* m_lists[kLists] = {};
+    uint8_t m_flag = 0;
 };
 
 class CPlayerAutoOrderManager : public TSingletonManager<CPlayerAutoOrderManager>,
@@ -323,16 +340,36 @@ public:
     // Keeps an unblocked node, else the first unblocked node of its region nearby.
     virtual bool MoveToFreeNodeNearby(CMapPos& position, bool avoidHouseNodes);
 
-    // Orders of mission results. A whole command record goes to the slot of its code (humans)
-    // or the first free slot of the queue (vehicles); the minimal ones store it and nothing more.
+    // Orders of mission results. A whole command record goes to the slot of its code (humans);
+    // the minimal one stores it and nothing more.
     virtual void PostGameCommand(CHumanCreature& human, const SGameCommandRecord& command);
-    virtual bool QueueVehicleCommand(CVehicleCreature& vehicle, const SGameCommandRecord& command);
+    // The vehicle's command queue with its rules, its seats and boarding are creature
+    // behaviour's: without it a vehicle takes no orders and no passengers.
+    virtual bool QueueVehicleCommand(CVehicleCreature& vehicle, const SGameCommandRecord& command)
+    {
+        (void)vehicle, (void)command;
+        return false;
+    }
     // Whether the human may be given the command code now (12 board, 13 leave a vehicle).
     virtual bool IsCommandPossible(const CHumanCreature& human, int code);
     // The same owner, a job that may ride the vehicle and a free seat.
-    virtual bool CanTakeHuman(const CVehicleCreature& vehicle, const CHumanCreature& human);
-    // Seats the human; false when it cannot board.
-    virtual bool BoardVehicle(CHumanCreature& human, int vehicle, int serial);
+    virtual bool CanTakeHuman(const CVehicleCreature& vehicle, const CHumanCreature& human)
+    {
+        (void)vehicle, (void)human;
+        return false;
+    }
+    // Gives the human a seat (not yet aboard); false when it cannot board.
+    virtual bool BoardVehicle(CHumanCreature& human, int vehicle, int serial)
+    {
+        (void)human, (void)vehicle, (void)serial;
+        return false;
+    }
+    // A boarded human standing at the vehicle gets in and leaves the map; false when it cannot.
+    virtual bool EnterVehicle(CHumanCreature& human)
+    {
+        (void)human;
+        return false;
+    }
     // The owner changes: the human leaves the old player's sector list for the new one's (its
     // links released when asked). The minimal one leaves permissions and knowledge as they are.
     virtual void ChangeHumanOwner(CHumanCreature& human, int player, bool releaseLinks);

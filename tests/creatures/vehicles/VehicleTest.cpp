@@ -4,6 +4,7 @@
 #include "../MeadowWorld.h"
 #include "../TickDriver.h"
 #include "creatures/CreatureRegistration.h"
+#include "creatures/knowledge/GameMessage.h"
 #include "logic/Game.h"
 #include "logic/humans/HumanCreature.h"
 #include "logic/map/LogicMap.h"
@@ -285,6 +286,83 @@ TEST_F(VehicleTest, APendingCommandIsOneTheTickCarriesOut)
     ASSERT_TRUE(GetCreatureBehaviour().QueueVehicleCommand(record, Cmd('o', 9)));
     EXPECT_EQ(record.orderValue, 9);
     EXPECT_EQ(QueuedCodes(record, codes), 0);
+}
+
+std::vector<CGameMessage> g_messages;
+void RecordMessage(const CGameMessage& message) { g_messages.push_back(message); }
+
+// 'm' and 'n' tell the player that the cargo order changed (kind 58, the vehicle and its type),
+// unless a carter rides, who keeps the orders of his own; no other command does.
+TEST_F(VehicleTest, ACargoOrderChangeIsAnnouncedUnlessACarterRides)
+{
+    SetGameMessageSink(&RecordMessage);
+    CVehicleCreature& cart = Vehicle(kOxCart, 40, 40, 1);
+    CVehicleCreature& handcart = Vehicle(kHandcart, 60, 40, 1);
+    struct SCase
+    {
+        CVehicleCreature* vehicle;
+        int code;
+        bool announced;
+    };
+    for (const SCase& c : {SCase{&cart, 'm', true}, SCase{&cart, 'n', true}, SCase{&cart, 'o', false},
+                           SCase{&cart, 'p', false}, SCase{&handcart, 'm', true}})
+    {
+        SCOPED_TRACE(c.code);
+        g_messages.clear();
+        ASSERT_TRUE(CVehicle(*c.vehicle).QueueCommand(Cmd(c.code, 5, 2)));
+        ASSERT_EQ(g_messages.size(), c.announced ? 1u : 0u);
+        if (!c.announced)
+            continue;
+        const CGameMessage& m = g_messages[0];
+        EXPECT_EQ(m.kind, GMK_VehicleCargoOrder);
+        EXPECT_EQ(m.player, 1);
+        EXPECT_EQ(m.vehicle, c.vehicle->index);
+        EXPECT_EQ(m.vehicleSerial, int32_t(c.vehicle->serial));
+        EXPECT_EQ(m.human, -1);
+        ASSERT_EQ(m.argumentCount, 1);
+        EXPECT_EQ(m.arguments[0], c.vehicle->type);
+    }
+    CHumanCreature& carter = Human(kCarter, Access(handcart), 1);
+    ASSERT_TRUE(CVehicle(handcart).AddPassenger(carter));
+    g_messages.clear();
+    ASSERT_TRUE(CVehicle(handcart).QueueCommand(Cmd('n')));
+    EXPECT_TRUE(g_messages.empty()) << "a carter rides";
+    SetGameMessageSink(nullptr);
+}
+
+// What a human sends its vehicle: the vehicle's own index and serial with the arguments.
+TEST_F(VehicleTest, AHumansOrderNamesTheVehicle)
+{
+    CVehicleCreature& cart = Vehicle(kOxCart, 40, 40);
+    ASSERT_TRUE(CVehicle(cart).PostCommand('p', 0, 0, 0));
+    ASSERT_TRUE(CVehicle(cart).PostCommand('e', 1, CMapPos(50, 50).GetPacked(), 0));
+    const SGameCommandRecord stop = CVehicle(cart).GetCommand(0), move = CVehicle(cart).GetCommand(1);
+    EXPECT_EQ(stop.code, 'p');
+    EXPECT_EQ(stop.values[0], cart.index);
+    EXPECT_EQ(stop.values[1], int32_t(cart.serial));
+    EXPECT_EQ(move.player, 1);
+    EXPECT_EQ(move.values[2], CMapPos(50, 50).GetPacked());
+}
+
+// A boarded human gets in from the vehicle's access node only; the logic asks through the
+// registered behaviour.
+TEST_F(VehicleTest, ABoardedHumanGetsInFromTheAccessNode)
+{
+    CVehicleCreature& cart = Vehicle(kOxCart, 40, 40);
+    CMapPos away = Access(cart);
+    away.StepTimes(0, 4);
+    CHumanCreature& near = Human(kOxDriver, Access(cart));
+    CHumanCreature& far = Human(kOxDriver, away);
+    EXPECT_FALSE(GetCreatureBehaviour().EnterVehicle(near)) << "not boarded";
+    ASSERT_TRUE(GetCreatureBehaviour().BoardVehicle(near, cart.index, int(cart.serial)));
+    ASSERT_TRUE(GetCreatureBehaviour().BoardVehicle(far, cart.index, int(cart.serial)));
+    EXPECT_FALSE(GetCreatureBehaviour().EnterVehicle(far));
+    EXPECT_EQ(far.inVehicle, 0);
+    ASSERT_TRUE(GetCreatureBehaviour().EnterVehicle(near));
+    EXPECT_EQ(near.inVehicle, 1);
+    EXPECT_FALSE(near.GetMoveable()->IsPlaced());
+    EXPECT_TRUE(CVehicle(cart).HasDriverAboard());
+    EXPECT_FALSE(GetCreatureBehaviour().BoardVehicle(near, cart.index, int(cart.serial) + 1)) << "a stale serial";
 }
 
 // A mission's vehicle comes with a crew member of its type's crew job, who boards it as its driver:

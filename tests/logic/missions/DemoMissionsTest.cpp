@@ -1,10 +1,11 @@
 // The demo map's story run through by the game clock: find the meadow, settle it and befriend
-// the neighbour, then the map is won; losing the headquarters fails it.
+// the neighbour, then the map is won and the convoy sets out; losing the headquarters fails it.
 #include "MissionWorldFixture.h"
 
 #include "base/files/IniFile.h"
 #include "logic/map/LogicMap.h"
 #include "logic/missions/MissionInfo.h"
+#include "logic/missions/MissionLookups.h"
 #include "logic/missions/MissionResults.h"
 #include "logic/players/TributeManager.h"
 #include "logic/queries/LogicQueries.h"
@@ -42,7 +43,7 @@ protected:
         Grundbau::CIniFileReader ini(path.c_str());
         ASSERT_TRUE(ini.IsLoaded()) << path;
         Missions().ReadMissionSections(ini);
-        ASSERT_EQ(Missions().GetMissionCount(), 5);
+        ASSERT_EQ(Missions().GetMissionCount(), 6);
         g_events.clear();
     }
     void TearDown() override
@@ -137,10 +138,17 @@ TEST_F(DemoMissions, TheStoryRunsFromTheStartToTheWonMap)
     EXPECT_EQ(std::count(g_events.begin(), g_events.end(), SEvent{LE_PlayCutscene, 2, 0, 0}), 1);
     EXPECT_EQ(block.failed, 0);
 
-    // Nothing more happens.
+    EXPECT_TRUE(Active(5)) << "the convoy";
+
+    // Five seconds later the convoy sets out: its cart and ship stand on the map (without
+    // creature behaviour they take no crew and no orders); then nothing more happens.
     RunUntil(360);
-    for (int n = 0; n < 5; ++n)
+    for (int n = 0; n < 6; ++n)
         EXPECT_FALSE(Active(n)) << n;
+    EXPECT_EQ(MissionAt(5).succeeded, 1);
+    EXPECT_NE(FindVehicleByMissionId(20), -1);
+    EXPECT_NE(FindVehicleByMissionId(22), -1);
+    EXPECT_NE(FindHumanByMissionId(21), -1);
 }
 
 TEST_F(DemoMissions, LosingTheHeadquartersFailsTheMap)

@@ -55,6 +55,40 @@ public:
     }
 };
 
+// The vehicle side of creature behaviour as the mission results see it: what they queue, who
+// boards and gets in, with the answers a test chooses; every vehicle takes every human.
+class CRecordingVehicles : public CCreatureBehaviour
+{
+public:
+    std::vector<SGameCommandRecord> queued;
+    std::vector<int> boarded, entered;
+    bool boards = true, enters = true;
+    bool QueueVehicleCommand(CVehicleCreature&, const SGameCommandRecord& command) override
+    {
+        queued.push_back(command);
+        return true;
+    }
+    bool CanTakeHuman(const CVehicleCreature&, const CHumanCreature&) override { return true; }
+    bool BoardVehicle(CHumanCreature& human, int, int) override
+    {
+        boarded.push_back(human.index);
+        return boards;
+    }
+    bool EnterVehicle(CHumanCreature& human) override
+    {
+        entered.push_back(human.index);
+        return enters;
+    }
+};
+
+// Registers the recording behaviour for as long as it lives.
+class CRecordingVehiclesScope : public CRecordingVehicles
+{
+public:
+    CRecordingVehiclesScope() { SetCreatureBehaviour(this); }
+    ~CRecordingVehiclesScope() override { SetCreatureBehaviour(nullptr); }
+};
+
 std::vector<SEvent> EventsOf(int event)
 {
     std::vector<SEvent> found;
@@ -196,16 +230,40 @@ TEST_F(MissionResults, CreationRowsMakeHumansVehiclesAndAnimalsAndRefuseCountsBe
     Run(Result(MA_SetHuman, {0, 1, JOB_Woman, 65536 + 40, 40, 63, 0}));
     EXPECT_EQ(CountHumansOf(63), 0);
 
-    // With crew: the driver sits in the cart; without a passenger node inside the grid, no crew.
-    Run(Result(MA_SetVehicle, {0, 1, 1, 60, 60, 64, 1}));
-    ASSERT_EQ(CountVehiclesOf(64), 1);
-    const CVehicleCreature* cart = FindVehicle(FindVehicleByMissionId(64));
-    EXPECT_EQ(cart->hasDriver, 1);
-    ASSERT_EQ(CountHumansOf(64), 1);
-    EXPECT_EQ(FindHuman(FindHumanByMissionId(64))->inVehicle, 1);
-    Run(Result(MA_SetVehicle, {0, 1, 1, 60, 60, 65, 0}));
-    EXPECT_EQ(CountVehiclesOf(65), 1);
-    EXPECT_EQ(CountHumansOf(65), 0);
+    // With crew: a crew member of the type's crew job is created on the passenger node, boards
+    // and gets in; one that cannot board or get in is deleted again. Without the flag, no crew.
+    {
+        CRecordingVehiclesScope vehicles;
+        struct SCrewCase
+        {
+            bool boards, enters;
+            int id, crew, entered;
+        };
+        for (const SCrewCase& c :
+             {SCrewCase{true, true, 64, 1, 1}, SCrewCase{false, true, 67, 0, 0}, SCrewCase{true, false, 68, 0, 1}})
+        {
+            vehicles.boards = c.boards;
+            vehicles.enters = c.enters;
+            vehicles.entered.clear();
+            Run(Result(MA_SetVehicle, {0, 1, 1, 60 + 2 * (c.id - 64), 60, c.id, 1}));
+            ASSERT_EQ(CountVehiclesOf(c.id), 1) << c.id;
+            EXPECT_EQ(CountHumansOf(c.id), c.crew) << c.id;
+            EXPECT_EQ(int(vehicles.entered.size()), c.entered) << c.id;
+        }
+        const CVehicleCreature* cart = FindVehicle(FindVehicleByMissionId(64));
+        const CHumanCreature* crew = FindHuman(FindHumanByMissionId(64));
+        EXPECT_EQ(crew->job, cart->crewJob);
+        CMapPos seat;
+        ASSERT_TRUE(cart->GetPassengerNode(seat, 0));
+        EXPECT_EQ(*crew->GetPositionPtr(), seat);
+        Run(Result(MA_SetVehicle, {0, 1, 1, 60, 70, 65, 0}));
+        EXPECT_EQ(CountVehiclesOf(65), 1);
+        EXPECT_EQ(CountHumansOf(65), 0);
+    }
+    // Without creature behaviour a vehicle takes no crew.
+    Run(Result(MA_SetVehicle, {0, 1, 1, 60, 80, 69, 1}));
+    EXPECT_EQ(CountVehiclesOf(69), 1);
+    EXPECT_EQ(CountHumansOf(69), 0);
     Run(Result(MA_SetAnimal, {kNaturePlayer, 30, 49, 70, 70, 66, 0}));
     EXPECT_EQ(CountAnimalsWithMissionId(66), 1);
 }
@@ -398,10 +456,14 @@ TEST_F(MissionResults, OrdersArePostedThroughTheCommandInterface)
     EXPECT_EQ(walk.code, 4);
     EXPECT_EQ(walk.values[0], human);
     EXPECT_EQ(walk.values[2], CMapPos(50, 50).GetPacked());
+    CRecordingVehiclesScope vehicles;
     Run(Result(MA_SendVehicle, {91, 70, 70}));
     Run(Result(MA_DockVehicle, {91, 70, 72}));
-    EXPECT_EQ(FindVehicle(cart)->commands[0][0], 101);
-    EXPECT_EQ(FindVehicle(cart)->commands[1][0], 103);
+    ASSERT_EQ(vehicles.queued.size(), 2u);
+    EXPECT_EQ(vehicles.queued[0].code, 101);
+    EXPECT_EQ(vehicles.queued[0].values[0], cart);
+    EXPECT_EQ(vehicles.queued[0].values[2], CMapPos(70, 70).GetPacked());
+    EXPECT_EQ(vehicles.queued[1].code, 103);
 
     // 89: nothing without a vehicle of the id; otherwise the first one is used.
     Run(Result(MA_AttachHumanToVehicle, {90, 99}));
