@@ -1,11 +1,13 @@
 #include "MissionWorldFixture.h"
 
 #include "logic/map/LogicMap.h"
+#include "logic/missions/MissionLookups.h"
 #include "logic/players/TributeManager.h"
 #include "logic/queries/LogicQueries.h"
 #include "logic/static/StaticVehicleTypes.h"
 
 #include <set>
+#include <string>
 
 using namespace MissionWorldTest;
 
@@ -275,6 +277,22 @@ TEST_F(MissionGoals, GoodsInHousesCountOnlyTheOutputSideOfAHousesStock)
         EXPECT_TRUE(Holds(Goal(condition, {0, kProduce, 7, 60, 40, 3})));
         EXPECT_FALSE(Holds(Goal(condition, {0, kProduce, 8, 60, 40, 3})));
     }
+}
+
+TEST_F(MissionGoals, TheConstructionSignGoalHoldsOnTheSignsGraphicsOnly)
+{
+    BuildWorld();
+    // The oak at (20, 20) stands in for the sign: the lookup names its graphics so.
+    static int s_sign = -1;
+    s_sign = m_oak;
+    SetLandscapeGfxByName([](const char* name)
+                          { return std::string(name) == "player10 construction sign" ? s_sign : -1; });
+    EXPECT_TRUE(Holds(Goal(MC_IsLandscapePlayer10ConstructionSignOnPoint, {20, 20})));
+    EXPECT_FALSE(Holds(Goal(MC_IsLandscapePlayer10ConstructionSignOnPoint, {22, 20}))) << "no landscape there";
+    s_sign = m_oak + 1;
+    EXPECT_FALSE(Holds(Goal(MC_IsLandscapePlayer10ConstructionSignOnPoint, {20, 20}))) << "another graphics";
+    SetLandscapeGfxByName(nullptr);
+    EXPECT_FALSE(Holds(Goal(MC_IsLandscapePlayer10ConstructionSignOnPoint, {20, 20}))) << "no sign known";
 }
 
 TEST_F(MissionGoals, TheBuildConditionsTagEveryMatchUnlessTheIdIs12345)
