@@ -162,7 +162,7 @@ int TakeGoodsNear(int good, int count, const CMapPos& centre, int radius)
     return taken;
 }
 
-int PutGoodsAroundCentre(int good, int amount, const CMapPos& centre, int radius, bool intoHouse, int player)
+int AddGoodsAroundPosition(int good, int amount, const CMapPos& centre, int radius, bool intoHouse, int player)
 {
     if (amount <= 0 || !g_LogicMapData.nodes)
         return std::max(amount, 0);
@@ -182,7 +182,7 @@ int PutGoodsAroundCentre(int good, int amount, const CMapPos& centre, int radius
     return amount;
 }
 
-int TakeGoodsAroundCentre(int good, int amount, const CMapPos& centre, int radius, bool fromHouse, int player)
+int RemoveGoodsAroundPosition(int good, int amount, const CMapPos& centre, int radius, bool fromHouse, int player)
 {
     int type = 0, gfx = -1;
     if (amount <= 0 || !g_LogicMapData.nodes)

@@ -22,10 +22,10 @@ int TakeGoodsNear(int good, int count, const CMapPos& centre, int radius);
 // Units of a good put around a centre (the centre, then the rings 1 .. radius): on a stock node
 // of a finished house of the player that keeps the good, into its stock first when intoHouse is
 // set, then onto the node as a pile while it takes them. The units that found no place.
-int PutGoodsAroundCentre(int good, int amount, const CMapPos& centre, int radius, bool intoHouse, int player);
+int AddGoodsAroundPosition(int good, int amount, const CMapPos& centre, int radius, bool intoHouse, int player);
 // The same walk taking units away: out of the output side of such a house's stock when fromHouse
 // is set, then from a pile of the good on the node. The units that were not there to take.
-int TakeGoodsAroundCentre(int good, int amount, const CMapPos& centre, int radius, bool fromHouse, int player);
+int RemoveGoodsAroundPosition(int good, int amount, const CMapPos& centre, int radius, bool fromHouse, int player);
 
 // The pile landscape type and graphics of a good; false when the good cannot lie on the map.
 bool GetGoodPile(int good, int& landscapeType, int& gfx);

@@ -774,11 +774,11 @@ void CMissionDataManager::ExecuteResult(const SMissionResult& result)
         break;
     }
     case MA_AddGoodsToMapArea:
-        PutGoodsAroundCentre(a[1], a[2], NodeArg(a[3], a[4]), std::min(a[5], RingReach(NodeArg(a[3], a[4]))), a[6] != 0,
+        AddGoodsAroundPosition(a[1], a[2], NodeArg(a[3], a[4]), std::min(a[5], RingReach(NodeArg(a[3], a[4]))), a[6] != 0,
                              a[7]);
         break;
     case MA_RemoveGoodsFromMapArea:
-        TakeGoodsAroundCentre(a[1], a[2], NodeArg(a[3], a[4]), std::min(a[5], RingReach(NodeArg(a[3], a[4]))),
+        RemoveGoodsAroundPosition(a[1], a[2], NodeArg(a[3], a[4]), std::min(a[5], RingReach(NodeArg(a[3], a[4]))),
                               a[6] != 0, a[7]);
         break;
     case MA_CreateTribute:
