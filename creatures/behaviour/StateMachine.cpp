@@ -27,6 +27,8 @@ namespace
 // A step that has not reached a running activity after this many routines has met a cycle of
 // routines that hand the human round; it ends and goes on in the next step.
 constexpr int kMaxTransitionsPerStep = 32;
+constexpr int kMaxFailCounter = 11; // above 10 the next failure starts the count over
+constexpr int kJobRetryCountdown = 10;
 
 bool IsGoodieActivity(int activity) { return activity >= HA_Goodie && activity <= HA_Goodie5; }
 
@@ -145,6 +147,13 @@ void RepairStoredState(CHumanCreature& human)
     }
     if (human.activityStatus < TS_NeedToStart || human.activityStatus > TS_Failed)
         human.activityStatus = TS_NeedToStart;
+    // The counters the step raises and lowers start over when a file holds more than they count.
+    if (human.participants < 0 || human.participants >= kMaxParticipants)
+        human.participants = 0;
+    if (human.failCounter < 0 || human.failCounter > kMaxFailCounter)
+        human.failCounter = 0;
+    if (human.jobRetryCountdown < 0 || human.jobRetryCountdown > kJobRetryCountdown)
+        human.jobRetryCountdown = 0;
 }
 
 void ReportCycle(const CHumanCreature& human)
@@ -468,7 +477,7 @@ void HandleFailedActivity(CHumanCreature& human)
         if (human.need == NE_Food)
         {
             retryJob = human.IsCurrentGoodOfGroup16To23();
-            human.jobRetryCountdown = 10;
+            human.jobRetryCountdown = kJobRetryCountdown;
         }
         else if (human.need == NE_Stamina || human.need == NE_Social || human.need == NE_Religion)
             retryJob = false;
@@ -616,7 +625,7 @@ bool HasNoNeeds(const CHumanCreature& human) { return !human.IsAdult() || (human
 bool AcceptParticipant(CHumanCreature& human)
 {
     // A refused participant leaves the count as it was: it never joined.
-    if (human.participants + 1 >= kMaxParticipants)
+    if (human.participants >= kMaxParticipants - 1)
         return false;
     ++human.participants;
     if (human.activity == HA_Idle)

@@ -348,6 +348,18 @@ TEST_F(StateMachineTest, StoredActivitiesAndStatusesOutsideTheirRangesStartOverI
         EXPECT_EQ(h.activity, HA_ExecuteJob);
         EXPECT_EQ(h.activityStatus, TS_Running) << status;
     }
+    // Counters beyond what they count start over instead of running past their type's end.
+    CHumanCreature& counted = Make(kGatherer);
+    counted.activity = HA_Goto;
+    counted.activityStatus = TS_Failed;
+    counted.participants = 0x7FFFFFFF;
+    counted.failCounter = 0x7FFFFFFF;
+    counted.jobRetryCountdown = -0x7FFFFFFF - 1;
+    RunStateMachine(counted);
+    EXPECT_EQ(counted.participants, 0);
+    EXPECT_EQ(counted.failCounter, 1);
+    EXPECT_EQ(counted.jobRetryCountdown, 0);
+    EXPECT_TRUE(AcceptParticipant(counted));
     for (int activity = 0; activity < HA_Count; ++activity)
         for (int status = TS_NeedToStart; status <= TS_Failed; ++status)
         {
