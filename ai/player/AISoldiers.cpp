@@ -350,6 +350,7 @@ void CAIPlayer::AllocateSoldiers()
         if (!human || entry.assignment[0] != ATK_Free || entry.isDefault)
             continue;
         if (entry.chasing && entry.state == 14 &&
+            IsAIRecordedTargetValid(entry.targetKind, entry.targetIndex, entry.targetSerial) &&
             NJ7Logic::GetMapDistance(*human->GetPositionPtr(), post) <= kDefaultChaseRange)
             continue;
         std::memset(entry.assignment, 0, sizeof(entry.assignment));

@@ -133,6 +133,8 @@ TEST_F(AIScenarioTest, TwoComputerPlayersGiveTheirOrdersOnTheirTurns)
 {
     Settlement(0, 30, 30);
     Settlement(1, 90, 90);
+    // Player 1 has a war vehicle: registered on the first turn, crewed from then on.
+    ASSERT_GE(NJ7Logic::CreateVehicle(1, 1, 5, CMapPos(96, 100), 0), 0);
     // Player 0 attacks player 1's headquarters from the second game minute on.
     SAICondition onTime = SAICondition::Make(ACK_OnTime, false, 0);
     onTime.Param(24) = kAttackTick;
@@ -157,7 +159,8 @@ TEST_F(AIScenarioTest, TwoComputerPlayersGiveTheirOrdersOnTheirTurns)
         Manager().RunScheduler();
         driver.Tick();
         Collect(t);
-        if (t == 3 || t == kAttackTick + 3 || t == kTicks - 1)
+        // After every turn of either player.
+        if (t % 60 == 0 || t % 60 == 3)
             ExpectRoundTrip(t);
     }
     m_orders.insert(m_orders.end(), m_queue->orders.begin(), m_queue->orders.end());
@@ -203,6 +206,9 @@ TEST_F(AIScenarioTest, TwoComputerPlayersGiveTheirOrdersOnTheirTurns)
     EXPECT_EQ(count(0, 4, kAttackTick, kAttackTick + 1), 3);
     EXPECT_EQ(count(0, 41, kAttackTick, kAttackTick + 1), 3);
     EXPECT_EQ(count(1, 4, kAttackTick, kAttackTick + 60), 0);
+    // The vehicle got its crew order from the soldiers beside it.
+    EXPECT_GE(count(1, 38, 3, 4), 1);
+    EXPECT_EQ(Image(1).vehicleCount, 1);
     int attackers = 0;
     for (int i = 0; i < Image(0).soldierCount; ++i)
         attackers += Image(0).soldiers[i].assignment[0] == ATK_Attack && Image(0).soldiers[i].state == 2;
