@@ -1,6 +1,7 @@
 #include "creatures/CreatureRegistration.h"
 
 #include "creatures/animals/AnimalBehaviour.h"
+#include "creatures/commands/HumanCommands.h"
 #include "creatures/humans/HumanActions.h"
 #include "creatures/humans/HumanHouseServices.h"
 #include "creatures/humans/HumanLinks.h"
@@ -93,6 +94,22 @@ public:
     void LeaveVehicleAt(NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& node) override
     {
         NJ7Creatures::LeaveVehicleAt(human, node);
+    }
+
+    // The command slots.
+    void ClearCommands(NJ7Logic::CHumanCreature& human) override { ClearAllCommands(human); }
+    void PostCommand(NJ7Logic::CHumanCreature& human, int code, int player, int index, int serial, int value1,
+                     int value2) override
+    {
+        NJ7Creatures::PostCommand(human, code, player, index, serial, value1, value2);
+    }
+    void PostGameCommand(NJ7Logic::CHumanCreature& human, const NJ7Logic::SGameCommandRecord& command) override
+    {
+        NJ7Creatures::PostGameCommand(human, command);
+    }
+    bool IsActionOffered(const NJ7Logic::CHumanCreature& human, int action) override
+    {
+        return NJ7Creatures::IsActionOffered(human, action);
     }
 
     // Vehicles.

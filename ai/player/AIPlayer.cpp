@@ -649,7 +649,8 @@ void CAIPlayer::OnWalkHint(int human, int32_t target)
     NJ7Logic::CHumanCreature* record = NJ7Logic::FindHuman(human);
     int32_t found = 0;
     if (record && l_FindReachableNodeNear(record->GetPositionPtr()->GetPacked(), target, found))
-        NJ7Logic::GetCreatureBehaviour().PostCommand(*record, 4, found, 0);
+        NJ7Logic::GetCreatureBehaviour().PostCommand(*record, 4, record->player, record->index, int(record->serial),
+                                                     found, 0);
 }
 
 // The target's sector must lie in the human's region; then the square rings of sectors around

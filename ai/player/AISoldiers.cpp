@@ -48,7 +48,7 @@ NJ7Logic::CHumanCreature* SoldierOf(const SAISoldierEntry& entry)
 
 void Post(NJ7Logic::CHumanCreature& human, int code, int value)
 {
-    NJ7Logic::GetCreatureBehaviour().PostCommand(human, code, value, 0);
+    NJ7Logic::GetCreatureBehaviour().PostCommand(human, code, human.player, human.index, int(human.serial), value, 0);
 }
 } // namespace
 

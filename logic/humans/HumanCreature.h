@@ -65,6 +65,18 @@ struct SGameCommandRecord
 };
 static_assert(sizeof(SGameCommandRecord) == 20);
 
+inline SGameCommandRecord MakeGameCommand(int code, int player, int a, int b, int c, int d)
+{
+    SGameCommandRecord command = {};
+    command.code = uint8_t(code);
+    command.player = uint8_t(player);
+    command.values[0] = a;
+    command.values[1] = b;
+    command.values[2] = c;
+    command.values[3] = d;
+    return command;
+}
+
 // What a human walks to: kind 0 none, 1 a cell, 2 a landscape object, 3 and 4 always valid,
 // 5 a house, 6 a vehicle, 7 another human, 8 a moveable item.
 struct SHumanOrder

@@ -155,14 +155,7 @@ void Flash(const CMapPos& node, int radius)
 
 SGameCommandRecord Command(int code, int player, int a, int b, int c, int d)
 {
-    SGameCommandRecord command{};
-    command.code = uint8_t(code);
-    command.player = uint8_t(player);
-    command.values[0] = a;
-    command.values[1] = b;
-    command.values[2] = c;
-    command.values[3] = d;
-    return command;
+    return MakeGameCommand(code, player, a, b, c, d);
 }
 
 void PostToHuman(CHumanCreature& human, int code, int a, int b, int c, int d)
@@ -681,7 +674,7 @@ void CMissionDataManager::ExecuteResult(const SMissionResult& result)
         for (int i : HumansOf(a[1]))
         {
             CHumanCreature* human = FindHuman(i);
-            if (behaviour.IsCommandPossible(*human, kMayBoard) && behaviour.CanTakeHuman(*vehicle, *human))
+            if (behaviour.IsActionOffered(*human, kMayBoard) && behaviour.CanTakeHuman(*vehicle, *human))
                 PostToHuman(*human, kCodeBoard, human->index, int(human->serial), vehicle->index, int(vehicle->serial));
         }
         break;
@@ -690,7 +683,7 @@ void CMissionDataManager::ExecuteResult(const SMissionResult& result)
         for (int i : HumansOf(a[1]))
         {
             CHumanCreature* human = FindHuman(i);
-            if (behaviour.IsCommandPossible(*human, kMayLeave))
+            if (behaviour.IsActionOffered(*human, kMayLeave))
                 PostToHuman(*human, kCodeLeave, human->index, int(human->serial), 0, 0);
         }
         break;
