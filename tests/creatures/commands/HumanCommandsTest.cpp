@@ -221,7 +221,9 @@ TEST_F(HumanCommandsTest, HandlersStartDropOrKeepTheirCommand)
         EXPECT_EQ(CCommandWorld::Queued(h, c.code), c.queued) << c.what;
         EXPECT_EQ(human.activity, c.activity) << c.what;
         if (c.taken)
+        {
             EXPECT_EQ(human.currentCommand, c.code - 2) << c.what;
+        }
         CHumanList::GetInstance()->DeleteHuman(h);
     }
 }
@@ -444,7 +446,9 @@ TEST_F(HumanCommandsTest, ASoldierJobTheHumanMayNotTakeGivesTheJobOfItsWeaponAnd
         ASSERT_TRUE(CCommandWorld::Pick(h)) << c.wanted;
         EXPECT_EQ(human.job, c.becomes) << c.wanted;
         if (c.order == 0)
+        {
             EXPECT_FALSE(CCommandWorld::Queued(h, 63) || CCommandWorld::Queued(h, 54)) << c.wanted;
+        }
         else
         {
             EXPECT_TRUE(CCommandWorld::Queued(h, c.order)) << c.wanted;
