@@ -3,6 +3,7 @@
 #include "creatures/animals/AnimalBehaviour.h"
 #include "creatures/behaviour/HumanBehaviour.h"
 #include "creatures/executor/GameCommandExecutor.h"
+#include "creatures/commands/HumanCommands.h"
 #include "creatures/humans/HumanActions.h"
 #include "creatures/humans/HumanHouseServices.h"
 #include "creatures/humans/HumanLinks.h"
@@ -97,6 +98,22 @@ public:
         NJ7Creatures::LeaveVehicleAt(human, node);
     }
     bool ReleaseInteraction(NJ7Logic::CHumanCreature& human) override { return ReleaseParticipant(human); }
+
+    // The command slots.
+    void ClearCommands(NJ7Logic::CHumanCreature& human) override { ClearAllCommands(human); }
+    void PostCommand(NJ7Logic::CHumanCreature& human, int code, int player, int index, int serial, int value1,
+                     int value2) override
+    {
+        NJ7Creatures::PostCommand(human, code, player, index, serial, value1, value2);
+    }
+    void PostGameCommand(NJ7Logic::CHumanCreature& human, const NJ7Logic::SGameCommandRecord& command) override
+    {
+        NJ7Creatures::PostGameCommand(human, command);
+    }
+    bool IsActionOffered(const NJ7Logic::CHumanCreature& human, int action) override
+    {
+        return NJ7Creatures::IsActionOffered(human, action);
+    }
 
     // Vehicles.
     void SettleOnMap(NJ7Logic::CVehicleCreature& vehicle) override { CVehicle(vehicle).Update(); }

@@ -10,14 +10,7 @@ namespace NJ7Creatures
 inline NJ7Logic::SGameCommandRecord MakeHumanCommand(const NJ7Logic::CHumanCreature& human, int code, int first,
                                                      int second)
 {
-    NJ7Logic::SGameCommandRecord command = {};
-    command.code = uint8_t(code);
-    command.player = uint8_t(human.player);
-    command.values[0] = human.index;
-    command.values[1] = int32_t(human.serial);
-    command.values[2] = first;
-    command.values[3] = second;
-    return command;
+    return NJ7Logic::MakeGameCommand(code, human.player, human.index, int32_t(human.serial), first, second);
 }
 
 } // namespace NJ7Creatures

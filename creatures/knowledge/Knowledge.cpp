@@ -575,8 +575,8 @@ int GetPendingJob(int index)
     if (g_jobInChange.human == index)
         return g_jobInChange.job;
     const NJ7Logic::SGameCommandRecord& change = human->commands[kJobChangeCommand - 2];
-    if (change.code == kJobChangeCommand && CHumanCreature::IsJobInRange(change.values[0]))
-        return change.values[0];
+    if (change.code == kJobChangeCommand && CHumanCreature::IsJobInRange(change.values[2]))
+        return change.values[2];
     return human->job;
 }
 

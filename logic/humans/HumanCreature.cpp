@@ -312,7 +312,7 @@ void CHumanCreature::ReleaseLinks(bool unbindVehicle)
             behaviour.LeaveVehicle(*this);
         }
         else if (ridden->player != player)
-            behaviour.PostCommand(*this, 39, 0, 0);
+            behaviour.PostCommand(*this, 39, player, index, int32_t(serial), 0, 0);
     }
     else if (unbindVehicle)
     {
@@ -387,10 +387,11 @@ void CHumanCreature::ApplyPendingOrder()
     {
         if (const CVehicleCreature* ridden = GetValidVehicle();
             ridden && int32_t(ridden->serial) == pending.objectSerial)
-            GetCreatureBehaviour().PostCommand(*this, 40, pending.objectIndex, pending.objectSerial);
+            GetCreatureBehaviour().PostCommand(*this, 40, player, index, int32_t(serial), pending.objectIndex,
+                                               pending.objectSerial);
     }
     else if (pending.kind == 7 || pending.kind == 8)
-        GetCreatureBehaviour().PostCommand(*this, 4, pending.targetCell.GetPacked(), 0);
+        GetCreatureBehaviour().PostCommand(*this, 4, player, index, int32_t(serial), pending.targetCell.GetPacked(), 0);
     pendingOrder.kind = 0;
 }
 
@@ -422,6 +423,13 @@ void CHumanCreature::CheckStoredLinks()
     for (SHumanOrder* order : {&currentOrder, &pendingOrder})
         if (order->kind < 0 || order->kind > 8)
             order->kind = 0;
+    // The slot of the command under way names one of the slots; a slot holds its own code
+    // (slot + 2) or none.
+    if (currentCommand < 0 || currentCommand >= kHumanCommandSlots)
+        currentCommand = 0;
+    for (int slot = 0; slot < kHumanCommandSlots; ++slot)
+        if (commands[slot].code != 0 && commands[slot].code != slot + 2)
+            commands[slot].code = 0;
 }
 
 CMapMoveable* CHumanCreature::GetMoveable() const { return FindMapMoveable(moveable); }

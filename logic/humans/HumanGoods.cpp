@@ -404,8 +404,10 @@ void CHumanCreature::UnequipGood(int good)
         int slot = -1;
         const SGameCommandRecord& command = commands[std::clamp(currentCommand, 0, kHumanCommandSlots - 1)];
         const int code = currentCommand + 2;
-        if (code >= 74 && code <= 78 && command.values[0] != -1)
-            slot = command.values[0];
+        // The inventory slot is the drop command's second argument, after the human's index and
+        // serial and the good.
+        if (code >= 74 && code <= 78 && command.values[3] != -1)
+            slot = command.values[3];
         else
             for (int i = 0; i < kInventorySlots && slot == -1; ++i)
                 if (inventory[i].good == goodInUse)

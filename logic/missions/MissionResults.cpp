@@ -670,7 +670,7 @@ void CMissionDataManager::ExecuteResult(const SMissionResult& result)
         for (int i : HumansOf(a[1]))
         {
             CHumanCreature* human = FindHuman(i);
-            if (behaviour.IsCommandPossible(*human, kMayBoard) && behaviour.CanTakeHuman(*vehicle, *human))
+            if (behaviour.IsActionOffered(*human, kMayBoard) && behaviour.CanTakeHuman(*vehicle, *human))
                 PostToHuman(*human, kCodeBoard, human->index, int(human->serial), vehicle->index, int(vehicle->serial));
         }
         break;
@@ -679,7 +679,7 @@ void CMissionDataManager::ExecuteResult(const SMissionResult& result)
         for (int i : HumansOf(a[1]))
         {
             CHumanCreature* human = FindHuman(i);
-            if (behaviour.IsCommandPossible(*human, kMayLeave))
+            if (behaviour.IsActionOffered(*human, kMayLeave))
                 PostToHuman(*human, kCodeLeave, human->index, int(human->serial), 0, 0);
         }
         break;

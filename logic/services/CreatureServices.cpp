@@ -324,28 +324,20 @@ void CCreatureBehaviour::ClearCommands(CHumanCreature& human)
     std::memset(human.commands, 0, sizeof(human.commands));
 }
 
-void CCreatureBehaviour::PostCommand(CHumanCreature& human, int code, int value1, int value2)
+void CCreatureBehaviour::PostCommand(CHumanCreature& human, int code, int player, int index, int serial, int value1,
+                                     int value2)
 {
-    if (code <= 0 || code - 2 < 0 || code - 2 >= kHumanCommandSlots)
+    if (code < 2 || code - 2 >= kHumanCommandSlots)
         return;
-    SGameCommandRecord& slot = human.commands[code - 2];
-    slot = {};
-    slot.code = uint8_t(code);
-    slot.player = uint8_t(human.player);
-    slot.values[0] = value1;
-    slot.values[1] = value2;
+    human.commands[code - 2] = MakeGameCommand(code, player, index, serial, value1, value2);
 }
 
 void CCreatureBehaviour::PostGameCommand(CHumanCreature& human, const SGameCommandRecord& command)
 {
-    if (command.code >= 2 && command.code - 2 < kHumanCommandSlots)
-        human.commands[command.code - 2] = command;
+    PostCommand(human, command.code, command.player, command.values[0], command.values[1], command.values[2],
+                command.values[3]);
 }
 
-bool CCreatureBehaviour::IsCommandPossible(const CHumanCreature& human, int code)
-{
-    constexpr int kBoard = 12, kLeave = 13;
-    return code == kBoard ? !human.inVehicle && human.IsAdult() : code == kLeave && human.inVehicle;
 }
 
 void CCreatureBehaviour::ChangeHumanOwner(CHumanCreature& human, int player, bool releaseLinks)

@@ -293,7 +293,11 @@ public:
     }
     // Empties the 87 command slots.
     virtual void ClearCommands(CHumanCreature& human);
-    virtual void PostCommand(CHumanCreature& human, int code, int value1, int value2);
+    // A command for the human of that index and serial (as the poster wrote them) from the
+    // player. The minimal one, for a world without creature behaviour, only stores codes 2..88 in
+    // their slots; creature behaviour's has the side effects of posting.
+    virtual void PostCommand(CHumanCreature& human, int code, int player, int index, int serial, int value1,
+                             int value2);
     // Stores the atomic action (an animation the minimal one does not pick).
     virtual bool StartAtomicAction(CHumanCreature& human, int action, int displayValue);
     virtual bool IsAtomicActionDone(const CHumanCreature& human)
@@ -340,8 +344,7 @@ public:
     // Keeps an unblocked node, else the first unblocked node of its region nearby.
     virtual bool MoveToFreeNodeNearby(CMapPos& position, bool avoidHouseNodes);
 
-    // Orders of mission results. A whole command record goes to the slot of its code (humans);
-    // the minimal one stores it and nothing more.
+    // Orders of mission results. A whole command record is posted to the human (PostCommand).
     virtual void PostGameCommand(CHumanCreature& human, const SGameCommandRecord& command);
     // The vehicle's command queue with its rules, its seats and boarding are creature
     // behaviour's: without it a vehicle takes no orders and no passengers.
@@ -350,8 +353,13 @@ public:
         (void)vehicle, (void)command;
         return false;
     }
-    // Whether the human may be given the command code now (12 board, 13 leave a vehicle).
-    virtual bool IsCommandPossible(const CHumanCreature& human, int code);
+    // Whether the action is offered for the human (12 board, 13 leave a vehicle); without
+    // creature behaviour none is.
+    virtual bool IsActionOffered(const CHumanCreature& human, int action)
+    {
+        (void)human, (void)action;
+        return false;
+    }
     // The same owner, a job that may ride the vehicle and a free seat.
     virtual bool CanTakeHuman(const CVehicleCreature& vehicle, const CHumanCreature& human)
     {

@@ -184,7 +184,7 @@ TEST_F(KnowledgeWorld, AJobChangeDropsTheCommandsTheNewJobDoesNotTake)
     const int h = NewHuman(0, 7);
     CHumanCreature& human = Human(h);
     for (int code : {3, 19, 28, 30, 36, 40, 88})
-        GetCreatureBehaviour().PostCommand(human, code, 1, 2);
+        GetCreatureBehaviour().PostCommand(human, code, 0, h, int(human.serial), 1, 2);
     SetJob(h, 27);
     auto queued = [&](int code) { return human.commands[code - 2].code == code; };
     EXPECT_FALSE(queued(3));

@@ -251,7 +251,8 @@ TEST_F(Humans_, PendingOrdersAreTakenOverByTheirAction)
     EXPECT_EQ(human.houseAction, 5);
     human.pendingOrder = {7, CMapPos(35, 36), CMapPos(), 0, 0, 0, 0};
     human.ApplyPendingOrder();
-    EXPECT_EQ(human.commands[4 - 2].values[0], CMapPos(35, 36).GetPacked());
+    EXPECT_EQ(human.commands[4 - 2].values[0], h);
+    EXPECT_EQ(human.commands[4 - 2].values[2], CMapPos(35, 36).GetPacked());
 }
 
 TEST_F(Humans_, OrdersOnAHouseOriginNameTheHouseWhileItIsTheSameOne)

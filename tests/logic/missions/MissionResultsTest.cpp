@@ -445,8 +445,22 @@ TEST_F(MissionResults, OwnershipRowsHandObjectsOverWithinTheirLimits)
     EXPECT_EQ(House(house).player, 3);
 }
 
+// The actions creature behaviour offers decide which vehicle orders a mission gives; this one
+// offers boarding (12) to humans outside a vehicle and leaving (13) to humans inside one.
+class COfferingVehicleActions : public CCreatureBehaviour
+{
+public:
+    COfferingVehicleActions() { SetCreatureBehaviour(this); }
+    ~COfferingVehicleActions() override { SetCreatureBehaviour(nullptr); }
+    bool IsActionOffered(const CHumanCreature& human, int action) override
+    {
+        return action == (human.HasValidVehicle() ? 13 : 12);
+    }
+};
+
 TEST_F(MissionResults, OrdersArePostedThroughTheCommandInterface)
 {
+    COfferingVehicleActions offers;
     const int human = Human(0, 25, CMapPos(40, 40), 90);
     const int cart = Vehicle(0, 2, CMapPos(60, 60), 91);
     ASSERT_GE(human, 0);
