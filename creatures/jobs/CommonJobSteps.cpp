@@ -59,7 +59,7 @@ bool WalkToDropPlace(CHumanCreature& human, bool nearPost)
 // The good may lie on the target node: no object there, nothing blocking it.
 bool MayDropAtTarget(const CHumanCreature& human)
 {
-    const SLogicMapNode* node = human.GetTargetNode();
+    const SLogicMapNode* node = GetOrderNode(human);
     return node && node->kind == NK_None && !node->IsBlocked();
 }
 
@@ -77,7 +77,7 @@ bool TakePendingGoodAtTarget(CHumanCreature& human)
         return false;
     }
     if (human.currentOrder.expectedLandscape != 0 &&
-        human.GetLandscapeTypeAtTarget() == human.currentOrder.expectedLandscape)
+        GetOrderLandscapeType(human) == human.currentOrder.expectedLandscape)
         return StartJobAtomic(human, AA_Pickup, kDoorFacing);
     return false;
 }
@@ -131,6 +131,32 @@ bool BringTo(CHumanCreature& human, const CMapPos& target, const CMapPos& approa
         CancelPendingAction(human);
     human.goodInUse = good;
     return WalkToBring(human, target, approach);
+}
+
+const SLogicMapNode* GetOrderNode(const CHumanCreature& human)
+{
+    return g_LogicMapData.nodes ? CLogicMap::GetNodeChecked(human.GetOrderCell()) : nullptr;
+}
+
+int GetOrderLandscapeType(const CHumanCreature& human)
+{
+    const SLogicMapNode* node = GetOrderNode(human);
+    return node && node->kind == NK_Landscape ? node->LandscapeType() : 0;
+}
+
+int GetOrderLandscapeValue(const CHumanCreature& human)
+{
+    const SLogicMapNode* node = GetOrderNode(human);
+    return node && node->kind == NK_Landscape ? node->Valency() : 0;
+}
+
+bool FetchFor(CHumanCreature& human, const CMapPos& target, const CMapPos& approach)
+{
+    const int good = human.goodInUse;
+    if (human.houseAction != PA_None)
+        CancelPendingAction(human);
+    human.goodInUse = good;
+    return WalkToFetch(human, target, approach, false);
 }
 
 bool HasRoomFor(const CHouse& house, int good, bool own)
@@ -357,7 +383,6 @@ void FetchProductionInputs(CHumanCreature& human)
         return;
     }
     CancelPendingAction(human);
-    human.houseAction = PA_FetchWork;
     FetchMissingInput(human);
 }
 
@@ -480,7 +505,7 @@ bool FetchGoodFromSource(CHumanCreature& human)
     SGoodSource source;
     SSearchOutcome outcome;
     if (FindGoodSource(human, human.goodInUse, human.targetCell, source, outcome) &&
-        WalkToFetch(human, source.node, source.stand, false))
+        FetchFor(human, source.node, source.stand))
         return true;
     FailStep(human, TF_NoGood);
     return false;
@@ -533,7 +558,7 @@ void FindCarrierWork(CHumanCreature& human)
     if (FindWorkHouseStockSource(human, human.targetCell, source, outcome))
     {
         human.goodInUse = source.good;
-        if (WalkToFetch(human, source.node, source.stand, false))
+        if (FetchFor(human, source.node, source.stand))
             return;
         FailStep(human, TF_NothingToDo);
     }

@@ -134,7 +134,11 @@ bool ResumeOrder(CHumanCreature& human)
     bool started;
     if (order.kind == OK_Landscape)
     {
-        human.goodInUse = order.good != 0 ? order.good : human.goodInUse;
+        // What the walk booked is given back before the order's good is booked again.
+        if (human.houseAction != PA_None)
+            CancelPendingAction(human);
+        if (order.good != 0)
+            human.goodInUse = order.good;
         started = WalkToFetch(human, order.targetCell, order.secondCell, false);
     }
     else

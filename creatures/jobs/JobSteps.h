@@ -10,6 +10,7 @@
 namespace NJ7Logic
 {
 struct CHouse;
+struct SLogicMapNode;
 struct SGoodTypeData;
 } // namespace NJ7Logic
 
@@ -36,6 +37,11 @@ constexpr int kKeepFacing = -1;
 CHouse* GetWorkHouse(const CHumanCreature& human);
 CHouse* GetHomeHouse(const CHumanCreature& human);
 CHouse* GetTargetHouse(const CHumanCreature& human);
+// The node of the order's target and its landscape (0 when it holds none). The record's own
+// target cell is the human's post.
+const NJ7Logic::SLogicMapNode* GetOrderNode(const CHumanCreature& human);
+int GetOrderLandscapeType(const CHumanCreature& human);
+int GetOrderLandscapeValue(const CHumanCreature& human);
 // The good's type record; null for goods outside 1..65 or before the data is loaded.
 const NJ7Logic::SGoodTypeData* GetGoodType(int good);
 // The number of distinct production inputs of the good's record that can be read: its stored
@@ -62,6 +68,9 @@ void StartHouseWorkEffects(CHouse& house, const CHumanCreature& human);
 // put the good into the hands, or an earlier bring) is given back first, so that only the new
 // bring stays booked.
 bool BringTo(CHumanCreature& human, const CMapPos& target, const CMapPos& approach);
+// The fetching walk for the work house (or a woman's home); a booking the pending action holds
+// is given back first.
+bool FetchFor(CHumanCreature& human, const CMapPos& target, const CMapPos& approach);
 // Room for the good: what the house takes from anyone, and for its own worker its output
 // stock below its capacity (a production house takes its products from no one else).
 bool HasRoomFor(const CHouse& house, int good, bool own);

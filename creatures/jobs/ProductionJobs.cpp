@@ -168,7 +168,7 @@ bool TakeFromStockAtTarget(CHumanCreature& human)
 
 bool WalkToFetchPlace(CHumanCreature& human, const SFoundPlace& place)
 {
-    return WalkToFetch(human, place.node, place.stand, false);
+    return FetchFor(human, place.node, place.stand);
 }
 
 // Takes a pickup landscape the human stands on.
@@ -186,7 +186,7 @@ bool MayTakeStore(const CHumanCreature& human)
 {
     const CHouse* work = GetWorkHouse(human);
     return work ? HasRoomFor(*work, human.goodInUse, true)
-                : human.GetLandscapeTypeAtTarget() == human.currentOrder.expectedLandscape;
+                : GetOrderLandscapeType(human) == human.currentOrder.expectedLandscape;
 }
 
 // The searched entries tried in turn: each attempt selects one more entry kind.
@@ -343,7 +343,7 @@ void HarvestLandscape(CHumanCreature& human, int harvest, int pickup, int store,
     CHouse* work = GetWorkHouse(human);
     if (human.HasReachedOrderTarget())
     {
-        const int landscape = human.GetLandscapeTypeAtTarget();
+        const int landscape = GetOrderLandscapeType(human);
         if (harvest > 0 && landscape == harvest)
         {
             if (human.houseAction == PA_None)
@@ -362,7 +362,7 @@ void HarvestLandscape(CHumanCreature& human, int harvest, int pickup, int store,
     }
     if (human.HasOrder())
     {
-        if (WalkToFetch(human, human.currentOrder.targetCell, human.currentOrder.secondCell, false))
+        if (FetchFor(human, human.currentOrder.targetCell, human.currentOrder.secondCell))
             return;
         human.ClearOrder();
     }
@@ -408,10 +408,10 @@ void HarvestBioLandscape(CHumanCreature& human, int harvest, int pickup, int sto
     CHouse* work = GetWorkHouse(human);
     if (human.HasReachedOrderTarget())
     {
-        const int landscape = human.GetLandscapeTypeAtTarget();
+        const int landscape = GetOrderLandscapeType(human);
         if (harvest > 0 && landscape == harvest)
         {
-            if (landscape == kTreeLandscape && human.GetLandscapeValueAtTarget() < kBioHarvestMinimum)
+            if (landscape == kTreeLandscape && GetOrderLandscapeValue(human) < kBioHarvestMinimum)
             {
                 Refuse(human);
                 return;
@@ -435,7 +435,7 @@ void HarvestBioLandscape(CHumanCreature& human, int harvest, int pickup, int sto
     }
     if (human.HasOrder())
     {
-        if (WalkToFetch(human, human.currentOrder.targetCell, human.currentOrder.secondCell, false))
+        if (FetchFor(human, human.currentOrder.targetCell, human.currentOrder.secondCell))
             return;
         human.ClearOrder();
     }
@@ -513,12 +513,12 @@ void FieldStep(CHumanCreature& human)
     }
     if (human.HasReachedOrderTarget())
     {
-        const int landscape = human.GetLandscapeTypeAtTarget();
+        const int landscape = GetOrderLandscapeType(human);
         if (type->landscapeToHarvest > 0 && landscape == type->landscapeToHarvest && !IsProductionStopped(*work))
         {
             human.currentOrder.kind = OK_Landscape;
             human.currentOrder.expectedLandscape = landscape;
-            const bool grown = human.GetLandscapeValueAtTarget() >= kGrownFieldValue;
+            const bool grown = GetOrderLandscapeValue(human) >= kGrownFieldValue;
             StartOrFail(human, grown ? type->atomicForHarvesting : type->atomicForCultivating,
                         human.GetOrderDirection());
             return;
@@ -629,7 +629,7 @@ void ExecuteJobHunter(CHumanCreature& human)
         {
             human.ClearPendingOrder();
             human.goodInUse = pending.expectedLandscape == kCadaverSheep ? kMeatGood : kHideGood;
-            if (WalkToFetch(human, pending.targetCell, pending.secondCell, false))
+            if (FetchFor(human, pending.targetCell, pending.secondCell))
                 return;
         }
     }
@@ -896,7 +896,7 @@ void ExecuteJobFisher(CHumanCreature& human)
         }
         if (human.GetOrderKind() == OK_Landscape && human.currentOrder.good != 0)
         {
-            if (!WalkToFetch(human, human.currentOrder.targetCell, human.currentOrder.secondCell, false))
+            if (!FetchFor(human, human.currentOrder.targetCell, human.currentOrder.secondCell))
                 human.ClearOrder();
             return;
         }
@@ -910,7 +910,7 @@ void ExecuteJobFisher(CHumanCreature& human)
         return;
     }
     SFoundPlace place;
-    if (!FindFishingSpot(human, place) || !WalkToFetch(human, place.stand, place.node, false))
+    if (!FindFishingSpot(human, place) || !FetchFor(human, place.stand, place.node))
         FailStep(human, TF_NoGood);
 }
 
@@ -979,7 +979,7 @@ void ExecuteJobHomeSupply(CHumanCreature& human)
     if (!FindHomeSupplySource(human, human.targetCell, source, outcome))
         return;
     human.goodInUse = source.good;
-    if (WalkToFetch(human, source.node, source.stand, false))
+    if (FetchFor(human, source.node, source.stand))
         return;
     FailStep(human, TF_NothingToDo);
 }
@@ -1089,7 +1089,7 @@ void SupplyHealerHouse(CHumanCreature& human, CHouse& work)
         SGoodSource source;
         SSearchOutcome outcome;
         if (FindGoodSource(human, kHealerGood, human.targetCell, source, outcome) &&
-            WalkToFetch(human, source.node, source.stand, false))
+            FetchFor(human, source.node, source.stand))
             return;
     }
     FailStep(human, TF_NothingToDo);
