@@ -156,7 +156,16 @@ bool FetchFor(CHumanCreature& human, const CMapPos& target, const CMapPos& appro
     if (human.houseAction != PA_None)
         CancelPendingAction(human);
     human.goodInUse = good;
-    return WalkToFetch(human, target, approach, false);
+    if (WalkToFetch(human, target, approach, false))
+        return true;
+    // The house the good is for refused the booking after the walk had started: the step fails
+    // (the walk runs out) rather than walk on without a purpose and be asked again on arrival.
+    if (human.activity == HA_Goto)
+    {
+        human.activity = HA_ExecuteJob;
+        FailStep(human, kReasonIncomingFull);
+    }
+    return false;
 }
 
 bool HasRoomFor(const CHouse& house, int good, bool own)
@@ -318,9 +327,11 @@ void DeliverCarriedGood(CHumanCreature& human)
         {
             const int pending = human.houseAction;
             CancelPendingAction(human);
-            human.houseAction = pending == PA_Flush ? PA_Flush : PA_Bring;
             if (house->GetMainType() != kMainTypeStore && BringToHouseWithRoom(human))
                 return;
+            // Still delivering, with nothing booked: a later cancel gives nothing back.
+            human.houseAction = pending == PA_Flush ? PA_Flush : PA_Bring;
+            human.goodInUse = 0;
         }
     }
     else if (good == kRoadGood || good == kWallGood)

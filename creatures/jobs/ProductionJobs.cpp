@@ -1,6 +1,7 @@
 // The civilian jobs that neither build nor drive: producers in their work houses, the gatherer
 // with its two harvest cycles, the growers, the hunter, the breeder, the fisher, the home
 // supplier, the jester and the healer. Each handler starts exactly one step or fails.
+#include "creatures/animals/AnimalBehaviour.h"
 #include "creatures/behaviour/HumanBehaviour.h"
 #include "creatures/humans/HumanActions.h"
 #include "creatures/humans/HumanLinks.h"
@@ -47,8 +48,7 @@ constexpr int kCadaverCattle = 80;
 constexpr int kTreeLandscape = 4;
 constexpr int kBioHarvestMinimum = 3;
 constexpr int kGrownFieldValue = 5;
-constexpr int kAnimalKept = 49;
-constexpr int kAnimalWaiting = 10;
+constexpr int kAnimalAdult = 49; // the age state of an animal a breeder keeps
 constexpr int kBreederTallyHouses = 5;
 constexpr int kHumanOrder = 7;
 constexpr int kMainTypeStore = 1;
@@ -718,11 +718,11 @@ void TakeCensus(const CHumanCreature& human, CHouse& house, int wantedType, SBre
         if (bound && animal->target.index == house.index)
         {
             house.AddStock(animal->animalType == kSheepType ? kSheepGood : kCattleGood, 1, false);
-            if (!wanted || animal->stateValue != kAnimalKept)
+            if (!wanted || animal->job != kAnimalAdult)
                 continue;
             ++census.kept;
             const int distance = DistanceBetween(at, house.door);
-            const bool waiting = animal->behaviourState == kAnimalWaiting;
+            const bool waiting = animal->behaviourState == uint32_t(kAnimalWaiting);
             if (census.chosen == -1 || (waiting && !census.chosenWaiting) ||
                 (waiting == census.chosenWaiting && distance < census.chosenDistance))
             {
@@ -841,7 +841,7 @@ void ExecuteJobBreeder(CHumanCreature& human)
     {
         const int distance = DistanceBetween(Here(human), at);
         if (distance <= 2)
-            animal->behaviourState = kAnimalWaiting;
+            StopAndWait(*animal);
         if (distance > 1 && WalkToMoveable(human, animal->moveable, 1))
             return;
         StartOrFail(human, AA_IdleShortA, kKeepFacing);

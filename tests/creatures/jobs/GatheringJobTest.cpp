@@ -5,9 +5,6 @@
 #include "JobWorld.h"
 
 #include "creatures/jobs/JobSteps.h"
-#include "logic/store/SaveGame.h"
-
-#include "TestSupport.h"
 
 using namespace JobTest;
 using namespace NJ7Creatures;
@@ -67,11 +64,7 @@ TEST_P(WoodcutterJob, CutsATreeWhileItsValueIsThreeOrMore)
     EXPECT_EQ(CJobWorld::Incoming(store, kWood), 0);
     EXPECT_EQ(world.LastFailureReason(cutter), TF_NoGood);
 
-    ASSERT_TRUE(WriteSaveFile("cutter.sav", "cutter", 1));
-    const std::string saved = TestSupport::ReadNativeFile(dir.Native("cutter.sav"));
-    ASSERT_TRUE(ReadSaveFile("cutter.sav"));
-    ASSERT_TRUE(WriteSaveFile("again.sav", "cutter", 1));
-    EXPECT_TRUE(TestSupport::ReadNativeFile(dir.Native("again.sav")) == saved);
+    CJobWorld::ExpectSaveLoadSaveSame(dir, "cutter");
 }
 
 INSTANTIATE_TEST_SUITE_P(TreeValues, WoodcutterJob,
@@ -175,9 +168,5 @@ TEST(ForesterJob, PlantsOnOpenMeadowAndTendsWhatItPlanted)
         trees += g_LogicMapData.nodes[i].kind == NK_Landscape && g_LogicMapData.nodes[i].LandscapeType() == kTree;
     EXPECT_EQ(trees, world.CountEnded(forester, AA_Plant));
 
-    ASSERT_TRUE(WriteSaveFile("forester.sav", "forester", 1));
-    const std::string saved = TestSupport::ReadNativeFile(dir.Native("forester.sav"));
-    ASSERT_TRUE(ReadSaveFile("forester.sav"));
-    ASSERT_TRUE(WriteSaveFile("again.sav", "forester", 1));
-    EXPECT_TRUE(TestSupport::ReadNativeFile(dir.Native("again.sav")) == saved);
+    CJobWorld::ExpectSaveLoadSaveSame(dir, "forester");
 }

@@ -30,6 +30,9 @@
 #include "logic/services/HouseGfx.h"
 #include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticData.h"
+#include "logic/store/SaveGame.h"
+
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +260,16 @@ public:
         for (int good = 1; good <= 55; ++good)
             counts[size_t(good)] = GoodsOnMap(good);
         return counts;
+    }
+
+    // Save, load and save again: the same bytes. The clocks are the caller's to fix.
+    static void ExpectSaveLoadSaveSame(const TestSupport::CTempDir& dir, const char* name)
+    {
+        ASSERT_TRUE(WriteSaveFile("first.sav", name, 1));
+        const std::string saved = TestSupport::ReadNativeFile(dir.Native("first.sav"));
+        ASSERT_TRUE(ReadSaveFile("first.sav"));
+        ASSERT_TRUE(WriteSaveFile("again.sav", name, 1));
+        EXPECT_TRUE(TestSupport::ReadNativeFile(dir.Native("again.sav")) == saved) << name;
     }
 
 private:

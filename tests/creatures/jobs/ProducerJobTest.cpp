@@ -3,10 +3,6 @@
 // up in the store. The goods on the map match the ledger of the rules on every tick.
 #include "JobWorld.h"
 
-#include "logic/store/SaveGame.h"
-
-#include "TestSupport.h"
-
 using namespace JobTest;
 using namespace NJ7Creatures;
 
@@ -55,9 +51,5 @@ TEST(ProducerJob, MillerFetchesWheatGrindsAndCarriesTheFlourToTheStore)
     EXPECT_EQ(CJobWorld::Stock(store, kWheat) + (h.carriedGood == kWheat), 4);
     EXPECT_EQ(CJobWorld::Incoming(store, kFlour), 0);
 
-    ASSERT_TRUE(WriteSaveFile("miller.sav", "miller", 1));
-    const std::string saved = TestSupport::ReadNativeFile(dir.Native("miller.sav"));
-    ASSERT_TRUE(ReadSaveFile("miller.sav"));
-    ASSERT_TRUE(WriteSaveFile("again.sav", "miller", 1));
-    EXPECT_TRUE(TestSupport::ReadNativeFile(dir.Native("again.sav")) == saved);
+    CJobWorld::ExpectSaveLoadSaveSame(dir, "miller");
 }
