@@ -52,6 +52,7 @@ constexpr int kMill = DemoHouseGfx::kStatue;         // logic type 20: wheat in,
 constexpr int kForester = DemoHouseGfx::kWatchtower; // logic type 18: wood out
 constexpr int kBreeder = DemoHouseGfx::kSchool;      // logic type 17: sheep and cattle kept
 constexpr int kHunter = DemoHouseGfx::kTradingPost;  // logic type 24
+constexpr int kFishery = DemoHouseGfx::kFortress;    // logic type 25 (its first size)
 
 class CJobWorld
 {
@@ -69,6 +70,7 @@ public:
         m_houseGfx.Record(kForester).logicTypes[0] = 18;
         m_houseGfx.Record(kBreeder).logicTypes[0] = 17;
         m_houseGfx.Record(kHunter).logicTypes[0] = 24;
+        m_houseGfx.Record(kFishery).logicTypes[0] = 25;
         CreatureTest::MakePlayersPresent({0});
         SPlayerData& player = *CPlayerDataManager::GetInstance()->GetPlayer(0);
         player.type = 1;
@@ -375,6 +377,15 @@ private:
             }
             GetCreatureBehaviour().FinishHouseAction(h);
             h.carriedGood = 0;
+            return;
+        }
+        if (action == AA_CastOutRod)
+        {
+            // A catch: one fish from the swarm near the water fished.
+            ++m_made[size_t(h.goodInUse)];
+            h.carriedGood = h.goodInUse;
+            if (h.houseAction == PA_FetchWork)
+                h.houseAction = PA_Bring;
             return;
         }
         if (type && action == type->atomicForProduction)
