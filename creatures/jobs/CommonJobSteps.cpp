@@ -63,25 +63,6 @@ bool MayDropAtTarget(const CHumanCreature& human)
     return node && node->kind == NK_None && !node->IsBlocked();
 }
 
-// Takes the pending good from the house at the reached target, or from the landscape the order
-// expects; false when neither offers it.
-bool TakePendingGoodAtTarget(CHumanCreature& human)
-{
-    const int houseIndex = human.GetHouseAtOrderTarget();
-    if (houseIndex != -1)
-    {
-        CHouse& house = *FindHouse(houseIndex);
-        CheckStockPosition(human, house);
-        if (KeepsAsOutput(house, human.goodInUse) && house.PollStock(human.goodInUse, true) > 0)
-            return StartJobAtomic(human, GetTakeAtomic(house), kDoorFacing);
-        return false;
-    }
-    if (human.currentOrder.expectedLandscape != 0 &&
-        GetOrderLandscapeType(human) == human.currentOrder.expectedLandscape)
-        return StartJobAtomic(human, AA_Pickup, kDoorFacing);
-    return false;
-}
-
 // Looks for the first input of the current good that the work house lacks and fetches it.
 void FetchMissingInput(CHumanCreature& human)
 {
@@ -123,6 +104,23 @@ bool InputsPresent(CHouse& house, const SGoodTypeData& type)
 } // namespace
 
 // ---- helpers
+
+bool TakePendingGoodAtTarget(CHumanCreature& human)
+{
+    const int houseIndex = human.GetHouseAtOrderTarget();
+    if (houseIndex != -1)
+    {
+        CHouse& house = *FindHouse(houseIndex);
+        CheckStockPosition(human, house);
+        if (KeepsAsOutput(house, human.goodInUse) && house.PollStock(human.goodInUse, true) > 0)
+            return StartJobAtomic(human, GetTakeAtomic(house), kDoorFacing);
+        return false;
+    }
+    if (human.currentOrder.expectedLandscape != 0 &&
+        GetOrderLandscapeType(human) == human.currentOrder.expectedLandscape)
+        return StartJobAtomic(human, AA_Pickup, kDoorFacing);
+    return false;
+}
 
 bool BringTo(CHumanCreature& human, const CMapPos& target, const CMapPos& approach)
 {

@@ -57,10 +57,11 @@ TJobHandler GetJobHandler(int job)
     {
     case 5:
         return ExecuteJobHomeSupply;
-    case 7: // builders: stand-in until their steps stand
+    case 7:
+        return ExecuteJobBuilder;
     case 9:
     case 10:
-        return NothingToDoYet;
+        return ExecuteJobVehicleBuilder;
     case 8:
         return ExecuteJobGatherer;
     case 11:

@@ -77,6 +77,11 @@ bool HasRoomFor(const CHouse& house, int good, bool own);
 // Walks to the house's door with the house as the order's target.
 bool WalkToHouseDoor(CHumanCreature& human, const CHouse& house);
 
+// At the reached target of a fetch: the pickup of the pending good from the house there (which
+// must keep it as an output and have some), or from the landscape the order expects; false when
+// neither offers it.
+bool TakePendingGoodAtTarget(CHumanCreature& human);
+
 // ---- the common steps
 void DeliverCarriedGood(CHumanCreature& human);
 void TakeFromHouseStock(CHumanCreature& human);
@@ -99,6 +104,9 @@ void ExecuteJobFisher(CHumanCreature& human);
 void ExecuteJobJester(CHumanCreature& human);
 void ExecuteJobFieldWorker(CHumanCreature& human);
 void ExecuteJobHealer(CHumanCreature& human);
+// The builders.
+void ExecuteJobBuilder(CHumanCreature& human);
+void ExecuteJobVehicleBuilder(CHumanCreature& human);
 void HarvestLandscape(CHumanCreature& human, int harvest, int pickup, int store, int harvestAtomic);
 void HarvestBioLandscape(CHumanCreature& human, int harvest, int pickup, int store, int harvestAtomic);
 

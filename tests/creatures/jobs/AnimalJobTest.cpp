@@ -104,18 +104,11 @@ class BreederJob : public ::testing::TestWithParam<SBreederCase>
 class CSheepBreeding
 {
 public:
-    CSheepBreeding()
-        : m_atomic(g_pGoodTypes[kKeptSheep].atomicForProduction), m_block(g_pTribeTypes[1].jobs[kBreederJob])
+    CSheepBreeding() : m_atomic(g_pGoodTypes[kKeptSheep].atomicForProduction)
     {
         g_pGoodTypes[kKeptSheep].atomicForProduction = AA_BreedSheep;
-        STribeJobBlock& block = g_pTribeTypes[1].jobs[kBreederJob];
-        block.enabledGoods[block.enabledGoodCount++] = kKeptSheep;
     }
-    ~CSheepBreeding()
-    {
-        g_pGoodTypes[kKeptSheep].atomicForProduction = m_atomic;
-        g_pTribeTypes[1].jobs[kBreederJob] = m_block;
-    }
+    ~CSheepBreeding() { g_pGoodTypes[kKeptSheep].atomicForProduction = m_atomic; }
     static int Breeder(CJobWorld& world, int farm)
     {
         const int breeder = world.Worker(kBreederJob, farm, kKeptSheep, CMapPos(44, 40));
@@ -126,7 +119,7 @@ public:
 
 private:
     int m_atomic;
-    STribeJobBlock m_block;
+    CJobGoodEnabled m_enabled{kBreederJob, kKeptSheep};
 };
 } // namespace
 

@@ -31,6 +31,8 @@
 #include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticData.h"
 #include "logic/store/SaveGame.h"
+#include "logic/walls/RoadPlanManager.h"
+#include "logic/walls/WallPlanManager.h"
 
 #include "TestSupport.h"
 
@@ -53,6 +55,25 @@ constexpr int kForester = DemoHouseGfx::kWatchtower; // logic type 18: wood out
 constexpr int kBreeder = DemoHouseGfx::kSchool;      // logic type 17: sheep and cattle kept
 constexpr int kHunter = DemoHouseGfx::kTradingPost;  // logic type 24
 constexpr int kFishery = DemoHouseGfx::kFortress;    // logic type 25 (its first size)
+constexpr int kShipSite = DemoHouseGfx::kFarm;       // logic type 42: a ship is built there
+
+// While it lives, the tribe's job may work on the good (the demo data's tables do not let every
+// job work on every good its steps know); the data is loaded with the world.
+class CJobGoodEnabled
+{
+public:
+    CJobGoodEnabled(int job, int good) : m_job(job), m_block(g_pTribeTypes[1].jobs[job])
+    {
+        STribeJobBlock& block = g_pTribeTypes[1].jobs[job];
+        if (block.enabledGoodCount >= 0 && block.enabledGoodCount < kTribeListLimit)
+            block.enabledGoods[block.enabledGoodCount++] = good;
+    }
+    ~CJobGoodEnabled() { g_pTribeTypes[1].jobs[m_job] = m_block; }
+
+private:
+    int m_job;
+    STribeJobBlock m_block;
+};
 
 class CJobWorld
 {
@@ -71,6 +92,7 @@ public:
         m_houseGfx.Record(kBreeder).logicTypes[0] = 17;
         m_houseGfx.Record(kHunter).logicTypes[0] = 24;
         m_houseGfx.Record(kFishery).logicTypes[0] = 25;
+        m_houseGfx.Record(kShipSite).logicTypes[0] = 42;
         CreatureTest::MakePlayersPresent({0});
         SPlayerData& player = *CPlayerDataManager::GetInstance()->GetPlayer(0);
         player.type = 1;
@@ -98,8 +120,9 @@ public:
         record.stock[slot] = amount;
     }
 
-    // A worker of the job at the house, posted at its door, working on the good.
-    int Worker(int job, int house, int good, const CMapPos& at)
+    // A worker of the job at the house, posted at its door, working on the good; the house takes
+    // it as a member unless told otherwise.
+    int Worker(int job, int house, int good, const CMapPos& at, bool member = true)
     {
         const int human = CreateHuman(0, 1, job, at, 0, 0);
         EXPECT_GE(human, 0);
@@ -108,7 +131,7 @@ public:
         CHumanCreature& h = H(human);
         if (house >= 0)
         {
-            EXPECT_TRUE(HouseAt(house).AddMember(human, HR_Worker));
+            EXPECT_TRUE(!member || HouseAt(house).AddMember(human, HR_Worker));
             h.SetWorkHouse(house);
             h.targetCell = HouseAt(house).door;
         }
@@ -138,6 +161,13 @@ public:
         m_landscapes.AddArea(gfx, MA_Access, 0, access);
         m_landscapeGfx[type] = gfx;
         return gfx;
+    }
+    // The good can lie on the ground: its pile landscape gets a graphic.
+    void LinkPile(int good)
+    {
+        const int gfx = LandscapeGfx(g_pGoodTypes[good].landscapeType);
+        m_landscapes.Record(gfx).pileable = true;
+        g_pGoodTypes[good].landscapeGfx = gfx;
     }
     bool PlaceLandscape(const CMapPos& node, int type, int value)
     {
@@ -308,6 +338,9 @@ private:
             h.activityStatus = TS_Done;
             m_events.push_back({m_tick, h.index, action, 0});
             FinishJobStep(h);
+            // The animation is over: nothing plays (a road or wall builder's atomic would still
+            // count as work at its post).
+            ClearAtomicAction(h);
         }
         // The driver runs a start routine a bounded number of times in one step.
         for (int n = 0; n < 8 && h.activity == HA_ExecuteJob && h.activityStatus == TS_NeedToStart; ++n)
@@ -375,6 +408,38 @@ private:
                 const int pile = g_pGoodTypes[good].landscapeType;
                 SetValue(node, pile, ValueAt(node) + 1);
             }
+            GetCreatureBehaviour().FinishHouseAction(h);
+            h.carriedGood = 0;
+            return;
+        }
+        if (action == AA_BuildHouse)
+        {
+            // A step of the site up to what its material allows; the last one finishes it.
+            CHouse* site = FindHouse(h.GetOrderHouse() != -1 ? h.GetOrderHouse() : h.workHouse.index);
+            if (!site)
+                return;
+            site->buildProgress = std::min(site->buildProgress + 30, site->buildableProgress);
+            if (site->buildProgress >= site->buildGoal && !site->IsMaterialMissing())
+            {
+                site->state = HS_Finished;
+                site->SetFullHitPoints();
+            }
+            return;
+        }
+        if (action == AA_BuildRoad || action == AA_BuildWall)
+        {
+            // The carried material goes into the road or the wall, and the node leaves the plan.
+            --m_made[size_t(h.carriedGood)];
+            const CMapPos node = h.targetCell;
+            if (action == AA_BuildRoad)
+            {
+                CMapChangeBatch::Begin();
+                CLogicMap::SetRoad(node, true);
+                CMapChangeBatch::End();
+                CRoadPlanManager::GetInstance()->RemovePlannedNode(h.player, node);
+            }
+            else
+                CWallPlanManager::GetInstance()->RemovePlannedNode(h.player, node);
             GetCreatureBehaviour().FinishHouseAction(h);
             h.carriedGood = 0;
             return;
