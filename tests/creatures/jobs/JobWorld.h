@@ -55,6 +55,7 @@ constexpr int kForester = DemoHouseGfx::kWatchtower; // logic type 18: wood out
 constexpr int kBreeder = DemoHouseGfx::kSchool;      // logic type 17: sheep and cattle kept
 constexpr int kHunter = DemoHouseGfx::kTradingPost;  // logic type 24
 constexpr int kFishery = DemoHouseGfx::kFortress;    // logic type 25 (its first size)
+constexpr int kStage = DemoHouseGfx::kBarracks;      // logic type 35: jesters work there (its first size)
 constexpr int kShipSite = DemoHouseGfx::kFarm;       // logic type 42: a ship is built there
 
 // While it lives, the tribe's job may work on the good (the demo data's tables do not let every
@@ -93,6 +94,7 @@ public:
         m_houseGfx.Record(kHunter).logicTypes[0] = 24;
         m_houseGfx.Record(kFishery).logicTypes[0] = 25;
         m_houseGfx.Record(kShipSite).logicTypes[0] = 42;
+        m_houseGfx.Record(kStage).logicTypes[0] = 35;
         CreatureTest::MakePlayersPresent({0});
         SPlayerData& player = *CPlayerDataManager::GetInstance()->GetPlayer(0);
         player.type = 1;
