@@ -233,7 +233,9 @@ bool WalkToFetch(CHumanCreature& human, const CMapPos& target, const CMapPos& ap
     // could not be cancelled after a fetch had used up its unit.)
     if (human.GetOrderHouse() != -1)
         return true;
-    human.currentOrder.expectedLandscape = human.GetLandscapeTypeAtTarget();
+    // The landscape at the order's target (the record's target cell is the human's post).
+    const SLogicMapNode* node = g_LogicMapData.nodes ? CLogicMap::GetNodeChecked(human.GetOrderCell()) : nullptr;
+    human.currentOrder.expectedLandscape = node && node->kind == NK_Landscape ? node->LandscapeType() : 0;
     if (human.currentOrder.expectedLandscape != 0 && human.currentOrder.expectedLandscape != 1)
     {
         human.SetOrderKind(OK_Landscape);
