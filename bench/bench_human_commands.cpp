@@ -93,8 +93,7 @@ void BM_PostAndPickCommands(benchmark::State& state)
     {
         for (const auto& command : kMix)
         {
-            NJ7Creatures::PostCommand(*human, command[0], 0, human->index, int(human->serial), command[1],
-                                      command[2]);
+            NJ7Creatures::PostCommand(*human, command[0], 0, human->index, int(human->serial), command[1], command[2]);
             human->commandTakenThisTick = 0;
             taken += NJ7Creatures::PickCommand(*human);
             human->activity = 1;

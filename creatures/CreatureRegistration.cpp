@@ -2,8 +2,8 @@
 
 #include "creatures/animals/AnimalBehaviour.h"
 #include "creatures/behaviour/HumanBehaviour.h"
-#include "creatures/executor/GameCommandExecutor.h"
 #include "creatures/commands/HumanCommands.h"
+#include "creatures/executor/GameCommandExecutor.h"
 #include "creatures/humans/HumanActions.h"
 #include "creatures/humans/HumanHouseServices.h"
 #include "creatures/humans/HumanLinks.h"

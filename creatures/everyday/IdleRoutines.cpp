@@ -51,6 +51,10 @@ bool StepAsideForOthers(CHumanCreature& human)
         if (other.kind == MMK_Human)
             if (const CHumanCreature* owner = FindHuman(other.objectIndex); owner && owner->activity == HA_GoAway)
                 continue;
+        // The human's own station marker stands on its post: an idler at its post does not
+        // step aside from it, which it would do on every idle start.
+        if (other.kind == MMK_Item && other.objectIndex == FindStationMarker(human))
+            continue;
         PostCommandToSelf(human, kCmdStepAside, 0, 0);
         PickCommand(human);
         human.commandTakenThisTick = 1;

@@ -774,12 +774,12 @@ void CMissionDataManager::ExecuteResult(const SMissionResult& result)
         break;
     }
     case MA_AddGoodsToMapArea:
-        AddGoodsAroundPosition(a[1], a[2], NodeArg(a[3], a[4]), std::min(a[5], RingReach(NodeArg(a[3], a[4]))), a[6] != 0,
-                             a[7]);
+        AddGoodsAroundPosition(a[1], a[2], NodeArg(a[3], a[4]), std::min(a[5], RingReach(NodeArg(a[3], a[4]))),
+                               a[6] != 0, a[7]);
         break;
     case MA_RemoveGoodsFromMapArea:
         RemoveGoodsAroundPosition(a[1], a[2], NodeArg(a[3], a[4]), std::min(a[5], RingReach(NodeArg(a[3], a[4]))),
-                              a[6] != 0, a[7]);
+                                  a[6] != 0, a[7]);
         break;
     case MA_CreateTribute:
         if (CTributeManager* tributes = CTributeManager::GetInstance();

@@ -338,8 +338,6 @@ void CCreatureBehaviour::PostGameCommand(CHumanCreature& human, const SGameComma
                 command.values[3]);
 }
 
-}
-
 void CCreatureBehaviour::ChangeHumanOwner(CHumanCreature& human, int player, bool releaseLinks)
 {
     if (player < 0 || player >= kPlayerSlots)

@@ -92,7 +92,7 @@ protected:
     // The first argument of the order as the command slots keep it.
     static int OrderArgument(const NJ7Logic::CHumanCreature& human, int code)
     {
-        return human.commands[code - 2].values[0];
+        return human.commands[code - 2].values[2];
     }
     // Runs the brain's first turn (turn 1: none of the cadences of even or fifth turns).
     static void FirstTurn(int p)

@@ -207,7 +207,9 @@ TEST(BehaviourScenario, ThreeThousandTicksKeepTheBookingsHonestAndSaveLoadSaveTh
         driver.GameTick();
     }
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    EXPECT_GT(run.m_walks, 50);
+    // The disturbances start walks only for humans whose activity is not running; the jobs and
+    // everyday routines keep most of them busy.
+    EXPECT_GT(run.m_walks, 15);
     EXPECT_GT(run.m_running, 0);
     EXPECT_GT(run.m_attacking, 0);
 

@@ -69,6 +69,11 @@ public:
         return true;
     }
     bool CanTakeHuman(const CVehicleCreature&, const CHumanCreature&) override { return true; }
+    // Boarding (12) is offered to humans outside a vehicle, leaving (13) to humans inside one.
+    bool IsActionOffered(const CHumanCreature& human, int action) override
+    {
+        return action == (human.HasValidVehicle() ? 13 : 12);
+    }
     bool BoardVehicle(CHumanCreature& human, int, int) override
     {
         boarded.push_back(human.index);
