@@ -1,5 +1,11 @@
 #include "creatures/players/PlayerAutoOrders.h"
 
+#include "creatures/behaviour/HumanBehaviour.h"
+
+#include "creatures/commands/HumanCommands.h"
+
+#include "creatures/search/OrderMemory.h"
+
 #include "creatures/commands/HumanCommandRecord.h"
 
 #include "logic/Game.h"
@@ -40,12 +46,6 @@ enum : int
     kCmdFetchWeapon = 81,
     kCmdFetchArmor = 82,
     kCmdEquipGood = 83
-};
-
-enum : int
-{
-    kActivityGetBoy = 11,
-    kActivityGetGirl = 12
 };
 
 CAutoOrderHumanServices g_builtInServices;
@@ -117,40 +117,30 @@ bool CAutoOrderHumanServices::CanObtainGood(const CHumanCreature& human, int goo
 
 // The plain menu offers a boy or a girl to a free adult of its player's tribe who can have a
 // child and has none on the way.
+// Offered action 8 or 9 in the plain action menu.
 bool CAutoOrderHumanServices::IsOfferedChildAction(const CHumanCreature& human)
 {
-    constexpr uint32_t kNoOfferedActions = 1u << 5;
-    if ((human.behaviourFlags & kNoOfferedActions) || human.inVehicle || !human.IsAdult() || human.IsHero())
-        return false;
-    NJ7Logic::CPlayerDataManager* players = NJ7Logic::CPlayerDataManager::GetInstance();
-    const NJ7Logic::SPlayerData* data = players ? players->GetPlayer(human.player) : nullptr;
-    const int tribe = data ? data->tribe : 1;
-    return human.tribe == tribe && !IsChildWishPending(human) && human.CanHaveChild();
+    return IsActionOffered(human, 8) || IsActionOffered(human, 9);
 }
 
 bool CAutoOrderHumanServices::IsChildWishPending(const CHumanCreature& human)
 {
-    if (!human.IsWoman())
-        return false;
-    return human.activity == kActivityGetBoy || human.activity == kActivityGetGirl ||
-           human.commands[kCmdGetBoy - 2].code == kCmdGetBoy || human.commands[kCmdGetGirl - 2].code == kCmdGetGirl;
+    return NJ7Creatures::IsChildWishPending(human);
 }
 
-// Stand-in until the human order memory lands: nothing is remembered, so a human may be ordered
-// again at the next pass.
+// The human's order memory forgets what has expired as it is asked: that bookkeeping is the
+// memory's own, so asking changes nothing else of the human.
 bool CAutoOrderHumanServices::HasRememberedOrder(const CHumanCreature& human, int code)
 {
-    (void)human, (void)code;
-    return false;
+    return NJ7Creatures::HasRememberedOrder(const_cast<CHumanCreature&>(human), code);
 }
 bool CAutoOrderHumanServices::HasRememberedExactOrder(const CHumanCreature& human, int code, int first, int second)
 {
-    (void)human, (void)code, (void)first, (void)second;
-    return false;
+    return NJ7Creatures::HasRememberedExactOrder(const_cast<CHumanCreature&>(human), code, first, second);
 }
 void CAutoOrderHumanServices::RememberOrder(CHumanCreature& human, int code, int first, int second, int minutes)
 {
-    (void)human, (void)code, (void)first, (void)second, (void)minutes;
+    NJ7Creatures::RememberOrder(human, code, first, second, minutes);
 }
 
 void CAutoOrderHumanServices::PostCommand(CHumanCreature& human, const NJ7Logic::SGameCommandRecord& command)
