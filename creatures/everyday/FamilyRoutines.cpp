@@ -218,8 +218,7 @@ void StartGetChild(CHumanCreature& human, int activity, int commandCode)
     const bool atDoor = *human.GetPositionPtr() == door;
     const int food = home->PollStock(kFoodForChild, true);
     const int candy = home->PollStock(kCandyForChild, true);
-    // The home's own door counts as no house here: it is where the child is made.
-    if (food + candy < kGoodsForChild || spouse->JobIgnoresHomeHouse() || (!atDoor && human.IsAtHouse(-1)))
+    if (food + candy < kGoodsForChild || spouse->JobIgnoresHomeHouse() || human.IsAtHouse(-1))
     {
         Fail(human);
         return;

@@ -219,16 +219,7 @@ void LeaveVehicleAt(CHumanCreature& human, const CMapPos& cell)
     UpdateStationMarker(human);
 }
 
-int GetDefendedHouseHere(const CHumanCreature& human)
-{
-    const SLogicMapNode* node = g_LogicMapData.nodes ? CLogicMap::GetNodeChecked(*human.GetPositionPtr()) : nullptr;
-    if (node && node->kind == NK_House)
-        if (const CHouse* here = FindHouse(node->HouseIndex()); here && here->defenceMode)
-            return here->index;
-    const int ordered = human.GetOrderHouse();
-    const CHouse* house = FindHouse(ordered);
-    return house && house->defenceMode ? ordered : -1;
-}
+int GetDefendedHouseHere(const CHumanCreature& human) { return human.GetHouseAtPosition(); }
 
 bool HasWorkPointJob(const CHumanCreature& human)
 {

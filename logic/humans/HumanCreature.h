@@ -272,7 +272,11 @@ struct CHumanCreature
     bool IsUsableHouseAt(const CMapPos& node) const;
     bool IsTargetUsableHouse() const { return IsUsableHouseAt(targetCell); }
     bool IsTargetPlantable() const;
-    // Non-fighters standing on a node of a house: any house for -1, else that house.
+    // The house in defence mode the human stands on, else the one of its house order while that
+    // one is in defence mode; -1 none.
+    int GetHouseAtPosition() const;
+    // Non-fighters sheltering at a house in defence mode (GetHouseAtPosition): any such house
+    // for -1, else that house. A house that is not defended is passed through, not entered.
     bool IsAtHouse(int house) const;
     bool IsAtHomeDoor() const;
     bool IsAtWorkHouseDoor() const;

@@ -135,11 +135,20 @@ bool CHumanCreature::IsUsableHouseAt(const CMapPos& node) const
 
 bool CHumanCreature::IsTargetPlantable() const { return IsNodePlantable(targetCell); }
 
+int CHumanCreature::GetHouseAtPosition() const
+{
+    if (const CHouse* here = FindHouse(GetHouseIndexAt(*GetPositionPtr())); here && here->defenceMode)
+        return here->index;
+    const int ordered = GetOrderHouse();
+    const CHouse* house = FindHouse(ordered);
+    return house && house->defenceMode ? ordered : -1;
+}
+
 bool CHumanCreature::IsAtHouse(int house) const
 {
     if (IsFighter())
         return false;
-    const int here = GetHouseIndexAt(*GetPositionPtr());
+    const int here = GetHouseAtPosition();
     return house == -1 ? here != -1 : here == house;
 }
 

@@ -187,7 +187,7 @@ TEST_F(StateMachineTest, AHumanOnABlockedNodeIsResetToIdleBeforeAnythingElse)
 }
 
 // Food wins over stamina over social over religion, each urgent at 2000 and not at 2001; at a
-// house only food counts.
+// house in defence mode only food counts, on one that is not defended every need does.
 TEST_F(StateMachineTest, UrgentNeedsAtTheirBoundariesAndAtAHouse)
 {
     const int house = CHumanWorld::House(DemoHouseGfx::kWoodcutter, 50, 60);
@@ -197,20 +197,22 @@ TEST_F(StateMachineTest, UrgentNeedsAtTheirBoundariesAndAtAHouse)
     {
         const char* name;
         int food, stamina, social;
-        bool houseNode;
+        bool houseNode, defended;
         int need;
     };
     const SCase cases[] = {
-        {"food at 2000 wins over stamina", 2000, 100, 100, false, NE_Food},
-        {"food at 2001 leaves stamina", 2001, 100, 100, false, NE_Stamina},
-        {"stamina at 2001 leaves social", 2001, 2001, 2000, false, NE_Social},
-        {"nothing urgent", 2001, 2001, 2001, false, NE_None},
-        {"at a house stamina does not count", 2001, 100, 100, true, NE_None},
-        {"at a house food does", 2000, 100, 100, true, NE_Food},
+        {"food at 2000 wins over stamina", 2000, 100, 100, false, false, NE_Food},
+        {"food at 2001 leaves stamina", 2001, 100, 100, false, false, NE_Stamina},
+        {"stamina at 2001 leaves social", 2001, 2001, 2000, false, false, NE_Social},
+        {"nothing urgent", 2001, 2001, 2001, false, false, NE_None},
+        {"on a house that is not defended stamina counts", 2001, 100, 100, true, false, NE_Stamina},
+        {"at a defended house stamina does not count", 2001, 100, 100, true, true, NE_None},
+        {"at a defended house food does", 2000, 100, 100, true, true, NE_Food},
     };
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
+        CHumanWorld::HouseAt(house).defenceMode = c.defended ? 1 : 0;
         CHumanCreature& h = c.houseNode ? CHumanWorld::H(CHumanWorld::Human(kGatherer, atHouse)) : Make(kGatherer);
         h.needs[NL_Food] = c.food;
         h.needs[NL_Stamina] = c.stamina;

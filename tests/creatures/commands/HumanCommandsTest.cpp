@@ -234,6 +234,15 @@ TEST_F(HumanCommandsTest, AHumanInAHouseTakesOnlyTheWalkPostJobAndGoodCommands)
     ASSERT_GE(house, 0);
     const int h = CCommandWorld::Human(kGatherer, CCommandWorld::Door(house));
     CHumanCreature& human = CCommandWorld::H(h);
+    // On the door of a house that is not defended the human is outside and takes any command.
+    ASSERT_FALSE(human.IsAtHouse(-1));
+    CCommandWorld::Post(h, 6);
+    EXPECT_TRUE(CCommandWorld::Pick(h));
+    EXPECT_EQ(human.activity, HA_GotoHome);
+    human.activity = HA_Idle;
+    human.activityStatus = TS_NeedToStart;
+
+    CCommandWorld::HouseAt(house).defenceMode = 1;
     ASSERT_TRUE(human.IsAtHouse(-1));
     CCommandWorld::Post(h, 6);
     EXPECT_FALSE(CCommandWorld::Pick(h));

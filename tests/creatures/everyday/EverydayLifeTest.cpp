@@ -70,9 +70,13 @@ TEST(EverydayLife, AWomanMarriesTheManNearbyAndOnATieMovesIntoHisHomeWhileTheNei
     EXPECT_EQ(Residents(herHome), 0);
     EXPECT_EQ(woman.targetCell, CHumanWorld::Door(hisHome)) << "her post is her new door";
 
+    // The idle neighbour takes the watch command in the same tick and cheers at the bride.
     ASSERT_TRUE(LiveUntil(world, 200, [&] { return woman.activity != HA_Marry; }));
-    EXPECT_TRUE(HasCommandQueued(neighbour, 12)) << "the neighbour comes to watch";
+    EXPECT_EQ(neighbour.activity, HA_Cheer) << "the neighbour comes to watch";
+    EXPECT_EQ(neighbour.atomicAction, AA_Enjoy);
+    EXPECT_EQ(neighbour.GetOrderCell(), *woman.GetPositionPtr()) << "facing the married woman";
     EXPECT_FALSE(HasCommandQueued(man, 12)) << "the spouse does not watch himself";
+    EXPECT_NE(man.activity, HA_Cheer);
 
     LiveUntil(world, 2000, [] { return false; });
     EXPECT_EQ(woman.spouse, man.index);

@@ -115,14 +115,18 @@ TEST_F(HumanNeedsTest, AMarriedManNeverGetsTheSocialNeedHisWifeDoesWhileHeStands
     DecideNeed(*m_woman);
     EXPECT_EQ(m_woman->need, NE_None);
 
-    // Tick by tick with a low social level he never takes it up.
+    // Tick by tick with a low social level he never takes it up: the need he finishes on the
+    // home door decides his needs again, which fills his social level before the urgent check.
     m_man->needs[NL_Social] = 0;
-    m_man->activity = HA_ExecuteJob;
-    m_man->activityStatus = TS_NeedToStart;
+    m_man->need = NE_Stamina;
+    m_man->activity = HA_FulfillNeeds;
+    m_man->activityStatus = TS_Done;
+    m_world.Tick();
+    EXPECT_EQ(m_man->needs[NL_Social], 10000);
     for (int tick = 0; tick < 1500; ++tick)
     {
-        m_world.Tick();
         ASSERT_NE(m_man->need, NE_Social) << "tick " << tick;
+        m_world.Tick();
     }
 }
 

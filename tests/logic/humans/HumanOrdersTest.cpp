@@ -132,14 +132,29 @@ TEST_F(HumanOrders, HousesAtTheTargetAndUnderfootAndTheirUse)
     EXPECT_FALSE(human.IsTargetUsableHouse());
     House(own).demolished = 0;
 
-    // Standing on the door of a house.
+    // Standing on the door of a house: only a house in defence mode shelters the human.
+    human.ClearOrder();
     EXPECT_FALSE(human.IsAtHouse(-1));
     human.GetMoveable()->PlaceOnNode(House(own).door);
+    EXPECT_EQ(human.GetHouseAtPosition(), -1);
+    EXPECT_FALSE(human.IsAtHouse(-1)) << "a house that is not defended is only passed";
+    House(own).defenceMode = 1;
+    EXPECT_EQ(human.GetHouseAtPosition(), own);
     EXPECT_TRUE(human.IsAtHouse(-1));
     EXPECT_TRUE(human.IsAtHouse(own));
     EXPECT_FALSE(human.IsAtHouse(foreign));
     const int soldier = NewHuman(0, 31, House(own).door);
     EXPECT_FALSE(Human(soldier).IsAtHouse(-1)) << "fighters are never at a house";
+
+    // Away from it, a house order counts while its house is defended.
+    human.GetMoveable()->PlaceOnNode(CMapPos(20, 20));
+    EXPECT_FALSE(human.IsAtHouse(-1));
+    human.SetOrderTarget(House(foreign).position, House(foreign).door);
+    ASSERT_EQ(human.GetOrderHouse(), foreign);
+    EXPECT_FALSE(human.IsAtHouse(-1));
+    House(foreign).defenceMode = 1;
+    EXPECT_EQ(human.GetHouseAtPosition(), foreign);
+    EXPECT_TRUE(human.IsAtHouse(foreign));
 }
 
 TEST_F(HumanOrders, APlantNeedsFreeGroundOfPlantablePatterns)
