@@ -375,6 +375,7 @@ TEST_F(PlayerAutoOrdersTest, TheChunkRoundTripsByteForByte)
 TEST_F(PlayerAutoOrdersTest, ASaveGameKeepsTheWishesAndAnotherVersionStillListens)
 {
     TestSupport::CTempDir dir;
+    TestSupport::CFixedClocks clocks;
     m_manager->SetValue(0, AOS_Girls, 2);
     const std::string saved = LogicTest::SaveChunks([&](CChunkStream& s) { m_manager->Save(s); });
     ASSERT_TRUE(SaveGame("autoorders", "x", 1));

@@ -625,6 +625,7 @@ TEST_F(VehicleTest, AVehicleChangesItsOwner)
 TEST_F(VehicleTest, ASaveGameKeepsCargoBookingsSeatsAndQueueByteForByte)
 {
     TestSupport::CTempDir dir;
+    TestSupport::CFixedClocks clocks;
     CVehicleCreature& record = Vehicle(kOxCart, 40, 40);
     CVehicle v(record);
     ASSERT_TRUE(v.LoadGoods(5, 7, -1));
