@@ -200,8 +200,6 @@ void Visit(V& v, SAIBrainImage& b)
     Each(v, b.guide.pad21);
 }
 
-bool InRange(int value, int low, int high) { return value >= low && value <= high; }
-
 // Counters and radii far beyond any map, so that the turns' arithmetic on them stays in range.
 constexpr int kMaxStoredCount = 1000000;
 bool IsFlag(uint8_t value) { return value <= 1; }

@@ -83,4 +83,7 @@ void Each(V& v, T (&array)[N])
         v(item);
 }
 
+// The checks of stored values: a count or index within [low, high].
+inline bool InRange(int value, int low, int high) { return value >= low && value <= high; }
+
 } // namespace NJ7AI

@@ -186,8 +186,6 @@ void Visit(V& v, SAIPlayerImage& m)
     EachRecord(v, m.chaseOrigins);
 }
 
-bool InRange(int value, int low, int high) { return value >= low && value <= high; }
-
 bool IsConditionValid(const SAICondition& c)
 {
     if (!InRange(c.kind, ACK_Free, ACK_Invalid) || c.state > 1)
