@@ -13,6 +13,7 @@
 #include "logic/moveables/MapMoveable.h"
 #include "logic/players/PlayerData.h"
 #include "logic/queries/LogicQueries.h"
+#include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticData.h"
 #include "logic/vehicles/VehicleCreature.h"
 
@@ -39,7 +40,9 @@ constexpr int kVehicleCoverRings = 3;
 constexpr int kDefenceGateRings = 49;
 constexpr int kGateTypes[] = {83, 84};
 constexpr int kActionTakeUnit = 3;
-constexpr int kVehicleMoving = 1;
+// The vehicle behaviour's state that leaves the nodes around a vehicle free: it may move without
+// a driver.
+constexpr int kVehicleStateUncovering = 1;
 
 bool IsPresentPlayer(int player)
 {
@@ -415,7 +418,7 @@ bool IsCoveredByVehicle(const CMapPos& node)
     {
         const NJ7Logic::CVehicleCreature* vehicle = NJ7Logic::FindVehicle(v);
         const NJ7Logic::SVehicleTypeData* type = vehicle ? vehicle->GetTypeData() : nullptr;
-        if (!type || vehicle->atomicAction == kVehicleMoving)
+        if (!type || vehicle->status == kVehicleStateUncovering)
             continue;
         const int distance = GetMapDistance(vehicle->GetPosition(), node);
         if (distance <= kVehicleCoverRings && type->logicSize >= distance)
@@ -423,6 +426,8 @@ bool IsCoveredByVehicle(const CMapPos& node)
     }
     return false;
 }
+
+int GetLandscapeGfxKeyedValue(int gfx, int key) { return NJ7Logic::GetLandscapeGfxFollowUp(gfx, key); }
 
 int GetLandscapeGoodsAt(int good, const CMapPos& node)
 {

@@ -96,9 +96,13 @@ bool PickNearbyEnemyLandscape(int asker, const NJ7Logic::CMapPos& centre, int fi
 // nearer the start than minDistance). True when the target was moved.
 bool FindFreeVehicleNodeTowards(int vehicleType, const NJ7Logic::CMapPos& start, NJ7Logic::CMapPos& target,
                                 int maxDistance, int minDistance);
-// A vehicle that is not moving stands on the node, or on hex rings 1..3 around it no farther
-// away than its type's size.
+// A vehicle whose behaviour state is not 1 stands on the node, or on hex rings 1..3 around it
+// no farther away than its type's size.
 bool IsCoveredByVehicle(const NJ7Logic::CMapPos& node);
+
+// The value stored for the key in the landscape graphic's logic table of (key, value) pairs, the
+// table its follow-ups are kept in; -1 for graphic -1, an empty table or a missing key.
+int GetLandscapeGfxKeyedValue(int gfx, int key);
 
 // The amount of the good lying on the node as a landscape pile; 0 otherwise.
 int GetLandscapeGoodsAt(int good, const NJ7Logic::CMapPos& node);

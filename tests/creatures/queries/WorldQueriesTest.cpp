@@ -355,9 +355,32 @@ TEST_F(WorldQueriesTest, VehiclesCoverTheirSizeAroundThemWhileTheyStand)
     ASSERT_EQ(g_pVehicleTypes[3].logicSize, 3);
     EXPECT_TRUE(IsCoveredByVehicle(Away(big, MD_Left, 3)));
     EXPECT_FALSE(IsCoveredByVehicle(Away(big, MD_Left, 4))) << "beyond the three rings";
-    const CMapPos moving(30, 60);
-    ASSERT_GE(Vehicle(0, 2, moving, 1), 0);
-    EXPECT_FALSE(IsCoveredByVehicle(moving));
+}
+
+// The vehicle behaviour's state decides, not the atomic action: only state 1 leaves the nodes free,
+// whether the vehicle walks (action 1) or stands (action 2).
+TEST_F(WorldQueriesTest, OnlyAVehicleInBehaviourState1LeavesItsNodesFree)
+{
+    const CMapPos at(30, 60);
+    const int v = Vehicle(0, 2, at);
+    ASSERT_GE(v, 0);
+    CVehicleCreature& vehicle = *FindVehicle(v);
+    struct SCase
+    {
+        int state, action;
+        bool covered;
+    };
+    const SCase cases[] = {{0, 2, true}, {0, 1, true}, {1, 2, false}, {1, 1, false},
+                           {2, 1, true}, {3, 2, true}, {4, 1, true},  {6, 2, true}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << ", action " << c.action);
+        vehicle.status = c.state;
+        vehicle.atomicAction = c.action;
+        EXPECT_EQ(IsCoveredByVehicle(at), c.covered);
+        EXPECT_EQ(IsCoveredByVehicle(Away(at, MD_Right, 2)), c.covered) << "at its size";
+        EXPECT_FALSE(IsCoveredByVehicle(Away(at, MD_Right, 3))) << "beyond its size";
+    }
 }
 
 TEST_F(WorldQueriesTest, VehicleGoodsCountTheTypeOfThePlayerWithinTheRange)
