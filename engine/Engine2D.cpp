@@ -28,9 +28,11 @@
 #include "engine/sound/SoundFXData.h"
 #include "engine/weather/WeatherMap.h"
 #include "logic/Game.h"
+#include "logic/core/EffectEvents.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/core/StreamEvents.h"
 #include "logic/houses/House.h"
+#include "logic/humans/HumanCreature.h"
 #include "logic/map/MapArea.h"
 #include "logic/objects/ObjectLists.h"
 #include "logic/store/EngineSaveGroup.h"
@@ -265,6 +267,32 @@ void SpawnEventParticles(int event, int a, int b, int c)
     }
     other.SetPacked(c);
     particles->SpawnEffectToward(a, node, other, 0);
+}
+
+// Event 35: the missile of a ranged attack flies from the shooter to its target.
+void SpawnEventMissile()
+{
+    const NJ7Logic::SMissileRecord* missile = NJ7Logic::GetEventMissile();
+    CParticleSystem* particles = CParticleSystem::GetInstance();
+    if (!missile || !particles)
+        return;
+    particles->SpawnMissile(missile->from, missile->fromHeight, missile->to, missile->fromOffsetX, missile->fromOffsetY,
+                            missile->toOffsetX, missile->toOffsetY, missile->munition, missile->ticks);
+}
+
+// Event 39: the effect of a human event turns from the human's node toward the second node; the
+// human, when it is still the one named, gives its generic sound.
+void ShowHumanEvent()
+{
+    constexpr int kHumanEventEffect = 1;
+    const NJ7Logic::SHumanEventRecord* record = NJ7Logic::GetEventHumanRecord();
+    if (!record)
+        return;
+    if (CParticleSystem* particles = CParticleSystem::GetInstance())
+        particles->SpawnEffectToward(kHumanEventEffect, record->node, record->secondNode, record->value);
+    const NJ7Logic::CHumanCreature* human = NJ7Logic::FindHuman(record->human, record->serial);
+    if (CHumanSounds* sounds = CHumanSounds::GetInstance(); sounds && human)
+        sounds->PlayGenericSound(*human);
 }
 } // namespace
 
@@ -547,6 +575,10 @@ bool CEngine2D::OnEffectEvent(int event, int, int a, int b, int c)
     else if (event == NJ7Logic::LE_ParticleEffect || event == NJ7Logic::LE_NodeEffect ||
              event == NJ7Logic::LE_LineEffect)
         SpawnEventParticles(event, a, b, c);
+    else if (event == NJ7Logic::LE_ParticleSpawn)
+        SpawnEventMissile();
+    else if (event == NJ7Logic::LE_HumanEvent)
+        ShowHumanEvent();
     else if (CHumanGfxTable* humans = CHumanGfxTable::GetInstance())
     {
         if (event == NJ7Logic::LE_HumanJobChanged)
@@ -558,8 +590,6 @@ bool CEngine2D::OnEffectEvent(int event, int, int a, int b, int c)
         else if (event == NJ7Logic::LE_HumanPalette)
             humans->ApplyMiscPalette(a, b);
     }
-    // Missiles (35) and the effects of human events (39) come with the creature behaviour that
-    // sends their records.
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "creatures/search/FloodSearch.h"
 #include "creatures/vehicles/Vehicle.h"
 #include "logic/animals/AnimalCreature.h"
+#include "logic/core/EffectEvents.h"
 #include "logic/core/GameState.h"
 #include "logic/houses/House.h"
 #include "logic/humans/HouseLinks.h"
@@ -19,6 +20,8 @@
 #include "logic/services/AIServices.h"
 #include "logic/static/StaticWeaponTypes.h"
 #include "logic/vehicles/VehicleCreature.h"
+
+#include <algorithm>
 
 namespace NJ7Creatures
 {
@@ -41,6 +44,11 @@ constexpr int kAttackPositionsTaken = 6;
 constexpr int kEnemyLandscapeReach = 18;
 constexpr int kTargetMessage = 17;
 constexpr int kNoPathMessage = 3;
+// A missile leaves the shooter at chest height and comes down on the target's; it flies two
+// ticks per node.
+constexpr int kMissileFromOffsetY = -24;
+constexpr int kMissileToOffsetY = -12;
+constexpr int kMissileTicksPerNode = 2;
 
 struct SWeapon
 {
@@ -49,6 +57,7 @@ struct SWeapon
     bool ranged = false;
     int mapPositionDamage = 0;
     int strike = AA_AttackSomeone;
+    int munition = -1;
 };
 
 SWeapon WeaponOf(const CHumanCreature& human)
@@ -61,6 +70,7 @@ SWeapon WeaponOf(const CHumanCreature& human)
     weapon.minimum = data.minimumRange;
     weapon.maximum = data.maximumRange;
     weapon.ranged = data.hasMunition != 0;
+    weapon.munition = weapon.ranged ? data.munitionType : -1;
     weapon.mapPositionDamage = data.damageValue[kMapPositionDamageKind];
     if (data.atomicActionType > AA_Walk && data.atomicActionType < AA_Count)
         weapon.strike = data.atomicActionType;
@@ -494,11 +504,55 @@ TMoveToAttackFailure OnMoveToAttackFailed(CHumanCreature& human)
     return MAF_NoRetry;
 }
 
+namespace
+{
+// The human among the attacker's targets that stands on the cell; null when none does (a human
+// in a vehicle or a house is struck through it).
+const CHumanCreature* StruckHuman(const CHumanCreature& human, const CMapPos& cell)
+{
+    for (const CObjectRef* target : {&human.attackTarget, &human.secondTarget})
+    {
+        if (target->kind != ORK_Human || target->GetEffectiveKind() != ORK_Human || !target->IsValid())
+            continue;
+        const CHumanCreature* other = FindHuman(target->index, uint32_t(target->serial));
+        const CMapMoveable* entry = other ? other->GetMoveable() : nullptr;
+        if (!entry)
+            continue;
+        CMapPos at;
+        entry->GetCurrentNode(at);
+        if (at == cell)
+            return other;
+    }
+    return nullptr;
+}
+
+// What the display learns of a blow: the missile of a ranged weapon flies to the cell, a human
+// struck at there has its event.
+void AnnounceStrike(const CHumanCreature& human, const SWeapon& weapon, const CMapPos& here, const CMapPos& target)
+{
+    if (weapon.ranged && weapon.munition >= 0)
+    {
+        SMissileRecord missile;
+        missile.from = here;
+        missile.to = target;
+        missile.fromOffsetY = kMissileFromOffsetY;
+        missile.toOffsetY = kMissileToOffsetY;
+        missile.munition = weapon.munition;
+        missile.ticks = std::max(1, GetMapDistance(here, target) * kMissileTicksPerNode);
+        BroadcastMissile(missile);
+    }
+    if (const CHumanCreature* struck = StruckHuman(human, target))
+        PostHumanStruckEvent(*struck, here, human.player);
+}
+} // namespace
+
 void FaceAndStrike(CHumanCreature& human, const CMapPos& target)
 {
     const CMapPos here = *human.GetPositionPtr();
     const int facing = GetDirectionToward(here.x, here.y, target.x, target.y, false);
-    StartAtomicAction(human, WeaponOf(human).strike, facing);
+    const SWeapon weapon = WeaponOf(human);
+    if (StartAtomicAction(human, weapon.strike, facing))
+        AnnounceStrike(human, weapon, here, target);
     human.activityStatus = TS_Running;
 }
 

@@ -1,6 +1,7 @@
 #include "creatures/humans/HumanMessages.h"
 
 #include "base/core/Bytes.h"
+#include "logic/core/EffectEvents.h"
 #include "logic/core/GameState.h"
 #include "logic/houses/House.h"
 #include "logic/humans/HouseLinks.h"
@@ -98,5 +99,19 @@ bool PostCannotBoardVehicle(const CHumanCreature& human) { return Send(human, 41
 bool PostCannotLeaveHouse(const CHumanCreature& human) { return Send(human, 42, 0); }
 bool PostCannotLeaveVehicle(const CHumanCreature& human) { return Send(human, 42, 0); }
 bool PostMessageKind26(const CHumanCreature& human, int value) { return value != 0 && Send(human, 26, value); }
+
+void PostHumanStruckEvent(const CHumanCreature& human, const NJ7Logic::CMapPos& from, int player)
+{
+    const NJ7Logic::CMapPos* at = human.GetPositionPtr();
+    if (!at)
+        return;
+    NJ7Logic::SHumanEventRecord record;
+    record.human = human.index;
+    record.serial = human.serial;
+    record.node = *at;
+    record.secondNode = from;
+    record.value = player;
+    NJ7Logic::BroadcastHumanEvent(record);
+}
 
 } // namespace NJ7Creatures

@@ -6,7 +6,8 @@
 namespace NJ7Logic
 {
 struct CHumanCreature;
-}
+class CMapPos;
+} // namespace NJ7Logic
 
 namespace NJ7Creatures
 {
@@ -29,6 +30,11 @@ bool PostCannotBoardVehicle(const CHumanCreature& human); // kind 41
 bool PostCannotLeaveHouse(const CHumanCreature& human);   // kind 42
 bool PostCannotLeaveVehicle(const CHumanCreature& human); // kind 42
 bool PostMessageKind26(const CHumanCreature& human, int value);
+
+// Tells the display and the computer players (event 39) that the human was struck at from the
+// node `from`: the effect turns from the human's node toward it and may take the player's colour.
+// Nothing for a human that has no position.
+void PostHumanStruckEvent(const CHumanCreature& human, const NJ7Logic::CMapPos& from, int player);
 
 // The order memory of the human holds an equipment order (codes 79..87) that has not expired.
 bool HoldsEquipOrder(const CHumanCreature& human);

@@ -5,6 +5,7 @@
 #include "engine/particles/ParticleEffects.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleTypes.h"
+#include "logic/core/EffectEvents.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
 
@@ -28,6 +29,19 @@ protected:
     }
     static CParticleSystem& System() { return *CParticleSystem::GetInstance(); }
     static int TypeIndex(const char* name) { return CParticleTypes::GetInstance()->FindByName(name); }
+    // The only active particle; null when there is none or more than one.
+    static const SParticle* OnlyParticle()
+    {
+        const SParticle* found = nullptr;
+        for (int i = 0; i <= System().GetHighestParticle(); ++i)
+            if (System().GetParticle(i).active)
+            {
+                if (found)
+                    return nullptr;
+                found = &System().GetParticle(i);
+            }
+        return found;
+    }
 };
 
 TEST_F(ParticleSystemTest, ASpawnWithTenThousandParticlesAliveDoesNothing)
@@ -275,5 +289,68 @@ TEST_F(ParticleSystemTest, TheLogicsSmokeAndNodeAndLineEffectsSpawnParticles)
         System().Reset();
         NJ7Logic::BroadcastLogicEvent(c.event, true, c.a, c.b, c.c);
         EXPECT_EQ(System().CountActive() > 0, c.spawns);
+    }
+}
+
+// The logic's missile (event 35) and human event (event 39) records become particles: a missile
+// of the munition's type flying on an arc, and the human event's effect turned toward its second
+// node in the colour of its player. In the demo's munition table 0 is the arrow and 1 the stone;
+// any other munition has no type.
+TEST_F(ParticleSystemTest, AMissileRecordFliesAsItsMunitionsType)
+{
+    struct SCase
+    {
+        int munition;
+        const char* type; // null: nothing flies
+    };
+    const SCase cases[] = {{0, "arrow"}, {1, "stone"}, {2, nullptr}, {-1, nullptr}, {47, nullptr}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.munition);
+        System().Reset();
+        NJ7Logic::SMissileRecord missile;
+        missile.from = CMapPos(6, 10);
+        missile.to = CMapPos(12, 10);
+        missile.fromOffsetY = -24;
+        missile.toOffsetY = -12;
+        missile.munition = c.munition;
+        missile.ticks = 12;
+        NJ7Logic::BroadcastMissile(missile);
+        if (!c.type)
+        {
+            EXPECT_EQ(System().CountActive(), 0);
+            continue;
+        }
+        const SParticle* p = OnlyParticle();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->type, TypeIndex(c.type));
+        EXPECT_EQ(p->movement, PM_Arc);
+        EXPECT_EQ(p->nodeX, 6);
+        EXPECT_EQ(p->nodeY, 10);
+    }
+}
+
+TEST_F(ParticleSystemTest, AHumanEventRecordSpawnsEffect1InItsPlayersColour)
+{
+    NJ7Logic::SHumanEventRecord record;
+    record.human = 3; // no such human: the effect shows, no sound is asked for
+    record.serial = 11;
+    record.node = CMapPos(8, 8);
+    record.secondNode = CMapPos(12, 8);
+    record.value = 2;
+    NJ7Logic::BroadcastHumanEvent(record);
+    const SParticle* p = OnlyParticle();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->type, TypeIndex("dust")) << "effect 1 of the demo data";
+    EXPECT_EQ(p->owner, 2);
+}
+
+// Events 35 and 39 broadcast without a record (as the computer players' tests do) draw nothing.
+TEST_F(ParticleSystemTest, TheEventsWithoutARecordSpawnNothing)
+{
+    for (int event : {int(NJ7Logic::LE_ParticleSpawn), int(NJ7Logic::LE_HumanEvent)})
+    {
+        NJ7Logic::BroadcastLogicEvent(event, true, 0, 0, 0);
+        EXPECT_EQ(System().CountActive(), 0) << event;
     }
 }
