@@ -24,18 +24,44 @@ private:
     int m_mode = 2;
 };
 
-// 35 counters: the creature drawer adds to them in the main view; the renderer clears 1..34 at
-// the start of each main-view frame, the engine root clears 0 when a map display is created.
+// What the main view drew in its last frame: 35 counters, of which 1..34 count the grown animals
+// of the animal types 0..33 (animal type + 1); the renderer clears 1..34 at the start of each
+// main-view frame, the engine root clears 0 when a map display is created. Beside them, the
+// houses drawn per player (0..20), cleared with them.
 class CFrameObjectCounters : public NJ7Logic::TSingletonManager<CFrameObjectCounters>
 {
 public:
     static constexpr int kCount = 35;
+    static constexpr int kPlayers = 21;
     CFrameObjectCounters() = default;
     int& operator[](int index) { return m_counters[index]; }
     int Get(int index) const { return index >= 0 && index < kCount ? m_counters[index] : 0; }
 
+    // The start of a main-view frame: counters 1..34 and the drawn houses.
+    void ClearFrame()
+    {
+        for (int i = 1; i < kCount; ++i)
+            m_counters[i] = 0;
+        for (int& houses : m_drawnHouses)
+            houses = 0;
+    }
+    // Animal types outside 0..33 and players outside 0..20 are not counted.
+    void CountAnimal(int animalType)
+    {
+        if (animalType >= 0 && animalType + 1 < kCount)
+            ++m_counters[animalType + 1];
+    }
+    int GetAnimals(int animalType) const { return animalType >= 0 ? Get(animalType + 1) : 0; }
+    void CountDrawnHouse(int player)
+    {
+        if (player >= 0 && player < kPlayers)
+            ++m_drawnHouses[player];
+    }
+    int GetDrawnHouses(int player) const { return player >= 0 && player < kPlayers ? m_drawnHouses[player] : 0; }
+
 private:
     int m_counters[kCount] = {};
+    int m_drawnHouses[kPlayers] = {};
 };
 
 } // namespace NJ7Engine

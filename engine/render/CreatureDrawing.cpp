@@ -3,7 +3,10 @@
 #include "base/core/SystemClock.h"
 #include "base/raster/Bitmap.h"
 #include "base/raster/BobManager.h"
+#include "creatures/humans/HumanExperience.h"
+#include "creatures/search/OrderMemory.h"
 #include "engine/core/BobLibraryRegistry.h"
+#include "engine/core/DetailMode.h"
 #include "engine/display/CreatureGfxTables.h"
 #include "engine/graphics/AnimationGraphics.h"
 #include "engine/graphics/HouseGraphics.h"
@@ -22,6 +25,7 @@
 #include "logic/moveables/MapMoveable.h"
 #include "logic/moveables/MoveableItem.h"
 #include "logic/objects/ObjectLists.h"
+#include "logic/static/StaticAnimalTypes.h"
 #include "logic/static/StaticJobTypes.h"
 #include "logic/static/StaticWeaponTypes.h"
 #include "logic/vehicles/VehicleCreature.h"
@@ -46,6 +50,7 @@ constexpr uint32_t kRingFlag = 0x80000;
 constexpr uint32_t kTranslucentFlag = 0x4000;
 constexpr uint32_t kMarkedFlag = 0x80;
 constexpr int kBubbleTop = 56;
+constexpr int kAutoOrderBubble = 22;
 
 int GameTick() { return int(NJ7Logic::g_GameState.identity.clock.tick); }
 
@@ -294,36 +299,6 @@ void PrintBubble(const CBobManager& bubbles, int bob, CPalette* palette, int bri
         bubbles.PrintBob_Brightness(bob, target, x, y, palette, brightness);
 }
 
-// The weapon skill of a soldier: experience 71, 72, 73, 75 or 76 by its weapon's class.
-int WeaponSkill(const NJ7Logic::CHumanCreature& human)
-{
-    if (human.tribe < 0 || human.tribe >= NJ7Logic::kTribeTypeCount || !NJ7Logic::g_pWeaponTypes[human.tribe] ||
-        human.weapon < 0 || human.weapon >= NJ7Logic::kWeaponTypeCount)
-        return 0;
-    int entry = -1;
-    switch (NJ7Logic::g_pWeaponTypes[human.tribe][human.weapon].mainType)
-    {
-    case 1:
-        entry = 71;
-        break;
-    case 2:
-        entry = 72;
-        break;
-    case 3:
-        entry = 73;
-        break;
-    case 6:
-        entry = 75;
-        break;
-    case 7:
-        entry = 76;
-        break;
-    default:
-        return 0;
-    }
-    return std::min(human.experience[entry], 100);
-}
-
 bool HasQueuedCommand(const NJ7Logic::CHumanCreature& human, int code)
 {
     return code >= 0 && code < NJ7Logic::kHumanCommandSlots && human.commands[code].code != 0;
@@ -349,7 +324,7 @@ void DrawHumanBars(const NJ7Logic::CHumanCreature& human, const SHumanDisplaySta
     const bool strong = human.job == 32 && human.tribe == 3;
     int top = y - (strong ? kBubbleTop + 16 : kBubbleTop);
     if (human.IsSoldier() && !strong)
-        DrawSkill(*bubbles, WeaponSkill(human), palette, brightness, target, x, top);
+        DrawSkill(*bubbles, NJ7Creatures::GetWeaponExperiencePercent(human), palette, brightness, target, x, top);
     const bool own = human.player == viewer;
     if (own && state.selected)
     {
@@ -359,7 +334,8 @@ void DrawHumanBars(const NJ7Logic::CHumanCreature& human, const SHumanDisplaySta
     }
     if (own)
     {
-        // The work skill comes with creature behaviour; until then it shows no bubble.
+        if (state.selected)
+            DrawSkill(*bubbles, NJ7Creatures::GetWorkExperiencePercent(human), palette, brightness, target, x, top);
         int bubble = -1;
         if (human.needs[0] <= 999)
             bubble = 4;
@@ -380,6 +356,9 @@ void DrawHumanBars(const NJ7Logic::CHumanCreature& human, const SHumanDisplaySta
         bubbles->PrintBob_AlphaBrightness(10, target, x, top, palette, brightness);
         top -= 16;
     }
+    // The automatic orders gave the human something to do that it still remembers.
+    if (NJ7Creatures::LoadOrderMemory(human).active)
+        bubbles->PrintBob_AlphaBrightness(kAutoOrderBubble, target, x, top, palette, brightness);
 }
 } // namespace
 
@@ -808,6 +787,10 @@ bool DrawMapMoveable(int index, CBitmap& target, int x, int y, const CMapView* v
         if (drawn && !forced && animal->player != NJ7Logic::kNature)
             DrawHealthBar(animal->hitPoints, animal->GetMaxHitPoints(), animal->player, target, x, y,
                           sprite.brightness);
+        // The main view counts the grown animals of each type it shows.
+        if (!forced && view && view->IsMainView() && animal->job == NJ7Logic::kGrownAnimalJob)
+            if (CFrameObjectCounters* counters = CFrameObjectCounters::GetInstance())
+                counters->CountAnimal(animal->animalType - NJ7Logic::kAnimalTribeFirst);
         return drawn;
     }
     case NJ7Logic::MMK_Item:

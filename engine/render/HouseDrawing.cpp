@@ -1,6 +1,7 @@
 #include "engine/render/HouseDrawing.h"
 
 #include "base/raster/BobManager.h"
+#include "engine/core/DetailMode.h"
 #include "engine/display/HouseGfxTable.h"
 #include "engine/graphics/HouseGraphics.h"
 #include "engine/graphics/HumanGraphics.h"
@@ -410,6 +411,10 @@ void DrawHouse(int index, CBitmap& target, int x, int y, int brightness, const C
     // 8. Front smoke of a ruin.
     if (demolished)
         DrawPoints(points.frontSmoke, &CLandscapeGraphics::GetSmoke, 0, true, tick, target, x, y, b);
+    // 9. The main view counts the houses it drew, per player.
+    if (view.IsMainView())
+        if (CFrameObjectCounters* counters = CFrameObjectCounters::GetInstance())
+            counters->CountDrawnHouse(house->player);
     // 10. Plan details: a white outline of the body and the record's name.
     if (view.GetDisplayFlags() & kViewPlanDetails)
     {

@@ -255,8 +255,7 @@ void CMapObjectPasses::DrawObjects(CMapView& view, const CMapRect& nodes, CBitma
     if (pass == OP_Main && view.IsMainView())
     {
         if (CFrameObjectCounters* counters = CFrameObjectCounters::GetInstance())
-            for (int i = 1; i < CFrameObjectCounters::kCount; ++i)
-                (*counters)[i] = 0;
+            counters->ClearFrame();
         if (CHumanSounds* sounds = CHumanSounds::GetInstance())
             sounds->ClearCounters();
     }
