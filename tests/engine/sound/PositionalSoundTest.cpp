@@ -8,6 +8,7 @@
 #include "engine/sound/PositionalSound.h"
 #include "engine/sound/SoundFXData.h"
 #include "engine/view/MapView.h"
+#include "logic/core/EffectEvents.h"
 #include "logic/core/GameState.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/humans/HumanCreature.h"
@@ -162,6 +163,31 @@ TEST_F(PositionalSoundTest, HumansSpeakWithTheVoiceOfTheirTribeAndClass)
     }
     EXPECT_TRUE(m_bank.Log().empty());
     EXPECT_EQ(sounds.GetFirstCounter(), 20);
+}
+
+// A human event (event 39) gives the generic sound of the human it names, when the serial still
+// names that human.
+TEST_F(PositionalSoundTest, AHumanEventGivesTheHumansGenericSound)
+{
+    const NJ7Logic::CMapRect& r = Rect();
+    const CMapPos centre(r.x + r.width / 2, r.y + r.height / 2);
+    NJ7Logic::CHumanList& humans = *NJ7Logic::CHumanList::GetInstance();
+    const int human = humans.CreateHuman(0, 1, NJ7Logic::JOB_Builder, centre, 0, 0);
+    ASSERT_GE(human, 0);
+    for (int stale : {0, 1})
+    {
+        NJ7Logic::SHumanEventRecord record;
+        record.human = human;
+        record.serial = humans.GetRecord(human)->serial + uint32_t(stale);
+        record.node = centre;
+        record.secondNode = centre;
+        m_bank.Log().clear();
+        NJ7Logic::BroadcastHumanEvent(record);
+        ASSERT_EQ(m_bank.Log().size(), stale ? 0u : 1u) << "stale " << stale;
+        if (!stale)
+            EXPECT_EQ(m_bank.Log()[0].rfind("play " + std::to_string(22050 * 150 / 1000) + " ", 0), 0u)
+                << m_bank.Log()[0];
+    }
 }
 
 TEST(PositionalSoundWithoutBankTest, NothingPlays)
