@@ -21,7 +21,7 @@ using namespace NJ7Logic;
 
 namespace
 {
-constexpr int kPostReach = 18;      // the watch around a post, and how far a free soldier strays from it
+constexpr int kPostReach = 18;       // the watch around a post, and how far a free soldier strays from it
 constexpr int kRangedExtraReach = 5; // the weapons that shoot from afar watch their range and this
 constexpr int kGuardObjectRadius = 5;
 constexpr uint32_t kComputerWatchFlag = 1u << 13;
@@ -109,11 +109,11 @@ bool WalkBackToPost(CHumanCreature& human)
 
 bool FindEnemyTarget(CHumanCreature& human, const CMapPos& centre, int minimum, int maximum, CObjectRef& out)
 {
+    // A post read from a file may lie anywhere: off the node grid there is nothing to watch.
     CCreatureSectorMap* sectors = CCreatureSectorMap::Get();
-    if (!sectors)
+    if (!sectors || !centre.IsInNodeGrid())
         return false;
-    const bool freeToReact =
-        !HasTarget(human) && human.activity != HA_Move2Attack && human.activity != HA_GotoAndWait;
+    const bool freeToReact = !HasTarget(human) && human.activity != HA_Move2Attack && human.activity != HA_GotoAndWait;
     CObjectRef found;
     if (!sectors->ScanForTarget(human.player, centre, minimum, maximum, found, freeToReact,
                                 (human.behaviourFlags & kComputerWatchFlag) != 0))

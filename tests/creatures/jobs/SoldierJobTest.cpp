@@ -196,8 +196,8 @@ TEST_F(SoldierJobTest, ANewEnemyReplacesTheTargetOnlyWhenStrictlyCloser)
         bool same;   // the current target is the enemy found
         bool taken;
     };
-    const SCase cases[] = {{0, false, true}, {31, false, true}, {30, false, false}, {29, false, false},
-                           {0, true, false}};
+    const SCase cases[] = {
+        {0, false, true}, {31, false, true}, {30, false, false}, {29, false, false}, {0, true, false}};
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.current << (c.same ? " same" : ""));
@@ -352,5 +352,26 @@ TEST_F(SoldierJobTest, TheDispatcherGivesSoldiersAndHeroesTheirJob)
             if (enemy)
                 Remove(foe.index);
         }
+    }
+}
+
+// A post off the node grid, as a damaged file may hold it, watches nothing and walks nowhere.
+TEST_F(SoldierJobTest, APostOffTheMapWatchesNothing)
+{
+    CHumanCreature& soldier = Soldier(CMapPos(40, 60), 2);
+    Enemy(Along(CMapPos(40, 60), 3));
+    for (const CMapPos post : {CMapPos(-1, -1), CMapPos(30000, 5)})
+    {
+        NextScan();
+        soldier.targetCell = post;
+        CObjectRef out;
+        EXPECT_FALSE(FindEnemyTarget(soldier, post, 0, 18, out));
+        ExecuteJobSoldier(soldier);
+        EXPECT_EQ(soldier.secondTarget.kind, ORK_None);
+        EXPECT_NE(soldier.activity, HA_Attack);
+        soldier.activity = HA_ExecuteJob;
+        soldier.activityStatus = TS_NeedToStart;
+        soldier.ClearOrder();
+        ClearAtomicAction(soldier);
     }
 }
