@@ -14,6 +14,7 @@
 #include "creatures/players/PlayerAutoOrders.h"
 #include "creatures/queries/WorldQueries.h"
 #include "creatures/search/FloodSearch.h"
+#include "creatures/search/GoodsSearch.h"
 #include "creatures/sectors/SectorConnectivity.h"
 #include "creatures/vehicles/Vehicle.h"
 #include "logic/guides/AreaSearch.h"
@@ -60,6 +61,10 @@ public:
     bool MoveToFreeNodeNearby(NJ7Logic::CMapPos& position, bool avoidHouseNodes) override
     {
         return NJ7Creatures::MoveToFreeNodeNearby(position, avoidHouseNodes);
+    }
+    bool HasGoodSource(const NJ7Logic::CHumanCreature& human, int good) override
+    {
+        return NJ7Creatures::HasGoodSource(human, good);
     }
     void UpdateGroupList(NJ7Logic::CAnimalCreature& animal) override { UpdateDangerList(animal); }
     void SetJob(NJ7Logic::CHumanCreature& human, int job) override { NJ7Creatures::SetJob(human, job); }

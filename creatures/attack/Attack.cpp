@@ -590,6 +590,9 @@ bool FindAttackPosition(CHumanCreature& human, CMapPos& position, bool avoidOwnN
     return true;
 }
 
+int GetWeaponMinimumRange(const CHumanCreature& human) { return WeaponOf(human).minimum; }
+int GetWeaponMaximumRange(const CHumanCreature& human) { return WeaponOf(human).maximum; }
+
 bool FindNodeOnRing(const CMapPos& origin, const CMapPos& centre, CMapPos& out, int radius)
 {
     if (radius < 0 || !g_LogicMapData.nodes)

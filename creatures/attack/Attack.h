@@ -42,5 +42,8 @@ bool FindAttackPosition(CHumanCreature& human, CMapPos& position, bool avoidOwnN
 // The usable node (inside the map, not blocked, of the origin's region) on the ring of the
 // radius around the centre that lies nearest to the origin.
 bool FindNodeOnRing(const CMapPos& origin, const CMapPos& centre, CMapPos& out, int radius);
+// The ranges of the human's weapon type (0 and 1 when its tribe's table has no such type).
+int GetWeaponMinimumRange(const CHumanCreature& human);
+int GetWeaponMaximumRange(const CHumanCreature& human);
 
 } // namespace NJ7Creatures

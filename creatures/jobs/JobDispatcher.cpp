@@ -91,8 +91,7 @@ TJobHandler GetJobHandler(int job)
     case 30:
         return ExecuteJobHealer;
     default:
-        // Soldiers and heroes (31..47): stand-in until their steps stand.
-        return job >= 31 && job <= kLastJob ? NothingToDoYet : nullptr;
+        return job >= 31 && job <= kLastJob ? ExecuteJobSoldier : nullptr;
     }
 }
 

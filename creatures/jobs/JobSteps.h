@@ -109,5 +109,11 @@ void ExecuteJobBuilder(CHumanCreature& human);
 void ExecuteJobVehicleBuilder(CHumanCreature& human);
 void HarvestLandscape(CHumanCreature& human, int harvest, int pickup, int store, int harvestAtomic);
 void HarvestBioLandscape(CHumanCreature& human, int harvest, int pickup, int store, int harvestAtomic);
+// Soldiers and heroes.
+void ExecuteJobSoldier(CHumanCreature& human);
+// The nearest enemy around the centre within the ranges; true with it in `out` when it is worth
+// taking: a landscape object becomes the position target at once (false), and a creature replaces
+// the one fought only when strictly closer to the human.
+bool FindEnemyTarget(CHumanCreature& human, const CMapPos& centre, int minimum, int maximum, NJ7Logic::CObjectRef& out);
 
 } // namespace NJ7Creatures

@@ -311,15 +311,17 @@ void FulfillReligionNeed(CHumanCreature& human)
         Run(human, AA_Pray);
         return;
     }
-    CMapPos place;
+    // The walk aims at the house itself from its work cell, so that the arrival is at a house
+    // and the prayer starts there.
+    CMapPos cell, house;
     int reason = TF_Generic;
-    if (!FindNearestHouse37or1(human, place, reason))
+    if (!FindNearestHouse37or1(human, cell, reason, &house))
     {
         PostMessage(human, kNoPrayerMessage);
         human.activityStatus = TS_Failed;
         return;
     }
-    if (!WalkTo(human, place, place))
+    if (!WalkTo(human, house, cell))
         human.activityStatus = TS_Failed;
 }
 

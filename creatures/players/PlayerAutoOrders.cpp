@@ -108,11 +108,10 @@ bool ArmingCandidate(const CHumanCreature& h, CAutoOrderHumanServices& s)
 
 // ---- the built-in human services
 
-// Stand-in until the goods-source search lands: every good the human may equip counts as
-// obtainable.
+// The human knows the good as equipment and a source of it can be reached.
 bool CAutoOrderHumanServices::CanObtainGood(const CHumanCreature& human, int good)
 {
-    return good == 0 || human.CanEquipGood(good);
+    return human.CanObtainGood(good, true);
 }
 
 // The plain menu offers a boy or a girl to a free adult of its player's tribe who can have a

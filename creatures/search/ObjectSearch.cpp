@@ -162,7 +162,7 @@ int FindAnimalNearPost(const CHumanCreature& human)
     return best;
 }
 
-bool FindNearestHouse37or1(const CHumanCreature& human, CMapPos& out, int& failureReason)
+bool FindNearestHouse37or1(const CHumanCreature& human, CMapPos& out, int& failureReason, CMapPos* housePosition)
 {
     const CMapPos here = *human.GetPositionPtr();
     const int region = RegionAt(here);
@@ -174,9 +174,11 @@ bool FindNearestHouse37or1(const CHumanCreature& human, CMapPos& out, int& failu
             continue;
         if (house->demolished)
             break; // a blocked one ends the search
-        if (house->FindNearestWorkCell(here, out, region))
-            return true;
-        break;
+        if (!house->FindNearestWorkCell(here, out, region))
+            break;
+        if (housePosition)
+            *housePosition = house->position;
+        return true;
     }
     const CHouse* nearest = nullptr;
     int nearestDistance = 0;
@@ -196,7 +198,11 @@ bool FindNearestHouse37or1(const CHumanCreature& human, CMapPos& out, int& failu
         }
     }
     if (nearest && nearest->FindNearestWorkCell(here, out, region))
+    {
+        if (housePosition)
+            *housePosition = nearest->position;
         return true;
+    }
     failureReason = kReasonNoStore;
     return false;
 }

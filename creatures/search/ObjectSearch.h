@@ -46,8 +46,10 @@ int FindHuntableAnimal(const NJ7Logic::CHumanCreature& human);
 int FindAnimalNearPost(const NJ7Logic::CHumanCreature& human);
 
 // The work cell of the nearest house of logic type 37, else of the nearest finished store
-// (logic type 1) on the human's region. False with failure reason 7 when none.
-bool FindNearestHouse37or1(const NJ7Logic::CHumanCreature& human, NJ7Logic::CMapPos& out, int& failureReason);
+// (logic type 1) on the human's region, and that house's position when asked for. False with
+// failure reason 7 when none.
+bool FindNearestHouse37or1(const NJ7Logic::CHumanCreature& human, NJ7Logic::CMapPos& out, int& failureReason,
+                           NJ7Logic::CMapPos* housePosition = nullptr);
 
 // A node of an unfinished house of the player of that logic type (not its door), at the post or
 // on the node rings 1 .. range - 1 around it where the post's region reaches it. -1 when none.

@@ -107,7 +107,15 @@ public:
             ResetToIdle(*human);
             return;
         }
-        if (human->houseAction != PA_None || !CanStartNewAction(*human) || human->activityStatus == TS_Running)
+        // A busy human is passed over for another of a few drawn.
+        auto free = [](const CHumanCreature* h)
+        {
+            return h && h->player == 0 && h->houseAction == PA_None && CanStartNewAction(*h) &&
+                   h->activityStatus != TS_Running;
+        };
+        for (int tries = 0; tries < 3 && !free(human); ++tries)
+            human = FindHuman(m_humans[size_t(Draw(int(m_humans.size())))]);
+        if (!free(human))
             return;
         const int to = Draw(2) ? m_store : m_work[Draw(2)];
         const CHouse* target = FindHouse(to);

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Jobs, DispatcherPlainRows,
 TEST(JobDispatcher, FamiliesNotBuiltYetHaveNothingToDo)
 {
     CJobWorld world;
-    for (const int job : {7, 24, 31, 32})
+    for (const int job : {7, 24})
     {
         const int human = world.Worker(job, -1, 0, CMapPos(30 + job, 40));
         ASSERT_GE(human, 0) << job;

@@ -297,3 +297,28 @@ TEST_F(HumanNeedsTest, AHungryHumanFetchesFoodFromHomeAndEatsIt)
     m_world.Run(500);
     CLifeWorld::ExpectSaveLoadSaveSame(m_dir);
 }
+
+// Without good 15 at home the man goes to the store to pray: the walk ends on a cell beside the
+// store, which counts as having arrived at the house, so the prayer starts there. No step runs
+// into the bound of the state machine on the way.
+TEST_F(HumanNeedsTest, AHumanWithoutPrayerGoodsAtHomePraysAtTheStore)
+{
+    const int store = CHumanWorld::House(DemoHouseGfx::kHeadquarters, 20, 20);
+    ASSERT_GE(store, 0);
+    ASSERT_EQ(CHumanWorld::HouseAt(store).logicType, 1);
+    g_pJobTypes[kMan].needsReligion = 1;
+    CHumanCreature& man = *m_man;
+    man.combatOn = 1;
+    man.needs[NL_Religion] = 1500;
+    man.need = NE_Religion;
+    man.activity = HA_FulfillNeeds;
+    man.activityStatus = TS_NeedToStart;
+    TestSupport::CReportCapture reports;
+    ASSERT_TRUE(m_world.RunUntil(2000, [&] { return man.atomicAction == AA_Pray; }))
+        << man.activity << " " << man.activityStatus << " " << man.atomicAction;
+    EXPECT_EQ(man.GetOrderCell(), CHumanWorld::HouseAt(store).position);
+    EXPECT_TRUE(man.HasReachedOrderTarget());
+    for (const std::string& text : reports.Warnings())
+        EXPECT_EQ(text.find("routines"), std::string::npos) << text;
+    CLifeWorld::ExpectSaveLoadSaveSame(m_dir);
+}
