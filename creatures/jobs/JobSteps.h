@@ -109,5 +109,8 @@ void ExecuteJobBuilder(CHumanCreature& human);
 void ExecuteJobVehicleBuilder(CHumanCreature& human);
 void HarvestLandscape(CHumanCreature& human, int harvest, int pickup, int store, int harvestAtomic);
 void HarvestBioLandscape(CHumanCreature& human, int harvest, int pickup, int store, int harvestAtomic);
+// The drivers of carts: the carter and the trader.
+void ExecuteJobCarter(CHumanCreature& human);
+void ExecuteJobTrader(CHumanCreature& human);
 
 } // namespace NJ7Creatures
