@@ -34,7 +34,10 @@ int RegionOf(const CMapPos& node)
 }
 
 // A ship counts as a cart only while it lies docked at a shore.
-bool IsAwayFromShore(const CVehicleCreature& vehicle) { return CVehicle::IsTransporterType(vehicle.type) && !vehicle.docked; }
+bool IsAwayFromShore(const CVehicleCreature& vehicle)
+{
+    return CVehicle::IsTransporterType(vehicle.type) && !vehicle.docked;
+}
 
 // The cart the carter can work with here; null when it works as a porter.
 CVehicleCreature* FindUsableCart(const CHumanCreature& human)

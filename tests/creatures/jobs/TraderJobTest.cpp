@@ -285,8 +285,8 @@ TEST_F(TraderAgreement, AnAgreementWithoutAPositiveFirstAmountIsNotUsable)
         CTradeRoute& route = Bind(c.amount, 2);
         EXPECT_EQ(IsAgreementUsable(route, 0), c.usable);
         int good = 0;
-        const int delivery = CheckAgreementDelivery(CJobWorld::H(m_trader), CJobWorld::HouseAt(m_store),
-                                                    route.agreement, good);
+        const int delivery =
+            CheckAgreementDelivery(CJobWorld::H(m_trader), CJobWorld::HouseAt(m_store), route.agreement, good);
         EXPECT_EQ(delivery, c.usable ? 1 : 0) << "the store holds wood to fetch";
         route.RemoveStop(m_store, CJobWorld::HouseAt(m_store).serial);
         route.RemoveStop(m_partner, CJobWorld::HouseAt(m_partner).serial);
@@ -312,5 +312,79 @@ TEST_F(TraderAgreement, AnAgreementOfAmountZeroMovesNothing)
     EXPECT_EQ(CPlayerDataManager::GetInstance()->GetPlayer(0)->goodsTraded[1], 0);
 
     CJobWorld::ExpectSaveLoadSaveSame(m_dir, "agreement");
+}
+} // namespace
+
+namespace
+{
+// Two wood for one wheat: the trader loads the store's wood, hands it over at the partner's
+// house two at a time, brings one wheat back into the cart for each delivery and unloads the
+// wheat at home.
+TEST_F(TraderAgreement, DeliversTheFirstGoodInItsAmountAndBringsTheSecondBack)
+{
+    CTradeRoute& route = Bind(2, 1);
+    const auto start = CJobWorld::CountAllGoods();
+    ASSERT_TRUE(m_world.RunUntil(20000,
+                                 [&]
+                                 {
+                                     m_world.ExpectGoodsConserved(start, "agreement");
+                                     EXPECT_LE(route.tradeCounters[0], 2);
+                                     EXPECT_LE(route.tradeCounters[1], 1);
+                                     return CJobWorld::Stock(m_store, kWheat) == 4;
+                                 }));
+    EXPECT_EQ(CJobWorld::Stock(m_partner, kWood), 8);
+    EXPECT_EQ(CJobWorld::Stock(m_store, kWood), 0);
+    EXPECT_EQ(CJobWorld::Stock(m_partner, kWheat), 4);
+    EXPECT_EQ(CPlayerDataManager::GetInstance()->GetPlayer(0)->goodsTraded[1], 4);
+    EXPECT_EQ(CTraderWorld::Cargo(m_cart, kWood) + CTraderWorld::Cargo(m_cart, kWheat), 0);
+
+    CJobWorld::ExpectSaveLoadSaveSame(m_dir, "delivered");
+}
+} // namespace
+
+namespace
+{
+// Two stores on a route, the trader's cart holding one wood at the first: what it unloads there
+// and what it takes along, by the goods the stops select.
+TEST(TraderChoice, TheStopsSelectionsDecideWhatIsUnloadedAndLoaded)
+{
+    struct SCase
+    {
+        const char* name;
+        int selectHere, selectThere; // a good selected at the stop, 0 none
+        int woodThere;
+        int unload, load;
+    };
+    const SCase cases[] = {
+        {"nothing selected, the next store richer", 0, 0, 4, kWood, kWheat},
+        {"nothing selected, the next store as poor", 0, 0, 0, 0, kWheat},
+        {"selected at neither stop: out at once", 0, kWheat, 0, kWood, kWheat},
+        {"selected for the next stop", 0, kWood, 4, 0, 0},
+        {"selected here only", kWood, 0, 0, kWood, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTraderWorld world;
+        const int here = CJobWorld::House(DemoHouseGfx::kHeadquarters, 20, 20);
+        const int there = CJobWorld::House(DemoHouseGfx::kHeadquarters, 50, 50);
+        ASSERT_GE(there, 0);
+        CJobWorld::SetStock(here, kWheat, 6);
+        CJobWorld::SetStock(there, kWood, c.woodThere);
+        const int trader = Trader(world, CMapPos(30, 30));
+        const int cart = CTraderWorld::Vehicle(kOxCart, CMapPos(30, 26), trader);
+        ASSERT_GE(cart, 0);
+        ASSERT_TRUE(CVehicle(CTraderWorld::V(cart)).LoadGoods(kWood, 1, -1));
+        CTradeRoute& route = CTraderWorld::RouteOf(trader);
+        ASSERT_TRUE(route.AddStop(here, CJobWorld::HouseAt(here).serial, false));
+        ASSERT_TRUE(route.AddStop(there, CJobWorld::HouseAt(there).serial, false));
+        if (c.selectHere)
+            route.stops[0].SetGoodSelected(c.selectHere, true);
+        if (c.selectThere)
+            route.stops[1].SetGoodSelected(c.selectThere, true);
+        CHumanCreature& h = CJobWorld::H(trader);
+        EXPECT_EQ(ChooseGoodToUnload(h), c.unload);
+        EXPECT_EQ(ChooseGoodToLoad(h), c.load);
+    }
 }
 } // namespace

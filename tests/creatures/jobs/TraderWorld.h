@@ -57,10 +57,7 @@ public:
     }
     static CVehicleCreature& V(int index) { return *FindVehicle(index); }
     static int Cargo(int vehicle, int good) { return NJ7Creatures::CVehicle(V(vehicle)).GetGoodAmount(good); }
-    static int Announced(int vehicle, int good)
-    {
-        return NJ7Creatures::CVehicle(V(vehicle)).GetAnnouncedAmount(good);
-    }
+    static int Announced(int vehicle, int good) { return NJ7Creatures::CVehicle(V(vehicle)).GetAnnouncedAmount(good); }
 
     // A trader's route between two houses (the second may be an agreement's house).
     static CTradeRoute& RouteOf(int trader)
@@ -151,10 +148,9 @@ protected:
     void ApplyEffect(CHumanCreature& h, int action) override
     {
         using namespace NJ7Creatures;
-        CVehicleCreature* target =
-            h.GetOrderKind() == OK_Vehicle
-                ? FindVehicle(h.currentOrder.objectIndex, uint32_t(h.currentOrder.objectSerial))
-                : nullptr;
+        CVehicleCreature* target = h.GetOrderKind() == OK_Vehicle
+                                       ? FindVehicle(h.currentOrder.objectIndex, uint32_t(h.currentOrder.objectSerial))
+                                       : nullptr;
         if (!target || (action != AA_Pickup && action != AA_Pileup))
         {
             CJobWorld::ApplyEffect(h, action);
