@@ -466,7 +466,7 @@ void RunAgreementStep(STradeStep& step)
             CVehicleCreature* target = OrderVehicle(human);
             if (human.GetOrderKind() == OK_Cell)
             {
-                if (CanDropGoodAt(good, *human.GetPositionPtr()))
+                if (CanDropGoodAt(good, human.GetOrderCell()))
                     StartJobAtomic(human, AA_Pileup, kDoorFacing);
                 else
                     WalkToDropPlaceNearby(human);

@@ -230,6 +230,36 @@ TEST(TraderJob, AFreePlaceIsLookedForFromTwoToTwentyCellsFromTheDoor)
     }
 }
 
+// The vehicle stands still far from the door and was sent to the free place already: it is sent
+// on to another place near that one.
+TEST(TraderJob, AVehicleSentToThePlaceAlreadyIsSentToAnotherNearIt)
+{
+    CTraderWorld world;
+    const int store = CJobWorld::House(DemoHouseGfx::kHeadquarters, 20, 20);
+    ASSERT_GE(store, 0);
+    const CMapPos door = CJobWorld::HouseAt(store).door;
+    const int trader = Trader(world, NodeAtDistance(door, 14));
+    const int cart = CTraderWorld::Vehicle(kOxCart, NodeAtDistance(door, 12), trader);
+    ASSERT_GE(cart, 0);
+    CHumanCreature& h = CJobWorld::H(trader);
+    CVehicleCreature& record = CTraderWorld::V(cart);
+    ASSERT_TRUE(DriveToStop(h, CJobWorld::HouseAt(store)));
+    CVehicle vehicle(record);
+    ASSERT_TRUE(vehicle.HasPendingCommand());
+    CMapPos first;
+    first.SetPacked(vehicle.GetCommand(0).values[2]);
+    vehicle.ClearCommandQueue();
+    record.moveTarget = first;
+
+    ASSERT_TRUE(DriveToStop(h, CJobWorld::HouseAt(store)));
+    ASSERT_TRUE(vehicle.HasPendingCommand());
+    CMapPos second;
+    second.SetPacked(vehicle.GetCommand(0).values[2]);
+    EXPECT_FALSE(second == first);
+    EXPECT_LE(GetMapDistance(second, first), kStopPlaceDistance);
+    EXPECT_EQ(h.activity, HA_Idle);
+}
+
 // An agreement with the house of a friendly computer player: the trader's home stop is the
 // store, the other stop the partner's house.
 class TraderAgreement : public ::testing::Test
