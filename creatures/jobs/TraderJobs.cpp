@@ -274,6 +274,7 @@ bool ShouldMove(const STradeStep& step, int good, bool unload)
 bool BringIntoHouse(CHumanCreature& human, const CHouse& house)
 {
     human.ClearOrder();
+    human.goodInUse = human.carriedGood;
     if (BringTo(human, house.position, house.door))
     {
         human.houseAction = PA_Bring;
