@@ -3,6 +3,7 @@
 #include "creatures/behaviour/HumanBehaviour.h"
 #include "creatures/humans/HumanActions.h"
 #include "creatures/humans/HumanVocabulary.h"
+#include "creatures/vehicles/Vehicle.h"
 #include "logic/houses/House.h"
 #include "logic/humans/HouseLinks.h"
 #include "logic/humans/HumanCreature.h"
@@ -344,18 +345,14 @@ bool RemovePassenger(CVehicleCreature& vehicle, CHumanCreature& human)
     return true;
 }
 
-// The vehicles' cargo announcements come with their behaviour; until then no vehicle takes a
-// reservation.
 bool CanVehicleCarryGood(const CVehicleCreature& vehicle, int good)
 {
-    (void)vehicle, (void)good;
-    return false;
+    return CVehicle(const_cast<CVehicleCreature&>(vehicle)).CanCarryGood(good);
 }
 
 bool ReserveVehicleGoods(CVehicleCreature& vehicle, int good, int amount, int requesterSerial)
 {
-    (void)vehicle, (void)good, (void)amount, (void)requesterSerial;
-    return false;
+    return CVehicle(vehicle).ReserveGoods(good, amount, requesterSerial);
 }
 
 } // namespace NJ7Creatures

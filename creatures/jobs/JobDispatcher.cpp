@@ -81,9 +81,10 @@ TJobHandler GetJobHandler(int job)
         return ExecuteJobPlanter;
     case 22:
         return ExecuteJobFisher;
-    case 24: // carter and trader: stand-in until their steps stand
+    case 24:
+        return ExecuteJobCarter;
     case 25:
-        return NothingToDoYet;
+        return ExecuteJobTrader;
     case 28:
         return ExecuteJobJester;
     case 29:

@@ -115,5 +115,8 @@ void ExecuteJobSoldier(CHumanCreature& human);
 // taking: a landscape object becomes the position target at once (false), and a creature replaces
 // the one fought only when strictly closer to the human.
 bool FindEnemyTarget(CHumanCreature& human, const CMapPos& centre, int minimum, int maximum, NJ7Logic::CObjectRef& out);
+// The drivers of carts: the carter and the trader.
+void ExecuteJobCarter(CHumanCreature& human);
+void ExecuteJobTrader(CHumanCreature& human);
 
 } // namespace NJ7Creatures

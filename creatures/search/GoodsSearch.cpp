@@ -4,6 +4,7 @@
 #include "creatures/search/NearbySearch.h"
 #include "creatures/search/NodeCollector.h"
 #include "creatures/search/SearchNodes.h"
+#include "creatures/vehicles/Vehicle.h"
 #include "logic/guides/Guide.h"
 #include "logic/guides/GuideNetManager.h"
 #include "logic/houses/House.h"
@@ -43,6 +44,7 @@ constexpr int kHomeExtraGoods[][2] = {{28, 54}, {29, 55}, {15, 38}};
 constexpr int kReasonNothingToDo = 2;
 constexpr int kReasonNoWorkPoint = 5;
 constexpr int kReasonWaitForGood = 4;
+constexpr int kReasonNoGood = 3;
 
 void NoteFind(SGoodSearch& search, int step, bool pile)
 {
@@ -278,6 +280,21 @@ bool FindWorkHouseSupplySource(const NJ7Logic::CHumanCreature& human, const CMap
     if (const CHouse* work = LinkedHouse(human.workHouse))
         AddMissingMaterial(*work, search);
     return RunGoodSearch(from, true, search, kReasonWaitForGood, out, outcome);
+}
+
+bool FindVehicleSupplySource(const NJ7Logic::CHumanCreature& human, const CMapPos& from, SGoodSource& out,
+                             SSearchOutcome& outcome)
+{
+    SGoodSearch search = NewSearch(human, kAllButDwellings, true);
+    if (NJ7Logic::CVehicleCreature* record = human.GetValidVehicle())
+    {
+        const CVehicle vehicle(*record);
+        // Good 0 is no good: the list starts at 1.
+        for (int good = 1; !vehicle.IsFull() && good < NJ7Logic::kGoodTypeCount; ++good)
+            if (vehicle.CanCarryGood(good) && vehicle.GetAnnouncedAmount(good) < vehicle.GetWantedAmount(good))
+                search.AddGood(good);
+    }
+    return RunGoodSearch(from, true, search, kReasonNoGood, out, outcome);
 }
 
 bool FindWorkHouseStockSource(const NJ7Logic::CHumanCreature& human, const CMapPos& from, SGoodSource& out,

@@ -100,6 +100,10 @@ bool FindHomeSupplySource(const NJ7Logic::CHumanCreature& human, const NJ7Logic:
                           SSearchOutcome& outcome);
 bool FindWorkHouseSupplySource(const NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& from, SGoodSource& out,
                                SSearchOutcome& outcome);
+// The goods the human's vehicle can still load (announced below wanted) while it is not full;
+// failure reason 3.
+bool FindVehicleSupplySource(const NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& from, SGoodSource& out,
+                             SSearchOutcome& outcome);
 bool FindWorkHouseStockSource(const NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& from, SGoodSource& out,
                               SSearchOutcome& outcome);
 bool FindTargetHouseSupplySource(const NJ7Logic::CHumanCreature& human, const NJ7Logic::CMapPos& from, SGoodSource& out,

@@ -30,7 +30,9 @@
 #include "logic/services/HouseGfx.h"
 #include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticData.h"
+#include "logic/static/StaticVehicleTypes.h"
 #include "logic/store/SaveGame.h"
+#include "logic/vehicles/VehicleCreature.h"
 #include "logic/walls/RoadPlanManager.h"
 #include "logic/walls/WallPlanManager.h"
 
@@ -209,7 +211,9 @@ public:
         int value;
     };
 
-    void Tick()
+    virtual ~CJobWorld() = default;
+
+    virtual void Tick()
     {
         ++m_tick;
         m_driver.Tick();
@@ -258,7 +262,7 @@ public:
 
     // ---- goods
 
-    // Units of the good in house stocks, in hands and on the ground as piles.
+    // Units of the good in house stocks, in hands, in vehicles and on the ground as piles.
     static int GoodsOnMap(int good)
     {
         int total = 0;
@@ -270,6 +274,13 @@ public:
         for (int i = 0; humans && i < humans->GetCapacity(); ++i)
             if (const CHumanCreature* human = FindHuman(i))
                 total += human->carriedGood == good;
+        // A vehicle's cargo by the slot the good has of its own.
+        CVehicleList* vehicles = CVehicleList::GetInstance();
+        for (int i = 0; vehicles && i < vehicles->GetCapacity(); ++i)
+            if (const CVehicleCreature* vehicle = FindVehicle(i))
+                if (const SVehicleTypeData* data = vehicle->GetTypeData(); data && good > 0 && good < kGoodTypeCount)
+                    if (const int slot = data->cargoSlotOfGood[good]; slot >= 0 && slot < kVehicleCargoSlots)
+                        total += vehicle->cargo[slot];
         const SGoodTypeData* type = good > 0 && good < kGoodTypeCount ? &g_pGoodTypes[good] : nullptr;
         for (int i = 0; type && type->landscapeType > 0 && i < g_LogicMapData.nodeCount; ++i)
         {
@@ -306,7 +317,7 @@ public:
         EXPECT_TRUE(TestSupport::ReadNativeFile(dir.Native("again.sav")) == saved) << name;
     }
 
-private:
+protected:
     static int AnimationLength(const CHumanCreature& h)
     {
         if (!g_pAtomicAnimations || h.animation < 0 || h.animation >= g_AtomicAnimationCount)
@@ -314,7 +325,7 @@ private:
         return std::max(1, int(g_pAtomicAnimations[h.animation].length));
     }
 
-    void Step(CHumanCreature& h)
+    virtual void Step(CHumanCreature& h)
     {
         using namespace NJ7Creatures;
         if (h.activity == HA_Goto && (h.activityStatus == TS_Done || CanStartNewAction(h)))
@@ -377,7 +388,7 @@ private:
             h.houseAction = NJ7Creatures::PA_Bring;
     }
 
-    void ApplyEffect(CHumanCreature& h, int action)
+    virtual void ApplyEffect(CHumanCreature& h, int action)
     {
         using namespace NJ7Creatures;
         const SGoodTypeData* type =
@@ -487,6 +498,8 @@ private:
     std::vector<int> m_workers;
     std::vector<SEvent> m_events;
     std::array<int, kGoodTypeCount> m_made{};
+
+private:
     int m_tick = 0;
 };
 
