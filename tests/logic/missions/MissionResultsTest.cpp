@@ -492,6 +492,50 @@ TEST_F(MissionResults, Row95RemovesAtMost50VehiclesAndTheirCrewsWhenAsked)
     }
 }
 
+TEST_F(MissionResults, Row95RemovesItsVehiclesAndCrewsSilently)
+{
+    // A cart with cargo and a soldier at the reins; what its removal leaves around it.
+    int good = 1;
+    auto cart = [&](int id)
+    {
+        const int vehicle = Vehicle(0, 1, CMapPos(60, 90), id);
+        const int driver = Human(0, 31, CMapPos(62, 90), id);
+        EXPECT_TRUE(FindVehicle(vehicle)->TakeSeat(FindVehicle(vehicle)->GetDriverSeat(), driver));
+        while (good < kGoodTypeCount && FindVehicle(vehicle)->GetTypeData()->cargoSlotOfGood[good] < 0)
+            ++good;
+        EXPECT_TRUE(FindVehicle(vehicle)->SetCargo(good, 4));
+    };
+    auto landscapes = []
+    {
+        int count = 0;
+        NJ7Logic::MissionWorld::WalkNodeAndRings(CMapPos(60, 90), 6,
+                                                 [&](const CMapPos& node)
+                                                 {
+                                                     count += CLogicMap::GetNode(node).kind == NK_Landscape;
+                                                     return false;
+                                                 });
+        return count;
+    };
+    cart(93);
+    bSilentDrops = bSilentRemains = 0; // the row silences the removal itself
+    const int lost = Player(0).humansLost, soldiers = Player(0).soldiersLost;
+    Run(Result(MA_RemoveVehiclesWithMissionId, {93, 1}));
+    EXPECT_EQ(CountVehiclesOf(93), 0);
+    EXPECT_EQ(CountHumansOf(93), 0);
+    EXPECT_EQ(Player(0).humansLost, lost);
+    EXPECT_EQ(Player(0).soldiersLost, soldiers);
+    EXPECT_EQ(GoodsOnMap(good), 0);
+    EXPECT_EQ(landscapes(), 0) << "no wreckage, no grave";
+    EXPECT_EQ(bSilentDrops + bSilentRemains, 0);
+
+    // Removed without the silence, a soldier counts as lost.
+    const int soldier = Human(0, 31, CMapPos(62, 90), 94);
+    ASSERT_GE(soldier, 0);
+    CHumanList::GetInstance()->DeleteHuman(soldier);
+    EXPECT_EQ(Player(0).humansLost, lost + 1);
+    EXPECT_EQ(Player(0).soldiersLost, soldiers + 1);
+}
+
 TEST_F(MissionResults, Row80HandsOverAtMost50AnimalsAndNoneForANegativeCount)
 {
     // 52 animals of nature in the area: more than the cap.
