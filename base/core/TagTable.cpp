@@ -1,6 +1,6 @@
 #include "base/core/TagTable.h"
 
-#include <strings.h>
+#include "base/core/NoCase.h"
 
 namespace Grundbau
 {
@@ -9,8 +9,10 @@ uint32_t GB_TagTable_GetTag(const TagTableEntry* table, const char* key)
 {
     if (!table || !key)
         return 0;
+    // Ignoring ASCII case whatever the locale; the first letters decide most keys at once.
+    const char first = GB_AsciiLower(key[0]);
     for (const TagTableEntry* e = table; e->key && e->key[0]; ++e)
-        if (strcasecmp(e->key, key) == 0)
+        if (GB_AsciiLower(e->key[0]) == first && GB_EqualNoCase(e->key, key))
             return e->tag;
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "base/core/StringArray.h"
 #include "base/core/Util.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -42,6 +43,18 @@ public:
     {
         while (*text)
             Put(*text++);
+    }
+    // A run of characters, as far as the line has room for them.
+    void Put(const char* text, size_t count)
+    {
+        const size_t room = size_t(CIniFileReader::kBufferSize - 1 - m_length);
+        if (count > room)
+        {
+            count = room;
+            m_full = true;
+        }
+        std::memcpy(m_buffer + m_length, text, count);
+        m_length += int(count);
     }
     void Finish() { m_buffer[m_length] = 0; }
     size_t Length() const { return static_cast<size_t>(m_length); }
@@ -125,7 +138,48 @@ std::vector<char>& SpareLines()
 }
 constexpr size_t kKeepSpareLines = 4u << 20;
 
+// The same for the index of the lines.
+std::vector<const char*>& SpareIndex()
+{
+    thread_local std::vector<const char*> spare;
+    return spare;
+}
+constexpr size_t kKeepSpareIndex = 1u << 20;
+
 inline bool IsNumberStart(char c) { return GB_IsDigit(c) || c == '-' || c == '.'; }
+
+// What normalising makes of a character outside quotes: blanks, tabs, "=" and "," are blanks;
+// a quote opens a string; everything else stays.
+enum : uint8_t
+{
+    kKeep = 0,
+    kBlank = 1,
+    kQuote = 2
+};
+constexpr std::array<uint8_t, 256> MakeNormaliseTable()
+{
+    std::array<uint8_t, 256> table{};
+    table[uint8_t(' ')] = table[uint8_t('\t')] = table[uint8_t('=')] = table[uint8_t(',')] = kBlank;
+    table[uint8_t('"')] = kQuote;
+    return table;
+}
+constexpr std::array<uint8_t, 256> kNormalise = MakeNormaliseTable();
+
+// The end of a run of characters that normalising keeps as they are.
+inline size_t KeptRun(const char* text, size_t from, size_t length)
+{
+    while (from < length && kNormalise[uint8_t(text[from])] == kKeep)
+        ++from;
+    return from;
+}
+
+// The end of the name characters from p.
+inline const char* NameEnd(const char* p)
+{
+    while (GB_IsNameChar(*p))
+        ++p;
+    return p;
+}
 
 } // namespace
 
@@ -144,6 +198,8 @@ CIniFileReader::CIniFileReader(const char* path, bool saveCompiled)
 {
     std::snprintf(m_path, sizeof m_path, "%.260s", path ? path : "");
     m_line[0] = m_name[0] = m_string[0] = 0;
+    m_index.swap(SpareIndex());
+    m_index.clear();
 
     CFile file(m_path, false);
     if (file.OpenForReading(false))
@@ -185,6 +241,9 @@ CIniFileReader::~CIniFileReader()
     std::vector<char>& spare = SpareLines();
     if (m_text.capacity() <= kKeepSpareLines && m_text.capacity() > spare.capacity())
         spare.swap(m_text);
+    std::vector<const char*>& spareIndex = SpareIndex();
+    if (m_index.capacity() <= kKeepSpareIndex && m_index.capacity() > spareIndex.capacity())
+        spareIndex.swap(m_index);
 }
 
 const CStringArray* CIniFileReader::GetLines() const
@@ -319,19 +378,32 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
         if (length > static_cast<size_t>(kMaxLineLength))
             length = kMaxLineLength;
 
-        // Normalise: outside quotes "=" and "," are blanks and every run of blanks becomes one
-        // blank, written only when something follows. The line ends at the first "//", also
-        // inside quotes (normalising never joins or splits two slashes, so cutting the text here
-        // is cutting the normalised line).
-        size_t out = 0;
-        bool inQuotes = false, pendingBlank = false;
-        for (size_t i = 0; i < length; ++i)
+        // The line ends at the first "//", also inside quotes. Normalising never joins or splits
+        // two slashes, so the text can be cut before it is normalised (a blank left before the
+        // slashes is of no meaning to any kind of line).
+        for (const char* slash = static_cast<const char*>(std::memchr(start, '/', length)); slash;)
         {
-            char c = start[i];
+            const size_t at = static_cast<size_t>(slash - start);
+            if (at + 1 < length && slash[1] == '/')
+            {
+                length = at;
+                break;
+            }
+            slash = at + 1 < length ? static_cast<const char*>(std::memchr(slash + 1, '/', length - at - 1)) : nullptr;
+        }
 
-            if (!inQuotes && (c == ' ' || c == '\t' || c == '=' || c == ','))
+        // Normalise: outside quotes "=" and "," are blanks and every run of blanks becomes one
+        // blank, written only when something follows; inside quotes everything stays. Runs that
+        // stay as they are are copied whole.
+        size_t out = 0;
+        bool pendingBlank = false;
+        for (size_t i = 0; i < length;)
+        {
+            const uint8_t kind = kNormalise[uint8_t(start[i])];
+            if (kind == kBlank)
             {
                 pendingBlank = true;
+                ++i;
                 continue;
             }
             if (pendingBlank)
@@ -339,13 +411,20 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
                 line[out++] = ' ';
                 pendingBlank = false;
             }
-            if (c == '"')
-                inQuotes = !inQuotes;
-            line[out++] = c;
+            size_t end;
+            if (kind == kQuote)
+            {
+                // The string up to its closing quote (or the line's end) stays as it is.
+                const void* close = std::memchr(start + i + 1, '"', length - i - 1);
+                end = close ? static_cast<size_t>(static_cast<const char*>(close) - start) + 1 : length;
+            }
+            else
+                end = KeptRun(start, i + 1, length);
+            std::memcpy(line + out, start + i, end - i);
+            out += end - i;
+            i = end;
         }
         line[out] = 0;
-        if (char* comment = std::strstr(line, "//"))
-            *comment = 0;
         if (line[0])
             l_ParseTextLine(line, parse, depth, file.GetPath());
     }
@@ -433,8 +512,9 @@ void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const
         CLineWriter out(built);
         out.Put(static_cast<char>(LT_Key));
         const char* p = line;
-        while (GB_IsNameChar(*p))
-            out.Put(*p++);
+        const char* nameEnd = NameEnd(p);
+        out.Put(p, static_cast<size_t>(nameEnd - p));
+        p = nameEnd;
         while (*p)
         {
             char c = *p;
@@ -444,20 +524,21 @@ void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const
             {
                 out.Put(' ');
                 out.Put('"');
-                for (++p; *p && *p != '"'; ++p)
-                    out.Put(*p);
+                const char* text = p + 1;
+                const char* close = std::strchr(text, '"');
+                const char* end = close ? close : text + std::strlen(text);
+                out.Put(text, static_cast<size_t>(end - text));
                 out.Put('"'); // an unterminated string is closed at the end of the line
-                if (*p)
-                    ++p;
+                p = close ? close + 1 : end;
             }
             else if (c == '+' || IsNumberStart(c))
             {
                 out.Put(' ');
-                out.Put(c);
-                for (++p; GB_IsDigit(*p) || *p == '.'; ++p)
-                    out.Put(*p);
-                if (*p)
-                    ++p; // the character that ends a number is consumed
+                const char* end = p + 1;
+                while (GB_IsDigit(*end) || *end == '.')
+                    ++end;
+                out.Put(p, static_cast<size_t>(end - p));
+                p = *end ? end + 1 : end; // the character that ends a number is consumed
             }
             else if (c == '#')
             {

@@ -1,4 +1,4 @@
-// The area search the guides use to look around them: from a start node it hands every node in
+// The area search that the guides and the missions use: from a start node it hands every node in
 // walking reach, nearest first, to a visitor until the visitor says stop. Creature behaviour
 // registers its own search; until then a plain breadth-first walk over the walk directions
 // serves.

@@ -6,6 +6,7 @@
 #include "logic/animals/AnimalCreature.h"
 #include "logic/core/GameState.h"
 #include "logic/core/LogicEvents.h"
+#include "logic/guides/AreaSearch.h"
 #include "logic/guides/GuideNetManager.h"
 #include "logic/houses/House.h"
 #include "logic/houses/HouseList.h"
@@ -52,7 +53,7 @@ constexpr int kMultiplayerMapType = 4;
 constexpr int kMoveLimit = 20;
 constexpr int kRebuildLimit = 10;
 constexpr int kHitPointLimit = 100;
-constexpr int kHouseSearchReach = 30;
+constexpr int kHouseSearchDistance = 12;
 constexpr int kImportMarkerKind = 2, kAreaMarkerKind = 3, kMagicMarkerKind = 4;
 constexpr uint32_t kImportHumanFlag = 0x80;
 constexpr int kTextMissionWon = 10, kTextMissionFailed = 11;
@@ -140,6 +141,21 @@ std::vector<int> HousesOfPlayer(int player, const CMapPos* centre = nullptr, int
         [&](CHouseIterator& it)
         { return centre ? it.StartPlayerInRange(player, *centre, radius) : it.StartPlayer(player); },
         limit);
+}
+
+// The flood-search visitor of "SetHouse": the first node where the player's house fits.
+struct SHousePlacement
+{
+    int player, gfx, size;
+    CMapPos found;
+};
+bool HousePlacementVisitor(const CMapPos& node, void* user)
+{
+    SHousePlacement& search = *static_cast<SHousePlacement*>(user);
+    if (!node.IsInNodeGrid() || !CanPlaceHouseAt(search.player, search.gfx, search.size, node, false, false))
+        return false;
+    search.found = node;
+    return true;
 }
 
 // An effect flash of the radius at a node: the node and its rings.
@@ -407,20 +423,12 @@ void CMissionDataManager::ExecuteResult(const SMissionResult& result)
     }
     case MA_SetHouse:
     {
-        const int gfx = FindHouseGfxByName(text);
-        const CMapPos start = NodeArg(a[5], a[6]);
-        CMapPos found;
-        const bool placed = gfx >= 0 && WalkNodeAndRings(start, kHouseSearchReach,
-                                                         [&](const CMapPos& node)
-                                                         {
-                                                             if (!node.IsInNodeGrid() ||
-                                                                 !CanPlaceHouseAt(a[1], gfx, a[3], node, false, false))
-                                                                 return false;
-                                                             found = node;
-                                                             return true;
-                                                         });
-        if (placed)
-            CreateHouse(a[1], gfx, a[3], found, a[4] != 0, a[7]);
+        // The nearest place in walking reach of the node, as the creature behaviour's flood
+        // search finds it: a house never lands across water or a wall from where it was meant.
+        SHousePlacement search{a[1], FindHouseGfxByName(text), a[3], {}};
+        if (search.gfx >= 0 &&
+            SearchArea(NodeArg(a[5], a[6]), kHouseSearchDistance, false, &HousePlacementVisitor, &search, false))
+            CreateHouse(a[1], search.gfx, a[3], search.found, a[4] != 0, a[7]);
         else
             ReportLogicError("Can't set House near Position %d %d!!!", a[5], a[6]);
         break;

@@ -1,17 +1,22 @@
 #include "logic/missions/MissionScriptIO.h"
 
+#include "base/core/NoCase.h"
 #include "base/files/File.h"
 #include "base/files/IniFile.h"
 #include "logic/missions/MissionData.h"
 #include "logic/missions/MissionVocabulary.h"
 #include "logic/queries/LogicQueries.h"
+#include "logic/static/StaticGoodTypes.h"
+#include "logic/static/StaticHouseTypes.h"
 #include "logic/static/StaticJobTypes.h"
+#include "logic/static/StaticTribeTypes.h"
 #include "logic/static/StaticVehicleTypes.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 using Grundbau::CFile;
 using Grundbau::CIniFileReader;
@@ -24,33 +29,125 @@ namespace MissionScriptIO
 namespace
 {
 
-// The rows of a table by their keyword in lower case; the first row of a keyword wins.
-class CRowIndex
+// Names by their hash, ignoring ASCII case as the name lookups of the tables do; the first entry
+// of a name wins, as a walk from the first entry finds it. Neither adding nor finding a name makes
+// a string of it: a mission.inc names thousands.
+class CNameHash
 {
 public:
-    CRowIndex(const SMissionScriptRow* table, int count)
+    void Add(const char* name, int value)
     {
-        for (int i = 0; i < count; ++i)
-            m_rows.emplace(Lower(table[i].name), i);
+        if (!name || m_count >= kSize / 2 || Find(name, -1) != -1)
+            return;
+        uint32_t slot = Hash(name) & kMask;
+        while (m_slots[slot].name)
+            slot = (slot + 1) & kMask;
+        m_slots[slot] = {name, value};
+        ++m_count;
     }
-    int Find(const char* name) const
+    void Clear()
+    {
+        m_slots.fill({});
+        m_count = 0;
+    }
+    int Find(const char* name, int missing) const
     {
         if (!name)
-            return 0;
-        auto found = m_rows.find(Lower(name));
-        return found == m_rows.end() ? 0 : found->second;
+            return missing;
+        for (uint32_t slot = Hash(name) & kMask; m_slots[slot].name; slot = (slot + 1) & kMask)
+            if (std::strcmp(m_slots[slot].name, name) == 0 || Grundbau::GB_EqualNoCase(m_slots[slot].name, name))
+                return m_slots[slot].value;
+        return missing;
     }
 
 private:
-    static std::string Lower(const char* text)
+    // The length and a few letters ignoring case: names of one table differ in those, and a
+    // clash only costs a comparison more.
+    static uint32_t Hash(const char* name)
     {
-        std::string lower(text);
-        for (char& c : lower)
-            c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; // as the keyword comparison of the script
-        return lower;
+        const size_t length = std::strlen(name);
+        if (length == 0)
+            return 0;
+        auto at = [&](size_t i) { return uint32_t(uint8_t(Grundbau::GB_AsciiLower(name[i]))); };
+        uint32_t hash = uint32_t(length) * 2654435761u;
+        hash ^= at(0) * 16777619u;
+        hash ^= at(length / 2) * 40503u;
+        hash ^= at(length - 1) * 2246822519u;
+        hash ^= at((length - 1) * 3 / 4) * 3266489917u;
+        return hash ^ (hash >> 15);
     }
-    std::unordered_map<std::string, int> m_rows;
+    static constexpr uint32_t kSize = 256, kMask = kSize - 1;
+    struct SSlot
+    {
+        const char* name = nullptr;
+        int value = 0;
+    };
+    std::array<SSlot, kSize> m_slots{};
+    uint32_t m_count = 0;
 };
+
+CNameHash RowIndex(const SMissionScriptRow* table, int count)
+{
+    CNameHash index;
+    for (int i = 0; i < count; ++i)
+        index.Add(table[i].name, i);
+    return index;
+}
+
+} // namespace
+
+// The names of the static tables, as the lookups by name of the logic queries find them (only
+// valid tribe types; nothing while a table is not loaded).
+struct SNameIndexes
+{
+    void Build()
+    {
+        for (CNameHash* index : {&tribes, &jobs, &vehicles, &goods, &houses})
+            index->Clear();
+        for (int i = 0; g_pTribeTypes && i < kTribeTypeCount; ++i)
+            if (CStaticTribeTypeDataManager::IsValidTribeType(i))
+                tribes.Add(g_pTribeTypes[i].name, i);
+        for (int i = 0; g_pJobTypes && i < kJobTypeCount; ++i)
+            jobs.Add(g_pJobTypes[i].name, i);
+        for (int i = 0; g_pVehicleTypes && i < kVehicleTypeCount; ++i)
+            vehicles.Add(g_pVehicleTypes[i].name, i);
+        for (int i = 0; g_pGoodTypes && i < kGoodTypeCount; ++i)
+            goods.Add(g_pGoodTypes[i].name, i);
+        for (int i = 0; g_pHouseTypes && i < kHouseTypeCount; ++i)
+            houses.Add(g_pHouseTypes[i].name, i);
+    }
+    CNameHash tribes, jobs, vehicles, goods, houses;
+};
+
+namespace
+{
+
+// The indexes of the read scope that is open on this thread, if any.
+thread_local const SNameIndexes* t_names = nullptr;
+
+// The number of a name of the type: through the open read scope's index, else the table's own
+// lookup.
+int FindNamed(int type, const char* name)
+{
+    const SNameIndexes* names = t_names;
+    switch (type)
+    {
+    case MAT_TribeType:
+        return names ? names->tribes.Find(name, 0) : FindTribeTypeByName(name);
+    case MAT_JobType:
+        return names ? names->jobs.Find(name, 0) : FindJobTypeByName(name);
+    case MAT_VehicleType:
+        return names ? names->vehicles.Find(name, 0) : FindVehicleTypeByName(name);
+    case MAT_GoodType:
+        return names ? names->goods.Find(name, 0) : FindGoodTypeByName(name);
+    case MAT_HouseType:
+        return names ? names->houses.Find(name, 0) : FindHouseTypeByName(name);
+    case MAT_DiplomacyState:
+        return FindDiplomacyStateByName(name);
+    default:
+        return 0;
+    }
+}
 
 // The condition or action of a line: a keyword, or a number that must be a row of the table.
 bool ReadRow(CIniFileReader& ini, int (*find)(const char*), int rows, int32_t& row)
@@ -190,16 +287,45 @@ private:
 
 } // namespace
 
+namespace
+{
+// The indexes of the outermost scope of the thread, kept for the next one: a fresh allocation for
+// every read costs more than making them.
+SNameIndexes& KeptIndexes()
+{
+    thread_local SNameIndexes kept;
+    return kept;
+}
+thread_local bool t_keptInUse = false;
+} // namespace
+
+CReadScope::CReadScope() : m_names(nullptr), m_previous(t_names), m_kept(!t_keptInUse)
+{
+    SNameIndexes* names = m_kept ? &KeptIndexes() : new SNameIndexes;
+    t_keptInUse = true;
+    names->Build();
+    m_names = t_names = names;
+}
+
+CReadScope::~CReadScope()
+{
+    t_names = m_previous;
+    if (m_kept)
+        t_keptInUse = false;
+    else
+        delete m_names;
+}
+
 int FindCondition(const char* name)
 {
-    static const CRowIndex index(MissionConditionTable, kMissionConditionCount);
-    return index.Find(name);
+    static const CNameHash index = RowIndex(MissionConditionTable, kMissionConditionCount);
+    return index.Find(name, 0);
 }
 
 int FindAction(const char* name)
 {
-    static const CRowIndex index(MissionActionTable, kMissionActionCount);
-    return index.Find(name);
+    static const CNameHash index = RowIndex(MissionActionTable, kMissionActionCount);
+    return index.Find(name, 0);
 }
 
 int ReadArgument(CIniFileReader& ini, int type)
@@ -212,17 +338,12 @@ int ReadArgument(CIniFileReader& ini, int type)
         switch (type)
         {
         case MAT_TribeType:
-            return FindTribeTypeByName(ini.ReadString());
         case MAT_JobType:
-            return FindJobTypeByName(ini.ReadString());
         case MAT_VehicleType:
-            return FindVehicleTypeByName(ini.ReadString());
         case MAT_GoodType:
-            return FindGoodTypeByName(ini.ReadString());
         case MAT_HouseType:
-            return FindHouseTypeByName(ini.ReadString());
         case MAT_DiplomacyState:
-            return FindDiplomacyStateByName(ini.ReadString());
+            return FindNamed(type, ini.ReadString());
         default:
             return 0; // a text where a number belongs stays for the next argument
         }

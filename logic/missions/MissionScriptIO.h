@@ -27,6 +27,25 @@ struct SMissionResult;
 namespace MissionScriptIO
 {
 
+struct SNameIndexes;
+
+// While it lives, the readers of this thread find the names of the static tables in an index
+// made once for the scope, instead of walking a table for every name; the tables must not change
+// while it is open. Scopes nest.
+class CReadScope
+{
+public:
+    CReadScope();
+    ~CReadScope();
+    CReadScope(const CReadScope&) = delete;
+    CReadScope& operator=(const CReadScope&) = delete;
+
+private:
+    const SNameIndexes* m_names;
+    const SNameIndexes* m_previous;
+    bool m_kept; // the thread's kept indexes, not a fresh set
+};
+
 // The row whose keyword equals the name ignoring case, searching from row 0; 0 when none.
 int FindCondition(const char* name);
 int FindAction(const char* name);

@@ -113,6 +113,7 @@ void CMissionDataManager::ReadMissionSections(Grundbau::CIniFileReader& ini)
 {
     SMissionDataBlock& block = *m_block;
     std::memset(&block, 0, sizeof block);
+    const MissionScriptIO::CReadScope names;
     int extraMissions = 0;
     for (const char* s = ini.FindSection("MissionData"); s; s = ini.FindNextSection("MissionData"))
     {

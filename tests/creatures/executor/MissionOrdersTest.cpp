@@ -1,6 +1,7 @@
 // The orders of the demo map's missions reach the humans and vehicles they name: the convoy
 // mission of the demo map, read from the map folder the build made, has each of its results
-// carried out in turn on that map with the creature behaviour registered.
+// carried out in turn on that map with the creature behaviour registered. A vehicle made with
+// its crew has it aboard as the behaviour gets a human in, and keeps it there through a save.
 #include "../../logic/CurrentFolder.h"
 #include "creatures/CreatureRegistration.h"
 #include "creatures/vehicles/Vehicle.h"
@@ -24,6 +25,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace NJ7Logic;
 using namespace NJ7Creatures;
@@ -79,6 +81,32 @@ protected:
         SGameCommandRecord command;
         std::memcpy(&command, vehicle.commands[slot], sizeof command);
         return command;
+    }
+
+    // The vehicle of the mission id and its crew member sit together: the member holds the
+    // vehicle's driver seat (or a passenger seat) and is seated in it, off the map.
+    static void ExpectAboard(int id)
+    {
+        SCOPED_TRACE(::testing::Message() << "mission id " << id);
+        const int v = FindVehicleByMissionId(id);
+        ASSERT_NE(v, -1);
+        CVehicleCreature& vehicle = *FindVehicle(v);
+        // Its crew member carries the vehicle's mission id (other humans may carry it too).
+        std::vector<int> crews;
+        for (int h = FindHumanByMissionId(id); h != -1; h = FindNextHumanByMissionId(id, h))
+            if (FindHuman(h)->vehicle.index == vehicle.index)
+                crews.push_back(h);
+        ASSERT_EQ(crews.size(), 1u);
+        const CHumanCreature& crew = *FindHuman(crews[0]);
+        EXPECT_EQ(crew.job, vehicle.crewJob);
+        EXPECT_EQ(crew.GetValidVehicle(), &vehicle);
+        const int seat = vehicle.FindSeatOf(crew.index);
+        ASSERT_NE(seat, -1);
+        EXPECT_EQ(vehicle.seats[seat].seated, 1);
+        EXPECT_EQ(crew.inVehicle, 1);
+        EXPECT_FALSE(crew.GetMoveable()->IsPlaced()) << "a rider stands on no node";
+        if (seat == vehicle.GetDriverSeat())
+            EXPECT_TRUE(CVehicle(vehicle).HasDriverAboard());
     }
 
     TestSupport::CReportCapture m_reports;
@@ -163,6 +191,49 @@ TEST_F(MissionOrdersTest, TheConvoysOrdersReachItsHumansAndVehicles)
     EXPECT_EQ(Slot(*rider, 4).values[2], CMapPos(30, 42).GetPacked());
     EXPECT_EQ(QueuedCodes(*cart), "e") << "the cart stood outside the area";
     EXPECT_EQ(m_next, CMissionDataManager::GetInstance()->GetMission(m_convoy).resultCount);
+}
+
+TEST_F(MissionOrdersTest, AMissionsCrewGetsInAndIsSavedInItsVehicle)
+{
+    // The results of the demo's missions that make a vehicle with its crew, one after the other.
+    std::vector<int> ids;
+    const CMissionDataManager& missions = *CMissionDataManager::GetInstance();
+    std::vector<SMissionResult> crewed;
+    for (int n = 0; n < missions.GetMissionCount(); ++n)
+        for (int r = 0; r < missions.GetMission(n).resultCount; ++r)
+            if (const SMissionResult& result = missions.GetMission(n).results[r];
+                result.action == MA_SetVehicle && result.args[6] != 0)
+                crewed.push_back(result);
+    ASSERT_GE(crewed.size(), 2u);
+    for (const SMissionResult& result : crewed)
+    {
+        CMissionDataManager::GetInstance()->ExecuteResult(result);
+        ids.push_back(result.args[5]);
+        ExpectAboard(ids.back());
+    }
+
+    // Saved and read again: each crew member is written in its vehicle and gets in again.
+    TestSupport::CTempDir dir;
+    ASSERT_TRUE(SaveMap("Crew", false, false, 0, 0, false));
+    // The players and the rest of misc.inc come from the exporter: the demo map's own.
+    for (const char* file : {"player.inc", "ai.inc", "misc.inc"})
+        TestSupport::WriteNativeFile(dir.Native(std::string("Crew/") + file),
+                                     TestSupport::ReadNativeFile(std::string(DEMO_ROOT_DIR) + "/Maps/Demo01/" + file));
+    const std::string objects = TestSupport::ReadNativeFile(dir.Native("Crew/staticobjects.inc"));
+    ASSERT_TRUE(LoadMapFromFolder("Crew", false, false)) << objects;
+    for (int id : ids)
+    {
+        ExpectAboard(id);
+        if (FindVehicleByMissionId(id) == -1)
+            continue;
+        const CVehicleCreature& vehicle = *FindVehicle(FindVehicleByMissionId(id));
+        const CMapPos at = vehicle.GetMapPosition();
+        const std::string line =
+            "attachtovehicle " + std::to_string(at.x) + " " + std::to_string(at.y) + "\r\nmoveintovehicle\r\n";
+        EXPECT_NE(objects.find(line), std::string::npos) << id << "\n" << objects;
+    }
+    ASSERT_TRUE(SaveMap("Again", false, false, 0, 0, false));
+    EXPECT_EQ(TestSupport::ReadNativeFile(dir.Native("Again/staticobjects.inc")), objects);
 }
 
 } // namespace

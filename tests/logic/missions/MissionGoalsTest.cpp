@@ -225,6 +225,33 @@ TEST_F(MissionGoals, ARiderNearAPositionCountsOnce)
     EXPECT_FALSE(Holds(Goal(MC_NumberOfCivilainsNearPos, {0, 50, 50, 4, 2})));
 }
 
+TEST_F(MissionGoals, CiviliansNearAPositionAreNeitherSoldiersNorHeroesOnFootOrRiding)
+{
+    // On foot around (80, 80): a woman, a soldier and a hero; riding three carts there: a hero, a
+    // soldier and a woman as their drivers.
+    ASSERT_GE(Human(0, JOB_Woman, CMapPos(80, 80)), 0);
+    ASSERT_GE(Human(0, 31, CMapPos(82, 80)), 0);
+    ASSERT_GE(Human(0, 42, CMapPos(78, 80)), 0);
+    const struct
+    {
+        CMapPos cart, driver;
+        int job;
+    } rides[] = {{{80, 84}, {80, 86}, 42}, {{84, 84}, {84, 86}, 31}, {{76, 84}, {76, 86}, JOB_Woman}};
+    for (const auto& ride : rides)
+    {
+        const int cart = Vehicle(0, 1, ride.cart), driver = Human(0, ride.job, ride.driver);
+        ASSERT_GE(cart, 0);
+        ASSERT_TRUE(FindVehicle(cart)->TakeSeat(FindVehicle(cart)->GetDriverSeat(), driver));
+    }
+    // Two of each: the hero counts as neither.
+    for (int condition : {int(MC_NumberOfCivilainsNearPos), int(MC_NumberOfSoldiersNearPos)})
+    {
+        SCOPED_TRACE(::testing::Message() << "condition " << condition);
+        EXPECT_TRUE(Holds(Goal(condition, {0, 80, 80, 6, 2})));
+        EXPECT_FALSE(Holds(Goal(condition, {0, 80, 80, 6, 3})));
+    }
+}
+
 TEST_F(MissionGoals, ChestsRidersAndCartGoodsMeetTheirConditions)
 {
     BuildWorld();

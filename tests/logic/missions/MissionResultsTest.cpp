@@ -1,15 +1,18 @@
 #include "MissionWorldFixture.h"
 
 #include "logic/houses/MapGoods.h"
+#include "logic/houses/Placement.h"
 #include "logic/map/LogicMap.h"
 #include "logic/missions/MissionInfo.h"
 #include "logic/missions/MissionLookups.h"
 #include "logic/missions/MissionResults.h"
+#include "logic/missions/MissionWorld.h"
 #include "logic/missions/MultiplayerGoals.h"
 #include "logic/moveables/CreatureIterators.h"
 #include "logic/moveables/MapMoveable.h"
 #include "logic/players/TributeManager.h"
 #include "logic/queries/LogicQueries.h"
+#include "logic/services/HouseGfx.h"
 #include "logic/static/StaticVehicleTypes.h"
 
 #include <functional>
@@ -273,6 +276,128 @@ TEST_F(MissionResults, CreationRowsMakeHumansVehiclesAndAnimalsAndRefuseCountsBe
     EXPECT_EQ(CountAnimalsWithMissionId(66), 1);
 }
 
+// The fixture's house graphics, the headquarters named "store" as the engine's table names its
+// records; registered for as long as it lives.
+class CNamedHouseGfx : public IHouseGfxData
+{
+public:
+    explicit CNamedHouseGfx(IHouseGfxData& base) : m_base(base) { SetHouseGfxData(this); }
+    ~CNamedHouseGfx() override { SetHouseGfxData(&m_base); }
+    int GetCount() const override { return m_base.GetCount(); }
+    const SGfxHouseLogic* GetLogic(int index) const override { return m_base.GetLogic(index); }
+    int PickTribeHouseLandscape(int tribe, int type) const override
+    {
+        return m_base.PickTribeHouseLandscape(tribe, type);
+    }
+    int FindByName(const char* name) const override
+    {
+        return std::string(name) == "store" ? DemoHouseGfx::kHeadquarters : -1;
+    }
+
+private:
+    IHouseGfxData& m_base;
+};
+
+TEST_F(MissionResults, Row3SetsAHouseAtTheNearestPlaceInWalkingReachOfItsNode)
+{
+    TestSupport::CReportCapture reports;
+    CNamedHouseGfx named(m_houseGfx);
+    const CMapPos start(60, 60);
+    // Land that can be walked in every direction.
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        g_LogicMapData.nodes[i].walkDirections = 0x3F;
+    // The nearest node around where player 0's store fits, walkable or not.
+    auto nearestPlace = [&]
+    {
+        int nearest = INT32_MAX;
+        for (int y = start.y - 30; y <= start.y + 30; ++y)
+            for (int x = start.x - 30; x <= start.x + 30; ++x)
+                if (CanPlaceHouseAt(0, DemoHouseGfx::kHeadquarters, 0, CMapPos(x, y), false, false))
+                    nearest = std::min(nearest, GetMapDistance(start, CMapPos(x, y)));
+        return nearest;
+    };
+    auto reported = [&]
+    {
+        for (const std::string& warning : reports.Warnings())
+            if (warning.find("Can't set House near Position 60 60!!!") != std::string::npos)
+                return true;
+        return false;
+    };
+    const SMissionResult store = Result(MA_SetHouse, {0, 0, 0, 1, 60, 60, 120}, "store");
+
+    // Free land: the house stands on the node itself.
+    Run(store);
+    ASSERT_EQ(FindHouseByMissionId(120), GetHouseIndexAt(start));
+    EXPECT_EQ(House(FindHouseByMissionId(120)).state, HS_Finished);
+    RemoveHouseAt(start);
+
+    // No building nearer than the case's distance: the search reaches 11 steps, not 12.
+    auto forbidNearerThan = [&](int distance, bool on)
+    {
+        for (int y = start.y - 30; y <= start.y + 30; ++y)
+            for (int x = start.x - 30; x <= start.x + 30; ++x)
+                if (SLogicMapNode* record = CLogicMap::GetNodeChecked(CMapPos(x, y));
+                    record &&
+                    (!on || (GetMapDistance(start, CMapPos(x, y)) < distance &&
+                             CanPlaceHouseAt(0, DemoHouseGfx::kHeadquarters, 0, CMapPos(x, y), false, false))))
+                    record->marks = on ? uint8_t(record->marks | kMarkNoHouseBuilding)
+                                       : uint8_t(record->marks & ~kMarkNoHouseBuilding);
+    };
+    struct SCase
+    {
+        int nearest;
+        bool placed;
+    };
+    for (const SCase& c : {SCase{11, true}, SCase{12, false}})
+    {
+        for (int pass = 0; pass < 10 && nearestPlace() < c.nearest; ++pass)
+            forbidNearerThan(c.nearest, true);
+        ASSERT_EQ(nearestPlace(), c.nearest);
+        // Where a house placed at one of the nearest places stands (on its cell's vertex).
+        std::set<uint32_t> anchors;
+        for (int y = start.y - 30; y <= start.y + 30; ++y)
+            for (int x = start.x - 30; x <= start.x + 30; ++x)
+                if (CMapPos node(x, y); GetMapDistance(start, node) == c.nearest &&
+                                        CanPlaceHouseAt(0, DemoHouseGfx::kHeadquarters, 0, node, false, false))
+                {
+                    node.SnapToCellVertex();
+                    anchors.insert(node.GetPacked());
+                }
+        reports.Clear();
+        Run(store);
+        const int house = FindHouseByMissionId(120);
+        EXPECT_EQ(house != -1, c.placed) << c.nearest;
+        EXPECT_EQ(reported(), !c.placed) << c.nearest;
+        if (house != -1)
+        {
+            EXPECT_EQ(anchors.count(House(house).position.GetPacked()), 1u);
+            RemoveHouseAt(House(house).position);
+        }
+        forbidNearerThan(0, false);
+    }
+
+    // A place beyond a ring that cannot be walked out of is out of reach, however near.
+    SetHouseBuildForbiddenArea(start, 6, true);
+    const int nearest = nearestPlace();
+    ASSERT_LT(nearest, 11);
+    WalkHexRing(start, nearest - 1,
+                [](const CMapPos& node)
+                {
+                    if (SLogicMapNode* record = CLogicMap::GetNodeChecked(node))
+                        record->walkDirections = 0;
+                    return false;
+                });
+    ASSERT_EQ(nearestPlace(), nearest);
+    reports.Clear();
+    Run(store);
+    EXPECT_EQ(FindHouseByMissionId(120), -1);
+    EXPECT_TRUE(reported());
+
+    // An unknown name places nothing.
+    Run(Result(MA_SetHouse, {0, 0, 0, 1, 20, 20, 121}, "hut"));
+    EXPECT_EQ(FindHouseByMissionId(121), -1);
+}
+
 TEST_F(MissionResults, RemovalRowsLeaveThePassAndTheirFlagsIntact)
 {
     for (int i = 0; i < 4; ++i)
@@ -367,6 +492,50 @@ TEST_F(MissionResults, Row95RemovesAtMost50VehiclesAndTheirCrewsWhenAsked)
     }
 }
 
+TEST_F(MissionResults, Row95RemovesItsVehiclesAndCrewsSilently)
+{
+    // A cart with cargo and a soldier at the reins; what its removal leaves around it.
+    int good = 1;
+    auto cart = [&](int id)
+    {
+        const int vehicle = Vehicle(0, 1, CMapPos(60, 90), id);
+        const int driver = Human(0, 31, CMapPos(62, 90), id);
+        EXPECT_TRUE(FindVehicle(vehicle)->TakeSeat(FindVehicle(vehicle)->GetDriverSeat(), driver));
+        while (good < kGoodTypeCount && FindVehicle(vehicle)->GetTypeData()->cargoSlotOfGood[good] < 0)
+            ++good;
+        EXPECT_TRUE(FindVehicle(vehicle)->SetCargo(good, 4));
+    };
+    auto landscapes = []
+    {
+        int count = 0;
+        NJ7Logic::MissionWorld::WalkNodeAndRings(CMapPos(60, 90), 6,
+                                                 [&](const CMapPos& node)
+                                                 {
+                                                     count += CLogicMap::GetNode(node).kind == NK_Landscape;
+                                                     return false;
+                                                 });
+        return count;
+    };
+    cart(93);
+    bSilentDrops = bSilentRemains = 0; // the row silences the removal itself
+    const int lost = Player(0).humansLost, soldiers = Player(0).soldiersLost;
+    Run(Result(MA_RemoveVehiclesWithMissionId, {93, 1}));
+    EXPECT_EQ(CountVehiclesOf(93), 0);
+    EXPECT_EQ(CountHumansOf(93), 0);
+    EXPECT_EQ(Player(0).humansLost, lost);
+    EXPECT_EQ(Player(0).soldiersLost, soldiers);
+    EXPECT_EQ(GoodsOnMap(good), 0);
+    EXPECT_EQ(landscapes(), 0) << "no wreckage, no grave";
+    EXPECT_EQ(bSilentDrops + bSilentRemains, 0);
+
+    // Removed without the silence, a soldier counts as lost.
+    const int soldier = Human(0, 31, CMapPos(62, 90), 94);
+    ASSERT_GE(soldier, 0);
+    CHumanList::GetInstance()->DeleteHuman(soldier);
+    EXPECT_EQ(Player(0).humansLost, lost + 1);
+    EXPECT_EQ(Player(0).soldiersLost, soldiers + 1);
+}
+
 TEST_F(MissionResults, Row80HandsOverAtMost50AnimalsAndNoneForANegativeCount)
 {
     // 52 animals of nature in the area: more than the cap.
@@ -393,6 +562,69 @@ TEST_F(MissionResults, Row80HandsOverAtMost50AnimalsAndNoneForANegativeCount)
         for (int pass = 0; pass < 2; ++pass)
             Run(Result(MA_ChangeAnimalPlayerIdInArea, {1, 30, 40, 40, 60, 0, kNaturePlayer}));
         ASSERT_EQ(owned(), 0);
+    }
+}
+
+TEST_F(MissionResults, Row81HurtsAtMost100HousesAndRow71RebuildsAtMost10)
+{
+    bSilentRemains = 1; // a rebuilt house finds its place as clean as the editor leaves it
+    // Player 0's stores on a grid of the map, each lower left of the one before in index order.
+    auto build = [&](int count, int id)
+    {
+        std::vector<int> houses;
+        for (int i = 0; i < count; ++i)
+        {
+            const int house = Store(CMapPos(8 + 8 * (i % 13), 8 + 8 * (i / 13)), 0, id);
+            EXPECT_GE(house, 0) << i;
+            houses.push_back(house);
+        }
+        return houses;
+    };
+    auto removeAll = [](const std::vector<int>& houses)
+    {
+        for (int house : houses)
+            if (CHouse* record = GetHouseChecked(house))
+                RemoveHouseAt(record->position);
+    };
+    struct SCase
+    {
+        int houses, taken;
+    };
+    for (const SCase& c : {SCase{100, 100}, SCase{101, 100}})
+    {
+        const std::vector<int> houses = build(c.houses, 130);
+        std::vector<int> before;
+        for (int house : houses)
+            before.push_back(House(house).hitPoints);
+        Run(Result(MA_RemoveHPsOfHousesInArea, {0, 60, 60, 200, 5}));
+        int hurt = 0;
+        for (size_t i = 0; i < houses.size(); ++i)
+            hurt += House(houses[i]).hitPoints == before[i] - 5;
+        EXPECT_EQ(hurt, c.taken) << c.houses;
+        removeAll(houses);
+    }
+    for (const SCase& c : {SCase{10, 10}, SCase{11, 10}})
+    {
+        std::vector<int> houses;
+        for (int i = 0; i < c.houses; ++i)
+        {
+            houses.push_back(
+                CreateHouse(0, DemoHouseGfx::kDwelling, 0, CMapPos(10 + 12 * (i % 8), 10 + 12 * (i / 8)), true, 131));
+            ASSERT_GE(houses.back(), 0) << i;
+        }
+        Run(Result(MA_SetHouseExtensionLevel, {131, 1}));
+        int rebuilt = 0, kept = 0;
+        for (int i = FindHouseByMissionId(131); i != -1; i = FindNextHouseByMissionId(131, i))
+        {
+            rebuilt += House(i).size == 1 && House(i).state == HS_Finished;
+            kept += House(i).size == 0;
+        }
+        EXPECT_EQ(rebuilt, c.taken) << c.houses;
+        EXPECT_EQ(kept, c.houses - c.taken) << c.houses;
+        std::vector<int> all;
+        for (int i = FindHouseByMissionId(131); i != -1; i = FindNextHouseByMissionId(131, i))
+            all.push_back(i);
+        removeAll(all);
     }
 }
 
