@@ -8,6 +8,7 @@
 #include "logic/static/StaticData.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -279,10 +280,44 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
         }
 }
 
+namespace
+{
+// The ring walk of a ring that lies wholly inside the grid: no step can leave it, so the walk
+// follows node indices without the grid tests of each step.
+bool IsInnerRingClear(int x, int y, int radius, int region)
+{
+    const int width = g_LogicMapData.nodeWidth;
+    // Index moves per direction, on an even and on an odd row (the moves of StepNode).
+    const int moves[2][6] = {{1, width, width - 1, -1, -width - 1, -width},
+                             {1, width + 1, width, -1, -width, -width + 1}};
+    static constexpr int kRowMoves[6] = {0, 1, 1, 0, -1, -1};
+    for (int step = 0; step < radius; ++step)
+    {
+        x += (y & 1) - 1;
+        --y;
+    }
+    const SLogicMapNode* nodes = g_LogicMapData.nodes;
+    ptrdiff_t index = ptrdiff_t(NodeIndex(x, y));
+    for (int i = 0; i < 6; ++i)
+        for (int step = 0; step < radius; ++step)
+        {
+            const SLogicMapNode& record = nodes[index];
+            if (!(record.walkDirections & (1u << i)) || record.IsBlocked() || record.region != region)
+                return false;
+            index += moves[y & 1][i];
+            y += kRowMoves[i];
+        }
+    return true;
+}
+} // namespace
+
 bool IsRingClear(const CMapPos& node, int radius, int region)
 {
     if (radius <= 0)
         return true;
+    if (node.x - radius - 1 >= 0 && node.x + radius + 1 < g_LogicMapData.nodeWidth && node.y - radius >= 0 &&
+        node.y + radius < g_LogicMapData.nodeHeight)
+        return IsInnerRingClear(node.x, node.y, radius, region);
     // Off the grid the walk stops: a ring position there fails.
     int x = node.x, y = node.y;
     for (int step = 0; step < radius; ++step)

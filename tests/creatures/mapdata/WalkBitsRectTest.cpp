@@ -75,8 +75,8 @@ TEST_P(WalkBitsRect, EdgeByEdgeEqualsNodeByNode)
             const std::vector<uint8_t> actual = WalkBits();
             for (size_t i = 0; i < expected.size(); ++i)
                 ASSERT_EQ(int(actual[i]), int(expected[i]))
-                    << "node " << i % size_t(nw) << "," << i / size_t(nw) << " rect " << x0 << "," << y0 << " - "
-                    << x1 << "," << y1 << " round " << round;
+                    << "node " << i % size_t(nw) << "," << i / size_t(nw) << " rect " << x0 << "," << y0 << " - " << x1
+                    << "," << y1 << " round " << round;
         }
     }
 }
