@@ -286,11 +286,7 @@ namespace
 // follows node indices without the grid tests of each step.
 bool IsInnerRingClear(int x, int y, int radius, int region)
 {
-    const int width = g_LogicMapData.nodeWidth;
-    // Index moves per direction, on an even and on an odd row (the moves of StepNode).
-    const int moves[2][6] = {{1, width, width - 1, -1, -width - 1, -width},
-                             {1, width + 1, width, -1, -width, -width + 1}};
-    static constexpr int kRowMoves[6] = {0, 1, 1, 0, -1, -1};
+    const SIndexMoves moves(g_LogicMapData.nodeWidth);
     for (int step = 0; step < radius; ++step)
     {
         x += (y & 1) - 1;
@@ -304,8 +300,8 @@ bool IsInnerRingClear(int x, int y, int radius, int region)
             const SLogicMapNode& record = nodes[index];
             if (!(record.walkDirections & (1u << i)) || record.IsBlocked() || record.region != region)
                 return false;
-            index += moves[y & 1][i];
-            y += kRowMoves[i];
+            index += moves.offset[y & 1][i];
+            y += kStepDy[i];
         }
     return true;
 }
