@@ -104,4 +104,15 @@ bool GetEdgeTriangles(const CMapPos& node, int direction, SEdgeTriangle (&out)[2
     return true;
 }
 
+void GetNodeEdgeTriangles(const CMapPos& node, SEdgeTriangle (&out)[6][2])
+{
+    int cx, cy, xPart, yPart;
+    NodeToCell(node.x, node.y, cx, cy);
+    NodePlaceInCell(node.x, node.y, xPart, yPart);
+    const STrianglePick(&picks)[6][2] = kEdgeTriangles[xPart + 2 * yPart];
+    for (int direction = 0; direction < 6; ++direction)
+        for (int side = 0; side < 2; ++side)
+            out[direction][side] = {PickCell(cx, cy, picks[direction][side].cell), picks[direction][side].triangleA};
+}
+
 } // namespace NJ7Logic
