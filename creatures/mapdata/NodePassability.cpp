@@ -8,6 +8,9 @@
 #include "logic/static/StaticData.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace NJ7Creatures
 {
@@ -214,10 +217,103 @@ void UpdateNodeWalkBits(const CMapPos& node)
     ComputeNodeWalkBits(node);
 }
 
+void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
+{
+    const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, width - 1);
+    y1 = std::min(y1, height - 1);
+    if (x0 > x1 || y0 > y1)
+        return;
+    // Whether each node of the rectangle and its rim lies in water, worked out once when first
+    // asked: -1 not yet known. Kept between calls so that an update allocates only when it grows.
+    static std::vector<int8_t> s_water;
+    const int cacheX = x0 - 1, cacheY = y0 - 1, cacheWidth = x1 - x0 + 3;
+    s_water.assign(size_t(cacheWidth) * size_t(y1 - y0 + 3), int8_t(-1));
+    auto inWater = [&](int x, int y)
+    {
+        int8_t& known = s_water[size_t(y - cacheY) * size_t(cacheWidth) + size_t(x - cacheX)];
+        if (known < 0)
+            known = IsNodeInWater(CMapPos(x, y)) ? 1 : 0;
+        return known != 0;
+    };
+    auto inRect = [&](int x, int y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+        {
+            const CMapPos node(x, y);
+            if (node.IsOnMapBorder())
+                continue;
+            SLogicMapNode& record = NodeAt(x, y);
+            for (int d = 0; d < 6; ++d)
+            {
+                int nx, ny;
+                if (!StepNode(x, y, d, nx, ny))
+                {
+                    record.walkDirections &= uint8_t(~(1u << d));
+                    continue;
+                }
+                const CMapPos neighbour(nx, ny);
+                // Node by node in row order, the last of an edge's two ends in the rectangle
+                // that is not on the border decides it: a later end takes the edge over.
+                const bool later = ny > y || (ny == y && nx > x);
+                if (later && inRect(nx, ny) && !neighbour.IsOnMapBorder())
+                    continue;
+                bool passable = false;
+                const STrianglePatternTypeData* edge[2];
+                if (!neighbour.IsOnMapBorder() && NJ7Logic::CLogicMap::GetEdgeTrianglePatterns(node, d, edge))
+                    passable = edge[0]->island || edge[1]->island || (inWater(x, y) && inWater(nx, ny));
+                const uint8_t bit = uint8_t(1u << d), back = uint8_t(1u << OppositeDirection(d));
+                SLogicMapNode& other = NodeAt(nx, ny);
+                if (passable)
+                {
+                    record.walkDirections |= bit;
+                    other.walkDirections |= back;
+                }
+                else
+                {
+                    record.walkDirections &= uint8_t(~bit);
+                    other.walkDirections &= uint8_t(~back);
+                }
+            }
+        }
+}
+
+namespace
+{
+// The ring walk of a ring that lies wholly inside the grid: no step can leave it, so the walk
+// follows node indices without the grid tests of each step.
+bool IsInnerRingClear(int x, int y, int radius, int region)
+{
+    const SIndexMoves moves(g_LogicMapData.nodeWidth);
+    for (int step = 0; step < radius; ++step)
+    {
+        x += (y & 1) - 1;
+        --y;
+    }
+    const SLogicMapNode* nodes = g_LogicMapData.nodes;
+    ptrdiff_t index = ptrdiff_t(NodeIndex(x, y));
+    for (int i = 0; i < 6; ++i)
+        for (int step = 0; step < radius; ++step)
+        {
+            const SLogicMapNode& record = nodes[index];
+            if (!(record.walkDirections & (1u << i)) || record.IsBlocked() || record.region != region)
+                return false;
+            index += moves.offset[y & 1][i];
+            y += kStepDy[i];
+        }
+    return true;
+}
+} // namespace
+
 bool IsRingClear(const CMapPos& node, int radius, int region)
 {
     if (radius <= 0)
         return true;
+    if (node.x - radius - 1 >= 0 && node.x + radius + 1 < g_LogicMapData.nodeWidth && node.y - radius >= 0 &&
+        node.y + radius < g_LogicMapData.nodeHeight)
+        return IsInnerRingClear(node.x, node.y, radius, region);
     // Off the grid the walk stops: a ring position there fails.
     int x = node.x, y = node.y;
     for (int step = 0; step < radius; ++step)
@@ -271,7 +367,7 @@ bool OnWalkBitsMapEvent(int event, int, int a, int b, int)
                    {
                        int x0, y0, x1, y1;
                        if (TakeRect(box, false, 5, x0, y0, x1, y1))
-                           ForEachNode(x0, y0, x1, y1, UpdateNodeWalkBits);
+                           UpdateWalkBitsInRect(x0, y0, x1, y1);
                    });
     return true;
 }
@@ -294,7 +390,7 @@ void RecomputeAllPassability()
         return;
     const int x1 = g_LogicMapData.nodeWidth - 1, y1 = g_LogicMapData.nodeHeight - 1;
     ForEachNode(0, 0, x1, y1, UpdateNodeWalkingCost);
-    ForEachNode(0, 0, x1, y1, UpdateNodeWalkBits);
+    UpdateWalkBitsInRect(0, 0, x1, y1);
     ForEachNode(0, 0, x1, y1, UpdateNodeSizeClass);
 }
 

@@ -22,6 +22,9 @@ bool OnSizeClassMapEvent(int event, int user, int a, int b, int c);
 void UpdateNodeWalkingCost(const NJ7Logic::CMapPos& node);
 // ClearNodeWalkBits, then ComputeNodeWalkBits.
 void UpdateNodeWalkBits(const NJ7Logic::CMapPos& node);
+// The walk bits of every edge with an end in the inclusive node rectangle, each edge worked out
+// once: the same bits as UpdateNodeWalkBits node by node in row order over the rectangle.
+void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1);
 // Clears the node's six bits and, in each neighbour, the bit that points back to it.
 void ClearNodeWalkBits(const NJ7Logic::CMapPos& node);
 void ComputeNodeWalkBits(const NJ7Logic::CMapPos& node);

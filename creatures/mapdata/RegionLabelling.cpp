@@ -3,6 +3,7 @@
 #include "base/core/Bytes.h"
 #include "creatures/search/NodeGrid.h"
 #include "logic/core/LogicEvents.h"
+#include "logic/map/EdgeTriangles.h"
 #include "logic/services/CreatureServices.h"
 #include "logic/static/StaticData.h"
 
@@ -76,10 +77,12 @@ void SetNodeRegion(int x, int y, int id)
 // Work data kept between updates so that they allocate only when the map grows.
 struct SWork
 {
-    std::vector<int32_t> label;    // per node; kNoLabel outside an update
-    std::vector<int32_t> queue;    // node indices of the flood under way
-    std::vector<uint8_t> kinds;    // per node, for the whole map
-    std::vector<uint8_t> previous; // per node, the ids before a whole-map relabelling
+    std::vector<int32_t> label;     // per node; kNoLabel outside an update
+    std::vector<int32_t> queue;     // node indices of the flood under way
+    std::vector<uint8_t> kinds;     // per node, for the whole map
+    std::vector<uint8_t> previous;  // per node, the ids before a whole-map relabelling
+    std::vector<uint8_t> landEdges; // per node, the directions whose edge touches land
+    std::vector<uint8_t> cellFlags; // per cell, STriangleFlags of both triangles
 
     void Prepare()
     {
@@ -89,6 +92,70 @@ struct SWork
     }
 };
 SWork g_work;
+
+// What the labelling reads of a triangle's pattern, kept per cell for a whole-map run: the two
+// triangles' patterns are looked up once instead of from each of their nodes and edges.
+enum TTriangleFlags : uint8_t
+{
+    TF_Present = 1, // on the cell grid, with pattern data
+    TF_Island = 2,
+    TF_Water = 4,
+    TF_ShiftB = 4 // triangle B's flags lie this many bits higher
+};
+
+uint8_t TriangleFlags(const std::vector<uint8_t>& cellFlags, const NJ7Logic::SEdgeTriangle& triangle)
+{
+    if (!triangle.cell.IsInCellGrid())
+        return 0;
+    const uint8_t both =
+        cellFlags[size_t(triangle.cell.y) * size_t(g_LogicMapData.cellWidth) + size_t(triangle.cell.x)];
+    return triangle.triangleA ? uint8_t(both & 15) : uint8_t(both >> TF_ShiftB);
+}
+
+uint8_t FlagsOfPattern(int pattern)
+{
+    const NJ7Logic::STrianglePatternTypeData* data = NJ7Logic::GetTrianglePatternTypeData(pattern);
+    if (!data)
+        return 0;
+    return uint8_t(TF_Present | (data->island ? TF_Island : 0) | (data->isWater ? TF_Water : 0));
+}
+
+// Every node's kind (as GetNodeKind) and its edges that touch land (as EdgeTouchesLand), from
+// one look at each triangle's pattern and one at each node's twelve edge triangles.
+void KindsAndLandEdges(std::vector<uint8_t>& kinds, std::vector<uint8_t>& landEdges)
+{
+    const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
+    std::vector<uint8_t>& cellFlags = g_work.cellFlags;
+    cellFlags.resize(size_t(std::max(0, g_LogicMapData.cellCount)));
+    for (int32_t i = 0; i < g_LogicMapData.cellCount; ++i)
+        cellFlags[size_t(i)] = uint8_t(FlagsOfPattern(g_LogicMapData.cells[i].patternA) |
+                                       (FlagsOfPattern(g_LogicMapData.cells[i].patternB) << TF_ShiftB));
+    kinds.resize(size_t(g_LogicMapData.nodeCount));
+    landEdges.resize(size_t(g_LogicMapData.nodeCount));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            NJ7Logic::SEdgeTriangle edges[6][2];
+            NJ7Logic::GetNodeEdgeTriangles(CMapPos(x, y), edges);
+            uint8_t mask = 0;
+            uint8_t all = TF_Present | TF_Island | TF_Water, any = 0;
+            for (int d = 0; d < 6; ++d)
+            {
+                const uint8_t a = TriangleFlags(cellFlags, edges[d][0]), b = TriangleFlags(cellFlags, edges[d][1]);
+                if ((a & b & TF_Present) && ((a | b) & TF_Island))
+                    mask = uint8_t(mask | (1u << d));
+                // The node's six triangles are those of its edges in directions 1, 3 and 5.
+                if (d & 1)
+                {
+                    all = uint8_t(all & a & b);
+                    any = uint8_t(any | a | b);
+                }
+            }
+            const size_t index = NodeIndex(x, y);
+            landEdges[index] = mask;
+            kinds[index] = !(all & TF_Present) ? 0 : (any & TF_Island) ? 1 : (all & TF_Water) ? 2 : 0;
+        }
+}
 
 int IndexX(int32_t index) { return index % g_LogicMapData.nodeWidth; }
 int IndexY(int32_t index) { return index / g_LogicMapData.nodeWidth; }
@@ -709,10 +776,8 @@ void RelabelAllRegions()
     if (nodeCount <= 0)
         return;
     std::vector<uint8_t>& kinds = g_work.kinds;
-    kinds.resize(size_t(nodeCount));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            kinds[NodeIndex(x, y)] = uint8_t(GetNodeKind(CMapPos(x, y)));
+    std::vector<uint8_t>& landEdges = g_work.landEdges;
+    KindsAndLandEdges(kinds, landEdges);
     std::vector<uint8_t>& before = g_work.previous;
     before.resize(static_cast<size_t>(nodeCount));
     for (int32_t i = 0; i < nodeCount; ++i)
@@ -750,7 +815,8 @@ void RelabelAllRegions()
                         continue;
                     size_t n = NodeIndex(nx, ny);
                     SLogicMapNode& neighbour = g_LogicMapData.nodes[n];
-                    if (neighbour.region != kUnlabelled || !IsRegionEdge(px, py, d, kind, kinds[n]))
+                    if (neighbour.region != kUnlabelled || kinds[n] != kind ||
+                        (kind == 1 && !(landEdges[queue[head]] & (1u << d))))
                         continue;
                     neighbour.region = uint8_t(count);
                     queue.push_back(int32_t(n));

@@ -4,6 +4,7 @@
 #include "logic/map/LogicMap.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace NJ7Creatures
 {
@@ -37,6 +38,12 @@ void ClearMarks(const CMapPos& centre, int radius)
 
 uint16_t& Mark(int x, int y) { return g_LogicMapData.searchMarks[NodeIndex(x, y)]; }
 
+// Off the grid's outer ring every step of a node stays on the grid.
+bool IsInnerNode(int x, int y)
+{
+    return x > 0 && y > 0 && x < g_LogicMapData.nodeWidth - 1 && y < g_LogicMapData.nodeHeight - 1;
+}
+
 bool PlainSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFloodSearchVisitor visitor,
                  SFloodSearchContext& context)
 {
@@ -45,6 +52,9 @@ bool PlainSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFlood
     g_SearchLists[1].count = 0;
     g_SearchLists[0].Append(start);
     Mark(start.x, start.y) = uint16_t(maxDistance);
+    const SIndexMoves moves(g_LogicMapData.nodeWidth);
+    SLogicMapNode* const nodes = g_LogicMapData.nodes;
+    uint16_t* const marks = g_LogicMapData.searchMarks;
     int current = 0;
     int value = maxDistance;
     for (;;)
@@ -57,19 +67,37 @@ bool PlainSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFlood
         for (int i = 0; i < list.count; ++i)
         {
             const CMapPos p = list.nodes[i];
-            const unsigned bits = NodeAt(p.x, p.y).walkDirections;
+            const size_t index = NodeIndex(p.x, p.y);
+            const unsigned bits = nodes[index].walkDirections & 63u;
+            if (bits == 0)
+                continue;
+            const bool inner = IsInnerNode(p.x, p.y);
+            const int* offset = moves.offset[p.y & 1];
             for (int d = 0; d < 6; ++d)
             {
+                if (!(bits & (1u << d)))
+                    continue;
                 int nx, ny;
-                if (!(bits & (1u << d)) || !StepNode(p.x, p.y, d, nx, ny))
+                size_t n;
+                if (inner)
+                {
+                    n = size_t(ptrdiff_t(index) + offset[d]);
+                    nx = p.x + kStepDx[p.y & 1][d];
+                    ny = p.y + kStepDy[d];
+                }
+                else
+                {
+                    if (!StepNode(p.x, p.y, d, nx, ny))
+                        continue;
+                    n = NodeIndex(nx, ny);
+                }
+                uint16_t& mark = marks[n];
+                if (mark != 0 || (skipBlocked && nodes[n].IsBlocked()))
                     continue;
-                uint16_t& mark = Mark(nx, ny);
-                if (mark != 0 || (skipBlocked && NodeAt(nx, ny).IsBlocked()))
-                    continue;
-                const CMapPos n(nx, ny);
-                if (visitor(n, context))
+                const CMapPos reached(nx, ny);
+                if (visitor(reached, context))
                     return true;
-                if (next.Append(n))
+                if (next.Append(reached))
                     mark = uint16_t(value);
             }
         }

@@ -11,14 +11,30 @@ namespace NJ7Creatures
 
 // One step in direction 0..5 from (x, y) (the moves of CMapPos::Step); false when the target
 // lies off the node grid.
+// The moves in x, by row parity (even, odd), and in y.
+inline constexpr int kStepDx[2][6] = {{1, 0, -1, -1, -1, 0}, {1, 1, 0, -1, 0, 1}};
+inline constexpr int kStepDy[6] = {0, 1, 1, 0, -1, -1};
+
 inline bool StepNode(int x, int y, int direction, int& nx, int& ny)
 {
-    static constexpr int kDx[2][6] = {{1, 0, -1, -1, -1, 0}, {1, 1, 0, -1, 0, 1}};
-    static constexpr int kDy[6] = {0, 1, 1, 0, -1, -1};
-    nx = x + kDx[y & 1][direction];
-    ny = y + kDy[direction];
+    nx = x + kStepDx[y & 1][direction];
+    ny = y + kStepDy[direction];
     return nx >= 0 && ny >= 0 && nx < NJ7Logic::g_LogicMapData.nodeWidth && ny < NJ7Logic::g_LogicMapData.nodeHeight;
 }
+
+// The same moves as node index offsets on a grid of the width, for the searches and ring walks
+// that know their steps stay on the grid.
+struct SIndexMoves
+{
+    int offset[2][6]; // by row parity
+
+    explicit SIndexMoves(int width)
+    {
+        for (int parity = 0; parity < 2; ++parity)
+            for (int d = 0; d < 6; ++d)
+                offset[parity][d] = kStepDy[d] * width + kStepDx[parity][d];
+    }
+};
 
 inline size_t NodeIndex(int x, int y) { return size_t(y) * size_t(NJ7Logic::g_LogicMapData.nodeWidth) + size_t(x); }
 inline NJ7Logic::SLogicMapNode& NodeAt(int x, int y) { return NJ7Logic::g_LogicMapData.nodes[NodeIndex(x, y)]; }

@@ -53,15 +53,6 @@ int SplitRun(int map, int buffer, int length, int mapSize, int ringSize, SSegmen
     }
     return count;
 }
-
-void CopyPixels(const CBitmap& source, int sx, int sy, int width, int height, CBitmap& target, int tx, int ty)
-{
-    if (width <= 0 || height <= 0)
-        return;
-    const size_t rowBytes = size_t(width) * size_t(source.GetBytesPerPixel());
-    for (int row = 0; row < height; ++row)
-        std::memcpy(target.GetPixelAddress(tx, ty + row), source.GetPixelAddress(sx, sy + row), rowBytes);
-}
 } // namespace
 
 CScrollRing::CScrollRing(int width, int height, int pixelType)
@@ -165,14 +156,27 @@ void CScrollRing::CopyTo(CBitmap& target) const
     if (target.GetType() != m_buffer->GetType() || target.GetWidth() < m_width || target.GetHeight() < m_height)
         return;
     const int ox = m_offsetX, oy = m_offsetY, w = m_width, h = m_height;
-    CopyPixels(*m_buffer, ox, oy, w - ox, h - oy, target, 0, 0);
-    if (ox > 0)
-        CopyPixels(*m_buffer, 0, oy, ox, h - oy, target, w - ox, 0);
-    if (oy > 0)
+    const size_t pixel = size_t(m_buffer->GetBytesPerPixel());
+    const size_t rowBytes = size_t(w) * pixel;
+    // Unscrolled in x with rows that follow each other in both bitmaps: the ring's two bands of
+    // rows are two blocks, which the block copy streams at memory speed.
+    if (ox == 0 && m_buffer->GetPitch() == int(rowBytes) && target.GetPitch() == int(rowBytes))
     {
-        CopyPixels(*m_buffer, ox, 0, w - ox, oy, target, 0, h - oy);
-        if (ox > 0)
-            CopyPixels(*m_buffer, 0, 0, ox, oy, target, w - ox, h - oy);
+        std::memcpy(target.GetPixelAddress(0, 0), m_buffer->GetPixelAddress(0, oy), rowBytes * size_t(h - oy));
+        if (oy > 0)
+            std::memcpy(target.GetPixelAddress(0, h - oy), m_buffer->GetPixelAddress(0, 0), rowBytes * size_t(oy));
+        return;
+    }
+    // Otherwise row by row, each target row whole before the next: the part right of the offset
+    // to its left end, the part left of the offset after it.
+    const size_t rightBytes = size_t(w - ox) * pixel, leftBytes = size_t(ox) * pixel;
+    for (int row = 0; row < h; ++row)
+    {
+        const int source = (oy + row) % h;
+        auto* to = static_cast<uint8_t*>(target.GetPixelAddress(0, row));
+        std::memcpy(to, m_buffer->GetPixelAddress(ox, source), rightBytes);
+        if (leftBytes > 0)
+            std::memcpy(to + rightBytes, m_buffer->GetPixelAddress(0, source), leftBytes);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "logic/map/EdgeTriangles.h"
 
+#include "logic/map/NodeCellPlace.h"
+
 #include <cstdint>
 
 namespace NJ7Logic
@@ -53,31 +55,38 @@ constexpr STrianglePick kEdgeTriangles[4][6][2] = {
      {{B, CP_Cell}, {B, CP_Cell}}},
 };
 
-CMapPos PickCell(const CMapPos& c, TCellPick pick)
+// The moves of CMapPos::StepCell in directions 4 and 5 and of DecX and IncX, without the calls:
+// every walk-bit, region and walking-cost update asks for several edges of each node.
+CMapPos PickCell(int cx, int cy, TCellPick pick)
 {
-    CMapPos cell = c;
+    const int odd = cy & 1;
     switch (pick)
     {
     case CP_Cell:
         break;
     case CP_Dir5:
-        cell.StepCell(5);
+        cx += odd;
+        --cy;
         break;
     case CP_Left:
-        cell.DecX();
+        --cx;
         break;
     case CP_LeftDir5:
-        cell.DecX();
-        cell.StepCell(5);
+        cx += odd - 1;
+        --cy;
         break;
     case CP_Dir4:
-        cell.StepCell(4);
+        cx += odd - 1;
+        --cy;
         break;
     case CP_Dir4Right:
-        cell.StepCell(4);
-        cell.IncX();
+        cx += odd;
+        --cy;
         break;
     }
+    CMapPos cell;
+    cell.x = int16_t(cx);
+    cell.y = int16_t(cy);
     return cell;
 }
 } // namespace
@@ -87,12 +96,23 @@ bool GetEdgeTriangles(const CMapPos& node, int direction, SEdgeTriangle (&out)[2
     if (direction < 0 || direction > 5)
         return false;
     int cx, cy, xPart, yPart;
-    ConvertNodeToCell(node.x, node.y, cx, cy);
-    GetNodePlaceInCell(node.x, node.y, xPart, yPart);
+    NodeToCell(node.x, node.y, cx, cy);
+    NodePlaceInCell(node.x, node.y, xPart, yPart);
     const STrianglePick* picks = kEdgeTriangles[xPart + 2 * yPart][direction];
     for (int side = 0; side < 2; ++side)
-        out[side] = {PickCell(CMapPos(cx, cy), picks[side].cell), picks[side].triangleA};
+        out[side] = {PickCell(cx, cy, picks[side].cell), picks[side].triangleA};
     return true;
+}
+
+void GetNodeEdgeTriangles(const CMapPos& node, SEdgeTriangle (&out)[6][2])
+{
+    int cx, cy, xPart, yPart;
+    NodeToCell(node.x, node.y, cx, cy);
+    NodePlaceInCell(node.x, node.y, xPart, yPart);
+    const STrianglePick(&picks)[6][2] = kEdgeTriangles[xPart + 2 * yPart];
+    for (int direction = 0; direction < 6; ++direction)
+        for (int side = 0; side < 2; ++side)
+            out[direction][side] = {PickCell(cx, cy, picks[direction][side].cell), picks[direction][side].triangleA};
 }
 
 } // namespace NJ7Logic

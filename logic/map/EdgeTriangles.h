@@ -16,5 +16,7 @@ struct SEdgeTriangle
 
 // False for a direction outside 0..5 (then nothing is set).
 bool GetEdgeTriangles(const CMapPos& node, int direction, SEdgeTriangle (&out)[2]);
+// The same for all six directions at once, for the updates that read every edge of a node.
+void GetNodeEdgeTriangles(const CMapPos& node, SEdgeTriangle (&out)[6][2]);
 
 } // namespace NJ7Logic

@@ -1,5 +1,7 @@
 #include "logic/map/MapPos.h"
 
+#include "logic/map/NodeCellPlace.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -297,30 +299,9 @@ bool CMapRect::Intersects(const CMapRect& other) const
     return x < other.x + other.width && other.x < x + width && y < other.y + other.height && other.y < y + height;
 }
 
-void ConvertNodeToCell(int nx, int ny, int& cx, int& cy)
-{
-    cy = ny >> 1;
-    switch (ny & 3)
-    {
-    case 1:
-        cx = (nx + 1) >> 1;
-        break;
-    case 2:
-        cx = (nx - 1) >> 1;
-        break;
-    default:
-        cx = nx >> 1;
-        break;
-    }
-}
+void ConvertNodeToCell(int nx, int ny, int& cx, int& cy) { NodeToCell(nx, ny, cx, cy); }
 
-void GetNodePlaceInCell(int nx, int ny, int& xPart, int& yPart)
-{
-    int row = ny & 3;
-    int n = (row == 1 || row == 2) ? nx - 1 : nx;
-    xPart = n & 1;
-    yPart = ny & 1;
-}
+void GetNodePlaceInCell(int nx, int ny, int& xPart, int& yPart) { NodePlaceInCell(nx, ny, xPart, yPart); }
 
 void SnapNodeToCellVertex(int nx, int ny, int& x, int& y)
 {

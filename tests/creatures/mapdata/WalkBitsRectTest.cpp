@@ -1,0 +1,112 @@
+// The walk bits of a rectangle worked out edge by edge must equal the node-by-node update in row
+// order over the same rectangle, whatever the bits held before: on random terrain, with random
+// rectangles that reach the map's border ring and its corners, and with stale bits all over.
+#include "CreatureFixture.h"
+#include "RandomTerrain.h"
+
+#include "creatures/mapdata/NodePassability.h"
+
+#include <vector>
+
+using namespace CreatureTest;
+
+namespace
+{
+
+std::vector<uint8_t> WalkBits()
+{
+    std::vector<uint8_t> bits(size_t(g_LogicMapData.nodeCount));
+    for (int32_t i = 0; i < g_LogicMapData.nodeCount; ++i)
+        bits[size_t(i)] = g_LogicMapData.nodes[i].walkDirections;
+    return bits;
+}
+
+void SetWalkBits(const std::vector<uint8_t>& bits)
+{
+    for (int32_t i = 0; i < g_LogicMapData.nodeCount; ++i)
+        g_LogicMapData.nodes[i].walkDirections = bits[size_t(i)];
+}
+
+struct SRectCase
+{
+    int seed, cellWidth, cellHeight, fill;
+};
+
+class WalkBitsRect : public ::testing::TestWithParam<SRectCase>
+{
+};
+
+TEST_P(WalkBitsRect, EdgeByEdgeEqualsNodeByNode)
+{
+    const SRectCase c = GetParam();
+    CCreatureWorld world(c.cellWidth, c.cellHeight, c.fill);
+    Grundbau::CRandom random(uint32_t(c.seed));
+    const int nw = g_LogicMapData.nodeWidth, nh = g_LogicMapData.nodeHeight;
+    for (int round = 0; round < 12; ++round)
+    {
+        PaintRandomTerrain(random, world, 6);
+        // Patterns changed behind the updaters' back, so that the bits are stale somewhere.
+        for (int k = 0; k < 8; ++k)
+        {
+            const CMapPos cell = PickPos(random, 0, g_LogicMapData.cellWidth, 0, g_LogicMapData.cellHeight);
+            const int pattern = (random.Next() & 1) ? kWater : kMeadow;
+            const int index = cell.y * g_LogicMapData.cellWidth + cell.x;
+            g_LogicMapData.cells[index].patternA = uint8_t(pattern);
+        }
+        if (round % 3 == 0)
+            for (int32_t i = 0; i < g_LogicMapData.nodeCount; ++i)
+                g_LogicMapData.nodes[i].walkDirections = uint8_t(random.Next() & 63);
+        const std::vector<uint8_t> before = WalkBits();
+        for (int r = 0; r < 6; ++r)
+        {
+            // Corners of the rectangle from one node outside the grid to one beyond it.
+            const int ax = Pick(random, nw + 2) - 1;
+            const int ay = Pick(random, nh + 2) - 1;
+            const int bx = Pick(random, nw + 2) - 1;
+            const int by = Pick(random, nh + 2) - 1;
+            const int x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
+            SetWalkBits(before);
+            for (int y = std::max(y0, 0); y <= std::min(y1, nh - 1); ++y)
+                for (int x = std::max(x0, 0); x <= std::min(x1, nw - 1); ++x)
+                    NJ7Creatures::UpdateNodeWalkBits(CMapPos(x, y));
+            const std::vector<uint8_t> expected = WalkBits();
+            SetWalkBits(before);
+            NJ7Creatures::UpdateWalkBitsInRect(x0, y0, x1, y1);
+            const std::vector<uint8_t> actual = WalkBits();
+            for (size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ(int(actual[i]), int(expected[i]))
+                    << "node " << i % size_t(nw) << "," << i / size_t(nw) << " rect " << x0 << "," << y0 << " - " << x1
+                    << "," << y1 << " round " << round;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomMaps, WalkBitsRect,
+                         ::testing::Values(SRectCase{11, 24, 24, kMeadow}, SRectCase{12, 24, 24, kWater},
+                                           SRectCase{13, 40, 9, kWater}, SRectCase{14, 9, 30, kMeadow}));
+
+TEST(WalkBitsRectEdges, SingleNodeAndEmptyRectangles)
+{
+    CCreatureWorld world(16, 16, kMeadow);
+    Grundbau::CRandom random(5);
+    PaintRandomTerrain(random, world, 10);
+    for (int32_t i = 0; i < g_LogicMapData.nodeCount; ++i)
+        g_LogicMapData.nodes[i].walkDirections = uint8_t((i * 7) & 63);
+    const std::vector<uint8_t> before = WalkBits();
+    // An empty rectangle (x1 < x0) and one wholly off the grid change nothing.
+    NJ7Creatures::UpdateWalkBitsInRect(5, 5, 4, 9);
+    NJ7Creatures::UpdateWalkBitsInRect(-9, -9, -2, -2);
+    EXPECT_EQ(WalkBits(), before);
+    // One node, inside and on the border ring.
+    for (const CMapPos& p : {CMapPos(10, 11), CMapPos(0, 7), CMapPos(1, 1)})
+    {
+        SetWalkBits(before);
+        NJ7Creatures::UpdateNodeWalkBits(p);
+        const std::vector<uint8_t> expected = WalkBits();
+        SetWalkBits(before);
+        NJ7Creatures::UpdateWalkBitsInRect(p.x, p.y, p.x, p.y);
+        EXPECT_EQ(WalkBits(), expected) << p.x << "," << p.y;
+    }
+}
+
+} // namespace
