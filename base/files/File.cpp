@@ -342,6 +342,17 @@ int CFile::l_CreateTemporary(const std::string& target, std::string& temp)
     return -1;
 }
 
+namespace
+{
+int g_unsyncedReplacements = 0;
+}
+
+CUnsyncedReplacements::CUnsyncedReplacements() { ++g_unsyncedReplacements; }
+
+CUnsyncedReplacements::~CUnsyncedReplacements() { --g_unsyncedReplacements; }
+
+bool CUnsyncedReplacements::IsActive() { return g_unsyncedReplacements > 0; }
+
 bool CFile::FinishReplacement()
 {
     if (!m_replacing)
@@ -351,7 +362,7 @@ bool CFile::FinishReplacement()
     if (m_descriptor < 0)
         return false;
     bool ok = l_FlushWrite() && !m_writeFailed;
-    if (ok && ::fsync(m_descriptor) != 0)
+    if (ok && !CUnsyncedReplacements::IsActive() && ::fsync(m_descriptor) != 0)
         ok = l_WriteFailure(errno);
     int fd = m_descriptor;
     m_descriptor = -1;
@@ -401,13 +412,34 @@ bool CFile::StartReading()
 {
     if (!m_anonymous || m_descriptor < 0)
         return false;
-    if (m_mode == TMode::Writing && (!l_FlushWrite() || m_writeFailed))
-        return false;
+    if (m_mode == TMode::Writing)
+    {
+        if (!l_FlushWrite() || m_writeFailed)
+            return false;
+        // A rewound file may hold more of what was written before: it ends where this write did.
+        if (::ftruncate(m_descriptor, static_cast<off_t>(m_osPosition)) != 0)
+            return false;
+    }
     if (::lseek(m_descriptor, 0, SEEK_SET) < 0)
         return false;
     m_mode = TMode::Reading;
     m_osPosition = 0;
     m_bufferLength = m_bufferPos = 0;
+    return true;
+}
+
+bool CFile::RewindAnonymous()
+{
+    if (!m_anonymous || m_descriptor < 0)
+        return false;
+    if (::lseek(m_descriptor, 0, SEEK_SET) < 0)
+        return false;
+    m_mode = TMode::Writing;
+    m_osPosition = 0;
+    m_bufferLength = m_bufferPos = 0;
+    m_writeFailed = false;
+    m_damaged = false;
+    m_damageText.clear();
     return true;
 }
 

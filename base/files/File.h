@@ -65,6 +65,10 @@ public:
     // StartReading. Write errors are warnings, as for a replaced file.
     bool OpenAnonymous();
     bool StartReading();
+    // An anonymous file written again from its start, keeping the memory its pages already
+    // have; StartReading then ends the file where the new writes ended. False for a file that
+    // is not anonymous.
+    bool RewindAnonymous();
 
     int Close();
     int Read(void* buffer, int count);
@@ -144,6 +148,19 @@ private:
     bool m_writeFailed;
     std::string m_tempNative;
     std::string m_targetNative;
+};
+
+// While one lives, a replaced file is renamed into place without syncing its data first: for a
+// work folder whose files only feed a result that is synced itself, and are then deleted. The
+// rename still happens only once every file was written whole.
+class CUnsyncedReplacements
+{
+public:
+    CUnsyncedReplacements();
+    ~CUnsyncedReplacements();
+    CUnsyncedReplacements(const CUnsyncedReplacements&) = delete;
+    CUnsyncedReplacements& operator=(const CUnsyncedReplacements&) = delete;
+    static bool IsActive();
 };
 
 // Builds the program form of a path: aliases replaced, a leading ".\" dropped, doubled

@@ -410,6 +410,8 @@ bool StoreMap(const CMapMetaDescription& description, const SStoreRequest& reque
     {
         // The guard holds the world: the save and the reload inside keep no copies of their own.
         NJ7Logic::CCallerKeepsGame guarded;
+        // The work folder only feeds the pack and is deleted afterwards: the pack is synced.
+        Grundbau::CUnsyncedReplacements unsynced;
         written = WriteWorkFolder(description, request, folders);
     }
     if (written)

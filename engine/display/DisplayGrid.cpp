@@ -124,9 +124,11 @@ CEngineMap::CEngineMap() : CDisplayGridChunks(SNoArrays{})
     fresh.transitionA0 = fresh.transitionB0 = fresh.transitionA1 = fresh.transitionB1 = kNoTransition;
     m_cells.assign(size_t(m_cellWidth) * size_t(m_cellHeight), fresh);
     m_nodes.assign(size_t(GetNodeWidth()) * size_t(GetNodeHeight()), SEngineMapNode{-1, 0});
-    for (int y = 0; y < m_cellHeight; ++y)
-        for (int x = 0; x < m_cellWidth; ++x)
-            ComputeCellBrightness(CMapPos(x, y));
+    // A save game's group brings the brightness of every cell: it is made only if it does not.
+    if (NJ7Logic::CDisplayGridChunks::IsDerivedDataDeferred())
+        m_brightnessPending = true;
+    else
+        l_ComputeAllBrightness();
     m_heightBox.Clear();
     m_patternBox.Clear();
     m_change =
@@ -149,6 +151,22 @@ CEngineMap::~CEngineMap()
         NJ7Logic::SetDisplayGridLandscapes(nullptr);
     if (s_pInstance == this)
         s_pInstance = nullptr;
+}
+
+void CEngineMap::l_ComputeAllBrightness()
+{
+    m_brightnessPending = false;
+    const SDisplayGridChange change = m_change;
+    for (int y = 0; y < m_cellHeight; ++y)
+        for (int x = 0; x < m_cellWidth; ++x)
+            ComputeCellBrightness(CMapPos(x, y));
+    m_change = change;
+}
+
+void CEngineMap::SettleDerivedData()
+{
+    if (m_brightnessPending)
+        l_ComputeAllBrightness();
 }
 
 void CEngineMap::Register()

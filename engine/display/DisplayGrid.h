@@ -146,6 +146,7 @@ public:
     // The group 'emmm'; the save-game form puts the header 'XEma' version 1 before it.
     void SaveChunks(NJ7Logic::CChunkStream& stream) override;
     bool LoadChunks(NJ7Logic::CChunkStream& stream) override;
+    void SettleDerivedData() override;
     void SaveEngineMapChunk(NJ7Logic::CChunkStream& stream);
     bool LoadEngineMapChunk(NJ7Logic::CChunkStream& stream) { return LoadChunks(stream); }
     // Set while loading when a stored graphic name is no longer known.
@@ -197,6 +198,10 @@ private:
     // data lack keeps them. Empty otherwise, and when the load took a logic landscape away with
     // its unknown graphic (the copy would bring the graphic back without it).
     std::vector<uint8_t> m_storedGroup;
+    // Made for a save game's map: the brightness of the cells waits for the save game's group.
+    bool m_brightnessPending = false;
+    // The brightness of every cell from the terrain, with no change recorded.
+    void l_ComputeAllBrightness();
 };
 
 } // namespace NJ7Engine

@@ -69,6 +69,7 @@ struct SLoadedGroup
     std::vector<int> patternMap, transitionMap, landscapeMap;
     bool unknownNames = false;
     bool lossy = false;
+    bool brightnessRead = false; // 'embr' filled every cell
     // A logic landscape went with its unknown graphic: the group as read no longer matches the
     // logic map and must not be written back.
     bool logicCleared = false;
@@ -206,7 +207,7 @@ public:
         switch (tag)
         {
         case GB_Tag("embr"):
-            return ReadByteLayer(stream, group.brightness);
+            return group.brightnessRead = ReadByteLayer(stream, group.brightness);
         case GB_Tag("emvc"):
             return ReadByteLayer(stream, group.vertexColour);
         case GB_Tag("emm1"):
@@ -298,6 +299,14 @@ bool CEngineMap::LoadChunks(CChunkStream& stream)
     SLoadedGroup group;
     CStore::Gather(*this, group);
     TGroupRead read = ReadGroup(stream, [&](uint32_t tag) { return CStore::ReadChunk(stream, tag, group); });
+    if (m_brightnessPending && !(read == TGroupRead::Read && group.brightnessRead))
+    {
+        // The group did not bring the brightness that was left for it.
+        l_ComputeAllBrightness();
+        for (size_t i = 0; i < m_cells.size(); ++i)
+            group.brightness[i] = m_cells[i].brightness;
+    }
+    m_brightnessPending = false;
     if (read != TGroupRead::Read)
         return read == TGroupRead::Absent;
     CStore::Spread(*this, group);

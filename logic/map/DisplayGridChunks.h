@@ -41,6 +41,35 @@ public:
     };
     const SArrays& GetArrays() const { return m_arrays; }
 
+    // While a save game is read, a grid made for its map may leave unmade what the save game's
+    // group overwrites anyway (the brightness of every cell) until the group was read;
+    // SettleDerivedData then makes what no group gave it. CDeferredGridData sets the flag.
+    static bool IsDerivedDataDeferred() { return s_deferDerivedData; }
+    virtual void SettleDerivedData() {}
+    class CDeferredGridData
+    {
+    public:
+        CDeferredGridData() : m_previous(s_deferDerivedData) { s_deferDerivedData = true; }
+        ~CDeferredGridData() { End(false); }
+        CDeferredGridData(const CDeferredGridData&) = delete;
+        CDeferredGridData& operator=(const CDeferredGridData&) = delete;
+        // Ends the deferral; with settle the current grid makes what it left.
+        void End(bool settle)
+        {
+            if (m_ended)
+                return;
+            m_ended = true;
+            s_deferDerivedData = m_previous;
+            if (settle)
+                if (CDisplayGridChunks* grid = GetInstance())
+                    grid->SettleDerivedData();
+        }
+
+    private:
+        bool m_previous;
+        bool m_ended = false;
+    };
+
 protected:
     // For a display grid that keeps its arrays itself: the same events, no arrays here.
     struct SNoArrays
@@ -74,6 +103,7 @@ private:
 
     int m_cells = 0, m_nodes = 0;
     SArrays m_arrays;
+    static inline bool s_deferDerivedData = false;
 };
 
 } // namespace NJ7Logic

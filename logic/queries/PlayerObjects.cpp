@@ -1,6 +1,7 @@
 #include "logic/queries/PlayerObjects.h"
 
 #include "logic/animals/AnimalCreature.h"
+#include "logic/core/LogicEvents.h"
 #include "logic/guides/GuideNetManager.h"
 #include "logic/humans/HumanCreature.h"
 #include "logic/map/LogicMap.h"
@@ -45,13 +46,18 @@ void RemoveHuman(CHumanList& humans, int index)
 
 void RemovePlayerObjectsFromPools(int player)
 {
+    // One map-change batch for all of it: the guides that stay are relinked once over what
+    // changed at its end, not once around every house that goes. The player's guides go first,
+    // so that no house removal relinks them.
+    BeginMapChange();
+    if (CGuideNetManager* net = CGuideNetManager::GetInstance())
+        RemoveFromList(net->GetGuideList(), player, [net](CGuideList&, int i) { net->RemoveGuide(i); });
     RemoveFromList(CHouseList::GetInstance(), player, [](CHouseList& l, int i) { l.RemoveHouse(i); });
     RemoveFromList(CHumanList::GetInstance(), player, &RemoveHuman);
     RemoveFromList(CAnimalList::GetInstance(), player,
                    [](CAnimalList& l, int i) { l.GetRecord(i)->ChangeOwner(kNaturePlayer); });
     RemoveFromList(CVehicleList::GetInstance(), player, [](CVehicleList& l, int i) { l.DeleteVehicle(i); });
-    if (CGuideNetManager* net = CGuideNetManager::GetInstance())
-        RemoveFromList(net->GetGuideList(), player, [net](CGuideList&, int i) { net->RemoveGuide(i); });
+    EndMapChange();
 }
 
 void RegisterPoolObjectRemover() { SetPlayerObjectRemover(&RemovePlayerObjectsFromPools); }

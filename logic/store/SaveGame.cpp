@@ -17,6 +17,7 @@
 #include "logic/core/SessionMapStore.h"
 #include "logic/core/StreamEvents.h"
 #include "logic/guides/GuideNetManager.h"
+#include "logic/map/DisplayGridChunks.h"
 #include "logic/map/LogicMap.h"
 #include "logic/missions/MissionData.h"
 #include "logic/missions/MissionInfo.h"
@@ -37,6 +38,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 using namespace Grundbau;
 
@@ -544,13 +546,20 @@ bool ReadGameStateKeeping(CChunkStream& stream, bool keep)
     };
     game->DestroyGame();
 
+    // The display grid made for the stored map leaves its brightness to the engine's group,
+    // which holds it for every cell.
+    CDisplayGridChunks::CDeferredGridData deferred;
     std::string failure = ReadManagerChunks(stream);
     if (!failure.empty())
+    {
+        deferred.End(false);
         return fail(failure);
+    }
     g_GameState.running = 1;
 
     // The display engine's group follows the marker.
     BroadcastStreamEvent(LE_SaveGameRead, stream);
+    deferred.End(!stream.IsDamaged());
     if (stream.IsDamaged())
         return fail("display data damaged");
     BroadcastLogicEvent(LE_GameReady, false, 0, 0, 0);
@@ -567,7 +576,39 @@ bool ReadGameState(CChunkStream& stream) { return ReadGameStateKeeping(stream, t
 namespace
 {
 int g_callerKeeps = 0;
+
+// The in-memory files of kept games, kept for the next copy: a fresh file would have every page
+// of the copy allocated, faulted in and freed again for each load.
+constexpr size_t kSpareKeptFiles = 2;
+std::vector<std::unique_ptr<CFile>>& SpareKeptFiles()
+{
+    static std::vector<std::unique_ptr<CFile>> spares;
+    return spares;
 }
+
+std::unique_ptr<CFile> TakeKeptFile()
+{
+    std::vector<std::unique_ptr<CFile>>& spares = SpareKeptFiles();
+    while (!spares.empty())
+    {
+        std::unique_ptr<CFile> file = std::move(spares.back());
+        spares.pop_back();
+        if (file->RewindAnonymous())
+            return file;
+    }
+    auto file = std::make_unique<CFile>();
+    if (!file->OpenAnonymous())
+        return nullptr;
+    return file;
+}
+
+void ReturnKeptFile(std::unique_ptr<CFile> file)
+{
+    std::vector<std::unique_ptr<CFile>>& spares = SpareKeptFiles();
+    if (file && spares.size() < kSpareKeptFiles)
+        spares.push_back(std::move(file));
+}
+} // namespace
 
 CCallerKeepsGame::CCallerKeepsGame() { ++g_callerKeeps; }
 
@@ -584,8 +625,8 @@ CKeptGame::CKeptGame(bool holdMapIni)
     }
     if (!IsGameRunning() || !IGameRoot::GetInstance())
         return;
-    m_file = std::make_unique<CFile>();
-    if (!m_file->OpenAnonymous())
+    m_file = TakeKeptFile();
+    if (!m_file)
         return;
     {
         // Read back only by Restore in this run: raw blocks and no checksums, which the reader
@@ -610,7 +651,11 @@ CKeptGame::CKeptGame(bool holdMapIni)
     m_baseTime = g_GameState.identity.clock.baseTime;
 }
 
-CKeptGame::~CKeptGame() { delete m_mapIni; }
+CKeptGame::~CKeptGame()
+{
+    delete m_mapIni;
+    ReturnKeptFile(std::move(m_file));
+}
 
 bool CKeptGame::Restore()
 {

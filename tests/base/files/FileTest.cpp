@@ -525,3 +525,74 @@ TEST_F(FileTest, ChangingTheCurrentFolderNeverUsesAnotherFoldersListing)
     EXPECT_FALSE(GB_File_Exists("data\\x.ini"));
     ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
 }
+
+namespace
+{
+std::string ReadAll(CFile& file)
+{
+    std::string bytes(file.Size(), '\0');
+    if (!bytes.empty())
+        EXPECT_EQ(file.Read(bytes.data(), int(bytes.size())), int(bytes.size()));
+    return bytes;
+}
+} // namespace
+
+// A rewound in-memory file ends where its new writes ended, whether they were shorter or longer
+// than the ones before; a file with a path cannot be rewound.
+TEST_F(FileTest, RewoundAnonymousFileHoldsOnlyWhatWasWrittenAgain)
+{
+    CFile file;
+    ASSERT_TRUE(file.OpenAnonymous());
+    file.Write("a long first copy", 17);
+    ASSERT_TRUE(file.StartReading());
+    EXPECT_EQ(ReadAll(file), "a long first copy");
+    struct SCase
+    {
+        const char* bytes;
+    } cases[] = {{"short"}, {""}, {"a copy longer than the first one was"}, {"x"}};
+    for (const SCase& c : cases)
+    {
+        ASSERT_TRUE(file.RewindAnonymous());
+        file.Write(c.bytes, int(std::strlen(c.bytes)));
+        ASSERT_TRUE(file.StartReading());
+        EXPECT_EQ(file.Size(), std::strlen(c.bytes));
+        EXPECT_EQ(ReadAll(file), c.bytes);
+        // Read again from the start, as a restore that is tried twice does.
+        ASSERT_TRUE(file.StartReading());
+        EXPECT_EQ(ReadAll(file), c.bytes);
+    }
+    CFile named("named.txt", false);
+    EXPECT_FALSE(named.RewindAnonymous());
+    ASSERT_TRUE(named.OpenForReplacing(false));
+    EXPECT_FALSE(named.RewindAnonymous());
+}
+
+// Without syncing, a replacement still keeps the old file until it is committed, and a
+// commit still puts the new bytes in place; the scopes nest.
+TEST_F(FileTest, UnsyncedReplacementsStillReplaceOnlyOnCommit)
+{
+    WriteNativeFile(dir.Native("Maps/Two.txt"), "old");
+    EXPECT_FALSE(CUnsyncedReplacements::IsActive());
+    {
+        CUnsyncedReplacements outer;
+        {
+            CUnsyncedReplacements inner;
+            EXPECT_TRUE(CUnsyncedReplacements::IsActive());
+        }
+        EXPECT_TRUE(CUnsyncedReplacements::IsActive());
+        {
+            CFile file("maps\\two.txt", false);
+            ASSERT_TRUE(file.OpenForReplacing(false));
+            file.Write("abandoned", 9);
+            EXPECT_TRUE(file.FinishReplacement());
+            EXPECT_EQ(ReadNativeFile(dir.Native("Maps/Two.txt")), "old");
+        }
+        EXPECT_EQ(ReadNativeFile(dir.Native("Maps/Two.txt")), "old");
+        CFile file("maps\\two.txt", false);
+        ASSERT_TRUE(file.OpenForReplacing(false));
+        file.Write("new", 3);
+        EXPECT_TRUE(file.Commit());
+    }
+    EXPECT_FALSE(CUnsyncedReplacements::IsActive());
+    EXPECT_EQ(ReadNativeFile(dir.Native("Maps/Two.txt")), "new");
+}

@@ -10,7 +10,9 @@
 #include "engine/graphics/PatternTransitions.h"
 #include "logic/queries/LogicQueries.h"
 #include "logic/store/MapPersistence.h"
+#include "logic/store/SaveGame.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace NJ7Engine;
@@ -391,4 +393,65 @@ TEST_F(GridStoreTest, WithoutABorderPatternUnknownPatternsTakeTheFirst)
         })));
     EXPECT_EQ(Cell(0, 0).patternA, 0);
     EXPECT_EQ(Cell(1, 0).patternA, 1);
+}
+
+// A grid made while a save game is read leaves the brightness of its cells to the group; what
+// it ends up with is what a grid made at once has, whichever way its group comes: whole with
+// the brightness, without it, absent, damaged, or not read at all.
+TEST_F(GridStoreTest, AGridMadeForASaveGameEndsWithTheBrightnessItWouldHaveHad)
+{
+    PaintEverything();
+    const std::string painted = Describe(*Grid());
+    // A save game read with the engine's grid brings the painted map back as it was.
+    const std::string save = TestSupport::ScratchFile("grid.sav");
+    ASSERT_TRUE(NJ7Logic::WriteSaveFile(save.c_str(), nullptr, NJ7Logic::kSaveSlotNone));
+    m_game.CreateGame(kWidth, kHeight, false, nullptr);
+    ASSERT_TRUE(NJ7Logic::ReadSaveFile(save.c_str()));
+    EXPECT_FALSE(NJ7Logic::CDisplayGridChunks::IsDerivedDataDeferred());
+    ASSERT_TRUE(Describe(*Grid()) == painted);
+
+    const std::string group = Save();
+    // What a grid made now over the painted terrain holds, before any group is read into it.
+    delete Grid();
+    ASSERT_NE(new CEngineMap(), nullptr);
+    const std::string made = Describe(*Grid());
+    std::vector<uint8_t> brightness;
+    for (int i = 0; i < kCells; ++i)
+        brightness.push_back(Grid()->GetCellXY(i % kWidth, i / kWidth)->brightness);
+    ASSERT_TRUE(std::any_of(brightness.begin(), brightness.end(), [](uint8_t b) { return b != 0; }));
+
+    const std::string withoutBrightness = EngineTest::WriteChunks(
+        [](CChunkStream& stream)
+        {
+            stream.WriteFileHeader(GB_Tag("emmm"), 0, 0);
+            WriteBytes(stream, "emvc", std::vector<uint8_t>(kCells, 0));
+            stream.WriteEndMarker();
+        });
+    const std::string damaged = group.substr(0, group.size() / 2);
+    const std::string absent = EngineTest::WriteChunks([](CChunkStream& stream) { stream.WriteEndMarker(); });
+    struct SCase
+    {
+        const char* what;
+        const std::string* group; // null: no group is read
+        const std::string* expected;
+    };
+    const SCase cases[] = {
+        {"the whole group", &group, &painted},      {"a group without brightness", &withoutBrightness, &made},
+        {"no group in the stream", &absent, &made}, {"a damaged group", &damaged, &made},
+        {"no group read", nullptr, &made},
+    };
+    for (const SCase& c : cases)
+    {
+        delete Grid();
+        NJ7Logic::CDisplayGridChunks::CDeferredGridData deferred;
+        ASSERT_NE(new CEngineMap(), nullptr);
+        // Nothing is made yet.
+        EXPECT_EQ(Grid()->GetCellXY(kWidth / 2, kHeight / 2)->brightness, 0) << c.what;
+        if (c.group)
+            Load(*c.group);
+        deferred.End(true);
+        EXPECT_TRUE(Describe(*Grid()) == *c.expected) << c.what;
+        for (int i = 0; c.expected == &made && i < kCells; ++i)
+            ASSERT_EQ(Grid()->GetCellXY(i % kWidth, i / kWidth)->brightness, brightness[size_t(i)]) << c.what << i;
+    }
 }

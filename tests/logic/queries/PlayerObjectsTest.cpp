@@ -73,4 +73,45 @@ TEST_F(PlayerObjectsTest, APlayersObjectsGoAndAHumanOnLandLeavesAnAnimalOfNature
     EXPECT_EQ(bSilentDrops, 0);
 }
 
+// Removing a player's houses and guides is one map change: its end comes once, the guides of
+// the others near them are linked again then, and no batch stays open.
+TEST_F(PlayerObjectsTest, APlayersObjectsGoInOneMapChange)
+{
+    CMinimalHouseGfxTable houseGfx;
+    AddDemoHouseGfxRecords(houseGfx);
+    g_pHouseTypes[34].ignoreContinents = 1;
+    CHouseList& houses = *CHouseList::GetInstance();
+    CGuideNetManager& net = *CGuideNetManager::GetInstance();
+    int made = 0;
+    for (int x = 6; x < 40; x += 8)
+        made += houses.CreateHouse(3, DemoHouseGfx::kTradingPost, 0, CMapPos(x, 10), true, 0) >= 0;
+    ASSERT_GE(made, 2);
+    ASSERT_TRUE(net.AddGuide(3, CMapPos(20, 20), false));
+    ASSERT_TRUE(net.AddGuide(4, CMapPos(14, 24), false));
+    ASSERT_TRUE(net.AddGuide(4, CMapPos(26, 24), false));
+
+    static int ends = 0;
+    ends = 0;
+    auto count = [](int, int, int, int, int)
+    {
+        ++ends;
+        return true;
+    };
+    SubscribeLogicEvent(LE_MapChangeEnd, count, 7, 0);
+    RemoveObjectsOfPlayer(3, 0, true);
+    UnsubscribeLogicEvent(LE_MapChangeEnd, count, 7);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(IsMapChangeOpen());
+    EXPECT_EQ(houses.GetUsedCount(), 0);
+    ASSERT_EQ(net.GetGuideList()->GetUsedCount(), 2);
+    EXPECT_EQ(Node(20, 20).kind, NK_None);
+    // The two guides that stay are linked to each other again.
+    const CGuide* left = net.GetGuideList()->GetRecord(Node(14, 24).GuideIndex());
+    const CGuide* right = net.GetGuideList()->GetRecord(Node(26, 24).GuideIndex());
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(left->linkCount, 1);
+    EXPECT_EQ(right->linkCount, 1);
+}
+
 } // namespace
