@@ -395,6 +395,8 @@ bool CEditorSession::OpenDocument(const std::string& path)
 
 bool CEditorSession::SaveModified() { return !m_document || m_document->SaveModified(); }
 
+NJ7Editor::IProfile* CEditorSession::GetProfile() const { return m_profile.get(); }
+
 bool CEditorSession::HasMap() const { return m_document && m_document->HasMap(); }
 
 void CEditorSession::l_AfterViewAction()

@@ -89,6 +89,8 @@ public:
     bool HasComputerPlayer(bool needScript) const override;
 
     CMainFrame* GetFrame() const { return m_frame; }
+    // The editor's settings, null before the start.
+    NJ7Editor::IProfile* GetProfile() const;
     NJ7Editor::CJ7EditTool* GetTool() const { return m_tool.get(); }
     NJ7Editor::CEditorDocument* GetDocument() const { return m_document.get(); }
     CMapViewEditing& GetViewEditing() { return *m_viewEditing; }
