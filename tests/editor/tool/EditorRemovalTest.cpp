@@ -10,6 +10,7 @@
 #include "editor/dialogs/PlayerDialogWorld.h"
 #include "editor/undo/UndoRing.h"
 #include "engine/access/EngineAccess.h"
+#include "logic/core/LogicEvents.h"
 #include "logic/houses/House.h"
 #include "logic/houses/HouseList.h"
 #include "logic/houses/Placement.h"
@@ -22,7 +23,6 @@
 #include "logic/queries/LogicQueries.h"
 #include "logic/services/HouseGfx.h"
 #include "logic/store/SaveGame.h"
-#include "logic/core/LogicEvents.h"
 
 #include <functional>
 
@@ -164,30 +164,30 @@ protected:
     {
         for (int player = 0; player <= 20; ++player)
         {
-        NJ7Logic::CHumanIterator humans;
-        for (int i = humans.StartPlayer(player); i >= 0; i = humans.Next())
-        {
-            const NJ7Logic::CHumanCreature& h = H(i);
-            if (h.home.index != -1)
+            NJ7Logic::CHumanIterator humans;
+            for (int i = humans.StartPlayer(player); i >= 0; i = humans.Next())
             {
-                EXPECT_NE(NJ7Logic::FindHouse(h.home.index, h.home.serial), nullptr) << when << " home of " << i;
+                const NJ7Logic::CHumanCreature& h = H(i);
+                if (h.home.index != -1)
+                {
+                    EXPECT_NE(NJ7Logic::FindHouse(h.home.index, h.home.serial), nullptr) << when << " home of " << i;
+                }
+                if (h.workHouse.index != -1)
+                {
+                    EXPECT_NE(NJ7Logic::FindHouse(h.workHouse.index, h.workHouse.serial), nullptr)
+                        << when << " work house of " << i;
+                }
+                const int order = h.GetOrderHouse();
+                if (order != -1)
+                {
+                    EXPECT_NE(NJ7Logic::FindHouse(order), nullptr) << when << " order of " << i;
+                }
+                if (h.insideHouse)
+                {
+                    EXPECT_GE(NJ7Logic::GetHouseIndexAt(NJ7Logic::GetMapMoveableByIndex(h.moveable)->position), 0)
+                        << when << " inside " << i;
+                }
             }
-            if (h.workHouse.index != -1)
-            {
-                EXPECT_NE(NJ7Logic::FindHouse(h.workHouse.index, h.workHouse.serial), nullptr)
-                    << when << " work house of " << i;
-            }
-            const int order = h.GetOrderHouse();
-            if (order != -1)
-            {
-                EXPECT_NE(NJ7Logic::FindHouse(order), nullptr) << when << " order of " << i;
-            }
-            if (h.insideHouse)
-            {
-                EXPECT_GE(NJ7Logic::GetHouseIndexAt(NJ7Logic::GetMapMoveableByIndex(h.moveable)->position), 0)
-                    << when << " inside " << i;
-            }
-        }
         }
     }
 
