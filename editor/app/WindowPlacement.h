@@ -1,5 +1,7 @@
 // Where the main window stands between runs: its normal rectangle and whether it was maximised or
-// minimised, kept in the profile section "Window size" ("Rect", "icon", "max").
+// minimised, kept in the profile section "Window size" ("Rect", "icon", "max"). Where the tool
+// dialogs stand: each opens where it covers no other open dialog, and the place the user moved it
+// to is kept in the section "Dialog positions" ("Dialog<id>" = "x y").
 #pragma once
 
 #include "editor/app/Profile.h"
@@ -36,6 +38,20 @@ SWindowPlacement LoadWindowPlacement(const IProfile& profile, const SPlacementRe
 // Writes "Rect" as "%04d %04d %04d %04d", then "icon" and "max". A show command other than normal,
 // minimised and maximised is stored as normal.
 void SaveWindowPlacement(IProfile& profile, const SWindowPlacement& placement);
+
+// A tool dialog's remembered top left corner; false when none is kept or its text is not two
+// integers.
+bool LoadDialogPosition(const IProfile& profile, int dialog, int& x, int& y);
+void SaveDialogPosition(IProfile& profile, int dialog, int x, int y);
+
+// Where a dialog of width x height opens: the preferred corner when the dialog there lies on the
+// desktop and covers none of the open rectangles; otherwise the first free place beside, below,
+// above or left of an open one (or of the preferred place), nearest to the preferred corner;
+// when the desktop has no free place, the preferred corner moved onto the desktop.
+void ChooseDialogPosition(int width, int height, int preferredX, int preferredY, const SPlacementRect& desktop,
+                          const SPlacementRect* open, int openCount, int& x, int& y);
+// A remembered corner moved so that the whole dialog lies on the desktop.
+void KeepDialogOnDesktop(int width, int height, const SPlacementRect& desktop, int& x, int& y);
 
 // The four integers of a "Rect" text, separated by blanks; false unless there are exactly four.
 bool ParsePlacementRect(const char* text, SPlacementRect& rect);

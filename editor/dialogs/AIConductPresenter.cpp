@@ -258,6 +258,7 @@ bool CAIConductPresenter::TakeData(CDialogValues& values, bool report)
     const int every = exchange.TakeNumber(IDC_AttackEvery, 1, kMinutesMax, m_every);
     const int after = exchange.TakeNumber(IDC_AttackAfter, 1, kMinutesMax, m_after);
     const int length = exchange.TakeNumber(IDC_AttackFor, 1, kMinutesMax, m_for);
+    ShowRefusal(values, exchange);
     if (exchange.Failed())
     {
         if (report)

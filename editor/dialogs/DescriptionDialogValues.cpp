@@ -84,6 +84,12 @@ int CDialogValues::GetSelectedData(int id, int fallback) const
     return line < 0 ? fallback : GetItems(id)[std::size_t(line)].data;
 }
 
+void ShowRefusal(CDialogValues& values, const CDataExchange& exchange)
+{
+    values.SetText(IDC_RefusalNote, exchange.Failed() ? exchange.GetMessage() : std::string());
+    values.SetShown(IDC_RefusalNote, exchange.Failed());
+}
+
 int CDataExchange::TakeNumber(int id, int min, int max, int current)
 {
     if (Failed())

@@ -76,6 +76,12 @@ private:
     std::string m_message;
 };
 
+// The line of a description dialog that says why the value typed last was refused while the
+// dialog stays open (a typed value is checked on every change, and a prompt at each keystroke
+// would stand in the way); empty and hidden while every value is taken.
+constexpr int IDC_RefusalNote = 1999;
+void ShowRefusal(CDialogValues& values, const CDataExchange& exchange);
+
 // The markers of the map view that the description dialogs move while the user edits.
 enum TDescriptionMarker : int
 {

@@ -207,6 +207,7 @@ bool CTextsPresenter::TakeData(CDialogValues& values, bool report)
     taken.locationBY = exchange.TakeNumber(IDC_LocationBY, 0, kPositionMax, m_copy.locationBY);
     taken.locationBRange = exchange.TakeNumber(IDC_LocationBRange, 0, kRangeMax, m_copy.locationBRange);
     m_refused = exchange.GetFailedControl();
+    ShowRefusal(values, exchange);
     if (exchange.Failed())
     {
         if (report)

@@ -93,6 +93,11 @@ void CTributesPresenter::l_ToControls(CPlayerDialogControls& controls) const
             }
 }
 
+bool CTributesPresenter::IsPlayerShown(int player) const
+{
+    return player >= 1 && player < kEditedPlayerSlots && m_controlType[player] == kComputer;
+}
+
 void CTributesPresenter::ApplyVisibility(CPlayerDialogControls& controls) const
 {
     for (int p = 1; p < kEditedPlayerSlots; ++p)

@@ -41,6 +41,10 @@ public:
     bool Ok(CPlayerDialogControls& controls, CMapMetaDescription& description, IPlayerDialogWorld& world,
             IPlayerDialogHost& host);
 
+    // Whether the player's (1..3) group is shown at all: only a computer player pays nothing and
+    // is paid, so the group of any other player is hidden whole, its box and headings too.
+    bool IsPlayerShown(int player) const;
+
     const TributeEntry& Working(int player, int line, int column) const { return m_entries[player][line][column]; }
 
 private:

@@ -113,6 +113,7 @@ bool CVictoryConditionsPresenter::TakeData(CDialogValues& values, bool report)
     taken.goalLocationX = exchange.TakeNumber(IDC_LocationX, 0, kPositionMax, m_copy.goalLocationX);
     taken.goalLocationY = exchange.TakeNumber(IDC_LocationY, 0, kPositionMax, m_copy.goalLocationY);
     taken.goalLocationRange = exchange.TakeNumber(IDC_LocationRange, 0, kRangeMax, m_copy.goalLocationRange);
+    ShowRefusal(values, exchange);
     if (exchange.Failed())
     {
         if (report)

@@ -2,6 +2,7 @@
 
 #include "base/raster/Bitmap.h"
 #include "base/raster/BobManager.h"
+#include "base/raster/Font.h"
 #include "editor/operations/TerrainOperations.h"
 #include "editor/tables/RandomGroupTables.h"
 #include "engine/access/EngineAccess.h"
@@ -37,12 +38,29 @@ void l_DrawNone(Grundbau::CBitmap& bitmap) { bitmap.DrawCircle(20, 20, 10, 0); }
 
 } // namespace
 
-int GetPreviewPatternOfSlot(int slot)
+std::string BreakPreviewLabel(const Grundbau::CFont& font, const std::string& text, int width, int& lines)
 {
-    const SRandomPatternGroup* group = CRandomGroupTables::GetPatternEditGroup(slot);
-    if (group && group->itemCount > 0 && NJ7Engine::GetPatternGfxRecord(group->pattern[0]))
-        return group->pattern[0];
-    return GetTextureSlotPattern(slot);
+    std::string result, line;
+    lines = 1;
+    size_t at = 0;
+    while (at <= text.size())
+    {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(at, end - at);
+        const std::string longer = line.empty() ? word : line + ' ' + word;
+        if (!line.empty() && font.GetTextWidth(longer.c_str()) > width)
+        {
+            result += line + '\n';
+            ++lines;
+            line = word;
+        }
+        else
+            line = longer;
+        at = end + 1;
+    }
+    return result + line;
 }
 
 void DrawPatternPreview(Grundbau::CBitmap& bitmap, int pattern, int slot, bool selected, bool hovered)

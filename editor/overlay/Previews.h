@@ -3,17 +3,21 @@
 // texture, else black).
 #pragma once
 
+#include <string>
+
 namespace Grundbau
 {
 class CBitmap;
-}
+class CFont;
+} // namespace Grundbau
 
 namespace NJ7Editor
 {
 
-// The pattern a texture slot's button shows: the first pattern of the slot's pattern edit group
-// (the ground that painting the slot lays), else the slot's fixed pattern name; -1 when neither.
-int GetPreviewPatternOfSlot(int slot);
+// A button's label in lines that each fit width pixels of the font: broken at blanks, a word
+// wider than the width standing alone on its line; lines counts them (at least 1).
+std::string BreakPreviewLabel(const Grundbau::CFont& font, const std::string& text, int width, int& lines);
+
 // pattern: the pattern graphics index of the texture slot (-1 none); a slot of -1 shows a circle.
 void DrawPatternPreview(Grundbau::CBitmap& bitmap, int pattern, int slot, bool selected, bool hovered);
 void DrawLandscapePreview(Grundbau::CBitmap& bitmap, int landscape, int amount, bool selected);

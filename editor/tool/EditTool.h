@@ -312,6 +312,8 @@ public:
     static bool IsAnimalTribePlaceable(int tribe);
 
     // ---- Previews --------------------------------------------------------------------------
+    // The small font of the previews' labels; null until the tool's data is loaded.
+    const Grundbau::CFont* GetDebugFont() const { return m_debugFont.get(); }
     void DrawTexturePreview(IPreviewButton& button, int slot);
     void DrawLandscapeGroupPreview(IPreviewButton& button, int group);
     void DrawHousePreview(IPreviewButton& button, int houseGfx, int level);

@@ -13,6 +13,7 @@
 #include "base/raster/Picture.h"
 #include "editor/document/MapMetaDescription.h"
 #include "editor/overlay/EditOverlay.h"
+#include "editor/overlay/Previews.h"
 #include "editor/strings/EditorStrings.h"
 #include "editor/tables/LandscapeElementTable.h"
 #include "editor/tables/PatternPriorityTable.h"
@@ -471,13 +472,20 @@ void CJ7EditTool::DrawTexturePreview(IPreviewButton& button, int slot)
         return;
     const bool left = slot == m_leftTexture, right = slot == m_rightTexture;
     m_wrapper->DrawPatternPreview(*bitmap, slot, left, right);
+    // A name wider than the button goes on as many lines as it needs, the active mark below it,
+    // so that no label is cut.
+    int lines = 1;
     if (m_debugFont)
-        Grundbau::PrintText(*bitmap, *m_debugFont, 0, 5, "%s", GetPatternGroupName(slot).c_str());
+    {
+        const std::string label = BreakPreviewLabel(*m_debugFont, GetPatternGroupName(slot), bitmap->GetWidth(), lines);
+        Grundbau::PrintText(*bitmap, *m_debugFont, 0, 5, "%s", label.c_str());
+    }
     if (left || right)
     {
         bitmap->FrameRectRGB(Grundbau::CRect(0, 0, 60, 65), Grundbau::CColor(255, 255, 255));
         if (m_debugFont)
-            Grundbau::PrintText(*bitmap, *m_debugFont, 0, 15, GetEditorString(173), left ? GetEditorString(174) : "",
+            Grundbau::PrintText(*bitmap, *m_debugFont, 0, 15 + (lines - 1) * (m_debugFont->GetLineHeight() + 2),
+                                GetEditorString(173), left ? GetEditorString(174) : "",
                                 right ? GetEditorString(176) : "");
     }
     button.CopyToWindow();

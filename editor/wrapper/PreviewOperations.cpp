@@ -59,7 +59,7 @@ int CGameWrapperManager::CountGuides() const
 
 void CGameWrapperManager::DrawPatternPreview(Grundbau::CBitmap& bitmap, int slot, bool selected, bool hovered)
 {
-    NJ7Editor::DrawPatternPreview(bitmap, GetPreviewPatternOfSlot(slot), slot, selected, hovered);
+    NJ7Editor::DrawPatternPreview(bitmap, GetTextureSlotPattern(slot), slot, selected, hovered);
 }
 
 void CGameWrapperManager::DrawLandscapePreview(Grundbau::CBitmap& bitmap, int landscape, int amount, bool selected)

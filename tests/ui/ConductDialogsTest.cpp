@@ -18,6 +18,7 @@
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -89,6 +90,19 @@ struct ConductDialogsTest : UiTest::SessionFixture
         return packs;
     }
     std::vector<fs::path> packsBefore;
+    // The dialog's static texts that read label.
+    static std::vector<wxWindow*> Texts(wxWindow* parent, const wxString& label)
+    {
+        std::vector<wxWindow*> found;
+        for (wxWindow* child : parent->GetChildren())
+        {
+            if (dynamic_cast<wxStaticText*>(child) && child->GetLabel() == label)
+                found.push_back(child);
+            const std::vector<wxWindow*> inner = Texts(child, label);
+            found.insert(found.end(), inner.begin(), inner.end());
+        }
+        return found;
+    }
 };
 
 using VC = CVictoryConditionsPresenter;
@@ -268,6 +282,21 @@ TEST_F(ConductDialogsTest, TheAIConductDialogMakesRoomForTheRowsItShows)
     wxWindow* lastRow = dialog->FindWindow(AC::IDC_AttackFor);
     ASSERT_NE(lastRow, nullptr);
     EXPECT_FALSE(lastRow->IsShown());
+    // The labels of the hidden fields are hidden with them.
+    // "minutes." stands after the barracks' interval too, which stays.
+    const wxString labels[] = {"X:", "Y:", "Range:", "Attack every", "Attack after", "Attack for"};
+    for (const wxString& label : labels)
+    {
+        ASSERT_FALSE(Texts(dialog, label).empty()) << label;
+        for (wxWindow* text : Texts(dialog, label))
+            EXPECT_FALSE(text->IsShown()) << label;
+    }
+    const auto shownMinutes = [&]()
+    {
+        const std::vector<wxWindow*> texts = Texts(dialog, "minutes.");
+        return std::count_if(texts.begin(), texts.end(), [](wxWindow* w) { return w->IsShown(); });
+    };
+    EXPECT_EQ(shownMinutes(), 1);
     const int heightWithout = dialog->GetSize().y;
     Shot("dialog_163_no_attack_point");
 
@@ -292,7 +321,37 @@ TEST_F(ConductDialogsTest, TheAIConductDialogMakesRoomForTheRowsItShows)
     }
     EXPECT_TRUE(inside.Contains(ok));
     EXPECT_GT(dialog->GetSize().y, heightWithout);
+    for (const wxString& label : labels)
+        for (wxWindow* text : Texts(dialog, label))
+            EXPECT_TRUE(text->IsShown()) << label;
+    EXPECT_EQ(shownMinutes(), 4);
     Shot("dialog_163_attack_point_added");
+
+    // A value outside its range is refused, and the dialog says why until it is mended; the edges
+    // 1 and 240 are taken.
+    auto* note = dynamic_cast<wxStaticText*>(dialog->FindWindow(IDC_RefusalNote));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->GetLabel(), "");
+    EXPECT_FALSE(note->IsShown());
+    struct SCase
+    {
+        const char* typed;
+        const char* note;
+    };
+    const SCase cases[] = {{"0", "Please enter an integer between 1 and 240."},
+                           {"1", ""},
+                           {"241", "Please enter an integer between 1 and 240."},
+                           {"240", ""}};
+    for (const SCase& c : cases)
+    {
+        Type(TD_AIConduct, AC::IDC_AttackAfter, c.typed);
+        EXPECT_EQ(note->GetLabel(), c.note) << c.typed;
+        EXPECT_EQ(note->IsShown(), *c.note != 0) << c.typed;
+        if (*c.note)
+            Shot("dialog_163_refused_value");
+    }
+    const wxRect noteRect = note->GetScreenRect();
+    EXPECT_FALSE(noteRect.Intersects(dialog->FindWindow(wxID_OK)->GetScreenRect()));
 
     Press(TD_AIConduct, AC::IDC_DeletePoint);
     EXPECT_FALSE(lastRow->IsShown());

@@ -236,6 +236,12 @@ TEST_F(PlayerDialogsTest, TypingOutlivesADropDownChangedInTheSameDialog)
     CToolDialog* tributes = Dialog(TD_Tributes);
     ASSERT_TRUE(tributes->IsShown());
     using T = CTributesPresenter;
+    // Player 1's group is gone whole, its box and headings too; the others stand below the top.
+    const auto group = [&](int p) { return tributes->FindWindow(T::GoodId(p, 0, T::TC_Neutral))->GetParent(); };
+    EXPECT_FALSE(group(1)->IsShown());
+    EXPECT_TRUE(group(2)->IsShown());
+    EXPECT_TRUE(group(3)->IsShown());
+    EXPECT_LT(group(2)->GetPosition().y, 60);
     type(tributes, T::AmountId(3, 2, T::TC_Friendly), "25");
     Choose(tributes, T::GoodId(2, 1, T::TC_Neutral), 9);
     EXPECT_EQ(shown(tributes, T::AmountId(3, 2, T::TC_Friendly)), "25");

@@ -117,8 +117,11 @@ TEST_F(TerrainDialogsTest, TexturesChosenOnTheButtonsArePainted)
     EXPECT_TRUE(session->IsControlChecked(TC_RemoveLandscapes));
     Shot("dialog_130_textures_chosen");
 
-    // Painting with the left button lays the left button's texture.
-    const int pattern = GetTextureSlotPattern(2);
+    // Painting with the left button lays the ground of the left button's group (the stamp of the
+    // group; its button shows the slot's own pattern, drawn in that ground).
+    ASSERT_NE(CRandomGroupTables::GetPatternEditGroup(2), nullptr);
+    const int pattern = CRandomGroupTables::GetPatternEditGroup(2)->pattern[0];
+    ASSERT_GE(pattern, 0);
     const int before = CountCellsOfPattern(pattern);
     const wxPoint from = ViewPointOf(8, 14), to = ViewPointOf(16, 14);
     wxUIActionSimulator sim;
@@ -134,11 +137,7 @@ TEST_F(TerrainDialogsTest, TexturesChosenOnTheButtonsArePainted)
     sim.MouseUp();
     UiTest::Pump(300);
     EXPECT_TRUE(session->GetDocument()->IsModified());
-    // The demo root's slots name patterns its engine data may lack: then nothing is painted.
-    if (pattern >= 0)
-    {
-        EXPECT_GT(CountCellsOfPattern(pattern), before);
-    }
+    EXPECT_GT(CountCellsOfPattern(pattern), before);
     Shot("dialog_130_painted");
 }
 

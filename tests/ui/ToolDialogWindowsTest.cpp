@@ -3,6 +3,7 @@
 // press, the close box or Escape hides it again.
 #include "SessionFixture.h"
 
+#include "editor/app/WindowPlacement.h"
 #include "editor/dialogs/ToolDialogSet.h"
 #include "editor/tool/EditTool.h"
 #include "ui/dialogs/ToolDialogs.h"
@@ -156,4 +157,54 @@ TEST_F(ToolDialogWindowsTest, TheFramesKeysWorkWhileAToolDialogHasTheFocus)
     EXPECT_TRUE(UiTest::PumpUntil([&]() { return tool.GetDensity() == density; }, 1000));
     EXPECT_TRUE(inDialog());
     Shot("dialog_130_keys_over_the_dialog");
+}
+
+// Dialogs open where they cover no other open dialog; one the user moved comes back where it was
+// put, after hiding and in the next run.
+TEST_F(ToolDialogWindowsTest, DialogsOpenSideBySideAndKeepWhereTheUserPutThem)
+{
+    StartEditor();
+    NewMap(100, 100);
+    Menu(CMD_GeneralMap);
+    Menu(CMD_MapFeatures);
+    Menu(CMD_GroundTextures);
+    Menu(CMD_BrushShape); // offered while a mode is active
+    const int shown[] = {TD_GeneralMap, TD_MapFeatures, TD_Brush, TD_GroundTextures};
+    for (int a : shown)
+    {
+        ASSERT_TRUE(Dialog(a)->IsShown()) << a;
+        for (int b : shown)
+            if (a < b)
+            {
+                EXPECT_FALSE(Dialog(a)->GetScreenRect().Intersects(Dialog(b)->GetScreenRect())) << a << " " << b;
+            }
+    }
+    Shot("dialogs_side_by_side");
+
+    // The user drags the texture dialog elsewhere: it stays there when shown again.
+    const wxPoint put(40, 300);
+    Dialog(TD_GroundTextures)->Move(put);
+    UiTest::Pump(300);
+    EXPECT_EQ(Dialog(TD_GroundTextures)->GetPosition(), put);
+    Menu(CMD_GroundTextures);
+    EXPECT_FALSE(Dialog(TD_GroundTextures)->IsShown());
+    Menu(CMD_GroundTextures);
+    EXPECT_EQ(Dialog(TD_GroundTextures)->GetPosition(), put);
+    ASSERT_NE(session->GetProfile(), nullptr);
+    int x = 0, y = 0;
+    ASSERT_TRUE(LoadDialogPosition(*session->GetProfile(), TD_GroundTextures, x, y));
+    EXPECT_EQ(wxPoint(x, y), put);
+
+    // The next run opens it at the same place.
+    session->GetDocument()->SetModified(false);
+    session->GetFrame()->Destroy();
+    UiTest::Pump(100);
+    delete session;
+    session = new NJ7Ui::CEditorSession;
+    StartEditor();
+    NewMap(100, 100);
+    Menu(CMD_GroundTextures);
+    ASSERT_TRUE(Dialog(TD_GroundTextures)->IsShown());
+    EXPECT_EQ(Dialog(TD_GroundTextures)->GetPosition(), put);
+    Shot("dialog_130_where_the_user_put_it");
 }

@@ -89,29 +89,6 @@ private:
     int& m_steps;
 };
 
-bool l_NeedsMap(int command)
-{
-    switch (command)
-    {
-    case CMD_FileSave:
-    case CMD_FileSaveAs:
-    case CMD_Export:
-    case CMD_EditUndo:
-    case CMD_UndoActive:
-    case CMD_Mapshot100:
-    case CMD_Mapshot25:
-    case CMD_BrushUp:
-    case CMD_BrushDown:
-    case CMD_DensityUp:
-    case CMD_DensityDown:
-    case CMD_ValencyUp:
-    case CMD_ValencyDown:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 CEditorSession::CEditorSession()
@@ -151,6 +128,7 @@ CEditorSession::TStart CEditorSession::Start(const std::string& instanceName, co
         m_tool->ClearLoadProgress();
     }
     m_document = std::make_unique<CEditorDocument>(*m_tool->GetWrapper(), *this);
+    m_commandStates.Attach(m_document.get(), m_tool.get());
     m_viewEditing = std::make_unique<CMapViewEditing>(
         *m_tool, [this]() { return HasMap(); }, [this]() { l_AfterViewAction(); });
 
@@ -192,6 +170,7 @@ void CEditorSession::End()
         m_recent.WriteList(*m_profile);
         m_profile->Flush();
     }
+    m_commandStates.Attach(nullptr, nullptr);
     m_document.reset();
     if (m_viewEditing)
         m_viewEditing->ReleaseTool();
@@ -327,47 +306,16 @@ void CEditorSession::RunCommand(int command)
     }
 }
 
-bool CEditorSession::IsCommandEnabled(int command) const
-{
-    switch (command)
-    {
-    case CMD_AppAbout:
-    case CMD_AppExit:
-    case CMD_ViewStatusBar:
-    case CMD_FileNew:
-    case CMD_FileOpen:
-        return true;
-    case CMD_FileSave:
-        return m_document && m_document->GetCommandState(DC_Save).enabled;
-    case CMD_FileSaveAs:
-        return m_document && m_document->GetCommandState(DC_SaveAs).enabled;
-    case CMD_Export:
-        return m_document && m_document->GetCommandState(DC_Export).enabled;
-    case CMD_EditUndo:
-        return m_document && m_document->GetCommandState(DC_Undo).enabled;
-    case CMD_UndoActive:
-        return m_document && m_document->GetCommandState(DC_UndoActive).enabled;
-    case CMD_Mapshot100:
-        return m_document && m_document->GetCommandState(DC_Mapshot100).enabled;
-    case CMD_Mapshot25:
-        return m_document && m_document->GetCommandState(DC_Mapshot25).enabled;
-    default:
-        if (FindToolDialogCommand(command))
-            return m_dialogSet.IsCommandEnabled(command, *this);
-        return l_NeedsMap(command) && HasMap();
-    }
-}
+bool CEditorSession::IsCommandEnabled(int command) const { return m_commandStates.IsEnabled(command); }
 
 bool CEditorSession::IsCommandChecked(int command) const
 {
     if (command == CMD_ViewStatusBar)
         return m_frame && m_frame->GetStatusBar() && m_frame->GetStatusBar()->IsShown();
-    if (command == CMD_UndoActive)
-        return m_document && m_document->GetCommandState(DC_UndoActive).checked;
-    return m_dialogSet.IsCommandChecked(command, *this);
+    return m_commandStates.IsChecked(command);
 }
 
-int CEditorSession::GetEditMode() const { return m_tool ? m_tool->GetEditMode() : EM_None; }
+int CEditorSession::GetEditMode() const { return m_commandStates.GetEditMode(); }
 
 bool CEditorSession::OpenDocument(const std::string& path)
 {
@@ -395,7 +343,9 @@ bool CEditorSession::OpenDocument(const std::string& path)
 
 bool CEditorSession::SaveModified() { return !m_document || m_document->SaveModified(); }
 
-bool CEditorSession::HasMap() const { return m_document && m_document->HasMap(); }
+NJ7Editor::IProfile* CEditorSession::GetProfile() const { return m_profile.get(); }
+
+bool CEditorSession::HasMap() const { return m_commandStates.HasMap(); }
 
 void CEditorSession::l_AfterViewAction()
 {
@@ -504,20 +454,6 @@ void CEditorSession::RefreshAltitudeDialog()
 {
     if (CToolDialog* dialog = m_dialogWindows.Get(TD_Altitude))
         dialog->RefreshFromData();
-}
-
-bool CEditorSession::HasComputerPlayer(bool needScript) const
-{
-    if (!m_document || !HasMap())
-        return false;
-    const CMapMetaDescription& description = m_document->Description();
-    for (int player = 1; player <= 3; ++player)
-    {
-        const auto& slot = description.players[player];
-        if (slot.controlType == 2 && (!needScript || slot.aiConduct.aiScript))
-            return true;
-    }
-    return false;
 }
 
 IEditorDocumentHost::TSaveAnswer CEditorSession::AskSaveChanges(const std::string& title)

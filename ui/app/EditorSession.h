@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/core/System.h"
+#include "editor/app/CommandStates.h"
 #include "editor/app/Commands.h"
 #include "editor/app/RecentFiles.h"
 #include "editor/app/ViewController.h"
@@ -31,8 +32,7 @@ class CSingleInstance;
 
 class CEditorSession : public NJ7Editor::ICommandTarget,
                        public NJ7Editor::IEditView,
-                       public NJ7Editor::IEditorDocumentHost,
-                       public NJ7Editor::IToolDialogConditions
+                       public NJ7Editor::IEditorDocumentHost
 {
 public:
     CEditorSession();
@@ -84,11 +84,12 @@ public:
     void SetWaitCursor(bool on) override;
     void UpdateViews() override;
 
-    // IToolDialogConditions (GetEditMode above)
-    bool HasMap() const override;
-    bool HasComputerPlayer(bool needScript) const override;
+    // Whether the document holds a map.
+    bool HasMap() const;
 
     CMainFrame* GetFrame() const { return m_frame; }
+    // The editor's settings, null before the start.
+    NJ7Editor::IProfile* GetProfile() const;
     NJ7Editor::CJ7EditTool* GetTool() const { return m_tool.get(); }
     NJ7Editor::CEditorDocument* GetDocument() const { return m_document.get(); }
     CMapViewEditing& GetViewEditing() { return *m_viewEditing; }
@@ -125,6 +126,8 @@ private:
     CMainFrame* m_frame = nullptr;
     NJ7Editor::CToolControls m_controls;
     NJ7Editor::CToolDialogSet m_dialogSet;
+    // What the menus, tool bars and keys may run now.
+    NJ7Editor::CCommandStates m_commandStates{m_dialogSet};
     CToolDialogs m_dialogWindows;
     std::string m_scriptedSavePath;
     int m_scriptedWidth = 0, m_scriptedHeight = 0;

@@ -46,15 +46,23 @@ constexpr int kGap = 6;
 
 wxStaticText* l_Text(wxWindow* parent, const wxString& text) { return new wxStaticText(parent, wxID_ANY, text); }
 
-// "label [control] tail" on one line.
-wxSizer* l_Row(wxWindow* parent, const wxString& label, wxWindow* control, const wxString& tail = wxEmptyString)
+// "label [control] tail" on one line; with a binder, the texts show and hide with the control.
+wxSizer* l_Row(wxWindow* parent, const wxString& label, wxWindow* control, const wxString& tail = wxEmptyString,
+               CControlBinder* binder = nullptr)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
+    auto text = [&](const wxString& what)
+    {
+        wxStaticText* t = l_Text(parent, what);
+        if (binder)
+            binder->AddBuddy(control->GetId(), t);
+        return t;
+    };
     if (!label.empty())
-        row->Add(l_Text(parent, label), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kGap);
+        row->Add(text(label), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kGap);
     row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
     if (!tail.empty())
-        row->Add(l_Text(parent, tail), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, kGap);
+        row->Add(text(tail), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, kGap);
     return row;
 }
 
@@ -82,6 +90,11 @@ protected:
     // OK and Cancel at the foot of the dialog's sizer.
     void AddButtons(wxSizer* sizer)
     {
+        // Why a typed value was refused, over the buttons.
+        wxStaticText* note = m_binder.Label(NJ7Editor::IDC_RefusalNote);
+        note->SetForegroundColour(wxColour(176, 0, 0));
+        m_values.SetShown(NJ7Editor::IDC_RefusalNote, false);
+        sizer->Add(note, 0, wxLEFT | wxRIGHT | wxTOP, kGap * 2);
         auto* buttons = new wxStdDialogButtonSizer;
         auto* ok = new wxButton(this, wxID_OK, "OK");
         auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
@@ -206,9 +219,9 @@ public:
         listButtons->Add(b.Button(CP::IDC_DeletePoint, "Delete this Attack Point"), 0);
         attacks->Add(listButtons, 0, wxALL, kGap);
         auto* position = new wxBoxSizer(wxHORIZONTAL);
-        position->Add(l_Row(this, "X:", b.Edit(CP::IDC_AttackX)), 0, wxRIGHT, kGap * 2);
-        position->Add(l_Row(this, "Y:", b.Edit(CP::IDC_AttackY)), 0, wxRIGHT, kGap * 2);
-        position->Add(l_Row(this, "Range:", b.Edit(CP::IDC_AttackRange)), 0, wxRIGHT, kGap * 2);
+        position->Add(l_Row(this, "X:", b.Edit(CP::IDC_AttackX), "", &b), 0, wxRIGHT, kGap * 2);
+        position->Add(l_Row(this, "Y:", b.Edit(CP::IDC_AttackY), "", &b), 0, wxRIGHT, kGap * 2);
+        position->Add(l_Row(this, "Range:", b.Edit(CP::IDC_AttackRange), "", &b), 0, wxRIGHT, kGap * 2);
         position->Add(b.Button(CP::IDC_JumpTo, "Jump to Pos."), 0, wxALIGN_CENTER_VERTICAL);
         attacks->Add(position, 0, wxALL, kGap);
         auto* minutes = new wxFlexGridSizer(3, kGap, kGap);
@@ -217,9 +230,13 @@ public:
                                                     {CP::IDC_AttackFor, "Attack for"}};
         for (const auto& [id, label] : rows)
         {
-            minutes->Add(l_Text(this, label), 0, wxALIGN_CENTER_VERTICAL);
+            wxStaticText* before = l_Text(this, label);
+            wxStaticText* after = l_Text(this, "minutes.");
+            b.AddBuddy(id, before);
+            b.AddBuddy(id, after);
+            minutes->Add(before, 0, wxALIGN_CENTER_VERTICAL);
             minutes->Add(b.Edit(id), 0);
-            minutes->Add(l_Text(this, "minutes."), 0, wxALIGN_CENTER_VERTICAL);
+            minutes->Add(after, 0, wxALIGN_CENTER_VERTICAL);
         }
         attacks->Add(minutes, 0, wxALL, kGap);
         top->Add(attacks, 0, wxEXPAND | wxALL, kGap);

@@ -195,6 +195,13 @@ void CControlBinder::Write()
             window->Show(m_values.IsShown(id));
             relayout = true;
         }
+        const auto [first, last] = m_buddies.equal_range(id);
+        for (auto it = first; it != last; ++it)
+            if (it->second->IsShown() != m_values.IsShown(id))
+            {
+                it->second->Show(m_values.IsShown(id));
+                relayout = true;
+            }
     }
     if (relayout)
     {

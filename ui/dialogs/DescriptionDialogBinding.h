@@ -55,11 +55,14 @@ public:
     void Handle(const std::function<void()>& handler);
 
     wxWindow* Get(int id) const;
+    // A label that stands beside the control: shown and hidden with it.
+    void AddBuddy(int id, wxWindow* label) { m_buddies.emplace(id, label); }
 
 private:
     wxWindow* m_parent;
     NJ7Editor::CDialogValues& m_values;
     std::map<int, wxWindow*> m_controls;
+    std::multimap<int, wxWindow*> m_buddies;
     bool m_writing = false;
 };
 

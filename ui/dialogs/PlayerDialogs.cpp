@@ -407,8 +407,10 @@ public:
                 }
             box->Add(grid, 0, wxALL, 8);
             top->Add(box, 0, wxLEFT | wxRIGHT | wxTOP | wxEXPAND, 12);
+            m_boxes[p - 1] = box;
         }
         top->Add(MakeOkCancel(), 0, wxALL | wxEXPAND, 12);
+        m_top = top;
         Bind(wxEVT_CHOICE, &CTributesDialog::l_OnGood, this);
         FinishLayout(top);
     }
@@ -427,6 +429,8 @@ protected:
         if (!HasDescription())
             return;
         m_presenter.Show(Document().Description(), m_model);
+        // The groups first: showing a group shows all it holds, and the controls then follow.
+        l_ShowPlayerGroups();
         Push();
     }
     void RunOk() override
@@ -452,7 +456,26 @@ private:
         Push();
     }
 
+    // A player who is no computer player leaves no empty box behind.
+    void l_ShowPlayerGroups()
+    {
+        bool changed = false;
+        for (int p = 1; p <= 3; ++p)
+        {
+            const bool shown = m_presenter.IsPlayerShown(p);
+            if (m_boxes[p - 1]->GetStaticBox()->IsShown() != shown)
+            {
+                m_top->Show(m_boxes[p - 1], shown, true);
+                changed = true;
+            }
+        }
+        if (changed)
+            FitToRows();
+    }
+
     CTributesPresenter m_presenter;
+    wxStaticBoxSizer* m_boxes[3] = {};
+    wxBoxSizer* m_top = nullptr;
 };
 
 } // namespace

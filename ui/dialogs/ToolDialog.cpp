@@ -1,11 +1,13 @@
 #include "ui/dialogs/ToolDialog.h"
 
+#include "editor/app/WindowPlacement.h"
 #include "editor/tool/EditTool.h"
 #include "ui/app/EditorSession.h"
 #include "ui/frame/MainFrame.h"
 
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -13,6 +15,7 @@
 #include <wx/textctrl.h>
 
 #include <utility>
+#include <vector>
 
 namespace NJ7Ui
 {
@@ -71,6 +74,7 @@ CToolDialog::CToolDialog(wxWindow* parent, const SToolDialogContext& context, in
 {
     Bind(wxEVT_CLOSE_WINDOW, &CToolDialog::l_OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &CToolDialog::l_OnCharHook, this);
+    Bind(wxEVT_MOVE, &CToolDialog::l_OnMove, this);
     if (m_context.dialogs)
         m_context.dialogs->Register(m_dialogId, this);
 }
@@ -107,11 +111,7 @@ void CToolDialog::ShowDialog(bool show)
                 m_context.dialogs->HideToolDialogs();
         }
         OnShowing();
-        if (!m_placed && GetParent())
-        {
-            SetPosition(GetFirstPosition(GetParent()->GetScreenRect()));
-            m_placed = true;
-        }
+        l_Place();
         Show(true);
         return;
     }
@@ -194,6 +194,56 @@ bool CToolDialog::l_RunFrameKey(const wxKeyEvent& event)
     menu.SetEventObject(frame);
     frame->GetEventHandler()->ProcessEvent(menu);
     return true;
+}
+
+void CToolDialog::l_Place()
+{
+    wxWindow* owner = GetParent();
+    if (!owner || m_userPlaced)
+        return; // a dialog the user moved stays where it was left
+    const int displayIndex = wxDisplay::GetFromWindow(owner);
+    const wxRect area = wxDisplay(displayIndex == wxNOT_FOUND ? 0u : unsigned(displayIndex)).GetClientArea();
+    const NJ7Editor::SPlacementRect desktop{area.x, area.y, area.GetRight() + 1, area.GetBottom() + 1};
+    const wxSize size = GetSize();
+    int x = 0, y = 0;
+    NJ7Editor::IProfile* profile = m_context.session ? m_context.session->GetProfile() : nullptr;
+    if (profile && NJ7Editor::LoadDialogPosition(*profile, m_dialogId, x, y))
+    {
+        NJ7Editor::KeepDialogOnDesktop(size.x, size.y, desktop, x, y);
+        m_userPlaced = true;
+    }
+    else
+    {
+        std::vector<NJ7Editor::SPlacementRect> open;
+        for (wxWindow* child : owner->GetChildren())
+            if (auto* dialog = dynamic_cast<CToolDialog*>(child); dialog && dialog != this && dialog->IsShown())
+            {
+                const wxRect r = dialog->GetScreenRect();
+                open.push_back({r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1});
+            }
+        const wxPoint preferred = GetFirstPosition(owner->GetScreenRect());
+        NJ7Editor::ChooseDialogPosition(size.x, size.y, preferred.x, preferred.y, desktop, open.data(),
+                                        int(open.size()), x, y);
+    }
+    m_chosen = wxPoint(x, y);
+    m_placing = true;
+    SetPosition(m_chosen);
+    m_placing = false;
+}
+
+void CToolDialog::l_OnMove(wxMoveEvent& event)
+{
+    event.Skip();
+    if (m_placing || !IsShown())
+        return;
+    const wxPoint at = GetPosition();
+    if (at == m_chosen)
+        return;
+    // The user moved it: it stays there, in this run and the next.
+    m_userPlaced = true;
+    m_chosen = at;
+    if (NJ7Editor::IProfile* profile = m_context.session ? m_context.session->GetProfile() : nullptr)
+        NJ7Editor::SaveDialogPosition(*profile, m_dialogId, at.x, at.y);
 }
 
 wxPoint CToolDialog::GetFirstPosition(const wxRect& owner) const

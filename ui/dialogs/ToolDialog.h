@@ -91,11 +91,19 @@ private:
     bool l_RunFrameKey(const wxKeyEvent& event);
     void l_OnCharHook(wxKeyEvent& event);
     void l_SetMode(int mode);
+    // Before showing: the place the user left the dialog at (kept between runs), else a place
+    // beside the main window that covers no other open dialog.
+    void l_Place();
+    void l_OnMove(wxMoveEvent& event);
 
     SToolDialogContext m_context;
     int m_dialogId;
     int m_editMode;
-    bool m_placed = false;
+    // Whether the user moved the dialog (then it stays where it was put); the place the editor
+    // chose itself, which a move event of its own reports back.
+    bool m_userPlaced = false;
+    bool m_placing = false;
+    wxPoint m_chosen = wxDefaultPosition;
 };
 
 // The factories of the nineteen dialogs, each defined beside its dialog.

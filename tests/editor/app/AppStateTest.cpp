@@ -10,6 +10,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace NJ7Editor;
 
@@ -100,6 +101,95 @@ TEST(WindowPlacementTest, DamagedIntegersFallBackToTheirDefaults)
     profile.WriteProfileString("Window size", "icon", "yes");
     profile.WriteProfileString("Window size", "max", "1x");
     EXPECT_EQ(LoadWindowPlacement(profile, kDesktop).showCommand, kShowNormal);
+}
+
+namespace
+{
+
+bool l_Overlap(const SPlacementRect& a, const SPlacementRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+} // namespace
+
+TEST(DialogPlacementTest, EachDialogOpensWhereItCoversNoOtherOpenOne)
+{
+    constexpr int kW = 300, kH = 200;
+    int x = 0, y = 0;
+    // Nothing open: the preferred corner.
+    ChooseDialogPosition(kW, kH, 1000, 80, kDesktop, nullptr, 0, x, y);
+    EXPECT_EQ(x, 1000);
+    EXPECT_EQ(y, 80);
+
+    // Dialogs opened one after another at the same preferred corner: each finds a free place on
+    // the desktop, none covers another.
+    std::vector<SPlacementRect> open;
+    for (int i = 0; i < 12; ++i)
+    {
+        ChooseDialogPosition(kW, kH, 1000, 80, kDesktop, open.data(), int(open.size()), x, y);
+        const SPlacementRect placed{x, y, x + kW, y + kH};
+        EXPECT_GE(placed.left, kDesktop.left) << i;
+        EXPECT_GE(placed.top, kDesktop.top) << i;
+        EXPECT_LE(placed.right, kDesktop.right) << i;
+        EXPECT_LE(placed.bottom, kDesktop.bottom) << i;
+        for (const SPlacementRect& other : open)
+            EXPECT_FALSE(l_Overlap(placed, other)) << i;
+        open.push_back(placed);
+    }
+    // The second one stands right below the first.
+    EXPECT_EQ(open[1].left, 1000);
+    EXPECT_EQ(open[1].top, open[0].bottom + 8);
+
+    // Touching is not covering: a dialog that ends one pixel before the preferred place leaves it
+    // free; one that reaches one pixel into it does not.
+    const SPlacementRect above{1000, 0, 1300, 80};
+    ChooseDialogPosition(kW, kH, 1000, 80, kDesktop, &above, 1, x, y);
+    EXPECT_EQ(x, 1000);
+    EXPECT_EQ(y, 80);
+    const SPlacementRect into{1000, 0, 1300, 81};
+    ChooseDialogPosition(kW, kH, 1000, 80, kDesktop, &into, 1, x, y);
+    EXPECT_FALSE(l_Overlap({x, y, x + kW, y + kH}, into));
+
+    // A preferred corner off the desktop, or a desktop with no free place: on the desktop.
+    ChooseDialogPosition(kW, kH, 1800, -50, kDesktop, nullptr, 0, x, y);
+    EXPECT_LE(x + kW, kDesktop.right);
+    EXPECT_GE(y, 0);
+    const SPlacementRect everything = kDesktop;
+    ChooseDialogPosition(kW, kH, 1800, 1100, kDesktop, &everything, 1, x, y);
+    EXPECT_EQ(x, 1920 - kW);
+    EXPECT_EQ(y, 1200 - kH);
+}
+
+TEST(DialogPlacementTest, TheUsersPlaceIsKeptAndStaysOnTheDesktop)
+{
+    CMemoryProfile profile;
+    int x = -1, y = -1;
+    EXPECT_FALSE(LoadDialogPosition(profile, 130, x, y));
+    SaveDialogPosition(profile, 130, 412, -3);
+    SaveDialogPosition(profile, 136, 7, 9);
+    EXPECT_EQ(profile.GetProfileString("Dialog positions", "Dialog130", ""), "412 -3");
+    ASSERT_TRUE(LoadDialogPosition(profile, 130, x, y));
+    EXPECT_EQ(x, 412);
+    EXPECT_EQ(y, -3);
+    ASSERT_TRUE(LoadDialogPosition(profile, 136, x, y));
+    EXPECT_EQ(x, 7);
+    for (const char* bad : {"", "12", "12 x", "1 2 3", "99999999999 1"})
+    {
+        profile.WriteProfileString("Dialog positions", "Dialog144", bad);
+        EXPECT_FALSE(LoadDialogPosition(profile, 144, x, y)) << bad;
+    }
+    // A place kept from a larger desktop comes back onto this one, whole.
+    x = 1900;
+    y = -3;
+    KeepDialogOnDesktop(300, 200, kDesktop, x, y);
+    EXPECT_EQ(x, 1620);
+    EXPECT_EQ(y, 0);
+    x = 1620;
+    y = 1000;
+    KeepDialogOnDesktop(300, 200, kDesktop, x, y);
+    EXPECT_EQ(x, 1620);
+    EXPECT_EQ(y, 1000);
 }
 
 TEST(RecentFilesTest, NewestFirstAtMostFourAndNoneTwice)

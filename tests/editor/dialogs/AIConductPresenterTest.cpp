@@ -209,7 +209,21 @@ TEST_F(AIConductPresenterTest, EveryTypedValueIsCheckedAgainstItsRange)
         m_host.messages.clear();
         EXPECT_EQ(m_presenter.TakeData(values, true), c.taken);
         EXPECT_EQ(m_host.messages.size(), c.taken ? 0u : 1u);
+        // The dialog's note says why, or is hidden, also when the change is not reported.
+        values.SetText(IDC_RefusalNote, "stale");
+        m_presenter.TakeData(values, false);
+        EXPECT_EQ(values.IsShown(IDC_RefusalNote), !c.taken);
+        EXPECT_EQ(values.GetText(IDC_RefusalNote), c.taken ? "" : m_host.messages.at(0));
     }
+    // Typing while the point is selected: the refusal shows, and goes once the value is mended.
+    m_values.SetText(CP::IDC_AttackAfter, "0");
+    m_presenter.AttackFieldChanged(m_values);
+    EXPECT_EQ(m_values.GetText(IDC_RefusalNote), "Please enter an integer between 1 and 240.");
+    EXPECT_TRUE(m_values.IsShown(IDC_RefusalNote));
+    m_values.SetText(CP::IDC_AttackAfter, "1");
+    m_presenter.AttackFieldChanged(m_values);
+    EXPECT_EQ(m_values.GetText(IDC_RefusalNote), "");
+    EXPECT_FALSE(m_values.IsShown(IDC_RefusalNote));
     m_values.SetText(CP::IDC_AttackEvery, "0");
     m_host.messages.clear();
     CMapMetaDescription before = m_description;

@@ -136,7 +136,14 @@ TEST_F(TextsPresenterTest, LocationsMoveTheirMarkersAndBothRangesAreChecked)
         typed.SetText(id, text);
         CMapMetaDescription target = description;
         EXPECT_FALSE(presenter.Ok(typed, target)) << id;
+        // Typed while the dialog is open: refused with the reason shown in the dialog.
+        presenter.RangeChanged(false, typed);
+        EXPECT_TRUE(typed.IsShown(IDC_RefusalNote)) << id;
+        EXPECT_NE(typed.GetText(IDC_RefusalNote).find("Please enter an integer between"), std::string::npos) << id;
     }
+    presenter.RangeChanged(false, values);
+    EXPECT_FALSE(values.IsShown(IDC_RefusalNote));
+    EXPECT_EQ(values.GetText(IDC_RefusalNote), "");
     values.SetText(CP::IDC_LocationBRange, "100");
     ASSERT_TRUE(presenter.Ok(values, description));
     EXPECT_EQ(description.texts.locationBRange, 100);

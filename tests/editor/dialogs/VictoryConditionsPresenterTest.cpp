@@ -148,8 +148,15 @@ TEST_F(VictoryConditionsPresenterTest, TheGoalLocationMovesItsMarkerAndTheRanges
         EXPECT_EQ(presenter.Ok(typed, target), c.taken);
         EXPECT_EQ(target == CMapMetaDescription(), !c.taken);
     }
-    // A marker does not move on a refused value.
+    // A marker does not move on a refused value, and the dialog says why until it is mended.
     values.SetText(CP::IDC_LocationX, "900");
     presenter.PositionChanged(values);
     EXPECT_EQ(marker.x, 123);
+    EXPECT_EQ(values.GetText(IDC_RefusalNote), "Please enter an integer between 0 and 500.");
+    EXPECT_TRUE(values.IsShown(IDC_RefusalNote));
+    values.SetText(CP::IDC_LocationX, "500");
+    presenter.PositionChanged(values);
+    EXPECT_EQ(marker.x, 500);
+    EXPECT_EQ(values.GetText(IDC_RefusalNote), "");
+    EXPECT_FALSE(values.IsShown(IDC_RefusalNote));
 }

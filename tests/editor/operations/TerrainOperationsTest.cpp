@@ -227,7 +227,10 @@ TEST_F(EditWorldTest, TextureSlotPatterns)
     EXPECT_EQ(GetTextureSlotPattern(-1), Pattern("overlay road"));
     EXPECT_EQ(GetTextureSlotPattern(0), Pattern("border"));
     EXPECT_STREQ(GetTextureSlotPatternName(3), "water 01");
-    EXPECT_EQ(GetTextureSlotPattern(3), -1); // the demo has no such pattern
+    EXPECT_GE(GetTextureSlotPattern(3), 0);
+    EXPECT_EQ(GetTextureSlotPattern(3), Pattern("water 01"));
+    EXPECT_EQ(GetTextureSlotPattern(19), Pattern("block ice 00 00 00"));
+    EXPECT_EQ(GetTextureSlotPattern(20), Pattern("overlay road"));
 }
 
 TEST_F(EditWorldTest, PaintingStampsTheHexagonFillsAndCleans)

@@ -1,6 +1,8 @@
 #include "wrapper/WrapperFixture.h"
 
+#include "base/raster/Font.h"
 #include "base/raster/PictureWriter.h"
+#include "editor/overlay/Previews.h"
 #include "editor/tables/RandomGroupTables.h"
 #include "engine/access/EngineAccess.h"
 #include "engine/view/MapView.h"
@@ -237,6 +239,37 @@ public:
 };
 
 } // namespace
+
+// A texture button's label is never cut: a name wider than the button breaks at its blanks.
+TEST_F(EditToolTest, PreviewLabelsBreakWhereTheButtonEnds)
+{
+    const Grundbau::CFont* font = m_tool->GetDebugFont();
+    ASSERT_NE(font, nullptr);
+    const int whole = font->GetTextWidth("island grass");
+    ASSERT_GT(whole, 60); // wider than a button
+    struct SCase
+    {
+        const char* text;
+        int width;
+        const char* broken;
+        int lines;
+    };
+    const SCase cases[] = {
+        {"island grass", whole, "island grass", 1},
+        {"island grass", whole - 1, "island\ngrass", 2},
+        {"sand", 60, "sand", 1},
+        {"a b c", font->GetTextWidth("a b"), "a b\nc", 2},
+        {"mountainpeakmountainpeak", 10, "mountainpeakmountainpeak", 1},
+        {"mountain peak of ice", 1, "mountain\npeak\nof\nice", 4},
+        {"", 60, "", 1},
+    };
+    for (const SCase& c : cases)
+    {
+        int lines = 0;
+        EXPECT_EQ(BreakPreviewLabel(*font, c.text, c.width, lines), c.broken) << c.text << " " << c.width;
+        EXPECT_EQ(lines, c.lines) << c.text << " " << c.width;
+    }
+}
 
 // Every button of the tool dialogs on one sheet: the twenty ground textures with their group
 // names, the landscape groups (the selected one framed) and houses of three levels.

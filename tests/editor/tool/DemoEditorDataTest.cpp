@@ -7,10 +7,12 @@
 #include "editor/document/EditorDocument.h"
 #include "editor/generator/TemplateMapGenerator.h"
 #include "editor/macromaps/MacroMaps.h"
+#include "editor/operations/TerrainOperations.h"
 #include "editor/overlay/Previews.h"
 #include "editor/tables/PatternPriorityTable.h"
 #include "editor/tables/RandomGroupTables.h"
 #include "engine/access/EngineAccess.h"
+#include "engine/graphics/PatternGraphics.h"
 #include "logic/houses/Placement.h"
 #include "logic/map/LogicMap.h"
 
@@ -105,8 +107,16 @@ TEST_F(DemoEditorDataTest, EveryNameOfTheEditorTablesIsOneTheEngineDataHas)
         EXPECT_TRUE(stamp->GetPatternExtent(extent)) << group.name;
         for (const auto& name : stamp->patternNames)
             EXPECT_GE(name.index, 0) << group.name << ": " << name.name;
-        // The preview shows the group's own ground.
-        EXPECT_EQ(GetPreviewPatternOfSlot(int(slot)), group.pattern[0]) << group.name;
+        // The preview shows the slot's own pattern; the demo names one for every slot, drawn
+        // with the ground the slot's group paints (slot 0 is the border pattern itself).
+        const int own = GetTextureSlotPattern(int(slot));
+        ASSERT_GE(own, 0) << GetTextureSlotPatternName(int(slot));
+        if (slot > 0)
+        {
+            EXPECT_EQ(NJ7Engine::GetPatternGfxRecord(own)->mapping.texture,
+                      NJ7Engine::GetPatternGfxRecord(group.pattern[0])->mapping.texture)
+                << group.name;
+        }
     }
     const CPatternPriorityTable& priorities = *m_tool->GetPatternPriorityTable();
     ASSERT_EQ(priorities.GetCount(), 6);

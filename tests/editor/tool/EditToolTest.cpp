@@ -20,18 +20,11 @@
 
 using namespace NJ7Editor;
 using EditorTest::EditToolTest;
+using EditorTest::SaveWorld;
 using NJ7Logic::CMapPos;
 
 namespace
 {
-
-std::string SaveWorld(NJ7Editor::CGameWrapperManager& wrapper, const char* name)
-{
-    const std::string path = wrapper.WorkPath((std::string(name) + ".sav").c_str());
-    std::filesystem::create_directories(wrapper.GetWorkFolder());
-    EXPECT_TRUE(NJ7Logic::WriteSaveFile(path.c_str(), nullptr, NJ7Logic::kSaveSlotNone));
-    return TestSupport::ReadNativeFile(Grundbau::GB_File_NativePath(path.c_str()));
-}
 
 // Counts the map-change batches opened at the outermost level.
 int g_batches = 0;

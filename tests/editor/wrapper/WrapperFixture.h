@@ -4,12 +4,14 @@
 #pragma once
 
 #include "base/core/SystemClock.h"
+#include "base/files/File.h"
 #include "base/raster/Bitmap.h"
 #include "base/raster/Palette.h"
 #include "editor/document/MapMetaDescription.h"
 #include "editor/tool/EditTool.h"
 #include "editor/wrapper/GameWrapper.h"
 #include "engine/view/MapView.h"
+#include "logic/store/SaveGame.h"
 
 #include "TestSupport.h"
 
@@ -120,6 +122,15 @@ public:
     int position = 0;
     std::vector<std::string> captions;
 };
+
+// The whole world as a save game in the wrapper's work folder, its bytes.
+inline std::string SaveWorld(NJ7Editor::CGameWrapperManager& wrapper, const char* name)
+{
+    const std::string path = wrapper.WorkPath((std::string(name) + ".sav").c_str());
+    std::filesystem::create_directories(wrapper.GetWorkFolder());
+    EXPECT_TRUE(NJ7Logic::WriteSaveFile(path.c_str(), nullptr, NJ7Logic::kSaveSlotNone));
+    return TestSupport::ReadNativeFile(Grundbau::GB_File_NativePath(path.c_str()));
+}
 
 inline NJ7Editor::SWrapperStart ScratchStart(const char* name = "tempedit")
 {
