@@ -165,10 +165,7 @@ int CAIDistrict::Tribe() const
 
 bool CAIDistrict::IsMainDistrict() const { return m_d.kind == ADK_Main; }
 
-bool CAIDistrict::IsInside(const CMapPos& node) const
-{
-    return NJ7Logic::GetMapDistance(node, Centre()) < m_d.radius;
-}
+bool CAIDistrict::IsInside(const CMapPos& node) const { return NJ7Logic::GetMapDistance(node, Centre()) < m_d.radius; }
 
 bool CAIDistrict::IsConstructing() const
 {
@@ -238,7 +235,11 @@ bool CAIDistrict::FindSite(const CMapPos& start, int gfx, int size, bool terrain
     if (!from.IsInNodeGrid())
         return false;
     NJ7Creatures::MoveToFreeNodeNearby(from, true);
-    SSiteSearch search{this, gfx, size, terrainTest, rule,
+    SSiteSearch search{this,
+                       gfx,
+                       size,
+                       terrainTest,
+                       rule,
                        [](const SSiteSearch& s, const CMapPos& node)
                        { return s.district->l_CanPlaceSiteFor(node, s.gfx, s.size, s.terrainTest, s.rule); },
                        CMapPos()};
@@ -266,8 +267,9 @@ bool CAIDistrict::PlaceSite(const CMapPos& node, int gfx, int size, bool addMate
                 const int count = std::clamp(int(list.count), 0, NJ7Logic::kConstructionGoodsPerSize);
                 for (int i = 0; i < count; ++i)
                 {
-                    house->AddIncoming(list.goods[i], 1, false);
-                    house->AddStock(list.goods[i], 1, false);
+                    // As a delivery: the site's construction takes them.
+                    house->AddIncoming(list.goods[i], 1, true);
+                    house->AddStock(list.goods[i], 1, true);
                 }
             }
     return true;
@@ -282,7 +284,7 @@ void CAIDistrict::Update(int n)
     ScanHouses();
     // The tick of this turn is 60 n + 3 p: its twelfth is a multiple of 60 for players 0 to 3
     // only, so the rubble is cleared by the turn number, every 12 turns (a game minute).
-    if (n % 12 == 0)
+    if (IsRubbleTurn(n))
         ClearRubble();
     const int main = BuildMainHouse();
     if (main == 0)
@@ -325,9 +327,9 @@ void CAIDistrict::ScanHouses()
                              if (IsFinished(house) && IsStanding(house))
                              {
                                  if (p.mainCount < kAIMainHouses)
-                                     p.mainHouses[p.mainCount++] = SAIPlannedHouse{
-                                         SAINode{int16_t(house.door.x), int16_t(house.door.y)}, house.index,
-                                         house.serial};
+                                     p.mainHouses[p.mainCount++] =
+                                         SAIPlannedHouse{SAINode{int16_t(house.door.x), int16_t(house.door.y)},
+                                                         house.index, house.serial};
                              }
                              else
                                  p.mainBeingBuilt = 1;
@@ -358,25 +360,29 @@ void CAIDistrict::ScanHouses()
     }
 }
 
-void CAIDistrict::ClearRubble()
+int CAIDistrict::ClearRubble()
 {
+    int found = 0;
     EachHouseInRange(m_d.player, Centre(), m_d.radius, false,
                      [&](CHouse& house, bool)
                      {
                          const CMapPos at = house.position;
                          for (int r = 1; r <= kRubbleRings; ++r)
                              WalkRing(at, r,
-                                           [](const CMapPos& node)
-                                           {
-                                               const NJ7Logic::SLogicMapNode* n =
-                                                   NJ7Logic::CLogicMap::GetNodeChecked(node);
-                                               if (n && n->kind == NJ7Logic::NK_Landscape &&
-                                                   (n->LandscapeType() == kRubbleA || n->LandscapeType() == kRubbleB))
-                                                   NJ7Logic::CLogicMap::ApplyLandscapeAction(node, kRubbleAction);
-                                               return false;
-                                           });
+                                      [&found](const CMapPos& node)
+                                      {
+                                          const NJ7Logic::SLogicMapNode* n = NJ7Logic::CLogicMap::GetNodeChecked(node);
+                                          if (n && n->kind == NJ7Logic::NK_Landscape &&
+                                              (n->LandscapeType() == kRubbleA || n->LandscapeType() == kRubbleB))
+                                          {
+                                              ++found;
+                                              NJ7Logic::CLogicMap::ApplyLandscapeAction(node, kRubbleAction);
+                                          }
+                                          return false;
+                                      });
                          return false;
                      });
+    return found;
 }
 
 int CAIDistrict::BuildMainHouse()
@@ -474,7 +480,8 @@ int CAIDistrict::ManageResidents()
     const int player = m_d.player;
     bool allFull = true, anyDwelling = false;
     int result = 0;
-    auto qualifies = [&](const CHumanCreature& man) { return man.IsAdultMale() && (man.behaviourFlags & kResidentFlag); };
+    auto qualifies = [&](const CHumanCreature& man)
+    { return man.IsAdultMale() && (man.behaviourFlags & kResidentFlag); };
     const bool stopped = EachHouseInRange(
         player, Centre(), m_d.radius, false,
         [&](CHouse& dwelling, bool)
@@ -697,9 +704,8 @@ void CAIDistrict::ServeGoods()
             entry.listed = 1;
             continue;
         }
-        CHumanCreature* worker = entry.workerIndex >= 0
-                                     ? NJ7Logic::FindHuman(entry.workerIndex, uint32_t(entry.workerSerial))
-                                     : nullptr;
+        CHumanCreature* worker =
+            entry.workerIndex >= 0 ? NJ7Logic::FindHuman(entry.workerIndex, uint32_t(entry.workerSerial)) : nullptr;
         if (worker && worker->player != m_d.player)
             worker = nullptr;
         if (!worker)

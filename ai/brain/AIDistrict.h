@@ -57,7 +57,11 @@ public:
     void UpdateGoods();
 
     void ScanHouses();
-    void ClearRubble();
+    // Whether the turn clears rubble: every 12 turns (a game minute), for every player.
+    static bool IsRubbleTurn(int n) { return n % 12 == 0; }
+    // Gives landscape action 11 to every chest (opened or not) within 19 rings of the district's
+    // houses; the number of nodes found.
+    int ClearRubble();
     // 1 with a finished main house, 0 when the turn ends (one is being built, or an enemy is
     // near the site), -1 when there is none and none could be placed.
     int BuildMainHouse();
@@ -102,8 +106,7 @@ public:
 private:
     bool l_AllowSwitch(int type) const;
     void l_SetSwitch(int type, bool on);
-    bool l_CanPlaceSiteFor(const NJ7Logic::CMapPos& node, int gfx, int size, bool terrainTest,
-                           TSiteRule rule) const;
+    bool l_CanPlaceSiteFor(const NJ7Logic::CMapPos& node, int gfx, int size, bool terrainTest, TSiteRule rule) const;
     bool l_NearTower(const NJ7Logic::CMapPos& node) const;
 
     CAIBrain& m_brain;

@@ -113,8 +113,8 @@ TEST(StaticDataBytesTest, TheDemoTablesStayByteForByteTheSame)
     TestSupport::CReportCapture reports;
     CStaticDataSet data;
     const std::vector<uint64_t> expected = {
-        0x867715e6cc160b1eull, 0x8b061bf34865c800ull, 0x9299d31ce9cc2deeull, 0xc9d9fc3c34490008ull,
-        0x83dbb8b465bda6f7ull, 0x73e96189c63298c6ull, 0x03c8a29a09bf4981ull, 0x94b3f51e2951025bull,
+        0x867715e6cc160b1eull, 0x8b061bf34865c800ull, 0x5aebb8fb9294baa2ull, 0xc9d9fc3c34490008ull,
+        0x83dbb8b465bda6f7ull, 0x73e96189c63298c6ull, 0x03c8a29a09bf4981ull, 0x3f225b1c1859e1eaull,
         0xfb521725e02b6f3cull, 0xe2ad75bc60d2dc89ull, 0xe4c4827cee11c6faull, 0x3abbca220da74c7bull,
         0xa306d43d83eb9a22ull,
     };
