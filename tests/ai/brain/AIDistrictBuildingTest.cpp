@@ -2,6 +2,8 @@
 // production count, the resource fields it relies on, the rubble it clears and the roads the
 // brain plans; and the economy's tables from the demo's static data.
 #include "BrainWorld.h"
+#include "ChunkFiles.h"
+#include "TickDriver.h"
 
 #include "ai/brain/AIDistrict.h"
 #include "ai/brain/AIDistrictGoods.h"
@@ -10,8 +12,11 @@
 #include "logic/houses/HouseList.h"
 #include "logic/map/LogicMap.h"
 #include "logic/map/MapArea.h"
+#include "logic/players/PlayerStatistics.h"
+#include "logic/services/CreatureServices.h"
 #include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticGoodTypes.h"
+#include "logic/stream/ChunkStream.h"
 #include "logic/walls/PlanNodeRules.h"
 #include "logic/walls/RoadPlanManager.h"
 
@@ -66,11 +71,11 @@ protected:
         for (int g : {1, 2, 3})
             District(slot).goods[g].base = District(slot).goods[g].listed = 1;
     }
-    static std::vector<int> HousesOfType(int type)
+    static std::vector<int> HousesOfType(int type, int player = 0)
     {
         std::vector<int> found;
         NJ7Logic::CHouseIterator it;
-        for (int h = it.StartPlayer(0); h >= 0; h = it.Next())
+        for (int h = it.StartPlayer(player); h >= 0; h = it.Next())
             if (NJ7Logic::GetHouseChecked(h)->logicType == type)
                 found.push_back(h);
         return found;
@@ -225,7 +230,8 @@ TEST_F(AIDistrictBuildingTest, TowerSiteNearAHouseWithoutTower)
         const std::vector<int> towers = HousesOfType(c.expectedType);
         ASSERT_EQ(towers.size(), 1u) << c.fortressAllowed;
         EXPECT_GT(NJ7Logic::GetMapDistance(HouseAt(towers[0]).position, CMapPos(20, 20)), CAIDistrict::kTowerReach);
-        EXPECT_LE(NJ7Logic::GetMapDistance(HouseAt(towers[0]).position, HouseAt(dwelling).door), CAIDistrict::kTowerReach);
+        EXPECT_LE(NJ7Logic::GetMapDistance(HouseAt(towers[0]).position, HouseAt(dwelling).door),
+                  CAIDistrict::kTowerReach);
         EXPECT_TRUE(Run(0).IsConstructing());
         ExpectBrainRoundTrip(0);
     }
@@ -412,6 +418,155 @@ TEST_F(AIDistrictBuildingTest, ResidentsOfTheDistrictsDwellings)
     Run(0).BuildDwelling();
     EXPECT_EQ(HousesOfType(2).size(), 1u);
     EXPECT_EQ(HousesOfType(2)[0], site);
+}
+
+// Two autonomous computer players, neutral at first, play nine game minutes on the meadow with
+// the test driver: their districts place building sites (completed every minute here, as the
+// builders would), staff and share goods, their military modules guard the districts, and
+// player 0 turns hostile at the sixth visit that finds a soldier of player 1 in its district.
+// Every order comes on the player's turn with a code the brain may give; the AI chunk saves,
+// loads and saves again byte for byte every minute.
+TEST_F(AIDistrictBuildingTest, TwoAutonomousPlayersBuildShareDefendAndOneTurnsHostile)
+{
+    AddStorehouseGfx();
+    NJ7Logic::CPlayerDataManager& players = *NJ7Logic::CPlayerDataManager::GetInstance();
+    for (int p : {0, 1})
+    {
+        NJ7Logic::SPlayerData& data = *players.GetPlayer(p);
+        for (int j = 0; j < NJ7Logic::kPlayerJobs; ++j)
+            data.AllowedJob(1, j) = 1;
+        for (int g = 0; g < NJ7Logic::kPlayerGoods; ++g)
+            data.AllowedGood(1, g) = 1;
+        data.relations[1 - p] = NJ7Logic::REL_Neutral;
+    }
+    House(NJ7Logic::DemoHouseGfx::kHeadquarters, 30, 30);
+    House(NJ7Logic::DemoHouseGfx::kDwelling, 30, 100);
+    ASSERT_GE(NJ7Logic::CreateHouse(1, NJ7Logic::DemoHouseGfx::kHeadquarters, 0, CMapPos(96, 96), true, 0), 0);
+    for (int i = 0; i < 6; ++i)
+    {
+        AddHuman(0, i % 3 == 2 ? 5 : 6, 24 + 2 * i, 40);
+        AddHuman(1, i % 3 == 2 ? 5 : 6, 90 + 2 * i, 86);
+    }
+    const int trespasser = AddHuman(1, 31, 36, 44);
+    std::vector<int> before;
+    NJ7Logic::CHouseIterator houses;
+    for (int h = houses.StartAll(); h >= 0; h = houses.Next())
+        before.push_back(h);
+
+    struct SSeen
+    {
+        int tick, player, human, code;
+    };
+    std::vector<SSeen> orders;
+    CreatureTest::CTickDriver driver;
+    int hostileAt = -1;
+    constexpr int kMinutes = 9;
+    for (int t = 0; t < kMinutes * 720; ++t)
+    {
+        SetTick(t);
+        if (t % 720 == 0)
+            NJ7Logic::CPlayerStatisticsManager::GetInstance()->Refresh();
+        Manager().RunScheduler();
+        // A tribe with water, clay and stone at hand in every district.
+        for (int p : {0, 1})
+            for (SAIDistrict& d : Brain(p).Image().districts.districts)
+                if (d.used)
+                    for (int g : {1, 2, 3})
+                        d.goods[g].base = d.goods[g].listed = 1;
+        driver.Tick();
+        NJ7Logic::CHumanIterator humans;
+        for (int h = humans.StartAll(); h >= 0; h = humans.Next())
+        {
+            NJ7Logic::CHumanCreature& human = *NJ7Logic::FindHuman(h);
+            for (const NJ7Logic::SGameCommandRecord& slot : human.commands)
+                if (slot.code)
+                    orders.push_back(SSeen{t, human.player, h, slot.code});
+            NJ7Logic::GetCreatureBehaviour().ClearCommands(human);
+        }
+        MoveHuman(trespasser, 36, 44);
+        if (hostileAt < 0 && players.GetDiplomacy(0, 1) == NJ7Logic::REL_Enemy)
+            hostileAt = t;
+        if (t % 720 == 719)
+        {
+            // The builders' work: every site stands finished.
+            for (int h = houses.StartAll(); h >= 0; h = houses.Next())
+            {
+                NJ7Logic::CHouse& house = HouseAt(h);
+                if (house.state != NJ7Logic::HS_Finished)
+                {
+                    house.state = NJ7Logic::HS_Finished;
+                    house.buildProgress = house.buildGoal;
+                }
+            }
+            const std::string first =
+                LogicTest::SaveChunks([](NJ7Logic::CChunkStream& stream) { Manager().Save(stream); });
+            const std::string brain0 = BrainBytes(0), brain1 = BrainBytes(1);
+            Manager().CreatePlayers(true);
+            LogicTest::SChunkReader reader(first);
+            ASSERT_TRUE(reader.atChunk) << t;
+            Manager().Load(reader.stream);
+            ASSERT_FALSE(reader.stream.IsDamaged()) << t;
+            EXPECT_EQ(LogicTest::SaveChunks([](NJ7Logic::CChunkStream& stream) { Manager().Save(stream); }), first)
+                << t;
+            EXPECT_EQ(BrainBytes(0), brain0) << t;
+            EXPECT_EQ(BrainBytes(1), brain1) << t;
+        }
+    }
+    // Hostile at the sixth visit of the diplomacy cursor that found the soldier (20 turns
+    // apart), not before.
+    ASSERT_GE(hostileAt, 0);
+    EXPECT_GE(hostileAt / 60, 100);
+    EXPECT_EQ(players.GetDiplomacy(1, 0), NJ7Logic::REL_Neutral);
+
+    // Orders: on the player's turn, with the codes of the brain (4, 19, 21, 79), its districts
+    // (17, 21, 22, 26 to 29), its military module's re-equipping (81, 82) and the scripted
+    // player that carries out the military tasks and keeps the settlement.
+    const std::vector<int> allowed = {4,  14, 15, 16, 17, 19, 21, 22, 26, 27, 28, 29,
+                                      30, 38, 41, 42, 43, 44, 45, 46, 79, 81, 82};
+    ASSERT_FALSE(orders.empty());
+    for (const SSeen& order : orders)
+    {
+        EXPECT_EQ(order.tick % 60, 3 * order.player) << "code " << order.code << " at " << order.tick;
+        EXPECT_TRUE(std::find(allowed.begin(), allowed.end(), order.code) != allowed.end())
+            << "code " << order.code << " at " << order.tick;
+    }
+    for (int p : {0, 1})
+    {
+        SCOPED_TRACE(p);
+        const SAIBrainImage& b = Brain(p).Image();
+        // Building: new sites, each inside a district of its player when placed.
+        int placed = 0;
+        for (int h = houses.StartPlayer(p); h >= 0; h = houses.Next())
+            if (std::find(before.begin(), before.end(), h) == before.end())
+            {
+                ++placed;
+                EXPECT_NE(Brain(p).AreaIndexAt(HouseAt(h).position), -1) << h;
+            }
+        EXPECT_GE(placed, 2);
+        // Player 0's outlying dwelling lies beyond 20 of any tower: it gets one. Player 1 builds
+        // within 20 of its headquarters only, which counts as a tower.
+        EXPECT_EQ(HousesOfType(CAIDistrict::LT_Watchtower, p).empty() &&
+                      HousesOfType(CAIDistrict::LT_Fortress, p).empty(),
+                  p == 1);
+        // Defending: a Defend request guards every district.
+        int guards = 0;
+        for (const SAIRequest& r : b.military.requests)
+            guards += r.used && r.kind == ARK_Defend;
+        EXPECT_GE(guards, b.districts.count);
+        // Staffing: the men the brain binds, or that took a job it ordered.
+        int changes = 0;
+        for (const SSeen& order : orders)
+            changes += order.player == p && (order.code == 21 || order.code == 26 || order.code == 28);
+        EXPECT_GE(changes, 1);
+    }
+    // Sharing: player 0's two districts both ask for equipment; the sharing pass keeps the first
+    // as the only producer and the other drops its requests, relying on it.
+    ASSERT_EQ(Brain(0).Image().districts.count, 2);
+    Brain(0).ShareGoods();
+    const SAIGoodsShare& equipment = Brain(0).Image().shares[30];
+    ASSERT_EQ(equipment.candidateCount, 2u);
+    EXPECT_GT(Brain(0).FindDistrict(equipment.candidates[0])->goods[30].requestCount, 0u);
+    EXPECT_EQ(Brain(0).FindDistrict(equipment.candidates[1])->goods[30].requestCount, 0u);
 }
 
 } // namespace
