@@ -5,9 +5,12 @@
 #include "ChunkFiles.h"
 #include "TickDriver.h"
 
+#include "TestSupport.h"
+
 #include "ai/brain/AIDistrict.h"
 #include "ai/brain/AIDistrictGoods.h"
 #include "ai/brain/AIEconomy.h"
+#include "base/core/SystemClock.h"
 #include "logic/core/GameClock.h"
 #include "logic/houses/HouseList.h"
 #include "logic/map/LogicMap.h"
@@ -16,9 +19,12 @@
 #include "logic/services/CreatureServices.h"
 #include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticGoodTypes.h"
+#include "logic/store/SaveGame.h"
 #include "logic/stream/ChunkStream.h"
 #include "logic/walls/PlanNodeRules.h"
 #include "logic/walls/RoadPlanManager.h"
+#include <fstream>
+#include <iterator>
 
 using namespace AITest;
 using namespace NJ7AI;
@@ -567,6 +573,58 @@ TEST_F(AIDistrictBuildingTest, TwoAutonomousPlayersBuildShareDefendAndOneTurnsHo
     ASSERT_EQ(equipment.candidateCount, 2u);
     EXPECT_GT(Brain(0).FindDistrict(equipment.candidates[0])->goods[30].requestCount, 0u);
     EXPECT_EQ(Brain(0).FindDistrict(equipment.candidates[1])->goods[30].requestCount, 0u);
+}
+
+Grundbau::SLocalTime FixedLocalTime() { return {2026, 12, 16, 18, 0, 0, 0}; }
+uint32_t FixedMilliseconds() { return 5000; }
+
+// The bytes of a save game the program wrote under the temporary folder.
+std::string ReadSave(const TestSupport::CTempDir& dir, const std::string& name)
+{
+    std::ifstream file(dir.Native("tempedit/undosave/" + name + ".sav"), std::ios::binary);
+    EXPECT_TRUE(file.good()) << name;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A game saved with two computer players that have played two minutes, loaded and saved again,
+// gives the same bytes; the loaded brains are the saved ones.
+TEST_F(AIDistrictBuildingTest, SavedGameKeepsItsComputerPlayers)
+{
+    AddStorehouseGfx();
+    House(NJ7Logic::DemoHouseGfx::kHeadquarters, 30, 30);
+    House(NJ7Logic::DemoHouseGfx::kDwelling, 30, 100);
+    ASSERT_GE(NJ7Logic::CreateHouse(1, NJ7Logic::DemoHouseGfx::kHeadquarters, 0, CMapPos(96, 96), true, 0), 0);
+    for (int i = 0; i < 6; ++i)
+    {
+        AddHuman(0, i % 3 == 2 ? 5 : 6, 24 + 2 * i, 40);
+        AddHuman(1, 6, 90 + 2 * i, 86);
+    }
+    for (int t = 0; t < 2 * 720; ++t)
+    {
+        SetTick(t);
+        Manager().RunScheduler();
+    }
+    const std::string brain0 = BrainBytes(0), brain1 = BrainBytes(1);
+    Grundbau::GB_System_SetLocalTimeSource(&FixedLocalTime);
+    Grundbau::GB_System_SetMillisecondSource(&FixedMilliseconds);
+    {
+        TestSupport::CTempDir dir;
+        // The game's clock began on the system's clock before the fixed one took over: the
+        // first load starts it on the fixed clock, from which the saves agree byte for byte.
+        ASSERT_TRUE(NJ7Logic::SaveGame("brains", "", 1));
+        ASSERT_TRUE(NJ7Logic::LoadGame("brains", false));
+        ASSERT_TRUE(NJ7Logic::SaveGame("brains", "", 1));
+        const std::string first = ReadSave(dir, "brains");
+        ASSERT_TRUE(NJ7Logic::LoadGame("brains", false));
+        ASSERT_NE(NJ7AI::CAIManager::Get(), nullptr);
+        EXPECT_TRUE(Brain(0).IsEnabled());
+        EXPECT_EQ(BrainBytes(0), brain0);
+        EXPECT_EQ(BrainBytes(1), brain1);
+        ASSERT_TRUE(NJ7Logic::SaveGame("brains", "", 1));
+        EXPECT_TRUE(ReadSave(dir, "brains") == first);
+    }
+    Grundbau::GB_System_SetLocalTimeSource(nullptr);
+    Grundbau::GB_System_SetMillisecondSource(nullptr);
 }
 
 } // namespace
