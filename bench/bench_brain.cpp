@@ -1,11 +1,13 @@
 // The computer player's brain on the demo map: one brain turn (districts, roles, military
 // module, equipping, diplomacy) against a plain pass over the brain's records; the threat at
 // a node for 100 requests with the cell values cached for the turn against computing every
-// cell for every request. Printed as ratios.
+// cell for every request; choosing a resource field over the whole node grid against a plain
+// scan of the node array. Printed as ratios.
 #include "Ratio.h"
 
 #include "ai/AIRegistration.h"
 #include "ai/brain/AIBrain.h"
+#include "ai/brain/AIEconomy.h"
 #include "ai/manager/AIManager.h"
 #include "ai/military/AIMilitary.h"
 #include "creatures/CreatureRegistration.h"
@@ -18,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -126,16 +129,60 @@ void BM_ThreatCachedPerTurn(benchmark::State& state)
     }
 }
 
+// The field of a resource kind on trees (landscape type 4), searched afresh each time.
+void BM_PickField(benchmark::State& state)
+{
+    SBrainWorld& world = World();
+    NJ7AI::SAIEconomyImage& economy = world.Brain().Image().economy;
+    const NJ7AI::SAIEconomyImage saved = economy;
+    economy.kindCount = 1;
+    economy.kinds[0] = NJ7AI::SAIResourceKind{};
+    economy.kinds[0].good = 5;
+    economy.kinds[0].exemptLandscape = -1;
+    std::fill(std::begin(economy.kindOfLandscape), std::end(economy.kindOfLandscape), -1);
+    economy.kindOfLandscape[4] = 0;
+    NJ7AI::CAIEconomy picker(world.Brain());
+    for (auto _ : state)
+    {
+        NJ7AI::CAIMilitary::BeginThreatCache();
+        economy.kinds[0].hasField = 1;
+        picker.PickField(0);
+        NJ7AI::CAIMilitary::EndThreatCache();
+        benchmark::DoNotOptimize(economy.kinds[0].field);
+    }
+    economy = saved;
+}
+
+// One look at every node of the grid: its kind and landscape type.
+void BM_PlainNodeScan(benchmark::State& state)
+{
+    World();
+    const NJ7Logic::SLogicMapNode* nodes = NJ7Logic::g_LogicMapData.nodes;
+    const int count = NJ7Logic::g_LogicMapData.nodeCount;
+    for (auto _ : state)
+    {
+        int64_t sum = 0;
+        for (int i = 0; i < count; ++i)
+            sum += nodes[i].kind == NJ7Logic::NK_Landscape && nodes[i].LandscapeType() == 4;
+        benchmark::DoNotOptimize(sum);
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK(BM_PlainBrainPass);
 BENCHMARK(BM_BrainTurn);
 BENCHMARK(BM_ThreatPerRequest);
 BENCHMARK(BM_ThreatCachedPerTurn);
+BENCHMARK(BM_PlainNodeScan);
+BENCHMARK(BM_PickField);
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter({{"BM_BrainTurn", "BM_PlainBrainPass"}, {"BM_ThreatCachedPerTurn", "BM_ThreatPerRequest"}});
+    CRatioReporter reporter({{"BM_BrainTurn", "BM_PlainBrainPass"},
+                             {"BM_ThreatCachedPerTurn", "BM_ThreatPerRequest"},
+                             {"BM_PickField", "BM_PlainNodeScan"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,7 @@
 #include "ai/brain/AIBrain.h"
 
 #include "ai/brain/AIBrainMap.h"
+#include "ai/brain/AIDistrict.h"
 #include "ai/brain/AIDistrictGoods.h"
 #include "ai/brain/AIEconomy.h"
 #include "ai/manager/AIManager.h"
@@ -160,12 +161,7 @@ void CAIBrain::Update(int n)
             CAIMilitary::EndThreatCache();
             return;
         }
-        // The economy module's tables until the district economy runs: no resource kinds.
-        SAIEconomyImage& economy = m_image.economy;
-        economy = SAIEconomyImage{};
-        economy.player = m_image.player;
-        std::fill(std::begin(economy.kindOfLandscape), std::end(economy.kindOfLandscape), -1);
-        economy.fieldCursor = -1;
+        CAIEconomy(*this).Init(m_image.player);
         m_image.roadHouse = -1;
         ResetAnimalSeeker();
         for (SAIGoodsShare& share : m_image.shares)
@@ -180,7 +176,8 @@ void CAIBrain::Update(int n)
         l_FillRole(m_image.guide.role, HasSite(m_image.guide) ? NodeOf(m_image.guide.site) : GetHome());
     if (n % 2 == 0)
         UpdateDistricts(n);
-    // The road planner (every fifth turn) waits for the districts' building.
+    if (n % 5 == 0)
+        PlanRoads();
     UpdateAnimalSeeker();
     if (m_image.seeker.role.wantsHuman)
         l_FillRole(m_image.seeker.role, HasSite(m_image.guide) ? NodeOf(m_image.guide.site) : GetHome());
@@ -274,7 +271,7 @@ int CAIBrain::AddDistrict(int kind, int value, int player, const CMapPos& centre
         d.player = player;
         d.centre = ToNode(centre);
         d.radius = radius;
-        d.barracksHouse = -1;
+        CAIDistrict::InitPlanner(d);
         d.kind = kind;
         d.value = value;
         InitDistrictGoods(d, tribe);
@@ -796,7 +793,6 @@ bool CAIBrain::l_ChooseBetweenNets(const CMapPos (&nodes)[kGuideNets], const int
     // The walk request is the brain's own, not one of the map's pool: planning takes nothing
     // that would have to be given back.
     NJ7Creatures::CBoundedWalkRequest walk;
-    const int mapWidth = NJ7Logic::g_LogicMapData.nodeWidth, mapHeight = NJ7Logic::g_LogicMapData.nodeHeight;
     for (int a = 0; a < count; ++a)
         for (int b = a + 1; b < count; ++b)
         {
@@ -804,16 +800,9 @@ bool CAIBrain::l_ChooseBetweenNets(const CMapPos (&nodes)[kGuideNets], const int
                 continue;
             const CMapPos first = NearestGuideOfNet(self, nets[a], nodes[b], nodes[a]);
             const CMapPos second = NearestGuideOfNet(self, nets[b], first, nodes[b]);
-            const int x0 = std::max(0, std::min(first.x, second.x) - kGuideSearchDistance);
-            const int y0 = std::max(0, std::min(first.y, second.y) - kGuideSearchDistance);
-            const int x1 = std::min(mapWidth - 1, std::max(first.x, second.x) + kGuideSearchDistance);
-            const int y1 = std::min(mapHeight - 1, std::max(first.y, second.y) + kGuideSearchDistance);
-            walk.Reset();
-            walk.SetTarget(first, second,
-                           NJ7Logic::CMapRect(int16_t(x0), int16_t(y0), int16_t(x1 - x0 + 1), int16_t(y1 - y0 + 1)));
-            walk.radius = kGuideSearchDistance;
+            StartBrainWalk(walk, first, second, kGuideSearchDistance);
             std::vector<CMapPos> path;
-            for (int guard = 4 * (mapWidth + mapHeight); guard > 0; --guard)
+            for (int guard = BrainWalkStepLimit(); guard > 0; --guard)
             {
                 if (walk.Step() < 0)
                     break;

@@ -104,6 +104,9 @@ public:
     void UpdateDistricts(int n);
     void ShareGoods();
     void PlanDistricts();
+    // Plans roads from the next producing house after the road cursor to the main houses and
+    // the consumers of its product within 20 of its door; nothing while a road plan is open.
+    void PlanRoads();
     void MarkServedGoods();
 
     // The steps of the turn.

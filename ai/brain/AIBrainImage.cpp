@@ -96,10 +96,36 @@ void Visit(V& v, SAIDistrict& d)
     v(d.radius);
     v(d.barracksHouse);
     v(d.barracksSerial);
-    Each(v, d.planner);
+    SAIDistrictPlanner& p = d.planner;
+    Each(v, p.allowed);
+    v(p.pad55);
+    v(p.houseCount);
+    for (uint8_t* f : {&p.empty, &p.hasDwelling, &p.mainBeingBuilt, &p.pad63})
+        v(*f);
+    v(p.mainCount);
+    for (SAIPlannedHouse& h : p.mainHouses)
+    {
+        Visit(v, h.node);
+        v(h.house);
+        v(h.serial);
+    }
+    v(p.towerCount);
+    for (SAINode& n : p.towers)
+        Visit(v, n);
     for (SAIDistrictGood& g : d.goods)
         Visit(v, g);
-    Each(v, d.construction);
+    SAIDistrictBuild& b = d.build;
+    v(b.constructing);
+    Each(v, b.pad1);
+    v(b.house);
+    v(b.serial);
+    v(b.upgrading);
+    Each(v, b.pad13);
+    for (int32_t* f : {&b.targetSize, &b.upgradeHouse, &b.upgradeSerial, &b.towerCursor})
+        v(*f);
+    for (SAINode& n : b.moreTowers)
+        Visit(v, n);
+    Each(v, b.spare212);
     v(d.kind);
     v(d.value);
 }
@@ -250,6 +276,20 @@ bool IsDistrictValid(const SAIDistrict& d)
         !InRange(d.radius, 0, kMaxStoredCount) || !IsIndexOrNone(d.barracksHouse) ||
         !InRange(d.value, 0, kAIGoodTypes - 1))
         return false;
+    const SAIDistrictPlanner& p = d.planner;
+    const SAIDistrictBuild& b = d.build;
+    for (uint8_t a : p.allowed)
+        if (!IsFlag(a))
+            return false;
+    if (!IsFlag(p.empty) || !IsFlag(p.hasDwelling) || !IsFlag(p.mainBeingBuilt) ||
+        !InRange(p.houseCount, 0, kMaxStoredCount) || !InRange(p.mainCount, 0, kAIMainHouses) ||
+        !InRange(p.towerCount, 0, kAITowerNodes) || !IsFlag(b.constructing) || !IsFlag(b.upgrading) ||
+        !IsIndexOrNone(b.house) || !IsIndexOrNone(b.upgradeHouse) || !IsIndexOrNone(b.towerCursor) ||
+        !InRange(b.targetSize, 0, 4))
+        return false;
+    for (int i = 0; i < p.mainCount; ++i)
+        if (!IsIndexOrNone(p.mainHouses[i].house))
+            return false;
     for (const SAIDistrictGood& g : d.goods)
         if (!IsFlag(g.listed) || !IsFlag(g.base) || !IsFlag(g.blocked) || !IsFlag(g.served) || g.producerCount > 1 ||
             !IsIndexOrNone(g.workerIndex) || !IsIndexOrNone(g.houseIndex))

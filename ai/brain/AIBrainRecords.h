@@ -52,6 +52,53 @@ static_assert(offsetof(SAIDistrictGood, requestCount) == 12 && offsetof(SAIDistr
 static_assert(offsetof(SAIDistrictGood, workerIndex) == 20 && offsetof(SAIDistrictGood, houseIndex) == 28);
 static_assert(offsetof(SAIDistrictGood, spare36) == 36);
 
+// A house the building planner keeps: where it stands and which house it is.
+struct SAIPlannedHouse
+{
+    SAINode node;
+    int32_t house, serial;
+};
+static_assert(sizeof(SAIPlannedHouse) == 12);
+
+constexpr int kAIPlannerSwitches = 55; // one per logic house type
+constexpr int kAIMainHouses = 10;
+constexpr int kAITowerNodes = 100;
+constexpr int kAIPlannerTowerNodes = 55; // the first tower nodes; the rest follow the build records
+
+// What the district's building planner found in its last scan and which house types it may
+// still try.
+struct SAIDistrictPlanner
+{
+    uint8_t allowed[kAIPlannerSwitches];
+    uint8_t pad55;
+    int32_t houseCount; // of the last scan that counted
+    uint8_t empty;
+    uint8_t hasDwelling;
+    uint8_t mainBeingBuilt;
+    uint8_t pad63;
+    int32_t mainCount;
+    SAIPlannedHouse mainHouses[kAIMainHouses];
+    int32_t towerCount;
+    SAINode towers[kAIPlannerTowerNodes];
+};
+static_assert(sizeof(SAIDistrictPlanner) == 412);
+
+// The last building site the district placed and the house it upgrades.
+struct SAIDistrictBuild
+{
+    uint8_t constructing;
+    uint8_t pad1[3];
+    int32_t house, serial;
+    uint8_t upgrading;
+    uint8_t pad13[3];
+    int32_t targetSize;
+    int32_t upgradeHouse, upgradeSerial;
+    int32_t towerCursor; // -1 none
+    SAINode moreTowers[kAITowerNodes - kAIPlannerTowerNodes];
+    uint8_t spare212[12];
+};
+static_assert(sizeof(SAIDistrictBuild) == 224);
+
 struct SAIDistrict
 {
     uint8_t used;
@@ -60,19 +107,22 @@ struct SAIDistrict
     int32_t player;
     SAINode centre;
     int32_t radius;
-    // The building planner: its barracks (a house index and serial, -1 none) and the rest of
-    // its lists, kept as they were read until the district's building runs.
-    int32_t barracksHouse, barracksSerial;
-    uint8_t planner[412];
+    int32_t barracksHouse, barracksSerial; // -1 none
+    SAIDistrictPlanner planner;
     SAIDistrictGood goods[kAIGoodTypes];
-    // The construction and upgrade records and the tower cursor, kept whole.
-    uint8_t construction[224];
+    SAIDistrictBuild build;
     int32_t kind; // TAIDistrictKind
     int32_t value;
+
+    // Tower node i (0 .. 99) of the planner's list.
+    SAINode& Tower(int i)
+    {
+        return i < kAIPlannerTowerNodes ? planner.towers[i] : build.moreTowers[i - kAIPlannerTowerNodes];
+    }
 };
 static_assert(sizeof(SAIDistrict) == 3312);
 static_assert(offsetof(SAIDistrict, centre) == 12 && offsetof(SAIDistrict, radius) == 16);
-static_assert(offsetof(SAIDistrict, goods) == 440 && offsetof(SAIDistrict, construction) == 3080);
+static_assert(offsetof(SAIDistrict, goods) == 440 && offsetof(SAIDistrict, build) == 3080);
 static_assert(offsetof(SAIDistrict, kind) == 3304 && offsetof(SAIDistrict, value) == 3308);
 
 struct SAIDistrictRequest

@@ -2,15 +2,18 @@
 // founded once the guide network reaches them, and the goods shared between the districts.
 #include "ai/brain/AIBrain.h"
 #include "ai/brain/AIBrainMap.h"
+#include "ai/brain/AIDistrict.h"
 #include "ai/brain/AIDistrictGoods.h"
 #include "ai/brain/AIEconomy.h"
 #include "ai/military/AIMilitary.h"
 #include "logic/guides/Guide.h"
+#include "logic/houses/HouseList.h"
 #include "logic/houses/Placement.h"
 #include "logic/map/LogicMap.h"
 #include "logic/objects/ObjectLists.h"
 #include "logic/players/PlayerData.h"
 #include "logic/services/HouseGfx.h"
+#include "logic/walls/RoadPlanManager.h"
 
 #include <algorithm>
 #include <climits>
@@ -139,8 +142,19 @@ void CAIBrain::UpdateDistricts(int n)
                     CMapPos(request.site.x, request.site.y), kNewDistrictRadius);
         request.pending = 0;
     }
-    // The districts' own turns and goods passes (building and production) are not run yet.
+    for (SAIDistrict& district : m_image.districts.districts)
+    {
+        if (!district.used)
+            continue;
+        if (district.kind != ADK_Main && district.planner.empty)
+            RemoveDistrict(district.key);
+        else
+            CAIDistrict(*this, district).Update(n);
+    }
     ShareGoods();
+    for (SAIDistrict& district : m_image.districts.districts)
+        if (district.used)
+            CAIDistrict(*this, district).UpdateGoods();
     CAIEconomy(*this).ClearPicked();
 }
 
@@ -259,9 +273,57 @@ void CAIBrain::PlanDistricts()
         else
             RequestDistrict(0, 0, danger);
     }
-    if (FindDistrictBarracks() < 0)
+    bool barracksAllowed = false;
+    for (const SAIDistrict& district : m_image.districts.districts)
+        barracksAllowed = barracksAllowed || (district.used && district.planner.allowed[CAIDistrict::LT_Barracks]);
+    if (FindDistrictBarracks() < 0 && !barracksAllowed)
         RequestDistrict(0, 0, danger);
     MarkServedGoods();
+}
+
+void CAIBrain::PlanRoads()
+{
+    constexpr int kRoadReach = 20;
+    const int self = m_image.player;
+    NJ7Logic::CRoadPlanManager* roads = NJ7Logic::CRoadPlanManager::GetInstance();
+    const NJ7Logic::SRoadPlanList* plan = roads ? roads->GetPlayerList(self) : nullptr;
+    NJ7Logic::CHouseList* list = NJ7Logic::CHouseList::GetInstance();
+    if (!plan || plan->count > 0 || !list)
+        return;
+    const SAIEconomyImage& economy = m_image.economy;
+    auto isMain = [](int type) { return type == 1 || type == 7 || type == 8 || type == 9; };
+    const NJ7Logic::CHouse* from = nullptr;
+    for (int i = std::max(-1, int(m_image.roadHouse)) + 1; i < list->GetCapacity() && !from; ++i)
+    {
+        const NJ7Logic::CHouse* house = NJ7Logic::GetHouseChecked(i);
+        if (!house || house->player != self || house->demolished || isMain(house->logicType))
+            continue;
+        const int type = std::clamp(int(house->logicType), 0, kAILogicHouseTypes - 1);
+        const int product = economy.productOfHouse[type];
+        if (product > 0 && product < kAIGoodTypes && economy.sources[product].way == 1)
+            continue;
+        from = house;
+    }
+    if (!from)
+    {
+        m_image.roadHouse = -1;
+        return;
+    }
+    m_image.roadHouse = from->index;
+    const CAIEconomy tables(*this);
+    NJ7Creatures::CBoundedWalkRequest walk;
+    NJ7Logic::CHouseIterator others;
+    for (int h = others.StartPlayerInRange(self, from->door, kRoadReach); h >= 0; h = others.Next())
+    {
+        const NJ7Logic::CHouse* other = NJ7Logic::GetHouseChecked(h);
+        if (!other || other == from ||
+            (!isMain(other->logicType) && !tables.IsConsumer(from->logicType, other->logicType)))
+            continue;
+        StartBrainWalk(walk, from->door, other->door, kRoadReach);
+        roads->AddPlannedNode(self, from->door);
+        for (int guard = BrainWalkStepLimit(); guard > 0 && walk.Step() >= 0; --guard)
+            roads->AddPlannedNode(self, walk.currentNode);
+    }
 }
 
 void CAIBrain::MarkServedGoods()

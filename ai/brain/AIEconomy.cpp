@@ -5,6 +5,9 @@
 #include "ai/military/AIMilitary.h"
 #include "creatures/queries/WorldQueries.h"
 #include "logic/map/LogicMap.h"
+#include "logic/players/PlayerData.h"
+#include "logic/static/StaticHouseTypes.h"
+#include "logic/static/StaticJobTypes.h"
 
 #include <algorithm>
 
@@ -36,6 +39,134 @@ bool SAIDangerList::IsInDanger(const CMapPos& node) const
 }
 
 CAIEconomy::CAIEconomy(CAIBrain& brain) : m_brain(brain), m_image(brain.Image().economy) {}
+
+namespace
+{
+constexpr int kEconomyJobs = 48;
+constexpr int kWoodLandscape = 4;
+constexpr int kWoodMinimum = 3;
+constexpr int kOtherMinimum = 5;
+
+// The main houses (headquarters, storehouses, granaries, armouries) neither produce nor consume.
+bool IsStoreType(int type) { return type == 1 || type == 7 || type == 8 || type == 9; }
+
+bool HasStockEntry(const NJ7Logic::SHouseTypeData& type, int good, bool input)
+{
+    const int count = std::clamp(int(type.stockCount), 0, NJ7Logic::kHouseStockEntries);
+    for (int i = 0; i < count; ++i)
+        if (type.stock[i].good == good && (type.stock[i].isInput != 0) == input)
+            return true;
+    return false;
+}
+
+bool Handles(const NJ7Logic::SJobTypeData& job, const NJ7Logic::SGoodTypeData& good)
+{
+    for (int activity : {good.atomicForHarvesting, good.atomicForProduction})
+        if (activity > 0 && activity < NJ7Logic::kAtomicActionCount && job.allowedAtomic[activity])
+            return true;
+    return false;
+}
+} // namespace
+
+void CAIEconomy::Init(int player)
+{
+    m_image = SAIEconomyImage{};
+    m_image.player = player;
+    std::fill(std::begin(m_image.kindOfLandscape), std::end(m_image.kindOfLandscape), -1);
+    m_image.fieldCursor = -1;
+    NJ7Logic::CPlayerDataManager* players = NJ7Logic::CPlayerDataManager::GetInstance();
+    NJ7Logic::SPlayerData* data = players && player < NJ7Logic::kPlayerSlots ? players->GetPlayer(player) : nullptr;
+    const int tribe = data ? data->tribe : 1;
+    const NJ7Logic::SGoodTypeData* goods = NJ7Logic::g_pGoodTypes;
+    const NJ7Logic::SJobTypeData* jobs = NJ7Logic::g_pJobTypes;
+    const NJ7Logic::SHouseTypeData* houses = NJ7Logic::g_pHouseTypes;
+    if (!data || tribe < 0 || tribe >= NJ7Logic::kPlayerTribes || !goods || !jobs || !houses)
+        return;
+    auto goodAllowed = [&](int g) { return data->AllowedGood(tribe, g) != 0; };
+    for (int j = 0; j < kEconomyJobs; ++j)
+    {
+        const NJ7Logic::SJobTypeData& job = jobs[j];
+        if (!data->AllowedJob(tribe, j) || !job.isProducingJob)
+            continue;
+        for (int g = 0; g < kAIGoodTypes; ++g)
+        {
+            const NJ7Logic::SGoodTypeData& good = goods[g];
+            if (!goodAllowed(g) || !Handles(job, good))
+                continue;
+            SAIGoodSource& source = m_image.sources[g];
+            if (good.isRawMaterial && !job.isHouseJob)
+            {
+                source = SAIGoodSource{1, j, 0, 0, {}};
+                // One kind per good: a second job gathering it keeps the kind the first made.
+                if (KindOfGood(g) >= 0 || m_image.kindCount >= kAIResourceKinds)
+                    continue;
+                SAIResourceKind& kind = m_image.kinds[m_image.kindCount];
+                kind = SAIResourceKind{};
+                kind.good = g;
+                const int landscapes[3] = {good.landscapeToHarvest, good.landscapeToPickup, good.landscapeToStore};
+                for (int type : landscapes)
+                    if (type > 0 && type < kAILandscapeTypes)
+                        m_image.kindOfLandscape[type] = m_image.kindCount;
+                kind.exemptLandscape = std::clamp(int(landscapes[2]), -1, kAILandscapeTypes - 1);
+                kind.minimum = !good.needsMinimumAmount          ? 0
+                               : landscapes[0] == kWoodLandscape ? kWoodMinimum
+                                                                 : kOtherMinimum;
+                ++m_image.kindCount;
+            }
+            else if (job.isHouseJob)
+            {
+                const int type = NJ7Logic::CStaticHouseTypeDataManager::FindTypeByJobAndOutput(j, g);
+                if (type <= 0 || type >= kAILogicHouseTypes)
+                {
+                    source = SAIGoodSource{};
+                    continue;
+                }
+                source = SAIGoodSource{4, j, type, uint8_t(good.needsTerrainTest ? 1 : 0), {}};
+                m_image.productOfHouse[type] = g;
+            }
+        }
+    }
+    for (int g = 0; g < kAIGoodTypes; ++g)
+    {
+        if (!goodAllowed(g) || m_image.sources[g].way != 0)
+            continue;
+        const int type = NJ7Logic::CStaticHouseTypeDataManager::FindTypeByOutput(g);
+        if (type <= 0 || type >= kAILogicHouseTypes)
+            continue;
+        m_image.sources[g] = SAIGoodSource{4, 0, type, 0, {}};
+        m_image.productOfHouse[type] = g;
+    }
+    for (int h = 0; h < kAILogicHouseTypes; ++h)
+    {
+        if (IsStoreType(h) || !data->AllowedHouse(tribe, h))
+            continue;
+        SAIConsumers& consumers = m_image.consumers[h];
+        for (int g = 0; g < kAIGoodTypes; ++g)
+        {
+            if (!goodAllowed(g) || !HasStockEntry(houses[h], g, false))
+                continue;
+            for (int h2 = 0; h2 < kAILogicHouseTypes && consumers.count < kAIConsumersPerHouse; ++h2)
+                if (!IsStoreType(h2) && data->AllowedHouse(tribe, h2) && HasStockEntry(houses[h2], g, true) &&
+                    std::find(consumers.types, consumers.types + consumers.count, h2) ==
+                        consumers.types + consumers.count)
+                    consumers.types[consumers.count++] = h2;
+        }
+    }
+    for (int k = 0; k < m_image.kindCount; ++k)
+    {
+        m_image.kinds[k].hasField = 1;
+        PickField(k);
+    }
+}
+
+bool CAIEconomy::IsConsumer(int houseType, int otherType) const
+{
+    if (houseType < 0 || houseType >= kAILogicHouseTypes)
+        return false;
+    const SAIConsumers& consumers = m_image.consumers[houseType];
+    const int count = std::clamp(int(consumers.count), 0, kAIConsumersPerHouse);
+    return std::find(consumers.types, consumers.types + count, otherType) != consumers.types + count;
+}
 
 int CAIEconomy::KindOfGood(int good) const
 {

@@ -35,6 +35,14 @@ public:
 
     explicit CAIEconomy(CAIBrain& brain);
 
+    // Builds the tables from the static data for the player's tribe: where each good the tribe
+    // may use comes from (collected by a job, produced in a house type), the resource kinds of
+    // the collected raw goods with their first fields, each house type's product and the house
+    // types that consume it.
+    void Init(int player);
+    // Whether the other house type is among the consumers of the house type's product.
+    bool IsConsumer(int houseType, int otherType) const;
+
     // The resource kind of the good, -1 when it has none.
     int KindOfGood(int good) const;
     bool HasField(int good) const;

@@ -1,5 +1,7 @@
 #include "logic/services/HouseGfx.h"
 
+#include <algorithm>
+
 #include "logic/map/MapArea.h"
 
 namespace NJ7Logic
@@ -48,6 +50,24 @@ int FindNextHouseGfxForTribe(int start, int tribeType, int houseType, int* size)
 }
 
 CMinimalHouseGfxTable::CMinimalHouseGfxTable() { SetHouseGfxData(this); }
+
+int CMinimalHouseGfxTable::FindForTribe(int after, int tribeType, int houseType, int* size) const
+{
+    for (int i = std::max(-1, after) + 1; i < GetCount(); ++i)
+    {
+        const SGfxHouseLogic& logic = m_records[size_t(i)]->logic;
+        if (logic.tribeType != tribeType)
+            continue;
+        for (int s = 0; s < std::min(int(logic.sizeCount), kHouseSizeCount); ++s)
+            if (logic.logicTypes[s] == houseType)
+            {
+                if (size)
+                    *size = s;
+                return i;
+            }
+    }
+    return -1;
+}
 
 CMinimalHouseGfxTable::~CMinimalHouseGfxTable()
 {

@@ -104,6 +104,8 @@ public:
     int GetCount() const override { return int(m_records.size()); }
     const SGfxHouseLogic* GetLogic(int index) const override;
     int PickTribeHouseLandscape(int tribe, int logicHouseType) const override;
+    // As the engine's table: the first record after 'after' of the tribe with a size of the type.
+    int FindForTribe(int after, int tribeType, int houseType, int* size) const override;
 
 private:
     struct SOwned

@@ -43,6 +43,9 @@ constexpr SField kGoodFields[] = {
     {"atomicForPlanting", GB_Tag("apla"), kChecked, GOOD(atomicForPlanting), 0, kAtomicActionLast},
     {"atomicForProduction", GB_Tag("apro"), kChecked, GOOD(atomicForProduction), 0, kAtomicActionLast},
     {"productionInputGoods", GB_Tag("ingo"), kOwnCode},
+    {"isRawMaterialFlag", GB_Tag("rawm"), kFlag, GOOD(isRawMaterial)},
+    {"needsMinimumAmountFlag", GB_Tag("mina"), kFlag, GOOD(needsMinimumAmount)},
+    {"needsTerrainTestFlag", GB_Tag("tert"), kFlag, GOOD(needsTerrainTest)},
 };
 static_assert(FieldsFitRecord(kGoodFields, sizeof(SGoodTypeData)));
 constexpr auto kGoodTags = MakeTagTable(kGoodFields);

@@ -37,6 +37,11 @@ struct SGoodTypeData
     int32_t distinctInputs[kGoodProductionInputs];
     int32_t distinctInputAmounts[kGoodProductionInputs];
     int32_t inputs[kGoodProductionInputs]; // in file order
+    // What the computer players' economy reads: a raw material is gathered from the map; its
+    // fields need a minimum amount; a producing house of the good needs buildable ground.
+    uint8_t isRawMaterial;
+    uint8_t needsMinimumAmount;
+    uint8_t needsTerrainTest;
 };
 
 extern SGoodTypeData* g_pGoodTypes;

@@ -33,6 +33,8 @@ constexpr SField kJobFields[] = {
     {"UserShouldAttachWorkPlaceAfterJobChangeFlag", GB_Tag("ucaw"), kFlag,
      JOB(userShouldAttachWorkPlaceAfterJobChange)},
     {"CanBeTrainedFlag", GB_Tag("cbtr"), kFlag, JOB(canBeTrained)},
+    {"isProducingJobFlag", GB_Tag("pjob"), kFlag, JOB(isProducingJob)},
+    {"isHouseJobFlag", GB_Tag("hjob"), kFlag, JOB(isHouseJob)},
 };
 static_assert(FieldsFitRecord(kJobFields, sizeof(SJobTypeData)));
 constexpr auto kJobTags = MakeTagTable(kJobFields);

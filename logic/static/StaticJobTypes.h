@@ -27,6 +27,9 @@ struct SJobTypeData
     uint8_t userCanChangeProduction;
     uint8_t userShouldAttachWorkPlaceAfterJobChange;
     uint8_t canBeTrained;
+    // What the computer players' economy reads: the job produces goods, and does so in a house.
+    uint8_t isProducingJob;
+    uint8_t isHouseJob;
 };
 
 extern SJobTypeData* g_pJobTypes;

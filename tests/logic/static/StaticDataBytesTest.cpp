@@ -113,8 +113,8 @@ TEST(StaticDataBytesTest, TheDemoTablesStayByteForByteTheSame)
     TestSupport::CReportCapture reports;
     CStaticDataSet data;
     const std::vector<uint64_t> expected = {
-        0x867715e6cc160b1eull, 0x8b061bf34865c800ull, 0xc9a90b5d96a5b01eull, 0xc9d9fc3c34490008ull,
-        0x83dbb8b465bda6f7ull, 0x73e96189c63298c6ull, 0x03c8a29a09bf4981ull, 0x2fece2960b3f0d9eull,
+        0x867715e6cc160b1eull, 0x8b061bf34865c800ull, 0x5aebb8fb9294baa2ull, 0xc9d9fc3c34490008ull,
+        0x83dbb8b465bda6f7ull, 0x73e96189c63298c6ull, 0x03c8a29a09bf4981ull, 0x3f225b1c1859e1eaull,
         0xfb521725e02b6f3cull, 0xe2ad75bc60d2dc89ull, 0xe4c4827cee11c6faull, 0x3abbca220da74c7bull,
         0xa306d43d83eb9a22ull,
     };
@@ -126,10 +126,10 @@ TEST(StaticDataBytesTest, RandomKeysAndEdgeValuesStoreAndReportTheSame)
 {
     // Per seed: the sum over every table's sum, then the sum of the report texts.
     const uint64_t expected[][2] = {
-        {0x1d46c0017174a66eull, 0xd5f95b5847b4c140ull},
-        {0xaa6c7a36cb223798ull, 0xf37e3e1f10aedb83ull},
-        {0x18c85d7d08cccff2ull, 0x8fca8518e6e7d346ull},
-        {0x6bf4a16d57b069aeull, 0x51cbd1bf1eec3e74ull},
+        {0x9ff8537e932c74f0ull, 0x90da6dd7fdc3eebaull},
+        {0x1edd484751c19c4dull, 0xdd13a80d2303c6d7ull},
+        {0x6d6b69156c209ec1ull, 0x6c12bd95d11add41ull},
+        {0x169ff175f129dac8ull, 0x403f177c03d9d309ull},
     };
     for (uint32_t seed = 1; seed <= 4; ++seed)
     {
