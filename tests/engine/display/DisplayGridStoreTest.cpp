@@ -3,6 +3,7 @@
 // graphics are found again by their names, and damaged groups are refused before anything is
 // taken over.
 #include "GridFixture.h"
+#include "TestSupport.h"
 
 #include "base/core/Bytes.h"
 #include "engine/core/EngineLookups.h"
@@ -400,6 +401,7 @@ TEST_F(GridStoreTest, WithoutABorderPatternUnknownPatternsTakeTheFirst)
 // the brightness, without it, absent, damaged, or not read at all.
 TEST_F(GridStoreTest, AGridMadeForASaveGameEndsWithTheBrightnessItWouldHaveHad)
 {
+    TestSupport::CFixedClocks clocks;
     PaintEverything();
     const std::string painted = Describe(*Grid());
     // A save game read with the engine's grid brings the painted map back as it was.
