@@ -422,8 +422,8 @@ void CCreatureBehaviour::UnloadAll(CVehicleCreature& vehicle, bool withDriver)
 
 void CCreatureBehaviour::UpdateGroupList(CAnimalCreature& animal)
 {
-    // Stand-in until creature behaviour registers: files a new grown animal of an aggressive type
-    // and leaves every other list and the anger countdown as they are.
+    // The default of a world without the creature layer (which registers the danger list with its
+    // countdown): files a new grown animal of an aggressive type and leaves every other list as it is.
     const SAnimalTypeData* data = animal.GetTypeData();
     if (animal.inAggressiveList || animal.job != kGrownAnimalJob || !data || !data->aggressive)
         return;
