@@ -106,12 +106,12 @@ std::vector<SEvent> EventsOf(int event)
     return found;
 }
 
-class MissionResults : public MissionWorld
+class MissionResults : public MissionWorldTest::MissionWorld
 {
 protected:
     void SetUp() override
     {
-        MissionWorld::SetUp();
+        MissionWorldTest::MissionWorld::SetUp();
         SetMissionResultSink(&m_sink);
         for (int event : {LE_PlayCutscene, LE_NodeEffect, LE_MissionExit, LE_DiplomacyChanged})
             SubscribeLogicEvent(event, &RecordEvent, 91, 1);
@@ -120,7 +120,7 @@ protected:
     void TearDown() override
     {
         SetMissionResultSink(nullptr);
-        MissionWorld::TearDown();
+        MissionWorldTest::MissionWorld::TearDown();
     }
     static void Run(const SMissionResult& result) { Missions().ExecuteResult(result); }
     static int CountHumansOf(int id)
