@@ -151,11 +151,12 @@ public:
 
     CSectorMap() = default;
     virtual ~CSectorMap() = default;
-    // Chunk 'saam' version 1: the sector rows and columns, then every sector cell. The minimal
-    // implementation keeps only the lists the logic links itself into (the house chains) and
-    // writes every other list empty (first -1, count 0).
+    // Chunk 'saam' version 1: the sector rows and columns, then every sector cell. The creature
+    // layer registers the sector map that keeps every list; in a world without it only the lists
+    // the logic links itself into (the house chains) are kept, and every other list is written
+    // empty (first -1, count 0).
     virtual void Save(CChunkStream& stream);
-    // The minimal implementation skips the chunk: the house list restores its chains from the
+    // Without the creature layer the chunk is skipped: the house list restores its chains from the
     // houses it loads.
     virtual void Load(CChunkStream& stream);
     // The list of a sector (0 .. columns - 1, 0 .. rows - 1), player slot and list number; null
@@ -325,7 +326,8 @@ public:
     }
 
     // Vehicles.
-    // Puts the vehicle into atomic action 2 (standing); the minimal one moves nothing.
+    // Puts the vehicle into atomic action 2 (standing), as the creature layer's vehicle update
+    // does; a world without the creature layer moves nothing.
     virtual void SettleOnMap(CVehicleCreature& vehicle);
     // Lets every seated passenger (and the driver when asked) out onto the passenger node.
     virtual void UnloadAll(CVehicleCreature& vehicle, bool withDriver);
@@ -372,7 +374,8 @@ public:
         (void)human, (void)vehicle, (void)serial;
         return false;
     }
-    // A boarded human standing at the vehicle gets in and leaves the map; false when it cannot.
+    // A boarded human standing at the vehicle gets in and leaves the map; false when it cannot
+    // (always, in a world without the creature layer, which registers the entering).
     virtual bool EnterVehicle(CHumanCreature& human)
     {
         (void)human;
