@@ -3,6 +3,8 @@
 #include "base/core/NoCase.h"
 #include "editor/tables/RandomGroupTables.h"
 #include "editor/tables/TableFiles.h"
+#include <algorithm>
+#include <cstdint>
 
 namespace NJ7Editor
 {
@@ -41,7 +43,8 @@ void CLandscapeElementTable::Load(const char* path)
                 e.groups[e.groupCount] = group;
                 e.weights[e.groupCount] = weight;
                 ++e.groupCount;
-                e.totalWeight += weight;
+                // Weights come from the file: their sum stops at the largest int instead of overflowing.
+                e.totalWeight = int(std::clamp<int64_t>(int64_t(e.totalWeight) + weight, INT32_MIN, INT32_MAX));
             }
             else if (GB_EqualNoCase(key, "outerSettings"))
                 for (int32_t& v : e.outerSettings)
