@@ -620,7 +620,7 @@ void WalkRings(const CMapPos& centre, int radius, FVisit&& visit)
 }
 
 // The nodes of the rings as offsets from their centre, in the order of the walk, for a centre on
-// an even and on an odd row: made once per radius instead of stepping node by node.
+// an even and on an odd row: made once per radius (on each thread) instead of stepping node by node.
 constexpr int kTabledRadius = 64;
 struct SRingOffset
 {
@@ -628,8 +628,8 @@ struct SRingOffset
 };
 const std::vector<SRingOffset>& RingOffsets(int radius, bool oddRow)
 {
-    static std::vector<SRingOffset> s_tables[kTabledRadius + 1][2];
-    std::vector<SRingOffset>& table = s_tables[radius][oddRow ? 1 : 0];
+    thread_local std::vector<SRingOffset> t_tables[kTabledRadius + 1][2];
+    std::vector<SRingOffset>& table = t_tables[radius][oddRow ? 1 : 0];
     if (table.empty())
     {
         const CMapPos centre(1000, int16_t(oddRow ? 1001 : 1000));
