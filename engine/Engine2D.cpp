@@ -184,6 +184,8 @@ void SetHouseGround(int index, bool on, bool clearNeighbours)
     const NJ7Logic::CMapArea* footprint = house ? house->GetFootprintArea() : nullptr;
     if (!grid || !footprint)
         return;
+    // The overlay masks of the cells around the footprint are made once, not once per node.
+    grid->BeginOverlayDeferral();
     footprint->ForEachNode(house->position,
                            [&](const NJ7Logic::CMapPos& node)
                            {
@@ -203,6 +205,7 @@ void SetHouseGround(int index, bool on, bool clearNeighbours)
                                }
                                return true;
                            });
+    grid->EndOverlayDeferral();
     MarkDirty(house->position.x - 20, house->position.y - 20, 40, 40, -1);
 }
 } // namespace

@@ -462,11 +462,13 @@ void CEngineMap::SetHouseGroundVariant(const CMapPos& node, bool on)
         record->flags = flags;
         l_NodeChanged(node.x, node.y);
     }
-    UpdateOverlayMasks(node);
+    l_UpdateOverlayMasks(node, true);
     m_storedGroup = std::move(stored);
 }
 
-void CEngineMap::UpdateOverlayMasks(const CMapPos& node)
+void CEngineMap::UpdateOverlayMasks(const CMapPos& node) { l_UpdateOverlayMasks(node, false); }
+
+void CEngineMap::l_UpdateOverlayMasks(const CMapPos& node, bool keepsGroup)
 {
     if (!GetNode(node))
         return;
@@ -474,6 +476,38 @@ void CEngineMap::UpdateOverlayMasks(const CMapPos& node)
     centre.FromNodePos(node);
     CMapRect cells;
     cells.SetClippedToCells(centre.x - 2, centre.y - 2, 5, 5);
+    for (int y = cells.y; y < cells.y + cells.height; ++y)
+        for (int x = cells.x; x < cells.x + cells.width; ++x)
+        {
+            // A cell near the edge reads nodes across it (the walks wrap), which an update there
+            // does not reach: it is made at once, as the masks always were.
+            const bool inner = x >= kOverlayEdge && y >= kOverlayEdge && x < m_cellWidth - kOverlayEdge &&
+                               y < m_cellHeight - kOverlayEdge;
+            if (m_overlayDeferral == 0 || !inner)
+                l_UpdateCellOverlay(x, y);
+            else if (uint32_t& round = m_overlayRound[size_t(y) * size_t(m_cellWidth) + size_t(x)];
+                     round != m_overlayRoundNumber)
+            {
+                round = m_overlayRoundNumber;
+                m_overlayCells.push_back(uint32_t(y) * uint32_t(m_cellWidth) + uint32_t(x));
+                m_overlayDropsGroup = m_overlayDropsGroup || !keepsGroup;
+            }
+        }
+}
+
+void CEngineMap::BeginOverlayDeferral()
+{
+    if (m_overlayDeferral++ > 0)
+        return;
+    if (m_overlayRound.size() != m_cells.size() || ++m_overlayRoundNumber == 0)
+    {
+        m_overlayRound.assign(m_cells.size(), 0);
+        m_overlayRoundNumber = 1;
+    }
+}
+
+void CEngineMap::l_UpdateCellOverlay(int x, int y)
+{
     auto carriesOverlay = [this](CMapPos at, const int(&walk)[5])
     {
         const SEngineMapNode* n = GetNodeXY(at.x, at.y);
@@ -486,22 +520,35 @@ void CEngineMap::UpdateOverlayMasks(const CMapPos& node)
         }
         return any;
     };
-    for (int y = cells.y; y < cells.y + cells.height; ++y)
-        for (int x = cells.x; x < cells.x + cells.width; ++x)
-        {
-            SEngineMapCell& record = *GetCellXY(x, y);
-            const CMapPos vertex = NJ7Logic::CellVertexNode(CMapPos(x, y));
-            uint8_t mask = uint8_t(record.overlayMask & ~3);
-            if (carriesOverlay(vertex, kTriangleAWalk))
-                mask |= 1;
-            if (carriesOverlay(vertex, kTriangleBWalk))
-                mask |= 2;
-            if (mask != record.overlayMask)
-            {
-                record.overlayMask = mask;
-                l_CellChanged(x, y);
-            }
-        }
+    SEngineMapCell& record = *GetCellXY(x, y);
+    const CMapPos vertex = NJ7Logic::CellVertexNode(CMapPos(x, y));
+    uint8_t mask = uint8_t(record.overlayMask & ~3);
+    if (carriesOverlay(vertex, kTriangleAWalk))
+        mask |= 1;
+    if (carriesOverlay(vertex, kTriangleBWalk))
+        mask |= 2;
+    if (mask != record.overlayMask)
+    {
+        record.overlayMask = mask;
+        l_CellChanged(x, y);
+    }
+}
+
+void CEngineMap::EndOverlayDeferral()
+{
+    if (m_overlayDeferral <= 0 || --m_overlayDeferral > 0)
+        return;
+    const bool dropsGroup = m_overlayDropsGroup;
+    m_overlayDropsGroup = false;
+    // Updates of the house ground alone leave the stored group as read (as each of them does).
+    std::vector<uint8_t> stored;
+    if (!dropsGroup)
+        stored = std::move(m_storedGroup);
+    for (uint32_t cell : m_overlayCells)
+        l_UpdateCellOverlay(int(cell % uint32_t(m_cellWidth)), int(cell / uint32_t(m_cellWidth)));
+    m_overlayCells.clear();
+    if (!dropsGroup)
+        m_storedGroup = std::move(stored);
 }
 
 // The cells of a node box, widened by the recompute margin and clamped into the cell grid.

@@ -138,6 +138,15 @@ public:
     void SetRoadVariant(const NJ7Logic::CMapPos& node, bool road);
     void SetHouseGroundVariant(const NJ7Logic::CMapPos& node, bool on);
     void UpdateOverlayMasks(const NJ7Logic::CMapPos& node);
+    // Puts the overlay masks off: until the outermost end, an update only notes its node, and the
+    // end computes every cell that a noted node reaches once, from the node flags as they are
+    // then. A mask depends on nothing but the flags of the nodes around its cell, so the masks
+    // come out as if each update had run at once (cells near the map's edge, whose walks wrap
+    // across it, are still made at once). Nothing may read a mask in between. The listeners
+    // hear of the cells whose mask the end changed: of the same cells where the overlays only
+    // come or only go (a house's ground), of fewer where a mask would change and change back.
+    void BeginOverlayDeferral();
+    void EndOverlayDeferral();
 
     // Batch handlers of events 49, 50 and 51.
     static bool OnHeightBatch(int event, int user, int a, int b, int c);
@@ -184,6 +193,9 @@ private:
     void l_CellChanged(int x, int y);
     void l_NodeChanged(int x, int y);
     void l_TellListeners();
+    // keepsGroup: the caller keeps the stored group as read (the house ground).
+    void l_UpdateOverlayMasks(const NJ7Logic::CMapPos& node, bool keepsGroup);
+    void l_UpdateCellOverlay(int x, int y);
 
     static inline CEngineMap* s_pInstance = nullptr;
     int m_cellWidth = 0, m_cellHeight = 0;
@@ -200,6 +212,14 @@ private:
     std::vector<uint8_t> m_storedGroup;
     // Made for a save game's map: the brightness of the cells waits for the save game's group.
     bool m_brightnessPending = false;
+    // The overlay updates put off: their cells, whether one of them would have dropped the stored
+    // group, and per cell the deferral it was noted in (a cell reached twice is made once).
+    static constexpr int kOverlayEdge = 3;
+    int m_overlayDeferral = 0;
+    std::vector<uint32_t> m_overlayCells;
+    bool m_overlayDropsGroup = false;
+    std::vector<uint32_t> m_overlayRound;
+    uint32_t m_overlayRoundNumber = 0;
     // The brightness of every cell from the terrain, with no change recorded.
     void l_ComputeAllBrightness();
 };

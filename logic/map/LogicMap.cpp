@@ -597,18 +597,65 @@ bool CLogicMap::l_SetExplored(int player, const CMapPos& node)
     return true;
 }
 
+namespace
+{
+// The centre and the rings around it up to the radius, each ring from its start four steps
+// down-left of the centre, node by node as the steps go.
+template <typename FVisit>
+void WalkRings(const CMapPos& centre, int radius, FVisit&& visit)
+{
+    visit(centre);
+    CMapPos ringStart = centre;
+    for (int r = 1; r <= radius; ++r)
+    {
+        ringStart.Step(4);
+        CMapPos at = ringStart;
+        for (int d = 0; d < 6; ++d)
+            for (int i = 0; i < r; ++i)
+            {
+                visit(at);
+                at.Step(d);
+            }
+    }
+}
+
+// The nodes of the rings as offsets from their centre, in the order of the walk, for a centre on
+// an even and on an odd row: made once per radius (on each thread) instead of stepping node by node.
+constexpr int kTabledRadius = 64;
+struct SRingOffset
+{
+    int16_t dx, dy;
+};
+const std::vector<SRingOffset>& RingOffsets(int radius, bool oddRow)
+{
+    thread_local std::vector<SRingOffset> t_tables[kTabledRadius + 1][2];
+    std::vector<SRingOffset>& table = t_tables[radius][oddRow ? 1 : 0];
+    if (table.empty())
+    {
+        const CMapPos centre(1000, int16_t(oddRow ? 1001 : 1000));
+        WalkRings(centre, radius,
+                  [&](const CMapPos& at) {
+                      table.push_back({int16_t(at.x - centre.x), int16_t(at.y - centre.y)});
+                  });
+    }
+    return table;
+}
+} // namespace
+
 bool CLogicMap::ExploreArea(int player, const CMapPos& node, int radius)
 {
     if (player < 0 || player > 15)
         return false;
     bool changed = false;
     int margin = 2;
-    auto visit = [&](const CMapPos& at)
+    const uint16_t bit = uint16_t(1u << player);
+    auto visitRecord = [&](const CMapPos& at, SLogicMapNode& record)
     {
-        if (!at.IsInNodeGrid())
-            return;
-        changed |= l_SetExplored(player, at);
-        const SLogicMapNode& record = GetNode(at);
+        if (!(record.explored & bit))
+        {
+            record.explored = uint16_t(record.explored | bit);
+            changed = true;
+        }
         if (record.IsHouseAnchor())
         {
             changed |= ExploreHouseArea(player, at);
@@ -622,18 +669,26 @@ bool CLogicMap::ExploreArea(int player, const CMapPos& node, int radius)
             margin = 10;
         }
     };
-    visit(node);
-    CMapPos ringStart = node;
-    for (int r = 1; r <= radius; ++r)
+    // Far from the ends of the coordinates the rings' steps never wrap: their nodes are a table.
+    constexpr int kSafe = 32767 - 4 * kTabledRadius;
+    if (radius <= kTabledRadius && node.x > -kSafe && node.x < kSafe && node.y > -kSafe && node.y < kSafe)
     {
-        ringStart.Step(4);
-        CMapPos at = ringStart;
-        for (int d = 0; d < 6; ++d)
-            for (int i = 0; i < r; ++i)
-            {
-                visit(at);
-                at.Step(d);
-            }
+        const int width = g_MapGridSizes.nodeWidth, height = g_MapGridSizes.nodeHeight;
+        for (const SRingOffset& offset : RingOffsets(std::max(radius, 0), (node.y & 1) != 0))
+        {
+            const int x = node.x + offset.dx, y = node.y + offset.dy;
+            if (x >= 0 && y >= 0 && x < width && y < height)
+                visitRecord(CMapPos(int16_t(x), int16_t(y)), GetNode(CMapPos(int16_t(x), int16_t(y))));
+        }
+    }
+    else
+    {
+        WalkRings(node, radius,
+                  [&](const CMapPos& at)
+                  {
+                      if (at.IsInNodeGrid())
+                          visitRecord(at, GetNode(at));
+                  });
     }
     if (changed)
     {

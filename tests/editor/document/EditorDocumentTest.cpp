@@ -9,6 +9,7 @@
 #include "base/raster/Bitmap.h"
 #include "editor/document/DocumentFile.h"
 #include "editor/wrapper/GameWrapper.h"
+#include "engine/display/DisplayGrid.h"
 #include "engine/view/MapView.h"
 #include "logic/houses/House.h"
 #include "logic/map/LogicMap.h"
@@ -278,6 +279,55 @@ TEST_F(EditorDocumentTest, SaveAndOpenGiveTheSameDocumentBytesAndTheSameWorld)
     EXPECT_EQ(opened.GetPath(), "UserMaps\\Again.j7e");
     EXPECT_EQ(opened.GetTitle(), "Again");
     EXPECT_TRUE(m_reports.Warnings().empty()) << m_reports.Warnings().front();
+}
+
+TEST_F(EditorDocumentTest, TheDemoDocumentOpensToTheSameDerivedDataAndSavesTheSameBytesAgain)
+{
+    for (const char* name : {"Demo02.j7e", "Demo02.j7m"})
+        fs::copy_file(fs::path(DEMO_ROOT_DIR) / "UserMaps" / name, Native(std::string("UserMaps/") + name));
+    // What the map derives while its houses and creatures go in: the logic nodes (their marks and
+    // exploration) and the display grid (house grounds and the overlay masks around them).
+    auto derived = []
+    {
+        const NJ7Engine::CEngineMap* grid = NJ7Engine::CEngineMap::GetInstance();
+        const auto* nodes = reinterpret_cast<const char*>(NJ7Logic::g_LogicMapData.nodes);
+        std::string bytes(nodes, nodes + NJ7Logic::g_LogicMapData.nodeCount * sizeof(NJ7Logic::SLogicMapNode));
+        const NJ7Engine::SEngineMapCell* cells = grid->GetCells();
+        for (int i = 0; i < grid->GetCellWidth() * grid->GetCellHeight(); ++i)
+            bytes += {char(cells[i].patternA),      char(cells[i].patternA >> 8), char(cells[i].patternB),
+                      char(cells[i].patternB >> 8), char(cells[i].brightness),    char(cells[i].vertexColour),
+                      char(cells[i].overlayMask),   char(cells[i].transitionA0),  char(cells[i].transitionB0),
+                      char(cells[i].transitionA1),  char(cells[i].transitionB1)};
+        const NJ7Engine::SEngineMapNode* gridNodes = grid->GetNodes();
+        for (int i = 0; i < grid->GetNodeWidth() * grid->GetNodeHeight(); ++i)
+            bytes += {char(gridNodes[i].landscape), char(gridNodes[i].landscape >> 8), char(gridNodes[i].flags)};
+        return bytes;
+    };
+    ASSERT_TRUE(m_document->OpenDocument("UserMaps\\Demo02.j7e"));
+    ASSERT_GT(m_wrapper->CountHouses(), 1);
+    const std::string opened = derived();
+    // The masks are those the node flags give, as an update of every node at once makes them.
+    NJ7Engine::CEngineMap* grid = NJ7Engine::CEngineMap::GetInstance();
+    for (int y = 0; y < grid->GetNodeHeight(); ++y)
+        for (int x = 0; x < grid->GetNodeWidth(); ++x)
+            grid->UpdateOverlayMasks(NJ7Logic::CMapPos(x, y));
+    EXPECT_TRUE(derived() == opened);
+
+    // Saved and opened again, and once more: the same derived data, the same bytes.
+    ASSERT_TRUE(m_document->SaveAs("UserMaps\\Once.j7e"));
+    CEditorDocument again(*m_wrapper, m_host);
+    ASSERT_TRUE(again.OpenDocument("UserMaps\\Once.j7e"));
+    const std::string once = derived();
+    EXPECT_TRUE(once == opened);
+    ASSERT_TRUE(again.SaveAs("UserMaps\\Twice.j7e"));
+    ASSERT_TRUE(again.OpenDocument("UserMaps\\Twice.j7e"));
+    EXPECT_TRUE(derived() == once);
+    EXPECT_TRUE(TestSupport::ReadNativeFile(Native("UserMaps/Twice.j7e")) ==
+                TestSupport::ReadNativeFile(Native("UserMaps/Once.j7e")));
+    const std::string dat = Member("UserMaps\\Once.j7m", "currentusermap\\map.dat");
+    ASSERT_FALSE(dat.empty());
+    EXPECT_TRUE(Member("UserMaps\\Twice.j7m", "currentusermap\\map.dat") == dat);
+    EXPECT_EQ(HouseLines("UserMaps\\Twice.j7m"), HouseLines("UserMaps\\Once.j7m"));
 }
 
 TEST_F(EditorDocumentTest, AnUnreadableDocumentOrPackLeavesTheOpenDocumentAsItWas)

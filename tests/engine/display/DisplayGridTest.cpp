@@ -3,6 +3,7 @@
 // overlays, node landscapes and vertex colours, and the change each batch tells its listeners.
 #include "GridFixture.h"
 
+#include "base/core/Random.h"
 #include "engine/core/EngineLookups.h"
 #include "engine/graphics/PatternGraphics.h"
 #include "logic/queries/LogicQueries.h"
@@ -273,6 +274,120 @@ TEST_F(GridTest, RoadsAndHouseGroundsMarkTheTrianglesAroundTheirNodes)
     Grid()->SetHouseGroundVariant(CMapPos(-1, 3), true); // outside: nothing
     Grid()->SetHouseGroundVariant(node, false);
     EXPECT_EQ(Cell(10, 10).overlayMask, 0);
+}
+
+TEST_F(GridTest, OverlayMasksPutOffComeOutAsIfEachUpdateRanAtOnce)
+{
+    // Random overlay flags (roads and house grounds) on random nodes, each followed by its mask
+    // update, once at once and once put off to the end of a deferral: the same masks and the same
+    // cells told to the listeners.
+    const int nodeCount = 4 * kWidth * kHeight, cellCount = kWidth * kHeight;
+    auto flagsOf = []
+    { return std::vector<SEngineMapNode>(Grid()->GetNodes(), Grid()->GetNodes() + 4 * kWidth * kHeight); };
+    auto cellsOf = []
+    { return std::vector<SEngineMapCell>(Grid()->GetCells(), Grid()->GetCells() + kWidth * kHeight); };
+    auto restore = [&](const std::vector<SEngineMapNode>& nodes, const std::vector<SEngineMapCell>& cells)
+    {
+        for (int i = 0; i < nodeCount; ++i)
+            Grid()->GetNodeXY(i % (2 * kWidth), i / (2 * kWidth))->flags = nodes[size_t(i)].flags;
+        for (int i = 0; i < cellCount; ++i)
+            Grid()->GetCellXY(i % kWidth, i / kWidth)->overlayMask = cells[size_t(i)].overlayMask;
+    };
+    const uint8_t kinds[] = {0, 0x04, 0x08, 0x10, 0x20, 0x14};
+    Grundbau::CRandom random(99);
+    SListening listening;
+    for (int round = 0; round < 60; ++round)
+    {
+        // A consistent start: some flags, and every mask made from them.
+        for (int i = 0; i < nodeCount; ++i)
+            Grid()->GetNodeXY(i % (2 * kWidth), i / (2 * kWidth))->flags =
+                random.Next() % 9 == 0 ? kinds[random.Next() % std::size(kinds)] : 0;
+        {
+            SBatch batch;
+            for (int y = 0; y < 2 * kHeight; ++y)
+                for (int x = 0; x < 2 * kWidth; ++x)
+                    Grid()->UpdateOverlayMasks(CMapPos(x, y));
+        }
+        const auto startNodes = flagsOf();
+        const auto startCells = cellsOf();
+        struct SStep
+        {
+            CMapPos node;
+            uint8_t flags;
+        };
+        std::vector<SStep> steps;
+        // Clustered like a footprint, or spread over the map and its edges, or outside it.
+        // A house's ground only sets overlays (it is built) or only clears them (it goes): rounds
+        // of both, and rounds of both mixed.
+        const int direction = round % 4; // 0 sets, 1 clears, else mixed
+        const int count = 1 + int(random.Next() % 40);
+        const CMapPos around(int(random.Next() % (2 * kWidth)), int(random.Next() % (2 * kHeight)));
+        for (int i = 0; i < count; ++i)
+        {
+            const uint8_t set = kinds[1 + random.Next() % (std::size(kinds) - 1)];
+            steps.push_back(
+                {round % 3 == 0
+                     ? CMapPos(int(random.Next() % (2 * kWidth + 4)) - 2, int(random.Next() % (2 * kHeight + 4)) - 2)
+                     : CMapPos(around.x + int(random.Next() % 7) - 3, around.y + int(random.Next() % 7) - 3),
+                 direction == 0   ? set
+                 : direction == 1 ? uint8_t(0)
+                                  : kinds[random.Next() % std::size(kinds)]});
+        }
+        auto apply = [&](bool putOff)
+        {
+            g_told.clear();
+            SBatch batch;
+            if (putOff)
+                Grid()->BeginOverlayDeferral();
+            for (size_t i = 0; i < steps.size(); ++i)
+            {
+                if (putOff && i == steps.size() / 2)
+                    Grid()->BeginOverlayDeferral(); // nested: only the outermost end computes
+                if (SEngineMapNode* node = Grid()->GetNode(steps[i].node))
+                    node->flags = direction == 0 && (node->flags & kNodeOverlayBits)
+                                      ? node->flags
+                                      : uint8_t((node->flags & ~kNodeOverlayBits) | steps[i].flags);
+                Grid()->UpdateOverlayMasks(steps[i].node);
+            }
+            if (putOff)
+            {
+                Grid()->EndOverlayDeferral();
+                Grid()->EndOverlayDeferral();
+            }
+        };
+        apply(false);
+        const auto atOnceCells = cellsOf();
+        const std::vector<SDisplayGridChange> atOnceTold = g_told;
+        restore(startNodes, startCells);
+        apply(true);
+        const auto putOffCells = cellsOf();
+        for (int i = 0; i < cellCount; ++i)
+            ASSERT_EQ(putOffCells[size_t(i)].overlayMask, atOnceCells[size_t(i)].overlayMask) << round << " cell " << i;
+        // Where the overlays only come or only go, a cell never changes and changes back: the
+        // listeners hear of the same cells. Mixed, at once may tell of a cell that changed and
+        // changed back, put off does not.
+        if (direction < 2)
+            ASSERT_EQ(g_told.size(), atOnceTold.size()) << round;
+        ASSERT_LE(g_told.size(), atOnceTold.size()) << round;
+        for (size_t i = 0; i < g_told.size(); ++i)
+            if (direction < 2)
+            {
+                EXPECT_EQ(g_told[i].cellMinX, atOnceTold[i].cellMinX) << round;
+                EXPECT_EQ(g_told[i].cellMinY, atOnceTold[i].cellMinY) << round;
+                EXPECT_EQ(g_told[i].cellMaxX, atOnceTold[i].cellMaxX) << round;
+                EXPECT_EQ(g_told[i].cellMaxY, atOnceTold[i].cellMaxY) << round;
+            }
+            else if (g_told[i].HasCells())
+            {
+                EXPECT_GE(g_told[i].cellMinX, atOnceTold[i].cellMinX) << round;
+                EXPECT_GE(g_told[i].cellMinY, atOnceTold[i].cellMinY) << round;
+                EXPECT_LE(g_told[i].cellMaxX, atOnceTold[i].cellMaxX) << round;
+                EXPECT_LE(g_told[i].cellMaxY, atOnceTold[i].cellMaxY) << round;
+            }
+    }
+    // An end without a beginning does nothing.
+    Grid()->EndOverlayDeferral();
+    Grid()->UpdateOverlayMasks(CMapPos(3, 3));
 }
 
 TEST_F(GridTest, LandscapesArePlacedInBatchesOnlyAndCheckedFirst)

@@ -1,5 +1,7 @@
 #include "LogicFixture.h"
 
+#include "base/core/Random.h"
+
 #include "logic/services/CreatureServices.h"
 
 #include <string>
@@ -329,6 +331,98 @@ TEST_F(LogicMapTest, Exploration)
     EXPECT_FALSE(CLogicMap::ExploreAll(7));
     EXPECT_TRUE(CLogicMap::ExploreArea(1, CMapPos(0, 0), 3)); // the part inside the grid
     CLogicEventManager::GetInstance()->Unsubscribe(LE_ExploredChanged, record, 0);
+}
+
+// The rings as the exploration walked them before its nodes came from a table: stepping node by
+// node from four steps down-left of the centre. Sets the bits and returns the square it reports.
+struct SExploredReport
+{
+    bool changed = false;
+    int topLeft = 0, size = 0;
+    bool operator==(const SExploredReport&) const = default;
+};
+SExploredReport ExploreByStepping(int player, CMapPos node, int radius)
+{
+    SExploredReport report;
+    int margin = 2;
+    auto visit = [&](const CMapPos& at)
+    {
+        if (!at.IsInNodeGrid())
+            return;
+        SLogicMapNode& record = CLogicMap::GetNode(at);
+        report.changed |= (record.explored & (1u << player)) == 0;
+        record.explored = uint16_t(record.explored | (1u << player));
+        if (record.kind == NK_LandscapePart)
+        {
+            CMapPos anchor(at.x + int8_t(record.data2), at.y + int8_t(record.data3));
+            if (anchor.IsInNodeGrid())
+                report.changed |= CLogicMap::ExploreAreaShape(player, anchor, GetNodeLandscapeArea(anchor, MA_Extra));
+            margin = 10;
+        }
+    };
+    visit(node);
+    CMapPos ringStart = node;
+    for (int r = 1; r <= radius; ++r)
+    {
+        ringStart.Step(4);
+        CMapPos at = ringStart;
+        for (int d = 0; d < 6; ++d)
+            for (int i = 0; i < r; ++i)
+            {
+                visit(at);
+                at.Step(d);
+            }
+    }
+    const int s = radius + margin;
+    report.topLeft = report.changed ? CMapPos(node.x - s, node.y - s).GetPacked() : 0;
+    report.size = report.changed ? CMapPos(2 * s, 2 * s).GetPacked() : 0;
+    return report;
+}
+
+TEST_F(LogicMapTest, ExplorationByTableMatchesSteppingRingByRing)
+{
+    static SExploredReport s_heard;
+    auto hear = [](int, int, int, int b, int c)
+    {
+        s_heard = {true, b, c};
+        return true;
+    };
+    CLogicEventManager::GetInstance()->Subscribe(LE_ExploredChanged, hear, 0, 1);
+    m_gfx.AddArea(m_stone, MA_Extra, 0, MakeArea({{-2, 0, 1}, {0, 3, 2}}));
+    for (const CMapPos& at : {CMapPos(30, 30), CMapPos(8, 21), CMapPos(20, 8)})
+        ASSERT_TRUE(Place(at.x, at.y, kTypeStone, 3, m_stone));
+    Grundbau::CRandom random(4711);
+    std::vector<uint16_t> before(size_t(g_LogicMapData.nodeCount)), stepped(before.size());
+    // Radii on both sides of the table's end (64), centres inside, on and far outside the grid.
+    const int radii[] = {-1, 0, 1, 2, 5, 15, 30, 63, 64, 65, 70};
+    for (int round = 0; round < 400; ++round)
+    {
+        const int player = int(random.Next() % 16);
+        const int radius = radii[random.Next() % std::size(radii)];
+        CMapPos centre(int(random.Next() % 60) - 10, int(random.Next() % 60) - 10);
+        if (round % 50 == 7)
+            centre = CMapPos(32767 - int(random.Next() % 100), int(random.Next() % 40));
+        if (round % 50 == 9)
+            centre = CMapPos(int(random.Next() % 40), -32768 + int(random.Next() % 100));
+        // Some of the map explored already, so that only parts of an area are new.
+        for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+            g_LogicMapData.nodes[i].explored = uint16_t(random.Next() % 7 == 0 ? 0xFFFF : random.Next() & 0x00FF);
+        for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+            before[size_t(i)] = g_LogicMapData.nodes[i].explored;
+        const SExploredReport expected = ExploreByStepping(player, centre, radius);
+        for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        {
+            stepped[size_t(i)] = g_LogicMapData.nodes[i].explored;
+            g_LogicMapData.nodes[i].explored = before[size_t(i)];
+        }
+        s_heard = {};
+        const bool changed = CLogicMap::ExploreArea(player, centre, radius);
+        EXPECT_EQ(changed, expected.changed) << round;
+        EXPECT_EQ(s_heard, expected) << round;
+        for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+            ASSERT_EQ(g_LogicMapData.nodes[i].explored, stepped[size_t(i)]) << round << " node " << i;
+    }
+    CLogicEventManager::GetInstance()->Unsubscribe(LE_ExploredChanged, hear, 0);
 }
 
 TEST_F(LogicMapTest, SearchMarksAndWalkableNodesNearALandscape)
