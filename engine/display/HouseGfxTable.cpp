@@ -3,6 +3,7 @@
 #include "logic/objects/ObjectLists.h"
 #include "logic/stream/ChunkStream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -10,10 +11,12 @@ namespace NJ7Engine
 {
 
 CHouseGfxTable::CHouseGfxTable(int capacity)
-    : m_capacity(capacity > 0 ? capacity : 0), m_records(new (std::nothrow) SHouseDisplayState[size_t(m_capacity)]())
+    : m_capacity(capacity > 0 ? capacity : 0), m_records(new (std::nothrow) SHouseDisplayState[size_t(m_capacity)]()),
+      m_burningTicks(new (std::nothrow) int64_t[size_t(m_capacity)])
 {
-    if (!m_records)
+    if (!m_records || !m_burningTicks)
         m_capacity = 0;
+    std::fill_n(m_burningTicks.get(), m_capacity, int64_t(-1));
 }
 
 SHouseDisplayState* CHouseGfxTable::GetRecord(int index)
@@ -24,7 +27,18 @@ SHouseDisplayState* CHouseGfxTable::GetRecord(int index)
 void CHouseGfxTable::ClearRecord(int index, bool added)
 {
     if (SHouseDisplayState* record = GetRecord(index); record && added)
+    {
         std::memset(record, 0, sizeof *record);
+        m_burningTicks[size_t(index)] = -1;
+    }
+}
+
+bool CHouseGfxTable::TakeBurningTick(int index, int64_t tick)
+{
+    if (index < 0 || index >= m_capacity || m_burningTicks[size_t(index)] == tick)
+        return false;
+    m_burningTicks[size_t(index)] = tick;
+    return true;
 }
 
 void CHouseGfxTable::Save(NJ7Logic::CChunkStream& stream) const
@@ -52,6 +66,7 @@ void CHouseGfxTable::Load(NJ7Logic::CChunkStream& stream)
     }
     const int64_t end = stream.GetPayloadEnd();
     stream.ReadInt();
+    std::fill_n(m_burningTicks.get(), m_capacity, int64_t(-1));
     if (const NJ7Logic::CHouseList* houses = NJ7Logic::CHouseList::GetInstance())
         for (int i = houses->GetLowestUsed(); i >= 0 && i <= houses->GetHighestUsed(); ++i)
         {

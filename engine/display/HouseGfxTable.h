@@ -45,6 +45,10 @@ public:
     SHouseDisplayState* GetRecord(int index);
     // Zeroes the record when its house was added.
     void ClearRecord(int index, bool added);
+    // True the first time it is asked for a house at a tick: its burning spots move once a tick,
+    // so that two frames of one tick show the same fire. A house that was added, and every house of
+    // a table made or loaded anew, has moved at no tick yet.
+    bool TakeBurningTick(int index, int64_t tick);
 
     // Records of the used house slots, lowest to highest; the house pool is loaded first.
     void Save(NJ7Logic::CChunkStream& stream) const;
@@ -54,6 +58,7 @@ public:
 private:
     int m_capacity;
     std::unique_ptr<SHouseDisplayState[]> m_records;
+    std::unique_ptr<int64_t[]> m_burningTicks; // -1: not yet
 };
 
 // How many fire points should burn for the hit points a house has lost: n x (m - h) / m, at

@@ -68,9 +68,6 @@ void DrawPoints(const std::vector<SHousePoint>& points, int (CLandscapeGraphics:
     }
 }
 
-// Which house the burning spots last moved for at which tick: they move once per tick, so
-// that two frames of one tick show the same fire.
-std::vector<int64_t> g_burningTicks;
 static_assert(SHousePoints::kMaxFirePoints == SHouseDisplayState::kFlags);
 } // namespace
 
@@ -134,11 +131,8 @@ void UpdateBurningSpots(int index)
     // The spots move once per tick, by a number of the house, the tick and the count, so that a
     // frame is a function of the world and the tick.
     const int64_t tick = int64_t(GetAnimationTick());
-    if (size_t(index) >= g_burningTicks.size())
-        g_burningTicks.resize(size_t(index) + 1, -1);
-    if (g_burningTicks[size_t(index)] == tick)
+    if (!table->TakeBurningTick(index, tick))
         return;
-    g_burningTicks[size_t(index)] = tick;
     uint32_t random = uint32_t(index) * 2654435761u ^ uint32_t(tick) * 40503u ^ uint32_t(state->burningCount);
     random = random * 214013u + 2531011u;
     StepBurningSpots(*state, points, wanted, (random >> 16) & 0x7FFF);

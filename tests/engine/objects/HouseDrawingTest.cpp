@@ -107,6 +107,24 @@ TEST_F(HouseDrawingTest, FirePointsAndRuins)
     EXPECT_EQ(state->burningCount, 0);
 }
 
+// The spots move once a tick for the house that stands at an index: a house of a new map at the
+// same index, at the tick the old one last moved at, catches fire as the first one did.
+TEST_F(HouseDrawingTest, AHouseOfANewMapMovesItsSpotsAtTheTickTheOldOneMovedAt)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        if (round == 1)
+            MakeMap(40, 20);
+        const int index = Build("headquarters 1", 8, 12);
+        CHouse& house = House(index);
+        house.hitPoints = house.GetMaxHitPoints() / 10;
+        NJ7Logic::g_GameState.identity.clock.tick = 1;
+        UpdateBurningSpots(index);
+        EXPECT_EQ(CHouseGfxTable::GetInstance()->GetRecord(index)->burningCount, 1);
+    }
+}
+
 // With plan details (display flag 16) a house shows, in the label font, its record's name below
 // it and a line "ovly %d" for each effect slot that runs, 10 pixels apart.
 TEST_F(HouseDrawingTest, PlanDetailsNameTheRecordAndItsRunningEffectSlots)
