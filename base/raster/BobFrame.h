@@ -25,6 +25,7 @@ struct SBobPlacement
     int64_t left = 0, top = 0;           // the bob's rectangle in target coordinates
     int rowBegin = 0, rowEnd = 0;        // bob rows that lie inside the target, [begin, end)
     int64_t clipLeft = 0, clipRight = 0; // target columns that may be written, inclusive
+    const CBitmap* target = nullptr;     // the bitmap placed on
 };
 
 // Looks the bob up and places it; false when it is out of range, not of an accepted type (a
@@ -56,7 +57,32 @@ inline bool GB_PlaceBob(const CBobManager& library, int number, const CBitmap& t
     p.rowEnd = int(std::min<int64_t>(p.entry.height, height - p.top));
     p.clipLeft = std::max<int64_t>(0, p.left);
     p.clipRight = std::min<int64_t>(width, right) - 1;
+    p.target = &target;
     return true;
+}
+
+// How many rows ahead of the row being drawn its target pixels are fetched.
+constexpr int kBobRowsAhead = 4;
+
+// Asks the processor to fetch the target pixels that bob row r covers (when it is a visible
+// row). A bob's rows lie a pitch apart in a large target, which the processor's own prefetch
+// does not follow, so each row of a bob drawn at a place not in the cache would wait for memory
+// on its own. A hint only: it reads no byte and changes no pixel.
+inline void GB_PrefetchBobRow(const SBobPlacement& p, int r)
+{
+#if defined(__GNUC__)
+    if (!p.target || r >= p.rowEnd)
+        return;
+    const int64_t bytes = p.target->GetBytesPerPixel();
+    const uint8_t* row = p.target->GetPixels() + ((p.top + r) * p.target->GetPitch() + p.clipLeft) * bytes;
+    const int64_t length = (p.clipRight - p.clipLeft + 1) * bytes;
+    for (int64_t k = 0; k < length; k += 64)
+        __builtin_prefetch(row + k, 1);
+    __builtin_prefetch(row + length - 1, 1);
+#else
+    (void)p;
+    (void)r;
+#endif
 }
 
 // Calls run(targetRow, column, count, data) for every opaque run of the visible rows, data at
@@ -68,8 +94,11 @@ void GB_ForEachBobRun(const CBobManager& library, const SBobPlacement& p, Run ru
 {
     const uint8_t* rle = library.GetRleData();
     const int64_t bobRight = p.left + p.entry.width; // exclusive
+    for (int r = p.rowBegin; r < p.rowBegin + kBobRowsAhead; ++r)
+        GB_PrefetchBobRow(p, r);
     for (int r = p.rowBegin; r < p.rowEnd; ++r)
     {
+        GB_PrefetchBobRow(p, r + kBobRowsAhead);
         uint32_t entry = library.GetRowEntry(uint32_t(p.entry.firstRow) + uint32_t(r));
         if (entry == GB_BOB_EMPTY_ROW)
             continue;
@@ -143,9 +172,11 @@ inline void GB_BlendSpan32(uint32_t* d, const uint8_t* data, int count, const ui
         const __m128i src =
             _mm_set_epi32(int(colours[data[6]]), int(colours[data[4]]), int(colours[data[2]]), int(colours[data[0]]));
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        // The weight of each pixel in all four of its lanes.
-        const __m128i wLo = _mm_set_epi16(data[3], data[3], data[3], data[3], data[1], data[1], data[1], data[1]);
-        const __m128i wHi = _mm_set_epi16(data[7], data[7], data[7], data[7], data[5], data[5], data[5], data[5]);
+        // The weight of each pixel in all four of its lanes, spread from one load of the four
+        // pixels' data (so that no lane waits for a store of its own).
+        const __m128i weights = _mm_srli_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(data)), 8);
+        const __m128i pairs = _mm_unpacklo_epi16(weights, weights);
+        const __m128i wLo = _mm_unpacklo_epi32(pairs, pairs), wHi = _mm_unpackhi_epi32(pairs, pairs);
         auto half = [&](__m128i s, __m128i t, __m128i w)
         {
             const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(s, w), _mm_mullo_epi16(t, _mm_sub_epi16(full, w)));
