@@ -38,6 +38,35 @@ void ClearMarks(const CMapPos& centre, int radius)
 
 uint16_t& Mark(int x, int y) { return g_LogicMapData.searchMarks[NodeIndex(x, y)]; }
 
+// How many entries of a list ahead of the one expanded its node record is fetched: the nodes
+// of a ring lie on many rows, and each row's records would otherwise wait for memory in turn.
+constexpr int kFetchAhead = 8;
+
+void PrefetchNode(const SLogicMapNode* nodes, const SSearchList& list, int i)
+{
+#if defined(__GNUC__)
+    if (i < list.count)
+        __builtin_prefetch(&nodes[NodeIndex(list.nodes[i].x, list.nodes[i].y)]);
+#else
+    (void)nodes;
+    (void)list;
+    (void)i;
+#endif
+}
+
+// Appends the node at (x, y) unless the list is full (as SSearchList::Append), field by field: a
+// copy of the node just stored for the visitor would be read whole from its two halves, which
+// the processor does not forward from the stores and waits for.
+bool AppendNode(SSearchList& list, int x, int y)
+{
+    if (list.IsFull())
+        return false;
+    CMapPos& slot = list.nodes[list.count++];
+    slot.x = int16_t(x);
+    slot.y = int16_t(y);
+    return true;
+}
+
 // Off the grid's outer ring every step of a node stays on the grid.
 bool IsInnerNode(int x, int y)
 {
@@ -66,6 +95,7 @@ bool PlainSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFlood
         next.count = 0;
         for (int i = 0; i < list.count; ++i)
         {
+            PrefetchNode(nodes, list, i + kFetchAhead);
             const CMapPos p = list.nodes[i];
             const size_t index = NodeIndex(p.x, p.y);
             const unsigned bits = nodes[index].walkDirections & 63u;
@@ -94,10 +124,9 @@ bool PlainSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFlood
                 uint16_t& mark = marks[n];
                 if (mark != 0 || (skipBlocked && nodes[n].IsBlocked()))
                     continue;
-                const CMapPos reached(nx, ny);
-                if (visitor(reached, context))
+                if (visitor(CMapPos(nx, ny), context))
                     return true;
-                if (next.Append(reached))
+                if (AppendNode(next, nx, ny))
                     mark = uint16_t(value);
             }
         }
@@ -127,6 +156,7 @@ bool WeightedSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFl
         for (int i = 0; i < list.count; ++i)
         {
             --pending;
+            PrefetchNode(g_LogicMapData.nodes, list, i + kFetchAhead);
             const CMapPos p = list.nodes[i];
             const unsigned bits = NodeAt(p.x, p.y).walkDirections;
             for (int d = 0; d < 6; ++d)
@@ -141,10 +171,9 @@ bool WeightedSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFl
                 const int cost = NodeWalkingCost(node);
                 if (cost == 0 || (skipBlocked && node.IsBlocked()))
                     continue;
-                const CMapPos n(nx, ny);
-                if (visitor(n, context))
+                if (visitor(CMapPos(nx, ny), context))
                     return true;
-                if (g_SearchLists[(bucket + cost) % kBucketCount].Append(n))
+                if (AppendNode(g_SearchLists[(bucket + cost) % kBucketCount], nx, ny))
                 {
                     ++pending;
                     mark = uint16_t(value);
