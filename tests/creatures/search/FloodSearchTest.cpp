@@ -70,6 +70,26 @@ class FloodSearchTest : public ::testing::Test
 {
 protected:
     FloodSearchTest() : m_world(30, 30, kMeadow) {}
+
+    // Random land of four costs, water and neither on the cells from the border in, with roads
+    // and trees anywhere.
+    void PaintRandomTerrain(Grundbau::CRandom& random, int border, int roads, int trees)
+    {
+        const int patterns[] = {kMeadow, kForest, kRock, kCliff, kWater, kDeepWater, kBorder};
+        CMapChangeBatch::Begin();
+        for (int y = border; y < 30 - border; ++y)
+            for (int x = border; x < 30 - border; ++x)
+            {
+                CLogicMap::SetCellPattern(CMapPos(x, y), true, patterns[random.Next() % 7]);
+                CLogicMap::SetCellPattern(CMapPos(x, y), false, patterns[random.Next() % 7]);
+            }
+        for (int i = 0; i < roads; ++i)
+            CLogicMap::SetRoad(CMapPos(int(random.Next() % 60), int(random.Next() % 60)), true);
+        for (int i = 0; i < trees; ++i)
+            m_world.PlaceTree(CMapPos(int(random.Next() % 60), int(random.Next() % 60)));
+        CMapChangeBatch::End();
+    }
+
     CCreatureWorld m_world;
 };
 
@@ -156,19 +176,7 @@ TEST_F(FloodSearchTest, CostZeroBlockedAndRoads)
 TEST_F(FloodSearchTest, MatchesTextbookSearchesOnRandomTerrain)
 {
     Grundbau::CRandom random(913);
-    const int patterns[] = {kMeadow, kForest, kRock, kCliff, kWater, kDeepWater, kBorder};
-    CMapChangeBatch::Begin();
-    for (int y = 2; y < 28; ++y)
-        for (int x = 2; x < 28; ++x)
-        {
-            CLogicMap::SetCellPattern(CMapPos(x, y), true, patterns[random.Next() % 7]);
-            CLogicMap::SetCellPattern(CMapPos(x, y), false, patterns[random.Next() % 7]);
-        }
-    for (int i = 0; i < 80; ++i)
-        CLogicMap::SetRoad(CMapPos(int(random.Next() % 60), int(random.Next() % 60)), true);
-    for (int i = 0; i < 40; ++i)
-        m_world.PlaceTree(CMapPos(int(random.Next() % 60), int(random.Next() % 60)));
-    CMapChangeBatch::End();
+    PaintRandomTerrain(random, 2, 80, 40);
     for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
         g_LogicMapData.searchMarks[i] = uint16_t(random.Next());
 
@@ -290,19 +298,7 @@ struct SReferenceFlood
 TEST_F(FloodSearchTest, VisitsInTheOrderOfTheReference)
 {
     Grundbau::CRandom random(2718);
-    const int patterns[] = {kMeadow, kForest, kRock, kCliff, kWater, kDeepWater, kBorder};
-    CMapChangeBatch::Begin();
-    for (int y = 1; y < 29; ++y)
-        for (int x = 1; x < 29; ++x)
-        {
-            CLogicMap::SetCellPattern(CMapPos(x, y), true, patterns[random.Next() % 7]);
-            CLogicMap::SetCellPattern(CMapPos(x, y), false, patterns[random.Next() % 7]);
-        }
-    for (int i = 0; i < 120; ++i)
-        CLogicMap::SetRoad(CMapPos(int(random.Next() % 60), int(random.Next() % 60)), true);
-    for (int i = 0; i < 60; ++i)
-        m_world.PlaceTree(CMapPos(int(random.Next() % 60), int(random.Next() % 60)));
-    CMapChangeBatch::End();
+    PaintRandomTerrain(random, 1, 120, 60);
 
     SReferenceFlood reference;
     const int distances[] = {0, 1, 2, 3, 4, 7, 12, 30, 64, 511};
