@@ -61,29 +61,13 @@ inline bool GB_PlaceBob(const CBobManager& library, int number, const CBitmap& t
     return true;
 }
 
-// How many rows ahead of the row being drawn its target pixels are fetched.
+// How many rows ahead of the row being drawn the walk over a bob's rows asks the processor to
+// fetch the target pixels the row covers, and how many cache lines of it at most. A bob's rows
+// lie a pitch apart in a large target, which the processor's own prefetch does not follow, so
+// each row of a bob drawn at a place not in the cache would wait for memory on its own. A hint
+// only: it reads no byte and changes no pixel.
 constexpr int kBobRowsAhead = 4;
-
-// Asks the processor to fetch the target pixels that bob row r covers (when it is a visible
-// row). A bob's rows lie a pitch apart in a large target, which the processor's own prefetch
-// does not follow, so each row of a bob drawn at a place not in the cache would wait for memory
-// on its own. A hint only: it reads no byte and changes no pixel.
-inline void GB_PrefetchBobRow(const SBobPlacement& p, int r)
-{
-#if defined(__GNUC__)
-    if (!p.target || r >= p.rowEnd)
-        return;
-    const int64_t bytes = p.target->GetBytesPerPixel();
-    const uint8_t* row = p.target->GetPixels() + ((p.top + r) * p.target->GetPitch() + p.clipLeft) * bytes;
-    const int64_t length = (p.clipRight - p.clipLeft + 1) * bytes;
-    for (int64_t k = 0; k < length; k += 64)
-        __builtin_prefetch(row + k, 1);
-    __builtin_prefetch(row + length - 1, 1);
-#else
-    (void)p;
-    (void)r;
-#endif
-}
+constexpr int kBobLinesAhead = 16;
 
 // Calls run(targetRow, column, count, data) for every opaque run of the visible rows, data at
 // the run's first pixel. The column is not clipped to the target, only to the bob's own
@@ -94,11 +78,24 @@ void GB_ForEachBobRun(const CBobManager& library, const SBobPlacement& p, Run ru
 {
     const uint8_t* rle = library.GetRleData();
     const int64_t bobRight = p.left + p.entry.width; // exclusive
-    for (int r = p.rowBegin; r < p.rowBegin + kBobRowsAhead; ++r)
-        GB_PrefetchBobRow(p, r);
-    for (int r = p.rowBegin; r < p.rowEnd; ++r)
+    // The fetch stands here rather than in a function of its own: a function that only fetches
+    // has no effect the compiler keeps a call to.
+    const int64_t bytes = p.target ? p.target->GetBytesPerPixel() : 0;
+    const int64_t rowBytes = (p.clipRight - p.clipLeft + 1) * bytes;
+    for (int r = p.rowBegin - kBobRowsAhead; r < p.rowEnd; ++r)
     {
-        GB_PrefetchBobRow(p, r + kBobRowsAhead);
+#if defined(__GNUC__)
+        if (bytes > 0 && r + kBobRowsAhead < p.rowEnd)
+        {
+            const uint8_t* ahead =
+                p.target->GetPixels() + ((p.top + r + kBobRowsAhead) * p.target->GetPitch() + p.clipLeft) * bytes;
+            for (int k = 0; k < kBobLinesAhead; ++k)
+                if (int64_t(k) * 64 < rowBytes)
+                    __builtin_prefetch(ahead + k * 64, 1);
+        }
+#endif
+        if (r < p.rowBegin)
+            continue;
         uint32_t entry = library.GetRowEntry(uint32_t(p.entry.firstRow) + uint32_t(r));
         if (entry == GB_BOB_EMPTY_ROW)
             continue;
