@@ -40,19 +40,9 @@ uint16_t& Mark(int x, int y) { return g_LogicMapData.searchMarks[NodeIndex(x, y)
 
 // How many entries of a list ahead of the one expanded its node record is fetched: the nodes
 // of a ring lie on many rows, and each row's records would otherwise wait for memory in turn.
+// The fetch stands in the loops themselves: a function that only fetches has no effect the
+// compiler keeps a call to.
 constexpr int kFetchAhead = 8;
-
-void PrefetchNode(const SLogicMapNode* nodes, const SSearchList& list, int i)
-{
-#if defined(__GNUC__)
-    if (i < list.count)
-        __builtin_prefetch(&nodes[NodeIndex(list.nodes[i].x, list.nodes[i].y)]);
-#else
-    (void)nodes;
-    (void)list;
-    (void)i;
-#endif
-}
 
 // Appends the node at (x, y) unless the list is full (as SSearchList::Append), field by field: a
 // copy of the node just stored for the visitor would be read whole from its two halves, which
@@ -95,7 +85,10 @@ bool PlainSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFlood
         next.count = 0;
         for (int i = 0; i < list.count; ++i)
         {
-            PrefetchNode(nodes, list, i + kFetchAhead);
+#if defined(__GNUC__)
+            if (i + kFetchAhead < list.count)
+                __builtin_prefetch(&nodes[NodeIndex(list.nodes[i + kFetchAhead].x, list.nodes[i + kFetchAhead].y)]);
+#endif
             const CMapPos p = list.nodes[i];
             const size_t index = NodeIndex(p.x, p.y);
             const unsigned bits = nodes[index].walkDirections & 63u;
@@ -156,7 +149,10 @@ bool WeightedSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFl
         for (int i = 0; i < list.count; ++i)
         {
             --pending;
-            PrefetchNode(g_LogicMapData.nodes, list, i + kFetchAhead);
+#if defined(__GNUC__)
+            if (i + kFetchAhead < list.count)
+                __builtin_prefetch(&NodeAt(list.nodes[i + kFetchAhead].x, list.nodes[i + kFetchAhead].y));
+#endif
             const CMapPos p = list.nodes[i];
             const unsigned bits = NodeAt(p.x, p.y).walkDirections;
             for (int d = 0; d < 6; ++d)
