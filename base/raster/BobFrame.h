@@ -68,6 +68,7 @@ inline bool GB_PlaceBob(const CBobManager& library, int number, const CBitmap& t
 // only: it reads no byte and changes no pixel.
 constexpr int kBobRowsAhead = 4;
 constexpr int kBobLinesAhead = 16;
+constexpr int64_t kBobFetchedTargetBytes = 2 << 20;
 
 // Calls run(targetRow, column, count, data) for every opaque run of the visible rows, data at
 // the run's first pixel. The column is not clipped to the target, only to the bob's own
@@ -80,7 +81,11 @@ void GB_ForEachBobRun(const CBobManager& library, const SBobPlacement& p, Run ru
     const int64_t bobRight = p.left + p.entry.width; // exclusive
     // The fetch stands here rather than in a function of its own: a function that only fetches
     // has no effect the compiler keeps a call to.
-    const int64_t bytes = p.target ? p.target->GetBytesPerPixel() : 0;
+    // Only a target larger than the caches hold is fetched ahead; a small one stays in them.
+    const bool large =
+        p.target &&
+        int64_t(p.target->GetPitch()) * p.target->GetHeight() * p.target->GetBytesPerPixel() > kBobFetchedTargetBytes;
+    const int64_t bytes = large ? p.target->GetBytesPerPixel() : 0;
     const int64_t rowBytes = (p.clipRight - p.clipLeft + 1) * bytes;
     for (int r = p.rowBegin - kBobRowsAhead; r < p.rowEnd; ++r)
     {
@@ -89,9 +94,8 @@ void GB_ForEachBobRun(const CBobManager& library, const SBobPlacement& p, Run ru
         {
             const uint8_t* ahead =
                 p.target->GetPixels() + ((p.top + r + kBobRowsAhead) * p.target->GetPitch() + p.clipLeft) * bytes;
-            for (int k = 0; k < kBobLinesAhead; ++k)
-                if (int64_t(k) * 64 < rowBytes)
-                    __builtin_prefetch(ahead + k * 64, 1);
+            for (int64_t k = 0; k < rowBytes && k < kBobLinesAhead * 64; k += 64)
+                __builtin_prefetch(ahead + k, 1);
         }
 #endif
         if (r < p.rowBegin)

@@ -149,10 +149,6 @@ bool WeightedSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFl
         for (int i = 0; i < list.count; ++i)
         {
             --pending;
-#if defined(__GNUC__)
-            if (i + kFetchAhead < list.count)
-                __builtin_prefetch(&NodeAt(list.nodes[i + kFetchAhead].x, list.nodes[i + kFetchAhead].y));
-#endif
             const CMapPos p = list.nodes[i];
             const unsigned bits = NodeAt(p.x, p.y).walkDirections;
             for (int d = 0; d < 6; ++d)

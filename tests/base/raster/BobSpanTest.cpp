@@ -105,8 +105,9 @@ TEST(BobSpanTest, ShadowAndAlphaOverEveryChannelValue)
 
 // Random sprites of every width from 1 to 33 (rows of every remainder of four and spans of 0 to
 // 33 pixels once clipped) with random holes, drawn plain, as shadows and alpha-blended on random
-// backgrounds at places across each edge and corner of the target and inside it: every pixel
-// is the per-pixel rule's, and no pixel outside the sprite changes.
+// backgrounds at places across each edge and corner of the target and inside it, on a small
+// target and on one larger than the caches: every pixel is the per-pixel rule's, and no pixel
+// outside the sprite changes.
 TEST(BobSpanTest, RandomSpritesAcrossEveryClipEdge)
 {
     SRestoreFormats restore;
@@ -153,6 +154,61 @@ TEST(BobSpanTest, RandomSpritesAcrossEveryClipEdge)
     std::unique_ptr<CBobManager> library(encoder.Finish());
     ASSERT_TRUE(library);
 
+    // Sprite k plain (kind 0), as a shadow (1) or alpha-blended (2).
+    auto draw = [&](CBitmap& target, size_t k, int kind, int px, int py)
+    {
+        const int bob = int(3 * k) + kind;
+        if (kind == 0)
+            library->PrintBob(bob, target, px, py, &palette);
+        else if (kind == 1)
+            library->PrintBob_Shadow(bob, target, px, py);
+        else
+            library->PrintBob_Alpha(bob, target, px, py, &palette);
+    };
+
+    // A target larger than the caches, which the blitters fetch ahead of the rows they draw: every
+    // sprite once across each edge and corner, one after another, against the rules applied in
+    // the same order.
+    {
+        constexpr int kWide = 1024, kTall = 640;
+        for (int kind = 0; kind < 3; ++kind)
+        {
+            CBitmap target(kWide, kTall, GB_PIXEL_32);
+            std::vector<uint32_t> expected(size_t(kWide) * kTall);
+            for (int y = 0; y < kTall; ++y)
+                for (int x = 0; x < kWide; ++x)
+                    target.SetPixel32(x, y, expected[size_t(y) * kWide + size_t(x)] = Background(x, y));
+            for (size_t k = 0; k < sprites.size(); ++k)
+            {
+                const SSprite& s = sprites[k];
+                const int cut = int(k % 8), at = 20 + 29 * int(k);
+                const std::pair<int, int> places[] = {{-cut, at % 600}, {kWide - s.width + cut, at % 600},
+                                                      {at, -cut},       {at, kTall - kHeight + cut},
+                                                      {-cut, -cut},     {kWide - s.width + cut, kTall - kHeight + cut}};
+                for (const auto& [px, py] : places)
+                {
+                    draw(target, k, kind, px, py);
+                    for (int sy = 0; sy < kHeight; ++sy)
+                        for (int sx = 0; sx < s.width; ++sx)
+                        {
+                            const int x = px + sx, y = py + sy;
+                            const size_t from = size_t(sy) * size_t(s.width) + size_t(sx);
+                            if (x < 0 || y < 0 || x >= kWide || y >= kTall || s.alpha[from] == 0)
+                                continue;
+                            uint32_t& d = expected[size_t(y) * kWide + size_t(x)];
+                            d = kind == 0   ? colours[s.index[from]]
+                                : kind == 1 ? PlainShadow(d)
+                                            : PlainBlend(colours[s.index[from]], d, s.alpha[from]);
+                        }
+                }
+            }
+            for (int y = 0; y < kTall; ++y)
+                for (int x = 0; x < kWide; ++x)
+                    ASSERT_EQ(target.GetPixel32(x, y), expected[size_t(y) * kWide + size_t(x)])
+                        << "kind " << kind << " on the large target: pixel " << x << ", " << y;
+        }
+    }
+
     for (size_t k = 0; k < sprites.size(); ++k)
     {
         const SSprite& s = sprites[k];
@@ -182,13 +238,7 @@ TEST(BobSpanTest, RandomSpritesAcrossEveryClipEdge)
                         background[size_t(y) * kSide + size_t(x)] = random.Next() << 17 ^ random.Next() << 2;
                         target.SetPixel32(x, y, background[size_t(y) * kSide + size_t(x)]);
                     }
-                const int bob = int(3 * k) + kind;
-                if (kind == 0)
-                    library->PrintBob(bob, target, px, py, &palette);
-                else if (kind == 1)
-                    library->PrintBob_Shadow(bob, target, px, py);
-                else
-                    library->PrintBob_Alpha(bob, target, px, py, &palette);
+                draw(target, k, kind, px, py);
                 for (int y = 0; y < kSide; ++y)
                     for (int x = 0; x < kSide; ++x)
                     {
