@@ -183,10 +183,10 @@ template <int W>
 bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outLength)
 {
     // A run or a literal holds at most 127 values. While the block has room for 128 past the
-    // current end, each is written with stores of fixed size: 64 bytes, and the rest of the 128
-    // values only for a code longer than that (what lies past its own end is written again by the
-    // codes that follow), which spares the per-length branching of exact copies; the last ones
-    // near the end are copied exactly.
+    // current end, each is written with stores of fixed size: 64 bytes, the next 64 only for a
+    // code longer than that, and of 16-bit values the rest only for a code longer than 128 bytes
+    // (what lies past its own end is written again by the codes that follow), which spares the
+    // per-length branching of exact copies; the last ones near the end are copied exactly.
     constexpr uint32_t kWide = 128 * W;
     uint32_t at = 0, written = 0;
     while (at < inLength)
@@ -197,7 +197,9 @@ bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outL
             return false;
         uint8_t* const target = out + written;
         const bool wide = outLength - written >= kWide;
-        if (code & 0x80)
+        // A literal of one value is written as a repeat of it: the same bytes, and the codes of
+        // 16-bit layers, where literals of one value stand between most repeats, go one way.
+        if ((code & 0x80) || (W == 2 && code == 1))
         {
             if (inLength - at < static_cast<uint32_t>(W))
                 return false;
@@ -209,7 +211,10 @@ bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outL
                 for (uint32_t k = 0; k < kShort; k += kLane)
                     std::memcpy(target + k, &lanes, kLane);
                 if (bytes > kShort)
-                    for (uint32_t k = kShort; k < kWide; k += kLane)
+                    for (uint32_t k = kShort; k < 2 * kShort; k += kLane)
+                        std::memcpy(target + k, &lanes, kLane);
+                if (W == 2 && bytes > 2 * kShort)
+                    for (uint32_t k = 2 * kShort; k < kWide; k += kLane)
                         std::memcpy(target + k, &lanes, kLane);
             }
             else if (W == 1)
@@ -237,7 +242,9 @@ bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outL
             {
                 CopyLanes<kShort>(target, in + at);
                 if (bytes > kShort)
-                    CopyLanes<kWide - kShort>(target + kShort, in + at + kShort);
+                    CopyLanes<kShort>(target + kShort, in + at + kShort);
+                if (W == 2 && bytes > 2 * kShort)
+                    CopyLanes<kWide - 2 * kShort>(target + 2 * kShort, in + at + 2 * kShort);
             }
             else if (bytes != 0)
                 std::memcpy(target, in + at, bytes);

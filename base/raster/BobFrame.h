@@ -25,6 +25,7 @@ struct SBobPlacement
     int64_t left = 0, top = 0;           // the bob's rectangle in target coordinates
     int rowBegin = 0, rowEnd = 0;        // bob rows that lie inside the target, [begin, end)
     int64_t clipLeft = 0, clipRight = 0; // target columns that may be written, inclusive
+    const CBitmap* target = nullptr;     // the bitmap placed on
 };
 
 // Looks the bob up and places it; false when it is out of range, not of an accepted type (a
@@ -56,8 +57,18 @@ inline bool GB_PlaceBob(const CBobManager& library, int number, const CBitmap& t
     p.rowEnd = int(std::min<int64_t>(p.entry.height, height - p.top));
     p.clipLeft = std::max<int64_t>(0, p.left);
     p.clipRight = std::min<int64_t>(width, right) - 1;
+    p.target = &target;
     return true;
 }
+
+// How many rows ahead of the row being drawn the walk over a bob's rows asks the processor to
+// fetch the target pixels the row covers, and how many cache lines of it at most. A bob's rows
+// lie a pitch apart in a large target, which the processor's own prefetch does not follow, so
+// each row of a bob drawn at a place not in the cache would wait for memory on its own. A hint
+// only: it reads no byte and changes no pixel.
+constexpr int kBobRowsAhead = 4;
+constexpr int kBobLinesAhead = 16;
+constexpr int64_t kBobFetchedTargetBytes = 2 << 20;
 
 // Calls run(targetRow, column, count, data) for every opaque run of the visible rows, data at
 // the run's first pixel. The column is not clipped to the target, only to the bob's own
@@ -68,8 +79,27 @@ void GB_ForEachBobRun(const CBobManager& library, const SBobPlacement& p, Run ru
 {
     const uint8_t* rle = library.GetRleData();
     const int64_t bobRight = p.left + p.entry.width; // exclusive
-    for (int r = p.rowBegin; r < p.rowEnd; ++r)
+    // The fetch stands here rather than in a function of its own: a function that only fetches
+    // has no effect the compiler keeps a call to.
+    // Only a target larger than the caches hold is fetched ahead; a small one stays in them.
+    const bool large =
+        p.target &&
+        int64_t(p.target->GetPitch()) * p.target->GetHeight() * p.target->GetBytesPerPixel() > kBobFetchedTargetBytes;
+    const int64_t bytes = large ? p.target->GetBytesPerPixel() : 0;
+    const int64_t rowBytes = (p.clipRight - p.clipLeft + 1) * bytes;
+    for (int r = p.rowBegin - kBobRowsAhead; r < p.rowEnd; ++r)
     {
+#if defined(__GNUC__)
+        if (bytes > 0 && r + kBobRowsAhead < p.rowEnd)
+        {
+            const uint8_t* ahead =
+                p.target->GetPixels() + ((p.top + r + kBobRowsAhead) * p.target->GetPitch() + p.clipLeft) * bytes;
+            for (int64_t k = 0; k < rowBytes && k < kBobLinesAhead * 64; k += 64)
+                __builtin_prefetch(ahead + k, 1);
+        }
+#endif
+        if (r < p.rowBegin)
+            continue;
         uint32_t entry = library.GetRowEntry(uint32_t(p.entry.firstRow) + uint32_t(r));
         if (entry == GB_BOB_EMPTY_ROW)
             continue;
@@ -143,9 +173,11 @@ inline void GB_BlendSpan32(uint32_t* d, const uint8_t* data, int count, const ui
         const __m128i src =
             _mm_set_epi32(int(colours[data[6]]), int(colours[data[4]]), int(colours[data[2]]), int(colours[data[0]]));
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        // The weight of each pixel in all four of its lanes.
-        const __m128i wLo = _mm_set_epi16(data[3], data[3], data[3], data[3], data[1], data[1], data[1], data[1]);
-        const __m128i wHi = _mm_set_epi16(data[7], data[7], data[7], data[7], data[5], data[5], data[5], data[5]);
+        // The weight of each pixel in all four of its lanes, spread from one load of the four
+        // pixels' data (so that no lane waits for a store of its own).
+        const __m128i weights = _mm_srli_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(data)), 8);
+        const __m128i pairs = _mm_unpacklo_epi16(weights, weights);
+        const __m128i wLo = _mm_unpacklo_epi32(pairs, pairs), wHi = _mm_unpackhi_epi32(pairs, pairs);
         auto half = [&](__m128i s, __m128i t, __m128i w)
         {
             const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(s, w), _mm_mullo_epi16(t, _mm_sub_epi16(full, w)));

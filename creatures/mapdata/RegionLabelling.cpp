@@ -80,7 +80,7 @@ struct SWork
     std::vector<int32_t> label;     // per node; kNoLabel outside an update
     std::vector<int32_t> queue;     // node indices of the flood under way
     std::vector<uint8_t> kinds;     // per node, for the whole map
-    std::vector<uint8_t> previous;  // per node, the ids before a whole-map relabelling
+    std::vector<uint8_t> previous;  // per node, the ids of a whole-map relabelling
     std::vector<uint8_t> landEdges; // per node, the directions whose edge touches land
     std::vector<uint8_t> cellFlags; // per cell, STriangleFlags of both triangles
 
@@ -778,48 +778,45 @@ void RelabelAllRegions()
     std::vector<uint8_t>& kinds = g_work.kinds;
     std::vector<uint8_t>& landEdges = g_work.landEdges;
     KindsAndLandEdges(kinds, landEdges);
-    std::vector<uint8_t>& before = g_work.previous;
-    before.resize(static_cast<size_t>(nodeCount));
-    for (int32_t i = 0; i < nodeCount; ++i)
-    {
-        before[size_t(i)] = g_LogicMapData.nodes[i].region;
-        g_LogicMapData.nodes[i].region = kUnlabelled;
-    }
+    // The ids are worked out in a byte per node and then written into the node records at once,
+    // where the nodes whose id changes are noted: the floods read and write one dense layer.
+    std::vector<uint8_t>& labels = g_work.previous;
+    labels.assign(static_cast<size_t>(nodeCount), kUnlabelled);
     std::memset(static_cast<void*>(g_LogicMapData.regions), 0, sizeof(g_LogicMapData.regions));
     int count = 1;
     std::vector<int32_t>& queue = g_work.queue;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
-            SLogicMapNode& node = NodeAt(x, y);
-            if (node.region != kUnlabelled)
+            const size_t seed = NodeIndex(x, y);
+            if (labels[seed] != kUnlabelled)
                 continue;
-            const int kind = kinds[NodeIndex(x, y)];
+            const int kind = kinds[seed];
             if (kind == 0 || count >= kRegionSlots)
             {
-                node.region = 0;
+                labels[seed] = 0;
                 continue;
             }
             // Land through edges touching land, water through water neighbours (the regions'
-            // floods); kind 0 nodes belong to no region, whichever side they are met from.
+            // floods); kind 0 nodes belong to no region, whichever side they are met from. The
+            // queue holds each node as x | y << 16.
             queue.clear();
-            queue.push_back(int32_t(NodeIndex(x, y)));
-            node.region = uint8_t(count);
+            queue.push_back(int32_t(x | y << 16));
+            labels[seed] = uint8_t(count);
             for (size_t head = 0; head < queue.size(); ++head)
             {
-                int px = IndexX(queue[head]), py = IndexY(queue[head]);
+                const int px = queue[head] & 0xFFFF, py = queue[head] >> 16;
+                const unsigned edges = kind == 1 ? landEdges[NodeIndex(px, py)] : 63u;
                 for (int d = 0; d < 6; ++d)
                 {
                     int nx, ny;
-                    if (!StepNode(px, py, d, nx, ny))
+                    if (!(edges & (1u << d)) || !StepNode(px, py, d, nx, ny))
                         continue;
-                    size_t n = NodeIndex(nx, ny);
-                    SLogicMapNode& neighbour = g_LogicMapData.nodes[n];
-                    if (neighbour.region != kUnlabelled || kinds[n] != kind ||
-                        (kind == 1 && !(landEdges[queue[head]] & (1u << d))))
+                    const size_t n = NodeIndex(nx, ny);
+                    if (labels[n] != kUnlabelled || kinds[n] != kind)
                         continue;
-                    neighbour.region = uint8_t(count);
-                    queue.push_back(int32_t(n));
+                    labels[n] = uint8_t(count);
+                    queue.push_back(int32_t(nx | ny << 16));
                 }
             }
             if (int(queue.size()) >= kMinRegionSize)
@@ -829,12 +826,18 @@ void RelabelAllRegions()
             }
             else
                 for (int32_t n : queue)
-                    g_LogicMapData.nodes[n].region = 0;
+                    labels[NodeIndex(n & 0xFFFF, n >> 16)] = 0;
         }
     g_LogicMapData.regionCount = count;
     for (int32_t i = 0; i < nodeCount; ++i)
-        if (g_LogicMapData.nodes[i].region != before[size_t(i)])
+    {
+        uint8_t& region = g_LogicMapData.nodes[i].region;
+        if (region != labels[size_t(i)])
+        {
+            region = labels[size_t(i)];
             GrowArea(g_relabelled, IndexX(i), IndexY(i));
+        }
+    }
 }
 
 void RelabelRegionsInRect(const CMapPos& min, const CMapPos& max)

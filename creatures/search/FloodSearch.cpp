@@ -38,6 +38,25 @@ void ClearMarks(const CMapPos& centre, int radius)
 
 uint16_t& Mark(int x, int y) { return g_LogicMapData.searchMarks[NodeIndex(x, y)]; }
 
+// How many entries of a list ahead of the one expanded its node record is fetched: the nodes
+// of a ring lie on many rows, and each row's records would otherwise wait for memory in turn.
+// The fetch stands in the loops themselves: a function that only fetches has no effect the
+// compiler keeps a call to.
+constexpr int kFetchAhead = 8;
+
+// Appends the node at (x, y) unless the list is full (as SSearchList::Append), field by field: a
+// copy of the node just stored for the visitor would be read whole from its two halves, which
+// the processor does not forward from the stores and waits for.
+bool AppendNode(SSearchList& list, int x, int y)
+{
+    if (list.IsFull())
+        return false;
+    CMapPos& slot = list.nodes[list.count++];
+    slot.x = int16_t(x);
+    slot.y = int16_t(y);
+    return true;
+}
+
 // Off the grid's outer ring every step of a node stays on the grid.
 bool IsInnerNode(int x, int y)
 {
@@ -66,6 +85,10 @@ bool PlainSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFlood
         next.count = 0;
         for (int i = 0; i < list.count; ++i)
         {
+#if defined(__GNUC__)
+            if (i + kFetchAhead < list.count)
+                __builtin_prefetch(&nodes[NodeIndex(list.nodes[i + kFetchAhead].x, list.nodes[i + kFetchAhead].y)]);
+#endif
             const CMapPos p = list.nodes[i];
             const size_t index = NodeIndex(p.x, p.y);
             const unsigned bits = nodes[index].walkDirections & 63u;
@@ -94,10 +117,9 @@ bool PlainSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFlood
                 uint16_t& mark = marks[n];
                 if (mark != 0 || (skipBlocked && nodes[n].IsBlocked()))
                     continue;
-                const CMapPos reached(nx, ny);
-                if (visitor(reached, context))
+                if (visitor(CMapPos(nx, ny), context))
                     return true;
-                if (next.Append(reached))
+                if (AppendNode(next, nx, ny))
                     mark = uint16_t(value);
             }
         }
@@ -141,10 +163,9 @@ bool WeightedSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFl
                 const int cost = NodeWalkingCost(node);
                 if (cost == 0 || (skipBlocked && node.IsBlocked()))
                     continue;
-                const CMapPos n(nx, ny);
-                if (visitor(n, context))
+                if (visitor(CMapPos(nx, ny), context))
                     return true;
-                if (g_SearchLists[(bucket + cost) % kBucketCount].Append(n))
+                if (AppendNode(g_SearchLists[(bucket + cost) % kBucketCount], nx, ny))
                 {
                     ++pending;
                     mark = uint16_t(value);

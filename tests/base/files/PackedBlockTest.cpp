@@ -3,8 +3,11 @@
 #include "base/core/Bytes.h"
 #include "base/core/Random.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 using namespace Grundbau;
@@ -252,5 +255,105 @@ TEST(PackedBlockTest, CodesAreThoseOfThePlainRule)
         source.resize(target);
         EXPECT_EQ(Data(Pack(GB_PACK_RLE8, source)), PlainCodes(source, 1)) << round;
         EXPECT_EQ(Data(Pack(GB_PACK_RLE16, source)), PlainCodes(source, 2)) << round;
+    }
+}
+
+namespace
+{
+// The codes decoded one byte at a time, every count checked before it is used: the rule the
+// unpacker's wide stores must give. False where the codes run out of data, past the unpacked
+// size, or end short of it.
+bool PlainUnpack(const std::vector<uint8_t>& codes, int width, std::vector<uint8_t>& out, size_t unpacked)
+{
+    out.clear();
+    for (size_t at = 0; at < codes.size();)
+    {
+        const uint8_t code = codes[at++];
+        const size_t bytes = size_t(code & 0x7F) * size_t(width);
+        if (out.size() + bytes > unpacked)
+            return false;
+        if (code & 0x80)
+        {
+            if (codes.size() - at < size_t(width))
+                return false;
+            for (size_t k = 0; k < bytes; ++k)
+                out.push_back(codes[at + k % size_t(width)]);
+            at += size_t(width);
+        }
+        else
+        {
+            if (codes.size() - at < bytes)
+                return false;
+            out.insert(out.end(), codes.begin() + std::ptrdiff_t(at), codes.begin() + std::ptrdiff_t(at + bytes));
+            at += bytes;
+        }
+    }
+    return out.size() == unpacked;
+}
+
+std::vector<uint8_t> Block(uint32_t method, const std::vector<uint8_t>& codes, uint32_t unpacked)
+{
+    std::vector<uint8_t> block(16);
+    GB_PutU32(&block[0], GB_PACK_MAGIC);
+    GB_PutU32(&block[4], method);
+    GB_PutU32(&block[8], unpacked);
+    GB_PutU32(&block[12], uint32_t(16 + codes.size()));
+    block.insert(block.end(), codes.begin(), codes.end());
+    return block;
+}
+} // namespace
+
+// Codes of every kind the format allows (also those the packer never writes: repeats of one or
+// two values, codes of no values), of lengths on both sides of each store width (16, 64 and 128
+// bytes) and of one 16-bit value, in blocks short and long: the unpacker gives the bytes of the
+// byte-wise rule, or refuses where it does, also for blocks cut anywhere and for unpacked sizes
+// one off, and never writes past the unpacked size.
+TEST(PackedBlockTest, WideStoresGiveTheBytesOfTheByteWiseRule)
+{
+    const uint32_t lengths[] = {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 126, 127};
+    CRandom random(4242);
+    for (int round = 0; round < 600; ++round)
+    {
+        const uint32_t method = round % 2 ? GB_PACK_RLE16 : GB_PACK_RLE8;
+        const int width = method == GB_PACK_RLE16 ? 2 : 1;
+        // Few codes stay on the exact path near the end; many reach the wide one.
+        const int codeCount = round % 3 == 0 ? int(random.Next() % 6) : int(random.Next() % 300);
+        std::vector<uint8_t> codes;
+        for (int c = 0; c < codeCount; ++c)
+        {
+            const uint32_t count =
+                random.Next() % 4 ? lengths[random.Next() % std::size(lengths)] : random.Next() % 128;
+            const bool repeat = random.Next() % 2 != 0;
+            codes.push_back(uint8_t((repeat ? 0x80 : 0) | count));
+            for (uint32_t k = 0; k < (repeat ? 1 : count) * uint32_t(width); ++k)
+                codes.push_back(uint8_t(random.Next()));
+        }
+        std::vector<uint8_t> expected;
+        PlainUnpack(codes, width, expected, SIZE_MAX);
+        const uint32_t full = uint32_t(expected.size());
+        struct SVariant
+        {
+            size_t codeBytes;
+            uint32_t unpacked;
+        };
+        const SVariant variants[] = {{codes.size(), full},
+                                     {codes.size(), full + 1},
+                                     {codes.size(), full > 0 ? full - 1 : 0},
+                                     {codes.empty() ? 0 : random.Next() % codes.size(), full}};
+        for (const SVariant& v : variants)
+        {
+            SCOPED_TRACE(::testing::Message() << "round " << round << " codes " << v.codeBytes << " of " << codes.size()
+                                              << " unpacked " << v.unpacked << " of " << full);
+            const std::vector<uint8_t> cut(codes.begin(), codes.begin() + std::ptrdiff_t(v.codeBytes));
+            std::vector<uint8_t> plain;
+            const bool plainOk = PlainUnpack(cut, width, plain, v.unpacked);
+            std::vector<uint8_t> back(size_t(v.unpacked) + 40, 0xAB);
+            const std::vector<uint8_t> block = Block(method, cut, v.unpacked);
+            const bool ok = UnpackBlock(block.data(), uint32_t(block.size()), back.data(), v.unpacked);
+            ASSERT_EQ(ok, plainOk);
+            if (ok)
+                EXPECT_TRUE(std::equal(plain.begin(), plain.end(), back.begin()));
+            EXPECT_EQ(std::count(back.begin() + v.unpacked, back.end(), 0xAB), 40);
+        }
     }
 }

@@ -1,6 +1,7 @@
 #include "CreatureFixture.h"
 
 #include "base/core/Random.h"
+#include <iterator>
 
 using namespace CreatureTest;
 using NJ7Creatures::GetRegionNodeCount;
@@ -10,6 +11,16 @@ namespace
 
 // The region id of a cell's vertex node.
 int RegionOfCell(int cx, int cy) { return CLogicMap::GetNode(NJ7Logic::CellVertexNode(CMapPos(cx, cy))).region; }
+
+// Per region id, the index of its first node in row order (-1 for an id no node carries).
+std::vector<int> FirstNodeOfEachId()
+{
+    std::vector<int> first(size_t(g_LogicMapData.regionCount), -1);
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        if (first[g_LogicMapData.nodes[i].region] == -1)
+            first[g_LogicMapData.nodes[i].region] = i;
+    return first;
+}
 
 // A sea of 40 x 30 cells with two islands three cells apart: the left one 6 cells wide, the
 // right one 8.
@@ -122,10 +133,7 @@ TEST_F(IslandTest, LargeChangeRelabelsInRowOrder)
             CCreatureWorld::Paint(CMapPos(x, y), 0, (random.Next() % 3) ? kWater : kForest);
     CMapChangeBatch::End();
     ExpectRegionsMatchOracle("large change");
-    std::vector<int> first(size_t(g_LogicMapData.regionCount), -1);
-    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
-        if (first[g_LogicMapData.nodes[i].region] == -1)
-            first[g_LogicMapData.nodes[i].region] = i;
+    const std::vector<int> first = FirstNodeOfEachId();
     for (int id = 2; id < g_LogicMapData.regionCount; ++id)
         EXPECT_LT(first[size_t(id - 1)], first[size_t(id)]) << id;
     // The relabelled area covers every node whose id changed.
@@ -219,4 +227,51 @@ TEST_F(IslandTest, ASunkIslandsSlotGoesToTheLastRegion)
     ExpectRegionsMatchOracle("islet");
     EXPECT_EQ(RegionOfCell(31, 21), 3);
     EXPECT_EQ(g_LogicMapData.regionCount, 4);
+}
+
+// The whole-map relabelling works its ids out in a layer of its own and writes them at the end:
+// on random terrain of land, water and neither, with ids left over from a shuffled earlier
+// labelling, it gives the oracle's regions with ids in the row order of their first nodes, each
+// region's first node as its seed, and a relabelled area that holds every node whose id changed.
+TEST(RegionLabelling, WholeMapRelabellingOnRandomTerrain)
+{
+    const int patterns[] = {kMeadow, kForest, kWater, kWater, kDeepWater, kRock, kBorder};
+    for (uint32_t seed : {5u, 6u, 7u})
+    {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        Grundbau::CRandom random(seed);
+        CCreatureWorld world(48, 36, seed % 2 ? kWater : kMeadow);
+        CMapChangeBatch::Begin();
+        for (int i = 0; i < 60; ++i)
+            CCreatureWorld::Paint(CMapPos(int(random.Next() % 48), int(random.Next() % 36)), int(random.Next() % 4),
+                                  patterns[random.Next() % std::size(patterns)]);
+        CMapChangeBatch::End();
+        // Ids of another labelling, so that some nodes keep theirs and others change.
+        for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+            if (random.Next() % 8 == 0)
+                g_LogicMapData.nodes[i].region = uint8_t(random.Next() % uint32_t(g_LogicMapData.regionCount));
+        const SDerivedState before = SDerivedState::Take();
+        CMapChangeBatch::Begin(); // empties the relabelled area
+        CMapChangeBatch::End();
+        NJ7Creatures::RelabelAllRegions();
+        ExpectRegionsMatchOracle("relabelled");
+        const std::vector<int> first = FirstNodeOfEachId();
+        for (int id = 1; id < g_LogicMapData.regionCount; ++id)
+        {
+            EXPECT_EQ(CreatureOracles::Index(g_LogicMapData.regions[id].position), first[size_t(id)]) << id;
+            if (id > 1)
+                EXPECT_LT(first[size_t(id - 1)], first[size_t(id)]) << id;
+        }
+        const NJ7Logic::SDirtyBox& area = NJ7Creatures::GetRelabelledArea();
+        NJ7Logic::SDirtyBox changed;
+        changed.Empty();
+        for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+            if (before.nodes[size_t(i)].region != g_LogicMapData.nodes[i].region)
+                changed.Grow(CreatureOracles::PosOf(i));
+        EXPECT_FALSE(changed.IsEmpty());
+        EXPECT_EQ(area.minX, changed.minX);
+        EXPECT_EQ(area.minY, changed.minY);
+        EXPECT_EQ(area.maxX, changed.maxX);
+        EXPECT_EQ(area.maxY, changed.maxY);
+    }
 }

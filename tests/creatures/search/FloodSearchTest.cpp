@@ -2,8 +2,11 @@
 
 #include "base/core/Random.h"
 #include "creatures/search/FloodSearch.h"
+#include "creatures/search/NodeGrid.h"
 
+#include <iterator>
 #include <set>
+#include <vector>
 
 using namespace CreatureTest;
 using NJ7Creatures::FloodSearch;
@@ -67,6 +70,26 @@ class FloodSearchTest : public ::testing::Test
 {
 protected:
     FloodSearchTest() : m_world(30, 30, kMeadow) {}
+
+    // Random land of four costs, water and neither on the cells from the border in, with roads
+    // and trees anywhere.
+    void PaintRandomTerrain(Grundbau::CRandom& random, int border, int roads, int trees)
+    {
+        const int patterns[] = {kMeadow, kForest, kRock, kCliff, kWater, kDeepWater, kBorder};
+        CMapChangeBatch::Begin();
+        for (int y = border; y < 30 - border; ++y)
+            for (int x = border; x < 30 - border; ++x)
+            {
+                CLogicMap::SetCellPattern(CMapPos(x, y), true, patterns[random.Next() % 7]);
+                CLogicMap::SetCellPattern(CMapPos(x, y), false, patterns[random.Next() % 7]);
+            }
+        for (int i = 0; i < roads; ++i)
+            CLogicMap::SetRoad(CMapPos(int(random.Next() % 60), int(random.Next() % 60)), true);
+        for (int i = 0; i < trees; ++i)
+            m_world.PlaceTree(CMapPos(int(random.Next() % 60), int(random.Next() % 60)));
+        CMapChangeBatch::End();
+    }
+
     CCreatureWorld m_world;
 };
 
@@ -153,19 +176,7 @@ TEST_F(FloodSearchTest, CostZeroBlockedAndRoads)
 TEST_F(FloodSearchTest, MatchesTextbookSearchesOnRandomTerrain)
 {
     Grundbau::CRandom random(913);
-    const int patterns[] = {kMeadow, kForest, kRock, kCliff, kWater, kDeepWater, kBorder};
-    CMapChangeBatch::Begin();
-    for (int y = 2; y < 28; ++y)
-        for (int x = 2; x < 28; ++x)
-        {
-            CLogicMap::SetCellPattern(CMapPos(x, y), true, patterns[random.Next() % 7]);
-            CLogicMap::SetCellPattern(CMapPos(x, y), false, patterns[random.Next() % 7]);
-        }
-    for (int i = 0; i < 80; ++i)
-        CLogicMap::SetRoad(CMapPos(int(random.Next() % 60), int(random.Next() % 60)), true);
-    for (int i = 0; i < 40; ++i)
-        m_world.PlaceTree(CMapPos(int(random.Next() % 60), int(random.Next() % 60)));
-    CMapChangeBatch::End();
+    PaintRandomTerrain(random, 2, 80, 40);
     for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
         g_LogicMapData.searchMarks[i] = uint16_t(random.Next());
 
@@ -176,5 +187,143 @@ TEST_F(FloodSearchTest, MatchesTextbookSearchesOnRandomTerrain)
     {
         CMapPos start(int(random.Next() % 60), int(random.Next() % 60));
         ExpectMatchesOracle(start, distances[i % 8], (i & 1) != 0, (i & 2) != 0, work);
+    }
+}
+
+namespace
+{
+// The flood search as first written, kept as the reference for the order of its visits: node by
+// node through the moves by coordinates, on marks and lists of its own (with the same capacity,
+// which decides what a search reaches).
+struct SReferenceFlood
+{
+    std::vector<uint16_t> marks;
+    std::vector<std::vector<CMapPos>> lists;
+
+    bool Append(int list, const CMapPos& node)
+    {
+        if (int(lists[size_t(list)].size()) >= NJ7Creatures::kSearchListCapacity)
+            return false;
+        lists[size_t(list)].push_back(node);
+        return true;
+    }
+
+    bool Run(const CMapPos& start, int maxDistance, bool skipBlocked, NJ7Creatures::TFloodSearchVisitor visitor,
+             void* user, bool weighted)
+    {
+        using namespace NJ7Creatures;
+        if (maxDistance < 0 || maxDistance > kMaxFloodDistance)
+            return false;
+        SFloodSearchContext context = {};
+        context.user = user;
+        if (visitor(start, context))
+            return true;
+        if (!start.IsInNodeGrid())
+            return false;
+        marks.assign(size_t(g_LogicMapData.nodeCount), 0);
+        lists.assign(size_t(kSearchListCount), {});
+        Append(0, start);
+        if (!weighted)
+        {
+            marks[NodeIndex(start.x, start.y)] = uint16_t(maxDistance);
+            int current = 0, value = maxDistance;
+            for (;;)
+            {
+                ++context.step;
+                --value;
+                lists[size_t(1 - current)].clear();
+                for (const CMapPos p : lists[size_t(current)])
+                    for (int d = 0; d < 6; ++d)
+                    {
+                        int nx, ny;
+                        if (!(NodeAt(p.x, p.y).walkDirections & (1u << d)) || !StepNode(p.x, p.y, d, nx, ny))
+                            continue;
+                        uint16_t& mark = marks[NodeIndex(nx, ny)];
+                        if (mark != 0 || (skipBlocked && NodeAt(nx, ny).IsBlocked()))
+                            continue;
+                        if (visitor(CMapPos(nx, ny), context))
+                            return true;
+                        if (Append(1 - current, CMapPos(nx, ny)))
+                            mark = uint16_t(value);
+                    }
+                current = 1 - current;
+                if (lists[size_t(current)].empty() || value <= 1)
+                    return false;
+            }
+        }
+        const int top = 2 * maxDistance + 12;
+        marks[NodeIndex(start.x, start.y)] = uint16_t(top);
+        int pending = 1, bucket = 0, value = top;
+        for (;;)
+        {
+            ++context.step;
+            --value;
+            for (size_t i = 0; i < lists[size_t(bucket)].size(); ++i)
+            {
+                --pending;
+                const CMapPos p = lists[size_t(bucket)][i];
+                for (int d = 0; d < 6; ++d)
+                {
+                    int nx, ny;
+                    if (!(NodeAt(p.x, p.y).walkDirections & (1u << d)) || !StepNode(p.x, p.y, d, nx, ny))
+                        continue;
+                    uint16_t& mark = marks[NodeIndex(nx, ny)];
+                    const int cost = NodeWalkingCost(NodeAt(nx, ny));
+                    if (mark != 0 || cost == 0 || (skipBlocked && NodeAt(nx, ny).IsBlocked()))
+                        continue;
+                    if (visitor(CMapPos(nx, ny), context))
+                        return true;
+                    if (Append((bucket + cost) % kSearchListCount, CMapPos(nx, ny)))
+                    {
+                        ++pending;
+                        mark = uint16_t(value);
+                    }
+                }
+            }
+            lists[size_t(bucket)].clear();
+            if (pending == 0)
+                return false;
+            bucket = (bucket + 1) % kSearchListCount;
+            if (value <= 12)
+                return false;
+        }
+    }
+};
+} // namespace
+
+// The search steps by index offsets off the grid's rim, fetches node records ahead and appends
+// field by field: on random terrain, from starts inside, on the rim and off the grid, with and
+// without blocked nodes, stopped by the visitor after a random count or not at all, it reports
+// the nodes of the reference in the same order with the same steps and returns the same.
+TEST_F(FloodSearchTest, VisitsInTheOrderOfTheReference)
+{
+    Grundbau::CRandom random(2718);
+    PaintRandomTerrain(random, 1, 120, 60);
+
+    SReferenceFlood reference;
+    const int distances[] = {0, 1, 2, 3, 4, 7, 12, 30, 64, 511};
+    for (int i = 0; i < 400; ++i)
+    {
+        // Every fifth start on the grid's rim, a few off the grid.
+        CMapPos start(int(random.Next() % 60), int(random.Next() % 60));
+        if (i % 5 == 0)
+            (i % 10 == 0 ? start.x : start.y) = int16_t(random.Next() % 2 ? 0 : 59);
+        if (i % 97 == 0)
+            start.x = -1;
+        const int distance = distances[random.Next() % std::size(distances)];
+        const bool skip = random.Next() % 2 != 0, weighted = random.Next() % 2 != 0;
+        SRecorder expected, actual;
+        expected.stopAfter = actual.stopAfter = random.Next() % 3 ? -1 : int(random.Next() % 200);
+        SCOPED_TRACE(::testing::Message()
+                     << "start " << start.x << "," << start.y << " distance " << distance
+                     << (weighted ? " weighted" : " plain") << (skip ? " skip" : "") << " stop " << expected.stopAfter);
+        const bool expectedStop = reference.Run(start, distance, skip, &Record, &expected, weighted);
+        EXPECT_EQ(FloodSearch(start, distance, skip, &Record, &actual, weighted), expectedStop);
+        ASSERT_EQ(actual.visits.size(), expected.visits.size());
+        for (size_t k = 0; k < expected.visits.size(); ++k)
+        {
+            ASSERT_EQ(actual.visits[k].node, expected.visits[k].node) << "visit " << k;
+            ASSERT_EQ(actual.visits[k].step, expected.visits[k].step) << "visit " << k;
+        }
     }
 }
