@@ -27,6 +27,8 @@ constexpr uint32_t kGameHeader = GB_Tag("xgma");
 constexpr uint32_t kGameHeaderVersion = 1;
 constexpr uint32_t kSizeTag = GB_Tag("lsiz");
 constexpr uint32_t kRegionTag = GB_Tag("laco");
+// The cell and node records in their memory form, only in an own copy of this run.
+constexpr uint32_t kRecordsTag = GB_Tag("xmrc");
 constexpr uint32_t kLayerVersion = 1;
 constexpr int kRegionTableSize = 4 + kMaxRegions * int(sizeof(SMapRegion));
 static_assert(kRegionTableSize == 4004);
@@ -236,20 +238,55 @@ bool ReadLayer(CChunkStream& stream, const SLayer& layer)
     return true;
 }
 
-void WriteCommonLayers(CChunkStream& stream)
+void WriteSize(CChunkStream& stream)
 {
     stream.BeginChunk(kSizeTag, kLayerVersion);
     stream.WriteInt(g_LogicMapData.cellWidth);
     stream.WriteInt(g_LogicMapData.cellHeight);
     stream.EndChunk();
-    for (const SLayer& layer : kMapLayers)
-        WriteLayer(stream, layer);
+}
+
+void WriteRegions(CChunkStream& stream)
+{
     uint8_t regions[kRegionTableSize];
     Grundbau::GB_PutI32(regions, g_LogicMapData.regionCount);
     std::memcpy(regions + 4, g_LogicMapData.regions, sizeof(g_LogicMapData.regions));
     stream.BeginChunk(kRegionTag, kLayerVersion);
     stream.WriteBytes(regions, kRegionTableSize);
     stream.EndChunk();
+}
+
+void WriteCommonLayers(CChunkStream& stream)
+{
+    WriteSize(stream);
+    for (const SLayer& layer : kMapLayers)
+        WriteLayer(stream, layer);
+    WriteRegions(stream);
+}
+
+int RecordBytes()
+{
+    return g_LogicMapData.cellCount * int(sizeof(SLogicMapCell)) +
+           g_LogicMapData.nodeCount * int(sizeof(SLogicMapNode));
+}
+
+// An own copy holds the records whole instead of the layers: one copy of their bytes, which
+// also brings back what no layer stores.
+void WriteRecords(CChunkStream& stream)
+{
+    stream.BeginChunk(kRecordsTag, kLayerVersion);
+    stream.WriteBytes(g_LogicMapData.cells, g_LogicMapData.cellCount * int(sizeof(SLogicMapCell)));
+    stream.WriteBytes(g_LogicMapData.nodes, g_LogicMapData.nodeCount * int(sizeof(SLogicMapNode)));
+    stream.EndChunk();
+}
+
+bool ReadRecords(CChunkStream& stream)
+{
+    if (stream.GetVersion() != kLayerVersion || stream.GetLength() != uint32_t(RecordBytes()))
+        return false;
+    stream.ReadBytes(g_LogicMapData.cells, g_LogicMapData.cellCount * int(sizeof(SLogicMapCell)));
+    stream.ReadBytes(g_LogicMapData.nodes, g_LogicMapData.nodeCount * int(sizeof(SLogicMapNode)));
+    return !stream.IsDamaged();
 }
 
 bool ReadRegions(CChunkStream& stream)
@@ -333,6 +370,9 @@ bool ReadLayerChunk(CChunkStream& stream, uint32_t tag)
     }
     if (tag == kRegionTag)
         return ReadRegions(stream);
+    // Records in memory form are taken from no file.
+    if (tag == kRecordsTag && stream.IsOwnCopy())
+        return ReadRecords(stream);
     for (const SLayer& layer : kMapLayers)
         if (layer.tag == tag)
             return ReadLayer(stream, layer);
@@ -363,9 +403,18 @@ void CLandscapeMapStream::WriteWholeGame(CChunkStream& stream)
     stream.WriteFileHeader(kGameHeader, kGameHeaderVersion, 0);
     if (g_LogicMapData.nodes)
     {
-        WriteCommonLayers(stream);
-        for (const SLayer& layer : kGameLayers)
-            WriteLayer(stream, layer);
+        if (stream.IsOwnCopy())
+        {
+            WriteSize(stream);
+            WriteRecords(stream);
+            WriteRegions(stream);
+        }
+        else
+        {
+            WriteCommonLayers(stream);
+            for (const SLayer& layer : kGameLayers)
+                WriteLayer(stream, layer);
+        }
         for (auto write : kGameStateWriters)
             write(stream);
     }

@@ -629,8 +629,8 @@ CKeptGame::CKeptGame(bool holdMapIni)
     if (!m_file)
         return;
     {
-        // Read back only by Restore in this run: raw blocks and no checksums, which the reader
-        // takes as it takes packed ones.
+        // Read back only by Restore in this run: raw blocks, no checksums and the map's records
+        // in their memory form, which only a reader of an own copy takes.
         CUnpackedChunkWriter stream(m_file.get());
         WriteGameState(stream, nullptr, kSaveSlotNone);
         if (!stream.IsWriteOk())
@@ -669,6 +669,7 @@ bool CKeptGame::Restore()
         g_GameState.keptMapIni = nullptr;
     CChunkStream stream;
     stream.Attach(m_file.get());
+    stream.SetOwnCopy(true);
     const bool restored = ReadGameStateKeeping(stream, false);
     if (m_holdsMapIni)
     {

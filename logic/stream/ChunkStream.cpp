@@ -476,7 +476,11 @@ CChunkWriter::~CChunkWriter()
         delete m_buffers;
 }
 
-CUnpackedChunkWriter::CUnpackedChunkWriter(CFile* file) : CChunkWriter(file, false) { SetChecksums(false); }
+CUnpackedChunkWriter::CUnpackedChunkWriter(CFile* file) : CChunkWriter(file, false)
+{
+    SetChecksums(false);
+    SetOwnCopy(true);
+}
 
 bool WalkHeaders(CChunkStream& stream, uint32_t stopTag)
 {

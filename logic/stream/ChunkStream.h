@@ -77,6 +77,10 @@ public:
     // reads back itself (no reader checks them), which spares hashing every byte once per
     // level of nesting.
     void SetChecksums(bool on) { m_checksums = on; }
+    // A copy of the game that this run writes and reads back itself, never a file: its writers
+    // may store records in their memory form, and only a reader marked so takes them back.
+    void SetOwnCopy(bool on) { m_ownCopy = on; }
+    bool IsOwnCopy() const { return m_ownCopy; }
 
     // ---- writing
     // Opens a chunk; null when five are open already (the fields written next then belong to
@@ -172,6 +176,7 @@ private:
     bool m_writeFailed;
     bool m_damaged;
     bool m_checksums = true;
+    bool m_ownCopy = false;
 };
 
 // A chunk stream that writes: it assembles chunks in a growing buffer and packs blocks in a
@@ -199,7 +204,8 @@ private:
 
 // A chunk stream for a copy of the game that only this run reads back (a world kept while a
 // load or a store puts it at risk): the same chunks, with their blocks raw and no checksums,
-// so that taking the copy costs little more than writing its bytes. Never for a stored file.
+// and an own copy (the map's records in their memory form), so that taking the copy costs
+// little more than copying the records once. Never for a stored file.
 class CUnpackedChunkWriter : public CChunkWriter
 {
 public:
