@@ -264,29 +264,24 @@ void WriteCommonLayers(CChunkStream& stream)
     WriteRegions(stream);
 }
 
-int RecordBytes()
-{
-    return g_LogicMapData.cellCount * int(sizeof(SLogicMapCell)) +
-           g_LogicMapData.nodeCount * int(sizeof(SLogicMapNode));
-}
+int CellBytes() { return g_LogicMapData.cellCount * int(sizeof(SLogicMapCell)); }
+int NodeBytes() { return g_LogicMapData.nodeCount * int(sizeof(SLogicMapNode)); }
 
-// An own copy holds the records whole instead of the layers: one copy of their bytes, which
-// also brings back what no layer stores.
+// An own copy holds the records whole, beside its file, instead of the layers: one copy of their
+// bytes, which also brings back what no layer stores.
 void WriteRecords(CChunkStream& stream)
 {
     stream.BeginChunk(kRecordsTag, kLayerVersion);
-    stream.WriteBytes(g_LogicMapData.cells, g_LogicMapData.cellCount * int(sizeof(SLogicMapCell)));
-    stream.WriteBytes(g_LogicMapData.nodes, g_LogicMapData.nodeCount * int(sizeof(SLogicMapNode)));
+    stream.WriteAside(g_LogicMapData.cells, CellBytes());
+    stream.WriteAside(g_LogicMapData.nodes, NodeBytes());
     stream.EndChunk();
 }
 
 bool ReadRecords(CChunkStream& stream)
 {
-    if (stream.GetVersion() != kLayerVersion || stream.GetLength() != uint32_t(RecordBytes()))
+    if (stream.GetVersion() != kLayerVersion)
         return false;
-    stream.ReadBytes(g_LogicMapData.cells, g_LogicMapData.cellCount * int(sizeof(SLogicMapCell)));
-    stream.ReadBytes(g_LogicMapData.nodes, g_LogicMapData.nodeCount * int(sizeof(SLogicMapNode)));
-    return !stream.IsDamaged();
+    return stream.ReadAside(g_LogicMapData.cells, CellBytes()) && stream.ReadAside(g_LogicMapData.nodes, NodeBytes());
 }
 
 bool ReadRegions(CChunkStream& stream)

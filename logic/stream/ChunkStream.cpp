@@ -238,8 +238,44 @@ void CChunkStream::WriteFileHeader(uint32_t tag, uint32_t version, uint32_t valu
     m_file->Write(bytes, kChunkHeaderSize);
 }
 
+void CChunkStream::WriteAside(const void* data, int length)
+{
+    if (length < 0)
+        length = 0;
+    if (!m_aside)
+    {
+        WriteBytes(data, length);
+        return;
+    }
+    const size_t offset = m_aside->size();
+    if (offset > size_t(INT_MAX) - size_t(length))
+    {
+        m_writeFailed = true;
+        GB_Warning("NJ7Logic::CChunkStream\n\nchunk data beyond 2 GB");
+        return;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    m_aside->insert(m_aside->end(), bytes, bytes + length);
+    WriteInt(static_cast<int32_t>(offset));
+    WriteInt(length);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading
+
+bool CChunkStream::ReadAside(void* destination, int length)
+{
+    const int32_t offset = ReadInt();
+    const int32_t stored = ReadInt();
+    if (IsDamaged() || !m_aside || offset < 0 || stored != length || size_t(offset) + size_t(length) > m_aside->size())
+    {
+        m_damaged = true;
+        return false;
+    }
+    if (length > 0)
+        std::memcpy(destination, m_aside->data() + offset, static_cast<size_t>(length));
+    return true;
+}
 
 bool CChunkStream::l_ReadHeader()
 {
@@ -476,10 +512,12 @@ CChunkWriter::~CChunkWriter()
         delete m_buffers;
 }
 
-CUnpackedChunkWriter::CUnpackedChunkWriter(CFile* file) : CChunkWriter(file, false)
+CUnpackedChunkWriter::CUnpackedChunkWriter(CFile* file, std::vector<uint8_t>* aside) : CChunkWriter(file, false)
 {
     SetChecksums(false);
-    SetOwnCopy(true);
+    if (aside)
+        aside->clear();
+    SetAside(aside);
 }
 
 bool WalkHeaders(CChunkStream& stream, uint32_t stopTag)

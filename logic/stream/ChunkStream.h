@@ -19,6 +19,7 @@
 #include "base/core/Storable.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Grundbau
 {
@@ -77,10 +78,17 @@ public:
     // reads back itself (no reader checks them), which spares hashing every byte once per
     // level of nesting.
     void SetChecksums(bool on) { m_checksums = on; }
-    // A copy of the game that this run writes and reads back itself, never a file: its writers
-    // may store records in their memory form, and only a reader marked so takes them back.
-    void SetOwnCopy(bool on) { m_ownCopy = on; }
-    bool IsOwnCopy() const { return m_ownCopy; }
+    // An own copy: a copy of the game that this run writes and reads back itself, never a file.
+    // Its writers may keep large records in their memory form beside the file, in memory (not
+    // owned), copied once each way; only a reader given the same memory takes them back.
+    void SetAside(std::vector<uint8_t>* aside) { m_aside = aside; }
+    bool IsOwnCopy() const { return m_aside != nullptr; }
+    // Appends the bytes beside the file and writes where they lie (offset and size) to the
+    // stream; without memory beside the file, the bytes themselves.
+    void WriteAside(const void* data, int length);
+    // Takes back what WriteAside wrote into a destination of exactly that length; false, with
+    // the stream damaged, when the stream names other bytes or lies beside no memory.
+    bool ReadAside(void* destination, int length);
 
     // ---- writing
     // Opens a chunk; null when five are open already (the fields written next then belong to
@@ -176,7 +184,7 @@ private:
     bool m_writeFailed;
     bool m_damaged;
     bool m_checksums = true;
-    bool m_ownCopy = false;
+    std::vector<uint8_t>* m_aside = nullptr;
 };
 
 // A chunk stream that writes: it assembles chunks in a growing buffer and packs blocks in a
@@ -204,12 +212,13 @@ private:
 
 // A chunk stream for a copy of the game that only this run reads back (a world kept while a
 // load or a store puts it at risk): the same chunks, with their blocks raw and no checksums,
-// and an own copy (the map's records in their memory form), so that taking the copy costs
+// and the map's records in their memory form beside the file, so that taking the copy costs
 // little more than copying the records once. Never for a stored file.
 class CUnpackedChunkWriter : public CChunkWriter
 {
 public:
-    explicit CUnpackedChunkWriter(Grundbau::CFile* file);
+    // With memory beside the file, an own copy (SetAside); the memory is emptied first.
+    explicit CUnpackedChunkWriter(Grundbau::CFile* file, std::vector<uint8_t>* aside = nullptr);
 };
 
 // Steps over headers without reading payloads, bare headers and chunks alike (a bare header's

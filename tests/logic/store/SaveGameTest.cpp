@@ -324,11 +324,12 @@ TEST_F(SaveGameTest, TheMemoryFormOfTheRecordsIsNeverTakenFromAFile)
     g_LogicMapData.cells[3].height = 77;
     g_LogicMapData.nodes[3].region = 5;
     {
-        // A file written as a kept copy is: the records in their memory form, no layers.
+        // A file written as a kept copy is: where the records lie in memory, no layers.
         GB_File_CreateDirectories(CSaveGameList::GetSaveFolder());
         CFile file(SavePath("copy").c_str(), false);
         ASSERT_TRUE(file.OpenForWriting(false));
-        CUnpackedChunkWriter stream(&file);
+        std::vector<uint8_t> aside;
+        CUnpackedChunkWriter stream(&file, &aside);
         WriteGameState(stream, nullptr, kSaveSlotNone);
     }
     const TBytes bytes = ReadSave("copy");
