@@ -94,27 +94,28 @@ const SLayer kMapLayers[] = {
         "lmlt", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).data2 : 0; },
         [](int i, uint16_t v)
         {
-            if (!v)
-                return;
+            // Every field is written, with its own value where the node stays as it is: no branch
+            // on the landscapes, which lie scattered over the map.
             SLogicMapNode& n = Node(i);
-            n.kind = NK_Landscape;
-            n.data2 = uint8_t(v);
-            n.data3 = 1;
-            n.owner = 255;
+            const bool typed = v != 0;
+            n.kind = typed ? uint8_t(NK_Landscape) : n.kind;
+            n.data2 = typed ? uint8_t(v) : n.data2;
+            n.data3 = typed ? uint8_t(1) : n.data3;
+            n.owner = typed ? uint8_t(255) : n.owner;
         }),
     NJ7_LAYER(
         "lmlv", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).data3 : 0; },
         [](int i, uint16_t v)
         {
-            if (Node(i).kind == NK_Landscape)
-                Node(i).data3 = uint8_t(v);
+            SLogicMapNode& n = Node(i);
+            n.data3 = n.kind == NK_Landscape ? uint8_t(v) : n.data3;
         }),
     NJ7_LAYER(
         "lmlp", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).owner : 255; },
         [](int i, uint16_t v)
         {
-            if (Node(i).kind == NK_Landscape)
-                Node(i).owner = uint8_t(v);
+            SLogicMapNode& n = Node(i);
+            n.owner = n.kind == NK_Landscape ? uint8_t(v) : n.owner;
         }),
     NJ7_LAYER(
         "lmco", true, false, [](int i) -> uint16_t { return Node(i).region; },
@@ -151,12 +152,11 @@ const SLayer kMapLayers[] = {
         },
         [](int i, uint16_t v)
         {
-            if (!v)
-                return;
             SLogicMapNode& n = Node(i);
-            n.kind = NK_LandscapePart;
-            n.data2 = uint8_t(v);
-            n.data3 = uint8_t(v >> 8);
+            const bool part = v != 0;
+            n.kind = part ? uint8_t(NK_LandscapePart) : n.kind;
+            n.data2 = part ? uint8_t(v) : n.data2;
+            n.data3 = part ? uint8_t(v >> 8) : n.data3;
         }),
     NJ7_LAYER(
         "lmhf", true, false, [](int i) -> uint16_t { return (Node(i).marks & kMarkNoHouseBuilding) >> 5; },

@@ -336,11 +336,15 @@ TEST_F(SaveGameTest, TheMemoryFormOfTheRecordsIsNeverTakenFromAFile)
     EXPECT_NE(bytes.find("crmx"), TBytes::npos); // the tag's bytes in the file
     EXPECT_EQ(bytes.find("ehml"), TBytes::npos);
     m_game.CreateGame(30, 30, false, nullptr);
-    // Read as a file, the records are passed over as a chunk the reader does not know.
-    ASSERT_TRUE(LoadGame("copy", false));
-    ExpectMapSize(24, 20);
-    EXPECT_EQ(g_LogicMapData.cells[3].height, 0);
-    EXPECT_EQ(g_LogicMapData.nodes[3].region, 0);
+    g_LogicMapData.cells[3].height = 5;
+    // Read as a file, the records are passed over as a chunk the reader does not know, and the
+    // display layers that lie beside it are damage: the running game stays.
+    TestSupport::CReportCapture reports;
+    EXPECT_FALSE(LoadGame("copy", false));
+    ExpectMapSize(30, 30);
+    EXPECT_EQ(g_LogicMapData.cells[3].height, 5);
+    ASSERT_FALSE(reports.Warnings().empty());
+    EXPECT_NE(reports.Warnings().back().find("the running game stays"), std::string::npos);
 }
 
 TEST_F(SaveGameTest, ALoadedGameMeasuresItsTimeFromTheLoad)
