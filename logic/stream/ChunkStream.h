@@ -170,6 +170,7 @@ private:
     bool l_Reserve(int extra);
     bool l_CheckPayload();
     bool l_ReadHeader();
+    int64_t l_FileSize() const;
 
     Grundbau::CFile* m_file;
     char* m_stringBuffer;
@@ -185,6 +186,8 @@ private:
     bool m_damaged;
     bool m_checksums = true;
     std::vector<uint8_t>* m_aside = nullptr;
+    // The size of the attached file, -1 until asked (and after a write to it).
+    mutable int64_t m_fileSize = -1;
 };
 
 // A chunk stream that writes: it assembles chunks in a growing buffer and packs blocks in a

@@ -520,3 +520,34 @@ TEST(ChunkStream, BytesBesideAnOwnCopyComeBackOnlyToItsReaderAndOnlyWhole)
     }
     EXPECT_EQ(TestSupport::ReadNativeFile("plain.dat").substr(32), std::string("\1\2\3\4\5", 5));
 }
+
+TEST(ChunkStream, AStreamAsksTheSizeOfItsFileAnewAfterWritingToIt)
+{
+    // The size is asked of the file once and kept: a write through the stream or a new file
+    // makes it ask again.
+    CFile file;
+    ASSERT_TRUE(file.OpenAnonymous());
+    CChunkWriter stream(&file);
+    EXPECT_EQ(stream.GetRemaining(), 0u);
+    stream.BeginChunk(GB_Tag("abcd"), 1);
+    stream.WriteInt(5);
+    stream.EndChunk();
+    EXPECT_EQ(stream.GetRemaining(), 0u); // at the end of what it wrote
+    stream.WriteEndMarker();
+    ASSERT_TRUE(file.StartReading());
+    EXPECT_EQ(stream.GetRemaining(), uint32_t(32 + 4 + 32));
+    ASSERT_TRUE(stream.ReadNextChunk());
+    EXPECT_EQ(stream.ReadInt(), 5);
+    EXPECT_FALSE(stream.ReadNextChunk());
+    EXPECT_TRUE(stream.IsAtEndMarker());
+    EXPECT_FALSE(stream.IsDamaged());
+
+    CFile shorter;
+    ASSERT_TRUE(shorter.OpenAnonymous());
+    shorter.Write("abc", 3);
+    ASSERT_TRUE(shorter.StartReading());
+    stream.Attach(&shorter);
+    EXPECT_EQ(stream.GetRemaining(), 3u);
+    EXPECT_FALSE(stream.ReadNextChunk()); // a header does not fit
+    EXPECT_TRUE(stream.IsDamaged());
+}
