@@ -109,15 +109,27 @@ void CDisplayGridChunks::SaveChunks(CChunkStream& stream)
     stream.WriteEndMarker();
 }
 
+// An own copy of this run keeps the layers beside its file in their memory form: one copy each
+// way, no packing and no conversion.
 void CDisplayGridChunks::WriteByteLayer(CChunkStream& stream, uint32_t tag, const std::vector<uint8_t>& layer)
 {
     stream.BeginChunk(tag, kChunkVersion);
-    stream.WriteBlock(layer.data(), int(layer.size()), TChunkPack::Rle8);
+    if (stream.IsOwnCopy())
+        stream.WriteAside(layer.data(), int(layer.size()));
+    else
+        stream.WriteBlock(layer.data(), int(layer.size()), TChunkPack::Rle8);
     stream.EndChunk();
 }
 
 void CDisplayGridChunks::WriteWordLayer(CChunkStream& stream, uint32_t tag, const std::vector<uint16_t>& layer)
 {
+    if (stream.IsOwnCopy())
+    {
+        stream.BeginChunk(tag, kChunkVersion);
+        stream.WriteAside(layer.data(), int(layer.size() * sizeof(uint16_t)));
+        stream.EndChunk();
+        return;
+    }
     std::vector<uint8_t> bytes(layer.size() * 2);
     for (size_t i = 0; i < layer.size(); ++i)
         Grundbau::GB_PutU16(&bytes[2 * i], layer[i]);
@@ -138,7 +150,8 @@ void CDisplayGridChunks::WriteNames(CChunkStream& stream, uint32_t tag, const st
 bool CDisplayGridChunks::ReadByteLayer(CChunkStream& stream, std::vector<uint8_t>& layer)
 {
     std::vector<uint8_t> read(layer.size());
-    if (!ReadBlockOfSize(stream, read.data(), uint32_t(read.size())))
+    if (stream.IsOwnCopy() ? !stream.ReadAside(read.data(), int(read.size()))
+                           : !ReadBlockOfSize(stream, read.data(), uint32_t(read.size())))
         return false;
     layer.swap(read);
     return true;
@@ -146,6 +159,9 @@ bool CDisplayGridChunks::ReadByteLayer(CChunkStream& stream, std::vector<uint8_t
 
 bool CDisplayGridChunks::ReadWordLayer(CChunkStream& stream, std::vector<uint16_t>& layer)
 {
+    // Taken whole or not at all.
+    if (stream.IsOwnCopy())
+        return stream.ReadAside(layer.data(), int(layer.size() * sizeof(uint16_t)));
     // One buffer for every load, instead of fresh pages each time.
     static std::vector<uint8_t> bytes;
     bytes.resize(layer.size() * 2);

@@ -27,6 +27,8 @@ constexpr uint32_t kGameHeader = GB_Tag("xgma");
 constexpr uint32_t kGameHeaderVersion = 1;
 constexpr uint32_t kSizeTag = GB_Tag("lsiz");
 constexpr uint32_t kRegionTag = GB_Tag("laco");
+// The cell and node records in their memory form, only in an own copy of this run.
+constexpr uint32_t kRecordsTag = GB_Tag("xmrc");
 constexpr uint32_t kLayerVersion = 1;
 constexpr int kRegionTableSize = 4 + kMaxRegions * int(sizeof(SMapRegion));
 static_assert(kRegionTableSize == 4004);
@@ -92,27 +94,28 @@ const SLayer kMapLayers[] = {
         "lmlt", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).data2 : 0; },
         [](int i, uint16_t v)
         {
-            if (!v)
-                return;
+            // Every field is written, with its own value where the node stays as it is: no branch
+            // on the landscapes, which lie scattered over the map.
             SLogicMapNode& n = Node(i);
-            n.kind = NK_Landscape;
-            n.data2 = uint8_t(v);
-            n.data3 = 1;
-            n.owner = 255;
+            const bool typed = v != 0;
+            n.kind = typed ? uint8_t(NK_Landscape) : n.kind;
+            n.data2 = typed ? uint8_t(v) : n.data2;
+            n.data3 = typed ? uint8_t(1) : n.data3;
+            n.owner = typed ? uint8_t(255) : n.owner;
         }),
     NJ7_LAYER(
         "lmlv", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).data3 : 0; },
         [](int i, uint16_t v)
         {
-            if (Node(i).kind == NK_Landscape)
-                Node(i).data3 = uint8_t(v);
+            SLogicMapNode& n = Node(i);
+            n.data3 = n.kind == NK_Landscape ? uint8_t(v) : n.data3;
         }),
     NJ7_LAYER(
         "lmlp", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).owner : 255; },
         [](int i, uint16_t v)
         {
-            if (Node(i).kind == NK_Landscape)
-                Node(i).owner = uint8_t(v);
+            SLogicMapNode& n = Node(i);
+            n.owner = n.kind == NK_Landscape ? uint8_t(v) : n.owner;
         }),
     NJ7_LAYER(
         "lmco", true, false, [](int i) -> uint16_t { return Node(i).region; },
@@ -149,12 +152,11 @@ const SLayer kMapLayers[] = {
         },
         [](int i, uint16_t v)
         {
-            if (!v)
-                return;
             SLogicMapNode& n = Node(i);
-            n.kind = NK_LandscapePart;
-            n.data2 = uint8_t(v);
-            n.data3 = uint8_t(v >> 8);
+            const bool part = v != 0;
+            n.kind = part ? uint8_t(NK_LandscapePart) : n.kind;
+            n.data2 = part ? uint8_t(v) : n.data2;
+            n.data3 = part ? uint8_t(v >> 8) : n.data3;
         }),
     NJ7_LAYER(
         "lmhf", true, false, [](int i) -> uint16_t { return (Node(i).marks & kMarkNoHouseBuilding) >> 5; },
@@ -236,20 +238,50 @@ bool ReadLayer(CChunkStream& stream, const SLayer& layer)
     return true;
 }
 
-void WriteCommonLayers(CChunkStream& stream)
+void WriteSize(CChunkStream& stream)
 {
     stream.BeginChunk(kSizeTag, kLayerVersion);
     stream.WriteInt(g_LogicMapData.cellWidth);
     stream.WriteInt(g_LogicMapData.cellHeight);
     stream.EndChunk();
-    for (const SLayer& layer : kMapLayers)
-        WriteLayer(stream, layer);
+}
+
+void WriteRegions(CChunkStream& stream)
+{
     uint8_t regions[kRegionTableSize];
     Grundbau::GB_PutI32(regions, g_LogicMapData.regionCount);
     std::memcpy(regions + 4, g_LogicMapData.regions, sizeof(g_LogicMapData.regions));
     stream.BeginChunk(kRegionTag, kLayerVersion);
     stream.WriteBytes(regions, kRegionTableSize);
     stream.EndChunk();
+}
+
+void WriteCommonLayers(CChunkStream& stream)
+{
+    WriteSize(stream);
+    for (const SLayer& layer : kMapLayers)
+        WriteLayer(stream, layer);
+    WriteRegions(stream);
+}
+
+int CellBytes() { return g_LogicMapData.cellCount * int(sizeof(SLogicMapCell)); }
+int NodeBytes() { return g_LogicMapData.nodeCount * int(sizeof(SLogicMapNode)); }
+
+// An own copy holds the records whole, beside its file, instead of the layers: one copy of their
+// bytes, which also brings back what no layer stores.
+void WriteRecords(CChunkStream& stream)
+{
+    stream.BeginChunk(kRecordsTag, kLayerVersion);
+    stream.WriteAside(g_LogicMapData.cells, CellBytes());
+    stream.WriteAside(g_LogicMapData.nodes, NodeBytes());
+    stream.EndChunk();
+}
+
+bool ReadRecords(CChunkStream& stream)
+{
+    if (stream.GetVersion() != kLayerVersion)
+        return false;
+    return stream.ReadAside(g_LogicMapData.cells, CellBytes()) && stream.ReadAside(g_LogicMapData.nodes, NodeBytes());
 }
 
 bool ReadRegions(CChunkStream& stream)
@@ -333,6 +365,9 @@ bool ReadLayerChunk(CChunkStream& stream, uint32_t tag)
     }
     if (tag == kRegionTag)
         return ReadRegions(stream);
+    // Records in memory form are taken from no file.
+    if (tag == kRecordsTag && stream.IsOwnCopy())
+        return ReadRecords(stream);
     for (const SLayer& layer : kMapLayers)
         if (layer.tag == tag)
             return ReadLayer(stream, layer);
@@ -363,9 +398,18 @@ void CLandscapeMapStream::WriteWholeGame(CChunkStream& stream)
     stream.WriteFileHeader(kGameHeader, kGameHeaderVersion, 0);
     if (g_LogicMapData.nodes)
     {
-        WriteCommonLayers(stream);
-        for (const SLayer& layer : kGameLayers)
-            WriteLayer(stream, layer);
+        if (stream.IsOwnCopy())
+        {
+            WriteSize(stream);
+            WriteRecords(stream);
+            WriteRegions(stream);
+        }
+        else
+        {
+            WriteCommonLayers(stream);
+            for (const SLayer& layer : kGameLayers)
+                WriteLayer(stream, layer);
+        }
         for (auto write : kGameStateWriters)
             write(stream);
     }

@@ -573,40 +573,46 @@ bool ReadGameStateKeeping(CChunkStream& stream, bool keep)
 
 bool ReadGameState(CChunkStream& stream) { return ReadGameStateKeeping(stream, true); }
 
+struct CKeptGame::SCopy
+{
+    CFile file;
+    std::vector<uint8_t> aside;
+};
+
 namespace
 {
 int g_callerKeeps = 0;
 
-// The in-memory files of kept games, kept for the next copy: a fresh file would have every page
-// of the copy allocated, faulted in and freed again for each load.
-constexpr size_t kSpareKeptFiles = 2;
-std::vector<std::unique_ptr<CFile>>& SpareKeptFiles()
+// The in-memory files of kept games and the memory beside them, kept for the next copy: fresh
+// ones would have every page of the copy allocated, faulted in and freed again for each load.
+constexpr size_t kSpareKeptCopies = 2;
+std::vector<std::unique_ptr<CKeptGame::SCopy>>& SpareKeptCopies()
 {
-    static std::vector<std::unique_ptr<CFile>> spares;
+    static std::vector<std::unique_ptr<CKeptGame::SCopy>> spares;
     return spares;
 }
 
-std::unique_ptr<CFile> TakeKeptFile()
+std::unique_ptr<CKeptGame::SCopy> TakeKeptCopy()
 {
-    std::vector<std::unique_ptr<CFile>>& spares = SpareKeptFiles();
+    std::vector<std::unique_ptr<CKeptGame::SCopy>>& spares = SpareKeptCopies();
     while (!spares.empty())
     {
-        std::unique_ptr<CFile> file = std::move(spares.back());
+        std::unique_ptr<CKeptGame::SCopy> copy = std::move(spares.back());
         spares.pop_back();
-        if (file->RewindAnonymous())
-            return file;
+        if (copy->file.RewindAnonymous())
+            return copy;
     }
-    auto file = std::make_unique<CFile>();
-    if (!file->OpenAnonymous())
+    auto copy = std::make_unique<CKeptGame::SCopy>();
+    if (!copy->file.OpenAnonymous())
         return nullptr;
-    return file;
+    return copy;
 }
 
-void ReturnKeptFile(std::unique_ptr<CFile> file)
+void ReturnKeptCopy(std::unique_ptr<CKeptGame::SCopy> copy)
 {
-    std::vector<std::unique_ptr<CFile>>& spares = SpareKeptFiles();
-    if (file && spares.size() < kSpareKeptFiles)
-        spares.push_back(std::move(file));
+    std::vector<std::unique_ptr<CKeptGame::SCopy>>& spares = SpareKeptCopies();
+    if (copy && spares.size() < kSpareKeptCopies)
+        spares.push_back(std::move(copy));
 }
 } // namespace
 
@@ -625,18 +631,18 @@ CKeptGame::CKeptGame(bool holdMapIni)
     }
     if (!IsGameRunning() || !IGameRoot::GetInstance())
         return;
-    m_file = TakeKeptFile();
-    if (!m_file)
+    m_copy = TakeKeptCopy();
+    if (!m_copy)
         return;
     {
-        // Read back only by Restore in this run: raw blocks and no checksums, which the reader
-        // takes as it takes packed ones.
-        CUnpackedChunkWriter stream(m_file.get());
+        // Read back only by Restore in this run: raw blocks, no checksums and the map's records
+        // in their memory form beside the file, which only the reader of this copy takes.
+        CUnpackedChunkWriter stream(&m_copy->file, &m_copy->aside);
         WriteGameState(stream, nullptr, kSaveSlotNone);
         if (!stream.IsWriteOk())
             return;
     }
-    if (!m_file->StartReading())
+    if (!m_copy->file.StartReading())
         return;
     m_kept = true;
     m_holdsMapIni = holdMapIni;
@@ -654,12 +660,12 @@ CKeptGame::CKeptGame(bool holdMapIni)
 CKeptGame::~CKeptGame()
 {
     delete m_mapIni;
-    ReturnKeptFile(std::move(m_file));
+    ReturnKeptCopy(std::move(m_copy));
 }
 
 bool CKeptGame::Restore()
 {
-    if (!m_kept || !m_file->StartReading())
+    if (!m_kept || !m_copy->file.StartReading())
         return false;
     // The reader of a game that stays is not the load's to delete.
     CIniFileReader* mapIni = m_holdsMapIni ? nullptr : g_GameState.keptMapIni;
@@ -668,7 +674,8 @@ bool CKeptGame::Restore()
     if (!m_holdsMapIni)
         g_GameState.keptMapIni = nullptr;
     CChunkStream stream;
-    stream.Attach(m_file.get());
+    stream.Attach(&m_copy->file);
+    stream.SetAside(&m_copy->aside);
     const bool restored = ReadGameStateKeeping(stream, false);
     if (m_holdsMapIni)
     {

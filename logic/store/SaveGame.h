@@ -86,8 +86,11 @@ public:
     // Replaces whatever runs by the kept game; false when nothing was kept or it cannot be read.
     bool Restore();
 
+    // The copy: an in-memory file and the records kept beside it.
+    struct SCopy;
+
 private:
-    std::unique_ptr<Grundbau::CFile> m_file;
+    std::unique_ptr<SCopy> m_copy;
     bool m_kept = false;
     bool m_leftToCaller = false;
     bool m_holdsMapIni = false;

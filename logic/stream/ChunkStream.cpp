@@ -43,6 +43,7 @@ CChunkStream::~CChunkStream() { delete[] m_stringBuffer; }
 void CChunkStream::Attach(CFile* file)
 {
     m_file = file;
+    m_fileSize = -1;
     if (!m_stringBuffer)
         m_stringBuffer = new char[kChunkStringBufferSize];
     m_stringBuffer[0] = 0;
@@ -140,7 +141,10 @@ void CChunkStream::EndChunk()
     if (m_depth == 0)
     {
         if (m_file)
+        {
             m_file->Write(data, m_writePos);
+            m_fileSize = -1;
+        }
         m_writePos = 0;
     }
 }
@@ -236,10 +240,47 @@ void CChunkStream::WriteFileHeader(uint32_t tag, uint32_t version, uint32_t valu
     uint8_t bytes[kChunkHeaderSize];
     PutHeader(bytes, h);
     m_file->Write(bytes, kChunkHeaderSize);
+    m_fileSize = -1;
+}
+
+void CChunkStream::WriteAside(const void* data, int length)
+{
+    if (length < 0)
+        length = 0;
+    if (!m_aside)
+    {
+        WriteBytes(data, length);
+        return;
+    }
+    const size_t offset = m_aside->size();
+    if (offset > size_t(INT_MAX) - size_t(length))
+    {
+        m_writeFailed = true;
+        GB_Warning("NJ7Logic::CChunkStream\n\nchunk data beyond 2 GB");
+        return;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    m_aside->insert(m_aside->end(), bytes, bytes + length);
+    WriteInt(static_cast<int32_t>(offset));
+    WriteInt(length);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Reading
+
+bool CChunkStream::ReadAside(void* destination, int length)
+{
+    const int32_t offset = ReadInt();
+    const int32_t stored = ReadInt();
+    if (IsDamaged() || !m_aside || offset < 0 || stored != length || size_t(offset) + size_t(length) > m_aside->size())
+    {
+        m_damaged = true;
+        return false;
+    }
+    if (length > 0)
+        std::memcpy(destination, m_aside->data() + offset, static_cast<size_t>(length));
+    return true;
+}
 
 bool CChunkStream::l_ReadHeader()
 {
@@ -247,7 +288,7 @@ bool CChunkStream::l_ReadHeader()
     m_header = {};
     if (!m_file || IsDamaged())
         return false;
-    if (m_file->Remaining() < static_cast<uint32_t>(kChunkHeaderSize))
+    if (GetRemaining() < static_cast<uint32_t>(kChunkHeaderSize))
     {
         m_damaged = true;
         return false;
@@ -318,7 +359,7 @@ int CChunkStream::SkipChunk()
         return -1;
     int64_t end = GetPayloadEnd();
     m_payloadStart = -1;
-    if (end > static_cast<int64_t>(m_file->Size()))
+    if (end > l_FileSize())
     {
         m_damaged = true;
         return -1;
@@ -345,7 +386,7 @@ void CChunkStream::ReadBytes(void* buffer, int length)
 {
     if (length <= 0)
         return;
-    if (!m_file || IsDamaged() || static_cast<uint32_t>(length) > m_file->Remaining())
+    if (!m_file || IsDamaged() || static_cast<uint32_t>(length) > GetRemaining())
     {
         // Past the end: zeros, and the stream is damaged.
         std::memset(buffer, 0, static_cast<size_t>(length));
@@ -359,7 +400,7 @@ void CChunkStream::Skip(int length)
 {
     if (length <= 0 || !m_file)
         return;
-    if (static_cast<uint32_t>(length) > m_file->Remaining())
+    if (static_cast<uint32_t>(length) > GetRemaining())
     {
         m_damaged = true;
         return;
@@ -417,7 +458,24 @@ bool CChunkStream::ReadBlock(void* destination, int capacity)
     return UnpackBlock(packed.data(), size, destination, static_cast<uint32_t>(capacity));
 }
 
-uint32_t CChunkStream::GetRemaining() const { return m_file ? m_file->Remaining() : 0; }
+// The size of the file being read, asked of the file once per Attach: a reader checks it for
+// every value it reads, and the file answers with a system call.
+int64_t CChunkStream::l_FileSize() const
+{
+    if (!m_file)
+        return 0;
+    if (m_fileSize < 0)
+        m_fileSize = static_cast<int64_t>(m_file->Size());
+    return m_fileSize;
+}
+
+uint32_t CChunkStream::GetRemaining() const
+{
+    if (!m_file)
+        return 0;
+    const int64_t left = l_FileSize() - m_file->Position();
+    return left > 0 ? static_cast<uint32_t>(left) : 0;
+}
 
 int CChunkStream::GetPosition() const { return m_file ? m_file->Position() : 0; }
 
@@ -425,7 +483,7 @@ void CChunkStream::SeekTo(int position)
 {
     if (!m_file)
         return;
-    if (position < 0 || static_cast<uint32_t>(position) > m_file->Size())
+    if (position < 0 || position > l_FileSize())
     {
         m_damaged = true;
         return;
@@ -476,7 +534,13 @@ CChunkWriter::~CChunkWriter()
         delete m_buffers;
 }
 
-CUnpackedChunkWriter::CUnpackedChunkWriter(CFile* file) : CChunkWriter(file, false) { SetChecksums(false); }
+CUnpackedChunkWriter::CUnpackedChunkWriter(CFile* file, std::vector<uint8_t>* aside) : CChunkWriter(file, false)
+{
+    SetChecksums(false);
+    if (aside)
+        aside->clear();
+    SetAside(aside);
+}
 
 bool WalkHeaders(CChunkStream& stream, uint32_t stopTag)
 {

@@ -19,6 +19,7 @@
 #include "base/core/Storable.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Grundbau
 {
@@ -77,6 +78,17 @@ public:
     // reads back itself (no reader checks them), which spares hashing every byte once per
     // level of nesting.
     void SetChecksums(bool on) { m_checksums = on; }
+    // An own copy: a copy of the game that this run writes and reads back itself, never a file.
+    // Its writers may keep large records in their memory form beside the file, in memory (not
+    // owned), copied once each way; only a reader given the same memory takes them back.
+    void SetAside(std::vector<uint8_t>* aside) { m_aside = aside; }
+    bool IsOwnCopy() const { return m_aside != nullptr; }
+    // Appends the bytes beside the file and writes where they lie (offset and size) to the
+    // stream; without memory beside the file, the bytes themselves.
+    void WriteAside(const void* data, int length);
+    // Takes back what WriteAside wrote into a destination of exactly that length; false, with
+    // the stream damaged, when the stream names other bytes or lies beside no memory.
+    bool ReadAside(void* destination, int length);
 
     // ---- writing
     // Opens a chunk; null when five are open already (the fields written next then belong to
@@ -158,6 +170,7 @@ private:
     bool l_Reserve(int extra);
     bool l_CheckPayload();
     bool l_ReadHeader();
+    int64_t l_FileSize() const;
 
     Grundbau::CFile* m_file;
     char* m_stringBuffer;
@@ -172,6 +185,9 @@ private:
     bool m_writeFailed;
     bool m_damaged;
     bool m_checksums = true;
+    std::vector<uint8_t>* m_aside = nullptr;
+    // The size of the attached file, -1 until asked (and after a write to it).
+    mutable int64_t m_fileSize = -1;
 };
 
 // A chunk stream that writes: it assembles chunks in a growing buffer and packs blocks in a
@@ -199,11 +215,13 @@ private:
 
 // A chunk stream for a copy of the game that only this run reads back (a world kept while a
 // load or a store puts it at risk): the same chunks, with their blocks raw and no checksums,
-// so that taking the copy costs little more than writing its bytes. Never for a stored file.
+// and the map's records in their memory form beside the file, so that taking the copy costs
+// little more than copying the records once. Never for a stored file.
 class CUnpackedChunkWriter : public CChunkWriter
 {
 public:
-    explicit CUnpackedChunkWriter(Grundbau::CFile* file);
+    // With memory beside the file, an own copy (SetAside); the memory is emptied first.
+    explicit CUnpackedChunkWriter(Grundbau::CFile* file, std::vector<uint8_t>* aside = nullptr);
 };
 
 // Steps over headers without reading payloads, bare headers and chunks alike (a bare header's

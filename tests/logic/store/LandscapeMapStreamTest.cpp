@@ -137,6 +137,46 @@ TEST_F(LandscapeMapStreamTest, WholeGameFormReadsBackEveryFieldAndWritesTheSameB
     EXPECT_TRUE(first == second);
 }
 
+TEST_F(LandscapeMapStreamTest, AnOwnCopyHoldsTheRecordsWholeBesideItForItsReaderAlone)
+{
+    FillMap(3, true);
+    // Bits that no layer stores.
+    g_LogicMapData.nodes[4].unused1 = 3;
+    g_LogicMapData.nodes[5].marks |= kMarkPlannedRoad;
+    const std::vector<uint8_t> nodes = NodeBytes(), cells = CellBytes();
+    std::vector<uint8_t> aside;
+    {
+        CFile file("own.bin", false);
+        file.OpenForWriting(true);
+        CUnpackedChunkWriter stream(&file, &aside);
+        CLandscapeMapStream::WriteWholeGame(stream);
+    }
+    const std::vector<std::string> want = {"xgma", "lsiz", "xmrc", "laco", "sasw", "saam",
+                                           "satm", "sagr", "sfim", "srod", "srow", "xend"};
+    EXPECT_EQ(TagNames(ListChunks(TestSupport::ReadNativeFile("own.bin"))), want);
+    EXPECT_EQ(aside.size(), cells.size() + nodes.size());
+    m_game.CreateGame(kWidth, kHeight, false, nullptr);
+    const std::vector<uint8_t> fresh = CellBytes();
+    for (bool withAside : {true, false})
+    {
+        SCOPED_TRACE(withAside);
+        m_game.CreateGame(5, 5, false, nullptr);
+        EXPECT_TRUE(ReadStream("own.bin",
+                               [&](CChunkStream& s)
+                               {
+                                   if (withAside)
+                                       s.SetAside(&aside);
+                                   EXPECT_TRUE(s.ReadNextChunk());
+                                   return CLandscapeMapStream::LoadWholeGame(s) && !s.IsDamaged();
+                               }));
+        ASSERT_EQ(g_LogicMapData.cellWidth, kWidth);
+        // A reader of the file alone passes the records over: the map stays as allocated.
+        EXPECT_EQ(NodeBytes() == nodes, withAside);
+        EXPECT_EQ(CellBytes() == cells, withAside);
+        EXPECT_EQ(CellBytes() == fresh, !withAside);
+    }
+}
+
 TEST_F(LandscapeMapStreamTest, HouseNodeKeepsItsIndexAndAnchorBits)
 {
     SLogicMapNode& n = CLogicMap::GetNode(CMapPos(7, 5));
@@ -457,4 +497,164 @@ TEST_F(LandscapeMapStreamTest, DisplayGridGroupOfAFreshMapAndItsLandscapes)
     // A group cut short is refused and leaves the empty grid.
     TestSupport::WriteNativeFile(m_dir.Native("e3.bin"), bytes.substr(0, bytes.size() - 40));
     EXPECT_FALSE(ReadStream("e3.bin", [grid](CChunkStream& s) { return grid->LoadChunks(s); }));
+}
+
+namespace
+{
+// The stored forms of the display grid's layers, which the grids share.
+struct SGridLayerForms : CDisplayGridChunks
+{
+    using CDisplayGridChunks::ReadByteLayer;
+    using CDisplayGridChunks::ReadWordLayer;
+    using CDisplayGridChunks::WriteByteLayer;
+    using CDisplayGridChunks::WriteWordLayer;
+};
+} // namespace
+
+TEST_F(LandscapeMapStreamTest, DisplayGridLayersOfAnOwnCopyLieBesideItAndComeBackWhole)
+{
+    const std::vector<uint8_t> bytes{0, 1, 2, 250, 255, 7, 7, 7};
+    const std::vector<uint16_t> words{0, 1, 0x1234, 0xFFFF, 0x8000, 9};
+    auto write = [&](CChunkStream& s)
+    {
+        SGridLayerForms::WriteByteLayer(s, GB_Tag("embr"), bytes);
+        SGridLayerForms::WriteWordLayer(s, GB_Tag("empa"), words);
+    };
+    std::vector<uint8_t> aside;
+    {
+        CFile file("own.bin", false);
+        file.OpenForWriting(true);
+        CUnpackedChunkWriter stream(&file, &aside);
+        write(stream);
+    }
+    const std::string stored = WriteStream("stored.bin", write);
+    // The own copy's file holds where the layers lie; the memory beside it, the layers as they
+    // are in memory.
+    EXPECT_EQ(TestSupport::ReadNativeFile("own.bin").size(), size_t(2 * (32 + 8)));
+    ASSERT_EQ(aside.size(), bytes.size() + 2 * words.size());
+    EXPECT_EQ(std::memcmp(aside.data() + bytes.size(), words.data(), 2 * words.size()), 0);
+
+    // Each form read by each reader: a reader of the file alone never takes an own copy, and
+    // a layer of another size is left as it was.
+    struct SCase
+    {
+        const char* what;
+        const char* path;
+        bool withAside;
+        size_t byteSize, wordSize;
+        bool back;
+    };
+    const SCase cases[] = {
+        {"own copy by its reader", "own.bin", true, bytes.size(), words.size(), true},
+        {"stored file by a plain reader", "stored.bin", false, bytes.size(), words.size(), true},
+        {"own copy by a plain reader", "own.bin", false, bytes.size(), words.size(), false},
+        {"own copy into a layer one shorter", "own.bin", true, bytes.size() - 1, words.size() - 1, false},
+        {"own copy into a layer one longer", "own.bin", true, bytes.size() + 1, words.size() + 1, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> byteLayer(c.byteSize, 0x11);
+        std::vector<uint16_t> wordLayer(c.wordSize, 0x2222);
+        const std::vector<uint8_t> byteBefore = byteLayer;
+        const std::vector<uint16_t> wordBefore = wordLayer;
+        bool byteBack = false, wordBack = false;
+        ReadStream(c.path,
+                   [&](CChunkStream& s)
+                   {
+                       if (c.withAside)
+                           s.SetAside(&aside);
+                       EXPECT_TRUE(s.ReadNextChunk());
+                       byteBack = SGridLayerForms::ReadByteLayer(s, byteLayer);
+                       s.SeekTo(int(s.GetPayloadEnd() < 0 ? 40 : s.GetPayloadEnd()));
+                       if (s.ReadNextChunk())
+                           wordBack = SGridLayerForms::ReadWordLayer(s, wordLayer);
+                       return true;
+                   });
+        EXPECT_EQ(byteBack, c.back);
+        EXPECT_EQ(wordBack, c.back);
+        EXPECT_EQ(byteLayer, c.back ? bytes : byteBefore);
+        EXPECT_EQ(wordLayer, c.back ? words : wordBefore);
+    }
+}
+
+TEST_F(LandscapeMapStreamTest, LandscapeLayersApplyAsTheNodeByNodeRulesOnRandomMaps)
+{
+    // The rules as the layers state them, one node after the other, as the reference.
+    auto typeRule = [](SLogicMapNode& n, uint16_t v)
+    {
+        if (!v)
+            return;
+        n.kind = NK_Landscape;
+        n.data2 = uint8_t(v);
+        n.data3 = 1;
+        n.owner = 255;
+    };
+    auto valencyRule = [](SLogicMapNode& n, uint16_t v)
+    {
+        if (n.kind == NK_Landscape)
+            n.data3 = uint8_t(v);
+    };
+    auto ownerRule = [](SLogicMapNode& n, uint16_t v)
+    {
+        if (n.kind == NK_Landscape)
+            n.owner = uint8_t(v);
+    };
+    auto partRule = [](SLogicMapNode& n, uint16_t v)
+    {
+        if (!v)
+            return;
+        n.kind = NK_LandscapePart;
+        n.data2 = uint8_t(v);
+        n.data3 = uint8_t(v >> 8);
+    };
+    struct SRule
+    {
+        uint32_t tag;
+        bool wide;
+        std::function<void(SLogicMapNode&, uint16_t)> apply;
+    };
+    const SRule rules[] = {{GB_Tag("lmlt"), false, typeRule},
+                           {GB_Tag("lmlv"), false, valencyRule},
+                           {GB_Tag("lmlp"), false, ownerRule},
+                           {GB_Tag("lmao"), true, partRule}};
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u})
+    {
+        SCOPED_TRACE(seed);
+        FillMap(seed, true);
+        std::vector<SLogicMapNode> expected(g_LogicMapData.nodes, g_LogicMapData.nodes + g_LogicMapData.nodeCount);
+        CRandom random;
+        random.SetSeed(seed * 31);
+        const int count = g_LogicMapData.nodeCount;
+        WriteStream("layers.bin",
+                    [&](CChunkStream& s)
+                    {
+                        s.WriteFileHeader(GB_Tag("lgmm"), 0, 0);
+                        s.BeginChunk(GB_Tag("lsiz"), 1);
+                        s.WriteInt(g_LogicMapData.cellWidth);
+                        s.WriteInt(g_LogicMapData.cellHeight);
+                        s.EndChunk();
+                        for (const SRule& rule : rules)
+                        {
+                            std::vector<uint8_t> layer(size_t(count) * (rule.wide ? 2 : 1));
+                            for (int i = 0; i < count; ++i)
+                            {
+                                // A value in three is 0, which some rules leave alone.
+                                const uint16_t v = random.Next() % 3 == 0 ? 0 : uint16_t(random.Next());
+                                if (rule.wide)
+                                    GB_PutU16(&layer[2 * size_t(i)], v);
+                                else
+                                    layer[size_t(i)] = uint8_t(v);
+                                rule.apply(expected[size_t(i)], rule.wide ? v : uint8_t(v));
+                            }
+                            s.BeginChunk(rule.tag, 1);
+                            s.WriteBlock(layer.data(), int(layer.size()),
+                                         rule.wide ? TChunkPack::Rle16 : TChunkPack::Rle8);
+                            s.EndChunk();
+                        }
+                        s.WriteEndMarker();
+                    });
+        EXPECT_TRUE(ReadStream("layers.bin", [](CChunkStream& s) { return CLandscapeMapStream::ReadMapOnly(s); }));
+        EXPECT_EQ(std::memcmp(expected.data(), g_LogicMapData.nodes, expected.size() * sizeof(SLogicMapNode)), 0);
+    }
 }

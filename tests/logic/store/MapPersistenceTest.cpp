@@ -314,7 +314,9 @@ TEST_F(MapPersistenceTest, DamagedOrForeignMapsFailWithAReportAndKeepTheRunningG
         TestSupport::WriteNativeFile(m_dir.Native("Bad/map.dat"), c.dat);
         TestSupport::WriteNativeFile(m_dir.Native("Bad/map.ini"), c.ini);
         m_game.CreateGame(7, 7, false, nullptr);
+        FillMap(unsigned(&c - cases) + 1, false);
         g_LogicMapData.cells[3].height = 77;
+        const std::string records = NodeAndCellBytes();
         const CLogicMap* running = CLogicMap::GetInstance();
         m_reports.Clear();
         EXPECT_FALSE(LoadMapFromFolder("Bad", false, true)) << c.name;
@@ -328,6 +330,8 @@ TEST_F(MapPersistenceTest, DamagedOrForeignMapsFailWithAReportAndKeepTheRunningG
         else
             EXPECT_NE(m_reports.Warnings().back().find("the running game stays"), std::string::npos) << c.name;
         EXPECT_EQ(g_LogicMapData.cells[3].height, 77) << c.name;
+        // Kept or brought back, the running map is the one before the load, byte for byte.
+        EXPECT_TRUE(NodeAndCellBytes() == records) << c.name;
     }
     // A missing map.dat is a report, not the end of the program.
     std::filesystem::remove(m_dir.Native("Bad/map.dat"));

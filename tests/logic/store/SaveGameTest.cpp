@@ -155,6 +155,51 @@ Grundbau::SLocalTime FakeTime()
 uint32_t g_fakeMilliseconds = 5000;
 uint32_t FakeMilliseconds() { return g_fakeMilliseconds; }
 
+// The cell and node records of the running map, byte for byte.
+std::string RecordBytes()
+{
+    const auto* c = reinterpret_cast<const char*>(g_LogicMapData.cells);
+    const auto* n = reinterpret_cast<const char*>(g_LogicMapData.nodes);
+    return std::string(c, c + g_LogicMapData.cellCount * sizeof(SLogicMapCell)) +
+           std::string(n, n + g_LogicMapData.nodeCount * sizeof(SLogicMapNode));
+}
+
+// A game with a state of its own: terrain, explored nodes, a used random generator and serial
+// counter. Objects in the pools, one of them removed again so that the pools have a gap. The
+// house graphics table has to live as long as the houses.
+void FillGame(CMinimalHouseGfxTable& houseGfx)
+{
+    const CMapPos inside(12, 14);
+    LogicTest::MarkAllNodesLand();
+    // Houses of the demo's house graphics, of a type that stands on any ground.
+    AddDemoHouseGfxRecords(houseGfx);
+    g_pHouseTypes[34].ignoreContinents = 1;
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_GE(CHumanList::GetInstance()->CreateHuman(1, 2, 3, inside, 0, 0), 0);
+        ASSERT_GE(CAnimalList::GetInstance()->CreateAnimal(20, 30, 49, inside, 0, 0), 0);
+        ASSERT_GE(CVehicleList::GetInstance()->CreateVehicle(4, 1, 2, inside, 0), 0);
+        ASSERT_GE(
+            CHouseList::GetInstance()->CreateHouse(3, DemoHouseGfx::kTradingPost, 0, CMapPos(12 + 10 * i, 14), true, 7),
+            0);
+    }
+    CHumanList::GetInstance()->DeleteHuman(1);
+    CHouseList::GetInstance()->RemoveHouse(0);
+    // The terrain after the houses, which level their ground and explore around them.
+    for (int i = 0; i < g_LogicMapData.cellCount; ++i)
+    {
+        SLogicMapCell& cell = g_LogicMapData.cells[i];
+        cell.height = uint8_t(i % 200);
+        cell.patternA = uint8_t(1 + i % 5);
+        cell.patternB = uint8_t(1 + i % 3);
+    }
+    for (int i = 0; i < g_LogicMapData.nodeCount; i += 3)
+        g_LogicMapData.nodes[i].explored = uint16_t(i);
+    for (int i = 0; i < 7; ++i)
+        CGame::Random();
+    CGame::NextObjectSerial();
+}
+
 class SaveGameTest : public ::testing::Test
 {
 protected:
@@ -188,39 +233,10 @@ protected:
 
 TEST_F(SaveGameTest, AGameWrittenReadAndWrittenAgainGivesTheSameBytes)
 {
-    // A game with a state of its own: terrain, explored nodes, a used random generator and
-    // serial counter, a snapshot. Objects in the pools, one of them removed again so that the pools have a gap.
-    const CMapPos inside(12, 14);
-    LogicTest::MarkAllNodesLand();
-    // Houses of the demo's house graphics, of a type that stands on any ground.
+    // A game with a state of its own and a snapshot.
     CMinimalHouseGfxTable houseGfx;
-    AddDemoHouseGfxRecords(houseGfx);
-    g_pHouseTypes[34].ignoreContinents = 1;
-    for (int i = 0; i < 3; ++i)
-    {
-        ASSERT_GE(CHumanList::GetInstance()->CreateHuman(1, 2, 3, inside, 0, 0), 0);
-        ASSERT_GE(CAnimalList::GetInstance()->CreateAnimal(20, 30, 49, inside, 0, 0), 0);
-        ASSERT_GE(CVehicleList::GetInstance()->CreateVehicle(4, 1, 2, inside, 0), 0);
-        ASSERT_GE(
-            CHouseList::GetInstance()->CreateHouse(3, DemoHouseGfx::kTradingPost, 0, CMapPos(12 + 10 * i, 14), true, 7),
-            0);
-    }
-    CHumanList::GetInstance()->DeleteHuman(1);
-    CHouseList::GetInstance()->RemoveHouse(0);
-    // The terrain after the houses, which level their ground and explore around them.
-    for (int i = 0; i < g_LogicMapData.cellCount; ++i)
-    {
-        SLogicMapCell& cell = g_LogicMapData.cells[i];
-        cell.height = uint8_t(i % 200);
-        cell.patternA = uint8_t(1 + i % 5);
-        cell.patternB = uint8_t(1 + i % 3);
-    }
-    for (int i = 0; i < g_LogicMapData.nodeCount; i += 3)
-        g_LogicMapData.nodes[i].explored = uint16_t(i);
+    FillGame(houseGfx);
     const std::vector<SLogicMapCell> cells(g_LogicMapData.cells, g_LogicMapData.cells + g_LogicMapData.cellCount);
-    for (int i = 0; i < 7; ++i)
-        CGame::Random();
-    CGame::NextObjectSerial();
     const uint8_t held[] = {1, 2, 3, 4, 5};
     WriteSave("held", TBytes(reinterpret_cast<const char*>(held), sizeof(held)));
     ASSERT_TRUE(CSaveSnapshotManager::GetInstance()->TakeFromFile("held"));
@@ -251,6 +267,84 @@ TEST_F(SaveGameTest, AGameWrittenReadAndWrittenAgainGivesTheSameBytes)
     g_fakeTime[6] = 0;
     EXPECT_OTHER_BYTES(ReadSave("first"), ReadSave("third"));
     EXPECT_SAME_BYTES(WithoutTime(ReadSave("first")), WithoutTime(ReadSave("third")));
+}
+
+TEST_F(SaveGameTest, AKeptGameComesBackWithEveryRecordAndSavesTheSameBytes)
+{
+    CMinimalHouseGfxTable houseGfx;
+    FillGame(houseGfx);
+    // Bits that no layer stores come back as well: the copy holds the records whole.
+    g_LogicMapData.nodes[5].unused1 = 9;
+    g_LogicMapData.nodes[6].marks |= kMarkPlannedWall;
+    g_GameState.loadedFromSave = 1;
+    g_GameState.loadTimeMs = 1234;
+    g_GameState.identity.clock.baseTime = 1234.0;
+    ASSERT_TRUE(SaveGame("before", "kept", 4));
+    const TBytes saved = ReadSave("before");
+    const std::string records = RecordBytes();
+    const SGameMapIdentity identity = g_GameState.identity;
+    const TSubscriberLists subscribers = Subscribers();
+
+    // What runs when the kept game is brought back.
+    struct SCase
+    {
+        const char* what;
+        std::function<void(CGame&)> replace;
+    };
+    const SCase cases[] = {
+        {"the same game", [](CGame&) {}},
+        {"a game of another size", [](CGame& game) { game.CreateGame(30, 26, false, nullptr); }},
+        {"a game of the same size", [](CGame& game) { game.CreateGame(24, 20, false, nullptr); }},
+        {"no game, as a load leaves it half-way", [](CGame& game) { game.DestroyGame(); }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CKeptGame kept(false);
+        ASSERT_TRUE(kept.IsKept());
+        c.replace(m_game);
+        g_fakeMilliseconds = 99999;
+        ASSERT_TRUE(kept.Restore());
+        EXPECT_FALSE(kept.Restore()); // brought back once
+        ExpectMapSize(24, 20);
+        EXPECT_TRUE(RecordBytes() == records);
+        EXPECT_EQ(std::memcmp(&identity, &g_GameState.identity, sizeof(identity)), 0);
+        EXPECT_EQ(g_GameState.loadedFromSave, 1);
+        EXPECT_EQ(g_GameState.loadTimeMs, 1234u);
+        EXPECT_EQ(Subscribers(), subscribers);
+        EXPECT_EQ(CHumanList::GetInstance()->GetUsedCount(), 2);
+        EXPECT_EQ(CHouseList::GetInstance()->GetUsedCount(), 2);
+        ASSERT_TRUE(SaveGame("after", "kept", 4));
+        EXPECT_SAME_BYTES(ReadSave("after"), saved);
+    }
+}
+
+TEST_F(SaveGameTest, TheMemoryFormOfTheRecordsIsNeverTakenFromAFile)
+{
+    g_LogicMapData.cells[3].height = 77;
+    g_LogicMapData.nodes[3].region = 5;
+    {
+        // A file written as a kept copy is: where the records lie in memory, no layers.
+        GB_File_CreateDirectories(CSaveGameList::GetSaveFolder());
+        CFile file(SavePath("copy").c_str(), false);
+        ASSERT_TRUE(file.OpenForWriting(false));
+        std::vector<uint8_t> aside;
+        CUnpackedChunkWriter stream(&file, &aside);
+        WriteGameState(stream, nullptr, kSaveSlotNone);
+    }
+    const TBytes bytes = ReadSave("copy");
+    EXPECT_NE(bytes.find("crmx"), TBytes::npos); // the tag's bytes in the file
+    EXPECT_EQ(bytes.find("ehml"), TBytes::npos);
+    m_game.CreateGame(30, 30, false, nullptr);
+    g_LogicMapData.cells[3].height = 5;
+    // Read as a file, the records are passed over as a chunk the reader does not know, and the
+    // display layers that lie beside it are damage: the running game stays.
+    TestSupport::CReportCapture reports;
+    EXPECT_FALSE(LoadGame("copy", false));
+    ExpectMapSize(30, 30);
+    EXPECT_EQ(g_LogicMapData.cells[3].height, 5);
+    ASSERT_FALSE(reports.Warnings().empty());
+    EXPECT_NE(reports.Warnings().back().find("the running game stays"), std::string::npos);
 }
 
 TEST_F(SaveGameTest, ALoadedGameMeasuresItsTimeFromTheLoad)
@@ -623,6 +717,8 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
         uint8_t guid[16];
         std::memcpy(guid, g_GameState.identity.guid, 16);
         g_LogicMapData.cells[3].height = 77;
+        ASSERT_TRUE(SaveGame("before", "x", 1));
+        const std::string records = RecordBytes();
         WriteSave("bad", c.bytes);
         TestSupport::CReportCapture reports;
         g_mapsAnnounced = 0;
@@ -645,6 +741,10 @@ TEST_F(SaveGameTest, DamagedSaveGamesFailWithAReportAndLeaveAUsableGame)
         // anew. Where the new map lies in memory says nothing, as a freed block may be handed out
         // again.
         EXPECT_EQ(g_mapsAnnounced == 0, c.keepsOldGame) << g_mapsAnnounced;
+        // Either way the running game is the one before the load, byte for byte.
+        EXPECT_TRUE(RecordBytes() == records);
+        ASSERT_TRUE(SaveGame("after", "x", 1));
+        EXPECT_SAME_BYTES(ReadSave("after"), ReadSave("before"));
     }
     // After all of it, the good file still loads.
     EXPECT_TRUE(LoadGame("good", false));

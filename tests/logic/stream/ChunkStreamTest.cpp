@@ -442,3 +442,112 @@ TEST(ChunkStream, UnpackedCopiesReadBackAsPackedChunks)
     EXPECT_EQ(back, equal);
     EXPECT_FALSE(r.stream.IsDamaged());
 }
+
+TEST(ChunkStream, BytesBesideAnOwnCopyComeBackOnlyToItsReaderAndOnlyWhole)
+{
+    TestSupport::CTempDir dir;
+    const std::vector<uint8_t> first{1, 2, 3, 4, 5}, second(3000, 0x5A);
+    std::vector<uint8_t> aside{9, 9}; // emptied by the writer
+    {
+        CFile file("own.dat", false);
+        file.OpenForWriting(true);
+        CUnpackedChunkWriter stream(&file, &aside);
+        EXPECT_TRUE(stream.IsOwnCopy());
+        stream.BeginChunk(GB_Tag("side"), 1);
+        stream.WriteAside(first.data(), int(first.size()));
+        stream.WriteAside(second.data(), int(second.size()));
+        stream.EndChunk();
+    }
+    // The file holds where the bytes lie, beside it the bytes, one copy each.
+    const std::string stored = TestSupport::ReadNativeFile("own.dat");
+    ASSERT_EQ(stored.size(), size_t(32 + 16));
+    EXPECT_EQ(U32At(stored, 32), 0u);
+    EXPECT_EQ(U32At(stored, 36), 5u);
+    EXPECT_EQ(U32At(stored, 40), 5u);
+    EXPECT_EQ(U32At(stored, 44), 3000u);
+    ASSERT_EQ(aside.size(), first.size() + second.size());
+
+    // The lengths the reader asks for, and whether it sees the memory beside the file.
+    struct SCase
+    {
+        const char* what;
+        int firstLength, secondLength;
+        bool withAside, firstBack, secondBack;
+    };
+    std::vector<uint8_t> shorter = aside;
+    shorter.pop_back();
+    const SCase cases[] = {
+        {"as written", 5, 3000, true, true, true},
+        {"one byte less", 4, 3000, true, false, false},
+        {"one byte more", 6, 3000, true, false, false},
+        {"the second one byte more", 5, 3001, true, true, false},
+        {"a reader of the file alone", 5, 3000, false, false, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SReader r("own.dat");
+        if (c.withAside)
+            r.stream.SetAside(&aside);
+        ASSERT_TRUE(r.stream.ReadNextChunk());
+        std::vector<uint8_t> a(size_t(c.firstLength), 0), b(size_t(c.secondLength), 0);
+        EXPECT_EQ(r.stream.ReadAside(a.data(), c.firstLength), c.firstBack);
+        EXPECT_EQ(r.stream.ReadAside(b.data(), c.secondLength), c.secondBack);
+        EXPECT_EQ(r.stream.IsDamaged(), !c.secondBack);
+        if (c.firstBack)
+            EXPECT_EQ(a, first);
+        if (c.secondBack)
+            EXPECT_EQ(b, second);
+    }
+    // Memory that lost its last byte does not hold the second block whole.
+    SReader r("own.dat");
+    r.stream.SetAside(&shorter);
+    ASSERT_TRUE(r.stream.ReadNextChunk());
+    std::vector<uint8_t> a(5), b(3000);
+    EXPECT_TRUE(r.stream.ReadAside(a.data(), 5));
+    EXPECT_FALSE(r.stream.ReadAside(b.data(), 3000));
+    EXPECT_TRUE(r.stream.IsDamaged());
+
+    // Without memory beside it, a writer writes the bytes themselves.
+    {
+        CFile file("plain.dat", false);
+        file.OpenForWriting(true);
+        CUnpackedChunkWriter stream(&file);
+        EXPECT_FALSE(stream.IsOwnCopy());
+        stream.BeginChunk(GB_Tag("side"), 1);
+        stream.WriteAside(first.data(), int(first.size()));
+        stream.EndChunk();
+    }
+    EXPECT_EQ(TestSupport::ReadNativeFile("plain.dat").substr(32), std::string("\1\2\3\4\5", 5));
+}
+
+TEST(ChunkStream, AStreamAsksTheSizeOfItsFileAnewAfterWritingToIt)
+{
+    // The size is asked of the file once and kept: a write through the stream or a new file
+    // makes it ask again.
+    CFile file;
+    ASSERT_TRUE(file.OpenAnonymous());
+    CChunkWriter stream(&file);
+    EXPECT_EQ(stream.GetRemaining(), 0u);
+    stream.BeginChunk(GB_Tag("abcd"), 1);
+    stream.WriteInt(5);
+    stream.EndChunk();
+    EXPECT_EQ(stream.GetRemaining(), 0u); // at the end of what it wrote
+    stream.WriteEndMarker();
+    ASSERT_TRUE(file.StartReading());
+    EXPECT_EQ(stream.GetRemaining(), uint32_t(32 + 4 + 32));
+    ASSERT_TRUE(stream.ReadNextChunk());
+    EXPECT_EQ(stream.ReadInt(), 5);
+    EXPECT_FALSE(stream.ReadNextChunk());
+    EXPECT_TRUE(stream.IsAtEndMarker());
+    EXPECT_FALSE(stream.IsDamaged());
+
+    CFile shorter;
+    ASSERT_TRUE(shorter.OpenAnonymous());
+    shorter.Write("abc", 3);
+    ASSERT_TRUE(shorter.StartReading());
+    stream.Attach(&shorter);
+    EXPECT_EQ(stream.GetRemaining(), 3u);
+    EXPECT_FALSE(stream.ReadNextChunk()); // a header does not fit
+    EXPECT_TRUE(stream.IsDamaged());
+}
