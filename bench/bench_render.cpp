@@ -1,5 +1,6 @@
 // The terrain rasteriser over a full 1920 x 1080 32-bit frame against filling the frame with
-// memset, and a one-strip scroll of the ground's ring buffer against redrawing it whole.
+// memset, a one-strip scroll of the ground's ring buffer against redrawing it whole, and the
+// ring unrolled into the frame against a memcpy of the frame and against the full redraw.
 #include "Ratio.h"
 
 #include "base/raster/Bitmap.h"
@@ -161,6 +162,37 @@ void BM_ScrollOneStrip(benchmark::State& state)
         ring.ScrollTo(1000 + ((++step & 1) ? 10 : 0), 1000, drawer);
 }
 BENCHMARK(BM_ScrollOneStrip)->Unit(benchmark::kMillisecond);
+
+void BM_MemcpyFrame(benchmark::State& state)
+{
+    CBitmap from(kWidth, kHeight, GB_PIXEL_32), frame(kWidth, kHeight, GB_PIXEL_32);
+    from.Fill32(0x123456);
+    for (auto _ : state)
+    {
+        std::memcpy(frame.GetPixels(), from.GetPixels(), size_t(kWidth) * kHeight * 4);
+        benchmark::DoNotOptimize(frame.GetPixels());
+    }
+}
+BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMillisecond);
+
+// The ring unrolled into a frame, scrolled by the argument's pixels in x and y (0: the two block
+// copies of an unscrolled ring), as every frame of the map view begins.
+void BM_CopyRing(benchmark::State& state)
+{
+    CScrollRing ring(kWidth, kHeight, GB_PIXEL_32);
+    ring.SetMapSize(34 * 500, 19 * 500);
+    CTerrainDrawer drawer(false);
+    ring.RedrawAll(1000, 1000, drawer);
+    const int step = int(state.range(0));
+    ring.ScrollTo(1000 + step, 1000 + step, drawer);
+    CBitmap frame(kWidth, kHeight, GB_PIXEL_32);
+    for (auto _ : state)
+    {
+        ring.CopyTo(frame);
+        benchmark::DoNotOptimize(frame.GetPixels());
+    }
+}
+BENCHMARK(BM_CopyRing)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -169,7 +201,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     CRatioReporter reporter({{"BM_RasteriseFrame", "BM_MemsetFrame"},
                              {"BM_RasteriseFrameWithOverlays", "BM_MemsetFrame"},
-                             {"BM_ScrollOneStrip", "BM_FullRedraw"}});
+                             {"BM_ScrollOneStrip", "BM_FullRedraw"},
+                             {"BM_CopyRing/0", "BM_MemcpyFrame"},
+                             {"BM_CopyRing/10", "BM_MemcpyFrame"},
+                             {"BM_CopyRing/10", "BM_FullRedraw"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
