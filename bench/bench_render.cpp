@@ -140,26 +140,32 @@ void BM_RasteriseFrameWithOverlays(benchmark::State& state)
 }
 BENCHMARK(BM_RasteriseFrameWithOverlays)->Unit(benchmark::kMillisecond);
 
+// A ring of the frame's size over a map of 500 x 500 nodes, drawn whole at map pixel (1000, 1000).
+std::unique_ptr<CScrollRing> DrawnRing(CTerrainDrawer& drawer)
+{
+    auto ring = std::make_unique<CScrollRing>(kWidth, kHeight, GB_PIXEL_32);
+    ring->SetMapSize(34 * 500, 19 * 500);
+    ring->RedrawAll(1000, 1000, drawer);
+    return ring;
+}
+
 void BM_FullRedraw(benchmark::State& state)
 {
-    CScrollRing ring(kWidth, kHeight, GB_PIXEL_32);
-    ring.SetMapSize(34 * 500, 19 * 500);
     CTerrainDrawer drawer(false);
+    auto ring = DrawnRing(drawer);
     for (auto _ : state)
-        ring.RedrawAll(1000, 1000, drawer);
+        ring->RedrawAll(1000, 1000, drawer);
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 
 // Back and forth by 10 pixels: each scroll draws one 10 x 1080 strip.
 void BM_ScrollOneStrip(benchmark::State& state)
 {
-    CScrollRing ring(kWidth, kHeight, GB_PIXEL_32);
-    ring.SetMapSize(34 * 500, 19 * 500);
     CTerrainDrawer drawer(false);
-    ring.RedrawAll(1000, 1000, drawer);
+    auto ring = DrawnRing(drawer);
     int step = 0;
     for (auto _ : state)
-        ring.ScrollTo(1000 + ((++step & 1) ? 10 : 0), 1000, drawer);
+        ring->ScrollTo(1000 + ((++step & 1) ? 10 : 0), 1000, drawer);
 }
 BENCHMARK(BM_ScrollOneStrip)->Unit(benchmark::kMillisecond);
 
@@ -179,16 +185,14 @@ BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMillisecond);
 // copies of an unscrolled ring), as every frame of the map view begins.
 void BM_CopyRing(benchmark::State& state)
 {
-    CScrollRing ring(kWidth, kHeight, GB_PIXEL_32);
-    ring.SetMapSize(34 * 500, 19 * 500);
     CTerrainDrawer drawer(false);
-    ring.RedrawAll(1000, 1000, drawer);
+    auto ring = DrawnRing(drawer);
     const int step = int(state.range(0));
-    ring.ScrollTo(1000 + step, 1000 + step, drawer);
+    ring->ScrollTo(1000 + step, 1000 + step, drawer);
     CBitmap frame(kWidth, kHeight, GB_PIXEL_32);
     for (auto _ : state)
     {
-        ring.CopyTo(frame);
+        ring->CopyTo(frame);
         benchmark::DoNotOptimize(frame.GetPixels());
     }
 }
