@@ -12,7 +12,7 @@
 
 namespace NJ7Logic
 {
-class CHumanCreature;
+struct CHumanCreature;
 }
 
 namespace NJ7Engine
