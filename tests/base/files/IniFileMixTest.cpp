@@ -39,10 +39,10 @@ private:
     uint64_t m_hash = 0xCBF29CE484222325ull;
 };
 
-class CRandom
+class CPieceRandom
 {
 public:
-    explicit CRandom(uint32_t seed) : m_state(seed) {}
+    explicit CPieceRandom(uint32_t seed) : m_state(seed) {}
     uint32_t Next(uint32_t n)
     {
         m_state = m_state * 1664525u + 1013904223u;
@@ -54,7 +54,7 @@ private:
 };
 
 // A text of lines made of the format's pieces in random order.
-std::string MixedText(CRandom& random, int lineCount, bool withIncludes)
+std::string MixedText(CPieceRandom& random, int lineCount, bool withIncludes)
 {
     static const char* const kPieces[] = {
         "key",     "Key2",    "_k",      " ",   "\t",   "=",    ",",      "\"",       "\"a, b=c\"",
@@ -140,7 +140,7 @@ void Walk(CIniFileReader& ini, CChecksum& sum)
 TEST_F(IniFileMixTest, GeneratedTextsGiveTheKnownResults)
 {
     CChecksum sum;
-    CRandom random(20261215u);
+    CPieceRandom random(20261215u);
     for (int round = 0; round < 60; ++round)
     {
         WriteNativeFile("part.inc", MixedText(random, 20, false));
