@@ -180,50 +180,53 @@ size_t NormaliseLine(const char*& p, char* line)
 {
     const char* const start = p;
     const size_t limit = static_cast<size_t>(CIniFileReader::kMaxLineLength);
+    // Whether the line ends at i: its end, its cut or a comment.
+    auto endsAt = [&](size_t i)
+    {
+        if (i >= limit)
+            return true;
+        const uint8_t kind = kNormalise[uint8_t(start[i])];
+        return kind == kEnd || (kind == kSlash && i + 1 < limit && start[i + 1] == '/');
+    };
     size_t out = 0;
     size_t i = 0;
-    bool pendingBlank = false;
-    bool inQuotes = false;
-    bool skipRest = false;
-    for (; i < limit; ++i)
+    while (!endsAt(i))
     {
         const char c = start[i];
         const uint8_t kind = kNormalise[uint8_t(c)];
-        if (kind == kKeep)
+        if (kind == kBlank)
         {
-            if (pendingBlank)
-            {
+            // A run of blanks is one blank when something follows it.
+            do
+                ++i;
+            while (i < limit && kNormalise[uint8_t(start[i])] == kBlank);
+            if (!endsAt(i))
                 line[out++] = ' ';
-                pendingBlank = false;
-            }
-            line[out++] = c;
             continue;
-        }
-        if (kind == kEnd)
-            break;
-        if (kind == kSlash && i + 1 < limit && start[i + 1] == '/')
-        {
-            skipRest = true;
-            break;
-        }
-        if (kind == kBlank && !inQuotes)
-        {
-            pendingBlank = true;
-            continue;
-        }
-        if (kind == kQuote)
-            inQuotes = !inQuotes;
-        if (pendingBlank)
-        {
-            line[out++] = ' ';
-            pendingBlank = false;
         }
         line[out++] = c;
+        ++i;
+        if (kind == kQuote)
+        {
+            // The string up to its closing quote stays as it is.
+            while (!endsAt(i))
+            {
+                const char q = start[i++];
+                line[out++] = q;
+                if (q == '"')
+                    break;
+            }
+        }
+        else
+        {
+            while (i < limit && kNormalise[uint8_t(start[i])] == kKeep)
+                line[out++] = start[i++];
+        }
     }
     line[out] = 0;
     p = start + i;
-    if (skipRest || i == limit)
-        p += std::strcspn(p, "\r\n"); // the commented or cut rest of the line
+    if (i == limit || kNormalise[uint8_t(*p)] != kEnd)
+        p += std::strcspn(p, "\r\n"); // the cut or commented rest of the line
     return out;
 }
 
@@ -556,8 +559,7 @@ void CIniFileReader::l_ParseTextLine(char* line, size_t length, SParse& parse, i
                     out.Put(found->value);
                 }
                 else
-                    GB_Warning("%s\n\n#define could not be solved - <%s> in file <%s>", method, reference,
-                               filePath);
+                    GB_Warning("%s\n\n#define could not be solved - <%s> in file <%s>", method, reference, filePath);
                 *p = after;
                 if (after)
                     ++p;
@@ -636,13 +638,21 @@ const char* CIniFileReader::l_SetLine(int index)
         s = "";
     m_lineType = static_cast<unsigned char>(s[0]);
     const char* text = s[0] ? s + 1 : s;
-    const size_t length = strnlen(text, sizeof m_line - 1);
-    std::memcpy(m_line, text, length);
-    m_line[length] = 0;
-    const char* blank = static_cast<const char*>(std::memchr(m_line, ' ', length));
-    size_t nameLength = blank ? static_cast<size_t>(blank - m_line) : length;
-    std::memcpy(m_name, m_line, nameLength);
+    // One walk copies the name and the line; lines are short, shorter than a call costs.
+    size_t length = 0;
+    while (length < sizeof m_line - 1 && text[length] && text[length] != ' ')
+    {
+        m_line[length] = m_name[length] = text[length];
+        ++length;
+    }
+    const size_t nameLength = length;
     m_name[nameLength] = 0;
+    while (length < sizeof m_line - 1 && text[length])
+    {
+        m_line[length] = text[length];
+        ++length;
+    }
+    m_line[length] = 0;
     m_cursor = m_line + nameLength;
     m_currentLine = index;
     return m_line;
@@ -787,8 +797,13 @@ int CIniFileReader::PeekValueType()
 
 const char* CIniFileReader::ReadString()
 {
-    char* open = std::strchr(m_cursor, '"');
-    char* close = open ? std::strchr(open + 1, '"') : nullptr;
+    // Walked by hand: the cursor mostly stands just before a short string.
+    char* open = m_cursor;
+    while (*open && *open != '"')
+        ++open;
+    char* close = *open ? open + 1 : nullptr;
+    while (close && *close != '"')
+        close = *close ? close + 1 : nullptr;
     if (!close)
         return nullptr;
     size_t length = static_cast<size_t>(close - open - 1);
@@ -803,8 +818,9 @@ namespace
 // Past the next blank after p, or the end of the line.
 char* PastNextBlank(char* p)
 {
-    char* blank = std::strchr(p, ' ');
-    return blank ? blank + 1 : p + std::strlen(p);
+    while (*p && *p != ' ')
+        ++p;
+    return *p ? p + 1 : p;
 }
 } // namespace
 
