@@ -209,11 +209,15 @@ size_t NormaliseLine(const char*& p, char* line)
         if (kind == kQuote)
         {
             // The string up to its closing quote stays as it is.
-            while (!endsAt(i))
+            while (i < limit)
             {
-                const char q = start[i++];
+                const char q = start[i];
+                const uint8_t inside = kNormalise[uint8_t(q)];
+                if (inside >= kSlash && endsAt(i))
+                    break;
                 line[out++] = q;
-                if (q == '"')
+                ++i;
+                if (inside == kQuote)
                     break;
             }
         }
