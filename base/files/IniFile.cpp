@@ -148,29 +148,90 @@ constexpr size_t kKeepSpareIndex = 1u << 20;
 
 inline bool IsNumberStart(char c) { return GB_IsDigit(c) || c == '-' || c == '.'; }
 
-// What normalising makes of a character outside quotes: blanks, tabs, "=" and "," are blanks;
-// a quote opens a string; everything else stays.
+// What normalising makes of a character: blanks, tabs, "=" and "," are blanks outside quotes;
+// a quote opens or closes a string; a slash may start a comment; a zero, a carriage return or
+// a line feed ends the line; everything else stays.
 enum : uint8_t
 {
     kKeep = 0,
     kBlank = 1,
-    kQuote = 2
+    kQuote = 2,
+    kSlash = 3,
+    kEnd = 4
 };
 constexpr std::array<uint8_t, 256> MakeNormaliseTable()
 {
     std::array<uint8_t, 256> table{};
     table[uint8_t(' ')] = table[uint8_t('\t')] = table[uint8_t('=')] = table[uint8_t(',')] = kBlank;
     table[uint8_t('"')] = kQuote;
+    table[uint8_t('/')] = kSlash;
+    table[0] = table[uint8_t('\r')] = table[uint8_t('\n')] = kEnd;
     return table;
 }
 constexpr std::array<uint8_t, 256> kNormalise = MakeNormaliseTable();
 
-// The end of a run of characters that normalising keeps as they are.
-inline size_t KeptRun(const char* text, size_t from, size_t length)
+// Normalises the text line that starts at p into line in one pass and moves p to the line's end
+// (its carriage return, line feed or the text's zero); returns the normalised length.
+//
+// Only the first kMaxLineLength characters of a line count. The line ends at the first "//" of
+// them, also inside quotes; outside quotes "=" and "," are blanks and every run of blanks becomes
+// one blank, written only when something follows; inside quotes everything stays.
+size_t NormaliseLine(const char*& p, char* line)
 {
-    while (from < length && kNormalise[uint8_t(text[from])] == kKeep)
-        ++from;
-    return from;
+    const char* const start = p;
+    const size_t limit = static_cast<size_t>(CIniFileReader::kMaxLineLength);
+    // Whether the line ends at i: its end, its cut or a comment.
+    auto endsAt = [&](size_t i)
+    {
+        if (i >= limit)
+            return true;
+        const uint8_t kind = kNormalise[uint8_t(start[i])];
+        return kind == kEnd || (kind == kSlash && i + 1 < limit && start[i + 1] == '/');
+    };
+    size_t out = 0;
+    size_t i = 0;
+    while (!endsAt(i))
+    {
+        const char c = start[i];
+        const uint8_t kind = kNormalise[uint8_t(c)];
+        if (kind == kBlank)
+        {
+            // A run of blanks is one blank when something follows it.
+            do
+                ++i;
+            while (i < limit && kNormalise[uint8_t(start[i])] == kBlank);
+            if (!endsAt(i))
+                line[out++] = ' ';
+            continue;
+        }
+        line[out++] = c;
+        ++i;
+        if (kind == kQuote)
+        {
+            // The string up to its closing quote stays as it is.
+            while (i < limit)
+            {
+                const char q = start[i];
+                const uint8_t inside = kNormalise[uint8_t(q)];
+                if (inside >= kSlash && endsAt(i))
+                    break;
+                line[out++] = q;
+                ++i;
+                if (inside == kQuote)
+                    break;
+            }
+        }
+        else
+        {
+            while (i < limit && kNormalise[uint8_t(start[i])] == kKeep)
+                line[out++] = start[i++];
+        }
+    }
+    line[out] = 0;
+    p = start + i;
+    if (i == limit || kNormalise[uint8_t(*p)] != kEnd)
+        p += std::strcspn(p, "\r\n"); // the cut or commented rest of the line
+    return out;
 }
 
 // The end of the name characters from p.
@@ -317,14 +378,6 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled)
     SParse parse;
     file.Close();
     l_DoLoadIniFile(m_path, parse, 0);
-    // The lines lie one after the other, each ended by its zero.
-    m_index.resize(static_cast<size_t>(m_lineCount));
-    const char* line = m_text.data();
-    for (const char*& entry : m_index)
-    {
-        entry = line;
-        line += std::strlen(line) + 1;
-    }
 
     if (previousSlot >= 0)
         GB_File_SetPathAlias(kIniPathAlias, previous.c_str());
@@ -360,9 +413,7 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
     text[size] = 0;
     file.Close();
     // The lines are never much longer than the text: room for them at once, growing as a whole.
-    const size_t wanted = m_text.size() + size + size / 8;
-    if (wanted > m_text.capacity())
-        m_text.reserve(wanted > 2 * m_text.capacity() ? wanted : 2 * m_text.capacity());
+    l_ReserveText(m_text.size() + size + size / 8);
 
     char line[kBufferSize];
     const char* p = reinterpret_cast<const char*>(text);
@@ -372,65 +423,13 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
             ++p;
         if (!*p)
             break;
-        const char* start = p;
-        p += std::strcspn(p, "\r\n"); // to the line end or the text's end
-        size_t length = static_cast<size_t>(p - start);
-        if (length > static_cast<size_t>(kMaxLineLength))
-            length = kMaxLineLength;
-
-        // The line ends at the first "//", also inside quotes. Normalising never joins or splits
-        // two slashes, so the text can be cut before it is normalised (a blank left before the
-        // slashes is of no meaning to any kind of line).
-        for (const char* slash = static_cast<const char*>(std::memchr(start, '/', length)); slash;)
-        {
-            const size_t at = static_cast<size_t>(slash - start);
-            if (at + 1 < length && slash[1] == '/')
-            {
-                length = at;
-                break;
-            }
-            slash = at + 1 < length ? static_cast<const char*>(std::memchr(slash + 1, '/', length - at - 1)) : nullptr;
-        }
-
-        // Normalise: outside quotes "=" and "," are blanks and every run of blanks becomes one
-        // blank, written only when something follows; inside quotes everything stays. Runs that
-        // stay as they are are copied whole.
-        size_t out = 0;
-        bool pendingBlank = false;
-        for (size_t i = 0; i < length;)
-        {
-            const uint8_t kind = kNormalise[uint8_t(start[i])];
-            if (kind == kBlank)
-            {
-                pendingBlank = true;
-                ++i;
-                continue;
-            }
-            if (pendingBlank)
-            {
-                line[out++] = ' ';
-                pendingBlank = false;
-            }
-            size_t end;
-            if (kind == kQuote)
-            {
-                // The string up to its closing quote (or the line's end) stays as it is.
-                const void* close = std::memchr(start + i + 1, '"', length - i - 1);
-                end = close ? static_cast<size_t>(static_cast<const char*>(close) - start) + 1 : length;
-            }
-            else
-                end = KeptRun(start, i + 1, length);
-            std::memcpy(line + out, start + i, end - i);
-            out += end - i;
-            i = end;
-        }
-        line[out] = 0;
+        const size_t out = NormaliseLine(p, line);
         if (line[0])
-            l_ParseTextLine(line, parse, depth, file.GetPath());
+            l_ParseTextLine(line, out, parse, depth, file.GetPath());
     }
 }
 
-void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const char* filePath)
+void CIniFileReader::l_ParseTextLine(char* line, size_t length, SParse& parse, int depth, const char* filePath)
 {
     const char* method = "Grundbau::CIniFileReader::l_DoLoadIniFile";
     char built[kBufferSize];
@@ -497,7 +496,7 @@ void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const
     }
     if (line[0] == '[')
     {
-        char* close = std::strchr(line + 1, ']');
+        char* close = static_cast<char*>(std::memchr(line + 1, ']', length - 1));
         if (!close)
             return;
         *close = 0;
@@ -511,11 +510,13 @@ void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const
     {
         CLineWriter out(built);
         out.Put(static_cast<char>(LT_Key));
-        const char* p = line;
-        const char* nameEnd = NameEnd(p);
+        // The line holds no zero before its end.
+        char* const lineEnd = line + length;
+        char* p = line;
+        char* const nameEnd = line + (NameEnd(line) - line);
         out.Put(p, static_cast<size_t>(nameEnd - p));
         p = nameEnd;
-        while (*p)
+        while (p < lineEnd)
         {
             char c = *p;
             if (c == ' ')
@@ -524,9 +525,9 @@ void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const
             {
                 out.Put(' ');
                 out.Put('"');
-                const char* text = p + 1;
-                const char* close = std::strchr(text, '"');
-                const char* end = close ? close : text + std::strlen(text);
+                char* text = p + 1;
+                char* close = static_cast<char*>(std::memchr(text, '"', static_cast<size_t>(lineEnd - text)));
+                char* end = close ? close : lineEnd;
                 out.Put(text, static_cast<size_t>(end - text));
                 out.Put('"'); // an unterminated string is closed at the end of the line
                 p = close ? close + 1 : end;
@@ -534,7 +535,7 @@ void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const
             else if (c == '+' || IsNumberStart(c))
             {
                 out.Put(' ');
-                const char* end = p + 1;
+                char* end = p + 1;
                 while (GB_IsDigit(*end) || *end == '.')
                     ++end;
                 out.Put(p, static_cast<size_t>(end - p));
@@ -542,18 +543,18 @@ void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const
             }
             else if (c == '#')
             {
-                const char* name = ++p;
+                // The name is ended by a zero in place of its blank while it is looked up.
+                const char* reference = ++p;
                 while (*p && *p != ' ')
                     ++p;
-                std::string reference(name, static_cast<size_t>(p - name));
-                if (*p)
-                    ++p;
+                const char after = *p;
+                *p = 0;
                 const SIniDefine* found = nullptr;
                 CListIterator it(parse.defines);
                 for (void* e = it.First(); e && !found; e = it.Next())
                 {
                     const SIniDefine* d = static_cast<const SIniDefine*>(e);
-                    if (d->value[0] && GB_EqualNoCase(d->name, reference.c_str()))
+                    if (d->value[0] && GB_EqualNoCase(d->name, reference))
                         found = d;
                 }
                 if (found)
@@ -562,8 +563,10 @@ void CIniFileReader::l_ParseTextLine(char* line, SParse& parse, int depth, const
                     out.Put(found->value);
                 }
                 else
-                    GB_Warning("%s\n\n#define could not be solved - <%s> in file <%s>", method, reference.c_str(),
-                               filePath);
+                    GB_Warning("%s\n\n#define could not be solved - <%s> in file <%s>", method, reference, filePath);
+                *p = after;
+                if (after)
+                    ++p;
             }
             else
                 ++p; // an unquoted word is dropped
@@ -592,9 +595,26 @@ bool CIniFileReader::l_AddLine(const char* text, size_t length)
     }
     if (static_cast<long long>(length) > 0x7FFFFFFFll - 10001 - static_cast<long long>(m_text.size()))
         return false;
+    const size_t at = m_text.size();
+    l_ReserveText(at + length + 1);
     m_text.insert(m_text.end(), text, text + length + 1);
+    m_index.push_back(m_text.data() + at);
     ++m_lineCount;
     return true;
+}
+
+// Room for at least wanted bytes of lines, growing as a whole; the index of the lines read so far
+// follows them into a larger block.
+void CIniFileReader::l_ReserveText(size_t wanted)
+{
+    if (wanted <= m_text.capacity())
+        return;
+    std::vector<char> grown;
+    grown.reserve(wanted > 2 * m_text.capacity() ? wanted : 2 * m_text.capacity());
+    grown.assign(m_text.begin(), m_text.end());
+    for (const char*& entry : m_index)
+        entry = grown.data() + (entry - m_text.data());
+    m_text.swap(grown);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -622,13 +642,21 @@ const char* CIniFileReader::l_SetLine(int index)
         s = "";
     m_lineType = static_cast<unsigned char>(s[0]);
     const char* text = s[0] ? s + 1 : s;
-    const size_t length = strnlen(text, sizeof m_line - 1);
-    std::memcpy(m_line, text, length);
-    m_line[length] = 0;
-    const char* blank = static_cast<const char*>(std::memchr(m_line, ' ', length));
-    size_t nameLength = blank ? static_cast<size_t>(blank - m_line) : length;
-    std::memcpy(m_name, m_line, nameLength);
+    // One walk copies the name and the line; lines are short, shorter than a call costs.
+    size_t length = 0;
+    while (length < sizeof m_line - 1 && text[length] && text[length] != ' ')
+    {
+        m_line[length] = m_name[length] = text[length];
+        ++length;
+    }
+    const size_t nameLength = length;
     m_name[nameLength] = 0;
+    while (length < sizeof m_line - 1 && text[length])
+    {
+        m_line[length] = text[length];
+        ++length;
+    }
+    m_line[length] = 0;
     m_cursor = m_line + nameLength;
     m_currentLine = index;
     return m_line;
@@ -773,8 +801,13 @@ int CIniFileReader::PeekValueType()
 
 const char* CIniFileReader::ReadString()
 {
-    char* open = std::strchr(m_cursor, '"');
-    char* close = open ? std::strchr(open + 1, '"') : nullptr;
+    // Walked by hand: the cursor mostly stands just before a short string.
+    char* open = m_cursor;
+    while (*open && *open != '"')
+        ++open;
+    char* close = *open ? open + 1 : nullptr;
+    while (close && *close != '"')
+        close = *close ? close + 1 : nullptr;
     if (!close)
         return nullptr;
     size_t length = static_cast<size_t>(close - open - 1);
@@ -789,8 +822,9 @@ namespace
 // Past the next blank after p, or the end of the line.
 char* PastNextBlank(char* p)
 {
-    char* blank = std::strchr(p, ' ');
-    return blank ? blank + 1 : p + std::strlen(p);
+    while (*p && *p != ' ')
+        ++p;
+    return *p ? p + 1 : p;
 }
 } // namespace
 

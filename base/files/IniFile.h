@@ -105,8 +105,9 @@ private:
     void l_LoadText(CFile& file, bool saveCompiled);
     bool l_LoadCompiled(CFile& file);
     void l_DoLoadIniFile(const char* path, SParse& parse, int depth);
-    void l_ParseTextLine(char* line, SParse& parse, int depth, const char* filePath);
+    void l_ParseTextLine(char* line, size_t length, SParse& parse, int depth, const char* filePath);
     bool l_AddLine(const char* text, size_t length);
+    void l_ReserveText(size_t wanted);
     const char* l_Text(int index) const { return m_index[static_cast<size_t>(index)]; }
     int l_TypeOf(int index) const;
     bool l_NameIs(int index, const char* name) const;
@@ -120,6 +121,7 @@ private:
     mutable CStringArray* m_lines;
     std::vector<char> m_text;         // the parsed lines, each with its type byte and a zero
     std::vector<const char*> m_index; // every line's text (type byte first); null for a gap
+                                      // (of a parsed text: filled while parsing, into m_text)
     int m_lineCount;                  // of a parsed text: counted while parsing
     int m_currentLine;
     int m_lineType;

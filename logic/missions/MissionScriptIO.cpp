@@ -39,10 +39,11 @@ public:
     {
         if (!name || m_count >= kSize / 2 || Find(name, -1) != -1)
             return;
-        uint32_t slot = Hash(name) & kMask;
+        const size_t length = std::strlen(name);
+        uint32_t slot = Hash(name, length) & kMask;
         while (m_slots[slot].name)
             slot = (slot + 1) & kMask;
-        m_slots[slot] = {name, value};
+        m_slots[slot] = {name, length, value};
         ++m_count;
     }
     void Clear()
@@ -54,18 +55,23 @@ public:
     {
         if (!name)
             return missing;
-        for (uint32_t slot = Hash(name) & kMask; m_slots[slot].name; slot = (slot + 1) & kMask)
-            if (std::strcmp(m_slots[slot].name, name) == 0 || Grundbau::GB_EqualNoCase(m_slots[slot].name, name))
-                return m_slots[slot].value;
+        // Names of another length never match: only a slot of the same length is compared.
+        const size_t length = std::strlen(name);
+        for (uint32_t slot = Hash(name, length) & kMask; m_slots[slot].name; slot = (slot + 1) & kMask)
+        {
+            const SSlot& entry = m_slots[slot];
+            if (entry.length == length &&
+                (std::memcmp(entry.name, name, length) == 0 || Grundbau::GB_EqualNoCaseN(entry.name, name, length)))
+                return entry.value;
+        }
         return missing;
     }
 
 private:
     // The length and a few letters ignoring case: names of one table differ in those, and a
     // clash only costs a comparison more.
-    static uint32_t Hash(const char* name)
+    static uint32_t Hash(const char* name, size_t length)
     {
-        const size_t length = std::strlen(name);
         if (length == 0)
             return 0;
         auto at = [&](size_t i) { return uint32_t(uint8_t(Grundbau::GB_AsciiLower(name[i]))); };
@@ -80,6 +86,7 @@ private:
     struct SSlot
     {
         const char* name = nullptr;
+        size_t length = 0;
         int value = 0;
     };
     std::array<SSlot, kSize> m_slots{};

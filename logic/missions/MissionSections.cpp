@@ -37,9 +37,15 @@ constexpr uint32_t kResult = Grundbau::GB_Tag("resu");
 constexpr uint32_t kVisible = Grundbau::GB_Tag("visi");
 constexpr uint32_t kDebugInfo = Grundbau::GB_Tag("debu");
 
-const Grundbau::TagTableEntry kMissionKeys[] = {
-    {"description", kDescription}, {"active", kActive},   {"successfullif", kSuccessRule}, {"goal", kGoal},
-    {"result", kResult},           {"visible", kVisible}, {"debuginfo", kDebugInfo},       {nullptr, 0}};
+// Goals and results make most of the lines: their keys come first, as the lookup walks the table.
+const Grundbau::TagTableEntry kMissionKeys[] = {{"goal", kGoal},
+                                                {"result", kResult},
+                                                {"description", kDescription},
+                                                {"active", kActive},
+                                                {"successfullif", kSuccessRule},
+                                                {"visible", kVisible},
+                                                {"debuginfo", kDebugInfo},
+                                                {nullptr, 0}};
 
 const char* Key(uint32_t tag) { return Grundbau::GB_TagTable_GetKey(kMissionKeys, tag); }
 

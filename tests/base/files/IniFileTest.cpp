@@ -68,6 +68,16 @@ TEST_F(IniFileTest, NormalisesLinesAsTheFormatSays)
             s += " 1";
         return s;
     }();
+    // "kk" and n times " 1": 2 + 2n characters.
+    auto fill = [](int n)
+    {
+        std::string s = "kk";
+        for (int i = 0; i < n; ++i)
+            s += " 1";
+        return s;
+    };
+    // A key and an open string of n letters: 3 + n characters.
+    auto quoteTo = [](int n) { return "k \"" + std::string(static_cast<size_t>(n), 'a'); };
     const std::vector<SCase> cases = {
         {"equals and commas become blanks", "key = 1, 2,3", {"=key 1 2 3"}, 0},
         {"quotes keep commas and equals", "k = \"a,b=c\"", {"=k \"a,b=c\""}, 0},
@@ -91,6 +101,18 @@ TEST_F(IniFileTest, NormalisesLinesAsTheFormatSays)
         {"comment-only lines vanish", "// all\n   // of it\nk 1 // end", {"=k 1"}, 0},
         {"line of 3000 characters is cut at 1998", longLine, {longCut}, 0},
         {"text ends at a zero byte", std::string("a 1\n", 4) + std::string(1, '\0') + "b 2", {"=a 1"}, 0},
+        {"a zero byte ends an open string", std::string("k \"ab") + '\0' + "c\"", {"=k \"ab\""}, 0},
+        {"comment right after a closing quote", "k \"a\"//x\nb 2", {"=k \"a\"", "=b 2"}, 0},
+        {"a single slash ends a number", "k = 1/2", {"=k 1 2"}, 0},
+        {"tabs and blanks stay inside quotes", "k =\t\"a\t b\"\t", {"=k \"a\t b\""}, 0},
+        {"lone and doubled carriage returns", "a 1\r\r\nb 2\r", {"=a 1", "=b 2"}, 0},
+        {"a leading equals sign makes no key", "= 5\n,k", {}, 0},
+        {"section name keeps its outer blanks", "[ a=b ]x", {"[ a b "}, 0},
+        {"line of exactly 1998 characters is kept", fill(998) + "\nb 2", {"=" + fill(998), "=b 2"}, 0},
+        {"rest of a longer line is no line of its own", fill(998) + "5 6\nb 2", {"=" + fill(998), "=b 2"}, 0},
+        {"comment whose slashes both lie in the kept part", quoteTo(1993) + "//b\"", {"=" + quoteTo(1993) + "\""}, 0},
+        // Its string fills the line, so that the closing quote no longer fits.
+        {"comment whose second slash is cut", quoteTo(1994) + "//b\"", {"=" + quoteTo(1994) + "/"}, 1},
     };
     for (const SCase& c : cases)
     {
