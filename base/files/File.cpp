@@ -504,9 +504,13 @@ bool CFile::l_FlushWrite()
 {
     if (m_mode != TMode::Writing || m_bufferLength == 0)
         return true;
-    const unsigned char* p = m_buffer;
-    int left = m_bufferLength;
+    const int length = m_bufferLength;
     m_bufferLength = 0;
+    return l_WriteThrough(m_buffer, length);
+}
+
+bool CFile::l_WriteThrough(const unsigned char* p, int left)
+{
     while (left > 0)
     {
         ssize_t n = ::write(m_descriptor, p, static_cast<size_t>(left));
@@ -631,6 +635,10 @@ int CFile::Write(const void* buffer, int count)
     if (!m_buffer)
         m_buffer = new unsigned char[kBufferSize];
     const unsigned char* in = static_cast<const unsigned char*>(buffer);
+    // What fills the buffer at least once goes to the system from where it lies, behind what the
+    // buffer holds: the same bytes in the same order, not copied once more.
+    if (count >= kBufferSize)
+        return l_FlushWrite() && l_WriteThrough(in, count) ? count : -1;
     int left = count;
     while (left > 0)
     {

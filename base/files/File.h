@@ -114,6 +114,8 @@ private:
     bool l_FailOpen(const char* method, bool fatal, int error);
     void l_Fatal(const char* method, int error);
     bool l_FlushWrite();
+    // Writes the bytes to the descriptor, past the buffer.
+    bool l_WriteThrough(const unsigned char* bytes, int length);
     void l_MarkClosed();
     int64_t l_LogicalPosition() const;
     int64_t l_MemberEnd() const;

@@ -47,6 +47,18 @@ uint32_t SameRun(const uint8_t* src, uint32_t index, uint32_t end, uint32_t v)
     if constexpr (L::kUsable)
     {
         const uint64_t pattern = uint64_t(v) * L::kOnes;
+        // Long runs (the most of many layers) four words at a time; the word that differs is
+        // found by the loop below.
+        while (index + n + 4 * L::kCount <= end)
+        {
+            const uint64_t diff = (L::Load(src, index + n) ^ pattern) |
+                                  (L::Load(src, index + n + L::kCount) ^ pattern) |
+                                  (L::Load(src, index + n + 2 * L::kCount) ^ pattern) |
+                                  (L::Load(src, index + n + 3 * L::kCount) ^ pattern);
+            if (diff)
+                break;
+            n += 4 * L::kCount;
+        }
         while (index + n + L::kCount <= end)
         {
             const uint64_t diff = L::Load(src, index + n) ^ pattern;

@@ -7,6 +7,8 @@
 #include "logic/stream/ChunkStream.h"
 #include "logic/stream/StoredPayload.h"
 
+#include <bit>
+
 namespace NJ7Logic
 {
 namespace
@@ -130,11 +132,17 @@ void CDisplayGridChunks::WriteWordLayer(CChunkStream& stream, uint32_t tag, cons
         stream.EndChunk();
         return;
     }
-    std::vector<uint8_t> bytes(layer.size() * 2);
-    for (size_t i = 0; i < layer.size(); ++i)
-        Grundbau::GB_PutU16(&bytes[2 * i], layer[i]);
     stream.BeginChunk(tag, kChunkVersion);
-    stream.WriteBlock(bytes.data(), int(bytes.size()), TChunkPack::Rle16);
+    if constexpr (std::endian::native == std::endian::little)
+        // The values in memory are their stored bytes already.
+        stream.WriteBlock(layer.data(), int(layer.size() * 2), TChunkPack::Rle16);
+    else
+    {
+        std::vector<uint8_t> bytes(layer.size() * 2);
+        for (size_t i = 0; i < layer.size(); ++i)
+            Grundbau::GB_PutU16(&bytes[2 * i], layer[i]);
+        stream.WriteBlock(bytes.data(), int(bytes.size()), TChunkPack::Rle16);
+    }
     stream.EndChunk();
 }
 

@@ -37,9 +37,6 @@ constexpr uint16_t kNone16 = 0xFFFF;
 SLogicMapCell& Cell(int i) { return g_LogicMapData.cells[i]; }
 SLogicMapNode& Node(int i) { return g_LogicMapData.nodes[i]; }
 
-// A landscape node with a type: the nodes whose type, valency and owner the map stores.
-bool IsTypedLandscape(const SLogicMapNode& n) { return n.kind == NK_Landscape && n.data2 != 0; }
-
 void SetBit(uint8_t& byte, uint8_t bit, uint16_t value) { byte = uint8_t((value & 1) ? (byte | bit) : (byte & ~bit)); }
 
 // One field of the cell or node records: how the writer gathers the layer from the records and
@@ -77,92 +74,128 @@ void Spread(const uint8_t* layer, int count)
 
 #define NJ7_LAYER(tag, nodes, wide, get, apply)                                                                        \
     SLayer { GB_Tag(tag), nodes, wide, &Gather<(+get), wide>, &Spread<(+apply), wide> }
+// A layer of both forms: GatherMapLayers gathers them all at once.
+#define NJ7_MAP_LAYER(tag, nodes, wide, apply)                                                                         \
+    SLayer { GB_Tag(tag), nodes, wide, nullptr, &Spread<(+apply), wide> }
 
 // The layers of both forms, in their stored order. The order binds the reader: 'lmlt' makes
 // the landscape nodes to which 'lmlv' and 'lmlp' apply.
 const SLayer kMapLayers[] = {
-    NJ7_LAYER(
-        "lmhe", false, false, [](int i) -> uint16_t { return Cell(i).height; },
-        [](int i, uint16_t v) { Cell(i).height = uint8_t(v); }),
-    NJ7_LAYER(
-        "lmpa", false, false, [](int i) -> uint16_t { return Cell(i).patternA; },
-        [](int i, uint16_t v) { Cell(i).patternA = uint8_t(v); }),
-    NJ7_LAYER(
-        "lmpb", false, false, [](int i) -> uint16_t { return Cell(i).patternB; },
-        [](int i, uint16_t v) { Cell(i).patternB = uint8_t(v); }),
-    NJ7_LAYER(
-        "lmlt", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).data2 : 0; },
-        [](int i, uint16_t v)
-        {
-            // Every field is written, with its own value where the node stays as it is: no branch
-            // on the landscapes, which lie scattered over the map.
-            SLogicMapNode& n = Node(i);
-            const bool typed = v != 0;
-            n.kind = typed ? uint8_t(NK_Landscape) : n.kind;
-            n.data2 = typed ? uint8_t(v) : n.data2;
-            n.data3 = typed ? uint8_t(1) : n.data3;
-            n.owner = typed ? uint8_t(255) : n.owner;
-        }),
-    NJ7_LAYER(
-        "lmlv", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).data3 : 0; },
-        [](int i, uint16_t v)
-        {
-            SLogicMapNode& n = Node(i);
-            n.data3 = n.kind == NK_Landscape ? uint8_t(v) : n.data3;
-        }),
-    NJ7_LAYER(
-        "lmlp", true, false, [](int i) -> uint16_t { return IsTypedLandscape(Node(i)) ? Node(i).owner : 255; },
-        [](int i, uint16_t v)
-        {
-            SLogicMapNode& n = Node(i);
-            n.owner = n.kind == NK_Landscape ? uint8_t(v) : n.owner;
-        }),
-    NJ7_LAYER(
-        "lmco", true, false, [](int i) -> uint16_t { return Node(i).region; },
-        [](int i, uint16_t v) { Node(i).region = uint8_t(v); }),
-    NJ7_LAYER(
-        "lmtw", true, false, [](int i) -> uint16_t { return Node(i).walkDirections; },
-        [](int i, uint16_t v) { Node(i).walkDirections = uint8_t(v); }),
-    NJ7_LAYER(
-        "lmms", true, false, [](int i) -> uint16_t { return Node(i).walkState & kNodeClearanceMask; },
-        [](int i, uint16_t v)
-        { Node(i).walkState = uint8_t((Node(i).walkState & ~kNodeClearanceMask) | (v & kNodeClearanceMask)); }),
-    NJ7_LAYER(
-        "lmpr", true, false, [](int i) -> uint16_t { return (Node(i).walkState & kNodeWalkCostMask) >> 3; },
-        [](int i, uint16_t v)
-        { Node(i).walkState = uint8_t((Node(i).walkState & ~kNodeWalkCostMask) | ((v << 3) & kNodeWalkCostMask)); }),
-    NJ7_LAYER(
-        "lmwb", true, false, [](int i) -> uint16_t { return Node(i).IsBlocked() ? 1 : 0; },
-        [](int i, uint16_t v) { SetBit(Node(i).walkState, kNodeBlocked, v); }),
-    NJ7_LAYER(
-        "lmbb", true, false, [](int i) -> uint16_t { return Node(i).marks & kMarkExtraArea; },
-        [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkExtraArea, v); }),
-    NJ7_LAYER(
-        "lmro", true, false, [](int i) -> uint16_t { return (Node(i).marks & kMarkRoad) >> 1; },
-        [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkRoad, v); }),
-    NJ7_LAYER(
-        "lmsb", true, false, [](int i) -> uint16_t { return (Node(i).marks & kMarkCreature) >> 4; },
-        [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkCreature, v); }),
-    NJ7_LAYER(
-        "lmao", true, true,
-        [](int i) -> uint16_t
-        {
-            const SLogicMapNode& n = Node(i);
-            return n.kind == NK_LandscapePart ? uint16_t(n.data2 | (n.data3 << 8)) : 0;
-        },
-        [](int i, uint16_t v)
-        {
-            SLogicMapNode& n = Node(i);
-            const bool part = v != 0;
-            n.kind = part ? uint8_t(NK_LandscapePart) : n.kind;
-            n.data2 = part ? uint8_t(v) : n.data2;
-            n.data3 = part ? uint8_t(v >> 8) : n.data3;
-        }),
-    NJ7_LAYER(
-        "lmhf", true, false, [](int i) -> uint16_t { return (Node(i).marks & kMarkNoHouseBuilding) >> 5; },
-        [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkNoHouseBuilding, v); }),
+    NJ7_MAP_LAYER("lmhe", false, false, [](int i, uint16_t v) { Cell(i).height = uint8_t(v); }),
+    NJ7_MAP_LAYER("lmpa", false, false, [](int i, uint16_t v) { Cell(i).patternA = uint8_t(v); }),
+    NJ7_MAP_LAYER("lmpb", false, false, [](int i, uint16_t v) { Cell(i).patternB = uint8_t(v); }),
+    NJ7_MAP_LAYER("lmlt", true, false,
+                  [](int i, uint16_t v)
+                  {
+                      // Every field is written, with its own value where the node stays as it is: no branch
+                      // on the landscapes, which lie scattered over the map.
+                      SLogicMapNode& n = Node(i);
+                      const bool typed = v != 0;
+                      n.kind = typed ? uint8_t(NK_Landscape) : n.kind;
+                      n.data2 = typed ? uint8_t(v) : n.data2;
+                      n.data3 = typed ? uint8_t(1) : n.data3;
+                      n.owner = typed ? uint8_t(255) : n.owner;
+                  }),
+    NJ7_MAP_LAYER("lmlv", true, false,
+                  [](int i, uint16_t v)
+                  {
+                      SLogicMapNode& n = Node(i);
+                      n.data3 = n.kind == NK_Landscape ? uint8_t(v) : n.data3;
+                  }),
+    NJ7_MAP_LAYER("lmlp", true, false,
+                  [](int i, uint16_t v)
+                  {
+                      SLogicMapNode& n = Node(i);
+                      n.owner = n.kind == NK_Landscape ? uint8_t(v) : n.owner;
+                  }),
+    NJ7_MAP_LAYER("lmco", true, false, [](int i, uint16_t v) { Node(i).region = uint8_t(v); }),
+    NJ7_MAP_LAYER("lmtw", true, false, [](int i, uint16_t v) { Node(i).walkDirections = uint8_t(v); }),
+    NJ7_MAP_LAYER("lmms", true, false,
+                  [](int i, uint16_t v) {
+                      Node(i).walkState = uint8_t((Node(i).walkState & ~kNodeClearanceMask) | (v & kNodeClearanceMask));
+                  }),
+    NJ7_MAP_LAYER("lmpr", true, false,
+                  [](int i, uint16_t v) {
+                      Node(i).walkState =
+                          uint8_t((Node(i).walkState & ~kNodeWalkCostMask) | ((v << 3) & kNodeWalkCostMask));
+                  }),
+    NJ7_MAP_LAYER("lmwb", true, false, [](int i, uint16_t v) { SetBit(Node(i).walkState, kNodeBlocked, v); }),
+    NJ7_MAP_LAYER("lmbb", true, false, [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkExtraArea, v); }),
+    NJ7_MAP_LAYER("lmro", true, false, [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkRoad, v); }),
+    NJ7_MAP_LAYER("lmsb", true, false, [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkCreature, v); }),
+    NJ7_MAP_LAYER("lmao", true, true,
+                  [](int i, uint16_t v)
+                  {
+                      SLogicMapNode& n = Node(i);
+                      const bool part = v != 0;
+                      n.kind = part ? uint8_t(NK_LandscapePart) : n.kind;
+                      n.data2 = part ? uint8_t(v) : n.data2;
+                      n.data3 = part ? uint8_t(v >> 8) : n.data3;
+                  }),
+    NJ7_MAP_LAYER("lmhf", true, false, [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkNoHouseBuilding, v); }),
 };
-static_assert(std::size(kMapLayers) == 16);
+constexpr int kMapLayerCount = 16;
+static_assert(std::size(kMapLayers) == kMapLayerCount);
+
+// The layers of both forms gathered from the records into layers[k] (in the order of kMapLayers):
+// one pass over the cells and one over the nodes, each record read once for all its layers
+// instead of once per layer, and no value with a branch (the landscapes lie scattered over the
+// map, and the node records do not fit the cache).
+void l_GatherMapLayers(uint8_t* const (&layers)[kMapLayerCount])
+{
+    uint8_t* const height = layers[0];
+    uint8_t* const patternA = layers[1];
+    uint8_t* const patternB = layers[2];
+    const SLogicMapCell* const cells = g_LogicMapData.cells;
+    const int cellCount = g_LogicMapData.cellCount;
+    for (int i = 0; i < cellCount; ++i)
+    {
+        const SLogicMapCell c = cells[i];
+        height[i] = c.height;
+        patternA[i] = c.patternA;
+        patternB[i] = c.patternB;
+    }
+    static_assert(kNodeBlocked == 0x80 && kMarkExtraArea == 0x01);
+    uint8_t* const type = layers[3];
+    uint8_t* const valency = layers[4];
+    uint8_t* const owner = layers[5];
+    uint8_t* const region = layers[6];
+    uint8_t* const walkDirections = layers[7];
+    uint8_t* const clearance = layers[8];
+    uint8_t* const walkCost = layers[9];
+    uint8_t* const blocked = layers[10];
+    uint8_t* const extraArea = layers[11];
+    uint8_t* const road = layers[12];
+    uint8_t* const creature = layers[13];
+    uint8_t* const part = layers[14];
+    uint8_t* const noHouse = layers[15];
+    const SLogicMapNode* const nodes = g_LogicMapData.nodes;
+    const int nodeCount = g_LogicMapData.nodeCount;
+    for (int i = 0; i < nodeCount; ++i)
+    {
+        // A copy of the record, so that the stores into the layers do not make every field load
+        // again.
+        SLogicMapNode n;
+        std::memcpy(&n, nodes + i, sizeof n);
+        // All ones for a landscape with a type, else 0; the same for a landscape part.
+        const uint8_t typed = uint8_t(-uint8_t((n.kind == NK_Landscape) & (n.data2 != 0)));
+        const uint8_t isPart = uint8_t(-uint8_t(n.kind == NK_LandscapePart));
+        type[i] = n.data2 & typed;
+        valency[i] = n.data3 & typed;
+        owner[i] = n.owner | uint8_t(~typed);
+        region[i] = n.region;
+        walkDirections[i] = n.walkDirections;
+        clearance[i] = n.walkState & kNodeClearanceMask;
+        walkCost[i] = uint8_t((n.walkState & kNodeWalkCostMask) >> 3);
+        blocked[i] = n.walkState >> 7;
+        extraArea[i] = n.marks & kMarkExtraArea;
+        road[i] = uint8_t((n.marks & kMarkRoad) >> 1);
+        creature[i] = uint8_t((n.marks & kMarkCreature) >> 4);
+        part[2 * i] = n.data2 & isPart;
+        part[2 * i + 1] = n.data3 & isPart;
+        noHouse[i] = uint8_t((n.marks & kMarkNoHouseBuilding) >> 5);
+    }
+}
 
 // The node layers only a save game holds.
 const SLayer kGameLayers[] = {
@@ -207,6 +240,7 @@ const SLayer kGameLayers[] = {
 };
 
 #undef NJ7_LAYER
+#undef NJ7_MAP_LAYER
 
 int LayerCount(const SLayer& layer) { return layer.nodes ? g_LogicMapData.nodeCount : g_LogicMapData.cellCount; }
 int LayerBytes(const SLayer& layer) { return LayerCount(layer) * (layer.wide ? 2 : 1); }
@@ -218,14 +252,27 @@ std::vector<uint8_t>& LayerBuffer()
     return buffer;
 }
 
+void WriteGatheredLayer(CChunkStream& stream, const SLayer& layer, const uint8_t* bytes)
+{
+    stream.BeginChunk(layer.tag, kLayerVersion);
+    stream.WriteBlock(bytes, LayerBytes(layer), layer.wide ? TChunkPack::Rle16 : TChunkPack::Rle8);
+    stream.EndChunk();
+}
+
 void WriteLayer(CChunkStream& stream, const SLayer& layer)
 {
     std::vector<uint8_t>& buffer = LayerBuffer();
     buffer.resize(size_t(LayerBytes(layer)));
     layer.gather(buffer.data(), LayerCount(layer));
-    stream.BeginChunk(layer.tag, kLayerVersion);
-    stream.WriteBlock(buffer.data(), int(buffer.size()), layer.wide ? TChunkPack::Rle16 : TChunkPack::Rle8);
-    stream.EndChunk();
+    WriteGatheredLayer(stream, layer, buffer.data());
+}
+
+// The layers of both forms, gathered at once: they keep the size they grew to, so that the next
+// save neither allocates nor faults in their pages again.
+std::vector<uint8_t> (&MapLayerBuffers())[kMapLayerCount]
+{
+    static std::vector<uint8_t> buffers[kMapLayerCount];
+    return buffers;
 }
 
 bool ReadLayer(CChunkStream& stream, const SLayer& layer)
@@ -259,8 +306,16 @@ void WriteRegions(CChunkStream& stream)
 void WriteCommonLayers(CChunkStream& stream)
 {
     WriteSize(stream);
-    for (const SLayer& layer : kMapLayers)
-        WriteLayer(stream, layer);
+    std::vector<uint8_t>(&buffers)[kMapLayerCount] = MapLayerBuffers();
+    uint8_t* layers[kMapLayerCount];
+    for (int k = 0; k < kMapLayerCount; ++k)
+    {
+        buffers[k].resize(size_t(LayerBytes(kMapLayers[k])));
+        layers[k] = buffers[k].data();
+    }
+    l_GatherMapLayers(layers);
+    for (int k = 0; k < kMapLayerCount; ++k)
+        WriteGatheredLayer(stream, kMapLayers[k], layers[k]);
     WriteRegions(stream);
 }
 

@@ -33,8 +33,8 @@ void PutHeader(uint8_t* out, const SChunkHeader& h)
 } // namespace
 
 CChunkStream::CChunkStream()
-    : m_file(nullptr), m_stringBuffer(nullptr), m_header{}, m_payloadStart(-1), m_writeBuffer(nullptr), m_writePos(0),
-      m_packBuffer(nullptr), m_openOffsets{}, m_depth(0), m_refused(0), m_writeFailed(false), m_damaged(false)
+    : m_file(nullptr), m_stringBuffer(nullptr), m_header{}, m_payloadStart(-1), m_writeBuffer(nullptr),
+      m_writePos(0), m_openOffsets{}, m_depth(0), m_refused(0), m_writeFailed(false), m_damaged(false)
 {
 }
 
@@ -194,25 +194,29 @@ bool CChunkStream::WriteBlock(const void* data, int length, TChunkPack method)
 {
     if (length < 0)
         length = 0;
-    if (method != TChunkPack::None && m_packBuffer)
+    if (method != TChunkPack::None && m_packing)
     {
         uint32_t packMethod = static_cast<uint32_t>(method);
         uint32_t room = GB_PackBlock_MaxSize(static_cast<uint32_t>(length));
+        constexpr int kBlockHead = 5; // the flag byte and the size
         bool canPack = (packMethod == GB_PACK_RLE8 || packMethod == GB_PACK_RLE16) &&
-                       !(packMethod == GB_PACK_RLE16 && (length & 1)) && room <= static_cast<uint32_t>(INT_MAX);
-        // Room for the largest block the method can make, so one pass always suffices.
-        if (canPack && static_cast<uint32_t>(m_packBuffer->GetSize()) < room &&
-            !m_packBuffer->Resize(static_cast<int>(room), true, 0))
-            canPack = false;
-        uint32_t packed = canPack ? PackBlock(packMethod, data, static_cast<uint32_t>(length), m_packBuffer->GetData(),
-                                              static_cast<uint32_t>(m_packBuffer->GetSize()))
-                                  : 0;
-        if (packed > 0)
+                       !(packMethod == GB_PACK_RLE16 && (length & 1)) &&
+                       room <= static_cast<uint32_t>(INT_MAX - kBlockHead);
+        // The block is packed straight behind its flag and size in the chunk buffer, with room for
+        // the largest block the method can make, so that one pass always suffices and the packed
+        // bytes are not copied again.
+        uint32_t packed = 0;
+        if (canPack && l_Reserve(kBlockHead + static_cast<int>(room)))
         {
-            WriteByte(1);
-            WriteInt(static_cast<int32_t>(packed));
-            WriteBytes(m_packBuffer->GetData(), static_cast<int>(packed));
-            return true;
+            uint8_t* at = m_writeBuffer->GetData() + m_writePos;
+            packed = PackBlock(packMethod, data, static_cast<uint32_t>(length), at + kBlockHead, room);
+            if (packed > 0)
+            {
+                at[0] = 1;
+                GB_PutI32(at + 1, static_cast<int32_t>(packed));
+                m_writePos += kBlockHead + static_cast<int>(packed);
+                return true;
+            }
         }
         GB_Warning("NJ7Logic::CChunkStream::WriteBlock\n\n%d bytes cannot be packed with method 0x%08X; "
                    "written unpacked",
@@ -498,12 +502,11 @@ bool CChunkStream::IsDamaged() const { return m_damaged || (m_file && m_file->Is
 struct CChunkWriter::SBuffers
 {
     CMemoryBlock write{kChunkBufferStep, 0};
-    CMemoryBlock pack{kChunkBufferStep, 0};
 };
 
 namespace
 {
-// The spare pair of writer buffers and whether a writer holds it.
+// The spare writer buffer and whether a writer holds it.
 CChunkWriter::SBuffers* g_spareBuffers = nullptr;
 bool g_spareHeld = false;
 } // namespace
@@ -523,7 +526,7 @@ CChunkWriter::CChunkWriter(CFile* file, bool pack) : m_buffers(nullptr), m_spare
         m_buffers = new SBuffers;
     Attach(file);
     SetWriteBuffer(&m_buffers->write);
-    SetPackBuffer(pack ? &m_buffers->pack : nullptr);
+    SetPacking(pack);
 }
 
 CChunkWriter::~CChunkWriter()

@@ -72,8 +72,8 @@ public:
     Grundbau::CFile* GetFile() const { return m_file; }
     // The growing buffer chunks are assembled in (not owned); the write position becomes 0.
     void SetWriteBuffer(Grundbau::CMemoryBlock* buffer);
-    // Where blocks are packed (not owned); without one, blocks are written raw.
-    void SetPackBuffer(Grundbau::CMemoryBlock* buffer) { m_packBuffer = buffer; }
+    // Whether blocks are packed (straight into the chunk buffer); without packing they go raw.
+    void SetPacking(bool on) { m_packing = on; }
     // Without checksums every chunk header holds 0 in their place: for copies that this run
     // reads back itself (no reader checks them), which spares hashing every byte once per
     // level of nesting.
@@ -178,22 +178,22 @@ private:
     int64_t m_payloadStart;
     Grundbau::CMemoryBlock* m_writeBuffer;
     int m_writePos;
-    Grundbau::CMemoryBlock* m_packBuffer;
     int m_openOffsets[kChunkMaxDepth];
     int m_depth;
     int m_refused; // BeginChunk calls refused while five were open, not yet ended
     bool m_writeFailed;
     bool m_damaged;
     bool m_checksums = true;
+    bool m_packing = false;
     std::vector<uint8_t>* m_aside = nullptr;
     // The size of the attached file, -1 until asked (and after a write to it).
     mutable int64_t m_fileSize = -1;
 };
 
-// A chunk stream that writes: it assembles chunks in a growing buffer and packs blocks in a
-// second one. The buffers are the program's spare pair when no other writer holds it (they keep
-// the size they grew to, so that the next save does not grow and fill them anew; a save grows
-// them to its largest chunk), else its own of the first size every writer starts with.
+// A chunk stream that writes: it assembles chunks, their blocks packed in place, in a growing
+// buffer. The buffer is the program's spare one when no other writer holds it (it keeps the size
+// it grew to, so that the next save does not grow and fill it anew; a save grows it to its
+// largest chunk), else its own of the first size every writer starts with.
 class CChunkWriter : public CChunkStream
 {
 public:

@@ -239,6 +239,35 @@ TEST_F(FileTest, PlainFileOperations)
     EXPECT_EQ(file.ReadU8(), 0x44);
 }
 
+// Writes of every size around the write buffer's (64 KiB), small and large in turn, through a
+// plain file and a replacement: the file holds their bytes in order, and Position counts them.
+TEST_F(FileTest, WritesAroundTheBufferSizeKeepTheirOrder)
+{
+    constexpr int kBuffer = 64 * 1024;
+    const int sizes[] = {1, kBuffer - 1, kBuffer, 3, kBuffer + 1, 0, 2 * kBuffer + 7, kBuffer - 2, 5 * kBuffer, 1};
+    GB_File_CreateDirectories("Out");
+    for (bool replacing : {false, true})
+    {
+        SCOPED_TRACE(replacing);
+        CFile file("Out\\order.bin", false);
+        ASSERT_TRUE(replacing ? file.OpenForReplacing(false) : file.OpenForWriting(false));
+        std::string expected;
+        for (int size : sizes)
+        {
+            std::string bytes;
+            for (int i = 0; i < size; ++i)
+                bytes.push_back(char((expected.size() + size_t(i)) * 7 + size_t(i) / 251));
+            EXPECT_EQ(file.Write(bytes.data(), size), size);
+            expected += bytes;
+            EXPECT_EQ(file.Position(), int64_t(expected.size()));
+        }
+        EXPECT_TRUE(replacing ? file.Commit() : file.Close() == 0);
+        const std::string written = ReadNativeFile(dir.Native("Out/order.bin"));
+        EXPECT_EQ(written.size(), expected.size());
+        EXPECT_TRUE(written == expected);
+    }
+}
+
 TEST_F(FileTest, ReadPastTheEndIsFatal)
 {
     WriteNativeFile(dir.Native("short.bin"), "1234");

@@ -258,6 +258,33 @@ TEST(PackedBlockTest, CodesAreThoseOfThePlainRule)
     }
 }
 
+// Runs and literals of every length on both sides of the scans' steps (one word, four words, of
+// either width) and of the repeat's and the literal's thresholds (3, 127), at every offset to
+// the word, of one value or two alternating, between noise: the codes of the value-by-value rule.
+TEST(PackedBlockTest, RunsAroundEveryStepOfTheScansGiveThePlainCodes)
+{
+    const size_t lengths[] = {1,  2,  3,  4,  5,  7,  8,   9,   15,  16,  17,  31,  32,  33,  34,
+                              35, 63, 64, 65, 66, 67, 126, 127, 128, 129, 130, 253, 254, 255, 256};
+    CRandom random(9001);
+    for (int round = 0; round < 300; ++round)
+    {
+        std::vector<uint8_t> source(size_t(round % 16), 9);
+        for (int piece = 0; piece < 12; ++piece)
+        {
+            const size_t length = lengths[random.Next() % std::size(lengths)];
+            const uint32_t kind = random.Next() % 3;
+            const uint8_t v = uint8_t(random.Next() % 4);
+            for (size_t k = 0; k < length; ++k)
+                source.push_back(kind == 0 ? v : kind == 1 ? uint8_t(v + k % 2) : uint8_t(random.Next() % 4));
+        }
+        SCOPED_TRACE(round);
+        EXPECT_EQ(Data(Pack(GB_PACK_RLE8, source)), PlainCodes(source, 1));
+        if (source.size() % 2)
+            source.pop_back();
+        EXPECT_EQ(Data(Pack(GB_PACK_RLE16, source)), PlainCodes(source, 2));
+    }
+}
+
 namespace
 {
 // The codes decoded one byte at a time, every count checked before it is used: the rule the

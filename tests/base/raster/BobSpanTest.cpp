@@ -114,7 +114,7 @@ TEST(BobSpanTest, RandomSpritesAcrossEveryClipEdge)
     CPixelFormat32 format;
     format.SetMasks(0xFF0000, 0xFF00, 0xFF);
     CPalette palette;
-    CRandom random(31337);
+    Grundbau::CRandom random(31337);
     for (int i = 0; i < 256; ++i)
         palette[i] = CColor(int(random.Next() % 256), int(random.Next() % 256), int(random.Next() % 256));
     GB_SetGraphicsDefaults(&palette, GB_GetPixelFormat16(), &format);

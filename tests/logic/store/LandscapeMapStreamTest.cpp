@@ -658,3 +658,99 @@ TEST_F(LandscapeMapStreamTest, LandscapeLayersApplyAsTheNodeByNodeRulesOnRandomM
         EXPECT_EQ(std::memcmp(expected.data(), g_LogicMapData.nodes, expected.size() * sizeof(SLogicMapNode)), 0);
     }
 }
+
+TEST_F(LandscapeMapStreamTest, MapLayersHoldTheNodeByNodeValuesOnRandomMapsOfOddSizes)
+{
+    // Each layer's value as the layers state it, one record after the other, as the reference.
+    using TCellValue = uint16_t (*)(const SLogicMapCell&);
+    auto typed = [](const SLogicMapNode& n) { return n.kind == NK_Landscape && n.data2 != 0; };
+    struct SCellLayer
+    {
+        char tag[5];
+        TCellValue value;
+    };
+    const SCellLayer cellLayers[] = {
+        {"lmhe", [](const SLogicMapCell& c) -> uint16_t { return c.height; }},
+        {"lmpa", [](const SLogicMapCell& c) -> uint16_t { return c.patternA; }},
+        {"lmpb", [](const SLogicMapCell& c) -> uint16_t { return c.patternB; }},
+    };
+    struct SNodeLayer
+    {
+        char tag[5];
+        bool wide;
+        std::function<uint16_t(const SLogicMapNode&)> value;
+    };
+    const SNodeLayer nodeLayers[] = {
+        {"lmlt", false, [&](const SLogicMapNode& n) -> uint16_t { return typed(n) ? n.data2 : 0; }},
+        {"lmlv", false, [&](const SLogicMapNode& n) -> uint16_t { return typed(n) ? n.data3 : 0; }},
+        {"lmlp", false, [&](const SLogicMapNode& n) -> uint16_t { return typed(n) ? n.owner : 255; }},
+        {"lmco", false, [](const SLogicMapNode& n) -> uint16_t { return n.region; }},
+        {"lmtw", false, [](const SLogicMapNode& n) -> uint16_t { return n.walkDirections; }},
+        {"lmms", false, [](const SLogicMapNode& n) -> uint16_t { return n.walkState & kNodeClearanceMask; }},
+        {"lmpr", false, [](const SLogicMapNode& n) -> uint16_t { return (n.walkState & kNodeWalkCostMask) >> 3; }},
+        {"lmwb", false, [](const SLogicMapNode& n) -> uint16_t { return n.IsBlocked() ? 1 : 0; }},
+        {"lmbb", false, [](const SLogicMapNode& n) -> uint16_t { return n.marks & kMarkExtraArea; }},
+        {"lmro", false, [](const SLogicMapNode& n) -> uint16_t { return (n.marks & kMarkRoad) >> 1; }},
+        {"lmsb", false, [](const SLogicMapNode& n) -> uint16_t { return (n.marks & kMarkCreature) >> 4; }},
+        {"lmao", true,
+         [](const SLogicMapNode& n) -> uint16_t
+         { return n.kind == NK_LandscapePart ? uint16_t(n.data2 | (n.data3 << 8)) : 0; }},
+        {"lmhf", false, [](const SLogicMapNode& n) -> uint16_t { return (n.marks & kMarkNoHouseBuilding) >> 5; }},
+    };
+    struct SSize
+    {
+        int w, h;
+    };
+    for (SSize size : {SSize{1, 1}, SSize{3, 5}, SSize{7, 1}, SSize{17, 9}, SSize{33, 31}})
+        for (unsigned seed : {1u, 2u, 3u})
+        {
+            SCOPED_TRACE(testing::Message() << size.w << " x " << size.h << ", seed " << seed);
+            m_game.CreateGame(size.w, size.h, false, nullptr);
+            CRandom random;
+            random.SetSeed(seed);
+            auto* cellBytes = reinterpret_cast<uint8_t*>(g_LogicMapData.cells);
+            for (size_t i = 0; i < g_LogicMapData.cellCount * sizeof(SLogicMapCell); ++i)
+                cellBytes[i] = uint8_t(random.Next());
+            for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+            {
+                SLogicMapNode& n = g_LogicMapData.nodes[i];
+                n.kind = uint8_t(random.Next() % 6);
+                // A landscape without a type in four.
+                n.data2 = random.Next() % 4 == 0 ? 0 : uint8_t(random.Next());
+                n.data3 = uint8_t(random.Next());
+                n.owner = uint8_t(random.Next());
+                n.data5 = 0;
+                n.region = uint8_t(random.Next());
+                n.walkDirections = uint8_t(random.Next());
+                n.walkState = uint8_t(random.Next());
+                n.marks = uint8_t(random.Next());
+                n.kind = n.kind == NK_House || n.kind == NK_Guide ? uint8_t(NK_None) : n.kind;
+            }
+            std::string bytes =
+                WriteStream("layers.bin", [](CChunkStream& s) { EXPECT_TRUE(CLandscapeMapStream::WriteMapOnly(s)); });
+            std::vector<SChunk> chunks = ListChunks(bytes);
+            for (const SCellLayer& layer : cellLayers)
+            {
+                std::vector<uint8_t> expected;
+                for (int i = 0; i < g_LogicMapData.cellCount; ++i)
+                    expected.push_back(uint8_t(layer.value(g_LogicMapData.cells[i])));
+                const SChunk* chunk = FindChunk(chunks, layer.tag);
+                ASSERT_NE(chunk, nullptr) << layer.tag;
+                EXPECT_EQ(LayerBytes(bytes, *chunk), expected) << layer.tag;
+            }
+            for (const SNodeLayer& layer : nodeLayers)
+            {
+                std::vector<uint8_t> expected;
+                for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+                {
+                    uint16_t v = layer.value(g_LogicMapData.nodes[i]);
+                    expected.push_back(uint8_t(v));
+                    if (layer.wide)
+                        expected.push_back(uint8_t(v >> 8));
+                }
+                const SChunk* chunk = FindChunk(chunks, layer.tag);
+                ASSERT_NE(chunk, nullptr) << layer.tag;
+                EXPECT_EQ(LayerBytes(bytes, *chunk), expected) << layer.tag;
+            }
+        }
+}
