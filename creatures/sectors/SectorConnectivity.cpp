@@ -280,8 +280,12 @@ void CCreatureSectorConnectivity::RebuildInvalidSectors()
         {
             SSectorLink& land = m_land[l_Index(sx, sy)];
             SSectorLink& water = m_water[l_Index(sx, sy)];
+            // A record that is not valid may hold any anchor a file gave it: it is rebuilt anyway.
             auto moved = [](const SSectorLink& link)
-            { return link.anchorCount > 0 && NodeAt(link.anchors[0].x, link.anchors[0].y).region != link.region; };
+            {
+                return link.anchorCount > 0 && link.anchors[0].IsInNodeGrid() &&
+                       NodeAt(link.anchors[0].x, link.anchors[0].y).region != link.region;
+            };
             if (moved(land) || moved(water))
                 land.valid = water.valid = 0;
         }

@@ -425,6 +425,16 @@ TEST(SectorConnectivity, LinksThatAreNotValidAreRebuiltWhenTheMapIsLoaded)
              bytes[records + 52 + 37] = 0;
              return bytes;
          }},
+        {"a record not valid with its first anchor far off the grid",
+         [&]
+         {
+             std::string bytes = good;
+             const size_t records = bytes.size() - size_t(2 * n * 52);
+             bytes[records] = 0;
+             bytes[records + 36] = char(0x30);
+             bytes[records + 37] = char(0x75);
+             return bytes;
+         }},
     };
     for (const SCase& c : cases)
     {
