@@ -400,8 +400,6 @@ bool CCreatureBehaviour::ReleaseInteraction(CHumanCreature& human)
     return false;
 }
 
-void CCreatureBehaviour::SettleOnMap(CVehicleCreature& vehicle) { vehicle.atomicAction = 2; }
-
 void CCreatureBehaviour::UnloadAll(CVehicleCreature& vehicle, bool withDriver)
 {
     CMapPos access;

@@ -326,9 +326,9 @@ public:
     }
 
     // Vehicles.
-    // Puts the vehicle into atomic action 2 (standing), as the creature layer's vehicle update
-    // does; a world without the creature layer moves nothing.
-    virtual void SettleOnMap(CVehicleCreature& vehicle);
+    // A vehicle just put on the map finds its place and stands; that is the creature layer's
+    // vehicle update, and a world without it leaves the vehicle as it was made.
+    virtual void SettleOnMap(CVehicleCreature& vehicle) { (void)vehicle; }
     // Lets every seated passenger (and the driver when asked) out onto the passenger node.
     virtual void UnloadAll(CVehicleCreature& vehicle, bool withDriver);
     // The vehicle it is coupled to; false when it is not coupled (the minimal one couples none).

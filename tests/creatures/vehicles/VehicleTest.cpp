@@ -450,6 +450,18 @@ TEST_F(VehicleTest, CrewAndPassengersBoardRideAndLeave)
     EXPECT_EQ(third.GetMoveable()->position, exit);
 }
 
+TEST_F(VehicleTest, AVehiclePutOnFreeGroundStandsWhereItWasPut)
+{
+    // Made through the logic: the registered behaviour settles it, and on free ground that is
+    // standing (atomic action 2) on the node it was put on.
+    for (const int type : {kHandcart, kOxCart})
+    {
+        CVehicleCreature& record = Vehicle(type, 40, 40 + 20 * type);
+        EXPECT_EQ(record.atomicAction, 2) << type;
+        EXPECT_EQ(record.GetPosition(), CMapPos(40, 40 + 20 * type)) << type;
+    }
+}
+
 TEST_F(VehicleTest, ACartWithoutADriverMovesOnlyWhenAllowed)
 {
     CVehicleCreature& record = Vehicle(kHandcart, 40, 40); // no seats but the driver's, no animal

@@ -63,7 +63,6 @@ TEST_F(Vehicles_, EachTypeStartsWithItsHitPointsSightCrewAndList)
         EXPECT_EQ(Vehicle(v).hitPoints, c.hitPoints) << c.type;
         EXPECT_EQ(Vehicle(v).sightRadius, c.sight) << c.type;
         EXPECT_EQ(Vehicle(v).crewJob, c.crew) << c.type;
-        EXPECT_EQ(Vehicle(v).atomicAction, 2);
         EXPECT_EQ(Vehicle(v).creationValue, 5);
         EXPECT_EQ(Vehicle(v).carrier, -1);
         EXPECT_EQ(Vehicle(v).startPosition, CMapPos(40, 40));
