@@ -1,6 +1,6 @@
 #include "editor/macromaps/MacroMapRebuild.h"
 
-#include "editor/macromaps/LogicMacroMapWorld.h"
+#include "editor/macromaps/EngineMacroMapWorld.h"
 #include "editor/macromaps/MacroMap.h"
 #include "logic/core/GameRoot.h"
 #include "logic/core/GameState.h"
@@ -13,6 +13,24 @@ namespace NJ7Editor
 
 using NJ7Logic::CMapChangeBatch;
 using NJ7Logic::CMapPos;
+
+void PasteWholeMacroMap(const CMacroMap& macroMap, IMacroMapWorld& world, const CMapPos& target)
+{
+    CMapChangeBatch::Begin();
+    macroMap.PastePatterns(world, target);
+    macroMap.PasteTransitions(world, target);
+    macroMap.PasteLandscapes(world, target, {}, true);
+    macroMap.PasteHeights(world, target, 0);
+    macroMap.PasteVertexColors(world, target);
+    macroMap.PasteRoadNodes(world, target);
+    // The objects' placement rules read the regions of the new ground.
+    CMapChangeBatch::Flush();
+    macroMap.PasteHouses(world, target);
+    macroMap.PasteHumans(world, target);
+    macroMap.PasteAnimals(world, target);
+    macroMap.PasteFishSwarms(world, target);
+    CMapChangeBatch::End();
+}
 
 void RecreateGameFromMacroMap(const CMacroMap& macroMap, bool startClock, int w, int h, bool resetPlayers)
 {
@@ -34,26 +52,13 @@ void RecreateGameFromMacroMap(const CMacroMap& macroMap, bool startClock, int w,
                     player->present = 1, player->type = 1;
             players->ApplyTribeRules();
         }
-    CLogicMacroMapWorld world;
-    const CMapPos target(macroMap.GetCenterX(), macroMap.GetCenterY());
-    CMapChangeBatch::Begin();
-    macroMap.PastePatterns(world, target);
-    macroMap.PasteTransitions(world, target);
-    macroMap.PasteLandscapes(world, target, {}, true);
-    macroMap.PasteHeights(world, target, 0);
-    macroMap.PasteVertexColors(world, target);
-    macroMap.PasteRoadNodes(world, target);
-    CMapChangeBatch::Flush();
-    macroMap.PasteHouses(world, target);
-    macroMap.PasteHumans(world, target);
-    macroMap.PasteAnimals(world, target);
-    macroMap.PasteFishSwarms(world, target);
-    CMapChangeBatch::End();
+    CEngineMacroMapWorld world;
+    PasteWholeMacroMap(macroMap, world, CMapPos(macroMap.GetCenterX(), macroMap.GetCenterY()));
 }
 
 void RebuildMapFromMacroSnapshot(int w, int h)
 {
-    CLogicMacroMapWorld world;
+    CEngineMacroMapWorld world;
     const int width = world.GetCellWidth(), height = world.GetCellHeight();
     if (width <= 0 || height <= 0)
         return;

@@ -3,10 +3,18 @@
 // knows.
 #pragma once
 
+#include "logic/map/MapPos.h"
+
 namespace NJ7Editor
 {
 
 class CMacroMap;
+class IMacroMapWorld;
+
+// Pastes every layer of the macro map with its centre on the target cell, inside a batch of its
+// own (or the caller's): the ground first (landscapes forced), then, after the ground's derived
+// data are made, houses, humans, animals and fish swarms.
+void PasteWholeMacroMap(const CMacroMap& macroMap, IMacroMapWorld& world, const NJ7Logic::CMapPos& target);
 
 // Destroys the running game, creates one of w x h cells (0: the macro map's size) and pastes the
 // whole macro map into it, objects last; with resetPlayers every player slot is present. Nothing

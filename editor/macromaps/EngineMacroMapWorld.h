@@ -1,20 +1,21 @@
-// The macro map world over the running game: heights, roads, patterns and landscape objects of
-// the logic map, the landscape graphics of the display grid, and the object lists.
+// The macro map world over the running game: the engine's display grid (display patterns,
+// transition bytes, vertex colours, node landscape graphics), the logic map (logic patterns,
+// heights, roads, landscape objects) and the object lists (humans, animals, houses, fish swarms).
 //
-// Stand-in until the engine's display grid registers: display patterns are the logic patterns,
-// and transitions and vertex colours live in this object (one byte per triangle slot and cell).
-// Creatures are visited where their map moveables were placed, which the creature records do.
+// Without a display grid of the logic map's size the world has no cells: a capture takes nothing
+// and a rebuild from it leaves the game as it is.
+//
+// Patterns, transitions and landscapes are written as every edit of the editor writes them, and
+// like those only inside an open map-change batch, whose end recomputes the derived data (regions,
+// brightness, transition variants). A paste's caller opens it.
 #pragma once
 
 #include "editor/macromaps/MacroMapWorld.h"
 
-#include <cstdint>
-#include <vector>
-
 namespace NJ7Editor
 {
 
-class CLogicMacroMapWorld : public IMacroMapWorld
+class CEngineMacroMapWorld : public IMacroMapWorld
 {
 public:
     int GetCellWidth() const override;
@@ -28,13 +29,16 @@ public:
     int GetNodeLandscapeGfx(const NJ7Logic::CMapPos& node) const override;
     bool GetLandscapeObject(const NJ7Logic::CMapPos& node, int& amount, int& owner) const override;
     bool IsRoad(const NJ7Logic::CMapPos& node) const override;
+    // Creatures stand where their map moveables were placed; one not placed stands nowhere.
     void ForEachHuman(const std::function<void(const SMacroCreature&)>& visit) const override;
     void ForEachAnimal(const std::function<void(const SMacroCreature&)>& visit) const override;
-    // Stand-in until the house records land: their head holds no position, so none is visited.
+    // Houses in pool order, at their anchor node; finished means the house stands complete (an
+    // upgrading house counts as not finished).
     void ForEachHouse(const std::function<void(const SMacroHouse&)>& visit) const override;
     void ForEachFishSwarm(const std::function<void(const NJ7Logic::CMapPos&, int)>& visit) const override;
 
     void SetCellPattern(const NJ7Logic::CMapPos& cell, bool triangleA, int pattern) override;
+    // The variant follows the patterns around the triangle as they stand when it is set.
     void SetCellTransition(const NJ7Logic::CMapPos& cell, int transition, int slot, bool triangleA) override;
     void PlaceLandscape(const NJ7Logic::CMapPos& node, int graphics, int amount, bool force, int owner) override;
     void SetCellHeight(const NJ7Logic::CMapPos& cell, int value) override;
@@ -43,15 +47,11 @@ public:
     void SetRoad(const NJ7Logic::CMapPos& node, bool on) override;
     void CreateHuman(int player, int tribe, int job, const NJ7Logic::CMapPos& node) override;
     void CreateAnimal(int player, int tribe, int job, const NJ7Logic::CMapPos& node) override;
+    // The house's own placement rule decides, with mission house id 0.
     void SetHouseAt(int player, int graphics, int size, const NJ7Logic::CMapPos& node, bool finished) override;
+    // Fish go to the nearest swarm of the node's water within the radius that is not full, else
+    // start a swarm on the node; nothing off water.
     void AddFish(const NJ7Logic::CMapPos& node, int amount, int radius) override;
-
-private:
-    // The side store of the current map's size; emptied when the map's size changes.
-    uint8_t* l_Cell(const NJ7Logic::CMapPos& cell) const;
-
-    mutable std::vector<uint8_t> m_cells; // per cell: 4 transition bytes, the vertex colour
-    mutable int m_width = 0, m_height = 0;
 };
 
 } // namespace NJ7Editor
