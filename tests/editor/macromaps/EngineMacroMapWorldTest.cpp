@@ -90,3 +90,45 @@ TEST_F(EngineMacroMapWorldTest, ReadsOffTheGridGiveNothingAndAHouseOfNoGraphicsR
         });
     EXPECT_EQ(houses, 1);
 }
+
+TEST_F(EngineMacroMapWorldTest, PatternsTransitionsAndLandscapesAreWrittenInsideABatchOnly)
+{
+    DrawMap();
+    CEngineMacroMapWorld world;
+    const CMapPos cell(24, 8), node(50, 26);
+    const int sand = Pattern("sand"), oak = Landscape("oak");
+    ASSERT_EQ(world.GetDisplayPattern(cell, true), Pattern("meadow"));
+    ASSERT_EQ(world.GetNodeLandscapeGfx(node), -1);
+    // A shore cell whose second layer is free.
+    CMapPos shore(-1, -1);
+    for (int y = 0; y < kH && shore.x < 0; ++y)
+        for (int x = 0; x < kW && shore.x < 0; ++x)
+            if (world.GetTransitionByte(CMapPos(x, y), 0, false) != NJ7Engine::kNoTransition &&
+                world.GetTransitionByte(CMapPos(x, y), 1, false) == NJ7Engine::kNoTransition)
+                shore = CMapPos(x, y);
+    ASSERT_GE(shore.x, 0);
+    const int shoreByte = world.GetTransitionByte(shore, 0, false);
+    auto write = [&]
+    {
+        world.SetCellPattern(cell, true, sand);
+        world.PlaceLandscape(node, oak, 4, false, -1);
+        world.SetCellTransition(shore, shoreByte / 6, 1, false);
+    };
+    write();
+    EXPECT_EQ(world.GetDisplayPattern(cell, true), Pattern("meadow"));
+    EXPECT_EQ(world.GetNodeLandscapeGfx(node), -1);
+    EXPECT_EQ(world.GetTransitionByte(shore, 1, false), NJ7Engine::kNoTransition);
+    Batch(write);
+    EXPECT_EQ(world.GetDisplayPattern(cell, true), sand);
+    EXPECT_EQ(world.GetLogicPattern(cell, true), NJ7Engine::GetPatternGfxRecord(sand)->logicType);
+    EXPECT_EQ(world.GetNodeLandscapeGfx(node), oak);
+    int amount = 0, owner = 0;
+    ASSERT_TRUE(world.GetLandscapeObject(node, amount, owner));
+    EXPECT_EQ(amount, 4);
+    EXPECT_EQ(owner, -1);
+    // The same transition over the same ground takes the same variant.
+    EXPECT_EQ(world.GetTransitionByte(shore, 1, false), shoreByte);
+    // A transition of no index clears nothing.
+    Batch([&] { world.SetCellTransition(shore, -1, 1, false); });
+    EXPECT_EQ(world.GetTransitionByte(shore, 1, false), shoreByte);
+}
