@@ -128,7 +128,7 @@ void BM_DemoTablesLoad(benchmark::State& state)
 {
     const fs::path previous = fs::current_path();
     fs::current_path(EditorTest::DemoRoot());
-    NJ7Editor::CEditorGraphicsTable gfx;
+    EditorTest::CEditorGraphicsTable gfx;
     EditorTest::FillDemoGraphics(gfx);
     for (auto _ : state)
     {
@@ -191,7 +191,7 @@ void BM_PlainGridWrite(benchmark::State& state)
 
 void BM_Paste64(benchmark::State& state)
 {
-    NJ7Editor::CEditorGraphicsTable gfx;
+    EditorTest::CEditorGraphicsTable gfx;
     EditorTest::FillDemoGraphics(gfx);
     EditorTest::CFakeMacroWorld source(kStampSide, kStampSide);
     const NJ7Editor::CMacroMap stamp = MakeStamp(source);

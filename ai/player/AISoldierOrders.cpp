@@ -209,8 +209,8 @@ bool CAIPlayer::EngageNearby(int i, const CMapPos& centre, int range, bool house
         const int found = NJ7Creatures::PickNearbyEnemyHouse(self, centre, 0, range, false, nHouses, spread);
         return found >= 0 && AttackHouse(i, found, chasing);
     };
-    // Stand-in: the weapon type data hold no vehicle-first flag yet, so every soldier looks for
-    // enemy soldiers before enemy vehicles.
+    // Enemy soldiers come before enemy vehicles for every soldier: no key of the weapon type file
+    // marks a weapon as one that should go for vehicles first.
     if (soldier() || vehicle(true))
         return true;
     if (houses && house(houseTolerance))

@@ -111,8 +111,8 @@ void CAIPlayer::CommandVehicles()
     {
         SAIVehicleEntry& entry = m_image.vehicles[i];
         NJ7Logic::CVehicleCreature* vehicle = NJ7Logic::FindVehicle(entry.vehicle, uint32_t(entry.serial));
-        // Stand-in: the vehicle record keeps no attack target of its own yet, so a recorded target
-        // counts for as long as it is still there.
+        // The vehicle's tick, which would take the attack order and keep its target in the record,
+        // is not part of this program: a recorded target counts for as long as it is still there.
         if (!vehicle || entry.state != -1 ||
             (entry.hasTarget && IsAIRecordedTargetValid(entry.targetKind, entry.targetIndex, entry.targetSerial)))
             continue;

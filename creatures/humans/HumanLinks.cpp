@@ -224,7 +224,7 @@ int GetDefendedHouseHere(const CHumanCreature& human) { return human.GetHouseAtP
 
 bool HasWorkPointJob(const CHumanCreature& human)
 {
-    // Until the human commands say which jobs work at their post: the jobs the user gives a
+    // The jobs that work at a post of their own are those whose job type has the user give them a
     // place of work after a change of job.
     return g_pJobTypes && human.job > 0 && human.job < kJobTypeCount &&
            g_pJobTypes[human.job].userShouldAttachWorkPlaceAfterJobChange != 0;
@@ -305,8 +305,8 @@ void AimAtHouseDoor(CHumanCreature& human, int house, bool home)
 
 bool IsVehicleAtShore(const CVehicleCreature& vehicle)
 {
-    // Until the vehicles' behaviour keeps the shore byte, a ship that found land beside it when
-    // it was placed counts as lying at the shore.
+    // A ship lies at the shore while it is docked: its creation docks it beside land, and every
+    // move casts it off (the tick that would dock it again is not part of this program).
     return vehicle.docked != 0;
 }
 

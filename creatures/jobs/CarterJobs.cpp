@@ -36,7 +36,7 @@ int RegionOf(const CMapPos& node)
 // A ship counts as a cart only while it lies docked at a shore.
 bool IsAwayFromShore(const CVehicleCreature& vehicle)
 {
-    return CVehicle::IsTransporterType(vehicle.type) && !vehicle.docked;
+    return CVehicle::IsTransporterType(vehicle.type) && !IsVehicleAtShore(vehicle);
 }
 
 // The cart the carter can work with here; null when it works as a porter.

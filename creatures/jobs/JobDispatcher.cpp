@@ -46,9 +46,6 @@ bool DrivesOwnCart(const CHumanCreature& human, const CVehicleCreature& vehicle)
     return human.IsOxcartDriver() && (vehicle.crewJob == 50 || vehicle.crewJob == 51);
 }
 
-// The families not built here yet: they have nothing to do rather than loop.
-void NothingToDoYet(CHumanCreature& human) { FailStep(human, TF_NothingToDo); }
-
 using TJobHandler = void (*)(CHumanCreature&);
 
 TJobHandler GetJobHandler(int job)

@@ -4,6 +4,7 @@
 #include "engine/access/EngineAccess.h"
 #include "engine/core/EngineLookups.h"
 #include "engine/display/CreatureGfxTables.h"
+#include "engine/graphics/HumanGraphics.h"
 #include "engine/weather/WeatherMap.h"
 #include "logic/missions/StaticObjectsFile.h"
 #include "logic/static/TextTables.h"
@@ -62,6 +63,14 @@ void SetHumanNameFromMapText(int human, int textId)
         records->SetShownName(human, text);
 }
 
+void ApplyHumanRandomPalette(int human, const char* name)
+{
+    CHumanGfxTable* records = CHumanGfxTable::GetInstance();
+    const CHumanGraphics* graphics = CHumanGraphics::GetInstance();
+    if (records && graphics && name)
+        records->ApplyRandomPalette(human, graphics->FindRandomPalette(name), false);
+}
+
 void CEngineMissionSink::SetHumanNameFromMapText(int human, int textId)
 {
     NJ7Engine::SetHumanNameFromMapText(human, textId);
@@ -87,6 +96,7 @@ void RegisterMissionDisplay()
     NJ7Logic::SetMissionResultSink(&g_sink);
     NJ7Logic::SHumanDisplaySetters setters;
     setters.setNameFromMapText = &NJ7Engine::SetHumanNameFromMapText;
+    setters.applyRandomPalette = &NJ7Engine::ApplyHumanRandomPalette;
     NJ7Logic::SetHumanDisplaySetters(setters);
 }
 

@@ -1,5 +1,6 @@
 // The mission actions that change what the map shows: landscape graphics placed by name, weather
-// rectangles, vertex colour areas and the shown names of humans (also those of [misc_humannames]). The engine root
+// rectangles, vertex colour areas, the shown names of humans (also those of [misc_humannames]) and the random
+// palettes of [misc_humangraphics]. The engine root
 // registers them with the mission results while it lives; what the game's own screens would show (texts, camera, the
 // earthquake's shake) stays with the sink that does nothing.
 #pragma once
@@ -24,6 +25,9 @@ int VertexColorRingRadius(int radius);
 // The text of that id in the current map's texts becomes the human's shown name; nothing when
 // the map has no texts or none of that id.
 void SetHumanNameFromMapText(int human, int textId);
+// The random palette of that name on the human's body and head palettes, drawn anew; nothing
+// when the human graphics know no such palette.
+void ApplyHumanRandomPalette(int human, const char* name);
 
 class CEngineMissionSink : public NJ7Logic::CMissionResultSink
 {

@@ -28,9 +28,8 @@ void ReadStaticObjects(Grundbau::CIniFileReader& ini);
 void RemoveAllHouses();
 void RemoveAllGuides();
 
-// The shown name and the palette of a human live in the display engine's record of it; the engine
-// registers the setters. It registers the name setter alone so far: [misc_humangraphics] reaches
-// nothing yet.
+// The shown name and the palette of a human live in the display engine's record of it, and the
+// engine registers the setters: without them [misc_humannames] and [misc_humangraphics] do nothing.
 struct SHumanDisplaySetters
 {
     void (*setNameFromMapText)(int human, int textId) = nullptr;

@@ -1,8 +1,9 @@
 // The house graphics the logic reads live in the engine: per house graphics record the logic
 // house type of every size, the tribe, the number of sizes, the build block area, the walk block
 // and construction work areas, the building material, the door points and hit points of every
-// size. The engine registers its table; the minimal table here holds records made by hand (the
-// demo records below stand in for the engine's houses.ini until it registers the real one).
+// size. The engine registers its table, read from its houses.ini; the minimal table here holds
+// records made by hand, for the layers' tests that run without the engine (the demo records below
+// give them houses of every size count).
 #pragma once
 
 #include "logic/map/MapPos.h"

@@ -3,8 +3,6 @@
 namespace NJ7Logic
 {
 
-bool IgnoreLogicEvent(int, int, int, int, int) { return true; }
-
 void CHeldSubscription::Set(bool on)
 {
     if (on == m_on)

@@ -17,16 +17,13 @@
 namespace NJ7Logic
 {
 
-// A subscription of a manager whose handler does its work in a later stage of the program;
-// until then it answers true and changes nothing.
-bool IgnoreLogicEvent(int event, int user, int a, int b, int c);
-
+// A manager's subscription to a logic event: the event, its user value, priority and handler.
 struct SManagerSubscription
 {
     int event;
     int user;
     int priority;
-    bool (*callback)(int event, int user, int a, int b, int c) = &IgnoreLogicEvent;
+    bool (*callback)(int event, int user, int a, int b, int c);
 };
 
 // Such a subscription, held while the manager lives.

@@ -1,8 +1,8 @@
-// A small set of graphics names entered into the editor's stand-in graphics table, for tests of
-// the table rules on files of their own (the demo root's tables are tested against the engine).
+// A small set of graphics names entered into the tests' graphics table, for tests of the table
+// rules on files of their own (the demo root's tables are tested against the engine).
 #pragma once
 
-#include "editor/graphics/EditorGraphics.h"
+#include "EditorGraphicsTable.h"
 
 #include <filesystem>
 #include <string>
@@ -17,7 +17,7 @@ constexpr const char* kDemoPatterns[20] = {
     "grass",    "meadow",       "sand", "beach", "water",       "deepwater", "swamp", "desert", "earth",  "rock",
     "mountain", "mountainpeak", "snow", "ice",   "forestfloor", "moss",      "heath", "clay",   "gravel", "lava"};
 
-inline void FillDemoGraphics(NJ7Editor::CEditorGraphicsTable& gfx)
+inline void FillDemoGraphics(CEditorGraphicsTable& gfx)
 {
     for (const char* group : kDemoPatternGroups)
         gfx.AddPatternEditGroup(group);

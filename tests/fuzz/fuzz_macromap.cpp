@@ -2,8 +2,9 @@
 // into a small map.
 #include "FuzzFile.h"
 
+#include "EditorGraphicsTable.h"
+
 #include "base/core/Error.h"
-#include "editor/graphics/EditorGraphics.h"
 #include "editor/macromaps/MacroMap.h"
 #include "editor/macromaps/MacroMapWorld.h"
 
@@ -66,10 +67,10 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static NJ7Editor::CEditorGraphicsTable* gfx = []
+    static EditorTest::CEditorGraphicsTable* gfx = []
     {
         Grundbau::GB_SetReportListener(&Quiet, nullptr);
-        auto* table = new NJ7Editor::CEditorGraphicsTable;
+        auto* table = new EditorTest::CEditorGraphicsTable;
         table->AddPattern("grass", 1);
         table->AddPattern("sand", 1);
         table->AddLandscape("oak", 4);

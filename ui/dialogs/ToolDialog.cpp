@@ -11,7 +11,6 @@
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
-#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <utility>
@@ -262,30 +261,6 @@ void CToolDialog::FitToRows()
     if (wxSizer* sizer = GetSizer())
         sizer->SetSizeHints(this);
     Layout();
-}
-
-namespace
-{
-
-class CPlaceholderDialog : public CToolDialog
-{
-public:
-    CPlaceholderDialog(wxWindow* parent, const SToolDialogContext& context, int dialogId, const wxString& title,
-                       int editMode)
-        : CToolDialog(parent, context, dialogId, title, editMode)
-    {
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(new wxStaticText(this, wxID_ANY, title), 0, wxALL, 16);
-        FinishLayout(sizer);
-    }
-};
-
-} // namespace
-
-CToolDialog* CreatePlaceholderDialog(wxWindow* parent, const SToolDialogContext& context, int dialogId,
-                                     const wxString& title, int editMode)
-{
-    return new CPlaceholderDialog(parent, context, dialogId, title, editMode);
 }
 
 } // namespace NJ7Ui

@@ -138,8 +138,4 @@ void ShowPlayerCharacteristicsForNewMap(CToolDialog* dialog);
 // Export: the Texts dialog (160) in its export state; its OK exports (the document's RunExport).
 void ShowTextsForExport(CToolDialog* dialog);
 
-// A dialog whose contents are not built yet: its title and one line that says so.
-CToolDialog* CreatePlaceholderDialog(wxWindow* parent, const SToolDialogContext& context, int dialogId,
-                                     const wxString& title, int editMode);
-
 } // namespace NJ7Ui

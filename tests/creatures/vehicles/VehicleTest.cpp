@@ -4,6 +4,7 @@
 #include "../MeadowWorld.h"
 #include "../TickDriver.h"
 #include "creatures/CreatureRegistration.h"
+#include "creatures/humans/HumanActions.h"
 #include "creatures/knowledge/GameMessage.h"
 #include "logic/Game.h"
 #include "logic/humans/HumanCreature.h"
@@ -548,6 +549,42 @@ TEST_F(VehicleTest, AShipDocksAtTheNearestPlaceFromItsOwnNode)
     EXPECT_EQ(ship.atomicAction, 1);
     EXPECT_EQ(ship.walkDestination, place);
     EXPECT_EQ(ship.docked, 0) << "a move undocks";
+}
+
+// A seated human walks off only where its vehicle lets it out: a ship while it lies docked at the
+// shore, any other vehicle wherever it stands.
+TEST_F(VehicleTest, AShipLetsItsPassengersWalkOffOnlyWhileItIsDocked)
+{
+    const struct
+    {
+        const char* name;
+        int type;
+        bool docked;
+        bool getsOut;
+    } cases[] = {
+        {"a docked ship", kShip, true, true},
+        {"a ship off the shore", kShip, false, false},
+        {"a docked ship of the other transporter type", 4, true, true},
+        {"a ship of the other transporter type off the shore", 4, false, false},
+        {"a cart, which is never docked", kOxCart, false, true},
+    };
+    int x = 20;
+    for (const auto& c : cases)
+    {
+        CVehicleCreature& record = Vehicle(c.type, x, 40);
+        x += 20;
+        record.docked = c.docked ? 1 : 0;
+        CVehicle v(record);
+        CHumanCreature& rider = Human(record.crewJob, Access(record));
+        ASSERT_TRUE(GetCreatureBehaviour().BoardVehicle(rider, record.index, int(record.serial))) << c.name;
+        GetIn(v, rider);
+        CMapPos goal = Access(record);
+        goal.StepTimes(0, 6);
+        const bool walks = WalkTo(rider, goal, goal);
+        EXPECT_EQ(rider.inVehicle == 0, c.getsOut) << c.name;
+        if (!c.getsOut)
+            EXPECT_FALSE(walks) << c.name;
+    }
 }
 
 TEST_F(VehicleTest, CarriedVehiclesStandAtTheirCarrierAndAClosedChainEnds)

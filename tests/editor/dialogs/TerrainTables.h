@@ -70,7 +70,7 @@ protected:
     }
 
     TestSupport::CTempDir m_dir;
-    NJ7Editor::CEditorGraphicsTable m_gfx;
+    CEditorGraphicsTable m_gfx;
 };
 
 } // namespace EditorTest

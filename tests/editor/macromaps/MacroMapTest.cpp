@@ -1,9 +1,9 @@
 // Macro maps: reading the file, capturing a rectangle (with and without mirroring), pasting layer
 // by layer, the lookups, and the manager of the macro map folder.
 #include "editor/macromaps/MacroMap.h"
-#include "editor/graphics/EditorGraphics.h"
 #include "editor/macromaps/MacroMaps.h"
 
+#include "EditorGraphicsTable.h"
 #include "MacroMapFakeWorld.h"
 #include "TestSupport.h"
 #include "base/files/File.h"
@@ -55,7 +55,7 @@ protected:
     }
 
     CTempDir dir;
-    CEditorGraphicsTable gfx;
+    EditorTest::CEditorGraphicsTable gfx;
     int grass = 0, sand = 0, shore = 0, tree = 0, hut = 0;
 };
 

@@ -39,7 +39,7 @@ protected:
     }
 
     std::filesystem::path previous = std::filesystem::current_path();
-    CEditorGraphicsTable gfx;
+    EditorTest::CEditorGraphicsTable gfx;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // byte for byte; chunks that cannot be read whole leave the records as they were.
 #include "CreatureScene.h"
 
+#include "base/files/IniFile.h"
 #include "engine/Engine2D.h"
 #include "engine/core/BobLibraryRegistry.h"
 #include "engine/graphics/HumanGraphics.h"
@@ -12,12 +13,15 @@
 #include "logic/core/LogicEvents.h"
 #include "logic/core/SessionMapStore.h"
 #include "logic/missions/MissionResults.h"
+#include "logic/missions/StaticObjectsFile.h"
 #include "logic/queries/LogicQueries.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 using namespace NJ7Engine;
 using Grundbau::GB_Tag;
@@ -325,6 +329,51 @@ TEST_F(CreatureDisplayTest, MissionNamesComeFromTheCurrentMapsTexts)
     EXPECT_EQ(HumanRecord(a).shownName, before);
     NJ7Logic::GetMissionResultSink().SetHumanNameFromMapText(a, 4);
     EXPECT_STREQ(HumanRecord(a).shownName, "Ragnar");
+}
+
+// A palette of misc.inc reaches every human of its mission id and no other; a name the human
+// graphics do not know changes nothing.
+TEST_F(CreatureDisplayTest, MissionPalettesGoToEveryHumanOfTheirId)
+{
+    constexpr int kClothBlock = 5; // the block the demo's human_misc_001 recolours
+    const int a = NJ7Logic::CreateHuman(1, 1, NJ7Logic::JOB_Woman, CMapPos(20, 20), 5, 0);
+    const int b = NJ7Logic::CreateHuman(1, 1, 8, CMapPos(24, 20), 5, 0);
+    const int unknown = NJ7Logic::CreateHuman(1, 1, 8, CMapPos(28, 20), 6, 0);
+    const int other = NJ7Logic::CreateHuman(1, 1, 8, CMapPos(32, 20), 7, 0);
+    ASSERT_GE(std::min({a, b, unknown, other}), 0);
+    std::vector<std::vector<Grundbau::CColor>> before;
+    for (int human : {a, b, unknown, other})
+    {
+        const Grundbau::CColor* colours = HumanRecord(human).bodyPalette.GetColors();
+        before.emplace_back(colours, colours + 256);
+    }
+    auto sameBlock = [](const Grundbau::CColor* x, const Grundbau::CColor* y, int block)
+    { return std::memcmp(x + 16 * block, y + 16 * block, 16 * sizeof(Grundbau::CColor)) == 0; };
+    const std::string path = TestSupport::ScratchFile("misc.inc");
+    TestSupport::WriteNativeFile(path, "[misc_humangraphics]\r\nsetpalette 5 \"HUMAN_MISC_001\"\r\n"
+                                       "setpalette 6 \"no such palette\"\r\n");
+    Grundbau::CIniFileReader ini(path.c_str());
+    ASSERT_TRUE(ini.IsLoaded());
+    NJ7Logic::ReadStaticObjects(ini);
+
+    const CPaletteGraphics& palettes = *CPaletteGraphics::GetInstance();
+    const SGfxPalette16* red = palettes.GetPalette16(palettes.FindPalette16("cloth_red"));
+    ASSERT_NE(red, nullptr);
+    const Grundbau::CColor* redColours = palettes.GetPalette(red->paletteIndex)->GetColors() + 16 * red->range;
+    const struct
+    {
+        int human;
+        bool changed;
+    } cases[] = {{a, true}, {b, true}, {unknown, false}, {other, false}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Grundbau::CColor* now = HumanRecord(cases[i].human).bodyPalette.GetColors();
+        EXPECT_EQ(sameBlock(now, before[i].data(), kClothBlock), !cases[i].changed) << "human " << i;
+        if (cases[i].changed)
+            EXPECT_EQ(std::memcmp(now + 16 * kClothBlock, redColours, 16 * sizeof(Grundbau::CColor)), 0)
+                << "human " << i;
+        EXPECT_TRUE(sameBlock(now, before[i].data(), kClothBlock - 1)) << "only the cloth block, human " << i;
+    }
 }
 
 } // namespace CreatureTest
