@@ -3,6 +3,7 @@
 #include "base/core/Error.h"
 #include "base/files/NativePath.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -205,6 +207,8 @@ void CFile::Init()
     m_finished = false;
     m_anonymous = false;
     m_writeFailed = false;
+    m_memory.clear();
+    m_memoryEnd = 0;
     m_tempNative.clear();
     m_targetNative.clear();
 }
@@ -405,6 +409,7 @@ bool CFile::OpenAnonymous()
     m_osPosition = 0;
     m_anonymous = true;
     m_writeFailed = false;
+    m_memoryEnd = 0;
     return true;
 }
 
@@ -417,11 +422,8 @@ bool CFile::StartReading()
         if (!l_FlushWrite() || m_writeFailed)
             return false;
         // A rewound file may hold more of what was written before: it ends where this write did.
-        if (::ftruncate(m_descriptor, static_cast<off_t>(m_osPosition)) != 0)
-            return false;
+        m_memoryEnd = m_osPosition;
     }
-    if (::lseek(m_descriptor, 0, SEEK_SET) < 0)
-        return false;
     m_mode = TMode::Reading;
     m_osPosition = 0;
     m_bufferLength = m_bufferPos = 0;
@@ -431,8 +433,6 @@ bool CFile::StartReading()
 bool CFile::RewindAnonymous()
 {
     if (!m_anonymous || m_descriptor < 0)
-        return false;
-    if (::lseek(m_descriptor, 0, SEEK_SET) < 0)
         return false;
     m_mode = TMode::Writing;
     m_osPosition = 0;
@@ -462,6 +462,8 @@ void CFile::l_MarkClosed()
     m_finished = false;
     m_anonymous = false;
     m_bufferLength = m_bufferPos = 0;
+    std::vector<unsigned char>().swap(m_memory);
+    m_memoryEnd = 0;
 }
 
 int CFile::Close()
@@ -511,6 +513,31 @@ bool CFile::l_FlushWrite()
 
 bool CFile::l_WriteThrough(const unsigned char* p, int left)
 {
+    if (m_anonymous)
+    {
+        if (left <= 0)
+            return true;
+        const size_t end = static_cast<size_t>(m_osPosition) + static_cast<size_t>(left);
+        // Grown by doubling: a copy written again after a rewind finds its memory there.
+        if (end > m_memory.size())
+        {
+            try
+            {
+                m_memory.resize(std::max(end, 2 * m_memory.size()));
+            }
+            catch (const std::bad_alloc&)
+            {
+                return l_WriteFailure(ENOMEM);
+            }
+        }
+        // Writing past the end leaves zero bytes between, as a seek and a write in a file do.
+        if (m_osPosition > m_memoryEnd)
+            std::memset(m_memory.data() + m_memoryEnd, 0, static_cast<size_t>(m_osPosition - m_memoryEnd));
+        std::memcpy(m_memory.data() + m_osPosition, p, static_cast<size_t>(left));
+        m_osPosition += left;
+        m_memoryEnd = std::max(m_memoryEnd, m_osPosition);
+        return true;
+    }
     while (left > 0)
     {
         ssize_t n = ::write(m_descriptor, p, static_cast<size_t>(left));
@@ -584,7 +611,7 @@ int CFile::Read(void* buffer, int count)
         m_bufferLength = m_bufferPos = 0;
         if (count >= kBufferSize)
         {
-            ssize_t n = ::read(m_descriptor, out, static_cast<size_t>(count));
+            int64_t n = l_ReadThrough(out, static_cast<size_t>(count));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -604,7 +631,7 @@ int CFile::Read(void* buffer, int count)
             if (left < static_cast<int64_t>(ask))
                 ask = static_cast<size_t>(left);
         }
-        ssize_t n = ::read(m_descriptor, m_buffer, ask);
+        int64_t n = l_ReadThrough(m_buffer, ask);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -704,9 +731,26 @@ void CFile::SeekToPosition(int offset)
     }
     else if (!l_FlushWrite())
         return;
-    if (::lseek(m_descriptor, static_cast<off_t>(target), SEEK_SET) < 0)
+    if (!l_SeekThrough(target))
         l_Fatal("SeekToPosition", errno);
     m_osPosition = target;
+}
+
+int64_t CFile::l_ReadThrough(unsigned char* bytes, size_t length)
+{
+    if (!m_anonymous)
+        return ::read(m_descriptor, bytes, length);
+    const int64_t left = std::max<int64_t>(0, m_memoryEnd - m_osPosition);
+    const size_t n = std::min(length, static_cast<size_t>(left));
+    if (n > 0)
+        std::memcpy(bytes, m_memory.data() + m_osPosition, n);
+    return static_cast<int64_t>(n);
+}
+
+bool CFile::l_SeekThrough(int64_t position)
+{
+    // An anonymous file's position is the one kept beside its bytes.
+    return m_anonymous || ::lseek(m_descriptor, static_cast<off_t>(position), SEEK_SET) >= 0;
 }
 
 int CFile::Position()
@@ -722,10 +766,10 @@ uint32_t CFile::Size()
         return 0;
     if (m_archiveSlot >= 0)
         return m_memberSize;
-    struct stat st;
-    if (::fstat(m_descriptor, &st) != 0)
+    struct stat st = {};
+    if (!m_anonymous && ::fstat(m_descriptor, &st) != 0)
         l_Fatal("Size", errno);
-    int64_t size = st.st_size;
+    int64_t size = m_anonymous ? m_memoryEnd : int64_t(st.st_size);
     if (m_mode == TMode::Writing && l_LogicalPosition() > size)
         size = l_LogicalPosition();
     return static_cast<uint32_t>(size);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Grundbau
 {
@@ -62,7 +63,9 @@ public:
     bool FinishReplacement();
     bool Commit();
     // A file in memory only, with no path: written first, then read from its start after
-    // StartReading. Write errors are warnings, as for a replaced file.
+    // StartReading. Write errors are warnings, as for a replaced file. Its bytes stay in the
+    // program's memory (the descriptor only keeps it open), so that writing and reading it are
+    // copies, not system calls.
     bool OpenAnonymous();
     bool StartReading();
     // An anonymous file written again from its start, keeping the memory its pages already
@@ -114,8 +117,12 @@ private:
     bool l_FailOpen(const char* method, bool fatal, int error);
     void l_Fatal(const char* method, int error);
     bool l_FlushWrite();
-    // Writes the bytes to the descriptor, past the buffer.
+    // Writes the bytes to the descriptor (or the memory of an anonymous file), past the buffer.
     bool l_WriteThrough(const unsigned char* bytes, int length);
+    // Reads up to length bytes from where the descriptor stands: the count, 0 at the end, -1 on
+    // an error (errno set).
+    int64_t l_ReadThrough(unsigned char* bytes, size_t length);
+    bool l_SeekThrough(int64_t position);
     void l_MarkClosed();
     int64_t l_LogicalPosition() const;
     int64_t l_MemberEnd() const;
@@ -148,6 +155,10 @@ private:
     bool m_finished; // replacing: the temporary file is complete and closed
     bool m_anonymous;
     bool m_writeFailed;
+    // Anonymous: the file's bytes, of which the first m_memoryEnd are the file; what lies beyond
+    // is memory kept from longer writes before a rewind.
+    std::vector<unsigned char> m_memory;
+    int64_t m_memoryEnd;
     std::string m_tempNative;
     std::string m_targetNative;
 };

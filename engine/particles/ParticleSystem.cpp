@@ -377,8 +377,8 @@ void CParticleSystem::Reset()
     m_wind.levelY = l_Rand() % 5;
     m_wind.angle = l_Rand() % 361;
     m_wind.Update();
-    for (SParticle& particle : m_particles)
-        particle = SParticle();
+    std::fill(m_particles, m_particles + m_touchedParticles, SParticle());
+    m_touchedParticles = 0;
     m_highestParticle = 0;
     m_rowCount = 0;
     std::memset(m_emitters, 0, sizeof m_emitters);
@@ -403,6 +403,7 @@ SParticle* CParticleSystem::AllocParticle()
         if (!m_particles[i].active)
         {
             m_highestParticle = std::max(m_highestParticle, i);
+            m_touchedParticles = std::max(m_touchedParticles, i + 1);
             return &m_particles[i];
         }
     return nullptr;

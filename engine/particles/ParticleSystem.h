@@ -176,7 +176,12 @@ public:
 
     // For tests and tools: the pool, the wind and the generator behind rand().
     SParticle* AllocParticle();
-    SParticle& GetParticle(int index) { return m_particles[index]; }
+    const SParticle& GetParticle(int index) const { return m_particles[index]; }
+    SParticle& GetParticle(int index)
+    {
+        m_touchedParticles = index >= m_touchedParticles ? index + 1 : m_touchedParticles;
+        return m_particles[index];
+    }
     int GetHighestParticle() const { return m_highestParticle; }
     int CountActive() const;
     SParticleWind& GetWind() { return m_wind; }
@@ -210,6 +215,9 @@ private:
     SRow m_rows[kRows];
     SParticle m_particles[kParticles];
     int m_highestParticle = 0;
+    // The particles from this one on are as fresh as a Reset leaves them: none was handed out
+    // since, so that a reset (each new map has one) writes only what was used.
+    int m_touchedParticles = 0;
     SParticleEmitter m_emitters[kEmitters];
     int32_t m_highestEmitter = 0;
     Grundbau::CCrtRandom m_random;

@@ -2,13 +2,16 @@
 #include "base/files/File.h"
 #include "FileLayerFixture.h"
 #include "TestSupport.h"
+#include "base/core/Random.h"
 #include "base/core/System.h"
 #include "base/files/NativePath.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <iterator>
 #include <strings.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -590,10 +593,80 @@ TEST_F(FileTest, RewoundAnonymousFileHoldsOnlyWhatWasWrittenAgain)
         ASSERT_TRUE(file.StartReading());
         EXPECT_EQ(ReadAll(file), c.bytes);
     }
+    // Beyond the end of a shorter copy lie zero bytes, not those of the longer one before it.
+    ASSERT_TRUE(file.RewindAnonymous());
+    file.Write("ab", 2);
+    file.SeekToPosition(5);
+    file.Write("c", 1);
+    ASSERT_TRUE(file.StartReading());
+    EXPECT_EQ(ReadAll(file), std::string("ab\0\0\0c", 6));
     CFile named("named.txt", false);
     EXPECT_FALSE(named.RewindAnonymous());
     ASSERT_TRUE(named.OpenForReplacing(false));
     EXPECT_FALSE(named.RewindAnonymous());
+}
+
+// An in-memory file keeps its bytes in the program, a file on disk in the system: the same
+// writes (small ones through the buffer, ones of the buffer's size and more past it), seeks back
+// into what was written and beyond its end, then the same reads and seeks, give the same bytes,
+// sizes and positions in both.
+TEST_F(FileTest, AnAnonymousFileReadsAndWritesAsAFileOnDiskDoes)
+{
+    constexpr int kBuffer = 64 * 1024;
+    const int sizes[] = {0, 1, 7, kBuffer - 1, kBuffer, kBuffer + 1, 3 * kBuffer + 5};
+    for (uint32_t seed = 1; seed <= 12; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        CRandom random(seed);
+        CFile memory, disk("random.bin", false);
+        ASSERT_TRUE(memory.OpenAnonymous());
+        ASSERT_TRUE(disk.OpenForWriting(false));
+        std::string bytes;
+        for (int step = 0; step < 40; ++step)
+        {
+            const uint32_t pick = random.Next() % 10;
+            if (pick < 2)
+            {
+                // Back into the file, or up to a buffer beyond its end (a hole of zero bytes).
+                const int at = int(random.Next() % (uint32_t(memory.Size()) + kBuffer + 1));
+                memory.SeekToPosition(at);
+                disk.SeekToPosition(at);
+                continue;
+            }
+            const int size = sizes[random.Next() % std::size(sizes)];
+            bytes.resize(size_t(size));
+            for (char& c : bytes)
+                c = char(random.Next());
+            ASSERT_EQ(memory.Write(bytes.data(), size), disk.Write(bytes.data(), size));
+            ASSERT_EQ(memory.Position(), disk.Position());
+            ASSERT_EQ(memory.Size(), disk.Size());
+        }
+        // StartReading ends the in-memory file where its writes stand: at the end, as on disk.
+        memory.SeekToPosition(int(memory.Size()));
+        disk.Close();
+        ASSERT_TRUE(disk.OpenForReading(false));
+        ASSERT_TRUE(memory.StartReading());
+        ASSERT_EQ(memory.Size(), disk.Size());
+        memory.SetSoftErrors(true);
+        disk.SetSoftErrors(true);
+        for (int step = 0; step < 40 && !disk.IsDamaged(); ++step)
+        {
+            if (random.Next() % 4 == 0)
+            {
+                const int at = int(random.Next() % (disk.Size() + 1));
+                memory.SeekToPosition(at);
+                disk.SeekToPosition(at);
+            }
+            // Now and then more than is left: both read short and report the damage.
+            const int size = std::min<int>(sizes[random.Next() % std::size(sizes)], int(disk.Remaining()) + 1);
+            std::string fromMemory(size_t(size), 'm'), fromDisk(size_t(size), 'd');
+            ASSERT_EQ(memory.Read(fromMemory.data(), size), disk.Read(fromDisk.data(), size));
+            ASSERT_EQ(fromMemory, fromDisk);
+            ASSERT_EQ(memory.IsDamaged(), disk.IsDamaged());
+            ASSERT_EQ(memory.Position(), disk.Position());
+            ASSERT_EQ(memory.Remaining(), disk.Remaining());
+        }
+    }
 }
 
 // Without syncing, a replacement still keeps the old file until it is committed, and a

@@ -65,6 +65,55 @@ TEST_F(ParticleSystemTest, ASpawnWithTenThousandParticlesAliveDoesNothing)
     EXPECT_EQ(System().CountActive(), CParticleSystem::kParticles);
 }
 
+// A reset leaves every particle of the pool as a fresh one, whichever were handed out or
+// written through their index before, however far up the pool they lay.
+TEST_F(ParticleSystemTest, AResetLeavesEveryParticleFresh)
+{
+    auto fresh = [](const SParticle& p)
+    {
+        const SParticle f;
+        return p.owner == f.owner && p.active == f.active && p.total == f.total && p.remaining == f.remaining &&
+               p.position.x == f.position.x && p.target.screenY == f.target.screenY && p.nodeX == f.nodeX &&
+               p.movement == f.movement && p.speedX == f.speedX && p.frame == f.frame && p.type == f.type &&
+               p.translucent == f.translucent;
+    };
+    auto mark = [](SParticle& p)
+    {
+        p.active = true;
+        p.owner = 3;
+        p.type = 2;
+        p.position.x = 5;
+        p.target.screenY = 6;
+        p.movement = PM_Still + 1;
+        p.translucent = true;
+    };
+    struct SCase
+    {
+        int allocated;   // handed out from the bottom of the pool
+        int writtenAt;   // written through its index, -1 for none
+        bool resetTwice; // a second reset finds nothing more to do
+    } cases[] = {
+        {0, -1, false}, {1, -1, false}, {0, 0, false}, {3, 9999, false}, {CParticleSystem::kParticles, -1, true},
+        {2, 5000, true}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.allocated);
+        for (int i = 0; i < c.allocated; ++i)
+            mark(*System().AllocParticle());
+        if (c.writtenAt >= 0)
+            mark(System().GetParticle(c.writtenAt));
+        System().Reset();
+        if (c.resetTwice)
+            System().Reset();
+        // Looked at without writing: what the next case resets is only what it hands out.
+        const CParticleSystem& seen = System();
+        for (int i = 0; i < CParticleSystem::kParticles; ++i)
+            ASSERT_TRUE(fresh(seen.GetParticle(i))) << i;
+        EXPECT_EQ(System().GetHighestParticle(), 0);
+        EXPECT_EQ(System().CountActive(), 0);
+    }
+}
+
 TEST_F(ParticleSystemTest, ARisingParticleDiesOnTheSixthTickAboveTheTop)
 {
     SParticle p;
