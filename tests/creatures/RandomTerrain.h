@@ -7,6 +7,8 @@
 
 #include "base/core/Random.h"
 
+#include <vector>
+
 namespace CreatureTest
 {
 
@@ -20,6 +22,22 @@ inline CMapPos PickPos(Grundbau::CRandom& random, int x0, int w, int y0, int h)
     const int y = y0 + Pick(random, h);
     const int x = x0 + Pick(random, w);
     return CMapPos(x, y);
+}
+
+// One byte field of every node record, in node order, and its restoring: the comparisons of a
+// rectangle's update with the node-by-node one start both from the same values.
+inline std::vector<uint8_t> NodeBytes(uint8_t SLogicMapNode::*field)
+{
+    std::vector<uint8_t> bytes(size_t(g_LogicMapData.nodeCount));
+    for (int32_t i = 0; i < g_LogicMapData.nodeCount; ++i)
+        bytes[size_t(i)] = g_LogicMapData.nodes[i].*field;
+    return bytes;
+}
+
+inline void SetNodeBytes(uint8_t SLogicMapNode::*field, const std::vector<uint8_t>& bytes)
+{
+    for (int32_t i = 0; i < g_LogicMapData.nodeCount; ++i)
+        g_LogicMapData.nodes[i].*field = bytes[size_t(i)];
 }
 
 inline void PaintRandomTerrain(Grundbau::CRandom& random, CCreatureWorld& world, int features)

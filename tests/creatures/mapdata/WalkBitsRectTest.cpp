@@ -13,19 +13,8 @@ using namespace CreatureTest;
 namespace
 {
 
-std::vector<uint8_t> WalkBits()
-{
-    std::vector<uint8_t> bits(size_t(g_LogicMapData.nodeCount));
-    for (int32_t i = 0; i < g_LogicMapData.nodeCount; ++i)
-        bits[size_t(i)] = g_LogicMapData.nodes[i].walkDirections;
-    return bits;
-}
-
-void SetWalkBits(const std::vector<uint8_t>& bits)
-{
-    for (int32_t i = 0; i < g_LogicMapData.nodeCount; ++i)
-        g_LogicMapData.nodes[i].walkDirections = bits[size_t(i)];
-}
+std::vector<uint8_t> WalkBits() { return NodeBytes(&SLogicMapNode::walkDirections); }
+void SetWalkBits(const std::vector<uint8_t>& bits) { SetNodeBytes(&SLogicMapNode::walkDirections, bits); }
 
 struct SRectCase
 {
