@@ -1,6 +1,7 @@
 #include "creatures/mapdata/NodePassability.h"
 
 #include "creatures/mapdata/RegionLabelling.h"
+#include "creatures/mapdata/TriangleFlags.h"
 #include "creatures/search/NodeGrid.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
@@ -107,6 +108,15 @@ bool ClipToGrid(int& x0, int& y0, int& x1, int& y1)
     return x0 <= x1 && y0 <= y1;
 }
 
+// CMapPos::IsOnMapBorder for a node on the grid, inline: the rectangles ask it of every node.
+bool IsBorderNode(int x, int y)
+{
+    int cx, cy;
+    NJ7Logic::NodeToCell(x, y, cx, cy);
+    return cx < 2 || cx >= NJ7Logic::g_MapGridSizes.cellWidth - 2 || cy < 2 ||
+           cy >= NJ7Logic::g_MapGridSizes.cellHeight - 2;
+}
+
 template <class TUpdate>
 void ForEachNode(int x0, int y0, int x1, int y1, TUpdate update)
 {
@@ -205,8 +215,12 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
 {
     if (!ClipToGrid(x0, y0, x1, y1))
         return;
-    // Whether each node of the rectangle and its rim lies in water, worked out once when first
-    // asked: -1 not yet known. Kept between calls so that an update allocates only when it grows.
+    // The triangles of the cells under the rectangle and its rim, each looked up once; kept
+    // between calls, as the water marks below, so that an update allocates only when it grows.
+    static CCellTriangleFlags s_cells;
+    s_cells.Build(((x0 - 1) >> 1) - 2, ((y0 - 1) >> 1) - 2, ((x1 + 1) >> 1) + 2, ((y1 + 1) >> 1) + 2);
+    // Whether each node of the rectangle and its rim lies in water (IsNodeInWater), worked out
+    // once when first asked: -1 not yet known.
     static std::vector<int8_t> s_water;
     const int cacheX = x0 - 1, cacheY = y0 - 1, cacheWidth = x1 - x0 + 3;
     s_water.assign(size_t(cacheWidth) * size_t(y1 - y0 + 3), int8_t(-1));
@@ -214,17 +228,26 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
     {
         int8_t& known = s_water[size_t(y - cacheY) * size_t(cacheWidth) + size_t(x - cacheX)];
         if (known < 0)
-            known = IsNodeInWater(CMapPos(x, y)) ? 1 : 0;
+        {
+            // The node's six triangles are those of its edges in directions 1, 3 and 5.
+            NJ7Logic::SEdgeTriangle edges[6][2];
+            NJ7Logic::GetNodeEdgeTriangles(CMapPos(x, y), edges);
+            uint8_t all = TF_Present | TF_Water;
+            for (int d = 1; d < 6; d += 2)
+                all = uint8_t(all & s_cells.Of(edges[d][0]) & s_cells.Of(edges[d][1]));
+            known = all == (TF_Present | TF_Water) ? 1 : 0;
+        }
         return known != 0;
     };
     auto inRect = [&](int x, int y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
         {
-            const CMapPos node(x, y);
-            if (node.IsOnMapBorder())
+            if (IsBorderNode(x, y))
                 continue;
             SLogicMapNode& record = NodeAt(x, y);
+            NJ7Logic::SEdgeTriangle edges[6][2];
+            NJ7Logic::GetNodeEdgeTriangles(CMapPos(x, y), edges);
             for (int d = 0; d < 6; ++d)
             {
                 int nx, ny;
@@ -233,16 +256,20 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
                     record.walkDirections &= uint8_t(~(1u << d));
                     continue;
                 }
-                const CMapPos neighbour(nx, ny);
                 // Node by node in row order, the last of an edge's two ends in the rectangle
                 // that is not on the border decides it: a later end takes the edge over.
+                const bool neighbourOnBorder = IsBorderNode(nx, ny);
                 const bool later = ny > y || (ny == y && nx > x);
-                if (later && inRect(nx, ny) && !neighbour.IsOnMapBorder())
+                if (later && inRect(nx, ny) && !neighbourOnBorder)
                     continue;
                 bool passable = false;
-                const STrianglePatternTypeData* edge[2];
-                if (!neighbour.IsOnMapBorder() && NJ7Logic::CLogicMap::GetEdgeTrianglePatterns(node, d, edge))
-                    passable = edge[0]->island || edge[1]->island || (inWater(x, y) && inWater(nx, ny));
+                if (!neighbourOnBorder)
+                {
+                    // Both triangles with pattern data (GetEdgeTrianglePatterns), and one of
+                    // them land or both nodes in water.
+                    const uint8_t a = s_cells.Of(edges[d][0]), b = s_cells.Of(edges[d][1]);
+                    passable = (a & b & TF_Present) && (((a | b) & TF_Island) || (inWater(x, y) && inWater(nx, ny)));
+                }
                 const uint8_t bit = uint8_t(1u << d), back = uint8_t(1u << OppositeDirection(d));
                 SLogicMapNode& other = NodeAt(nx, ny);
                 if (passable)
@@ -326,15 +353,6 @@ int SizeClassOf(const CMapPos& node, const SLogicMapNode& record, TRingClear rin
     for (int n = floor; n <= kMaxSizeClass && ringClear(node, n, record.region); ++n)
         sizeClass = n;
     return sizeClass;
-}
-
-// CMapPos::IsOnMapBorder for a node on the grid, inline: the rectangles ask it of every node.
-bool IsBorderNode(int x, int y)
-{
-    int cx, cy;
-    NJ7Logic::NodeToCell(x, y, cx, cy);
-    return cx < 2 || cx >= NJ7Logic::g_MapGridSizes.cellWidth - 2 || cy < 2 ||
-           cy >= NJ7Logic::g_MapGridSizes.cellHeight - 2;
 }
 
 // The ring tests of the size classes over a window of nodes, from runs worked out once: for each

@@ -1,5 +1,7 @@
 #include "creatures/mapdata/RegionLabelling.h"
 
+#include "creatures/mapdata/TriangleFlags.h"
+
 #include "base/core/Bytes.h"
 #include "creatures/search/NodeGrid.h"
 #include "logic/core/LogicEvents.h"
@@ -82,7 +84,7 @@ struct SWork
     std::vector<uint8_t> kinds;     // per node, for the whole map
     std::vector<uint8_t> previous;  // per node, the ids of a whole-map relabelling
     std::vector<uint8_t> landEdges; // per node, the directions whose edge touches land
-    std::vector<uint8_t> cellFlags; // per cell, STriangleFlags of both triangles
+    CCellTriangleFlags cellFlags;   // of the whole map
 
     void Prepare()
     {
@@ -93,43 +95,13 @@ struct SWork
 };
 SWork g_work;
 
-// What the labelling reads of a triangle's pattern, kept per cell for a whole-map run: the two
-// triangles' patterns are looked up once instead of from each of their nodes and edges.
-enum TTriangleFlags : uint8_t
-{
-    TF_Present = 1, // on the cell grid, with pattern data
-    TF_Island = 2,
-    TF_Water = 4,
-    TF_ShiftB = 4 // triangle B's flags lie this many bits higher
-};
-
-uint8_t TriangleFlags(const std::vector<uint8_t>& cellFlags, const NJ7Logic::SEdgeTriangle& triangle)
-{
-    if (!triangle.cell.IsInCellGrid())
-        return 0;
-    const uint8_t both =
-        cellFlags[size_t(triangle.cell.y) * size_t(g_LogicMapData.cellWidth) + size_t(triangle.cell.x)];
-    return triangle.triangleA ? uint8_t(both & 15) : uint8_t(both >> TF_ShiftB);
-}
-
-uint8_t FlagsOfPattern(int pattern)
-{
-    const NJ7Logic::STrianglePatternTypeData* data = NJ7Logic::GetTrianglePatternTypeData(pattern);
-    if (!data)
-        return 0;
-    return uint8_t(TF_Present | (data->island ? TF_Island : 0) | (data->isWater ? TF_Water : 0));
-}
-
 // Every node's kind (as GetNodeKind) and its edges that touch land (as EdgeTouchesLand), from
 // one look at each triangle's pattern and one at each node's twelve edge triangles.
 void KindsAndLandEdges(std::vector<uint8_t>& kinds, std::vector<uint8_t>& landEdges)
 {
     const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
-    std::vector<uint8_t>& cellFlags = g_work.cellFlags;
-    cellFlags.resize(size_t(std::max(0, g_LogicMapData.cellCount)));
-    for (int32_t i = 0; i < g_LogicMapData.cellCount; ++i)
-        cellFlags[size_t(i)] = uint8_t(FlagsOfPattern(g_LogicMapData.cells[i].patternA) |
-                                       (FlagsOfPattern(g_LogicMapData.cells[i].patternB) << TF_ShiftB));
+    CCellTriangleFlags& cellFlags = g_work.cellFlags;
+    cellFlags.Build(0, 0, g_LogicMapData.cellWidth - 1, g_LogicMapData.cellHeight - 1);
     kinds.resize(size_t(g_LogicMapData.nodeCount));
     landEdges.resize(size_t(g_LogicMapData.nodeCount));
     for (int y = 0; y < height; ++y)
@@ -141,7 +113,7 @@ void KindsAndLandEdges(std::vector<uint8_t>& kinds, std::vector<uint8_t>& landEd
             uint8_t all = TF_Present | TF_Island | TF_Water, any = 0;
             for (int d = 0; d < 6; ++d)
             {
-                const uint8_t a = TriangleFlags(cellFlags, edges[d][0]), b = TriangleFlags(cellFlags, edges[d][1]);
+                const uint8_t a = cellFlags.Of(edges[d][0]), b = cellFlags.Of(edges[d][1]);
                 if ((a & b & TF_Present) && ((a | b) & TF_Island))
                     mask = uint8_t(mask | (1u << d));
                 // The node's six triangles are those of its edges in directions 1, 3 and 5.

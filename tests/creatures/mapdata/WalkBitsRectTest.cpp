@@ -1,6 +1,7 @@
 // The walk bits of a rectangle worked out edge by edge must equal the node-by-node update in row
 // order over the same rectangle, whatever the bits held before: on random terrain, with random
-// rectangles that reach the map's border ring and its corners, and with stale bits all over.
+// rectangles that reach the map's border ring and its corners, with stale bits all over and
+// triangles whose pattern has no data.
 #include "CreatureFixture.h"
 #include "RandomTerrain.h"
 
@@ -12,6 +13,8 @@ using namespace CreatureTest;
 
 namespace
 {
+
+constexpr int kNoPatternData = 200;
 
 std::vector<uint8_t> WalkBits() { return NodeBytes(&SLogicMapNode::walkDirections); }
 void SetWalkBits(const std::vector<uint8_t>& bits) { SetNodeBytes(&SLogicMapNode::walkDirections, bits); }
@@ -38,9 +41,11 @@ TEST_P(WalkBitsRect, EdgeByEdgeEqualsNodeByNode)
         for (int k = 0; k < 8; ++k)
         {
             const CMapPos cell = PickPos(random, 0, g_LogicMapData.cellWidth, 0, g_LogicMapData.cellHeight);
-            const int pattern = (random.Next() & 1) ? kWater : kMeadow;
+            // Now and then a pattern without data: its edges are not passable.
+            const uint32_t draw = random.Next() % 5;
+            const int pattern = draw == 0 ? kNoPatternData : (draw & 1) ? kWater : kMeadow;
             const int index = cell.y * g_LogicMapData.cellWidth + cell.x;
-            g_LogicMapData.cells[index].patternA = uint8_t(pattern);
+            (draw < 3 ? g_LogicMapData.cells[index].patternA : g_LogicMapData.cells[index].patternB) = uint8_t(pattern);
         }
         if (round % 3 == 0)
             for (int32_t i = 0; i < g_LogicMapData.nodeCount; ++i)
