@@ -370,33 +370,61 @@ void CTemplateMapGenerator::CreateTransitions(int priority)
         }
 }
 
-void CTemplateMapGenerator::TransitionsAt(const CMapPos& cell, int priority, bool triangleA)
+int CTemplateMapGenerator::l_PrioritiesAroundCorners(const CMapPos& cell, bool triangleA, int (&out)[18]) const
 {
-    const CPatternPriorityTable* table = m_tables.priorities;
-    const SPatternPriority* entry = table ? table->GetEntry(priority) : nullptr;
-    if (!entry || cell.IsCellOnMapBorder())
-        return;
     CMapPos corners[3];
     TriangleCorners(cell, triangleA, corners);
-    bool touches = false;
-    for (int c = 0; c < 3 && !touches; ++c)
+    int count = 0;
+    for (int c = 0; c < 3; ++c)
     {
         if (!corners[c].IsInCellGrid())
             continue;
         CMapPos cells[6];
         bool kinds[6];
         TrianglesAroundNode(corners[c], cells, kinds);
-        for (int i = 0; i < 6 && !touches; ++i)
-            touches = cells[i].IsInCellGrid() && PriorityOfPattern(l_PatternAt(cells[i], kinds[i])) == priority;
+        for (int i = 0; i < 6; ++i)
+            if (cells[i].IsInCellGrid())
+                out[count++] = PriorityOfPattern(l_PatternAt(cells[i], kinds[i]));
     }
-    if (!touches)
+    return count;
+}
+
+void CTemplateMapGenerator::TransitionsAt(const CMapPos& cell, int priority, bool triangleA)
+{
+    const CPatternPriorityTable* table = m_tables.priorities;
+    const SPatternPriority* entry = table ? table->GetEntry(priority) : nullptr;
+    if (!entry || cell.IsCellOnMapBorder())
         return;
-    const unsigned count = std::min<unsigned>(entry->transitionCount, 4u);
-    auto randomTransition = [&]() { return count ? entry->transitions[unsigned(m_random.Next()) % count] : -1; };
+    int around[18];
+    const int count = l_PrioritiesAroundCorners(cell, triangleA, around);
+    if (std::find(around, around + count, priority) != around + count)
+        l_SetTransitions(cell, priority, triangleA, *entry);
+}
+
+void CTemplateMapGenerator::TransitionsAtEach(const CMapPos& cell, bool triangleA, const CPatternPriorityTable& list)
+{
+    const CPatternPriorityTable* table = m_tables.priorities;
+    if (!table || cell.IsCellOnMapBorder())
+        return;
+    int around[18];
+    const int count = l_PrioritiesAroundCorners(cell, triangleA, around);
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetEntry(i)->transitionCount != 0)
+            if (const SPatternPriority* entry = table->GetEntry(i);
+                entry && std::find(around, around + count, i) != around + count)
+                l_SetTransitions(cell, i, triangleA, *entry);
+}
+
+void CTemplateMapGenerator::l_SetTransitions(const CMapPos& cell, int priority, bool triangleA,
+                                             const SPatternPriority& entry)
+{
+    const CPatternPriorityTable& table = *m_tables.priorities;
+    const unsigned count = std::min<unsigned>(entry.transitionCount, 4u);
+    auto randomTransition = [&]() { return count ? entry.transitions[unsigned(m_random.Next()) % count] : -1; };
     if (PriorityOfPattern(l_PatternAt(cell, triangleA)) == priority)
     {
         for (int slot = 0; slot < 2; ++slot)
-            if (PointTypePriority(*table, NJ7Engine::GetCellTransitionInfo(cell, slot, triangleA)) != -1)
+            if (PointTypePriority(table, NJ7Engine::GetCellTransitionInfo(cell, slot, triangleA)) != -1)
                 NJ7Engine::SetCellTransitionInBatch(cell, triangleA, -1, slot);
         return;
     }
@@ -406,7 +434,7 @@ void CTemplateMapGenerator::TransitionsAt(const CMapPos& cell, int priority, boo
         NJ7Engine::SetCellTransitionInBatch(cell, triangleA, randomTransition(), 0);
         return;
     }
-    const int p0 = PointTypePriority(*table, t0);
+    const int p0 = PointTypePriority(table, t0);
     if (p0 == -1 || p0 < priority)
     {
         NJ7Engine::SetCellTransitionInBatch(cell, triangleA, t0, 1);
@@ -416,7 +444,7 @@ void CTemplateMapGenerator::TransitionsAt(const CMapPos& cell, int priority, boo
     if (p0 == priority)
         return;
     const int t1 = NJ7Engine::GetCellTransitionInfo(cell, 1, triangleA);
-    const int p1 = PointTypePriority(*table, t1);
+    const int p1 = PointTypePriority(table, t1);
     if (t1 < 0 || p1 == -1 || p1 < priority)
         NJ7Engine::SetCellTransitionInBatch(cell, triangleA, randomTransition(), 1);
 }

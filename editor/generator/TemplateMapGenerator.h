@@ -62,6 +62,10 @@ public:
     bool FillGapsAroundUntilSettled(const NJ7Logic::CMapPos& cell, int radius);
     void CreateTransitions(int priority);
     void TransitionsAt(const NJ7Logic::CMapPos& cell, int priority, bool triangleA);
+    // TransitionsAt for every entry of the list that has transitions, in the list's order, with
+    // the patterns around the triangle's corners read once for all of them (transitions change
+    // no pattern).
+    void TransitionsAtEach(const NJ7Logic::CMapPos& cell, bool triangleA, const CPatternPriorityTable& list);
     void RaiseMountains();
     // Landscape placement from the pattern groups and the effect filter, over every node.
     void PlaceLandscapes();
@@ -89,6 +93,11 @@ public:
 
 private:
     int l_PatternAt(const NJ7Logic::CMapPos& cell, bool triangleA) const;
+    // The priorities of the triangles around the triangle's corners on the grid (up to 18, with
+    // repeats); their count.
+    int l_PrioritiesAroundCorners(const NJ7Logic::CMapPos& cell, bool triangleA, int (&out)[18]) const;
+    // TransitionsAt once its triangle is known to touch the priority.
+    void l_SetTransitions(const NJ7Logic::CMapPos& cell, int priority, bool triangleA, const SPatternPriority& entry);
 
     SEditTables m_tables;
     Grundbau::CCrtRandom& m_random;

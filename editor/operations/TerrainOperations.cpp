@@ -420,11 +420,7 @@ void UpdateTransitionsArea(const STerrainEditContext& context, const CMapPos& ce
         return;
     WalkTriangleHexagon(cell, radius + 1,
                         [&](const CMapPos& c, bool triangleA)
-                        {
-                            for (int i = 0; i < table->GetCount(); ++i)
-                                if (table->GetEntry(i)->transitionCount != 0)
-                                    context.generator->TransitionsAt(c, i, triangleA);
-                        });
+                        { context.generator->TransitionsAtEach(c, triangleA, *table); });
 }
 
 void RemoveLandscapesAround(const CMapPos& cell, int radius)

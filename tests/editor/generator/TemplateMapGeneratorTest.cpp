@@ -174,6 +174,80 @@ TEST_F(TemplateMapGeneratorTest, TransitionsOfAPriorityAndGapsAtBorders)
     Batch([&] { EXPECT_TRUE(m_generator->FillGapsUntilSettled()); });
 }
 
+// Every transition slot of the map, and the generator's next draw.
+std::string TransitionState(int w, int h, Grundbau::CCrtRandom& random)
+{
+    std::string state;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (bool a : {true, false})
+                for (int slot = 0; slot < 2; ++slot)
+                    state += std::to_string(NJ7Engine::GetCellTransitionInfo(CMapPos(x, y), slot, a)) + ",";
+    return state + std::to_string(random.Next());
+}
+
+// The transitions of every priority at a triangle at once (the brush's update) equal TransitionsAt
+// priority by priority: on random patchworks of odd sizes of every pattern of the table, over each
+// triangle of the map and its border ring, from the same transitions and generator state.
+TEST_F(TemplateMapGeneratorTest, TransitionsOfEveryPriorityAtOnceEqualOneByOne)
+{
+    const char* const patterns[] = {"shallow water", "sand", "meadow", "field soil", "rock", "mountain"};
+    for (const auto& [w, h, seed] : {std::tuple{31, 23, 5u}, std::tuple{17, 29, 6u}, std::tuple{9, 9, 7u}})
+    {
+        std::string results[2];
+        int transitions[2] = {};
+        for (int way = 0; way < 2; ++way)
+        {
+            NewMeadowGame(w, h);
+            Grundbau::CRandom random(seed);
+            auto patchwork = [&]()
+            {
+                for (int k = 0; k < 30; ++k)
+                {
+                    const int x = int(random.Next() % unsigned(w)), y = int(random.Next() % unsigned(h));
+                    const int size = int(random.Next() % 4u);
+                    PaintRect(x, y, std::min(w - 1, x + size), std::min(h - 1, y + size),
+                              patterns[random.Next() % std::size(patterns)]);
+                }
+            };
+            auto eachTriangle = [&](const std::function<void(const CMapPos&, bool)>& visit)
+            {
+                Batch(
+                    [&]
+                    {
+                        for (int y = 0; y < h; ++y)
+                            for (int x = 0; x < w; ++x)
+                                for (bool a : {true, false})
+                                    visit(CMapPos(x, y), a);
+                    });
+            };
+            auto oneByOne = [&](const CMapPos& cell, bool a)
+            {
+                for (int i = 0; i < m_priorities.GetCount(); ++i)
+                    if (m_priorities.GetEntry(i)->transitionCount != 0)
+                        m_generator->TransitionsAt(cell, i, a);
+            };
+            m_crtRandom.SetSeed(seed);
+            // Transitions from an earlier pass under other patterns, so that every case of the
+            // slots is met.
+            patchwork();
+            eachTriangle(oneByOne);
+            patchwork();
+            if (way == 0)
+                eachTriangle(oneByOne);
+            else
+                eachTriangle([&](const CMapPos& cell, bool a)
+                             { m_generator->TransitionsAtEach(cell, a, m_priorities); });
+            results[way] = TransitionState(w, h, m_crtRandom);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    transitions[way] += NJ7Engine::GetCellTransitionInfo(CMapPos(x, y), 0, true) >= 0;
+        }
+        EXPECT_EQ(results[0], results[1]) << w << " x " << h;
+        EXPECT_GT(transitions[1], 5) << w << " x " << h;
+    }
+}
+
 TEST_F(TemplateMapGeneratorTest, AStampWithoutWidthPaintsNothingButStillRaisesItsTriangles)
 {
     // The flat stamp is one column of cells: its pattern extent has no width.
