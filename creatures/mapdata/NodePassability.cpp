@@ -117,30 +117,20 @@ bool IsBorderNode(int x, int y)
            cy >= NJ7Logic::g_MapGridSizes.cellHeight - 2;
 }
 
-template <class TUpdate>
-void ForEachNode(int x0, int y0, int x1, int y1, TUpdate update)
+// The walking cost of a node on the grid from its six triangle patterns, as TTriangles gives them
+// (GetNodeTrianglePatterns).
+template <class TTriangles>
+void SetNodeWalkingCost(const CMapPos& node, SLogicMapNode& record, TTriangles nodeTriangles)
 {
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            update(CMapPos(x, y));
-}
-
-} // namespace
-
-void UpdateNodeWalkingCost(const CMapPos& node)
-{
-    SLogicMapNode* record = NJ7Logic::CLogicMap::GetNodeChecked(node);
-    if (!record)
-        return;
-    if (record->region == 0)
-        return SetWalkingCost(*record, 0);
-    if (record->marks & NJ7Logic::kMarkRoad)
-        return SetWalkingCost(*record, 1);
+    if (record.region == 0)
+        return SetWalkingCost(record, 0);
+    if (record.marks & NJ7Logic::kMarkRoad)
+        return SetWalkingCost(record, 1);
     const STrianglePatternTypeData* triangles[6];
-    if (!NJ7Logic::CLogicMap::GetNodeTrianglePatterns(node, triangles))
-        return SetWalkingCost(*record, 0);
+    if (!nodeTriangles(node, triangles))
+        return SetWalkingCost(record, 0);
     int sum = 0, count = 0;
-    const bool land = NJ7Logic::GetRegionKind(record->region) == 1;
+    const bool land = NJ7Logic::GetRegionKind(record.region) == 1;
     for (const STrianglePatternTypeData* triangle : triangles)
         if (!land || triangle->island)
         {
@@ -152,7 +142,48 @@ void UpdateNodeWalkingCost(const CMapPos& node)
     // round to 0, which would make the node not walkable.
     if (count == 0)
         return;
-    SetWalkingCost(*record, std::clamp(sum / count, 0, kMaxWalkingCost));
+    SetWalkingCost(record, std::clamp(sum / count, 0, kMaxWalkingCost));
+}
+
+// The cell window under a node rectangle and its rim: every triangle of the nodes' edges.
+template <class TCells>
+void BuildCellsUnder(TCells& cells, int x0, int y0, int x1, int y1)
+{
+    cells.Build(((x0 - 1) >> 1) - 2, ((y0 - 1) >> 1) - 2, ((x1 + 1) >> 1) + 2, ((y1 + 1) >> 1) + 2);
+}
+
+} // namespace
+
+void UpdateNodeWalkingCost(const CMapPos& node)
+{
+    if (SLogicMapNode* record = NJ7Logic::CLogicMap::GetNodeChecked(node))
+        SetNodeWalkingCost(node, *record, NJ7Logic::CLogicMap::GetNodeTrianglePatterns);
+}
+
+void UpdateWalkingCostsInRect(int x0, int y0, int x1, int y1)
+{
+    if (!ClipToGrid(x0, y0, x1, y1))
+        return;
+    // Kept between calls so that an update allocates only when it grows.
+    static CCellTrianglePatterns s_cells;
+    BuildCellsUnder(s_cells, x0, y0, x1, y1);
+    auto nodeTriangles = [](const CMapPos& node, const STrianglePatternTypeData*(&out)[6])
+    {
+        // The node's six triangles are those of its edges in directions 1, 3 and 5.
+        NJ7Logic::SEdgeTriangle edges[6][2];
+        NJ7Logic::GetNodeEdgeTriangles(node, edges);
+        bool all = true;
+        for (int i = 0; i < 3; ++i)
+        {
+            out[2 * i] = s_cells.Of(edges[1 + 2 * i][0]);
+            out[2 * i + 1] = s_cells.Of(edges[1 + 2 * i][1]);
+            all = all && out[2 * i] && out[2 * i + 1];
+        }
+        return all;
+    };
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            SetNodeWalkingCost(CMapPos(x, y), NodeAt(x, y), nodeTriangles);
 }
 
 void ClearNodeWalkBits(const CMapPos& node)
@@ -218,7 +249,7 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
     // The triangles of the cells under the rectangle and its rim, each looked up once; kept
     // between calls, as the water marks below, so that an update allocates only when it grows.
     static CCellTriangleFlags s_cells;
-    s_cells.Build(((x0 - 1) >> 1) - 2, ((y0 - 1) >> 1) - 2, ((x1 + 1) >> 1) + 2, ((y1 + 1) >> 1) + 2);
+    BuildCellsUnder(s_cells, x0, y0, x1, y1);
     // Whether each node of the rectangle and its rim lies in water (IsNodeInWater), worked out
     // once when first asked: -1 not yet known.
     static std::vector<int8_t> s_water;
@@ -521,7 +552,7 @@ bool OnWalkingCostMapEvent(int event, int, int a, int b, int)
                    {
                        int x0, y0, x1, y1;
                        if (TakeRect(box, true, 5, x0, y0, x1, y1))
-                           ForEachNode(x0, y0, x1, y1, UpdateNodeWalkingCost);
+                           UpdateWalkingCostsInRect(x0, y0, x1, y1);
                    });
     return true;
 }
@@ -555,7 +586,7 @@ void RecomputeAllPassability()
     if (g_LogicMapData.nodeCount <= 0)
         return;
     const int x1 = g_LogicMapData.nodeWidth - 1, y1 = g_LogicMapData.nodeHeight - 1;
-    ForEachNode(0, 0, x1, y1, UpdateNodeWalkingCost);
+    UpdateWalkingCostsInRect(0, 0, x1, y1);
     UpdateWalkBitsInRect(0, 0, x1, y1);
     UpdateSizeClassesInRect(0, 0, x1, y1);
 }

@@ -20,6 +20,8 @@ bool OnWalkBitsMapEvent(int event, int user, int a, int b, int c);
 bool OnSizeClassMapEvent(int event, int user, int a, int b, int c);
 
 void UpdateNodeWalkingCost(const NJ7Logic::CMapPos& node);
+// UpdateNodeWalkingCost for every node of the inclusive node rectangle.
+void UpdateWalkingCostsInRect(int x0, int y0, int x1, int y1);
 // ClearNodeWalkBits, then ComputeNodeWalkBits.
 void UpdateNodeWalkBits(const NJ7Logic::CMapPos& node);
 // The walk bits of every edge with an end in the inclusive node rectangle, each edge worked out

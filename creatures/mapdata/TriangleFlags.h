@@ -1,6 +1,6 @@
 // What the derived-data updates read of a triangle's pattern (whether it has pattern data, land,
-// water), kept per cell over a window of the cell grid: the two triangles' patterns are looked up
-// once instead of from each of their nodes and edges.
+// water, or the pattern data itself), kept per cell over a window of the cell grid: the two
+// triangles' patterns are looked up once instead of from each of their nodes and edges.
 #pragma once
 
 #include "logic/map/EdgeTriangles.h"
@@ -19,8 +19,7 @@ enum TTriangleFlags : uint8_t
 {
     TF_Present = 1, // on the cell grid, with pattern data
     TF_Island = 2,
-    TF_Water = 4,
-    TF_ShiftB = 4 // triangle B's flags lie this many bits higher
+    TF_Water = 4
 };
 
 inline uint8_t FlagsOfPattern(int pattern)
@@ -31,7 +30,14 @@ inline uint8_t FlagsOfPattern(int pattern)
     return uint8_t(TF_Present | (data->island ? TF_Island : 0) | (data->isWater ? TF_Water : 0));
 }
 
-class CCellTriangleFlags
+inline const NJ7Logic::STrianglePatternTypeData* PatternData(int pattern)
+{
+    return NJ7Logic::GetTrianglePatternTypeData(pattern);
+}
+
+// What Of answers for each triangle of the window's cells, worked out from the pattern by From.
+template <class T, T (*From)(int pattern)>
+class TCellTriangles
 {
 public:
     // The inclusive cell rectangle, cut to the cell grid.
@@ -45,33 +51,42 @@ public:
         if (m_x0 > m_x1 || m_y0 > m_y1)
             return;
         m_width = m_x1 - m_x0 + 1;
-        m_flags.resize(size_t(m_width) * size_t(m_y1 - m_y0 + 1));
-        uint8_t* out = m_flags.data();
+        m_cells.resize(size_t(m_width) * size_t(m_y1 - m_y0 + 1));
+        SCell* out = m_cells.data();
         for (int y = m_y0; y <= m_y1; ++y)
         {
             const NJ7Logic::SLogicMapCell* cell = &map.cells[size_t(y) * size_t(map.cellWidth) + size_t(m_x0)];
-            for (int x = m_x0; x <= m_x1; ++x, ++cell)
-                *out++ = uint8_t(FlagsOfPattern(cell->patternA) | (FlagsOfPattern(cell->patternB) << TF_ShiftB));
+            for (int x = m_x0; x <= m_x1; ++x, ++cell, ++out)
+                *out = {From(cell->patternA), From(cell->patternB)};
         }
     }
 
-    // The triangle's flags: 0 off the cell grid; a cell outside the window is looked up directly.
-    uint8_t Of(const NJ7Logic::SEdgeTriangle& triangle) const
+    // The triangle's value; off the cell grid that of no pattern data (From(-1)), and a cell
+    // outside the window is looked up directly.
+    T Of(const NJ7Logic::SEdgeTriangle& triangle) const
     {
         const int x = triangle.cell.x, y = triangle.cell.y;
-        uint8_t both;
         if (x >= m_x0 && x <= m_x1 && y >= m_y0 && y <= m_y1)
-            both = m_flags[size_t(y - m_y0) * size_t(m_width) + size_t(x - m_x0)];
-        else if (const NJ7Logic::SLogicMapCell* cell = NJ7Logic::CLogicMap::GetCellChecked(triangle.cell))
-            both = uint8_t(FlagsOfPattern(cell->patternA) | (FlagsOfPattern(cell->patternB) << TF_ShiftB));
-        else
-            return 0;
-        return triangle.triangleA ? uint8_t(both & 15) : uint8_t(both >> TF_ShiftB);
+        {
+            const SCell& cell = m_cells[size_t(y - m_y0) * size_t(m_width) + size_t(x - m_x0)];
+            return triangle.triangleA ? cell.a : cell.b;
+        }
+        if (const NJ7Logic::SLogicMapCell* cell = NJ7Logic::CLogicMap::GetCellChecked(triangle.cell))
+            return From(triangle.triangleA ? cell->patternA : cell->patternB);
+        return From(-1);
     }
 
 private:
+    struct SCell
+    {
+        T a, b;
+    };
     int m_x0 = 0, m_y0 = 0, m_x1 = -1, m_y1 = -1, m_width = 0;
-    std::vector<uint8_t> m_flags;
+    std::vector<SCell> m_cells;
 };
+
+// The flags of each triangle, and the pattern data (null: none).
+using CCellTriangleFlags = TCellTriangles<uint8_t, &FlagsOfPattern>;
+using CCellTrianglePatterns = TCellTriangles<const NJ7Logic::STrianglePatternTypeData*, &PatternData>;
 
 } // namespace NJ7Creatures

@@ -40,6 +40,23 @@ inline void SetNodeBytes(uint8_t SLogicMapNode::*field, const std::vector<uint8_
         g_LogicMapData.nodes[i].*field = bytes[size_t(i)];
 }
 
+// A pattern index without pattern data: its triangles count as missing.
+constexpr int kNoPatternData = 200;
+
+// Triangles of random cells set behind the updaters' back, so that derived values are stale
+// somewhere: water, the land pattern, or now and then a pattern without data.
+inline void SetStaleTriangles(Grundbau::CRandom& random, int count, int land)
+{
+    for (int k = 0; k < count; ++k)
+    {
+        const CMapPos cell = PickPos(random, 0, g_LogicMapData.cellWidth, 0, g_LogicMapData.cellHeight);
+        const uint32_t draw = random.Next() % 5;
+        const int pattern = draw == 0 ? kNoPatternData : (draw & 1) ? kWater : land;
+        const int index = cell.y * g_LogicMapData.cellWidth + cell.x;
+        (draw < 3 ? g_LogicMapData.cells[index].patternA : g_LogicMapData.cells[index].patternB) = uint8_t(pattern);
+    }
+}
+
 inline void PaintRandomTerrain(Grundbau::CRandom& random, CCreatureWorld& world, int features)
 {
     const int w = g_LogicMapData.cellWidth, h = g_LogicMapData.cellHeight;

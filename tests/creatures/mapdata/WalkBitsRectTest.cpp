@@ -14,8 +14,6 @@ using namespace CreatureTest;
 namespace
 {
 
-constexpr int kNoPatternData = 200;
-
 std::vector<uint8_t> WalkBits() { return NodeBytes(&SLogicMapNode::walkDirections); }
 void SetWalkBits(const std::vector<uint8_t>& bits) { SetNodeBytes(&SLogicMapNode::walkDirections, bits); }
 
@@ -38,15 +36,7 @@ TEST_P(WalkBitsRect, EdgeByEdgeEqualsNodeByNode)
     {
         PaintRandomTerrain(random, world, 6);
         // Patterns changed behind the updaters' back, so that the bits are stale somewhere.
-        for (int k = 0; k < 8; ++k)
-        {
-            const CMapPos cell = PickPos(random, 0, g_LogicMapData.cellWidth, 0, g_LogicMapData.cellHeight);
-            // Now and then a pattern without data: its edges are not passable.
-            const uint32_t draw = random.Next() % 5;
-            const int pattern = draw == 0 ? kNoPatternData : (draw & 1) ? kWater : kMeadow;
-            const int index = cell.y * g_LogicMapData.cellWidth + cell.x;
-            (draw < 3 ? g_LogicMapData.cells[index].patternA : g_LogicMapData.cells[index].patternB) = uint8_t(pattern);
-        }
+        SetStaleTriangles(random, 8, kMeadow);
         if (round % 3 == 0)
             for (int32_t i = 0; i < g_LogicMapData.nodeCount; ++i)
                 g_LogicMapData.nodes[i].walkDirections = uint8_t(random.Next() & 63);

@@ -1,8 +1,11 @@
-// The size classes of a rectangle worked out from runs along the ring sides must equal the ring
-// walks node by node in row order, with the chains down-right beyond the rectangle, whatever the
-// classes held before: on random terrain of odd sizes, with random rectangles that reach the map's
-// border ring, its corners and one node beyond, on open land where the classes reach the largest
-// one, and with stale classes all over.
+// The values a rectangle's update keeps in the nodes' walk state must equal the node-by-node
+// updates over the same rectangle, whatever the nodes held before: on random terrain of odd sizes,
+// with random rectangles that reach the map's border ring, its corners and one node beyond, and
+// with stale values all over. The size classes, worked out from runs along the ring sides, equal
+// the ring walks node by node in row order with the chains down-right beyond the rectangle (also
+// on open land, where they reach the largest class); the walking costs, read from a table of the
+// cells under the rectangle, equal UpdateNodeWalkingCost with roads, regions made up here and
+// there and triangles whose pattern has no data.
 #include "CreatureFixture.h"
 #include "RandomTerrain.h"
 
@@ -56,16 +59,39 @@ struct SRectCase
     int seed, cellWidth, cellHeight, fill, features;
 };
 
-class SizeClassRect : public ::testing::TestWithParam<SRectCase>
+class WalkStateRect : public ::testing::TestWithParam<SRectCase>
 {
+protected:
+    const SRectCase c = GetParam();
+    CCreatureWorld world{c.cellWidth, c.cellHeight, c.fill};
+    Grundbau::CRandom random{uint32_t(c.seed)};
+    const int nw = g_LogicMapData.nodeWidth, nh = g_LogicMapData.nodeHeight;
+
+    // The reference and the update over the inclusive rectangle, each from the walk states
+    // before; the states the update left, compared node by node with the reference's.
+    template <class TReference, class TUpdate>
+    std::vector<uint8_t> Compare(const std::vector<uint8_t>& before, int x0, int y0, int x1, int y1,
+                                 TReference reference, TUpdate update)
+    {
+        SetWalkStates(before);
+        reference(x0, y0, x1, y1);
+        const std::vector<uint8_t> expected = WalkStates();
+        SetWalkStates(before);
+        update(x0, y0, x1, y1);
+        const std::vector<uint8_t> actual = WalkStates();
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (actual[i] != expected[i])
+            {
+                ADD_FAILURE() << "node " << i % size_t(nw) << "," << i / size_t(nw) << " rect " << x0 << "," << y0
+                              << " - " << x1 << "," << y1 << ": " << int(actual[i]) << " for " << int(expected[i]);
+                break;
+            }
+        return actual;
+    }
 };
 
-TEST_P(SizeClassRect, RunsEqualRingWalks)
+TEST_P(WalkStateRect, SizeClassRunsEqualRingWalks)
 {
-    const SRectCase c = GetParam();
-    CCreatureWorld world(c.cellWidth, c.cellHeight, c.fill);
-    Grundbau::CRandom random(uint32_t(c.seed));
-    const int nw = g_LogicMapData.nodeWidth, nh = g_LogicMapData.nodeHeight;
     int changed = 0, largest = 0;
     for (int round = 0; round < 10; ++round)
     {
@@ -95,20 +121,14 @@ TEST_P(SizeClassRect, RunsEqualRingWalks)
             const int bx = std::clamp(ax + Pick(random, 2 * span + 1) - span, -1, nw);
             const int by = std::clamp(ay + Pick(random, 2 * span + 1) - span, -1, nh);
             const int x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
-            SetWalkStates(before);
-            ReferenceSizeClassesInRect(x0, y0, x1, y1);
-            const std::vector<uint8_t> expected = WalkStates();
-            SetWalkStates(before);
-            NJ7Creatures::UpdateSizeClassesInRect(x0, y0, x1, y1);
-            const std::vector<uint8_t> actual = WalkStates();
-            for (size_t i = 0; i < expected.size(); ++i)
+            const std::vector<uint8_t> actual =
+                Compare(before, x0, y0, x1, y1, ReferenceSizeClassesInRect, NJ7Creatures::UpdateSizeClassesInRect);
+            for (size_t i = 0; i < actual.size(); ++i)
             {
-                ASSERT_EQ(int(actual[i]), int(expected[i]))
-                    << "node " << i % size_t(nw) << "," << i / size_t(nw) << " rect " << x0 << "," << y0 << " - " << x1
-                    << "," << y1 << " round " << round;
                 changed += actual[i] != before[i];
                 largest += (actual[i] & NJ7Logic::kNodeClearanceMask) == NJ7Creatures::kMaxSizeClass;
             }
+            ASSERT_FALSE(HasFailure()) << "round " << round;
         }
     }
     // The updates changed classes, and open land reached the largest class.
@@ -118,11 +138,6 @@ TEST_P(SizeClassRect, RunsEqualRingWalks)
         EXPECT_GT(largest, 1000);
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(RandomMaps, SizeClassRect,
-                         ::testing::Values(SRectCase{31, 25, 23, kMeadow, 3}, SRectCase{32, 31, 21, kWater, 8},
-                                           SRectCase{33, 41, 9, kMeadow, 6}, SRectCase{34, 9, 33, kMeadow, 10},
-                                           SRectCase{35, 27, 27, kMeadow, 0}));
 
 // A clear ring of each radius in the middle of open land and at the grid's edge, closed by one
 // blocked node on it, on either side of the largest class: the rectangle's classes equal the walks.
@@ -154,5 +169,47 @@ TEST(SizeClassRectEdges, BlockedNodeAtEachRadius)
                 state &= uint8_t(~NJ7Logic::kNodeBlocked);
             }
 }
+
+TEST_P(WalkStateRect, WalkingCostTableEqualsNodeByNode)
+{
+    int changed = 0;
+    for (int round = 0; round < 8; ++round)
+    {
+        PaintRandomTerrain(random, world, c.features);
+        // Patterns, roads and regions changed behind the updaters' back, and made-up costs.
+        SetStaleTriangles(random, 10, kRock);
+        for (int k = 0; k < g_LogicMapData.nodeCount / 40; ++k)
+        {
+            SLogicMapNode& node = g_LogicMapData.nodes[Pick(random, g_LogicMapData.nodeCount)];
+            node.marks = uint8_t(node.marks ^ NJ7Logic::kMarkRoad);
+            node.region = uint8_t(Pick(random, g_LogicMapData.regionCount + 1));
+            node.walkState = uint8_t((node.walkState & ~NJ7Logic::kNodeWalkCostMask) | ((random.Next() & 15) << 3));
+        }
+        const std::vector<uint8_t> before = WalkStates();
+        for (int r = 0; r < 6; ++r)
+        {
+            const int ax = Pick(random, nw + 2) - 1, ay = Pick(random, nh + 2) - 1;
+            const int bx = Pick(random, nw + 2) - 1, by = Pick(random, nh + 2) - 1;
+            const int x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
+            auto nodeByNode = [&](int x0, int y0, int x1, int y1)
+            {
+                for (int y = std::max(y0, 0); y <= std::min(y1, nh - 1); ++y)
+                    for (int x = std::max(x0, 0); x <= std::min(x1, nw - 1); ++x)
+                        NJ7Creatures::UpdateNodeWalkingCost(CMapPos(x, y));
+            };
+            const std::vector<uint8_t> actual =
+                Compare(before, x0, y0, x1, y1, nodeByNode, NJ7Creatures::UpdateWalkingCostsInRect);
+            for (size_t i = 0; i < actual.size(); ++i)
+                changed += actual[i] != before[i];
+            ASSERT_FALSE(HasFailure()) << "round " << round;
+        }
+    }
+    EXPECT_GT(changed, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomMaps, WalkStateRect,
+                         ::testing::Values(SRectCase{31, 25, 23, kMeadow, 3}, SRectCase{32, 31, 21, kWater, 8},
+                                           SRectCase{33, 41, 9, kMeadow, 6}, SRectCase{34, 9, 33, kMeadow, 10},
+                                           SRectCase{35, 27, 27, kMeadow, 0}));
 
 } // namespace
