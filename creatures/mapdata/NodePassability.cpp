@@ -98,16 +98,6 @@ void HandleMapEvent(int event, int kind, int packed, int boxIndex, int kindA, in
         recompute(box);
 }
 
-// Cuts the inclusive node rectangle to the grid; false when nothing of it is left.
-bool ClipToGrid(int& x0, int& y0, int& x1, int& y1)
-{
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    x1 = std::min(x1, g_LogicMapData.nodeWidth - 1);
-    y1 = std::min(y1, g_LogicMapData.nodeHeight - 1);
-    return x0 <= x1 && y0 <= y1;
-}
-
 // CMapPos::IsOnMapBorder for a node on the grid, inline: the rectangles ask it of every node.
 bool IsBorderNode(int x, int y)
 {

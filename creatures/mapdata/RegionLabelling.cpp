@@ -95,38 +95,28 @@ struct SWork
 };
 SWork g_work;
 
-// Every node's kind (as GetNodeKind) and its edges that touch land (as EdgeTouchesLand), from
-// one look at each triangle's pattern and one at each node's twelve edge triangles.
-void KindsAndLandEdges(std::vector<uint8_t>& kinds, std::vector<uint8_t>& landEdges)
+// A node's kind (as GetNodeKind) and its edges that touch land (as EdgeTouchesLand), from its
+// twelve edge triangles' flags.
+void NodeKindAndLandEdges(const CCellTriangleFlags& cellFlags, int x, int y, uint8_t& kind, uint8_t& landEdges)
 {
-    const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
-    CCellTriangleFlags& cellFlags = g_work.cellFlags;
-    cellFlags.Build(0, 0, g_LogicMapData.cellWidth - 1, g_LogicMapData.cellHeight - 1);
-    kinds.resize(size_t(g_LogicMapData.nodeCount));
-    landEdges.resize(size_t(g_LogicMapData.nodeCount));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    NJ7Logic::SEdgeTriangle edges[6][2];
+    NJ7Logic::GetNodeEdgeTriangles(CMapPos(x, y), edges);
+    uint8_t mask = 0;
+    uint8_t all = TF_Present | TF_Island | TF_Water, any = 0;
+    for (int d = 0; d < 6; ++d)
+    {
+        const uint8_t a = cellFlags.Of(edges[d][0]), b = cellFlags.Of(edges[d][1]);
+        if ((a & b & TF_Present) && ((a | b) & TF_Island))
+            mask = uint8_t(mask | (1u << d));
+        // The node's six triangles are those of its edges in directions 1, 3 and 5.
+        if (d & 1)
         {
-            NJ7Logic::SEdgeTriangle edges[6][2];
-            NJ7Logic::GetNodeEdgeTriangles(CMapPos(x, y), edges);
-            uint8_t mask = 0;
-            uint8_t all = TF_Present | TF_Island | TF_Water, any = 0;
-            for (int d = 0; d < 6; ++d)
-            {
-                const uint8_t a = cellFlags.Of(edges[d][0]), b = cellFlags.Of(edges[d][1]);
-                if ((a & b & TF_Present) && ((a | b) & TF_Island))
-                    mask = uint8_t(mask | (1u << d));
-                // The node's six triangles are those of its edges in directions 1, 3 and 5.
-                if (d & 1)
-                {
-                    all = uint8_t(all & a & b);
-                    any = uint8_t(any | a | b);
-                }
-            }
-            const size_t index = NodeIndex(x, y);
-            landEdges[index] = mask;
-            kinds[index] = !(all & TF_Present) ? 0 : (any & TF_Island) ? 1 : (all & TF_Water) ? 2 : 0;
+            all = uint8_t(all & a & b);
+            any = uint8_t(any | a | b);
         }
+    }
+    landEdges = mask;
+    kind = !(all & TF_Present) ? 0 : (any & TF_Island) ? 1 : (all & TF_Water) ? 2 : 0;
 }
 
 int IndexX(int32_t index) { return index % g_LogicMapData.nodeWidth; }
@@ -200,7 +190,15 @@ public:
 
 private:
     bool Inside(int x, int y) const { return x >= m_x0 && x < m_x1 && y >= m_y0 && y < m_y1; }
-    int& RectKind(int x, int y) { return m_rectKinds[size_t(y - m_y0) * size_t(m_x1 - m_x0) + size_t(x - m_x0)]; }
+    size_t RectIndex(int x, int y) const { return size_t(y - m_y0) * size_t(m_x1 - m_x0) + size_t(x - m_x0); }
+    uint8_t& RectKind(int x, int y) { return m_rectKinds[RectIndex(x, y)]; }
+    // IsRegionEdge for a node of the rectangle of the kind.
+    bool IsRectRegionEdge(int x, int y, int direction, int kind, int neighbourKind) const
+    {
+        if (kind == 0 || neighbourKind != kind)
+            return false;
+        return kind == 2 || (m_rectLandEdges[RectIndex(x, y)] & (1u << direction)) != 0;
+    }
 
     void l_ScanRect();
     void l_CutPieces();
@@ -219,7 +217,8 @@ private:
 
     int m_x0, m_y0, m_x1, m_y1;
     int m_count = 0;
-    std::vector<int> m_rectKinds;
+    std::vector<uint8_t> m_rectKinds;
+    std::vector<uint8_t> m_rectLandEdges; // the directions whose edge touches land
     int m_firstSeen[kRegionSlots] = {};
     int m_oldInRect[kRegionSlots] = {};
     std::vector<SPiece> m_pieces;
@@ -243,7 +242,7 @@ void CLocalRelabel::l_ScanRect()
 {
     m_count = g_LogicMapData.regionCount;
     std::fill(std::begin(m_firstSeen), std::end(m_firstSeen), INT_MAX);
-    m_rectKinds.assign(size_t(m_x1 - m_x0) * size_t(m_y1 - m_y0), 0);
+    GetNodeKindsInRect(m_x0, m_y0, m_x1 - 1, m_y1 - 1, m_rectKinds, m_rectLandEdges);
     int order = 0;
     for (int y = m_y0; y < m_y1; ++y)
         for (int x = m_x0; x < m_x1; ++x)
@@ -253,7 +252,6 @@ void CLocalRelabel::l_ScanRect()
                 m_firstSeen[old] = order++;
             ++m_oldInRect[old];
             m_involved[old] = old != 0;
-            RectKind(x, y) = GetNodeKind(CMapPos(x, y));
         }
 }
 
@@ -322,7 +320,7 @@ void CLocalRelabel::l_FloodPieceInRect(int x, int y, int piece)
             if (!StepNode(px, py, d, nx, ny) || !Inside(nx, ny))
                 continue;
             int32_t n = int32_t(NodeIndex(nx, ny));
-            if (g_work.label[n] != kNoLabel || !IsRegionEdge(px, py, d, kind, RectKind(nx, ny)))
+            if (g_work.label[n] != kNoLabel || !IsRectRegionEdge(px, py, d, kind, RectKind(nx, ny)))
                 continue;
             g_work.label[n] = piece;
             queue.push_back(n);
@@ -727,6 +725,22 @@ bool CLocalRelabel::Run()
 
 int GetNodeKind(const CMapPos& node) { return NJ7Logic::GetNodeTerrainKind(node); }
 
+void GetNodeKindsInRect(int x0, int y0, int x1, int y1, std::vector<uint8_t>& kinds, std::vector<uint8_t>& landEdges)
+{
+    const size_t count = ClipToGrid(x0, y0, x1, y1) ? size_t(x1 - x0 + 1) * size_t(y1 - y0 + 1) : 0;
+    kinds.resize(count);
+    landEdges.resize(count);
+    if (count == 0)
+        return;
+    // The triangles of the cells under the rectangle and its rim, each looked up once.
+    CCellTriangleFlags& cellFlags = g_work.cellFlags;
+    cellFlags.Build(((x0 - 1) >> 1) - 2, ((y0 - 1) >> 1) - 2, ((x1 + 1) >> 1) + 2, ((y1 + 1) >> 1) + 2);
+    size_t index = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x, ++index)
+            NodeKindAndLandEdges(cellFlags, x, y, kinds[index], landEdges[index]);
+}
+
 int GetRegionNodeCount(int region)
 {
     if (region < 0 || region >= kRegionSlots)
@@ -749,7 +763,7 @@ void RelabelAllRegions()
         return;
     std::vector<uint8_t>& kinds = g_work.kinds;
     std::vector<uint8_t>& landEdges = g_work.landEdges;
-    KindsAndLandEdges(kinds, landEdges);
+    GetNodeKindsInRect(0, 0, width - 1, height - 1, kinds, landEdges);
     // The ids are worked out in a byte per node and then written into the node records at once,
     // where the nodes whose id changes are noted: the floods read and write one dense layer.
     std::vector<uint8_t>& labels = g_work.previous;
