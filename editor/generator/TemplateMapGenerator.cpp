@@ -271,14 +271,46 @@ void CTemplateMapGenerator::CornerPriorities(const CMapPos& cell, bool triangleA
         out[i] = TopPriorityAtNode(corners[i]);
 }
 
+namespace
+{
+constexpr int kUnknownPriority = -2;
+} // namespace
+
+int CTemplateMapGenerator::l_TopPriority(const CMapPos& cell)
+{
+    const int x = cell.x - m_tops.x0, y = cell.y - m_tops.y0;
+    if (x < 0 || y < 0 || x >= m_tops.width || y >= m_tops.height)
+        return TopPriorityAtNode(cell);
+    int& top = m_tops.values[size_t(y) * size_t(m_tops.width) + size_t(x)];
+    if (top == kUnknownPriority)
+        top = TopPriorityAtNode(cell);
+    return top;
+}
+
+void CTemplateMapGenerator::l_ForgetTopPriorities(const CMapPos& cell, bool triangleA)
+{
+    // A triangle lies around its three corners' vertex nodes and no others.
+    CMapPos corners[3];
+    TriangleCorners(cell, triangleA, corners);
+    for (const CMapPos& corner : corners)
+    {
+        const int x = corner.x - m_tops.x0, y = corner.y - m_tops.y0;
+        if (x >= 0 && y >= 0 && x < m_tops.width && y < m_tops.height)
+            m_tops.values[size_t(y) * size_t(m_tops.width) + size_t(x)] = kUnknownPriority;
+    }
+}
+
 bool CTemplateMapGenerator::FillGapAt(const CMapPos& cell)
 {
     bool changed = false;
     for (bool triangleA : {true, false})
     {
         const int own = PriorityOfPattern(l_PatternAt(cell, triangleA));
+        CMapPos cornerCells[3];
+        TriangleCorners(cell, triangleA, cornerCells);
         int corners[3];
-        CornerPriorities(cell, triangleA, corners);
+        for (int i = 0; i < 3; ++i)
+            corners[i] = l_TopPriority(cornerCells[i]);
         int maximum = -1;
         bool passedAll = true;
         for (int corner : corners)
@@ -300,6 +332,7 @@ bool CTemplateMapGenerator::FillGapAt(const CMapPos& cell)
             continue;
         const int before = l_PatternAt(cell, triangleA);
         PaintTriangleFromMacroMap(*macroMap, extent, cell, triangleA, false);
+        l_ForgetTopPriorities(cell, triangleA);
         // A stamp that paints the same pattern again (or nothing) changes nothing; counting it as
         // a change would keep the repeat-until-unchanged loops going.
         changed = changed || l_PatternAt(cell, triangleA) != before;
@@ -332,8 +365,17 @@ bool CTemplateMapGenerator::FillGapsAround(const CMapPos& cell, int radius)
         if (!c.IsCellOnMapBorder() && FillGapAt(c))
             changed = true;
     };
+    // The corners of the triangles of the cells within the radius lie within two more rings:
+    // their top priorities are worked out once for the pass, unless a painted triangle changes
+    // them.
+    const int reach = std::max(radius, 0) + 2;
+    m_tops.x0 = cell.x - reach;
+    m_tops.y0 = cell.y - reach;
+    m_tops.width = m_tops.height = 2 * reach + 1;
+    m_tops.values.assign(size_t(m_tops.width) * size_t(m_tops.height), kUnknownPriority);
     fill(cell);
     WalkRingsOutward(cell, radius - 1, fill);
+    m_tops.width = m_tops.height = 0;
     return changed;
 }
 

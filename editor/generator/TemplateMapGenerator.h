@@ -98,12 +98,23 @@ private:
     int l_PrioritiesAroundCorners(const NJ7Logic::CMapPos& cell, bool triangleA, int (&out)[18]) const;
     // TransitionsAt once its triangle is known to touch the priority.
     void l_SetTransitions(const NJ7Logic::CMapPos& cell, int priority, bool triangleA, const SPatternPriority& entry);
+    // TopPriorityAtNode, kept for the cells of the window while a gap filling around a cell runs.
+    int l_TopPriority(const NJ7Logic::CMapPos& cell);
+    // Forgets what the window keeps for the corners of the triangle (after it was painted).
+    void l_ForgetTopPriorities(const NJ7Logic::CMapPos& cell, bool triangleA);
 
     SEditTables m_tables;
     Grundbau::CCrtRandom& m_random;
     std::unique_ptr<Grundbau::CBitmap> m_template;
     std::unique_ptr<Grundbau::CPalette> m_palette;
     mutable std::vector<int> m_priorityCache;
+    // The top priorities of the window's vertex nodes (kUnknownPriority until asked); a window
+    // without cells outside a gap filling around a cell.
+    struct STopPriorities
+    {
+        int x0 = 0, y0 = 0, width = 0, height = 0;
+        std::vector<int> values;
+    } m_tops;
 };
 
 } // namespace NJ7Editor

@@ -5,6 +5,7 @@
 #include "../operations/MapPicture.h"
 
 #include "editor/generator/FractalHeightMap.h"
+#include "editor/operations/BrushWalks.h"
 
 #include "base/raster/PictureWriter.h"
 
@@ -47,6 +48,23 @@ protected:
         m_ownTables = m_tables;
         m_ownTables.priorities = &m_ownPriorities;
         return std::make_unique<CTemplateMapGenerator>(m_ownTables, m_crtRandom);
+    }
+
+    // Rectangles of up to 4 x 4 cells and single triangles of every pattern of the table at random,
+    // as many as asked for.
+    void Patchwork(Grundbau::CRandom& random, int w, int h, int count = 30)
+    {
+        static const char* const kPatterns[] = {"shallow water", "sand", "meadow", "field soil", "rock", "mountain"};
+        for (int k = 0; k < count; ++k)
+        {
+            const int x = int(random.Next() % unsigned(w)), y = int(random.Next() % unsigned(h));
+            const int size = int(random.Next() % 4u);
+            PaintRect(x, y, std::min(w - 1, x + size), std::min(h - 1, y + size),
+                      kPatterns[random.Next() % std::size(kPatterns)]);
+            const int pattern = Pattern(kPatterns[random.Next() % std::size(kPatterns)]);
+            const bool triangleA = (random.Next() & 1) != 0;
+            Batch([&] { NJ7Engine::SetCellPatternInBatch(CMapPos(x, y), triangleA, pattern); });
+        }
     }
 
     CPatternPriorityTable m_ownPriorities;
@@ -191,7 +209,6 @@ std::string TransitionState(int w, int h, Grundbau::CCrtRandom& random)
 // triangle of the map and its border ring, from the same transitions and generator state.
 TEST_F(TemplateMapGeneratorTest, TransitionsOfEveryPriorityAtOnceEqualOneByOne)
 {
-    const char* const patterns[] = {"shallow water", "sand", "meadow", "field soil", "rock", "mountain"};
     for (const auto& [w, h, seed] : {std::tuple{31, 23, 5u}, std::tuple{17, 29, 6u}, std::tuple{9, 9, 7u}})
     {
         std::string results[2];
@@ -200,16 +217,7 @@ TEST_F(TemplateMapGeneratorTest, TransitionsOfEveryPriorityAtOnceEqualOneByOne)
         {
             NewMeadowGame(w, h);
             Grundbau::CRandom random(seed);
-            auto patchwork = [&]()
-            {
-                for (int k = 0; k < 30; ++k)
-                {
-                    const int x = int(random.Next() % unsigned(w)), y = int(random.Next() % unsigned(h));
-                    const int size = int(random.Next() % 4u);
-                    PaintRect(x, y, std::min(w - 1, x + size), std::min(h - 1, y + size),
-                              patterns[random.Next() % std::size(patterns)]);
-                }
-            };
+            auto patchwork = [&]() { Patchwork(random, w, h); };
             auto eachTriangle = [&](const std::function<void(const CMapPos&, bool)>& visit)
             {
                 Batch(
@@ -246,6 +254,50 @@ TEST_F(TemplateMapGeneratorTest, TransitionsOfEveryPriorityAtOnceEqualOneByOne)
         EXPECT_EQ(results[0], results[1]) << w << " x " << h;
         EXPECT_GT(transitions[1], 5) << w << " x " << h;
     }
+}
+
+// The gap filling around a cell, which keeps the top priorities of the corners for its pass,
+// paints what FillGapAt paints cell by cell in the same order: on random patchworks of odd sizes
+// with single triangles of every pattern, around cells in the middle, at the border ring and at a
+// corner of the map.
+TEST_F(TemplateMapGeneratorTest, GapFillingAroundACellEqualsCellByCell)
+{
+    int filled = 0;
+    for (const auto& [w, h, seed] : {std::tuple{31, 23, 15u}, std::tuple{17, 29, 16u}, std::tuple{9, 9, 17u}})
+        for (const CMapPos& centre : {CMapPos(w / 2, h / 2), CMapPos(2, h / 2), CMapPos(0, 0)})
+        {
+            std::string results[2];
+            for (int way = 0; way < 2; ++way)
+            {
+                NewMeadowGame(w, h);
+                Grundbau::CRandom random(seed);
+                // Dense enough that gaps meet and a filled one changes its neighbours' corners.
+                Patchwork(random, w, h, w * h / 2);
+                const std::string before = SaveMapBytes();
+                const int radius = 6;
+                Batch(
+                    [&]
+                    {
+                        if (way == 1)
+                        {
+                            m_generator->FillGapsAround(centre, radius);
+                            return;
+                        }
+                        auto fill = [&](const CMapPos& c)
+                        {
+                            if (!c.IsCellOnMapBorder())
+                                m_generator->FillGapAt(c);
+                        };
+                        fill(centre);
+                        WalkRingsOutward(centre, radius - 1, fill);
+                    });
+                results[way] = SaveMapBytes();
+                filled += way == 1 && results[way] != before;
+            }
+            EXPECT_EQ(results[0], results[1]) << w << " x " << h << " around " << centre.x << "," << centre.y;
+        }
+    // Gaps were found and filled.
+    EXPECT_GT(filled, 3);
 }
 
 TEST_F(TemplateMapGeneratorTest, AStampWithoutWidthPaintsNothingButStillRaisesItsTriangles)
