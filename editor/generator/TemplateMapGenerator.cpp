@@ -412,23 +412,58 @@ void CTemplateMapGenerator::CreateTransitions(int priority)
         }
 }
 
-int CTemplateMapGenerator::l_PrioritiesAroundCorners(const CMapPos& cell, bool triangleA, int (&out)[18]) const
+int CTemplateMapGenerator::l_PrioritiesAroundNode(const CMapPos& cell, const int*& out)
+{
+    const int x = cell.x - m_around.x0, y = cell.y - m_around.y0;
+    const bool kept = x >= 0 && y >= 0 && x < m_around.width && y < m_around.height;
+    int* entry = kept ? &m_around.values[(size_t(y) * size_t(m_around.width) + size_t(x)) * 7] : nullptr;
+    if (entry && entry[0] >= 0)
+    {
+        out = entry + 1;
+        return entry[0];
+    }
+    int* priorities = entry ? entry + 1 : m_around.outside;
+    int count = 0;
+    if (cell.IsInCellGrid())
+    {
+        CMapPos cells[6];
+        bool kinds[6];
+        TrianglesAroundNode(cell, cells, kinds);
+        for (int i = 0; i < 6; ++i)
+            if (cells[i].IsInCellGrid())
+                priorities[count++] = PriorityOfPattern(l_PatternAt(cells[i], kinds[i]));
+    }
+    if (entry)
+        entry[0] = count;
+    out = priorities;
+    return count;
+}
+
+int CTemplateMapGenerator::l_PrioritiesAroundCorners(const CMapPos& cell, bool triangleA, int (&out)[18])
 {
     CMapPos corners[3];
     TriangleCorners(cell, triangleA, corners);
     int count = 0;
-    for (int c = 0; c < 3; ++c)
+    for (const CMapPos& corner : corners)
     {
-        if (!corners[c].IsInCellGrid())
-            continue;
-        CMapPos cells[6];
-        bool kinds[6];
-        TrianglesAroundNode(corners[c], cells, kinds);
-        for (int i = 0; i < 6; ++i)
-            if (cells[i].IsInCellGrid())
-                out[count++] = PriorityOfPattern(l_PatternAt(cells[i], kinds[i]));
+        const int* priorities = nullptr;
+        const int n = l_PrioritiesAroundNode(corner, priorities);
+        count = int(std::copy(priorities, priorities + n, out + count) - out);
     }
     return count;
+}
+
+void CTemplateMapGenerator::TransitionsInHexagon(const CMapPos& cell, int radius, const CPatternPriorityTable& list)
+{
+    // The corners of the hexagon's triangles lie within two more rings; transitions change no
+    // pattern, so what is read around a corner holds for the whole pass.
+    const int reach = std::max(radius, 0) + 2;
+    m_around.x0 = cell.x - reach;
+    m_around.y0 = cell.y - reach;
+    m_around.width = m_around.height = 2 * reach + 1;
+    m_around.values.assign(size_t(m_around.width) * size_t(m_around.height) * 7, -1);
+    WalkTriangleHexagon(cell, radius, [&](const CMapPos& c, bool triangleA) { TransitionsAtEach(c, triangleA, list); });
+    m_around.width = m_around.height = 0;
 }
 
 void CTemplateMapGenerator::TransitionsAt(const CMapPos& cell, int priority, bool triangleA)

@@ -418,9 +418,7 @@ void UpdateTransitionsArea(const STerrainEditContext& context, const CMapPos& ce
     const CPatternPriorityTable* table = context.tables ? context.tables->priorities : nullptr;
     if (!table || !context.generator)
         return;
-    WalkTriangleHexagon(cell, radius + 1,
-                        [&](const CMapPos& c, bool triangleA)
-                        { context.generator->TransitionsAtEach(c, triangleA, *table); });
+    context.generator->TransitionsInHexagon(cell, radius + 1, *table);
 }
 
 void RemoveLandscapesAround(const CMapPos& cell, int radius)

@@ -204,9 +204,10 @@ std::string TransitionState(int w, int h, Grundbau::CCrtRandom& random)
     return state + std::to_string(random.Next());
 }
 
-// The transitions of every priority at a triangle at once (the brush's update) equal TransitionsAt
-// priority by priority: on random patchworks of odd sizes of every pattern of the table, over each
-// triangle of the map and its border ring, from the same transitions and generator state.
+// The transitions of every priority at a triangle at once, and over a brush's hexagon with the
+// priorities around each corner read once, equal TransitionsAt priority by priority: on random
+// patchworks of odd sizes of every pattern of the table, over each triangle of the map and its
+// border ring, from the same transitions and generator state.
 TEST_F(TemplateMapGeneratorTest, TransitionsOfEveryPriorityAtOnceEqualOneByOne)
 {
     for (const auto& [w, h, seed] : {std::tuple{31, 23, 5u}, std::tuple{17, 29, 6u}, std::tuple{9, 9, 7u}})
@@ -246,6 +247,18 @@ TEST_F(TemplateMapGeneratorTest, TransitionsOfEveryPriorityAtOnceEqualOneByOne)
             else
                 eachTriangle([&](const CMapPos& cell, bool a)
                              { m_generator->TransitionsAtEach(cell, a, m_priorities); });
+            // The brush's pass over hexagons in the middle, at a corner and beyond the whole map.
+            patchwork();
+            for (const auto& [centre, radius] : {std::pair{CMapPos(w / 2, h / 2), 4}, std::pair{CMapPos(0, 0), 5},
+                                                 std::pair{CMapPos(w / 2, h / 2), w + h}})
+                Batch(
+                    [&]
+                    {
+                        if (way == 0)
+                            WalkTriangleHexagon(centre, radius, oneByOne);
+                        else
+                            m_generator->TransitionsInHexagon(centre, radius, m_priorities);
+                    });
             results[way] = TransitionState(w, h, m_crtRandom);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
