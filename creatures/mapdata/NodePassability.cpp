@@ -1,9 +1,11 @@
 #include "creatures/mapdata/NodePassability.h"
 
 #include "creatures/mapdata/RegionLabelling.h"
+#include "creatures/mapdata/TriangleFlags.h"
 #include "creatures/search/NodeGrid.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
+#include "logic/map/NodeCellPlace.h"
 #include "logic/services/CreatureServices.h"
 #include "logic/static/StaticData.h"
 
@@ -96,57 +98,29 @@ void HandleMapEvent(int event, int kind, int packed, int boxIndex, int kindA, in
         recompute(box);
 }
 
-template <class TUpdate>
-void ForEachNode(int x0, int y0, int x1, int y1, TUpdate update)
+// CMapPos::IsOnMapBorder for a node on the grid, inline: the rectangles ask it of every node.
+bool IsBorderNode(int x, int y)
 {
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            update(CMapPos(x, y));
+    int cx, cy;
+    NJ7Logic::NodeToCell(x, y, cx, cy);
+    return cx < 2 || cx >= NJ7Logic::g_MapGridSizes.cellWidth - 2 || cy < 2 ||
+           cy >= NJ7Logic::g_MapGridSizes.cellHeight - 2;
 }
 
-// Size classes of the inclusive rectangle in row order. A node's floor comes from its up-left
-// neighbour, so a class that changed reaches down-right beyond the rectangle: those chains are
-// followed until a class stays as it was.
-void UpdateSizeClassesInRect(int x0, int y0, int x1, int y1)
+// The walking cost of a node on the grid from its six triangle patterns, as TTriangles gives them
+// (GetNodeTrianglePatterns).
+template <class TTriangles>
+void SetNodeWalkingCost(const CMapPos& node, SLogicMapNode& record, TTriangles nodeTriangles)
 {
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-        {
-            const int before = NodeSizeClass(NodeAt(x, y));
-            UpdateNodeSizeClass(CMapPos(x, y));
-            if (NodeSizeClass(NodeAt(x, y)) == before)
-                continue;
-            int qx, qy;
-            if (!StepNode(x, y, NJ7Logic::MD_DownRight, qx, qy) || (qx <= x1 && qy <= y1))
-                continue;
-            for (;;)
-            {
-                CMapPos q(qx, qy);
-                if (q.IsOnMapBorder())
-                    break;
-                const int old = NodeSizeClass(NodeAt(qx, qy));
-                UpdateNodeSizeClass(q);
-                if (NodeSizeClass(NodeAt(qx, qy)) == old || !StepNode(q.x, q.y, NJ7Logic::MD_DownRight, qx, qy))
-                    break;
-            }
-        }
-}
-} // namespace
-
-void UpdateNodeWalkingCost(const CMapPos& node)
-{
-    SLogicMapNode* record = NJ7Logic::CLogicMap::GetNodeChecked(node);
-    if (!record)
-        return;
-    if (record->region == 0)
-        return SetWalkingCost(*record, 0);
-    if (record->marks & NJ7Logic::kMarkRoad)
-        return SetWalkingCost(*record, 1);
+    if (record.region == 0)
+        return SetWalkingCost(record, 0);
+    if (record.marks & NJ7Logic::kMarkRoad)
+        return SetWalkingCost(record, 1);
     const STrianglePatternTypeData* triangles[6];
-    if (!NJ7Logic::CLogicMap::GetNodeTrianglePatterns(node, triangles))
-        return SetWalkingCost(*record, 0);
+    if (!nodeTriangles(node, triangles))
+        return SetWalkingCost(record, 0);
     int sum = 0, count = 0;
-    const bool land = NJ7Logic::GetRegionKind(record->region) == 1;
+    const bool land = NJ7Logic::GetRegionKind(record.region) == 1;
     for (const STrianglePatternTypeData* triangle : triangles)
         if (!land || triangle->island)
         {
@@ -158,7 +132,48 @@ void UpdateNodeWalkingCost(const CMapPos& node)
     // round to 0, which would make the node not walkable.
     if (count == 0)
         return;
-    SetWalkingCost(*record, std::clamp(sum / count, 0, kMaxWalkingCost));
+    SetWalkingCost(record, std::clamp(sum / count, 0, kMaxWalkingCost));
+}
+
+// The cell window under a node rectangle and its rim: every triangle of the nodes' edges.
+template <class TCells>
+void BuildCellsUnder(TCells& cells, int x0, int y0, int x1, int y1)
+{
+    cells.Build(((x0 - 1) >> 1) - 2, ((y0 - 1) >> 1) - 2, ((x1 + 1) >> 1) + 2, ((y1 + 1) >> 1) + 2);
+}
+
+} // namespace
+
+void UpdateNodeWalkingCost(const CMapPos& node)
+{
+    if (SLogicMapNode* record = NJ7Logic::CLogicMap::GetNodeChecked(node))
+        SetNodeWalkingCost(node, *record, NJ7Logic::CLogicMap::GetNodeTrianglePatterns);
+}
+
+void UpdateWalkingCostsInRect(int x0, int y0, int x1, int y1)
+{
+    if (!ClipToGrid(x0, y0, x1, y1))
+        return;
+    // Kept between calls so that an update allocates only when it grows.
+    static CCellTrianglePatterns s_cells;
+    BuildCellsUnder(s_cells, x0, y0, x1, y1);
+    auto nodeTriangles = [](const CMapPos& node, const STrianglePatternTypeData*(&out)[6])
+    {
+        // The node's six triangles are those of its edges in directions 1, 3 and 5.
+        NJ7Logic::SEdgeTriangle edges[6][2];
+        NJ7Logic::GetNodeEdgeTriangles(node, edges);
+        bool all = true;
+        for (int i = 0; i < 3; ++i)
+        {
+            out[2 * i] = s_cells.Of(edges[1 + 2 * i][0]);
+            out[2 * i + 1] = s_cells.Of(edges[1 + 2 * i][1]);
+            all = all && out[2 * i] && out[2 * i + 1];
+        }
+        return all;
+    };
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            SetNodeWalkingCost(CMapPos(x, y), NodeAt(x, y), nodeTriangles);
 }
 
 void ClearNodeWalkBits(const CMapPos& node)
@@ -219,15 +234,14 @@ void UpdateNodeWalkBits(const CMapPos& node)
 
 void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
 {
-    const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    x1 = std::min(x1, width - 1);
-    y1 = std::min(y1, height - 1);
-    if (x0 > x1 || y0 > y1)
+    if (!ClipToGrid(x0, y0, x1, y1))
         return;
-    // Whether each node of the rectangle and its rim lies in water, worked out once when first
-    // asked: -1 not yet known. Kept between calls so that an update allocates only when it grows.
+    // The triangles of the cells under the rectangle and its rim, each looked up once; kept
+    // between calls, as the water marks below, so that an update allocates only when it grows.
+    static CCellTriangleFlags s_cells;
+    BuildCellsUnder(s_cells, x0, y0, x1, y1);
+    // Whether each node of the rectangle and its rim lies in water (IsNodeInWater), worked out
+    // once when first asked: -1 not yet known.
     static std::vector<int8_t> s_water;
     const int cacheX = x0 - 1, cacheY = y0 - 1, cacheWidth = x1 - x0 + 3;
     s_water.assign(size_t(cacheWidth) * size_t(y1 - y0 + 3), int8_t(-1));
@@ -235,17 +249,26 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
     {
         int8_t& known = s_water[size_t(y - cacheY) * size_t(cacheWidth) + size_t(x - cacheX)];
         if (known < 0)
-            known = IsNodeInWater(CMapPos(x, y)) ? 1 : 0;
+        {
+            // The node's six triangles are those of its edges in directions 1, 3 and 5.
+            NJ7Logic::SEdgeTriangle edges[6][2];
+            NJ7Logic::GetNodeEdgeTriangles(CMapPos(x, y), edges);
+            uint8_t all = TF_Present | TF_Water;
+            for (int d = 1; d < 6; d += 2)
+                all = uint8_t(all & s_cells.Of(edges[d][0]) & s_cells.Of(edges[d][1]));
+            known = all == (TF_Present | TF_Water) ? 1 : 0;
+        }
         return known != 0;
     };
     auto inRect = [&](int x, int y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
         {
-            const CMapPos node(x, y);
-            if (node.IsOnMapBorder())
+            if (IsBorderNode(x, y))
                 continue;
             SLogicMapNode& record = NodeAt(x, y);
+            NJ7Logic::SEdgeTriangle edges[6][2];
+            NJ7Logic::GetNodeEdgeTriangles(CMapPos(x, y), edges);
             for (int d = 0; d < 6; ++d)
             {
                 int nx, ny;
@@ -254,16 +277,20 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
                     record.walkDirections &= uint8_t(~(1u << d));
                     continue;
                 }
-                const CMapPos neighbour(nx, ny);
                 // Node by node in row order, the last of an edge's two ends in the rectangle
                 // that is not on the border decides it: a later end takes the edge over.
+                const bool neighbourOnBorder = IsBorderNode(nx, ny);
                 const bool later = ny > y || (ny == y && nx > x);
-                if (later && inRect(nx, ny) && !neighbour.IsOnMapBorder())
+                if (later && inRect(nx, ny) && !neighbourOnBorder)
                     continue;
                 bool passable = false;
-                const STrianglePatternTypeData* edge[2];
-                if (!neighbour.IsOnMapBorder() && NJ7Logic::CLogicMap::GetEdgeTrianglePatterns(node, d, edge))
-                    passable = edge[0]->island || edge[1]->island || (inWater(x, y) && inWater(nx, ny));
+                if (!neighbourOnBorder)
+                {
+                    // Both triangles with pattern data (GetEdgeTrianglePatterns), and one of
+                    // them land or both nodes in water.
+                    const uint8_t a = s_cells.Of(edges[d][0]), b = s_cells.Of(edges[d][1]);
+                    passable = (a & b & TF_Present) && (((a | b) & TF_Island) || (inWater(x, y) && inWater(nx, ny)));
+                }
                 const uint8_t bit = uint8_t(1u << d), back = uint8_t(1u << OppositeDirection(d));
                 SLogicMapNode& other = NodeAt(nx, ny);
                 if (passable)
@@ -331,21 +358,181 @@ bool IsRingClear(const CMapPos& node, int radius, int region)
     return true;
 }
 
+namespace
+{
+// The size class of a node off the border from its up-left neighbour's class and the ring test.
+template <class TRingClear>
+int SizeClassOf(const CMapPos& node, const SLogicMapNode& record, TRingClear ringClear)
+{
+    if (record.IsBlocked() || record.region == 0)
+        return 0;
+    // The up-left neighbour (CMapPos::Step), when it lies on the grid.
+    const CMapPos upLeft(node.x + (node.y & 1) - 1, node.y - 1);
+    const int above = upLeft.IsInNodeGrid() ? NodeSizeClass(NodeAt(upLeft.x, upLeft.y)) : 0;
+    const int floor = std::max(1, above) - 1;
+    int sizeClass = floor;
+    for (int n = floor; n <= kMaxSizeClass && ringClear(node, n, record.region); ++n)
+        sizeClass = n;
+    return sizeClass;
+}
+
+// The ring tests of the size classes over a window of nodes, from runs worked out once: for each
+// node and direction d, how many nodes in a row from it along d (at most the largest class) are
+// open in d, not blocked and of its region. A ring side of n nodes from a corner is open when
+// the corner carries the region and its run reaches n, so a ring costs six look-ups instead of a
+// walk over its 6 n nodes. The size class updates change neither walk bits, nor blocked bits, nor
+// regions, so the runs hold while a rectangle is recomputed.
+class CRingRuns
+{
+public:
+    // The window's rectangle, cut to the grid.
+    void Build(int x0, int y0, int x1, int y1)
+    {
+        m_x0 = x0, m_y0 = y0, m_x1 = x1, m_y1 = y1;
+        if (!ClipToGrid(m_x0, m_y0, m_x1, m_y1))
+            return;
+        // A frame of one node around the window has no runs: a run that reaches it ends there.
+        m_stride = m_x1 - m_x0 + 3;
+        m_nodes.assign(size_t(m_stride) * size_t(m_y1 - m_y0 + 3), SRunNode{});
+        for (int parity = 0; parity < 2; ++parity)
+            for (int d = 0; d < 6; ++d)
+                m_next[parity][d] = kStepDy[d] * m_stride + kStepDx[parity][d];
+        for (int parity = 0; parity < 2; ++parity)
+            for (int radius = 1; radius <= kMaxSizeClass; ++radius)
+            {
+                // The corners in axial coordinates (q = x - y / 2 on rows whose odd ones stand half
+                // a node to the right): the start radius steps up-left, then radius steps in each
+                // direction.
+                const int dq[6] = {0, radius, radius, 0, -radius, -radius};
+                const int dy[6] = {-radius, -radius, 0, radius, radius, 0};
+                for (int d = 0; d < 6; ++d)
+                {
+                    const int dx = dq[d] + ((parity + dy[d]) >> 1);
+                    m_corners[parity][radius][d] = dy[d] * m_stride + dx;
+                }
+            }
+        for (int y = m_y0; y <= m_y1; ++y)
+        {
+            const SLogicMapNode* record = &NodeAt(m_x0, y);
+            SRunNode* node = &m_nodes[l_Index(m_x0, y)];
+            for (int x = m_x0; x <= m_x1; ++x, ++record, ++node)
+            {
+                node->region = record->region;
+                node->open = record->IsBlocked() ? 0 : record->walkDirections;
+            }
+        }
+        // A run continues the run of the next node along its direction: directions 0, 1 and 2
+        // lead right or down, so they are worked out from the bottom right, 3, 4 and 5 from the
+        // top left.
+        for (int y = m_y1; y >= m_y0; --y)
+        {
+            SRunNode* node = &m_nodes[l_Index(m_x1, y)];
+            for (int x = m_x1; x >= m_x0; --x, --node)
+                for (int d = 0; d < 3; ++d)
+                    l_SetRun(node, d, m_next[y & 1][d]);
+        }
+        for (int y = m_y0; y <= m_y1; ++y)
+        {
+            SRunNode* node = &m_nodes[l_Index(m_x0, y)];
+            for (int x = m_x0; x <= m_x1; ++x, ++node)
+                for (int d = 3; d < 6; ++d)
+                    l_SetRun(node, d, m_next[y & 1][d]);
+        }
+    }
+
+    // The answer of IsRingClear; rings that reach the grid's edge or leave the window, and those
+    // beyond the largest class (longer than a run is counted), are walked.
+    bool IsRingClear(const CMapPos& node, int radius, int region) const
+    {
+        if (radius <= 0)
+            return true;
+        const int x = node.x, y = node.y;
+        // The bounds of IsRingClear's walk by node indices, inside the window (which lies on the
+        // grid): a ring within them needs no grid test.
+        if (radius > kMaxSizeClass || x - radius - 1 < m_x0 || x + radius + 1 > m_x1 || y - radius < m_y0 ||
+            y + radius > m_y1)
+            return NJ7Creatures::IsRingClear(node, radius, region);
+        const SRunNode* centre = &m_nodes[l_Index(x, y)];
+        const int(&corners)[6] = m_corners[y & 1][radius];
+        for (int d = 0; d < 6; ++d)
+        {
+            const SRunNode& corner = centre[corners[d]];
+            if (corner.region != region || corner.run[d] < radius)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    struct SRunNode
+    {
+        uint8_t run[6];
+        uint8_t region;
+        uint8_t open; // the walk bits, none when blocked
+    };
+
+    ptrdiff_t l_Index(int x, int y) const { return ptrdiff_t(y - m_y0 + 1) * m_stride + (x - m_x0 + 1); }
+
+    static void l_SetRun(SRunNode* node, int d, int next)
+    {
+        int run = 0;
+        if (node->open & (1u << d))
+        {
+            const SRunNode& ahead = node[next];
+            run = ahead.region == node->region ? std::min(1 + ahead.run[d], kMaxSizeClass) : 1;
+        }
+        node->run[d] = uint8_t(run);
+    }
+
+    int m_x0 = 0, m_y0 = 0, m_x1 = -1, m_y1 = -1, m_stride = 0;
+    int m_next[2][6] = {};
+    int m_corners[2][kMaxSizeClass + 1][6] = {};
+    std::vector<SRunNode> m_nodes;
+};
+} // namespace
+
 void UpdateNodeSizeClass(const CMapPos& node)
 {
     if (node.IsOnMapBorder())
         return;
     SLogicMapNode& record = NodeAt(node.x, node.y);
-    if (record.IsBlocked() || record.region == 0)
-        return SetSizeClass(record, 0);
-    CMapPos upLeft = node;
-    upLeft.Step(NJ7Logic::MD_UpLeft);
-    const SLogicMapNode* above = NJ7Logic::CLogicMap::GetNodeChecked(upLeft);
-    const int floor = std::max(1, above ? NodeSizeClass(*above) : 0) - 1;
-    int sizeClass = floor;
-    for (int n = floor; n <= kMaxSizeClass && IsRingClear(node, n, record.region); ++n)
-        sizeClass = n;
-    SetSizeClass(record, sizeClass);
+    SetSizeClass(record, SizeClassOf(node, record, NJ7Creatures::IsRingClear));
+}
+
+void UpdateSizeClassesInRect(int x0, int y0, int x1, int y1)
+{
+    if (!ClipToGrid(x0, y0, x1, y1))
+        return;
+    // The window holds every ring of the rectangle's nodes; kept between calls so that an update
+    // allocates only when it grows.
+    static CRingRuns s_runs;
+    s_runs.Build(x0 - kMaxSizeClass - 1, y0 - kMaxSizeClass, x1 + kMaxSizeClass + 1, y1 + kMaxSizeClass);
+    auto update = [](int x, int y)
+    {
+        const CMapPos node(x, y);
+        SLogicMapNode& record = NodeAt(x, y);
+        const int before = NodeSizeClass(record);
+        if (!IsBorderNode(x, y))
+            SetSizeClass(record, SizeClassOf(node, record,
+                                             [](const CMapPos& p, int radius, int region)
+                                             { return s_runs.IsRingClear(p, radius, region); }));
+        return NodeSizeClass(record) != before;
+    };
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+        {
+            if (!update(x, y))
+                continue;
+            // A node's floor comes from its up-left neighbour, so a class that changed reaches
+            // down-right beyond the rectangle: the chain is followed until a class stays as it was.
+            int qx, qy;
+            if (!StepNode(x, y, NJ7Logic::MD_DownRight, qx, qy) || (qx <= x1 && qy <= y1))
+                continue;
+            while (!CMapPos(qx, qy).IsOnMapBorder() && update(qx, qy) &&
+                   StepNode(qx, qy, NJ7Logic::MD_DownRight, qx, qy))
+            {
+            }
+        }
 }
 
 bool OnWalkingCostMapEvent(int event, int, int a, int b, int)
@@ -355,7 +542,7 @@ bool OnWalkingCostMapEvent(int event, int, int a, int b, int)
                    {
                        int x0, y0, x1, y1;
                        if (TakeRect(box, true, 5, x0, y0, x1, y1))
-                           ForEachNode(x0, y0, x1, y1, UpdateNodeWalkingCost);
+                           UpdateWalkingCostsInRect(x0, y0, x1, y1);
                    });
     return true;
 }
@@ -389,9 +576,9 @@ void RecomputeAllPassability()
     if (g_LogicMapData.nodeCount <= 0)
         return;
     const int x1 = g_LogicMapData.nodeWidth - 1, y1 = g_LogicMapData.nodeHeight - 1;
-    ForEachNode(0, 0, x1, y1, UpdateNodeWalkingCost);
+    UpdateWalkingCostsInRect(0, 0, x1, y1);
     UpdateWalkBitsInRect(0, 0, x1, y1);
-    ForEachNode(0, 0, x1, y1, UpdateNodeSizeClass);
+    UpdateSizeClassesInRect(0, 0, x1, y1);
 }
 
 void RecomputeAllDerivedData()

@@ -20,6 +20,8 @@ bool OnWalkBitsMapEvent(int event, int user, int a, int b, int c);
 bool OnSizeClassMapEvent(int event, int user, int a, int b, int c);
 
 void UpdateNodeWalkingCost(const NJ7Logic::CMapPos& node);
+// UpdateNodeWalkingCost for every node of the inclusive node rectangle.
+void UpdateWalkingCostsInRect(int x0, int y0, int x1, int y1);
 // ClearNodeWalkBits, then ComputeNodeWalkBits.
 void UpdateNodeWalkBits(const NJ7Logic::CMapPos& node);
 // The walk bits of every edge with an end in the inclusive node rectangle, each edge worked out
@@ -31,6 +33,10 @@ void ComputeNodeWalkBits(const NJ7Logic::CMapPos& node);
 // Sets bit d on the node and the opposite bit on its neighbour in direction d.
 void SetWalkBitPair(const NJ7Logic::CMapPos& node, int direction);
 void UpdateNodeSizeClass(const NJ7Logic::CMapPos& node);
+// The size classes of the inclusive node rectangle: UpdateNodeSizeClass node by node in row order,
+// and then, from each node whose class changed, down-right beyond the rectangle (a node's floor
+// comes from its up-left neighbour) until a class stays as it was or the walk meets the border.
+void UpdateSizeClassesInRect(int x0, int y0, int x1, int y1);
 // Whether the hex ring of the radius around the node is open: every position on the grid, not
 // blocked, of the region, and with the walk-direction bit along the ring.
 bool IsRingClear(const NJ7Logic::CMapPos& node, int radius, int region);

@@ -1,5 +1,7 @@
 #include "creatures/mapdata/RegionLabelling.h"
 
+#include "creatures/mapdata/TriangleFlags.h"
+
 #include "base/core/Bytes.h"
 #include "creatures/search/NodeGrid.h"
 #include "logic/core/LogicEvents.h"
@@ -82,7 +84,7 @@ struct SWork
     std::vector<uint8_t> kinds;     // per node, for the whole map
     std::vector<uint8_t> previous;  // per node, the ids of a whole-map relabelling
     std::vector<uint8_t> landEdges; // per node, the directions whose edge touches land
-    std::vector<uint8_t> cellFlags; // per cell, STriangleFlags of both triangles
+    CCellTriangleFlags cellFlags;   // of the whole map
 
     void Prepare()
     {
@@ -93,68 +95,28 @@ struct SWork
 };
 SWork g_work;
 
-// What the labelling reads of a triangle's pattern, kept per cell for a whole-map run: the two
-// triangles' patterns are looked up once instead of from each of their nodes and edges.
-enum TTriangleFlags : uint8_t
+// A node's kind (as GetNodeKind) and its edges that touch land (as EdgeTouchesLand), from its
+// twelve edge triangles' flags.
+void NodeKindAndLandEdges(const CCellTriangleFlags& cellFlags, int x, int y, uint8_t& kind, uint8_t& landEdges)
 {
-    TF_Present = 1, // on the cell grid, with pattern data
-    TF_Island = 2,
-    TF_Water = 4,
-    TF_ShiftB = 4 // triangle B's flags lie this many bits higher
-};
-
-uint8_t TriangleFlags(const std::vector<uint8_t>& cellFlags, const NJ7Logic::SEdgeTriangle& triangle)
-{
-    if (!triangle.cell.IsInCellGrid())
-        return 0;
-    const uint8_t both =
-        cellFlags[size_t(triangle.cell.y) * size_t(g_LogicMapData.cellWidth) + size_t(triangle.cell.x)];
-    return triangle.triangleA ? uint8_t(both & 15) : uint8_t(both >> TF_ShiftB);
-}
-
-uint8_t FlagsOfPattern(int pattern)
-{
-    const NJ7Logic::STrianglePatternTypeData* data = NJ7Logic::GetTrianglePatternTypeData(pattern);
-    if (!data)
-        return 0;
-    return uint8_t(TF_Present | (data->island ? TF_Island : 0) | (data->isWater ? TF_Water : 0));
-}
-
-// Every node's kind (as GetNodeKind) and its edges that touch land (as EdgeTouchesLand), from
-// one look at each triangle's pattern and one at each node's twelve edge triangles.
-void KindsAndLandEdges(std::vector<uint8_t>& kinds, std::vector<uint8_t>& landEdges)
-{
-    const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
-    std::vector<uint8_t>& cellFlags = g_work.cellFlags;
-    cellFlags.resize(size_t(std::max(0, g_LogicMapData.cellCount)));
-    for (int32_t i = 0; i < g_LogicMapData.cellCount; ++i)
-        cellFlags[size_t(i)] = uint8_t(FlagsOfPattern(g_LogicMapData.cells[i].patternA) |
-                                       (FlagsOfPattern(g_LogicMapData.cells[i].patternB) << TF_ShiftB));
-    kinds.resize(size_t(g_LogicMapData.nodeCount));
-    landEdges.resize(size_t(g_LogicMapData.nodeCount));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    NJ7Logic::SEdgeTriangle edges[6][2];
+    NJ7Logic::GetNodeEdgeTriangles(CMapPos(x, y), edges);
+    uint8_t mask = 0;
+    uint8_t all = TF_Present | TF_Island | TF_Water, any = 0;
+    for (int d = 0; d < 6; ++d)
+    {
+        const uint8_t a = cellFlags.Of(edges[d][0]), b = cellFlags.Of(edges[d][1]);
+        if ((a & b & TF_Present) && ((a | b) & TF_Island))
+            mask = uint8_t(mask | (1u << d));
+        // The node's six triangles are those of its edges in directions 1, 3 and 5.
+        if (d & 1)
         {
-            NJ7Logic::SEdgeTriangle edges[6][2];
-            NJ7Logic::GetNodeEdgeTriangles(CMapPos(x, y), edges);
-            uint8_t mask = 0;
-            uint8_t all = TF_Present | TF_Island | TF_Water, any = 0;
-            for (int d = 0; d < 6; ++d)
-            {
-                const uint8_t a = TriangleFlags(cellFlags, edges[d][0]), b = TriangleFlags(cellFlags, edges[d][1]);
-                if ((a & b & TF_Present) && ((a | b) & TF_Island))
-                    mask = uint8_t(mask | (1u << d));
-                // The node's six triangles are those of its edges in directions 1, 3 and 5.
-                if (d & 1)
-                {
-                    all = uint8_t(all & a & b);
-                    any = uint8_t(any | a | b);
-                }
-            }
-            const size_t index = NodeIndex(x, y);
-            landEdges[index] = mask;
-            kinds[index] = !(all & TF_Present) ? 0 : (any & TF_Island) ? 1 : (all & TF_Water) ? 2 : 0;
+            all = uint8_t(all & a & b);
+            any = uint8_t(any | a | b);
         }
+    }
+    landEdges = mask;
+    kind = !(all & TF_Present) ? 0 : (any & TF_Island) ? 1 : (all & TF_Water) ? 2 : 0;
 }
 
 int IndexX(int32_t index) { return index % g_LogicMapData.nodeWidth; }
@@ -228,7 +190,15 @@ public:
 
 private:
     bool Inside(int x, int y) const { return x >= m_x0 && x < m_x1 && y >= m_y0 && y < m_y1; }
-    int& RectKind(int x, int y) { return m_rectKinds[size_t(y - m_y0) * size_t(m_x1 - m_x0) + size_t(x - m_x0)]; }
+    size_t RectIndex(int x, int y) const { return size_t(y - m_y0) * size_t(m_x1 - m_x0) + size_t(x - m_x0); }
+    uint8_t& RectKind(int x, int y) { return m_rectKinds[RectIndex(x, y)]; }
+    // IsRegionEdge for a node of the rectangle of the kind.
+    bool IsRectRegionEdge(int x, int y, int direction, int kind, int neighbourKind) const
+    {
+        if (kind == 0 || neighbourKind != kind)
+            return false;
+        return kind == 2 || (m_rectLandEdges[RectIndex(x, y)] & (1u << direction)) != 0;
+    }
 
     void l_ScanRect();
     void l_CutPieces();
@@ -247,7 +217,8 @@ private:
 
     int m_x0, m_y0, m_x1, m_y1;
     int m_count = 0;
-    std::vector<int> m_rectKinds;
+    std::vector<uint8_t> m_rectKinds;
+    std::vector<uint8_t> m_rectLandEdges; // the directions whose edge touches land
     int m_firstSeen[kRegionSlots] = {};
     int m_oldInRect[kRegionSlots] = {};
     std::vector<SPiece> m_pieces;
@@ -271,7 +242,7 @@ void CLocalRelabel::l_ScanRect()
 {
     m_count = g_LogicMapData.regionCount;
     std::fill(std::begin(m_firstSeen), std::end(m_firstSeen), INT_MAX);
-    m_rectKinds.assign(size_t(m_x1 - m_x0) * size_t(m_y1 - m_y0), 0);
+    GetNodeKindsInRect(m_x0, m_y0, m_x1 - 1, m_y1 - 1, m_rectKinds, m_rectLandEdges);
     int order = 0;
     for (int y = m_y0; y < m_y1; ++y)
         for (int x = m_x0; x < m_x1; ++x)
@@ -281,7 +252,6 @@ void CLocalRelabel::l_ScanRect()
                 m_firstSeen[old] = order++;
             ++m_oldInRect[old];
             m_involved[old] = old != 0;
-            RectKind(x, y) = GetNodeKind(CMapPos(x, y));
         }
 }
 
@@ -350,7 +320,7 @@ void CLocalRelabel::l_FloodPieceInRect(int x, int y, int piece)
             if (!StepNode(px, py, d, nx, ny) || !Inside(nx, ny))
                 continue;
             int32_t n = int32_t(NodeIndex(nx, ny));
-            if (g_work.label[n] != kNoLabel || !IsRegionEdge(px, py, d, kind, RectKind(nx, ny)))
+            if (g_work.label[n] != kNoLabel || !IsRectRegionEdge(px, py, d, kind, RectKind(nx, ny)))
                 continue;
             g_work.label[n] = piece;
             queue.push_back(n);
@@ -755,6 +725,22 @@ bool CLocalRelabel::Run()
 
 int GetNodeKind(const CMapPos& node) { return NJ7Logic::GetNodeTerrainKind(node); }
 
+void GetNodeKindsInRect(int x0, int y0, int x1, int y1, std::vector<uint8_t>& kinds, std::vector<uint8_t>& landEdges)
+{
+    const size_t count = ClipToGrid(x0, y0, x1, y1) ? size_t(x1 - x0 + 1) * size_t(y1 - y0 + 1) : 0;
+    kinds.resize(count);
+    landEdges.resize(count);
+    if (count == 0)
+        return;
+    // The triangles of the cells under the rectangle and its rim, each looked up once.
+    CCellTriangleFlags& cellFlags = g_work.cellFlags;
+    cellFlags.Build(((x0 - 1) >> 1) - 2, ((y0 - 1) >> 1) - 2, ((x1 + 1) >> 1) + 2, ((y1 + 1) >> 1) + 2);
+    size_t index = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x, ++index)
+            NodeKindAndLandEdges(cellFlags, x, y, kinds[index], landEdges[index]);
+}
+
 int GetRegionNodeCount(int region)
 {
     if (region < 0 || region >= kRegionSlots)
@@ -777,7 +763,7 @@ void RelabelAllRegions()
         return;
     std::vector<uint8_t>& kinds = g_work.kinds;
     std::vector<uint8_t>& landEdges = g_work.landEdges;
-    KindsAndLandEdges(kinds, landEdges);
+    GetNodeKindsInRect(0, 0, width - 1, height - 1, kinds, landEdges);
     // The ids are worked out in a byte per node and then written into the node records at once,
     // where the nodes whose id changes are noted: the floods read and write one dense layer.
     std::vector<uint8_t>& labels = g_work.previous;

@@ -10,6 +10,9 @@
 
 #include "logic/map/LogicMap.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace NJ7Creatures
 {
 
@@ -20,6 +23,10 @@ constexpr int kRegionSlots = NJ7Logic::kMaxRegions;
 // 0 when not all six triangles around the node exist; 1 (land) when one of them is land; 2
 // (water) when all six are water; else 0.
 int GetNodeKind(const NJ7Logic::CMapPos& node);
+// GetNodeKind, and the directions whose edge touches land (one of its two triangles has land),
+// of every node of the inclusive node rectangle cut to the grid, in row order: what the
+// labelling reads, from one look at each triangle's pattern.
+void GetNodeKindsInRect(int x0, int y0, int x1, int y1, std::vector<uint8_t>& kinds, std::vector<uint8_t>& landEdges);
 
 // The labelling's own fields of a region record.
 int GetRegionNodeCount(int region);

@@ -4,6 +4,7 @@
 
 #include "logic/map/LogicMap.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace NJ7Creatures
@@ -38,6 +39,16 @@ struct SIndexMoves
 
 inline size_t NodeIndex(int x, int y) { return size_t(y) * size_t(NJ7Logic::g_LogicMapData.nodeWidth) + size_t(x); }
 inline NJ7Logic::SLogicMapNode& NodeAt(int x, int y) { return NJ7Logic::g_LogicMapData.nodes[NodeIndex(x, y)]; }
+
+// Cuts the inclusive node rectangle to the grid; false when nothing of it is left.
+inline bool ClipToGrid(int& x0, int& y0, int& x1, int& y1)
+{
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, NJ7Logic::g_LogicMapData.nodeWidth - 1);
+    y1 = std::min(y1, NJ7Logic::g_LogicMapData.nodeHeight - 1);
+    return x0 <= x1 && y0 <= y1;
+}
 
 inline int OppositeDirection(int direction) { return (direction + 3) % 6; }
 

@@ -132,14 +132,21 @@ bool BucketSearch(SPathSearch& search, const CMapPos& start, const CMapPos& targ
             --pending;
             const CMapPos e = list.nodes[i];
             SetPreferredDirections(search, e, start);
+            // NeighbourOf and IsSearchPassable with the neighbour's index worked out once.
+            const unsigned open = search.sized ? 63u : NodeAt(e.x, e.y).walkDirections;
             for (int d = 0; d < 6; ++d)
             {
-                CMapPos n;
-                if (!NeighbourOf(search, e, d, n) || !IsSearchPassable(search, n))
+                int nx, ny;
+                if (!(open & (1u << d)) || !StepNode(e.x, e.y, d, nx, ny) || !g_area.Contains(nx, ny))
+                    continue;
+                const size_t index = NodeIndex(nx, ny);
+                uint16_t& mark = g_LogicMapData.searchMarks[index];
+                const SLogicMapNode& record = g_LogicMapData.nodes[index];
+                if (!(mark & kMarkEscape) && (record.IsBlocked() || IsTooSmall(search, record)))
                     continue;
                 int p;
                 if (rules.weighted)
-                    p = std::clamp(NodeWalkingCost(NodeAt(n.x, n.y)) + (IsPreferred(search, d) ? 0 : kWeightedOffCost),
+                    p = std::clamp(NodeWalkingCost(record) + (IsPreferred(search, d) ? 0 : kWeightedOffCost),
                                    kWeightedMinStepCost, kWeightedMaxStepCost);
                 else
                     p = IsPreferred(search, d) ? 0 : kDirectedOffCost;
@@ -147,14 +154,15 @@ bool BucketSearch(SPathSearch& search, const CMapPos& start, const CMapPos& targ
                 // Values below 1 would read as unreached (0) or spill into the flag bits.
                 if (value < 1)
                     continue;
-                const int o = Mark(n) & kMarkValueMask;
+                const int o = mark & kMarkValueMask;
                 if (o >= b - p)
                     continue;
                 if (o == value)
                 {
-                    Mark(n) |= uint16_t(1u << (kMarkDirectionShift + OppositeDirection(d)));
+                    mark |= uint16_t(1u << (kMarkDirectionShift + OppositeDirection(d)));
                     continue;
                 }
+                const CMapPos n(nx, ny);
                 if (!g_SearchLists[(bucket + p + rules.bucketOffset) % rules.buckets].Append(n))
                     continue;
                 ++pending;

@@ -271,14 +271,46 @@ void CTemplateMapGenerator::CornerPriorities(const CMapPos& cell, bool triangleA
         out[i] = TopPriorityAtNode(corners[i]);
 }
 
+namespace
+{
+constexpr int kUnknownPriority = -2;
+} // namespace
+
+int CTemplateMapGenerator::l_TopPriority(const CMapPos& cell)
+{
+    const int x = cell.x - m_tops.x0, y = cell.y - m_tops.y0;
+    if (x < 0 || y < 0 || x >= m_tops.width || y >= m_tops.height)
+        return TopPriorityAtNode(cell);
+    int& top = m_tops.values[size_t(y) * size_t(m_tops.width) + size_t(x)];
+    if (top == kUnknownPriority)
+        top = TopPriorityAtNode(cell);
+    return top;
+}
+
+void CTemplateMapGenerator::l_ForgetTopPriorities(const CMapPos& cell, bool triangleA)
+{
+    // A triangle lies around its three corners' vertex nodes and no others.
+    CMapPos corners[3];
+    TriangleCorners(cell, triangleA, corners);
+    for (const CMapPos& corner : corners)
+    {
+        const int x = corner.x - m_tops.x0, y = corner.y - m_tops.y0;
+        if (x >= 0 && y >= 0 && x < m_tops.width && y < m_tops.height)
+            m_tops.values[size_t(y) * size_t(m_tops.width) + size_t(x)] = kUnknownPriority;
+    }
+}
+
 bool CTemplateMapGenerator::FillGapAt(const CMapPos& cell)
 {
     bool changed = false;
     for (bool triangleA : {true, false})
     {
         const int own = PriorityOfPattern(l_PatternAt(cell, triangleA));
+        CMapPos cornerCells[3];
+        TriangleCorners(cell, triangleA, cornerCells);
         int corners[3];
-        CornerPriorities(cell, triangleA, corners);
+        for (int i = 0; i < 3; ++i)
+            corners[i] = l_TopPriority(cornerCells[i]);
         int maximum = -1;
         bool passedAll = true;
         for (int corner : corners)
@@ -300,6 +332,7 @@ bool CTemplateMapGenerator::FillGapAt(const CMapPos& cell)
             continue;
         const int before = l_PatternAt(cell, triangleA);
         PaintTriangleFromMacroMap(*macroMap, extent, cell, triangleA, false);
+        l_ForgetTopPriorities(cell, triangleA);
         // A stamp that paints the same pattern again (or nothing) changes nothing; counting it as
         // a change would keep the repeat-until-unchanged loops going.
         changed = changed || l_PatternAt(cell, triangleA) != before;
@@ -332,8 +365,17 @@ bool CTemplateMapGenerator::FillGapsAround(const CMapPos& cell, int radius)
         if (!c.IsCellOnMapBorder() && FillGapAt(c))
             changed = true;
     };
+    // The corners of the triangles of the cells within the radius lie within two more rings:
+    // their top priorities are worked out once for the pass, unless a painted triangle changes
+    // them.
+    const int reach = std::max(radius, 0) + 2;
+    m_tops.x0 = cell.x - reach;
+    m_tops.y0 = cell.y - reach;
+    m_tops.width = m_tops.height = 2 * reach + 1;
+    m_tops.values.assign(size_t(m_tops.width) * size_t(m_tops.height), kUnknownPriority);
     fill(cell);
     WalkRingsOutward(cell, radius - 1, fill);
+    m_tops.width = m_tops.height = 0;
     return changed;
 }
 
@@ -370,33 +412,96 @@ void CTemplateMapGenerator::CreateTransitions(int priority)
         }
 }
 
+int CTemplateMapGenerator::l_PrioritiesAroundNode(const CMapPos& cell, const int*& out)
+{
+    const int x = cell.x - m_around.x0, y = cell.y - m_around.y0;
+    const bool kept = x >= 0 && y >= 0 && x < m_around.width && y < m_around.height;
+    int* entry = kept ? &m_around.values[(size_t(y) * size_t(m_around.width) + size_t(x)) * 7] : nullptr;
+    if (entry && entry[0] >= 0)
+    {
+        out = entry + 1;
+        return entry[0];
+    }
+    int* priorities = entry ? entry + 1 : m_around.outside;
+    int count = 0;
+    if (cell.IsInCellGrid())
+    {
+        CMapPos cells[6];
+        bool kinds[6];
+        TrianglesAroundNode(cell, cells, kinds);
+        for (int i = 0; i < 6; ++i)
+            if (cells[i].IsInCellGrid())
+                priorities[count++] = PriorityOfPattern(l_PatternAt(cells[i], kinds[i]));
+    }
+    if (entry)
+        entry[0] = count;
+    out = priorities;
+    return count;
+}
+
+int CTemplateMapGenerator::l_PrioritiesAroundCorners(const CMapPos& cell, bool triangleA, int (&out)[18])
+{
+    CMapPos corners[3];
+    TriangleCorners(cell, triangleA, corners);
+    int count = 0;
+    for (const CMapPos& corner : corners)
+    {
+        const int* priorities = nullptr;
+        const int n = l_PrioritiesAroundNode(corner, priorities);
+        count = int(std::copy(priorities, priorities + n, out + count) - out);
+    }
+    return count;
+}
+
+void CTemplateMapGenerator::TransitionsInHexagon(const CMapPos& cell, int radius, const CPatternPriorityTable& list)
+{
+    // The corners of the hexagon's triangles lie within two more rings; transitions change no
+    // pattern, so what is read around a corner holds for the whole pass.
+    const int reach = std::max(radius, 0) + 2;
+    m_around.x0 = cell.x - reach;
+    m_around.y0 = cell.y - reach;
+    m_around.width = m_around.height = 2 * reach + 1;
+    m_around.values.assign(size_t(m_around.width) * size_t(m_around.height) * 7, -1);
+    WalkTriangleHexagon(cell, radius, [&](const CMapPos& c, bool triangleA) { TransitionsAtEach(c, triangleA, list); });
+    m_around.width = m_around.height = 0;
+}
+
 void CTemplateMapGenerator::TransitionsAt(const CMapPos& cell, int priority, bool triangleA)
 {
     const CPatternPriorityTable* table = m_tables.priorities;
     const SPatternPriority* entry = table ? table->GetEntry(priority) : nullptr;
     if (!entry || cell.IsCellOnMapBorder())
         return;
-    CMapPos corners[3];
-    TriangleCorners(cell, triangleA, corners);
-    bool touches = false;
-    for (int c = 0; c < 3 && !touches; ++c)
-    {
-        if (!corners[c].IsInCellGrid())
-            continue;
-        CMapPos cells[6];
-        bool kinds[6];
-        TrianglesAroundNode(corners[c], cells, kinds);
-        for (int i = 0; i < 6 && !touches; ++i)
-            touches = cells[i].IsInCellGrid() && PriorityOfPattern(l_PatternAt(cells[i], kinds[i])) == priority;
-    }
-    if (!touches)
+    int around[18];
+    const int count = l_PrioritiesAroundCorners(cell, triangleA, around);
+    if (std::find(around, around + count, priority) != around + count)
+        l_SetTransitions(cell, priority, triangleA, *entry);
+}
+
+void CTemplateMapGenerator::TransitionsAtEach(const CMapPos& cell, bool triangleA, const CPatternPriorityTable& list)
+{
+    const CPatternPriorityTable* table = m_tables.priorities;
+    if (!table || cell.IsCellOnMapBorder())
         return;
-    const unsigned count = std::min<unsigned>(entry->transitionCount, 4u);
-    auto randomTransition = [&]() { return count ? entry->transitions[unsigned(m_random.Next()) % count] : -1; };
+    int around[18];
+    const int count = l_PrioritiesAroundCorners(cell, triangleA, around);
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetEntry(i)->transitionCount != 0)
+            if (const SPatternPriority* entry = table->GetEntry(i);
+                entry && std::find(around, around + count, i) != around + count)
+                l_SetTransitions(cell, i, triangleA, *entry);
+}
+
+void CTemplateMapGenerator::l_SetTransitions(const CMapPos& cell, int priority, bool triangleA,
+                                             const SPatternPriority& entry)
+{
+    const CPatternPriorityTable& table = *m_tables.priorities;
+    const unsigned count = std::min<unsigned>(entry.transitionCount, 4u);
+    auto randomTransition = [&]() { return count ? entry.transitions[unsigned(m_random.Next()) % count] : -1; };
     if (PriorityOfPattern(l_PatternAt(cell, triangleA)) == priority)
     {
         for (int slot = 0; slot < 2; ++slot)
-            if (PointTypePriority(*table, NJ7Engine::GetCellTransitionInfo(cell, slot, triangleA)) != -1)
+            if (PointTypePriority(table, NJ7Engine::GetCellTransitionInfo(cell, slot, triangleA)) != -1)
                 NJ7Engine::SetCellTransitionInBatch(cell, triangleA, -1, slot);
         return;
     }
@@ -406,7 +511,7 @@ void CTemplateMapGenerator::TransitionsAt(const CMapPos& cell, int priority, boo
         NJ7Engine::SetCellTransitionInBatch(cell, triangleA, randomTransition(), 0);
         return;
     }
-    const int p0 = PointTypePriority(*table, t0);
+    const int p0 = PointTypePriority(table, t0);
     if (p0 == -1 || p0 < priority)
     {
         NJ7Engine::SetCellTransitionInBatch(cell, triangleA, t0, 1);
@@ -416,7 +521,7 @@ void CTemplateMapGenerator::TransitionsAt(const CMapPos& cell, int priority, boo
     if (p0 == priority)
         return;
     const int t1 = NJ7Engine::GetCellTransitionInfo(cell, 1, triangleA);
-    const int p1 = PointTypePriority(*table, t1);
+    const int p1 = PointTypePriority(table, t1);
     if (t1 < 0 || p1 == -1 || p1 < priority)
         NJ7Engine::SetCellTransitionInBatch(cell, triangleA, randomTransition(), 1);
 }

@@ -62,6 +62,13 @@ public:
     bool FillGapsAroundUntilSettled(const NJ7Logic::CMapPos& cell, int radius);
     void CreateTransitions(int priority);
     void TransitionsAt(const NJ7Logic::CMapPos& cell, int priority, bool triangleA);
+    // TransitionsAt for every entry of the list that has transitions, in the list's order, with
+    // the patterns around the triangle's corners read once for all of them (transitions change
+    // no pattern).
+    void TransitionsAtEach(const NJ7Logic::CMapPos& cell, bool triangleA, const CPatternPriorityTable& list);
+    // TransitionsAtEach for every triangle of the hexagon of the radius around the cell, in the
+    // order of WalkTriangleHexagon, with the priorities around each corner read once for the pass.
+    void TransitionsInHexagon(const NJ7Logic::CMapPos& cell, int radius, const CPatternPriorityTable& list);
     void RaiseMountains();
     // Landscape placement from the pattern groups and the effect filter, over every node.
     void PlaceLandscapes();
@@ -89,12 +96,39 @@ public:
 
 private:
     int l_PatternAt(const NJ7Logic::CMapPos& cell, bool triangleA) const;
+    // The priorities of the triangles around the triangle's corners on the grid (up to 18, with
+    // repeats); their count.
+    int l_PrioritiesAroundCorners(const NJ7Logic::CMapPos& cell, bool triangleA, int (&out)[18]);
+    // TransitionsAt once its triangle is known to touch the priority.
+    void l_SetTransitions(const NJ7Logic::CMapPos& cell, int priority, bool triangleA, const SPatternPriority& entry);
+    // The priorities of the triangles on the grid around a cell's vertex node (none off the grid),
+    // kept for the cells of the window while a transition pass runs; their count.
+    int l_PrioritiesAroundNode(const NJ7Logic::CMapPos& cell, const int*& out);
+    // TopPriorityAtNode, kept for the cells of the window while a gap filling around a cell runs.
+    int l_TopPriority(const NJ7Logic::CMapPos& cell);
+    // Forgets what the window keeps for the corners of the triangle (after it was painted).
+    void l_ForgetTopPriorities(const NJ7Logic::CMapPos& cell, bool triangleA);
 
     SEditTables m_tables;
     Grundbau::CCrtRandom& m_random;
     std::unique_ptr<Grundbau::CBitmap> m_template;
     std::unique_ptr<Grundbau::CPalette> m_palette;
     mutable std::vector<int> m_priorityCache;
+    // The top priorities of the window's vertex nodes (kUnknownPriority until asked); a window
+    // without cells outside a gap filling around a cell.
+    struct STopPriorities
+    {
+        int x0 = 0, y0 = 0, width = 0, height = 0;
+        std::vector<int> values;
+    } m_tops;
+    // Per vertex node of the window: the count of priorities around it (-1 until asked) and six
+    // priorities; a window without cells outside a transition pass.
+    struct SNodePriorities
+    {
+        int x0 = 0, y0 = 0, width = 0, height = 0;
+        std::vector<int> values; // 7 per node
+        int outside[6] = {};     // the answer for a node outside the window
+    } m_around;
 };
 
 } // namespace NJ7Editor

@@ -418,13 +418,7 @@ void UpdateTransitionsArea(const STerrainEditContext& context, const CMapPos& ce
     const CPatternPriorityTable* table = context.tables ? context.tables->priorities : nullptr;
     if (!table || !context.generator)
         return;
-    WalkTriangleHexagon(cell, radius + 1,
-                        [&](const CMapPos& c, bool triangleA)
-                        {
-                            for (int i = 0; i < table->GetCount(); ++i)
-                                if (table->GetEntry(i)->transitionCount != 0)
-                                    context.generator->TransitionsAt(c, i, triangleA);
-                        });
+    context.generator->TransitionsInHexagon(cell, radius + 1, *table);
 }
 
 void RemoveLandscapesAround(const CMapPos& cell, int radius)

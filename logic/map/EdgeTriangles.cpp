@@ -89,6 +89,50 @@ CMapPos PickCell(int cx, int cy, TCellPick pick)
     cell.y = int16_t(cy);
     return cell;
 }
+// The cell move of each pick for a cell on an even (0) or odd (1) row: PickCell's moves as offsets.
+struct SPickOffset
+{
+    int8_t dx, dy;
+    bool triangleA;
+};
+
+constexpr SPickOffset OffsetOf(const STrianglePick& pick, int odd)
+{
+    switch (pick.cell)
+    {
+    case CP_Cell:
+        return {0, 0, pick.triangleA};
+    case CP_Dir5:
+    case CP_Dir4Right:
+        return {int8_t(odd), -1, pick.triangleA};
+    case CP_Left:
+        return {-1, 0, pick.triangleA};
+    case CP_LeftDir5:
+    case CP_Dir4:
+        return {int8_t(odd - 1), -1, pick.triangleA};
+    }
+    return {0, 0, pick.triangleA};
+}
+
+struct SNodeOffsets
+{
+    SPickOffset offsets[4][2][6][2]; // [place][row parity of the cell][direction][side]
+};
+
+constexpr SNodeOffsets MakeNodeOffsets()
+{
+    SNodeOffsets table{};
+    for (int place = 0; place < 4; ++place)
+        for (int odd = 0; odd < 2; ++odd)
+            for (int d = 0; d < 6; ++d)
+                for (int side = 0; side < 2; ++side)
+                    table.offsets[place][odd][d][side] = OffsetOf(kEdgeTriangles[place][d][side], odd);
+    return table;
+}
+
+// The twelve triangles of a node as offsets from its cell, worked out once from the table above:
+// the updates over rectangles ask for every node's twelve.
+constexpr SNodeOffsets kNodeOffsets = MakeNodeOffsets();
 } // namespace
 
 bool GetEdgeTriangles(const CMapPos& node, int direction, SEdgeTriangle (&out)[2])
@@ -109,10 +153,16 @@ void GetNodeEdgeTriangles(const CMapPos& node, SEdgeTriangle (&out)[6][2])
     int cx, cy, xPart, yPart;
     NodeToCell(node.x, node.y, cx, cy);
     NodePlaceInCell(node.x, node.y, xPart, yPart);
-    const STrianglePick(&picks)[6][2] = kEdgeTriangles[xPart + 2 * yPart];
+    const SPickOffset(&offsets)[6][2] = kNodeOffsets.offsets[xPart + 2 * yPart][cy & 1];
     for (int direction = 0; direction < 6; ++direction)
         for (int side = 0; side < 2; ++side)
-            out[direction][side] = {PickCell(cx, cy, picks[direction][side].cell), picks[direction][side].triangleA};
+        {
+            const SPickOffset& offset = offsets[direction][side];
+            SEdgeTriangle& triangle = out[direction][side];
+            triangle.cell.x = int16_t(cx + offset.dx);
+            triangle.cell.y = int16_t(cy + offset.dy);
+            triangle.triangleA = offset.triangleA;
+        }
 }
 
 } // namespace NJ7Logic

@@ -7,6 +7,8 @@
 
 #include "base/core/Random.h"
 
+#include <vector>
+
 namespace CreatureTest
 {
 
@@ -20,6 +22,39 @@ inline CMapPos PickPos(Grundbau::CRandom& random, int x0, int w, int y0, int h)
     const int y = y0 + Pick(random, h);
     const int x = x0 + Pick(random, w);
     return CMapPos(x, y);
+}
+
+// One byte field of every node record, in node order, and its restoring: the comparisons of a
+// rectangle's update with the node-by-node one start both from the same values.
+inline std::vector<uint8_t> NodeBytes(uint8_t SLogicMapNode::*field)
+{
+    std::vector<uint8_t> bytes(size_t(g_LogicMapData.nodeCount));
+    for (int32_t i = 0; i < g_LogicMapData.nodeCount; ++i)
+        bytes[size_t(i)] = g_LogicMapData.nodes[i].*field;
+    return bytes;
+}
+
+inline void SetNodeBytes(uint8_t SLogicMapNode::*field, const std::vector<uint8_t>& bytes)
+{
+    for (int32_t i = 0; i < g_LogicMapData.nodeCount; ++i)
+        g_LogicMapData.nodes[i].*field = bytes[size_t(i)];
+}
+
+// A pattern index without pattern data: its triangles count as missing.
+constexpr int kNoPatternData = 200;
+
+// Triangles of random cells set behind the updaters' back, so that derived values are stale
+// somewhere: water, the land pattern, or now and then a pattern without data.
+inline void SetStaleTriangles(Grundbau::CRandom& random, int count, int land)
+{
+    for (int k = 0; k < count; ++k)
+    {
+        const CMapPos cell = PickPos(random, 0, g_LogicMapData.cellWidth, 0, g_LogicMapData.cellHeight);
+        const uint32_t draw = random.Next() % 5;
+        const int pattern = draw == 0 ? kNoPatternData : (draw & 1) ? kWater : land;
+        const int index = cell.y * g_LogicMapData.cellWidth + cell.x;
+        (draw < 3 ? g_LogicMapData.cells[index].patternA : g_LogicMapData.cells[index].patternB) = uint8_t(pattern);
+    }
 }
 
 inline void PaintRandomTerrain(Grundbau::CRandom& random, CCreatureWorld& world, int features)

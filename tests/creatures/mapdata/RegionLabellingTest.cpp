@@ -1,4 +1,5 @@
 #include "CreatureFixture.h"
+#include "RandomTerrain.h"
 
 #include "base/core/Random.h"
 #include <iterator>
@@ -273,5 +274,50 @@ TEST(RegionLabelling, WholeMapRelabellingOnRandomTerrain)
         EXPECT_EQ(area.minY, changed.minY);
         EXPECT_EQ(area.maxX, changed.maxX);
         EXPECT_EQ(area.maxY, changed.maxY);
+    }
+}
+
+// The kinds and land edges of a rectangle read from a table of the cells under it equal
+// GetNodeKind and the edges' own triangle patterns node by node: on random terrain of odd sizes
+// with stale triangles and patterns without data, over random rectangles that reach the border
+// ring, the corners and one node beyond the grid.
+TEST(RegionLabelling, KindsOfARectangleEqualThoseOfEachNode)
+{
+    for (const auto& [seed, w, h] : {std::tuple{51u, 25, 23}, std::tuple{52u, 33, 9}, std::tuple{53u, 9, 31}})
+    {
+        CCreatureWorld world(w, h, seed & 1 ? kMeadow : kWater);
+        Grundbau::CRandom random(seed);
+        const int nw = g_LogicMapData.nodeWidth, nh = g_LogicMapData.nodeHeight;
+        int land = 0, coast = 0;
+        for (int round = 0; round < 6; ++round)
+        {
+            PaintRandomTerrain(random, world, 8);
+            SetStaleTriangles(random, 12, kMeadow);
+            const int ax = Pick(random, nw + 2) - 1, ay = Pick(random, nh + 2) - 1;
+            const int bx = Pick(random, nw + 2) - 1, by = Pick(random, nh + 2) - 1;
+            const int x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
+            std::vector<uint8_t> kinds, landEdges;
+            NJ7Creatures::GetNodeKindsInRect(x0, y0, x1, y1, kinds, landEdges);
+            size_t index = 0;
+            for (int y = std::max(y0, 0); y <= std::min(y1, nh - 1); ++y)
+                for (int x = std::max(x0, 0); x <= std::min(x1, nw - 1); ++x, ++index)
+                {
+                    ASSERT_LT(index, kinds.size());
+                    const CMapPos node(x, y);
+                    ASSERT_EQ(int(kinds[index]), NJ7Creatures::GetNodeKind(node)) << x << "," << y;
+                    for (int d = 0; d < 6; ++d)
+                    {
+                        const NJ7Logic::STrianglePatternTypeData* triangles[2];
+                        const bool touches = CLogicMap::GetEdgeTrianglePatterns(node, d, triangles) &&
+                                             (triangles[0]->island || triangles[1]->island);
+                        ASSERT_EQ((landEdges[index] >> d) & 1, touches ? 1 : 0) << x << "," << y << " direction " << d;
+                    }
+                    land += kinds[index] == 1;
+                    coast += kinds[index] == 1 && landEdges[index] != 63;
+                }
+            EXPECT_EQ(index, kinds.size());
+        }
+        EXPECT_GT(land, 50);
+        EXPECT_GT(coast, 10);
     }
 }

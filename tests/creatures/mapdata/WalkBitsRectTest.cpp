@@ -1,6 +1,7 @@
 // The walk bits of a rectangle worked out edge by edge must equal the node-by-node update in row
 // order over the same rectangle, whatever the bits held before: on random terrain, with random
-// rectangles that reach the map's border ring and its corners, and with stale bits all over.
+// rectangles that reach the map's border ring and its corners, with stale bits all over and
+// triangles whose pattern has no data.
 #include "CreatureFixture.h"
 #include "RandomTerrain.h"
 
@@ -13,19 +14,8 @@ using namespace CreatureTest;
 namespace
 {
 
-std::vector<uint8_t> WalkBits()
-{
-    std::vector<uint8_t> bits(size_t(g_LogicMapData.nodeCount));
-    for (int32_t i = 0; i < g_LogicMapData.nodeCount; ++i)
-        bits[size_t(i)] = g_LogicMapData.nodes[i].walkDirections;
-    return bits;
-}
-
-void SetWalkBits(const std::vector<uint8_t>& bits)
-{
-    for (int32_t i = 0; i < g_LogicMapData.nodeCount; ++i)
-        g_LogicMapData.nodes[i].walkDirections = bits[size_t(i)];
-}
+std::vector<uint8_t> WalkBits() { return NodeBytes(&SLogicMapNode::walkDirections); }
+void SetWalkBits(const std::vector<uint8_t>& bits) { SetNodeBytes(&SLogicMapNode::walkDirections, bits); }
 
 struct SRectCase
 {
@@ -46,13 +36,7 @@ TEST_P(WalkBitsRect, EdgeByEdgeEqualsNodeByNode)
     {
         PaintRandomTerrain(random, world, 6);
         // Patterns changed behind the updaters' back, so that the bits are stale somewhere.
-        for (int k = 0; k < 8; ++k)
-        {
-            const CMapPos cell = PickPos(random, 0, g_LogicMapData.cellWidth, 0, g_LogicMapData.cellHeight);
-            const int pattern = (random.Next() & 1) ? kWater : kMeadow;
-            const int index = cell.y * g_LogicMapData.cellWidth + cell.x;
-            g_LogicMapData.cells[index].patternA = uint8_t(pattern);
-        }
+        SetStaleTriangles(random, 8, kMeadow);
         if (round % 3 == 0)
             for (int32_t i = 0; i < g_LogicMapData.nodeCount; ++i)
                 g_LogicMapData.nodes[i].walkDirections = uint8_t(random.Next() & 63);

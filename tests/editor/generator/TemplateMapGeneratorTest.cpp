@@ -5,6 +5,7 @@
 #include "../operations/MapPicture.h"
 
 #include "editor/generator/FractalHeightMap.h"
+#include "editor/operations/BrushWalks.h"
 
 #include "base/raster/PictureWriter.h"
 
@@ -47,6 +48,23 @@ protected:
         m_ownTables = m_tables;
         m_ownTables.priorities = &m_ownPriorities;
         return std::make_unique<CTemplateMapGenerator>(m_ownTables, m_crtRandom);
+    }
+
+    // Rectangles of up to 4 x 4 cells and single triangles of every pattern of the table at random,
+    // as many as asked for.
+    void Patchwork(Grundbau::CRandom& random, int w, int h, int count = 30)
+    {
+        static const char* const kPatterns[] = {"shallow water", "sand", "meadow", "field soil", "rock", "mountain"};
+        for (int k = 0; k < count; ++k)
+        {
+            const int x = int(random.Next() % unsigned(w)), y = int(random.Next() % unsigned(h));
+            const int size = int(random.Next() % 4u);
+            PaintRect(x, y, std::min(w - 1, x + size), std::min(h - 1, y + size),
+                      kPatterns[random.Next() % std::size(kPatterns)]);
+            const int pattern = Pattern(kPatterns[random.Next() % std::size(kPatterns)]);
+            const bool triangleA = (random.Next() & 1) != 0;
+            Batch([&] { NJ7Engine::SetCellPatternInBatch(CMapPos(x, y), triangleA, pattern); });
+        }
     }
 
     CPatternPriorityTable m_ownPriorities;
@@ -172,6 +190,127 @@ TEST_F(TemplateMapGeneratorTest, TransitionsOfAPriorityAndGapsAtBorders)
     NewMeadowGame(30, 30);
     Batch([&] { EXPECT_FALSE(m_generator->FillGaps()); });
     Batch([&] { EXPECT_TRUE(m_generator->FillGapsUntilSettled()); });
+}
+
+// Every transition slot of the map, and the generator's next draw.
+std::string TransitionState(int w, int h, Grundbau::CCrtRandom& random)
+{
+    std::string state;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (bool a : {true, false})
+                for (int slot = 0; slot < 2; ++slot)
+                    state += std::to_string(NJ7Engine::GetCellTransitionInfo(CMapPos(x, y), slot, a)) + ",";
+    return state + std::to_string(random.Next());
+}
+
+// The transitions of every priority at a triangle at once, and over a brush's hexagon with the
+// priorities around each corner read once, equal TransitionsAt priority by priority: on random
+// patchworks of odd sizes of every pattern of the table, over each triangle of the map and its
+// border ring, from the same transitions and generator state.
+TEST_F(TemplateMapGeneratorTest, TransitionsOfEveryPriorityAtOnceEqualOneByOne)
+{
+    for (const auto& [w, h, seed] : {std::tuple{31, 23, 5u}, std::tuple{17, 29, 6u}, std::tuple{9, 9, 7u}})
+    {
+        std::string results[2];
+        int transitions[2] = {};
+        for (int way = 0; way < 2; ++way)
+        {
+            NewMeadowGame(w, h);
+            Grundbau::CRandom random(seed);
+            auto patchwork = [&]() { Patchwork(random, w, h); };
+            auto eachTriangle = [&](const std::function<void(const CMapPos&, bool)>& visit)
+            {
+                Batch(
+                    [&]
+                    {
+                        for (int y = 0; y < h; ++y)
+                            for (int x = 0; x < w; ++x)
+                                for (bool a : {true, false})
+                                    visit(CMapPos(x, y), a);
+                    });
+            };
+            auto oneByOne = [&](const CMapPos& cell, bool a)
+            {
+                for (int i = 0; i < m_priorities.GetCount(); ++i)
+                    if (m_priorities.GetEntry(i)->transitionCount != 0)
+                        m_generator->TransitionsAt(cell, i, a);
+            };
+            m_crtRandom.SetSeed(seed);
+            // Transitions from an earlier pass under other patterns, so that every case of the
+            // slots is met.
+            patchwork();
+            eachTriangle(oneByOne);
+            patchwork();
+            if (way == 0)
+                eachTriangle(oneByOne);
+            else
+                eachTriangle([&](const CMapPos& cell, bool a)
+                             { m_generator->TransitionsAtEach(cell, a, m_priorities); });
+            // The brush's pass over hexagons in the middle, at a corner and beyond the whole map.
+            patchwork();
+            for (const auto& [centre, radius] : {std::pair{CMapPos(w / 2, h / 2), 4}, std::pair{CMapPos(0, 0), 5},
+                                                 std::pair{CMapPos(w / 2, h / 2), w + h}})
+                Batch(
+                    [&]
+                    {
+                        if (way == 0)
+                            WalkTriangleHexagon(centre, radius, oneByOne);
+                        else
+                            m_generator->TransitionsInHexagon(centre, radius, m_priorities);
+                    });
+            results[way] = TransitionState(w, h, m_crtRandom);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    transitions[way] += NJ7Engine::GetCellTransitionInfo(CMapPos(x, y), 0, true) >= 0;
+        }
+        EXPECT_EQ(results[0], results[1]) << w << " x " << h;
+        EXPECT_GT(transitions[1], 5) << w << " x " << h;
+    }
+}
+
+// The gap filling around a cell, which keeps the top priorities of the corners for its pass,
+// paints what FillGapAt paints cell by cell in the same order: on random patchworks of odd sizes
+// with single triangles of every pattern, around cells in the middle, at the border ring and at a
+// corner of the map.
+TEST_F(TemplateMapGeneratorTest, GapFillingAroundACellEqualsCellByCell)
+{
+    int filled = 0;
+    for (const auto& [w, h, seed] : {std::tuple{31, 23, 15u}, std::tuple{17, 29, 16u}, std::tuple{9, 9, 17u}})
+        for (const CMapPos& centre : {CMapPos(w / 2, h / 2), CMapPos(2, h / 2), CMapPos(0, 0)})
+        {
+            std::string results[2];
+            for (int way = 0; way < 2; ++way)
+            {
+                NewMeadowGame(w, h);
+                Grundbau::CRandom random(seed);
+                // Dense enough that gaps meet and a filled one changes its neighbours' corners.
+                Patchwork(random, w, h, w * h / 2);
+                const std::string before = SaveMapBytes();
+                const int radius = 6;
+                Batch(
+                    [&]
+                    {
+                        if (way == 1)
+                        {
+                            m_generator->FillGapsAround(centre, radius);
+                            return;
+                        }
+                        auto fill = [&](const CMapPos& c)
+                        {
+                            if (!c.IsCellOnMapBorder())
+                                m_generator->FillGapAt(c);
+                        };
+                        fill(centre);
+                        WalkRingsOutward(centre, radius - 1, fill);
+                    });
+                results[way] = SaveMapBytes();
+                filled += way == 1 && results[way] != before;
+            }
+            EXPECT_EQ(results[0], results[1]) << w << " x " << h << " around " << centre.x << "," << centre.y;
+        }
+    // Gaps were found and filled.
+    EXPECT_GT(filled, 3);
 }
 
 TEST_F(TemplateMapGeneratorTest, AStampWithoutWidthPaintsNothingButStillRaisesItsTriangles)

@@ -2,6 +2,7 @@
 
 #include "base/core/Random.h"
 
+#include "logic/map/EdgeTriangles.h"
 #include "logic/services/CreatureServices.h"
 
 #include <string>
@@ -477,4 +478,31 @@ TEST_F(LogicMapTest, RandomPlacementsLeaveTheSameMarksAsMarkingFromScratch)
     std::vector<uint8_t> after(reinterpret_cast<uint8_t*>(g_LogicMapData.nodes),
                                reinterpret_cast<uint8_t*>(g_LogicMapData.nodes + g_LogicMapData.nodeCount));
     EXPECT_EQ(before, after);
+}
+
+// The twelve triangles of a node at once, from offsets worked out from the table, equal the two
+// of each direction one direction at a time: for every node of each place in its cell and row
+// parity, off the grid on every side too.
+TEST(EdgeTriangles, AllSixDirectionsEqualOneAtATime)
+{
+    int nodes = 0;
+    for (int y = -5; y < 41; ++y)
+        for (int x = -5; x < 41; ++x)
+        {
+            const CMapPos node(x, y);
+            SEdgeTriangle all[6][2];
+            GetNodeEdgeTriangles(node, all);
+            for (int d = 0; d < 6; ++d)
+            {
+                SEdgeTriangle one[2];
+                ASSERT_TRUE(GetEdgeTriangles(node, d, one));
+                for (int side = 0; side < 2; ++side)
+                {
+                    ASSERT_EQ(all[d][side].cell, one[side].cell) << x << "," << y << " direction " << d;
+                    ASSERT_EQ(all[d][side].triangleA, one[side].triangleA) << x << "," << y << " direction " << d;
+                }
+            }
+            ++nodes;
+        }
+    EXPECT_EQ(nodes, 46 * 46);
 }
