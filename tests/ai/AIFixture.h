@@ -26,6 +26,9 @@ namespace AITest
 {
 
 constexpr int kMeadow = 1;
+// The logic jobs of a soldier and of a craftsman in the demo data.
+constexpr int kSoldierJob = 31;
+constexpr int kCraftJob = 10;
 
 inline void SetTick(int tick) { NJ7Logic::g_GameState.identity.clock.tick = tick; }
 

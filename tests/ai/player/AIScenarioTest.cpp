@@ -22,8 +22,6 @@ using NJ7Logic::CMapPos;
 
 namespace
 {
-constexpr int kSoldierJob = 31;
-constexpr int kCraftJob = 10;
 constexpr int kAttackTick = 1440;
 
 struct SOrder

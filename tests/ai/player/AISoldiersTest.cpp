@@ -9,8 +9,6 @@ using namespace NJ7AI;
 
 namespace
 {
-constexpr int kSoldierJob = 31;
-
 class AISoldiersTest : public AIWorld
 {
 protected:

@@ -16,8 +16,6 @@ using NJ7Logic::CMapPos;
 
 namespace
 {
-constexpr int kSoldierJob = 31;
-constexpr int kCraftJob = 10;
 constexpr int kWoodcutterJob = 8;
 
 class AIUpkeepTest : public AIWorld

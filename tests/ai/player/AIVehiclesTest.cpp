@@ -17,12 +17,10 @@ using NJ7Logic::CMapPos;
 
 namespace
 {
-constexpr int kSoldierJob = 31;
 constexpr int kSoldierJob34 = 34;
-constexpr int kCraftJob = 10;
 
 // Keeps every submitted game command: opcode, player and the four arguments.
-class CRecordingQueue : public NJ7Logic::CGameCommandQueue
+class CCommandRecorder : public NJ7Logic::CGameCommandQueue
 {
 public:
     void Submit(const uint8_t (&command)[20], int flag, int value) override
@@ -47,7 +45,7 @@ protected:
     {
         AIWorld::SetUp();
         delete NJ7Logic::CGameCommandQueue::GetInstance();
-        m_queue = new CRecordingQueue();
+        m_queue = new CCommandRecorder();
     }
     void TearDown() override
     {
@@ -96,7 +94,7 @@ protected:
         node.walkState |= NJ7Logic::kNodeBlocked;
     }
 
-    CRecordingQueue* m_queue = nullptr;
+    CCommandRecorder* m_queue = nullptr;
 };
 
 // A new vehicle is registered with command 'o' 3, crewed by the nearest free soldier within

@@ -23,20 +23,20 @@ using NJ7Logic::CMapPos;
 namespace
 {
 
-std::string GoldenPath(const char* name)
+std::string OverlayGoldenPath(const char* name)
 {
     std::string here = __FILE__;
     return here.substr(0, here.find_last_of('/')) + "/golden/" + name;
 }
 
 // The frame as a 24-bit BMP against its golden file; EDITOR_UPDATE_GOLDEN=1 writes it anew.
-void ExpectGolden(const Grundbau::CBitmap& frame, const char* name)
+void ExpectOverlayGolden(const Grundbau::CBitmap& frame, const char* name)
 {
     const std::vector<uint8_t> encoded = Grundbau::GB_Picture_EncodeBMP24(frame);
     const std::string bytes(encoded.begin(), encoded.end());
     if (const char* update = std::getenv("EDITOR_UPDATE_GOLDEN"); update && std::string(update) == "1")
-        TestSupport::WriteNativeFile(GoldenPath(name), bytes);
-    EXPECT_TRUE(TestSupport::ReadNativeFile(GoldenPath(name)) == bytes) << name;
+        TestSupport::WriteNativeFile(OverlayGoldenPath(name), bytes);
+    EXPECT_TRUE(TestSupport::ReadNativeFile(OverlayGoldenPath(name)) == bytes) << name;
 }
 
 // A new map of w x h nodes: meadow in the west, shallow water in the east, all at one height.
@@ -80,7 +80,7 @@ TEST_F(EditToolTest, CursorRingsAndDescriptionMarkersOverTheMap)
     {
         m_tool->SetBrushSize(size);
         m_tool->RenderMap();
-        ExpectGolden(*m_view.surface, ("cursor_brush_" + std::to_string(size) + ".bmp").c_str());
+        ExpectOverlayGolden(*m_view.surface, ("cursor_brush_" + std::to_string(size) + ".bmp").c_str());
     }
 
     CMapMetaDescription& description = m_view.description;
@@ -114,7 +114,7 @@ TEST_F(EditToolTest, CursorRingsAndDescriptionMarkersOverTheMap)
     m_tool->SetAttackPointShown(2, 3, false);
     m_tool->SetEditMode(-1);
     m_tool->RenderMap();
-    ExpectGolden(*m_view.surface, "description_markers.bmp");
+    ExpectOverlayGolden(*m_view.surface, "description_markers.bmp");
 }
 
 TEST_F(EditToolTest, ScrollingStopsBeyondTheEdges)
@@ -169,7 +169,7 @@ TEST_F(EditToolTest, PlacementHintsOfAHouseOnLandBesideWater)
     m_tool->RenderMap();
     ShowCursorAway();
     m_tool->RenderMap();
-    ExpectGolden(*m_view.surface, "hints_buildings.bmp");
+    ExpectOverlayGolden(*m_view.surface, "hints_buildings.bmp");
 
     // A left click where a hint stands places the house; where none stands, nothing.
     const int houses = m_tool->CountHouses();
@@ -183,7 +183,7 @@ TEST_F(EditToolTest, PlacementHintsOfAHouseOnLandBesideWater)
     m_tool->SetEditMode(EM_Infrastructure);
     m_view.checked = {TC_Roads};
     m_tool->RenderMap();
-    ExpectGolden(*m_view.surface, "hints_roads.bmp");
+    ExpectOverlayGolden(*m_view.surface, "hints_roads.bmp");
 }
 
 // The house at the cursor in its own colours on land, in sepia where it cannot stand.
@@ -212,7 +212,7 @@ TEST_F(EditToolTest, HousePreviewAtTheCursorOnLandAndInSepiaWhereItCannotStand)
         m_tool->RenderMap();
         Wrapper().CursorMarker().position = node;
         m_tool->RenderMap();
-        ExpectGolden(*m_view.surface, name);
+        ExpectOverlayGolden(*m_view.surface, name);
     }
 }
 
@@ -323,7 +323,7 @@ TEST_F(EditToolTest, ToolDialogPreviewsShowEachTextureLandscapeGroupAndHouse)
             EXPECT_GT(button.CountOtherThan(0u), 100) << house << " " << level;
             place(button);
         }
-    ExpectGolden(sheet, "tool_previews.bmp");
+    ExpectOverlayGolden(sheet, "tool_previews.bmp");
 }
 
 // A landscape larger than the button is drawn whole and shrunk onto it; one that fits stands
