@@ -210,8 +210,11 @@ std::string TransitionState(int w, int h, Grundbau::CCrtRandom& random)
 // border ring, from the same transitions and generator state.
 TEST_F(TemplateMapGeneratorTest, TransitionsOfEveryPriorityAtOnceEqualOneByOne)
 {
-    for (const auto& [w, h, seed] : {std::tuple{31, 23, 5u}, std::tuple{17, 29, 6u}, std::tuple{9, 9, 7u}})
+    // Named copies: the lambdas below capture them, which clang 14 refuses for structured bindings.
+    for (const auto& size : {std::tuple{31, 23, 5u}, std::tuple{17, 29, 6u}, std::tuple{9, 9, 7u}})
     {
+        const int w = std::get<0>(size), h = std::get<1>(size);
+        const unsigned seed = std::get<2>(size);
         std::string results[2];
         int transitions[2] = {};
         for (int way = 0; way < 2; ++way)
@@ -249,8 +252,11 @@ TEST_F(TemplateMapGeneratorTest, TransitionsOfEveryPriorityAtOnceEqualOneByOne)
                              { m_generator->TransitionsAtEach(cell, a, m_priorities); });
             // The brush's pass over hexagons in the middle, at a corner and beyond the whole map.
             patchwork();
-            for (const auto& [centre, radius] : {std::pair{CMapPos(w / 2, h / 2), 4}, std::pair{CMapPos(0, 0), 5},
-                                                 std::pair{CMapPos(w / 2, h / 2), w + h}})
+            for (const auto& brush : {std::pair{CMapPos(w / 2, h / 2), 4}, std::pair{CMapPos(0, 0), 5},
+                                      std::pair{CMapPos(w / 2, h / 2), w + h}})
+            {
+                const CMapPos centre = brush.first;
+                const int radius = brush.second;
                 Batch(
                     [&]
                     {
@@ -259,6 +265,7 @@ TEST_F(TemplateMapGeneratorTest, TransitionsOfEveryPriorityAtOnceEqualOneByOne)
                         else
                             m_generator->TransitionsInHexagon(centre, radius, m_priorities);
                     });
+            }
             results[way] = TransitionState(w, h, m_crtRandom);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
