@@ -30,7 +30,7 @@ struct SessionFixture : ::testing::Test
         namespace fs = std::filesystem;
         root = fs::temp_directory_path() / ("editor-ui-" + std::to_string(getpid()));
         fs::remove_all(root);
-        fs::copy(DEMO_ROOT_DIR, root, fs::copy_options::recursive);
+        CopyTree(DEMO_ROOT_DIR, root.string());
         previousFolder = fs::current_path();
         fs::current_path(root);
         setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);

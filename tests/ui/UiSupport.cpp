@@ -20,6 +20,28 @@ void Pump(int milliseconds)
     }
 }
 
+void CopyTree(const std::string& from, const std::string& to, int retries)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(to);
+    std::error_code walking;
+    for (fs::recursive_directory_iterator it(from, walking), end; !walking && it != end; it.increment(walking))
+    {
+        const fs::path target = fs::path(to) / fs::relative(it->path(), from);
+        std::error_code ec;
+        if (it->is_directory(ec))
+            fs::create_directories(target, ec);
+        else if (!fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, ec) &&
+                 ec != std::errc::no_such_file_or_directory)
+            throw fs::filesystem_error("cannot copy", it->path(), target, ec);
+    }
+    // A folder that vanished under the walk ends it: walk again over what is there now.
+    if (walking == std::errc::no_such_file_or_directory && retries > 0)
+        return CopyTree(from, to, retries - 1);
+    if (walking)
+        throw fs::filesystem_error("cannot list", from, walking);
+}
+
 bool SaveScreenshot(const std::string& name)
 {
     std::filesystem::create_directories(SCREENSHOT_DIR);

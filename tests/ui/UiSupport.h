@@ -30,6 +30,9 @@ bool PumpUntil(F condition, int milliseconds)
     }
     return condition();
 }
+// A copy of the folder tree; files that vanish while it is copied (a test running beside may keep
+// a scratch file there for a moment) are left out.
+void CopyTree(const std::string& from, const std::string& to, int retries = 3);
 // Writes the whole display as build/screenshots/<name>.png; false when the tool fails.
 bool SaveScreenshot(const std::string& name);
 // A click of the left button at a point of the screen, the pointer moved there first.

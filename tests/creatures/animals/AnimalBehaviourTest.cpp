@@ -226,11 +226,12 @@ TEST_F(AnimalBehaviourTest, ThousandsOfTicksOnTwoPiecesOfLand)
     EXPECT_GT(walks, 200);
     EXPECT_GT(leftDangerous, 0) << "angry animals calmed down";
 
-    ASSERT_TRUE(NJ7Logic::WriteSaveFile("animals.sav", "animals", 1));
+    ASSERT_TRUE(NJ7Logic::WriteSaveFile(dir.Native("animals.sav").c_str(), "animals", 1));
     const std::string saved = TestSupport::ReadNativeFile(dir.Native("animals.sav"));
-    ASSERT_TRUE(NJ7Logic::ReadSaveFile("animals.sav"));
+    ASSERT_FALSE(saved.empty()) << "the save lies where it is read";
+    ASSERT_TRUE(NJ7Logic::ReadSaveFile(dir.Native("animals.sav").c_str()));
     EXPECT_EQ(CheckCreatureInvariants(), "");
-    ASSERT_TRUE(NJ7Logic::WriteSaveFile("again.sav", "animals", 1));
+    ASSERT_TRUE(NJ7Logic::WriteSaveFile(dir.Native("again.sav").c_str(), "animals", 1));
     const std::string again = TestSupport::ReadNativeFile(dir.Native("again.sav"));
     EXPECT_TRUE(again == saved);
 }

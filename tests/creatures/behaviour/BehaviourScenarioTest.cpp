@@ -221,10 +221,11 @@ TEST(BehaviourScenario, ThreeThousandTicksKeepTheBookingsHonestAndSaveLoadSaveTh
     EXPECT_GT(run.m_running, 0);
     EXPECT_GT(run.m_attacking, 0);
 
-    ASSERT_TRUE(WriteSaveFile("day.sav", "day", 1));
+    ASSERT_TRUE(WriteSaveFile(dir.Native("day.sav").c_str(), "day", 1));
     const std::string saved = TestSupport::ReadNativeFile(dir.Native("day.sav"));
-    ASSERT_TRUE(ReadSaveFile("day.sav"));
-    ASSERT_TRUE(WriteSaveFile("again.sav", "day", 1));
+    ASSERT_FALSE(saved.empty()) << "the save lies where it is read";
+    ASSERT_TRUE(ReadSaveFile(dir.Native("day.sav").c_str()));
+    ASSERT_TRUE(WriteSaveFile(dir.Native("again.sav").c_str(), "day", 1));
     EXPECT_TRUE(TestSupport::ReadNativeFile(dir.Native("again.sav")) == saved);
 }
 

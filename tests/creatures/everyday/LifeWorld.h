@@ -96,10 +96,11 @@ public:
     // Save, load and save again: the two files are the same bytes.
     static void ExpectSaveLoadSaveSame(TestSupport::CTempDir& dir)
     {
-        ASSERT_TRUE(WriteSaveFile("life.sav", "life", 1));
+        ASSERT_TRUE(WriteSaveFile(dir.Native("life.sav").c_str(), "life", 1));
         const std::string saved = TestSupport::ReadNativeFile(dir.Native("life.sav"));
-        ASSERT_TRUE(ReadSaveFile("life.sav"));
-        ASSERT_TRUE(WriteSaveFile("again.sav", "life", 1));
+        ASSERT_FALSE(saved.empty()) << "the save lies where it is read";
+        ASSERT_TRUE(ReadSaveFile(dir.Native("life.sav").c_str()));
+        ASSERT_TRUE(WriteSaveFile(dir.Native("again.sav").c_str(), "life", 1));
         EXPECT_TRUE(TestSupport::ReadNativeFile(dir.Native("again.sav")) == saved);
     }
 

@@ -48,10 +48,11 @@ TEST(HumanSaveGame, HumansWalkingWorkingInsideAndBookingSaveLoadAndSaveTheSame)
         driver.Tick();
     ASSERT_TRUE(f.GetMoveable()->GetWalkRequest()->IsActive());
 
-    ASSERT_TRUE(WriteSaveFile("humans.sav", "humans", 1));
+    ASSERT_TRUE(WriteSaveFile(dir.Native("humans.sav").c_str(), "humans", 1));
     const std::string saved = TestSupport::ReadNativeFile(dir.Native("humans.sav"));
-    ASSERT_TRUE(ReadSaveFile("humans.sav"));
-    ASSERT_TRUE(WriteSaveFile("again.sav", "humans", 1));
+    ASSERT_FALSE(saved.empty()) << "the save lies where it is read";
+    ASSERT_TRUE(ReadSaveFile(dir.Native("humans.sav").c_str()));
+    ASSERT_TRUE(WriteSaveFile(dir.Native("again.sav").c_str(), "humans", 1));
     EXPECT_TRUE(TestSupport::ReadNativeFile(dir.Native("again.sav")) == saved);
     EXPECT_EQ(CHumanWorld::H(fetcher).houseAction, PA_FetchWork);
     EXPECT_EQ(CHumanWorld::H(bringer).houseAction, PA_Flush);
@@ -84,8 +85,8 @@ TEST(HumanSaveGame, StoredLinksOutsideTheirPoolsAreNoneAfterALoad)
     h.houseAction = 7;
     h.currentOrder.kind = 9;
     CHumanWorld::H(kept).houseAction = PA_Flush;
-    ASSERT_TRUE(WriteSaveFile("links.sav", "links", 1));
-    ASSERT_TRUE(ReadSaveFile("links.sav"));
+    ASSERT_TRUE(WriteSaveFile(dir.Native("links.sav").c_str(), "links", 1));
+    ASSERT_TRUE(ReadSaveFile(dir.Native("links.sav").c_str()));
     const CHumanCreature& loaded = CHumanWorld::H(index);
     EXPECT_EQ(loaded.home.index, -1);
     EXPECT_EQ(loaded.home.serial, 0u);

@@ -310,10 +310,11 @@ public:
     // Save, load and save again: the same bytes. The clocks are the caller's to fix.
     static void ExpectSaveLoadSaveSame(const TestSupport::CTempDir& dir, const char* name)
     {
-        ASSERT_TRUE(WriteSaveFile("first.sav", name, 1));
+        ASSERT_TRUE(WriteSaveFile(dir.Native("first.sav").c_str(), name, 1));
         const std::string saved = TestSupport::ReadNativeFile(dir.Native("first.sav"));
-        ASSERT_TRUE(ReadSaveFile("first.sav"));
-        ASSERT_TRUE(WriteSaveFile("again.sav", name, 1));
+        ASSERT_FALSE(saved.empty()) << "the save lies where it is read";
+        ASSERT_TRUE(ReadSaveFile(dir.Native("first.sav").c_str()));
+        ASSERT_TRUE(WriteSaveFile(dir.Native("again.sav").c_str(), name, 1));
         EXPECT_TRUE(TestSupport::ReadNativeFile(dir.Native("again.sav")) == saved) << name;
     }
 

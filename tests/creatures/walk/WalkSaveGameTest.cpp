@@ -36,10 +36,11 @@ TEST(WalkSaveGame, WalksUnderWayAreSavedAndGoOnAfterALoad)
     CTickDriver driver;
     for (int tick = 0; tick < 10; ++tick)
         driver.Tick();
-    ASSERT_TRUE(NJ7Logic::WriteSaveFile("walks.sav", "walks", 1));
+    ASSERT_TRUE(NJ7Logic::WriteSaveFile(dir.Native("walks.sav").c_str(), "walks", 1));
     const std::string saved = TestSupport::ReadNativeFile(dir.Native("walks.sav"));
-    ASSERT_TRUE(NJ7Logic::ReadSaveFile("walks.sav"));
-    ASSERT_TRUE(NJ7Logic::WriteSaveFile("again.sav", "walks", 1));
+    ASSERT_FALSE(saved.empty()) << "the save lies where it is read";
+    ASSERT_TRUE(NJ7Logic::ReadSaveFile(dir.Native("walks.sav").c_str()));
+    ASSERT_TRUE(NJ7Logic::WriteSaveFile(dir.Native("again.sav").c_str(), "walks", 1));
     EXPECT_TRUE(TestSupport::ReadNativeFile(dir.Native("again.sav")) == saved);
     CTickDriver after;
     after.RunUntilIdle(600);
