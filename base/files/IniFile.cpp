@@ -255,7 +255,7 @@ struct CIniFileReader::SParse
 
 CIniFileReader::CIniFileReader(const char* path, bool saveCompiled)
     : m_loaded(false), m_lines(nullptr), m_lineCount(0), m_currentLine(-1), m_lineType(LT_None), m_currentSection(-1),
-      m_cursor(m_line)
+      m_linesFit(false), m_cursor(m_line), m_linePtr(m_line)
 {
     std::snprintf(m_path, sizeof m_path, "%.260s", path ? path : "");
     m_line[0] = m_name[0] = m_string[0] = 0;
@@ -384,6 +384,7 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled)
     else
         GB_File_RemovePathAlias(kIniPathAlias);
     m_loaded = true;
+    m_linesFit = true; // the parser cuts every line to the line buffer
 
     if (saveCompiled)
     {
@@ -642,24 +643,26 @@ const char* CIniFileReader::l_SetLine(int index)
         s = "";
     m_lineType = static_cast<unsigned char>(s[0]);
     const char* text = s[0] ? s + 1 : s;
-    // One walk copies the name and the line; lines are short, shorter than a call costs.
-    size_t length = 0;
-    while (length < sizeof m_line - 1 && text[length] && text[length] != ' ')
-    {
-        m_line[length] = m_name[length] = text[length];
-        ++length;
-    }
-    const size_t nameLength = length;
-    m_name[nameLength] = 0;
-    while (length < sizeof m_line - 1 && text[length])
-    {
-        m_line[length] = text[length];
-        ++length;
-    }
-    m_line[length] = 0;
-    m_cursor = m_line + nameLength;
     m_currentLine = index;
-    return m_line;
+    size_t nameLength = 0;
+    while (nameLength < sizeof m_name - 1 && text[nameLength] && text[nameLength] != ' ')
+    {
+        m_name[nameLength] = text[nameLength];
+        ++nameLength;
+    }
+    m_name[nameLength] = 0;
+    // A line that fits the line buffer is read where it is stored (the stored lines outlive the
+    // walk); only its name, which ends at the line's first blank, is copied. Parsed lines always
+    // fit; a longer compiled line is cut into the buffer.
+    m_linePtr = text;
+    if (!m_linesFit && strnlen(text, sizeof m_line) == sizeof m_line)
+    {
+        std::memcpy(m_line, text, sizeof m_line - 1);
+        m_line[sizeof m_line - 1] = 0;
+        m_linePtr = m_line;
+    }
+    m_cursor = m_linePtr + nameLength;
+    return m_linePtr;
 }
 
 const char* CIniFileReader::FirstLine()
@@ -802,10 +805,10 @@ int CIniFileReader::PeekValueType()
 const char* CIniFileReader::ReadString()
 {
     // Walked by hand: the cursor mostly stands just before a short string.
-    char* open = m_cursor;
+    const char* open = m_cursor;
     while (*open && *open != '"')
         ++open;
-    char* close = *open ? open + 1 : nullptr;
+    const char* close = *open ? open + 1 : nullptr;
     while (close && *close != '"')
         close = *close ? close + 1 : nullptr;
     if (!close)
@@ -820,7 +823,7 @@ const char* CIniFileReader::ReadString()
 namespace
 {
 // Past the next blank after p, or the end of the line.
-char* PastNextBlank(char* p)
+const char* PastNextBlank(const char* p)
 {
     while (*p && *p != ' ')
         ++p;
@@ -830,7 +833,7 @@ char* PastNextBlank(char* p)
 
 int CIniFileReader::ReadInt()
 {
-    char* p = m_cursor;
+    const char* p = m_cursor;
     while (*p && !GB_IsDigit(*p) && *p != '-')
         ++p;
     if (!*p)
@@ -850,7 +853,7 @@ int CIniFileReader::ReadInt()
 
 double CIniFileReader::ReadFloat()
 {
-    char* p = m_cursor;
+    const char* p = m_cursor;
     while (*p && !IsNumberStart(*p))
         ++p;
     if (!*p)
@@ -868,7 +871,7 @@ double CIniFileReader::ReadFloat()
         m_cursor = PastNextBlank(p + 1);
     }
     else
-        m_cursor = PastNextBlank(const_cast<char*>(result.ptr));
+        m_cursor = PastNextBlank(result.ptr);
     return value;
 }
 

@@ -91,7 +91,7 @@ public:
     // The state of the current line.
     int GetLineType() const { return m_lineType; }
     const char* GetName() const { return m_name; } // section or key name
-    const char* GetLine() const { return m_line; }
+    const char* GetLine() const { return m_linePtr; }
     int GetCurrentLine() const { return m_currentLine; }
     int GetCurrentSection() const { return m_currentSection; }
 
@@ -126,8 +126,10 @@ private:
     int m_currentLine;
     int m_lineType;
     int m_currentSection;
-    char* m_cursor;
-    char m_line[kBufferSize];
+    bool m_linesFit;          // every stored line fits the line buffer (a parsed text)
+    const char* m_cursor;     // into the current line
+    const char* m_linePtr;    // the current line: where it is stored, or the line buffer
+    char m_line[kBufferSize]; // a stored line too long for it, cut
     char m_name[kBufferSize];
     char m_string[kBufferSize];
 };
