@@ -106,7 +106,7 @@ private:
     bool l_LoadCompiled(CFile& file);
     void l_DoLoadIniFile(const char* path, SParse& parse, int depth);
     void l_ParseTextLine(char* line, size_t length, SParse& parse, int depth, const char* filePath);
-    bool l_AddLine(const char* text, size_t length);
+    bool l_KeepLine(size_t length);
     void l_ReserveText(size_t wanted);
     const char* l_Text(int index) const { return m_index[static_cast<size_t>(index)]; }
     int l_TypeOf(int index) const;
@@ -119,7 +119,9 @@ private:
     // builds the string array only when asked for it: the array grows its pool by a fixed step,
     // so filling it line by line costs time in the square of the file's size.
     mutable CStringArray* m_lines;
-    std::vector<char> m_text;         // the parsed lines, each with its type byte and a zero
+    std::vector<char> m_text;         // the parsed lines, each with its type byte and a zero, then
+                                      // room for the next (all of its size is room)
+    size_t m_textUsed;                // the bytes of m_text the kept lines take
     std::vector<const char*> m_index; // every line's text (type byte first); null for a gap
                                       // (of a parsed text: filled while parsing, into m_text)
     int m_lineCount;                  // of a parsed text: counted while parsing
