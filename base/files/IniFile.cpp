@@ -613,7 +613,8 @@ void CIniFileReader::l_ReserveText(size_t wanted)
     if (wanted <= m_text.size())
         return;
     std::vector<char> grown(wanted > 2 * m_text.size() ? wanted : 2 * m_text.size());
-    std::memcpy(grown.data(), m_text.data(), m_textUsed);
+    if (m_textUsed > 0) // a block never used may be none
+        std::memcpy(grown.data(), m_text.data(), m_textUsed);
     for (const char*& entry : m_index)
         entry = grown.data() + (entry - m_text.data());
     m_text.swap(grown);
