@@ -254,8 +254,8 @@ struct CIniFileReader::SParse
 };
 
 CIniFileReader::CIniFileReader(const char* path, bool saveCompiled)
-    : m_loaded(false), m_lines(nullptr), m_lineCount(0), m_currentLine(-1), m_lineType(LT_None), m_currentSection(-1),
-      m_cursor(m_line)
+    : m_loaded(false), m_lines(nullptr), m_textUsed(0), m_lineCount(0), m_currentLine(-1), m_lineType(LT_None),
+      m_currentSection(-1), m_linesFit(false), m_cursor(m_line), m_linePtr(m_line)
 {
     std::snprintf(m_path, sizeof m_path, "%.260s", path ? path : "");
     m_line[0] = m_name[0] = m_string[0] = 0;
@@ -373,8 +373,8 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled)
         previous = GB_File_GetPathAliasReplacement(previousSlot);
     GB_File_SetPathAlias(kIniPathAlias, folder.c_str());
 
-    m_text.swap(SpareLines());
-    m_text.clear();
+    m_text.swap(SpareLines()); // its bytes are room, whatever they hold
+    m_textUsed = 0;
     SParse parse;
     file.Close();
     l_DoLoadIniFile(m_path, parse, 0);
@@ -384,6 +384,7 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled)
     else
         GB_File_RemovePathAlias(kIniPathAlias);
     m_loaded = true;
+    m_linesFit = true; // the parser cuts every line to the line buffer
 
     if (saveCompiled)
     {
@@ -413,7 +414,7 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
     text[size] = 0;
     file.Close();
     // The lines are never much longer than the text: room for them at once, growing as a whole.
-    l_ReserveText(m_text.size() + size + size / 8);
+    l_ReserveText(m_textUsed + size + size / 8);
 
     char line[kBufferSize];
     const char* p = reinterpret_cast<const char*>(text);
@@ -432,8 +433,6 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
 void CIniFileReader::l_ParseTextLine(char* line, size_t length, SParse& parse, int depth, const char* filePath)
 {
     const char* method = "Grundbau::CIniFileReader::l_DoLoadIniFile";
-    char built[kBufferSize];
-    size_t builtLength = 0;
     if (line[0] == '#')
     {
         if (std::strncmp(line + 1, "include", 7) == 0)
@@ -494,6 +493,10 @@ void CIniFileReader::l_ParseTextLine(char* line, size_t length, SParse& parse, i
         }
         return;
     }
+    // The line is built where it is stored, after the lines so far, and kept if it is complete.
+    l_ReserveText(m_textUsed + kBufferSize);
+    char* const built = m_text.data() + m_textUsed;
+    size_t builtLength = 0;
     if (line[0] == '[')
     {
         char* close = static_cast<char*>(std::memchr(line + 1, ']', length - 1));
@@ -579,13 +582,15 @@ void CIniFileReader::l_ParseTextLine(char* line, size_t length, SParse& parse, i
     }
     else
         return;
-    if (!l_AddLine(built, builtLength))
+    if (!l_KeepLine(builtLength))
         parse.full = true;
 }
 
-// Appends a line with the limits of the string array it stands for; false when it is full.
-bool CIniFileReader::l_AddLine(const char* text, size_t length)
+// Keeps the line built after the lines so far, within the limits of the string array it stands
+// for; false when it is full.
+bool CIniFileReader::l_KeepLine(size_t length)
 {
+    char* const text = m_text.data() + m_textUsed;
     if (m_lineCount > CStringArray::kMaxIndex)
     {
         // The array's own refusal, with its own warning.
@@ -593,12 +598,10 @@ bool CIniFileReader::l_AddLine(const char* text, size_t length)
         probe.InsertString(m_lineCount, text);
         return false;
     }
-    if (static_cast<long long>(length) > 0x7FFFFFFFll - 10001 - static_cast<long long>(m_text.size()))
+    if (static_cast<long long>(length) > 0x7FFFFFFFll - 10001 - static_cast<long long>(m_textUsed))
         return false;
-    const size_t at = m_text.size();
-    l_ReserveText(at + length + 1);
-    m_text.insert(m_text.end(), text, text + length + 1);
-    m_index.push_back(m_text.data() + at);
+    m_index.push_back(text);
+    m_textUsed += length + 1;
     ++m_lineCount;
     return true;
 }
@@ -607,11 +610,11 @@ bool CIniFileReader::l_AddLine(const char* text, size_t length)
 // follows them into a larger block.
 void CIniFileReader::l_ReserveText(size_t wanted)
 {
-    if (wanted <= m_text.capacity())
+    if (wanted <= m_text.size())
         return;
-    std::vector<char> grown;
-    grown.reserve(wanted > 2 * m_text.capacity() ? wanted : 2 * m_text.capacity());
-    grown.assign(m_text.begin(), m_text.end());
+    std::vector<char> grown(wanted > 2 * m_text.size() ? wanted : 2 * m_text.size());
+    if (m_textUsed > 0) // a block never used may be none
+        std::memcpy(grown.data(), m_text.data(), m_textUsed);
     for (const char*& entry : m_index)
         entry = grown.data() + (entry - m_text.data());
     m_text.swap(grown);
@@ -642,24 +645,26 @@ const char* CIniFileReader::l_SetLine(int index)
         s = "";
     m_lineType = static_cast<unsigned char>(s[0]);
     const char* text = s[0] ? s + 1 : s;
-    // One walk copies the name and the line; lines are short, shorter than a call costs.
-    size_t length = 0;
-    while (length < sizeof m_line - 1 && text[length] && text[length] != ' ')
-    {
-        m_line[length] = m_name[length] = text[length];
-        ++length;
-    }
-    const size_t nameLength = length;
-    m_name[nameLength] = 0;
-    while (length < sizeof m_line - 1 && text[length])
-    {
-        m_line[length] = text[length];
-        ++length;
-    }
-    m_line[length] = 0;
-    m_cursor = m_line + nameLength;
     m_currentLine = index;
-    return m_line;
+    size_t nameLength = 0;
+    while (nameLength < sizeof m_name - 1 && text[nameLength] && text[nameLength] != ' ')
+    {
+        m_name[nameLength] = text[nameLength];
+        ++nameLength;
+    }
+    m_name[nameLength] = 0;
+    // A line that fits the line buffer is read where it is stored (the stored lines outlive the
+    // walk); only its name, which ends at the line's first blank, is copied. Parsed lines always
+    // fit; a longer compiled line is cut into the buffer.
+    m_linePtr = text;
+    if (!m_linesFit && strnlen(text, sizeof m_line) == sizeof m_line)
+    {
+        std::memcpy(m_line, text, sizeof m_line - 1);
+        m_line[sizeof m_line - 1] = 0;
+        m_linePtr = m_line;
+    }
+    m_cursor = m_linePtr + nameLength;
+    return m_linePtr;
 }
 
 const char* CIniFileReader::FirstLine()
@@ -802,10 +807,10 @@ int CIniFileReader::PeekValueType()
 const char* CIniFileReader::ReadString()
 {
     // Walked by hand: the cursor mostly stands just before a short string.
-    char* open = m_cursor;
+    const char* open = m_cursor;
     while (*open && *open != '"')
         ++open;
-    char* close = *open ? open + 1 : nullptr;
+    const char* close = *open ? open + 1 : nullptr;
     while (close && *close != '"')
         close = *close ? close + 1 : nullptr;
     if (!close)
@@ -820,7 +825,7 @@ const char* CIniFileReader::ReadString()
 namespace
 {
 // Past the next blank after p, or the end of the line.
-char* PastNextBlank(char* p)
+const char* PastNextBlank(const char* p)
 {
     while (*p && *p != ' ')
         ++p;
@@ -830,7 +835,7 @@ char* PastNextBlank(char* p)
 
 int CIniFileReader::ReadInt()
 {
-    char* p = m_cursor;
+    const char* p = m_cursor;
     while (*p && !GB_IsDigit(*p) && *p != '-')
         ++p;
     if (!*p)
@@ -850,7 +855,7 @@ int CIniFileReader::ReadInt()
 
 double CIniFileReader::ReadFloat()
 {
-    char* p = m_cursor;
+    const char* p = m_cursor;
     while (*p && !IsNumberStart(*p))
         ++p;
     if (!*p)
@@ -868,7 +873,7 @@ double CIniFileReader::ReadFloat()
         m_cursor = PastNextBlank(p + 1);
     }
     else
-        m_cursor = PastNextBlank(const_cast<char*>(result.ptr));
+        m_cursor = PastNextBlank(result.ptr);
     return value;
 }
 

@@ -91,7 +91,7 @@ public:
     // The state of the current line.
     int GetLineType() const { return m_lineType; }
     const char* GetName() const { return m_name; } // section or key name
-    const char* GetLine() const { return m_line; }
+    const char* GetLine() const { return m_linePtr; }
     int GetCurrentLine() const { return m_currentLine; }
     int GetCurrentSection() const { return m_currentSection; }
 
@@ -106,7 +106,7 @@ private:
     bool l_LoadCompiled(CFile& file);
     void l_DoLoadIniFile(const char* path, SParse& parse, int depth);
     void l_ParseTextLine(char* line, size_t length, SParse& parse, int depth, const char* filePath);
-    bool l_AddLine(const char* text, size_t length);
+    bool l_KeepLine(size_t length);
     void l_ReserveText(size_t wanted);
     const char* l_Text(int index) const { return m_index[static_cast<size_t>(index)]; }
     int l_TypeOf(int index) const;
@@ -119,15 +119,19 @@ private:
     // builds the string array only when asked for it: the array grows its pool by a fixed step,
     // so filling it line by line costs time in the square of the file's size.
     mutable CStringArray* m_lines;
-    std::vector<char> m_text;         // the parsed lines, each with its type byte and a zero
+    std::vector<char> m_text;         // the parsed lines, each with its type byte and a zero, then
+                                      // room for the next (all of its size is room)
+    size_t m_textUsed;                // the bytes of m_text the kept lines take
     std::vector<const char*> m_index; // every line's text (type byte first); null for a gap
                                       // (of a parsed text: filled while parsing, into m_text)
     int m_lineCount;                  // of a parsed text: counted while parsing
     int m_currentLine;
     int m_lineType;
     int m_currentSection;
-    char* m_cursor;
-    char m_line[kBufferSize];
+    bool m_linesFit;          // every stored line fits the line buffer (a parsed text)
+    const char* m_cursor;     // into the current line
+    const char* m_linePtr;    // the current line: where it is stored, or the line buffer
+    char m_line[kBufferSize]; // a stored line too long for it, cut
     char m_name[kBufferSize];
     char m_string[kBufferSize];
 };

@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 using namespace Grundbau;
@@ -156,4 +160,192 @@ TEST_F(IniFileMixTest, GeneratedTextsGiveTheKnownResults)
         sum.Add(ReadNativeFile(GB_File_NativePath("mix.cif")));
     }
     EXPECT_EQ(sum.Value(), 0x86c8cd8bdae13588ull) << std::hex << sum.Value();
+}
+
+namespace
+{
+
+// The walk as it was: every line copied into a buffer of the reader's size, the name beside it,
+// and the values read off that copy. The reader now reads a line where it is stored.
+class CCopyingWalk
+{
+public:
+    void SetLine(const char* s)
+    {
+        if (!s)
+            s = "";
+        m_type = static_cast<unsigned char>(s[0]);
+        const char* text = s[0] ? s + 1 : s;
+        size_t length = 0;
+        while (length < sizeof m_line - 1 && text[length] && text[length] != ' ')
+        {
+            m_line[length] = m_name[length] = text[length];
+            ++length;
+        }
+        const size_t nameLength = length;
+        m_name[nameLength] = 0;
+        while (length < sizeof m_line - 1 && text[length])
+        {
+            m_line[length] = text[length];
+            ++length;
+        }
+        m_line[length] = 0;
+        m_cursor = m_line + nameLength;
+    }
+    int PeekValueType()
+    {
+        while (*m_cursor == ' ')
+            ++m_cursor;
+        const char c = *m_cursor;
+        if (c == 0)
+            return CIniFileReader::VT_End;
+        if (c == '"')
+            return CIniFileReader::VT_String;
+        return IsNumberStart(c) ? CIniFileReader::VT_Number : CIniFileReader::VT_Word;
+    }
+    std::string ReadString()
+    {
+        char* open = std::strchr(m_cursor, '"');
+        char* close = open ? std::strchr(open + 1, '"') : nullptr;
+        if (!close)
+            return "(null)";
+        m_cursor = close + 1;
+        return std::string(open + 1, close);
+    }
+    int ReadInt()
+    {
+        char* p = m_cursor;
+        while (*p && !std::isdigit(static_cast<unsigned char>(*p)) && *p != '-')
+            ++p;
+        if (!*p)
+        {
+            m_cursor = p;
+            return 0;
+        }
+        const bool negative = *p == '-';
+        p += negative;
+        uint32_t value = 0;
+        for (; std::isdigit(static_cast<unsigned char>(*p)); ++p)
+            value = value * 10u + static_cast<uint32_t>(*p - '0');
+        m_cursor = PastNextBlank(p);
+        return static_cast<int>(negative ? 0u - value : value);
+    }
+    long long ReadFloatMilli()
+    {
+        char* p = m_cursor;
+        while (*p && !IsNumberStart(*p))
+            ++p;
+        if (!*p)
+        {
+            m_cursor = p;
+            return 0;
+        }
+        double value = 0.0;
+        auto result = std::from_chars(p, p + std::strlen(p), value);
+        if (result.ec != std::errc() || !std::isfinite(value))
+        {
+            m_cursor = PastNextBlank(p + 1);
+            return 0;
+        }
+        m_cursor = PastNextBlank(const_cast<char*>(result.ptr));
+        return static_cast<long long>(value * 1000.0);
+    }
+    int Type() const { return m_type; }
+    const char* Line() const { return m_line; }
+    const char* Name() const { return m_name; }
+
+private:
+    static bool IsNumberStart(char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.'; }
+    static char* PastNextBlank(char* p)
+    {
+        while (*p && *p != ' ')
+            ++p;
+        return *p ? p + 1 : p;
+    }
+    int m_type = 0;
+    char* m_cursor = m_line;
+    char m_line[CIniFileReader::kBufferSize] = {};
+    char m_name[CIniFileReader::kBufferSize] = {};
+};
+
+// Walks every line of the reader beside the copying walk over its stored lines, reading the same
+// kinds of values from both.
+void ExpectSameWalk(CIniFileReader& ini, CMixRandom& random)
+{
+    CCopyingWalk reference;
+    int index = 0;
+    for (const char* line = ini.FirstLine(); line; line = ini.NextLine(), ++index)
+    {
+        reference.SetLine(ini.GetLines()->GetString(index));
+        ASSERT_STREQ(line, reference.Line()) << "line " << index;
+        ASSERT_STREQ(ini.GetLine(), reference.Line()) << "line " << index;
+        ASSERT_STREQ(ini.GetName(), reference.Name()) << "line " << index;
+        ASSERT_EQ(ini.GetLineType(), reference.Type()) << "line " << index;
+        for (int v = 0; v < 12; ++v)
+        {
+            const int type = ini.PeekValueType();
+            ASSERT_EQ(type, reference.PeekValueType()) << "line " << index << " value " << v;
+            if (type == CIniFileReader::VT_End)
+                break;
+            switch (random.Next(3))
+            {
+            case 0:
+            {
+                const char* s = ini.ReadString();
+                ASSERT_EQ(s ? std::string(s) : "(null)", reference.ReadString()) << "line " << index;
+                break;
+            }
+            case 1:
+                ASSERT_EQ(ini.ReadInt(), reference.ReadInt()) << "line " << index;
+                break;
+            default:
+                ASSERT_EQ(static_cast<long long>(ini.ReadFloat() * 1000.0), reference.ReadFloatMilli())
+                    << "line " << index;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(index, ini.GetLineCount());
+}
+
+} // namespace
+
+TEST_F(IniFileMixTest, WalkingInPlaceReadsWhatACopyOfEachLineGave)
+{
+    CMixRandom random(20261217u);
+    for (int round = 0; round < 80; ++round)
+    {
+        WriteNativeFile("part.inc", MixedText(random, 20, false));
+        WriteNativeFile("walk.ini", MixedText(random, 60, round % 4 == 0));
+        CReportCapture capture;
+        CIniFileReader ini("walk.ini");
+        ASSERT_TRUE(ini.IsLoaded());
+        ExpectSameWalk(ini, random);
+    }
+}
+
+TEST_F(IniFileMixTest, CompiledLinesLongerThanTheLineBufferAreCutAsACopyCutThem)
+{
+    // A compiled file is not cut by the parser: lines on each side of the buffer's size, with the
+    // name alone or values beyond the cut.
+    CMixRandom random(7u);
+    const size_t kFits = CIniFileReader::kBufferSize - 1;
+    CStringArray lines(true);
+    lines.AddString("\x01Section");
+    for (size_t length : {kFits - 1, kFits, kFits + 1, kFits + 40, size_t(5000)})
+    {
+        std::string key = "\x02";
+        key += "key";
+        while (key.size() - 1 < length)
+            key += random.Next(2) ? " 12" : " \"ab\"";
+        key.resize(length + 1);
+        lines.AddString(key.c_str());
+        lines.AddString(("\x02" + std::string(length, 'n')).c_str());
+        lines.AddString(("\x02" + std::string(length - 3, 'm') + " 45").c_str());
+    }
+    ASSERT_TRUE(lines.Storable_ReplaceFile("long.cif"));
+    CIniFileReader ini("long.cif");
+    ASSERT_TRUE(ini.IsLoaded());
+    ASSERT_EQ(ini.GetLineCount(), 16);
+    ExpectSameWalk(ini, random);
 }
