@@ -78,61 +78,63 @@ void Spread(const uint8_t* layer, int count)
 #define NJ7_MAP_LAYER(tag, nodes, wide, apply)                                                                         \
     SLayer { GB_Tag(tag), nodes, wide, nullptr, &Spread<(+apply), wide> }
 
+// The value functions of the layers of both forms, shared by the layer reader and the reader
+// of all of them at once.
+constexpr auto kSetHeight = [](int i, uint16_t v) { Cell(i).height = uint8_t(v); };
+constexpr auto kSetPatternA = [](int i, uint16_t v) { Cell(i).patternA = uint8_t(v); };
+constexpr auto kSetPatternB = [](int i, uint16_t v) { Cell(i).patternB = uint8_t(v); };
+constexpr auto kSetLandscapeType = [](int i, uint16_t v)
+{
+    // Every field is written, with its own value where the node stays as it is: no branch
+    // on the landscapes, which lie scattered over the map.
+    SLogicMapNode& n = Node(i);
+    const bool typed = v != 0;
+    n.kind = typed ? uint8_t(NK_Landscape) : n.kind;
+    n.data2 = typed ? uint8_t(v) : n.data2;
+    n.data3 = typed ? uint8_t(1) : n.data3;
+    n.owner = typed ? uint8_t(255) : n.owner;
+};
+constexpr auto kSetValency = [](int i, uint16_t v)
+{
+    SLogicMapNode& n = Node(i);
+    n.data3 = n.kind == NK_Landscape ? uint8_t(v) : n.data3;
+};
+constexpr auto kSetLandscapeOwner = [](int i, uint16_t v)
+{
+    SLogicMapNode& n = Node(i);
+    n.owner = n.kind == NK_Landscape ? uint8_t(v) : n.owner;
+};
+constexpr auto kSetRegion = [](int i, uint16_t v) { Node(i).region = uint8_t(v); };
+constexpr auto kSetWalkDirections = [](int i, uint16_t v) { Node(i).walkDirections = uint8_t(v); };
+constexpr auto kSetClearance = [](int i, uint16_t v)
+{ Node(i).walkState = uint8_t((Node(i).walkState & ~kNodeClearanceMask) | (v & kNodeClearanceMask)); };
+constexpr auto kSetWalkCost = [](int i, uint16_t v)
+{ Node(i).walkState = uint8_t((Node(i).walkState & ~kNodeWalkCostMask) | ((v << 3) & kNodeWalkCostMask)); };
+constexpr auto kSetBlocked = [](int i, uint16_t v) { SetBit(Node(i).walkState, kNodeBlocked, v); };
+constexpr auto kSetExtraArea = [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkExtraArea, v); };
+constexpr auto kSetRoad = [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkRoad, v); };
+constexpr auto kSetCreature = [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkCreature, v); };
+constexpr auto kSetLandscapePart = [](int i, uint16_t v)
+{
+    SLogicMapNode& n = Node(i);
+    const bool part = v != 0;
+    n.kind = part ? uint8_t(NK_LandscapePart) : n.kind;
+    n.data2 = part ? uint8_t(v) : n.data2;
+    n.data3 = part ? uint8_t(v >> 8) : n.data3;
+};
+constexpr auto kSetNoHouse = [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkNoHouseBuilding, v); };
+
 // The layers of both forms, in their stored order. The order binds the reader: 'lmlt' makes
 // the landscape nodes to which 'lmlv' and 'lmlp' apply.
 const SLayer kMapLayers[] = {
-    NJ7_MAP_LAYER("lmhe", false, false, [](int i, uint16_t v) { Cell(i).height = uint8_t(v); }),
-    NJ7_MAP_LAYER("lmpa", false, false, [](int i, uint16_t v) { Cell(i).patternA = uint8_t(v); }),
-    NJ7_MAP_LAYER("lmpb", false, false, [](int i, uint16_t v) { Cell(i).patternB = uint8_t(v); }),
-    NJ7_MAP_LAYER("lmlt", true, false,
-                  [](int i, uint16_t v)
-                  {
-                      // Every field is written, with its own value where the node stays as it is: no branch
-                      // on the landscapes, which lie scattered over the map.
-                      SLogicMapNode& n = Node(i);
-                      const bool typed = v != 0;
-                      n.kind = typed ? uint8_t(NK_Landscape) : n.kind;
-                      n.data2 = typed ? uint8_t(v) : n.data2;
-                      n.data3 = typed ? uint8_t(1) : n.data3;
-                      n.owner = typed ? uint8_t(255) : n.owner;
-                  }),
-    NJ7_MAP_LAYER("lmlv", true, false,
-                  [](int i, uint16_t v)
-                  {
-                      SLogicMapNode& n = Node(i);
-                      n.data3 = n.kind == NK_Landscape ? uint8_t(v) : n.data3;
-                  }),
-    NJ7_MAP_LAYER("lmlp", true, false,
-                  [](int i, uint16_t v)
-                  {
-                      SLogicMapNode& n = Node(i);
-                      n.owner = n.kind == NK_Landscape ? uint8_t(v) : n.owner;
-                  }),
-    NJ7_MAP_LAYER("lmco", true, false, [](int i, uint16_t v) { Node(i).region = uint8_t(v); }),
-    NJ7_MAP_LAYER("lmtw", true, false, [](int i, uint16_t v) { Node(i).walkDirections = uint8_t(v); }),
-    NJ7_MAP_LAYER("lmms", true, false,
-                  [](int i, uint16_t v) {
-                      Node(i).walkState = uint8_t((Node(i).walkState & ~kNodeClearanceMask) | (v & kNodeClearanceMask));
-                  }),
-    NJ7_MAP_LAYER("lmpr", true, false,
-                  [](int i, uint16_t v) {
-                      Node(i).walkState =
-                          uint8_t((Node(i).walkState & ~kNodeWalkCostMask) | ((v << 3) & kNodeWalkCostMask));
-                  }),
-    NJ7_MAP_LAYER("lmwb", true, false, [](int i, uint16_t v) { SetBit(Node(i).walkState, kNodeBlocked, v); }),
-    NJ7_MAP_LAYER("lmbb", true, false, [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkExtraArea, v); }),
-    NJ7_MAP_LAYER("lmro", true, false, [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkRoad, v); }),
-    NJ7_MAP_LAYER("lmsb", true, false, [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkCreature, v); }),
-    NJ7_MAP_LAYER("lmao", true, true,
-                  [](int i, uint16_t v)
-                  {
-                      SLogicMapNode& n = Node(i);
-                      const bool part = v != 0;
-                      n.kind = part ? uint8_t(NK_LandscapePart) : n.kind;
-                      n.data2 = part ? uint8_t(v) : n.data2;
-                      n.data3 = part ? uint8_t(v >> 8) : n.data3;
-                  }),
-    NJ7_MAP_LAYER("lmhf", true, false, [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkNoHouseBuilding, v); }),
+    NJ7_MAP_LAYER("lmhe", false, false, kSetHeight),      NJ7_MAP_LAYER("lmpa", false, false, kSetPatternA),
+    NJ7_MAP_LAYER("lmpb", false, false, kSetPatternB),    NJ7_MAP_LAYER("lmlt", true, false, kSetLandscapeType),
+    NJ7_MAP_LAYER("lmlv", true, false, kSetValency),      NJ7_MAP_LAYER("lmlp", true, false, kSetLandscapeOwner),
+    NJ7_MAP_LAYER("lmco", true, false, kSetRegion),       NJ7_MAP_LAYER("lmtw", true, false, kSetWalkDirections),
+    NJ7_MAP_LAYER("lmms", true, false, kSetClearance),    NJ7_MAP_LAYER("lmpr", true, false, kSetWalkCost),
+    NJ7_MAP_LAYER("lmwb", true, false, kSetBlocked),      NJ7_MAP_LAYER("lmbb", true, false, kSetExtraArea),
+    NJ7_MAP_LAYER("lmro", true, false, kSetRoad),         NJ7_MAP_LAYER("lmsb", true, false, kSetCreature),
+    NJ7_MAP_LAYER("lmao", true, true, kSetLandscapePart), NJ7_MAP_LAYER("lmhf", true, false, kSetNoHouse),
 };
 constexpr int kMapLayerCount = 16;
 static_assert(std::size(kMapLayers) == kMapLayerCount);
@@ -274,6 +276,80 @@ std::vector<uint8_t> (&MapLayerBuffers())[kMapLayerCount]
     static std::vector<uint8_t> buffers[kMapLayerCount];
     return buffers;
 }
+
+// The layers of both forms, spread over the records at once: one pass over the cells and one over
+// the nodes, each record taken once for all its layers instead of once per layer (the node records
+// do not fit the cache). Each layer's value function touches only its own record, so the records
+// end as they would after the layers one at a time, in their stored order.
+template <auto Apply, bool Wide>
+struct TLayerValue
+{
+    static void At(const uint8_t* layer, int i)
+    {
+        if constexpr (Wide)
+            Apply(i, Grundbau::GB_GetU16(layer + 2 * i));
+        else
+            Apply(i, layer[i]);
+    }
+};
+
+template <class... TValues>
+void l_SpreadRecords(const uint8_t* const* layers, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        int k = 0;
+        (TValues::At(layers[k++], i), ...);
+    }
+}
+
+void l_SpreadMapLayers(const uint8_t* const (&layers)[kMapLayerCount])
+{
+    l_SpreadRecords<TLayerValue<+kSetHeight, false>, TLayerValue<+kSetPatternA, false>,
+                    TLayerValue<+kSetPatternB, false>>(layers, g_LogicMapData.cellCount);
+    l_SpreadRecords<
+        TLayerValue<+kSetLandscapeType, false>, TLayerValue<+kSetValency, false>,
+        TLayerValue<+kSetLandscapeOwner, false>, TLayerValue<+kSetRegion, false>,
+        TLayerValue<+kSetWalkDirections, false>, TLayerValue<+kSetClearance, false>, TLayerValue<+kSetWalkCost, false>,
+        TLayerValue<+kSetBlocked, false>, TLayerValue<+kSetExtraArea, false>, TLayerValue<+kSetRoad, false>,
+        TLayerValue<+kSetCreature, false>, TLayerValue<+kSetLandscapePart, true>, TLayerValue<+kSetNoHouse, false>>(
+        layers + 3, g_LogicMapData.nodeCount);
+}
+
+// A run of the map layers read in their stored order, kept unspread until the run ends: a whole
+// run is spread at once, a part of one layer by layer as it came.
+class CMapLayerRun
+{
+public:
+    bool Takes(uint32_t tag) const { return m_count < kMapLayerCount && kMapLayers[m_count].tag == tag; }
+    bool Read(CChunkStream& stream)
+    {
+        std::vector<uint8_t>& buffer = MapLayerBuffers()[m_count];
+        buffer.resize(size_t(LayerBytes(kMapLayers[m_count])));
+        if (!ReadBlockOfSize(stream, buffer.data(), uint32_t(buffer.size())))
+            return false;
+        ++m_count;
+        return true;
+    }
+    void Spread()
+    {
+        std::vector<uint8_t>(&buffers)[kMapLayerCount] = MapLayerBuffers();
+        if (m_count == kMapLayerCount)
+        {
+            const uint8_t* layers[kMapLayerCount];
+            for (int k = 0; k < kMapLayerCount; ++k)
+                layers[k] = buffers[k].data();
+            l_SpreadMapLayers(layers);
+        }
+        else
+            for (int k = 0; k < m_count; ++k)
+                kMapLayers[k].spread(buffers[k].data(), LayerCount(kMapLayers[k]));
+        m_count = 0;
+    }
+
+private:
+    int m_count = 0;
+};
 
 bool ReadLayer(CChunkStream& stream, const SLayer& layer)
 {
@@ -524,17 +600,31 @@ bool CLandscapeMapStream::ReadLayers(CChunkStream& stream)
         stream.MarkDamaged();
         return false;
     }
+    // The layers of a run are spread before any other chunk is read, and before a failure
+    // returns: the records are as the layers one at a time leave them.
+    CMapLayerRun run;
     while (stream.ReadNextChunk())
     {
         int64_t end = stream.GetPayloadEnd();
-        if (!ReadLayerChunk(stream, stream.GetTag()) || stream.IsDamaged() || stream.GetPosition() > end)
+        const uint32_t tag = stream.GetTag();
+        bool read = false;
+        if (run.Takes(tag))
+            read = run.Read(stream);
+        else
         {
+            run.Spread();
+            read = ReadLayerChunk(stream, tag);
+        }
+        if (!read || stream.IsDamaged() || stream.GetPosition() > end)
+        {
+            run.Spread();
             stream.MarkDamaged();
             return false;
         }
         // Whatever a chunk's reader left of its payload is passed over.
         stream.SeekTo(int(end));
     }
+    run.Spread();
     if (!stream.IsAtEndMarker() || stream.IsDamaged())
     {
         stream.MarkDamaged();
