@@ -72,57 +72,81 @@ void Spread(const uint8_t* layer, int count)
             Apply(i, layer[i]);
 }
 
+// The map layers' value functions take the record itself.
+template <auto Apply, bool Wide>
+struct TLayerValue
+{
+    template <class TRecord>
+    static void At(TRecord& record, const uint8_t* layer, int i)
+    {
+        if constexpr (Wide)
+            Apply(record, Grundbau::GB_GetU16(layer + 2 * i));
+        else
+            Apply(record, layer[i]);
+    }
+};
+
+template <auto Apply, bool Wide, bool Nodes>
+void SpreadOver(const uint8_t* layer, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if constexpr (Nodes)
+            TLayerValue<Apply, Wide>::At(Node(i), layer, i);
+        else
+            TLayerValue<Apply, Wide>::At(Cell(i), layer, i);
+}
+
 #define NJ7_LAYER(tag, nodes, wide, get, apply)                                                                        \
     SLayer { GB_Tag(tag), nodes, wide, &Gather<(+get), wide>, &Spread<(+apply), wide> }
 // A layer of both forms: GatherMapLayers gathers them all at once.
 #define NJ7_MAP_LAYER(tag, nodes, wide, apply)                                                                         \
-    SLayer { GB_Tag(tag), nodes, wide, nullptr, &Spread<(+apply), wide> }
+    SLayer { GB_Tag(tag), nodes, wide, nullptr, &SpreadOver<(+apply), wide, nodes> }
 
 // The value functions of the layers of both forms, shared by the layer reader and the reader
 // of all of them at once.
-constexpr auto kSetHeight = [](int i, uint16_t v) { Cell(i).height = uint8_t(v); };
-constexpr auto kSetPatternA = [](int i, uint16_t v) { Cell(i).patternA = uint8_t(v); };
-constexpr auto kSetPatternB = [](int i, uint16_t v) { Cell(i).patternB = uint8_t(v); };
-constexpr auto kSetLandscapeType = [](int i, uint16_t v)
+constexpr auto kSetHeight = [](SLogicMapCell& r, uint16_t v) { r.height = uint8_t(v); };
+constexpr auto kSetPatternA = [](SLogicMapCell& r, uint16_t v) { r.patternA = uint8_t(v); };
+constexpr auto kSetPatternB = [](SLogicMapCell& r, uint16_t v) { r.patternB = uint8_t(v); };
+constexpr auto kSetLandscapeType = [](SLogicMapNode& r, uint16_t v)
 {
     // Every field is written, with its own value where the node stays as it is: no branch
     // on the landscapes, which lie scattered over the map.
-    SLogicMapNode& n = Node(i);
+    SLogicMapNode& n = r;
     const bool typed = v != 0;
     n.kind = typed ? uint8_t(NK_Landscape) : n.kind;
     n.data2 = typed ? uint8_t(v) : n.data2;
     n.data3 = typed ? uint8_t(1) : n.data3;
     n.owner = typed ? uint8_t(255) : n.owner;
 };
-constexpr auto kSetValency = [](int i, uint16_t v)
+constexpr auto kSetValency = [](SLogicMapNode& r, uint16_t v)
 {
-    SLogicMapNode& n = Node(i);
+    SLogicMapNode& n = r;
     n.data3 = n.kind == NK_Landscape ? uint8_t(v) : n.data3;
 };
-constexpr auto kSetLandscapeOwner = [](int i, uint16_t v)
+constexpr auto kSetLandscapeOwner = [](SLogicMapNode& r, uint16_t v)
 {
-    SLogicMapNode& n = Node(i);
+    SLogicMapNode& n = r;
     n.owner = n.kind == NK_Landscape ? uint8_t(v) : n.owner;
 };
-constexpr auto kSetRegion = [](int i, uint16_t v) { Node(i).region = uint8_t(v); };
-constexpr auto kSetWalkDirections = [](int i, uint16_t v) { Node(i).walkDirections = uint8_t(v); };
-constexpr auto kSetClearance = [](int i, uint16_t v)
-{ Node(i).walkState = uint8_t((Node(i).walkState & ~kNodeClearanceMask) | (v & kNodeClearanceMask)); };
-constexpr auto kSetWalkCost = [](int i, uint16_t v)
-{ Node(i).walkState = uint8_t((Node(i).walkState & ~kNodeWalkCostMask) | ((v << 3) & kNodeWalkCostMask)); };
-constexpr auto kSetBlocked = [](int i, uint16_t v) { SetBit(Node(i).walkState, kNodeBlocked, v); };
-constexpr auto kSetExtraArea = [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkExtraArea, v); };
-constexpr auto kSetRoad = [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkRoad, v); };
-constexpr auto kSetCreature = [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkCreature, v); };
-constexpr auto kSetLandscapePart = [](int i, uint16_t v)
+constexpr auto kSetRegion = [](SLogicMapNode& r, uint16_t v) { r.region = uint8_t(v); };
+constexpr auto kSetWalkDirections = [](SLogicMapNode& r, uint16_t v) { r.walkDirections = uint8_t(v); };
+constexpr auto kSetClearance = [](SLogicMapNode& r, uint16_t v)
+{ r.walkState = uint8_t((r.walkState & ~kNodeClearanceMask) | (v & kNodeClearanceMask)); };
+constexpr auto kSetWalkCost = [](SLogicMapNode& r, uint16_t v)
+{ r.walkState = uint8_t((r.walkState & ~kNodeWalkCostMask) | ((v << 3) & kNodeWalkCostMask)); };
+constexpr auto kSetBlocked = [](SLogicMapNode& r, uint16_t v) { SetBit(r.walkState, kNodeBlocked, v); };
+constexpr auto kSetExtraArea = [](SLogicMapNode& r, uint16_t v) { SetBit(r.marks, kMarkExtraArea, v); };
+constexpr auto kSetRoad = [](SLogicMapNode& r, uint16_t v) { SetBit(r.marks, kMarkRoad, v); };
+constexpr auto kSetCreature = [](SLogicMapNode& r, uint16_t v) { SetBit(r.marks, kMarkCreature, v); };
+constexpr auto kSetLandscapePart = [](SLogicMapNode& r, uint16_t v)
 {
-    SLogicMapNode& n = Node(i);
+    SLogicMapNode& n = r;
     const bool part = v != 0;
     n.kind = part ? uint8_t(NK_LandscapePart) : n.kind;
     n.data2 = part ? uint8_t(v) : n.data2;
     n.data3 = part ? uint8_t(v >> 8) : n.data3;
 };
-constexpr auto kSetNoHouse = [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkNoHouseBuilding, v); };
+constexpr auto kSetNoHouse = [](SLogicMapNode& r, uint16_t v) { SetBit(r.marks, kMarkNoHouseBuilding, v); };
 
 // The layers of both forms, in their stored order. The order binds the reader: 'lmlt' makes
 // the landscape nodes to which 'lmlv' and 'lmlp' apply.
@@ -280,40 +304,33 @@ std::vector<uint8_t> (&MapLayerBuffers())[kMapLayerCount]
 // The layers of both forms, spread over the records at once: one pass over the cells and one over
 // the nodes, each record taken once for all its layers instead of once per layer (the node records
 // do not fit the cache). Each layer's value function touches only its own record, so the records
-// end as they would after the layers one at a time, in their stored order.
-template <auto Apply, bool Wide>
-struct TLayerValue
-{
-    static void At(const uint8_t* layer, int i)
-    {
-        if constexpr (Wide)
-            Apply(i, Grundbau::GB_GetU16(layer + 2 * i));
-        else
-            Apply(i, layer[i]);
-    }
-};
-
-template <class... TValues>
-void l_SpreadRecords(const uint8_t* const* layers, int count)
+// end as they would after the layers one at a time, in their stored order. Each record is taken
+// into a copy for all its layers and put back once: the stores of the values would otherwise make
+// every field, and the records' address, load again.
+template <class TRecord, class... TValues>
+void l_SpreadRecords(TRecord* records, const uint8_t* const* layers, int count)
 {
     for (int i = 0; i < count; ++i)
     {
+        TRecord record;
+        std::memcpy(&record, records + i, sizeof record);
         int k = 0;
-        (TValues::At(layers[k++], i), ...);
+        (TValues::At(record, layers[k++], i), ...);
+        std::memcpy(records + i, &record, sizeof record);
     }
 }
 
 void l_SpreadMapLayers(const uint8_t* const (&layers)[kMapLayerCount])
 {
-    l_SpreadRecords<TLayerValue<+kSetHeight, false>, TLayerValue<+kSetPatternA, false>,
-                    TLayerValue<+kSetPatternB, false>>(layers, g_LogicMapData.cellCount);
+    l_SpreadRecords<SLogicMapCell, TLayerValue<+kSetHeight, false>, TLayerValue<+kSetPatternA, false>,
+                    TLayerValue<+kSetPatternB, false>>(g_LogicMapData.cells, layers, g_LogicMapData.cellCount);
     l_SpreadRecords<
-        TLayerValue<+kSetLandscapeType, false>, TLayerValue<+kSetValency, false>,
+        SLogicMapNode, TLayerValue<+kSetLandscapeType, false>, TLayerValue<+kSetValency, false>,
         TLayerValue<+kSetLandscapeOwner, false>, TLayerValue<+kSetRegion, false>,
         TLayerValue<+kSetWalkDirections, false>, TLayerValue<+kSetClearance, false>, TLayerValue<+kSetWalkCost, false>,
         TLayerValue<+kSetBlocked, false>, TLayerValue<+kSetExtraArea, false>, TLayerValue<+kSetRoad, false>,
         TLayerValue<+kSetCreature, false>, TLayerValue<+kSetLandscapePart, true>, TLayerValue<+kSetNoHouse, false>>(
-        layers + 3, g_LogicMapData.nodeCount);
+        g_LogicMapData.nodes, layers + 3, g_LogicMapData.nodeCount);
 }
 
 // A run of the map layers read in their stored order, kept unspread until the run ends: a whole
