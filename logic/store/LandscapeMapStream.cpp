@@ -72,67 +72,93 @@ void Spread(const uint8_t* layer, int count)
             Apply(i, layer[i]);
 }
 
+// The map layers' value functions take the record itself.
+template <auto Apply, bool Wide>
+struct TLayerValue
+{
+    template <class TRecord>
+    static void At(TRecord& record, const uint8_t* layer, int i)
+    {
+        if constexpr (Wide)
+            Apply(record, Grundbau::GB_GetU16(layer + 2 * i));
+        else
+            Apply(record, layer[i]);
+    }
+};
+
+template <auto Apply, bool Wide, bool Nodes>
+void SpreadOver(const uint8_t* layer, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if constexpr (Nodes)
+            TLayerValue<Apply, Wide>::At(Node(i), layer, i);
+        else
+            TLayerValue<Apply, Wide>::At(Cell(i), layer, i);
+}
+
 #define NJ7_LAYER(tag, nodes, wide, get, apply)                                                                        \
     SLayer { GB_Tag(tag), nodes, wide, &Gather<(+get), wide>, &Spread<(+apply), wide> }
 // A layer of both forms: GatherMapLayers gathers them all at once.
 #define NJ7_MAP_LAYER(tag, nodes, wide, apply)                                                                         \
-    SLayer { GB_Tag(tag), nodes, wide, nullptr, &Spread<(+apply), wide> }
+    SLayer { GB_Tag(tag), nodes, wide, nullptr, &SpreadOver<(+apply), wide, nodes> }
+
+// The value functions of the layers of both forms, shared by the layer reader and the reader
+// of all of them at once.
+constexpr auto kSetHeight = [](SLogicMapCell& r, uint16_t v) { r.height = uint8_t(v); };
+constexpr auto kSetPatternA = [](SLogicMapCell& r, uint16_t v) { r.patternA = uint8_t(v); };
+constexpr auto kSetPatternB = [](SLogicMapCell& r, uint16_t v) { r.patternB = uint8_t(v); };
+constexpr auto kSetLandscapeType = [](SLogicMapNode& r, uint16_t v)
+{
+    // Every field is written, with its own value where the node stays as it is: no branch
+    // on the landscapes, which lie scattered over the map.
+    SLogicMapNode& n = r;
+    const bool typed = v != 0;
+    n.kind = typed ? uint8_t(NK_Landscape) : n.kind;
+    n.data2 = typed ? uint8_t(v) : n.data2;
+    n.data3 = typed ? uint8_t(1) : n.data3;
+    n.owner = typed ? uint8_t(255) : n.owner;
+};
+constexpr auto kSetValency = [](SLogicMapNode& r, uint16_t v)
+{
+    SLogicMapNode& n = r;
+    n.data3 = n.kind == NK_Landscape ? uint8_t(v) : n.data3;
+};
+constexpr auto kSetLandscapeOwner = [](SLogicMapNode& r, uint16_t v)
+{
+    SLogicMapNode& n = r;
+    n.owner = n.kind == NK_Landscape ? uint8_t(v) : n.owner;
+};
+constexpr auto kSetRegion = [](SLogicMapNode& r, uint16_t v) { r.region = uint8_t(v); };
+constexpr auto kSetWalkDirections = [](SLogicMapNode& r, uint16_t v) { r.walkDirections = uint8_t(v); };
+constexpr auto kSetClearance = [](SLogicMapNode& r, uint16_t v)
+{ r.walkState = uint8_t((r.walkState & ~kNodeClearanceMask) | (v & kNodeClearanceMask)); };
+constexpr auto kSetWalkCost = [](SLogicMapNode& r, uint16_t v)
+{ r.walkState = uint8_t((r.walkState & ~kNodeWalkCostMask) | ((v << 3) & kNodeWalkCostMask)); };
+constexpr auto kSetBlocked = [](SLogicMapNode& r, uint16_t v) { SetBit(r.walkState, kNodeBlocked, v); };
+constexpr auto kSetExtraArea = [](SLogicMapNode& r, uint16_t v) { SetBit(r.marks, kMarkExtraArea, v); };
+constexpr auto kSetRoad = [](SLogicMapNode& r, uint16_t v) { SetBit(r.marks, kMarkRoad, v); };
+constexpr auto kSetCreature = [](SLogicMapNode& r, uint16_t v) { SetBit(r.marks, kMarkCreature, v); };
+constexpr auto kSetLandscapePart = [](SLogicMapNode& r, uint16_t v)
+{
+    SLogicMapNode& n = r;
+    const bool part = v != 0;
+    n.kind = part ? uint8_t(NK_LandscapePart) : n.kind;
+    n.data2 = part ? uint8_t(v) : n.data2;
+    n.data3 = part ? uint8_t(v >> 8) : n.data3;
+};
+constexpr auto kSetNoHouse = [](SLogicMapNode& r, uint16_t v) { SetBit(r.marks, kMarkNoHouseBuilding, v); };
 
 // The layers of both forms, in their stored order. The order binds the reader: 'lmlt' makes
 // the landscape nodes to which 'lmlv' and 'lmlp' apply.
 const SLayer kMapLayers[] = {
-    NJ7_MAP_LAYER("lmhe", false, false, [](int i, uint16_t v) { Cell(i).height = uint8_t(v); }),
-    NJ7_MAP_LAYER("lmpa", false, false, [](int i, uint16_t v) { Cell(i).patternA = uint8_t(v); }),
-    NJ7_MAP_LAYER("lmpb", false, false, [](int i, uint16_t v) { Cell(i).patternB = uint8_t(v); }),
-    NJ7_MAP_LAYER("lmlt", true, false,
-                  [](int i, uint16_t v)
-                  {
-                      // Every field is written, with its own value where the node stays as it is: no branch
-                      // on the landscapes, which lie scattered over the map.
-                      SLogicMapNode& n = Node(i);
-                      const bool typed = v != 0;
-                      n.kind = typed ? uint8_t(NK_Landscape) : n.kind;
-                      n.data2 = typed ? uint8_t(v) : n.data2;
-                      n.data3 = typed ? uint8_t(1) : n.data3;
-                      n.owner = typed ? uint8_t(255) : n.owner;
-                  }),
-    NJ7_MAP_LAYER("lmlv", true, false,
-                  [](int i, uint16_t v)
-                  {
-                      SLogicMapNode& n = Node(i);
-                      n.data3 = n.kind == NK_Landscape ? uint8_t(v) : n.data3;
-                  }),
-    NJ7_MAP_LAYER("lmlp", true, false,
-                  [](int i, uint16_t v)
-                  {
-                      SLogicMapNode& n = Node(i);
-                      n.owner = n.kind == NK_Landscape ? uint8_t(v) : n.owner;
-                  }),
-    NJ7_MAP_LAYER("lmco", true, false, [](int i, uint16_t v) { Node(i).region = uint8_t(v); }),
-    NJ7_MAP_LAYER("lmtw", true, false, [](int i, uint16_t v) { Node(i).walkDirections = uint8_t(v); }),
-    NJ7_MAP_LAYER("lmms", true, false,
-                  [](int i, uint16_t v) {
-                      Node(i).walkState = uint8_t((Node(i).walkState & ~kNodeClearanceMask) | (v & kNodeClearanceMask));
-                  }),
-    NJ7_MAP_LAYER("lmpr", true, false,
-                  [](int i, uint16_t v) {
-                      Node(i).walkState =
-                          uint8_t((Node(i).walkState & ~kNodeWalkCostMask) | ((v << 3) & kNodeWalkCostMask));
-                  }),
-    NJ7_MAP_LAYER("lmwb", true, false, [](int i, uint16_t v) { SetBit(Node(i).walkState, kNodeBlocked, v); }),
-    NJ7_MAP_LAYER("lmbb", true, false, [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkExtraArea, v); }),
-    NJ7_MAP_LAYER("lmro", true, false, [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkRoad, v); }),
-    NJ7_MAP_LAYER("lmsb", true, false, [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkCreature, v); }),
-    NJ7_MAP_LAYER("lmao", true, true,
-                  [](int i, uint16_t v)
-                  {
-                      SLogicMapNode& n = Node(i);
-                      const bool part = v != 0;
-                      n.kind = part ? uint8_t(NK_LandscapePart) : n.kind;
-                      n.data2 = part ? uint8_t(v) : n.data2;
-                      n.data3 = part ? uint8_t(v >> 8) : n.data3;
-                  }),
-    NJ7_MAP_LAYER("lmhf", true, false, [](int i, uint16_t v) { SetBit(Node(i).marks, kMarkNoHouseBuilding, v); }),
+    NJ7_MAP_LAYER("lmhe", false, false, kSetHeight),      NJ7_MAP_LAYER("lmpa", false, false, kSetPatternA),
+    NJ7_MAP_LAYER("lmpb", false, false, kSetPatternB),    NJ7_MAP_LAYER("lmlt", true, false, kSetLandscapeType),
+    NJ7_MAP_LAYER("lmlv", true, false, kSetValency),      NJ7_MAP_LAYER("lmlp", true, false, kSetLandscapeOwner),
+    NJ7_MAP_LAYER("lmco", true, false, kSetRegion),       NJ7_MAP_LAYER("lmtw", true, false, kSetWalkDirections),
+    NJ7_MAP_LAYER("lmms", true, false, kSetClearance),    NJ7_MAP_LAYER("lmpr", true, false, kSetWalkCost),
+    NJ7_MAP_LAYER("lmwb", true, false, kSetBlocked),      NJ7_MAP_LAYER("lmbb", true, false, kSetExtraArea),
+    NJ7_MAP_LAYER("lmro", true, false, kSetRoad),         NJ7_MAP_LAYER("lmsb", true, false, kSetCreature),
+    NJ7_MAP_LAYER("lmao", true, true, kSetLandscapePart), NJ7_MAP_LAYER("lmhf", true, false, kSetNoHouse),
 };
 constexpr int kMapLayerCount = 16;
 static_assert(std::size(kMapLayers) == kMapLayerCount);
@@ -274,6 +300,73 @@ std::vector<uint8_t> (&MapLayerBuffers())[kMapLayerCount]
     static std::vector<uint8_t> buffers[kMapLayerCount];
     return buffers;
 }
+
+// The layers of both forms, spread over the records at once: one pass over the cells and one over
+// the nodes, each record taken once for all its layers instead of once per layer (the node records
+// do not fit the cache). Each layer's value function touches only its own record, so the records
+// end as they would after the layers one at a time, in their stored order. Each record is taken
+// into a copy for all its layers and put back once: the stores of the values would otherwise make
+// every field, and the records' address, load again.
+template <class TRecord, class... TValues>
+void l_SpreadRecords(TRecord* records, const uint8_t* const* layers, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        TRecord record;
+        std::memcpy(&record, records + i, sizeof record);
+        int k = 0;
+        (TValues::At(record, layers[k++], i), ...);
+        std::memcpy(records + i, &record, sizeof record);
+    }
+}
+
+void l_SpreadMapLayers(const uint8_t* const (&layers)[kMapLayerCount])
+{
+    l_SpreadRecords<SLogicMapCell, TLayerValue<+kSetHeight, false>, TLayerValue<+kSetPatternA, false>,
+                    TLayerValue<+kSetPatternB, false>>(g_LogicMapData.cells, layers, g_LogicMapData.cellCount);
+    l_SpreadRecords<
+        SLogicMapNode, TLayerValue<+kSetLandscapeType, false>, TLayerValue<+kSetValency, false>,
+        TLayerValue<+kSetLandscapeOwner, false>, TLayerValue<+kSetRegion, false>,
+        TLayerValue<+kSetWalkDirections, false>, TLayerValue<+kSetClearance, false>, TLayerValue<+kSetWalkCost, false>,
+        TLayerValue<+kSetBlocked, false>, TLayerValue<+kSetExtraArea, false>, TLayerValue<+kSetRoad, false>,
+        TLayerValue<+kSetCreature, false>, TLayerValue<+kSetLandscapePart, true>, TLayerValue<+kSetNoHouse, false>>(
+        g_LogicMapData.nodes, layers + 3, g_LogicMapData.nodeCount);
+}
+
+// A run of the map layers read in their stored order, kept unspread until the run ends: a whole
+// run is spread at once, a part of one layer by layer as it came.
+class CMapLayerRun
+{
+public:
+    bool Takes(uint32_t tag) const { return m_count < kMapLayerCount && kMapLayers[m_count].tag == tag; }
+    bool Read(CChunkStream& stream)
+    {
+        std::vector<uint8_t>& buffer = MapLayerBuffers()[m_count];
+        buffer.resize(size_t(LayerBytes(kMapLayers[m_count])));
+        if (!ReadBlockOfSize(stream, buffer.data(), uint32_t(buffer.size())))
+            return false;
+        ++m_count;
+        return true;
+    }
+    void Spread()
+    {
+        std::vector<uint8_t>(&buffers)[kMapLayerCount] = MapLayerBuffers();
+        if (m_count == kMapLayerCount)
+        {
+            const uint8_t* layers[kMapLayerCount];
+            for (int k = 0; k < kMapLayerCount; ++k)
+                layers[k] = buffers[k].data();
+            l_SpreadMapLayers(layers);
+        }
+        else
+            for (int k = 0; k < m_count; ++k)
+                kMapLayers[k].spread(buffers[k].data(), LayerCount(kMapLayers[k]));
+        m_count = 0;
+    }
+
+private:
+    int m_count = 0;
+};
 
 bool ReadLayer(CChunkStream& stream, const SLayer& layer)
 {
@@ -524,17 +617,31 @@ bool CLandscapeMapStream::ReadLayers(CChunkStream& stream)
         stream.MarkDamaged();
         return false;
     }
+    // The layers of a run are spread before any other chunk is read, and before a failure
+    // returns: the records are as the layers one at a time leave them.
+    CMapLayerRun run;
     while (stream.ReadNextChunk())
     {
         int64_t end = stream.GetPayloadEnd();
-        if (!ReadLayerChunk(stream, stream.GetTag()) || stream.IsDamaged() || stream.GetPosition() > end)
+        const uint32_t tag = stream.GetTag();
+        bool read = false;
+        if (run.Takes(tag))
+            read = run.Read(stream);
+        else
         {
+            run.Spread();
+            read = ReadLayerChunk(stream, tag);
+        }
+        if (!read || stream.IsDamaged() || stream.GetPosition() > end)
+        {
+            run.Spread();
             stream.MarkDamaged();
             return false;
         }
         // Whatever a chunk's reader left of its payload is passed over.
         stream.SeekTo(int(end));
     }
+    run.Spread();
     if (!stream.IsAtEndMarker() || stream.IsDamaged())
     {
         stream.MarkDamaged();

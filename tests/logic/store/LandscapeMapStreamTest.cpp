@@ -754,3 +754,81 @@ TEST_F(LandscapeMapStreamTest, MapLayersHoldTheNodeByNodeValuesOnRandomMapsOfOdd
             }
         }
 }
+
+TEST_F(LandscapeMapStreamTest, MapLayersReadInTheirStoredOrderEndAsTheLayersOneAtATime)
+{
+    // A run of the map layers in their stored order is spread at once; the same layers each
+    // followed by a chunk of no reader are spread one at a time. Both must leave every byte of
+    // the records the same, on records of random contents, for runs short of and up to all of
+    // the layers.
+    struct SMapLayer
+    {
+        char tag[5];
+        bool nodes, wide;
+    };
+    const SMapLayer layers[] = {
+        {"lmhe", false, false}, {"lmpa", false, false}, {"lmpb", false, false}, {"lmlt", true, false},
+        {"lmlv", true, false},  {"lmlp", true, false},  {"lmco", true, false},  {"lmtw", true, false},
+        {"lmms", true, false},  {"lmpr", true, false},  {"lmwb", true, false},  {"lmbb", true, false},
+        {"lmro", true, false},  {"lmsb", true, false},  {"lmao", true, true},   {"lmhf", true, false}};
+    struct SSize
+    {
+        int w, h;
+    };
+    for (int runLength : {1, 4, 15, 16})
+        for (SSize size : {SSize{1, 1}, SSize{7, 3}, SSize{40, 33}})
+            for (unsigned seed : {1u, 2u})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << runLength << " layers, " << size.w << " x " << size.h << ", seed " << seed);
+                m_game.CreateGame(size.w, size.h, false, nullptr);
+                auto fillRecords = [&]
+                {
+                    CRandom random;
+                    random.SetSeed(seed);
+                    auto* cellBytes = reinterpret_cast<uint8_t*>(g_LogicMapData.cells);
+                    for (size_t i = 0; i < g_LogicMapData.cellCount * sizeof(SLogicMapCell); ++i)
+                        cellBytes[i] = uint8_t(random.Next());
+                    auto* nodeBytes = reinterpret_cast<uint8_t*>(g_LogicMapData.nodes);
+                    for (size_t i = 0; i < g_LogicMapData.nodeCount * sizeof(SLogicMapNode); ++i)
+                        nodeBytes[i] = uint8_t(random.Next() % 4 == 0 ? NK_Landscape : random.Next());
+                };
+                auto write = [&](const char* path, bool oneAtATime)
+                {
+                    CRandom random;
+                    random.SetSeed(seed * 77);
+                    WriteStream(path,
+                                [&](CChunkStream& s)
+                                {
+                                    s.WriteFileHeader(GB_Tag("lgmm"), 0, 0);
+                                    for (int k = 0; k < runLength; ++k)
+                                    {
+                                        const SMapLayer& layer = layers[k];
+                                        const int count =
+                                            layer.nodes ? g_LogicMapData.nodeCount : g_LogicMapData.cellCount;
+                                        std::vector<uint8_t> bytes(size_t(count) * (layer.wide ? 2 : 1));
+                                        // A value in three is 0, which some layers leave alone.
+                                        for (uint8_t& b : bytes)
+                                            b = random.Next() % 3 == 0 ? 0 : uint8_t(random.Next());
+                                        s.BeginChunk(GB_Tag(layer.tag), 1);
+                                        s.WriteBlock(bytes.data(), int(bytes.size()),
+                                                     layer.wide ? TChunkPack::Rle16 : TChunkPack::Rle8);
+                                        s.EndChunk();
+                                        if (oneAtATime)
+                                            WriteByteLayer(s, "zzzz", 3, 1);
+                                    }
+                                    s.WriteEndMarker();
+                                });
+                };
+                write("run.bin", false);
+                write("apart.bin", true);
+                auto read = [](CChunkStream& s) { return CLandscapeMapStream::ReadMapOnly(s); };
+                fillRecords();
+                ASSERT_TRUE(ReadStream("apart.bin", read));
+                const std::vector<uint8_t> cells = CellBytes(), nodes = NodeBytes();
+                fillRecords();
+                ASSERT_TRUE(ReadStream("run.bin", read));
+                EXPECT_EQ(CellBytes(), cells);
+                EXPECT_EQ(NodeBytes(), nodes);
+            }
+}
