@@ -374,8 +374,8 @@ public:
         (void)human, (void)vehicle, (void)serial;
         return false;
     }
-    // A boarded human standing at the vehicle gets in and leaves the map; false when it cannot
-    // (always, in a world without the creature layer, which registers the entering).
+    // A boarded human standing at the vehicle gets in and leaves the map; false when it cannot.
+    // Here no human is ever boarded (BoardVehicle refuses), so none gets in.
     virtual bool EnterVehicle(CHumanCreature& human)
     {
         (void)human;
