@@ -4,6 +4,8 @@
 #include "creatures/mapdata/RegionLabelling.h"
 #include "creatures/search/FloodSearch.h"
 #include "creatures/search/NodeGrid.h"
+#include "creatures/walk/PathSearch.h"
+#include "creatures/walk/WalkRequest.h"
 #include "logic/Game.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
@@ -11,6 +13,8 @@
 #include "logic/stream/ChunkStream.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 
@@ -77,6 +81,15 @@ bool IsSoundRecord(const SSectorLink& link, int sx, int sy)
         if (c < 0 || c > NJ7Logic::CWalkRequest::kMaxSizeClass)
             return false;
     return true;
+}
+
+// The number of steps between two nodes of the hexagonal grid without walls: odd rows lie half a
+// node to the right (kStepDx), so x less half the row is the second axis. One step changes it by
+// at most one.
+int HexSteps(int x1, int y1, int x2, int y2)
+{
+    const int dq = (x2 - (y2 >> 1)) - (x1 - (y1 >> 1)), dr = y2 - y1;
+    return std::max({std::abs(dq), std::abs(dr), std::abs(dq + dr)});
 }
 
 void PutLink(uint8_t* out, const SSectorLink& link)
@@ -474,14 +487,7 @@ void CCreatureSectorConnectivity::l_LinkPair(int laterX, int laterY, int directi
     if (later.region != 0 && later.region == earlier.region)
         for (int c = std::min(FirstAnchorClass(later), CapOf(land)); c >= 0; --c)
         {
-            m_bounded.Reset();
-            m_bounded.twoRowSteps = true;
-            m_bounded.minimumSizeClass = c;
-            m_bounded.radius = kLinkRadius;
-            m_bounded.weighted = true;
-            m_bounded.SetTarget(later.anchors[0], earlier.anchors[0], rect);
-            const int result = m_bounded.Step();
-            if (result == -1 || result == -3)
+            if (!AreAnchorsJoined(later.anchors[0], earlier.anchors[0], rect, c))
                 continue;
             later.connectionClass[direction] = c;
             earlier.connectionClass[back] = c;
@@ -494,6 +500,97 @@ void CCreatureSectorConnectivity::l_LinkPair(int laterX, int laterY, int directi
     earlier.connectionMask &= uint8_t(~(1u << back));
     later.connectionClass[direction] = FirstAnchorClass(later);
     earlier.connectionClass[back] = FirstAnchorClass(earlier);
+}
+
+bool CCreatureSectorConnectivity::AreAnchorsJoined(const CMapPos& start, const CMapPos& target,
+                                                   const NJ7Logic::CMapRect& rect, int minimumClass)
+{
+    // The walk's checks before its search: arrived, on the grid, one region, a target it may
+    // enter, within the radius, and both ends inside the search area.
+    if (start == target)
+        return true;
+    if (!start.IsInNodeGrid() || !target.IsInNodeGrid())
+        return false;
+    const SLogicMapNode& from = NodeAt(start.x, start.y);
+    const SLogicMapNode& goal = NodeAt(target.x, target.y);
+    const bool sized = minimumClass > 0;
+    auto closed = [&](const SLogicMapNode& node)
+    { return node.IsBlocked() || (sized && NodeSizeClass(node) < minimumClass); };
+    if (from.region != goal.region || closed(goal) || NJ7Logic::GetMapDistance(start, target) > kLinkRadius)
+        return false;
+    const int budget = kWeightedBudgetPerRadius * kLinkRadius;
+    const int x0 = std::max({0, target.x - budget, int(rect.x)});
+    const int y0 = std::max({0, target.y - budget, int(rect.y)});
+    const int x1 = std::min({g_LogicMapData.nodeWidth - 1, target.x + budget, rect.x + rect.width - 1});
+    const int y1 = std::min({g_LogicMapData.nodeHeight - 1, target.y + budget, rect.y + rect.height - 1});
+    auto inArea = [&](int x, int y) { return x >= x0 && y >= y0 && x <= x1 && y <= y1; };
+    if (!inArea(start.x, start.y) || !inArea(target.x, target.y))
+        return false;
+    if (closed(from))
+    {
+        m_bounded.Reset();
+        m_bounded.twoRowSteps = true;
+        m_bounded.minimumSizeClass = minimumClass;
+        m_bounded.radius = kLinkRadius;
+        m_bounded.weighted = true;
+        m_bounded.SetTarget(start, target, rect);
+        const int result = m_bounded.Step();
+        return result != WSR_Lost && result != WSR_Idle;
+    }
+    // The target leaves value budget - 1 to its neighbours and a step costs its clamped price, so
+    // a node of cost D from the target holds budget - 1 - D; the walk expands the nodes whose
+    // value is at least the stop budget, and reaches the start from any of them (its step
+    // leaves at least 1). Its first step then goes to a node the search entered.
+    const int maxCost = budget - 1 - kWeightedStopBudget;
+    const int width = x1 - x0 + 1;
+    const size_t cells = size_t(width) * size_t(y1 - y0 + 1);
+    m_linkCosts.assign(cells, INT_MAX);
+    // The cheapest step into a node the walker may enter bounds the rest of a way by its steps (a
+    // consistent estimate: one step changes HexSteps by at most one and costs at least this).
+    int cheapest = kWeightedMaxStepCost;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (const SLogicMapNode& node = NodeAt(x, y); !closed(node))
+                cheapest = std::min(cheapest, std::max(kWeightedMinStepCost, NodeWalkingCost(node)));
+    auto estimate = [&](int x, int y) { return cheapest * HexSteps(x, y, start.x, start.y); };
+    auto later = [](const SOpenNode& a, const SOpenNode& b) { return a.estimate > b.estimate; };
+    m_linkOpen.clear();
+    const int targetIndex = (target.y - y0) * width + (target.x - x0);
+    m_linkCosts[size_t(targetIndex)] = 0;
+    m_linkOpen.push_back({estimate(target.x, target.y), 0, targetIndex});
+    SPathSearch line;
+    while (!m_linkOpen.empty())
+    {
+        std::pop_heap(m_linkOpen.begin(), m_linkOpen.end(), later);
+        const SOpenNode e = m_linkOpen.back();
+        m_linkOpen.pop_back();
+        if (e.cost > m_linkCosts[size_t(e.index)])
+            continue;
+        const int ex = x0 + e.index % width, ey = y0 + e.index / width;
+        SetPreferredDirections(line, CMapPos(ex, ey), start);
+        const unsigned open = sized ? 63u : NodeAt(ex, ey).walkDirections;
+        for (int d = 0; d < 6; ++d)
+        {
+            int nx, ny;
+            if (!(open & (1u << d)) || !StepNode(ex, ey, d, nx, ny) || !inArea(nx, ny))
+                continue;
+            if (nx == start.x && ny == start.y)
+                return true;
+            const SLogicMapNode& record = NodeAt(nx, ny);
+            if (closed(record))
+                continue;
+            const bool preferred = d == line.directionA || d == line.directionB;
+            const int cost = e.cost + std::clamp(NodeWalkingCost(record) + (preferred ? 0 : kWeightedOffCost),
+                                                 kWeightedMinStepCost, kWeightedMaxStepCost);
+            const int index = (ny - y0) * width + (nx - x0);
+            if (cost > maxCost || cost >= m_linkCosts[size_t(index)])
+                continue;
+            m_linkCosts[size_t(index)] = cost;
+            m_linkOpen.push_back({cost + estimate(nx, ny), cost, index});
+            std::push_heap(m_linkOpen.begin(), m_linkOpen.end(), later);
+        }
+    }
+    return false;
 }
 
 bool CCreatureSectorConnectivity::SearchSectorRoute(const CSectorCoord& start, const CSectorCoord& target,

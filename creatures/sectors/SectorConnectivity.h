@@ -104,6 +104,15 @@ public:
     void RebuildSector(int sx, int sy);
     // Tests whether the sector's anchors are joined to those of its neighbour in direction k.
     void LinkSectors(int sx, int sy, int direction);
+    // Whether a bounded weighted walk from the start towards the target inside the rectangle,
+    // for the size class, within the link radius and with two-row steps, takes its first step
+    // (LinkSectors' test of two anchors). The walk's bucket search is a shortest-path search from
+    // the target in which a node is expanded while its cost from the target leaves a value above
+    // the stop budget; the same costs are searched here with A*, which ends as soon as a node next
+    // to the start is expanded, instead of at the start's value. A start the walker cannot enter
+    // (the walk's escape case) runs the walk itself.
+    bool AreAnchorsJoined(const NJ7Logic::CMapPos& start, const NJ7Logic::CMapPos& target,
+                          const NJ7Logic::CMapRect& rect, int minimumClass);
 
     // True when a route from the start sector to the target sector exists for the size class
     // (land or water links); leaves the route words.
@@ -169,6 +178,14 @@ private:
     CBoundedWalkRequest m_bounded;
     SRegionTally m_histogram[kRegionSlots] = {};
     SCandidates m_candidates[NJ7Logic::CWalkRequest::kMaxSizeClass + 1] = {};
+    // The A* of AreAnchorsJoined: the best cost from the target of each node of the search
+    // area, and the open entries.
+    struct SOpenNode
+    {
+        int32_t estimate, cost, index;
+    };
+    std::vector<int32_t> m_linkCosts;
+    std::vector<SOpenNode> m_linkOpen;
 };
 
 // Up to two waypoints on the sector route from the start towards the target: the first near the

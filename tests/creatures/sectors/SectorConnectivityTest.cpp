@@ -7,6 +7,7 @@
 
 #include "../../logic/ChunkFiles.h"
 #include "creatures/sectors/SectorConnectivity.h"
+#include "creatures/walk/BoundedWalkRequest.h"
 
 #include <algorithm>
 #include <cstring>
@@ -115,7 +116,109 @@ void ExpectLinksMatchBreadthFirst(bool land)
     }
 }
 
+// The walk LinkSectors ran before AreAnchorsJoined: a bounded weighted walk with two-row steps
+// within the link radius, joined unless its first step finds no way or no walk.
+bool BoundedWalkTakesFirstStep(const CMapPos& start, const CMapPos& target, const NJ7Logic::CMapRect& rect,
+                               int sizeClass)
+{
+    NJ7Creatures::CBoundedWalkRequest walk;
+    walk.Reset();
+    walk.twoRowSteps = true;
+    walk.minimumSizeClass = sizeClass;
+    walk.radius = CCreatureSectorConnectivity::kLinkRadius;
+    walk.weighted = true;
+    walk.SetTarget(start, target, rect);
+    const int result = walk.Step();
+    return result != NJ7Creatures::WSR_Lost && result != NJ7Creatures::WSR_Idle;
+}
+
 } // namespace
+
+TEST(SectorConnectivity, AnchorsAreJoinedExactlyWhereTheBoundedWalkTakesItsFirstStep)
+{
+    // Odd map sizes, random terrain with dear rock fields where the walk's budget runs out before
+    // a way through, rectangles of sector pairs and random ones crossing the map's edge, starts
+    // and targets anywhere (blocked, too small, far apart, in other regions).
+    int joined = 0, apart = 0, outOfBudget = 0;
+    for (auto [cells, seed] : {std::pair{37, 81u}, std::pair{53, 82u}, std::pair{61, 83u}})
+    {
+        SCOPED_TRACE(seed);
+        CCreatureWorld world(cells, cells - 6, kMeadow);
+        Grundbau::CRandom random(seed);
+        PaintRandomTerrain(random, world, cells * 2);
+        CCreatureWorld::PaintRect(4, 4, 4 + cells / 4, 4 + cells / 5, kRock);
+        CCreatureWorld::PaintRect(cells / 2, cells / 3, cells / 2 + 6, cells / 3 + 9, kWater);
+        const int nw = g_LogicMapData.nodeWidth, nh = g_LogicMapData.nodeHeight;
+        for (int k = 0; k < 1500; ++k)
+        {
+            NJ7Logic::CMapRect rect;
+            if (k % 3 != 0)
+            {
+                // Two sectors side by side or one above the other, as LinkSectors tests them.
+                const int sx = Pick(random, nw / 20 + 1), sy = Pick(random, nh / 20 + 1);
+                const bool across = (random.Next() & 1) != 0;
+                rect = NJ7Logic::CMapRect(20 * sx - (across ? 20 : 0), 20 * sy - (across ? 0 : 20), across ? 40 : 20,
+                                          across ? 20 : 40);
+            }
+            else
+            {
+                const CMapPos corner = PickPos(random, -10, nw + 10, -10, nh + 10);
+                const int w = 1 + Pick(random, 70);
+                rect = NJ7Logic::CMapRect(corner.x, corner.y, w, 1 + Pick(random, 70));
+            }
+            const int x0 = std::max<int>(0, rect.x), y0 = std::max<int>(0, rect.y);
+            const int x1 = std::min<int>(nw, rect.x + rect.width), y1 = std::min<int>(nh, rect.y + rect.height);
+            if (x0 >= x1 || y0 >= y1)
+                continue;
+            const CMapPos start =
+                k % 17 == 0 ? PickPos(random, -2, nw + 4, -2, nh + 4) : PickPos(random, x0, x1 - x0, y0, y1 - y0);
+            const CMapPos target = k % 23 == 0 ? start : PickPos(random, x0, x1 - x0, y0, y1 - y0);
+            const int sizeClass = Pick(random, 6);
+            SCOPED_TRACE(::testing::Message() << "start " << start.x << "," << start.y << " target " << target.x << ","
+                                              << target.y << " class " << sizeClass);
+            const bool expected = BoundedWalkTakesFirstStep(start, target, rect, sizeClass);
+            ASSERT_EQ(Links().AreAnchorsJoined(start, target, rect, sizeClass), expected);
+            (expected ? joined : apart)++;
+            if (!expected && start != target && start.IsInNodeGrid() && target.IsInNodeGrid() &&
+                Node(start.x, start.y).region == Node(target.x, target.y).region &&
+                !Node(start.x, start.y).IsBlocked() && SizeClass(start.x, start.y) >= sizeClass &&
+                NJ7Logic::GetMapDistance(start, target) <= CCreatureSectorConnectivity::kLinkRadius &&
+                JoinedInside(start, target, rect, sizeClass))
+                ++outOfBudget;
+        }
+    }
+    // Long ways over a patchwork of dear and cheap ground: the budget runs out at every cost
+    // around its limit.
+    {
+        CCreatureWorld world(41, 29, kRock);
+        Grundbau::CRandom random(84);
+        CMapChangeBatch::Begin();
+        for (int k = 0; k < 500; ++k)
+        {
+            const int patches[] = {kMeadow, kForest, kCliff, kWater};
+            CCreatureWorld::Paint(PickPos(random, 0, 41, 0, 29), Pick(random, 2), patches[Pick(random, 4)]);
+        }
+        CMapChangeBatch::End();
+        for (int k = 0; k < 3000; ++k)
+        {
+            const CMapPos start = PickPos(random, 0, 20, 0, g_LogicMapData.nodeHeight);
+            const CMapPos target(start.x + 20 + Pick(random, 30), std::min(start.y + Pick(random, 9) - 4, 56));
+            const NJ7Logic::CMapRect rect(0, std::max(0, std::min<int>(start.y, target.y) - 6), 80, 20);
+            const int sizeClass = Pick(random, 2);
+            const bool expected = BoundedWalkTakesFirstStep(start, target, rect, sizeClass);
+            ASSERT_EQ(Links().AreAnchorsJoined(start, target, rect, sizeClass), expected)
+                << "start " << start.x << "," << start.y << " target " << target.x << "," << target.y;
+            (expected ? joined : apart)++;
+            if (!expected && JoinedInside(start, target, rect, sizeClass) && !Node(start.x, start.y).IsBlocked() &&
+                SizeClass(start.x, start.y) >= sizeClass && GetMapDistance(start, target) <= 50 &&
+                Node(start.x, start.y).region == Node(target.x, target.y).region)
+                ++outOfBudget;
+        }
+    }
+    EXPECT_GT(joined, 600);
+    EXPECT_GT(apart, 600);
+    EXPECT_GT(outOfBudget, 50);
+}
 
 TEST(SectorConnectivity, LinksAreThoseOfABreadthFirstSearchInsideBothSectors)
 {
