@@ -553,42 +553,50 @@ bool CCreatureSectorConnectivity::AreAnchorsJoined(const CMapPos& start, const C
             if (const SLogicMapNode& node = NodeAt(x, y); !closed(node))
                 cheapest = std::min(cheapest, std::max(kWeightedMinStepCost, NodeWalkingCost(node)));
     auto estimate = [&](int x, int y) { return cheapest * HexSteps(x, y, start.x, start.y); };
-    auto later = [](const SOpenNode& a, const SOpenNode& b) { return a.estimate > b.estimate; };
-    m_linkOpen.clear();
+    static_assert(kLinkRing > 2 * kWeightedMaxStepCost);
+    for (std::vector<SOpenNode>& bucket : m_linkOpen)
+        bucket.clear();
     const int targetIndex = (target.y - y0) * width + (target.x - x0);
     m_linkCosts[size_t(targetIndex)] = 0;
-    m_linkOpen.push_back({estimate(target.x, target.y), 0, targetIndex});
+    const int first = estimate(target.x, target.y);
+    m_linkOpen[first % kLinkRing].push_back({0, targetIndex});
+    int pending = 1;
     SPathSearch line;
-    while (!m_linkOpen.empty())
+    for (int f = first; pending > 0; ++f)
     {
-        std::pop_heap(m_linkOpen.begin(), m_linkOpen.end(), later);
-        const SOpenNode e = m_linkOpen.back();
-        m_linkOpen.pop_back();
-        if (e.cost > m_linkCosts[size_t(e.index)])
-            continue;
-        const int ex = x0 + e.index % width, ey = y0 + e.index / width;
-        SetPreferredDirections(line, CMapPos(ex, ey), start);
-        const unsigned open = sized ? 63u : NodeAt(ex, ey).walkDirections;
-        for (int d = 0; d < 6; ++d)
+        std::vector<SOpenNode>& bucket = m_linkOpen[f % kLinkRing];
+        // A step that keeps the estimate lands in the bucket being walked: its size is read anew.
+        for (size_t i = 0; i < bucket.size(); ++i)
         {
-            int nx, ny;
-            if (!(open & (1u << d)) || !StepNode(ex, ey, d, nx, ny) || !inArea(nx, ny))
+            const SOpenNode e = bucket[i];
+            --pending;
+            if (e.cost > m_linkCosts[size_t(e.index)])
                 continue;
-            if (nx == start.x && ny == start.y)
-                return true;
-            const SLogicMapNode& record = NodeAt(nx, ny);
-            if (closed(record))
-                continue;
-            const bool preferred = d == line.directionA || d == line.directionB;
-            const int cost = e.cost + std::clamp(NodeWalkingCost(record) + (preferred ? 0 : kWeightedOffCost),
-                                                 kWeightedMinStepCost, kWeightedMaxStepCost);
-            const int index = (ny - y0) * width + (nx - x0);
-            if (cost > maxCost || cost >= m_linkCosts[size_t(index)])
-                continue;
-            m_linkCosts[size_t(index)] = cost;
-            m_linkOpen.push_back({cost + estimate(nx, ny), cost, index});
-            std::push_heap(m_linkOpen.begin(), m_linkOpen.end(), later);
+            const int ex = x0 + e.index % width, ey = y0 + e.index / width;
+            SetPreferredDirections(line, CMapPos(ex, ey), start);
+            const unsigned open = sized ? 63u : NodeAt(ex, ey).walkDirections;
+            for (int d = 0; d < 6; ++d)
+            {
+                int nx, ny;
+                if (!(open & (1u << d)) || !StepNode(ex, ey, d, nx, ny) || !inArea(nx, ny))
+                    continue;
+                if (nx == start.x && ny == start.y)
+                    return true;
+                const SLogicMapNode& record = NodeAt(nx, ny);
+                if (closed(record))
+                    continue;
+                const bool preferred = d == line.directionA || d == line.directionB;
+                const int cost = e.cost + std::clamp(NodeWalkingCost(record) + (preferred ? 0 : kWeightedOffCost),
+                                                     kWeightedMinStepCost, kWeightedMaxStepCost);
+                const int index = (ny - y0) * width + (nx - x0);
+                if (cost > maxCost || cost >= m_linkCosts[size_t(index)])
+                    continue;
+                m_linkCosts[size_t(index)] = cost;
+                m_linkOpen[(cost + estimate(nx, ny)) % kLinkRing].push_back({cost, index});
+                ++pending;
+            }
         }
+        bucket.clear();
     }
     return false;
 }

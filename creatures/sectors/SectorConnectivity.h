@@ -179,13 +179,16 @@ private:
     SRegionTally m_histogram[kRegionSlots] = {};
     SCandidates m_candidates[NJ7Logic::CWalkRequest::kMaxSizeClass + 1] = {};
     // The A* of AreAnchorsJoined: the best cost from the target of each node of the search
-    // area, and the open entries.
+    // area, and the open entries in a ring of buckets by their estimate (cost so far and the bound
+    // of the rest). A step raises the estimate by its cost less the bound's fall: by 0 to twice
+    // the dearest step.
     struct SOpenNode
     {
-        int32_t estimate, cost, index;
+        int32_t cost, index;
     };
+    static constexpr int kLinkRing = 32;
     std::vector<int32_t> m_linkCosts;
-    std::vector<SOpenNode> m_linkOpen;
+    std::vector<SOpenNode> m_linkOpen[kLinkRing];
 };
 
 // Up to two waypoints on the sector route from the start towards the target: the first near the
