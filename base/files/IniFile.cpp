@@ -234,6 +234,154 @@ size_t NormaliseLine(const char*& p, char* line)
     return out;
 }
 
+// The end of the text line from p: its carriage return, line feed or the text's zero.
+inline const char* LineEnd(const char* p)
+{
+    while (kNormalise[uint8_t(*p)] != kEnd)
+        ++p;
+    return p;
+}
+
+// What reading a line in one pass came to.
+enum class TOnePass
+{
+    Kept,     // a section or key line, built
+    Dropped,  // a line that gives nothing
+    TwoPasses // a line left to normalising and parsing
+};
+
+// The text lines read in one pass end before this many characters: what they make is at most
+// twice as long and one more, so it fits the line buffer uncut, and normalising cuts none of them.
+constexpr size_t kOnePassLimit = 900;
+static_assert(2 * kOnePassLimit + 2 < size_t(CIniFileReader::kBufferSize) &&
+              kOnePassLimit < size_t(CIniFileReader::kMaxLineLength));
+
+// Reads the text line at p (which starts with no blank) as normalising and then parsing it does,
+// in one pass over its bytes, builds the section or key line it makes at built, and moves p to
+// the line's end.
+//
+// Outside quotes a blank, tab, "=" or "," only parts values, as the single blank normalising
+// makes of them does for the parser; a "//" ends the line, inside quotes too. Left to the two
+// passes, with p where it was: a line that starts with "#" (includes, defines), a line whose end
+// or comment comes only after kOnePassLimit characters, a key line with a "#" define reference
+// or a number ended by a quote (the parser takes that quote with the number, so the strings it
+// finds after it are not those normalising kept), and a section whose name holds anything
+// normalising could change.
+TOnePass ReadLineInOnePass(const char*& p, char* built, size_t& length)
+{
+    // Every walk stops at a line end, which the text's zero is: nothing is read beyond it.
+    const char* const start = p;
+    const char* const limit = start + kOnePassLimit;
+    const char first = *start;
+    if (first == '[')
+    {
+        const char* close = start + 1;
+        while (close < limit && kNormalise[uint8_t(*close)] == kKeep && *close != ']')
+            ++close;
+        if (close >= limit || *close != ']')
+            return TOnePass::TwoPasses;
+        length = static_cast<size_t>(close - start);
+        built[0] = CIniFileReader::LT_Section;
+        std::memcpy(built + 1, start + 1, length - 1);
+        built[length] = 0;
+        p = LineEnd(close);
+        return TOnePass::Kept;
+    }
+    if (!GB_IsLetter(first))
+    {
+        if (first == '#')
+            return TOnePass::TwoPasses;
+        p = LineEnd(start); // nothing else than a section, a key or a "#" line is kept
+        return TOnePass::Dropped;
+    }
+    char* out = built;
+    *out++ = CIniFileReader::LT_Key;
+    const char* q = start;
+    while (q < limit && GB_IsNameChar(*q))
+        *out++ = *q++;
+    bool comment = false; // the line ends at a "//" at q
+    for (;;)
+    {
+        if (q >= limit)
+            return TOnePass::TwoPasses;
+        const char c = *q;
+        const uint8_t kind = kNormalise[uint8_t(c)];
+        if (kind == kEnd)
+            break;
+        if (kind == kBlank)
+        {
+            ++q;
+            continue;
+        }
+        if (kind == kSlash)
+        {
+            if (q[1] == '/')
+            {
+                comment = true;
+                break;
+            }
+            ++q; // a word's character, dropped
+            continue;
+        }
+        if (kind == kQuote)
+        {
+            // The string up to its closing quote, or closed where the line ends.
+            *out++ = ' ';
+            *out++ = '"';
+            ++q;
+            for (;;)
+            {
+                if (q >= limit)
+                    return TOnePass::TwoPasses;
+                const char inside = *q;
+                const uint8_t insideKind = kNormalise[uint8_t(inside)];
+                if (insideKind == kQuote || insideKind == kEnd || (insideKind == kSlash && q[1] == '/'))
+                    break;
+                *out++ = inside;
+                ++q;
+            }
+            *out++ = '"';
+            if (*q == '"')
+            {
+                ++q;
+                continue;
+            }
+            comment = *q == '/';
+            break;
+        }
+        if (c == '#')
+            return TOnePass::TwoPasses;
+        if (c == '+' || IsNumberStart(c))
+        {
+            *out++ = ' ';
+            *out++ = c;
+            ++q;
+            while (q < limit && (GB_IsDigit(*q) || *q == '.'))
+                *out++ = *q++;
+            if (q >= limit)
+                return TOnePass::TwoPasses;
+            // The character that ends a number is consumed, unless it ends the line.
+            const uint8_t endKind = kNormalise[uint8_t(*q)];
+            if (endKind == kEnd)
+                break;
+            if (endKind == kQuote)
+                return TOnePass::TwoPasses;
+            if (endKind == kSlash && q[1] == '/')
+            {
+                comment = true;
+                break;
+            }
+            ++q;
+            continue;
+        }
+        ++q; // an unquoted word is dropped
+    }
+    *out = 0;
+    length = static_cast<size_t>(out - built);
+    p = comment ? LineEnd(q) : q;
+    return TOnePass::Kept;
+}
+
 // The end of the name characters from p.
 inline const char* NameEnd(const char* p)
 {
@@ -250,10 +398,11 @@ struct CIniFileReader::SParse
 {
     CTypedList<SIniDefine> defines{true};
     int includedFiles = 0;
-    bool full = false; // the line array cannot take more lines
+    bool full = false;   // the line array cannot take more lines
+    bool onePass = true; // lines read in one pass where it covers them
 };
 
-CIniFileReader::CIniFileReader(const char* path, bool saveCompiled)
+CIniFileReader::CIniFileReader(const char* path, bool saveCompiled, TTextParse textParse)
     : m_loaded(false), m_lines(nullptr), m_textUsed(0), m_lineCount(0), m_currentLine(-1), m_lineType(LT_None),
       m_currentSection(-1), m_linesFit(false), m_cursor(m_line), m_linePtr(m_line)
 {
@@ -270,7 +419,7 @@ CIniFileReader::CIniFileReader(const char* path, bool saveCompiled)
         if (classId == GB_CLASS_STRINGARRAY)
             l_LoadCompiled(file);
         else
-            l_LoadText(file, saveCompiled);
+            l_LoadText(file, saveCompiled, textParse);
     }
     else
     {
@@ -360,7 +509,7 @@ bool CIniFileReader::l_LoadCompiled(CFile& file)
     return true;
 }
 
-void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled)
+void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textParse)
 {
     // "$inifilepath$" is the folder of the resolved file, so that includes of a file named
     // through another alias still resolve (only one alias is replaced in a path).
@@ -376,6 +525,7 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled)
     m_text.swap(SpareLines()); // its bytes are room, whatever they hold
     m_textUsed = 0;
     SParse parse;
+    parse.onePass = textParse == TP_OnePass;
     file.Close();
     l_DoLoadIniFile(m_path, parse, 0);
 
@@ -424,6 +574,16 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
             ++p;
         if (!*p)
             break;
+        if (parse.onePass)
+        {
+            l_ReserveText(m_textUsed + kBufferSize);
+            size_t length = 0;
+            const TOnePass read = ReadLineInOnePass(p, m_text.data() + m_textUsed, length);
+            if (read == TOnePass::Kept && !l_KeepLine(length))
+                parse.full = true;
+            if (read != TOnePass::TwoPasses)
+                continue;
+        }
         const size_t out = NormaliseLine(p, line);
         if (line[0])
             l_ParseTextLine(line, out, parse, depth, file.GetPath());

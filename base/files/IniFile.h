@@ -50,10 +50,19 @@ public:
         VT_Number = 3
     };
 
+    // How a text is parsed: each line in one pass over its bytes (the reader's way), or each line
+    // normalised first and parsed after, the plain way that the one pass gives exactly (tests
+    // hold the two to each other). The one pass leaves the lines it does not cover to the two.
+    enum TTextParse
+    {
+        TP_OnePass = 0,
+        TP_TwoPasses = 1
+    };
+
     // Reads the text (or, when the path holds one, a compiled line array); when the text is
     // missing, its ".cif" twin. With saveCompiled a parsed text is also saved compiled beside
     // its resolved path.
-    explicit CIniFileReader(const char* path, bool saveCompiled = false);
+    explicit CIniFileReader(const char* path, bool saveCompiled = false, TTextParse textParse = TP_OnePass);
     ~CIniFileReader();
     CIniFileReader(const CIniFileReader&) = delete;
     CIniFileReader& operator=(const CIniFileReader&) = delete;
@@ -102,7 +111,7 @@ public:
 private:
     struct SParse;
 
-    void l_LoadText(CFile& file, bool saveCompiled);
+    void l_LoadText(CFile& file, bool saveCompiled, TTextParse textParse);
     bool l_LoadCompiled(CFile& file);
     void l_DoLoadIniFile(const char* path, SParse& parse, int depth);
     void l_ParseTextLine(char* line, size_t length, SParse& parse, int depth, const char* filePath);
