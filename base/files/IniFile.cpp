@@ -8,11 +8,16 @@
 #include "base/core/Util.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Grundbau
 {
@@ -234,12 +239,73 @@ size_t NormaliseLine(const char*& p, char* line)
     return out;
 }
 
+// A text is read into a block with this many zeros after its end, so that the one pass may look
+// at 16 characters at once anywhere up to the end.
+constexpr size_t kTextPadding = 16;
+
+#if defined(__SSE2__)
+// Which of the 16 characters at p are a line end (a carriage return, a line feed or a zero) or the
+// other character, as bits.
+inline unsigned LineEndsOf16(const char* p, char other)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i ends = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(other))));
+    return static_cast<unsigned>(_mm_movemask_epi8(ends));
+}
+#endif
+
 // The end of the text line from p: its carriage return, line feed or the text's zero.
 inline const char* LineEnd(const char* p)
 {
+#if defined(__SSE2__)
+    // The text's padding lies after its zero, where every walk stops.
+    for (;; p += 16)
+        if (const unsigned stops = LineEndsOf16(p, '\n'))
+            return p + std::countr_zero(stops);
+#else
     while (kNormalise[uint8_t(*p)] != kEnd)
         ++p;
     return p;
+#endif
+}
+
+// Copies the inside of a string from q to out, up to its closing quote, a line end or a "//", and
+// moves both on; false when it would reach limit. Out has room for 16 bytes more than it takes.
+inline bool CopyQuoted(const char*& q, char*& out, const char* limit)
+{
+#if defined(__SSE2__)
+    for (;;)
+    {
+        // 16 characters at a time, stored whole and counted up to the first that may end the string.
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+        const unsigned stops =
+            LineEndsOf16(q, '"') | unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))));
+        const int count = stops ? std::countr_zero(stops) : 16;
+        q += count;
+        out += count;
+        if (q >= limit)
+            return false;
+        if (stops && (*q != '/' || q[1] == '/'))
+            return true;
+        if (stops)
+            *out++ = *q++; // a slash alone
+    }
+#else
+    for (;;)
+    {
+        if (q >= limit)
+            return false;
+        const char inside = *q;
+        const uint8_t kind = kNormalise[uint8_t(inside)];
+        if (kind == kQuote || kind == kEnd || (kind == kSlash && q[1] == '/'))
+            return true;
+        *out++ = inside;
+        ++q;
+    }
+#endif
 }
 
 // What reading a line in one pass came to.
@@ -251,9 +317,10 @@ enum class TOnePass
 };
 
 // The text lines read in one pass end before this many characters: what they make is at most
-// twice as long and one more, so it fits the line buffer uncut, and normalising cuts none of them.
+// twice as long and one more, so it fits the line buffer uncut (with room for copying 16
+// characters at once), and normalising cuts none of them.
 constexpr size_t kOnePassLimit = 900;
-static_assert(2 * kOnePassLimit + 2 < size_t(CIniFileReader::kBufferSize) &&
+static_assert(2 * kOnePassLimit + 2 + kTextPadding < size_t(CIniFileReader::kBufferSize) &&
               kOnePassLimit < size_t(CIniFileReader::kMaxLineLength));
 
 // Reads the text line at p (which starts with no blank) as normalising and then parsing it does,
@@ -329,17 +396,8 @@ TOnePass ReadLineInOnePass(const char*& p, char* built, size_t& length)
             *out++ = ' ';
             *out++ = '"';
             ++q;
-            for (;;)
-            {
-                if (q >= limit)
-                    return TOnePass::TwoPasses;
-                const char inside = *q;
-                const uint8_t insideKind = kNormalise[uint8_t(inside)];
-                if (insideKind == kQuote || insideKind == kEnd || (insideKind == kSlash && q[1] == '/'))
-                    break;
-                *out++ = inside;
-                ++q;
-            }
+            if (!CopyQuoted(q, out, limit))
+                return TOnePass::TwoPasses;
             *out++ = '"';
             if (*q == '"')
             {
@@ -555,13 +613,13 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
         return;
     }
     const uint32_t size = file.Size();
-    CTextBlock block(static_cast<size_t>(size) + 1);
+    CTextBlock block(static_cast<size_t>(size) + 1 + kTextPadding);
     unsigned char* text = block.Data();
     if (!text)
         return;
     if (size > 0)
         file.Read(text, static_cast<int>(size)); // a failed read leaves zeros: an empty text
-    text[size] = 0;
+    std::memset(text + size, 0, 1 + kTextPadding);
     file.Close();
     // The lines are never much longer than the text: room for them at once, growing as a whole.
     l_ReserveText(m_textUsed + size + size / 8);
