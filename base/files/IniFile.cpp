@@ -1022,21 +1022,29 @@ int CIniFileReader::PeekValueType()
     return VT_Word;
 }
 
-const char* CIniFileReader::ReadString()
+const char* CIniFileReader::ReadStringInPlace(size_t& length)
 {
-    // Walked by hand: the cursor mostly stands just before a short string.
+    // The opening quote walked to by hand: the cursor mostly stands just before it.
     const char* open = m_cursor;
     while (*open && *open != '"')
         ++open;
-    const char* close = *open ? open + 1 : nullptr;
-    while (close && *close != '"')
-        close = *close ? close + 1 : nullptr;
+    const char* close = *open ? std::strchr(open + 1, '"') : nullptr;
     if (!close)
         return nullptr;
-    size_t length = static_cast<size_t>(close - open - 1);
-    std::memcpy(m_string, open + 1, length);
-    m_string[length] = 0;
+    length = static_cast<size_t>(close - open - 1);
     m_cursor = close + 1;
+    return open + 1;
+}
+
+const char* CIniFileReader::ReadString()
+{
+    size_t length = 0;
+    const char* text = ReadStringInPlace(length);
+    if (!text)
+        return nullptr;
+    // The cursor walks a line of the line buffer's size at most, so the string fits.
+    std::memcpy(m_string, text, length);
+    m_string[length] = 0;
     return m_string;
 }
 

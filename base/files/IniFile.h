@@ -94,6 +94,9 @@ public:
     // Values, from the value cursor of the current line.
     int PeekValueType();
     const char* ReadString(); // valid until the next ReadString
+    // The same string where the line stores it, which is not ended by a zero: its first character,
+    // and its length in length (left as it was when there is none). Valid while the reader lives.
+    const char* ReadStringInPlace(size_t& length);
     int ReadInt();
     double ReadFloat();
 

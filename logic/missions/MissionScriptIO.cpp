@@ -51,23 +51,27 @@ public:
         m_slots.fill({});
         m_count = 0;
     }
-    int Find(const char* name, int missing) const
+    int Find(const char* name, int missing) const { return name ? Find(name, std::strlen(name), missing) : missing; }
+    // A name of length characters that need not be followed by a zero.
+    int Find(const char* name, size_t length, int missing) const
     {
-        if (!name)
-            return missing;
         // Names of another length never match: only a slot of the same length is compared.
-        const size_t length = std::strlen(name);
         for (uint32_t slot = Hash(name, length) & kMask; m_slots[slot].name; slot = (slot + 1) & kMask)
         {
             const SSlot& entry = m_slots[slot];
-            if (entry.length == length &&
-                (std::memcmp(entry.name, name, length) == 0 || Grundbau::GB_EqualNoCaseN(entry.name, name, length)))
+            if (entry.length == length && SameIgnoringCase(entry.name, name, length))
                 return entry.value;
         }
         return missing;
     }
 
 private:
+    // Neither name holds a zero among its length characters. The same bytes are tried first: the
+    // script spells its names as the tables do.
+    static bool SameIgnoringCase(const char* a, const char* b, size_t length)
+    {
+        return std::memcmp(a, b, length) == 0 || Grundbau::GB_EqualNoCaseN(a, b, length);
+    }
     // The length and a few letters ignoring case: names of one table differ in those, and a
     // clash only costs a comparison more.
     static uint32_t Hash(const char* name, size_t length)
@@ -132,36 +136,68 @@ namespace
 // The indexes of the read scope that is open on this thread, if any.
 thread_local const SNameIndexes* t_names = nullptr;
 
-// The number of a name of the type: through the open read scope's index, else the table's own
-// lookup.
-int FindNamed(int type, const char* name)
+// The number of a name of the type, given by its length characters: through the open read scope's
+// index, else the table's own lookup (which takes a name ended by a zero).
+int FindNamed(int type, const char* name, size_t length)
 {
     const SNameIndexes* names = t_names;
+    if (names && type != MAT_DiplomacyState)
+        switch (type)
+        {
+        case MAT_TribeType:
+            return names->tribes.Find(name, length, 0);
+        case MAT_JobType:
+            return names->jobs.Find(name, length, 0);
+        case MAT_VehicleType:
+            return names->vehicles.Find(name, length, 0);
+        case MAT_GoodType:
+            return names->goods.Find(name, length, 0);
+        case MAT_HouseType:
+            return names->houses.Find(name, length, 0);
+        default:
+            return 0;
+        }
+    const std::string text(name, length);
     switch (type)
     {
     case MAT_TribeType:
-        return names ? names->tribes.Find(name, 0) : FindTribeTypeByName(name);
+        return FindTribeTypeByName(text.c_str());
     case MAT_JobType:
-        return names ? names->jobs.Find(name, 0) : FindJobTypeByName(name);
+        return FindJobTypeByName(text.c_str());
     case MAT_VehicleType:
-        return names ? names->vehicles.Find(name, 0) : FindVehicleTypeByName(name);
+        return FindVehicleTypeByName(text.c_str());
     case MAT_GoodType:
-        return names ? names->goods.Find(name, 0) : FindGoodTypeByName(name);
+        return FindGoodTypeByName(text.c_str());
     case MAT_HouseType:
-        return names ? names->houses.Find(name, 0) : FindHouseTypeByName(name);
+        return FindHouseTypeByName(text.c_str());
     case MAT_DiplomacyState:
-        return FindDiplomacyStateByName(name);
+        return FindDiplomacyStateByName(text.c_str());
     default:
         return 0;
     }
 }
 
-// The condition or action of a line: a keyword, or a number that must be a row of the table.
-bool ReadRow(CIniFileReader& ini, int (*find)(const char*), int rows, int32_t& row)
+const CNameHash& ConditionIndex()
+{
+    static const CNameHash index = RowIndex(MissionConditionTable, kMissionConditionCount);
+    return index;
+}
+
+const CNameHash& ActionIndex()
+{
+    static const CNameHash index = RowIndex(MissionActionTable, kMissionActionCount);
+    return index;
+}
+
+// The condition or action of a line: a keyword (row 0 when the table has none of that name, or
+// the string is not closed), or a number that must be a row of the table.
+bool ReadRow(CIniFileReader& ini, const CNameHash& index, int rows, int32_t& row)
 {
     if (ini.PeekValueType() == CIniFileReader::VT_String)
     {
-        row = find(ini.ReadString());
+        size_t length = 0;
+        const char* name = ini.ReadStringInPlace(length);
+        row = name ? index.Find(name, length, 0) : 0;
         return true;
     }
     int number = ini.ReadInt();
@@ -323,17 +359,9 @@ CReadScope::~CReadScope()
         delete m_names;
 }
 
-int FindCondition(const char* name)
-{
-    static const CNameHash index = RowIndex(MissionConditionTable, kMissionConditionCount);
-    return index.Find(name, 0);
-}
+int FindCondition(const char* name) { return ConditionIndex().Find(name, 0); }
 
-int FindAction(const char* name)
-{
-    static const CNameHash index = RowIndex(MissionActionTable, kMissionActionCount);
-    return index.Find(name, 0);
-}
+int FindAction(const char* name) { return ActionIndex().Find(name, 0); }
 
 int ReadArgument(CIniFileReader& ini, int type)
 {
@@ -350,7 +378,12 @@ int ReadArgument(CIniFileReader& ini, int type)
         case MAT_GoodType:
         case MAT_HouseType:
         case MAT_DiplomacyState:
-            return FindNamed(type, ini.ReadString());
+        {
+            // No name where the string is not closed.
+            size_t length = 0;
+            const char* name = ini.ReadStringInPlace(length);
+            return name ? FindNamed(type, name, length) : 0;
+        }
         default:
             return 0; // a text where a number belongs stays for the next argument
         }
@@ -361,7 +394,7 @@ int ReadArgument(CIniFileReader& ini, int type)
 
 bool ReadCondition(CIniFileReader& ini, SMissionGoal& goal)
 {
-    if (!ReadRow(ini, &FindCondition, kMissionConditionCount, goal.condition))
+    if (!ReadRow(ini, ConditionIndex(), kMissionConditionCount, goal.condition))
         return false;
     const SMissionScriptRow& row = MissionConditionTable[goal.condition];
     for (int i = 0; i < row.argCount && i < SMissionGoal::kMaxArgs; ++i)
@@ -371,7 +404,7 @@ bool ReadCondition(CIniFileReader& ini, SMissionGoal& goal)
 
 bool ReadAction(CIniFileReader& ini, SMissionResult& result)
 {
-    if (!ReadRow(ini, &FindAction, kMissionActionCount, result.action))
+    if (!ReadRow(ini, ActionIndex(), kMissionActionCount, result.action))
         return false;
     const SMissionScriptRow& row = MissionActionTable[result.action];
     for (int i = 0; i < row.argCount; ++i)

@@ -300,6 +300,18 @@ TEST_F(MissionScript, ReaderTakesNamesNumbersAndTheFormsOfTheFile)
             EXPECT_EQ(args[i], i < int(c.args.size()) ? c.args[size_t(i)] : 0) << c.line << " argument " << i;
         const char* text = c.goal ? "" : m.results[0].text;
         EXPECT_STREQ(text, c.text) << c.line;
+
+        // Outside a read scope the names are found by the tables' own lookups, to the same values.
+        const std::string path = TestSupport::ScratchFile("line.inc");
+        TestSupport::WriteNativeFile(path, std::string("[MissionData]\r\n") + c.line + "\r\n");
+        Grundbau::CIniFileReader ini(path.c_str());
+        ASSERT_TRUE(ini.FindSection("MissionData") && ini.NextKey()) << c.line;
+        SMissionGoal goal{};
+        SMissionResult result{};
+        ASSERT_TRUE(c.goal ? MissionScriptIO::ReadCondition(ini, goal) : MissionScriptIO::ReadAction(ini, result));
+        EXPECT_EQ(c.goal ? goal.condition : result.action, c.row) << c.line;
+        for (int i = 0; i < slots; ++i)
+            EXPECT_EQ(c.goal ? goal.args[i] : result.args[i], args[i]) << c.line << " argument " << i;
     }
     EXPECT_TRUE(m_reports.Warnings().empty());
 }
