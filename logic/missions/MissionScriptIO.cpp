@@ -40,10 +40,11 @@ public:
         if (!name || m_count >= kSize / 2 || Find(name, -1) != -1)
             return;
         const size_t length = std::strlen(name);
-        uint32_t slot = Hash(name, length) & kMask;
+        const uint32_t hash = Hash(name, length);
+        uint32_t slot = hash & kMask;
         while (m_slots[slot].name)
             slot = (slot + 1) & kMask;
-        m_slots[slot] = {name, length, value};
+        m_slots[slot] = {name, length, hash, value};
         ++m_count;
     }
     void Clear()
@@ -55,11 +56,12 @@ public:
     // A name of length characters that need not be followed by a zero.
     int Find(const char* name, size_t length, int missing) const
     {
-        // Names of another length never match: only a slot of the same length is compared.
-        for (uint32_t slot = Hash(name, length) & kMask; m_slots[slot].name; slot = (slot + 1) & kMask)
+        // Only a slot of the same hash and length can hold the name.
+        const uint32_t hash = Hash(name, length);
+        for (uint32_t slot = hash & kMask; m_slots[slot].name; slot = (slot + 1) & kMask)
         {
             const SSlot& entry = m_slots[slot];
-            if (entry.length == length && SameIgnoringCase(entry.name, name, length))
+            if (entry.hash == hash && entry.length == length && SameIgnoringCase(entry.name, name, length))
                 return entry.value;
         }
         return missing;
@@ -72,25 +74,45 @@ private:
     {
         return std::memcmp(a, b, length) == 0 || Grundbau::GB_EqualNoCaseN(a, b, length);
     }
-    // The length and a few letters ignoring case: names of one table differ in those, and a
-    // clash only costs a comparison more.
+    // Eight characters from p as one number, ASCII capitals made small, all eight at once.
+    static uint64_t LowerEight(const char* p)
+    {
+        constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+        uint64_t x = 0;
+        std::memcpy(&x, p, 8);
+        // The top bit of each byte below 128 tells whether it is at least 'A', and whether it is
+        // beyond 'Z'; no sum carries into the next byte.
+        const uint64_t low = x & ~kHigh;
+        const uint64_t fromA = low + (0x80 - 'A') * kOnes, beyondZ = low + (0x80 - 'Z' - 1) * kOnes;
+        const uint64_t capitals = fromA & ~beyondZ & ~x & kHigh;
+        return x | (capitals >> 2);
+    }
+    // The length and the characters ignoring ASCII case: the first, middle and last eight of a
+    // long name (which names of one table differ in), every character of a short one. A clash
+    // only costs a comparison more.
     static uint32_t Hash(const char* name, size_t length)
     {
-        if (length == 0)
-            return 0;
-        auto at = [&](size_t i) { return uint32_t(uint8_t(Grundbau::GB_AsciiLower(name[i]))); };
-        uint32_t hash = uint32_t(length) * 2654435761u;
-        hash ^= at(0) * 16777619u;
-        hash ^= at(length / 2) * 40503u;
-        hash ^= at(length - 1) * 2246822519u;
-        hash ^= at((length - 1) * 3 / 4) * 3266489917u;
-        return hash ^ (hash >> 15);
+        uint64_t mixed = uint64_t(length) * 0xC2B2AE3D27D4EB4Full;
+        if (length >= 8)
+        {
+            mixed ^= LowerEight(name) * 0x9E3779B97F4A7C15ull;
+            mixed ^= LowerEight(name + length - 8) * 0xFF51AFD7ED558CCDull;
+            if (length > 16)
+                mixed ^= LowerEight(name + (length - 8) / 2) * 0xC4CEB9FE1A85EC53ull;
+        }
+        else
+            for (size_t i = 0; i < length; ++i)
+                mixed = (mixed ^ uint8_t(Grundbau::GB_AsciiLower(name[i]))) * 0x100000001B3ull;
+        mixed ^= mixed >> 29;
+        mixed *= 0x9E3779B97F4A7C15ull;
+        return uint32_t(mixed >> 32);
     }
     static constexpr uint32_t kSize = 256, kMask = kSize - 1;
     struct SSlot
     {
         const char* name = nullptr;
         size_t length = 0;
+        uint32_t hash = 0;
         int value = 0;
     };
     std::array<SSlot, kSize> m_slots{};

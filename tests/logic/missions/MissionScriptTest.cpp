@@ -2,10 +2,12 @@
 // trip of full tables, and what the reader and writer do with what does not fit.
 #include "MissionFixture.h"
 
+#include "base/core/NoCase.h"
 #include "base/core/Random.h"
 #include "logic/core/GameState.h"
 #include "logic/queries/LogicQueries.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -441,4 +443,93 @@ TEST_F(MissionScript, QuotesLineBreaksAndCommentsInTextsCannotBreakTheFile)
     EXPECT_EQ(m.results[0].args[4], 1);
     EXPECT_EQ(Missions()->GetMission(1).goals[0].args[0], 10);
     EXPECT_TRUE(Write() == text);
+}
+
+TEST_F(MissionScript, KeywordLookupsFindTheRowsAWalkOfTheTableFinds)
+{
+    // The first row whose keyword equals the name ignoring ASCII case, 0 when none: the tables'
+    // order, which the hashed lookups must give.
+    auto walk = [](const SMissionScriptRow* table, int count, const std::string& name)
+    {
+        for (int i = 0; i < count; ++i)
+            if (Grundbau::GB_EqualNoCase(table[i].name, name.c_str()))
+                return i;
+        return 0;
+    };
+    // Every keyword with its case mixed, and now and then one character changed (to the neighbours
+    // of the capitals and small letters among others), dropped or added.
+    Grundbau::CCrtRandom random(77);
+    const char kOthers[] = "@[`{AZaz 1/_\xc4\xe4";
+    int found = 0;
+    for (bool goals : {true, false})
+    {
+        const SMissionScriptRow* table = goals ? MissionConditionTable : MissionActionTable;
+        const int count = goals ? kMissionConditionCount : kMissionActionCount;
+        for (int row = 0; row < count; ++row)
+            for (int variant = 0; variant < 30; ++variant)
+            {
+                std::string name = table[row].name;
+                for (char& c : name)
+                    if (random.Next() % 2)
+                        c = char(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c));
+                const size_t at = size_t(random.Next()) % (name.size() + 1);
+                switch (random.Next() % 8)
+                {
+                case 0:
+                    if (at < name.size())
+                        name[at] = kOthers[size_t(random.Next()) % (sizeof kOthers - 1)];
+                    break;
+                case 1:
+                    if (at < name.size())
+                        name.erase(at, 1);
+                    break;
+                case 2:
+                    name.insert(at, 1, kOthers[size_t(random.Next()) % (sizeof kOthers - 1)]);
+                    break;
+                default:
+                    break;
+                }
+                const int expected = walk(table, count, name);
+                found += expected == row;
+                ASSERT_EQ(goals ? MissionScriptIO::FindCondition(name.c_str())
+                                : MissionScriptIO::FindAction(name.c_str()),
+                          expected)
+                    << name;
+            }
+    }
+    EXPECT_GT(found, (kMissionConditionCount + kMissionActionCount) * 15);
+}
+
+TEST_F(MissionScript, NamesOfEveryLengthAndCharacterAreFoundAsTheTableFindsThem)
+{
+    // A good type named with the characters next to the capitals and small letters and beyond
+    // ASCII, of every length the field holds; the line gives it with its letters' case mixed,
+    // sometimes one character changed. The read scope's index must find what the table's own
+    // lookup finds.
+    const int good = FindGoodTypeByName("water");
+    ASSERT_GT(good, 0);
+    char(&field)[sizeof g_pGoodTypes[0].name] = g_pGoodTypes[good].name;
+    const std::string kept = field;
+    const char kCharacters[] = "@AMZ[`amz{_0 \xc4\xe4\xc0\xfa";
+    Grundbau::CCrtRandom random(5);
+    for (size_t length = 1; length < sizeof field; ++length)
+        for (int variant = 0; variant < 8; ++variant)
+        {
+            std::string name;
+            for (size_t i = 0; i < length; ++i)
+                name += kCharacters[size_t(random.Next()) % (sizeof kCharacters - 1)];
+            std::snprintf(field, sizeof field, "%s", name.c_str());
+            std::string line = name;
+            for (char& c : line)
+                if (random.Next() % 2 && c >= 'A' && c <= 'Z')
+                    c = char(c + 32);
+                else if (random.Next() % 2 && c >= 'a' && c <= 'z')
+                    c = char(c - 32);
+            if (random.Next() % 4 == 0)
+                line[size_t(random.Next()) % length] = kCharacters[size_t(random.Next()) % (sizeof kCharacters - 1)];
+            const int expected = FindGoodTypeByName(line.c_str());
+            Read("[MissionData]\r\nresult \"AddGoodsToHouses\" 7 \"" + line + "\" 20\r\n");
+            ASSERT_EQ(Missions()->GetMission(0).results[0].args[1], expected) << line;
+        }
+    std::snprintf(field, sizeof field, "%s", kept.c_str());
 }
