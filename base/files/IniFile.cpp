@@ -448,6 +448,13 @@ inline const char* NameEnd(const char* p)
     return p;
 }
 
+// The line array's own refusal of a line beyond its last index, with its own warning.
+[[gnu::noinline]] void RefuseLine(int index, const char* text)
+{
+    CStringArray probe(true);
+    probe.InsertString(index, text);
+}
+
 } // namespace
 
 // One load: the define list shared by a file and everything it includes, and the budget of
@@ -811,9 +818,7 @@ bool CIniFileReader::l_KeepLine(size_t length)
     char* const text = m_text.data() + m_textUsed;
     if (m_lineCount > CStringArray::kMaxIndex)
     {
-        // The array's own refusal, with its own warning.
-        CStringArray probe(true);
-        probe.InsertString(m_lineCount, text);
+        RefuseLine(m_lineCount, text);
         return false;
     }
     if (static_cast<long long>(length) > 0x7FFFFFFFll - 10001 - static_cast<long long>(m_textUsed))
@@ -826,10 +831,8 @@ bool CIniFileReader::l_KeepLine(size_t length)
 
 // Room for at least wanted bytes of lines, growing as a whole; the index of the lines read so far
 // follows them into a larger block.
-void CIniFileReader::l_ReserveText(size_t wanted)
+void CIniFileReader::l_GrowText(size_t wanted)
 {
-    if (wanted <= m_text.size())
-        return;
     std::vector<char> grown(wanted > 2 * m_text.size() ? wanted : 2 * m_text.size());
     if (m_textUsed > 0) // a block never used may be none
         std::memcpy(grown.data(), m_text.data(), m_textUsed);

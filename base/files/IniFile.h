@@ -102,7 +102,7 @@ public:
 
     // The state of the current line.
     int GetLineType() const { return m_lineType; }
-    const char* GetName() const { return m_name; } // section or key name
+    const char* GetName() const { return m_name; } // section or key name, in kBufferSize characters
     const char* GetLine() const { return m_linePtr; }
     int GetCurrentLine() const { return m_currentLine; }
     int GetCurrentSection() const { return m_currentSection; }
@@ -119,7 +119,12 @@ private:
     void l_DoLoadIniFile(const char* path, SParse& parse, int depth);
     void l_ParseTextLine(char* line, size_t length, SParse& parse, int depth, const char* filePath);
     bool l_KeepLine(size_t length);
-    void l_ReserveText(size_t wanted);
+    void l_ReserveText(size_t wanted)
+    {
+        if (wanted > m_text.size())
+            l_GrowText(wanted);
+    }
+    void l_GrowText(size_t wanted);
     const char* l_Text(int index) const { return m_index[static_cast<size_t>(index)]; }
     int l_TypeOf(int index) const;
     bool l_NameIs(int index, const char* name) const;

@@ -533,3 +533,18 @@ TEST_F(MissionScript, NamesOfEveryLengthAndCharacterAreFoundAsTheTableFindsThem)
         }
     std::snprintf(field, sizeof field, "%s", kept.c_str());
 }
+
+TEST_F(MissionScript, GoalAndResultKeysInAnyCaseAndNoLongerOrShorterOnes)
+{
+    Read("[MissionData]\r\ngoal 28 1\r\nGOAL 28 2\r\nGoal 28 3\r\ngoals 28 9\r\ngoa 28 9\r\ngoal_ 28 9\r\n"
+         "result 12 1\r\nRESULT 12 2\r\nresulT 12 3\r\nresults 12 9\r\nresul 12 9\r\nr 12 9\r\n");
+    ASSERT_EQ(Missions()->GetMissionCount(), 1);
+    const SMissionRecord& mission = Missions()->GetMission(0);
+    ASSERT_EQ(mission.goalCount, 3);
+    ASSERT_EQ(mission.resultCount, 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(mission.goals[i].args[0], i + 1);
+        EXPECT_EQ(mission.results[i].args[0], i + 1);
+    }
+}
