@@ -151,8 +151,6 @@ std::vector<const char*>& SpareIndex()
 }
 constexpr size_t kKeepSpareIndex = 1u << 20;
 
-inline bool IsNumberStart(char c) { return GB_IsDigit(c) || c == '-' || c == '.'; }
-
 // What normalising makes of a character: blanks, tabs, "=" and "," are blanks outside quotes;
 // a quote opens or closes a string; a slash may start a comment; a zero, a carriage return or
 // a line feed ends the line; everything else stays.
@@ -409,7 +407,7 @@ TOnePass ReadLineInOnePass(const char*& p, char* built, size_t& length)
         }
         if (c == '#')
             return TOnePass::TwoPasses;
-        if (c == '+' || IsNumberStart(c))
+        if (c == '+' || CIniFileReader::IsNumberStart(c))
         {
             *out++ = ' ';
             *out++ = c;
@@ -1010,20 +1008,6 @@ int CIniFileReader::CountKeys(const char* name) const
 
 // ---------------------------------------------------------------------------------------------
 // Values
-
-int CIniFileReader::PeekValueType()
-{
-    while (*m_cursor == ' ')
-        ++m_cursor;
-    char c = *m_cursor;
-    if (c == 0)
-        return VT_End;
-    if (c == '"')
-        return VT_String;
-    if (IsNumberStart(c))
-        return VT_Number;
-    return VT_Word;
-}
 
 const char* CIniFileReader::ReadStringInPlace(size_t& length)
 {

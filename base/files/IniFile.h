@@ -92,7 +92,18 @@ public:
     int CountKeys(const char* name) const;
 
     // Values, from the value cursor of the current line.
-    int PeekValueType();
+    int PeekValueType()
+    {
+        // Here, where the loaders' calls see it: it comes before nearly every value.
+        while (*m_cursor == ' ')
+            ++m_cursor;
+        const char c = *m_cursor;
+        if (c == 0)
+            return VT_End;
+        if (c == '"')
+            return VT_String;
+        return IsNumberStart(c) ? VT_Number : VT_Word;
+    }
     const char* ReadString(); // valid until the next ReadString
     // The same string where the line stores it, which is not ended by a zero: its first character,
     // and its length in length (left as it was when there is none). Valid while the reader lives.
@@ -110,6 +121,9 @@ public:
     // Replaces the extension of a path (after its last backslash) by ".cif"; false when the
     // result would not fit.
     static bool MakeCompiledName(char (&path)[GB_MAX_PATH]);
+
+    // A digit, "-" or ".": what starts a number value.
+    static bool IsNumberStart(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
 private:
     struct SParse;
