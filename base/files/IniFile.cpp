@@ -607,6 +607,24 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
     }
 }
 
+// Keeps the line built after the lines so far, within the limits of the string array it stands
+// for; false when it is full. Defined before its calls, for every line, so that they take it in.
+inline bool CIniFileReader::l_KeepLine(size_t length)
+{
+    char* const text = m_text.data() + m_textUsed;
+    if (m_lineCount > CStringArray::kMaxIndex)
+    {
+        RefuseLine(m_lineCount, text);
+        return false;
+    }
+    if (static_cast<long long>(length) > 0x7FFFFFFFll - 10001 - static_cast<long long>(m_textUsed))
+        return false;
+    m_index.push_back(text);
+    m_textUsed += length + 1;
+    ++m_lineCount;
+    return true;
+}
+
 void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
 {
     CFile file(path, false);
@@ -807,24 +825,6 @@ void CIniFileReader::l_ParseTextLine(char* line, size_t length, SParse& parse, i
         return;
     if (!l_KeepLine(builtLength))
         parse.full = true;
-}
-
-// Keeps the line built after the lines so far, within the limits of the string array it stands
-// for; false when it is full.
-bool CIniFileReader::l_KeepLine(size_t length)
-{
-    char* const text = m_text.data() + m_textUsed;
-    if (m_lineCount > CStringArray::kMaxIndex)
-    {
-        RefuseLine(m_lineCount, text);
-        return false;
-    }
-    if (static_cast<long long>(length) > 0x7FFFFFFFll - 10001 - static_cast<long long>(m_textUsed))
-        return false;
-    m_index.push_back(text);
-    m_textUsed += length + 1;
-    ++m_lineCount;
-    return true;
 }
 
 // Room for at least wanted bytes of lines, growing as a whole; the index of the lines read so far

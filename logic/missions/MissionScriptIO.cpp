@@ -40,11 +40,13 @@ public:
         if (!name || m_count >= kSize / 2 || Find(name, -1) != -1)
             return;
         const size_t length = std::strlen(name);
+        if (length > 0xFFFF || value < 0 || value > 0x7FFF)
+            return; // no table holds such a name or so many rows
         const uint32_t hash = Hash(name, length);
         uint32_t slot = hash & kMask;
         while (m_slots[slot].name)
             slot = (slot + 1) & kMask;
-        m_slots[slot] = {name, length, hash, value};
+        m_slots[slot] = {name, hash, uint16_t(length), int16_t(value)};
         ++m_count;
     }
     void Clear()
@@ -108,13 +110,15 @@ private:
         return uint32_t(mixed >> 32);
     }
     static constexpr uint32_t kSize = 256, kMask = kSize - 1;
+    // Small, so that more of the slots stay in the cache while a text streams past.
     struct SSlot
     {
         const char* name = nullptr;
-        size_t length = 0;
         uint32_t hash = 0;
-        int value = 0;
+        uint16_t length = 0;
+        int16_t value = 0;
     };
+    static_assert(sizeof(SSlot) == 16);
     std::array<SSlot, kSize> m_slots{};
     uint32_t m_count = 0;
 };
