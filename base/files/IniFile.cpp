@@ -8,11 +8,16 @@
 #include "base/core/Util.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Grundbau
 {
@@ -146,8 +151,6 @@ std::vector<const char*>& SpareIndex()
 }
 constexpr size_t kKeepSpareIndex = 1u << 20;
 
-inline bool IsNumberStart(char c) { return GB_IsDigit(c) || c == '-' || c == '.'; }
-
 // What normalising makes of a character: blanks, tabs, "=" and "," are blanks outside quotes;
 // a quote opens or closes a string; a slash may start a comment; a zero, a carriage return or
 // a line feed ends the line; everything else stays.
@@ -234,12 +237,220 @@ size_t NormaliseLine(const char*& p, char* line)
     return out;
 }
 
+// A text is read into a block with this many zeros after its end, so that the one pass may look
+// at 16 characters at once anywhere up to the end.
+constexpr size_t kTextPadding = 16;
+
+#if defined(__SSE2__)
+// Which of the 16 characters at p are a line end (a carriage return, a line feed or a zero) or the
+// other character, as bits.
+inline unsigned LineEndsOf16(const char* p, char other)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i ends = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(other))));
+    return static_cast<unsigned>(_mm_movemask_epi8(ends));
+}
+#endif
+
+// The end of the text line from p: its carriage return, line feed or the text's zero.
+inline const char* LineEnd(const char* p)
+{
+#if defined(__SSE2__)
+    // The text's padding lies after its zero, where every walk stops.
+    for (;; p += 16)
+        if (const unsigned stops = LineEndsOf16(p, '\n'))
+            return p + std::countr_zero(stops);
+#else
+    while (kNormalise[uint8_t(*p)] != kEnd)
+        ++p;
+    return p;
+#endif
+}
+
+// Copies the inside of a string from q to out, up to its closing quote, a line end or a "//", and
+// moves both on; false when it would reach limit. Out has room for 16 bytes more than it takes.
+inline bool CopyQuoted(const char*& q, char*& out, const char* limit)
+{
+#if defined(__SSE2__)
+    for (;;)
+    {
+        // 16 characters at a time, stored whole and counted up to the first that may end the string.
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+        const unsigned stops =
+            LineEndsOf16(q, '"') | unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))));
+        const int count = stops ? std::countr_zero(stops) : 16;
+        q += count;
+        out += count;
+        if (q >= limit)
+            return false;
+        if (stops && (*q != '/' || q[1] == '/'))
+            return true;
+        if (stops)
+            *out++ = *q++; // a slash alone
+    }
+#else
+    for (;;)
+    {
+        if (q >= limit)
+            return false;
+        const char inside = *q;
+        const uint8_t kind = kNormalise[uint8_t(inside)];
+        if (kind == kQuote || kind == kEnd || (kind == kSlash && q[1] == '/'))
+            return true;
+        *out++ = inside;
+        ++q;
+    }
+#endif
+}
+
+// What reading a line in one pass came to.
+enum class TOnePass
+{
+    Kept,     // a section or key line, built
+    Dropped,  // a line that gives nothing
+    TwoPasses // a line left to normalising and parsing
+};
+
+// The text lines read in one pass end before this many characters: what they make is at most
+// twice as long and one more, so it fits the line buffer uncut (with room for copying 16
+// characters at once), and normalising cuts none of them.
+constexpr size_t kOnePassLimit = 900;
+static_assert(2 * kOnePassLimit + 2 + kTextPadding < size_t(CIniFileReader::kBufferSize) &&
+              kOnePassLimit < size_t(CIniFileReader::kMaxLineLength));
+
+// Reads the text line at p (which starts with no blank) as normalising and then parsing it does,
+// in one pass over its bytes, builds the section or key line it makes at built, and moves p to
+// the line's end.
+//
+// Outside quotes a blank, tab, "=" or "," only parts values, as the single blank normalising
+// makes of them does for the parser; a "//" ends the line, inside quotes too. Left to the two
+// passes, with p where it was: a line that starts with "#" (includes, defines), a line whose end
+// or comment comes only after kOnePassLimit characters, a key line with a "#" define reference
+// or a number ended by a quote (the parser takes that quote with the number, so the strings it
+// finds after it are not those normalising kept), and a section whose name holds anything
+// normalising could change.
+TOnePass ReadLineInOnePass(const char*& p, char* built, size_t& length)
+{
+    // Every walk stops at a line end, which the text's zero is: nothing is read beyond it.
+    const char* const start = p;
+    const char* const limit = start + kOnePassLimit;
+    const char first = *start;
+    if (first == '[')
+    {
+        const char* close = start + 1;
+        while (close < limit && kNormalise[uint8_t(*close)] == kKeep && *close != ']')
+            ++close;
+        if (close >= limit || *close != ']')
+            return TOnePass::TwoPasses;
+        length = static_cast<size_t>(close - start);
+        built[0] = CIniFileReader::LT_Section;
+        std::memcpy(built + 1, start + 1, length - 1);
+        built[length] = 0;
+        p = LineEnd(close);
+        return TOnePass::Kept;
+    }
+    if (!GB_IsLetter(first))
+    {
+        if (first == '#')
+            return TOnePass::TwoPasses;
+        p = LineEnd(start); // nothing else than a section, a key or a "#" line is kept
+        return TOnePass::Dropped;
+    }
+    char* out = built;
+    *out++ = CIniFileReader::LT_Key;
+    const char* q = start;
+    while (q < limit && GB_IsNameChar(*q))
+        *out++ = *q++;
+    bool comment = false; // the line ends at a "//" at q
+    for (;;)
+    {
+        if (q >= limit)
+            return TOnePass::TwoPasses;
+        const char c = *q;
+        const uint8_t kind = kNormalise[uint8_t(c)];
+        if (kind == kEnd)
+            break;
+        if (kind == kBlank)
+        {
+            ++q;
+            continue;
+        }
+        if (kind == kSlash)
+        {
+            if (q[1] == '/')
+            {
+                comment = true;
+                break;
+            }
+            ++q; // a word's character, dropped
+            continue;
+        }
+        if (kind == kQuote)
+        {
+            // The string up to its closing quote, or closed where the line ends.
+            *out++ = ' ';
+            *out++ = '"';
+            ++q;
+            if (!CopyQuoted(q, out, limit))
+                return TOnePass::TwoPasses;
+            *out++ = '"';
+            if (*q == '"')
+            {
+                ++q;
+                continue;
+            }
+            comment = *q == '/';
+            break;
+        }
+        if (c == '#')
+            return TOnePass::TwoPasses;
+        if (c == '+' || CIniFileReader::IsNumberStart(c))
+        {
+            *out++ = ' ';
+            *out++ = c;
+            ++q;
+            while (q < limit && (GB_IsDigit(*q) || *q == '.'))
+                *out++ = *q++;
+            if (q >= limit)
+                return TOnePass::TwoPasses;
+            // The character that ends a number is consumed, unless it ends the line.
+            const uint8_t endKind = kNormalise[uint8_t(*q)];
+            if (endKind == kEnd)
+                break;
+            if (endKind == kQuote)
+                return TOnePass::TwoPasses;
+            if (endKind == kSlash && q[1] == '/')
+            {
+                comment = true;
+                break;
+            }
+            ++q;
+            continue;
+        }
+        ++q; // an unquoted word is dropped
+    }
+    *out = 0;
+    length = static_cast<size_t>(out - built);
+    p = comment ? LineEnd(q) : q;
+    return TOnePass::Kept;
+}
+
 // The end of the name characters from p.
 inline const char* NameEnd(const char* p)
 {
     while (GB_IsNameChar(*p))
         ++p;
     return p;
+}
+
+// The line array's own refusal of a line beyond its last index, with its own warning.
+[[gnu::noinline]] void RefuseLine(int index, const char* text)
+{
+    CStringArray probe(true);
+    probe.InsertString(index, text);
 }
 
 } // namespace
@@ -250,10 +461,11 @@ struct CIniFileReader::SParse
 {
     CTypedList<SIniDefine> defines{true};
     int includedFiles = 0;
-    bool full = false; // the line array cannot take more lines
+    bool full = false;   // the line array cannot take more lines
+    bool onePass = true; // lines read in one pass where it covers them
 };
 
-CIniFileReader::CIniFileReader(const char* path, bool saveCompiled)
+CIniFileReader::CIniFileReader(const char* path, bool saveCompiled, TTextParse textParse)
     : m_loaded(false), m_lines(nullptr), m_textUsed(0), m_lineCount(0), m_currentLine(-1), m_lineType(LT_None),
       m_currentSection(-1), m_linesFit(false), m_cursor(m_line), m_linePtr(m_line)
 {
@@ -270,7 +482,7 @@ CIniFileReader::CIniFileReader(const char* path, bool saveCompiled)
         if (classId == GB_CLASS_STRINGARRAY)
             l_LoadCompiled(file);
         else
-            l_LoadText(file, saveCompiled);
+            l_LoadText(file, saveCompiled, textParse);
     }
     else
     {
@@ -360,7 +572,7 @@ bool CIniFileReader::l_LoadCompiled(CFile& file)
     return true;
 }
 
-void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled)
+void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textParse)
 {
     // "$inifilepath$" is the folder of the resolved file, so that includes of a file named
     // through another alias still resolve (only one alias is replaced in a path).
@@ -376,6 +588,7 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled)
     m_text.swap(SpareLines()); // its bytes are room, whatever they hold
     m_textUsed = 0;
     SParse parse;
+    parse.onePass = textParse == TP_OnePass;
     file.Close();
     l_DoLoadIniFile(m_path, parse, 0);
 
@@ -394,6 +607,24 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled)
     }
 }
 
+// Keeps the line built after the lines so far, within the limits of the string array it stands
+// for; false when it is full. Defined before its calls, for every line, so that they take it in.
+inline bool CIniFileReader::l_KeepLine(size_t length)
+{
+    char* const text = m_text.data() + m_textUsed;
+    if (m_lineCount > CStringArray::kMaxIndex)
+    {
+        RefuseLine(m_lineCount, text);
+        return false;
+    }
+    if (static_cast<long long>(length) > 0x7FFFFFFFll - 10001 - static_cast<long long>(m_textUsed))
+        return false;
+    m_index.push_back(text);
+    m_textUsed += length + 1;
+    ++m_lineCount;
+    return true;
+}
+
 void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
 {
     CFile file(path, false);
@@ -405,13 +636,13 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
         return;
     }
     const uint32_t size = file.Size();
-    CTextBlock block(static_cast<size_t>(size) + 1);
+    CTextBlock block(static_cast<size_t>(size) + 1 + kTextPadding);
     unsigned char* text = block.Data();
     if (!text)
         return;
     if (size > 0)
         file.Read(text, static_cast<int>(size)); // a failed read leaves zeros: an empty text
-    text[size] = 0;
+    std::memset(text + size, 0, 1 + kTextPadding);
     file.Close();
     // The lines are never much longer than the text: room for them at once, growing as a whole.
     l_ReserveText(m_textUsed + size + size / 8);
@@ -424,6 +655,16 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
             ++p;
         if (!*p)
             break;
+        if (parse.onePass)
+        {
+            l_ReserveText(m_textUsed + kBufferSize);
+            size_t length = 0;
+            const TOnePass read = ReadLineInOnePass(p, m_text.data() + m_textUsed, length);
+            if (read == TOnePass::Kept && !l_KeepLine(length))
+                parse.full = true;
+            if (read != TOnePass::TwoPasses)
+                continue;
+        }
         const size_t out = NormaliseLine(p, line);
         if (line[0])
             l_ParseTextLine(line, out, parse, depth, file.GetPath());
@@ -586,32 +827,10 @@ void CIniFileReader::l_ParseTextLine(char* line, size_t length, SParse& parse, i
         parse.full = true;
 }
 
-// Keeps the line built after the lines so far, within the limits of the string array it stands
-// for; false when it is full.
-bool CIniFileReader::l_KeepLine(size_t length)
-{
-    char* const text = m_text.data() + m_textUsed;
-    if (m_lineCount > CStringArray::kMaxIndex)
-    {
-        // The array's own refusal, with its own warning.
-        CStringArray probe(true);
-        probe.InsertString(m_lineCount, text);
-        return false;
-    }
-    if (static_cast<long long>(length) > 0x7FFFFFFFll - 10001 - static_cast<long long>(m_textUsed))
-        return false;
-    m_index.push_back(text);
-    m_textUsed += length + 1;
-    ++m_lineCount;
-    return true;
-}
-
 // Room for at least wanted bytes of lines, growing as a whole; the index of the lines read so far
 // follows them into a larger block.
-void CIniFileReader::l_ReserveText(size_t wanted)
+void CIniFileReader::l_GrowText(size_t wanted)
 {
-    if (wanted <= m_text.size())
-        return;
     std::vector<char> grown(wanted > 2 * m_text.size() ? wanted : 2 * m_text.size());
     if (m_textUsed > 0) // a block never used may be none
         std::memcpy(grown.data(), m_text.data(), m_textUsed);
@@ -790,35 +1009,29 @@ int CIniFileReader::CountKeys(const char* name) const
 // ---------------------------------------------------------------------------------------------
 // Values
 
-int CIniFileReader::PeekValueType()
+const char* CIniFileReader::ReadStringInPlace(size_t& length)
 {
-    while (*m_cursor == ' ')
-        ++m_cursor;
-    char c = *m_cursor;
-    if (c == 0)
-        return VT_End;
-    if (c == '"')
-        return VT_String;
-    if (IsNumberStart(c))
-        return VT_Number;
-    return VT_Word;
+    // The opening quote walked to by hand: the cursor mostly stands just before it.
+    const char* open = m_cursor;
+    while (*open && *open != '"')
+        ++open;
+    const char* close = *open ? std::strchr(open + 1, '"') : nullptr;
+    if (!close)
+        return nullptr;
+    length = static_cast<size_t>(close - open - 1);
+    m_cursor = close + 1;
+    return open + 1;
 }
 
 const char* CIniFileReader::ReadString()
 {
-    // Walked by hand: the cursor mostly stands just before a short string.
-    const char* open = m_cursor;
-    while (*open && *open != '"')
-        ++open;
-    const char* close = *open ? open + 1 : nullptr;
-    while (close && *close != '"')
-        close = *close ? close + 1 : nullptr;
-    if (!close)
+    size_t length = 0;
+    const char* text = ReadStringInPlace(length);
+    if (!text)
         return nullptr;
-    size_t length = static_cast<size_t>(close - open - 1);
-    std::memcpy(m_string, open + 1, length);
+    // The cursor walks a line of the line buffer's size at most, so the string fits.
+    std::memcpy(m_string, text, length);
     m_string[length] = 0;
-    m_cursor = close + 1;
     return m_string;
 }
 

@@ -50,10 +50,19 @@ public:
         VT_Number = 3
     };
 
+    // How a text is parsed: each line in one pass over its bytes (the reader's way), or each line
+    // normalised first and parsed after, the plain way that the one pass gives exactly (tests
+    // hold the two to each other). The one pass leaves the lines it does not cover to the two.
+    enum TTextParse
+    {
+        TP_OnePass = 0,
+        TP_TwoPasses = 1
+    };
+
     // Reads the text (or, when the path holds one, a compiled line array); when the text is
     // missing, its ".cif" twin. With saveCompiled a parsed text is also saved compiled beside
     // its resolved path.
-    explicit CIniFileReader(const char* path, bool saveCompiled = false);
+    explicit CIniFileReader(const char* path, bool saveCompiled = false, TTextParse textParse = TP_OnePass);
     ~CIniFileReader();
     CIniFileReader(const CIniFileReader&) = delete;
     CIniFileReader& operator=(const CIniFileReader&) = delete;
@@ -83,14 +92,28 @@ public:
     int CountKeys(const char* name) const;
 
     // Values, from the value cursor of the current line.
-    int PeekValueType();
+    int PeekValueType()
+    {
+        // Here, where the loaders' calls see it: it comes before nearly every value.
+        while (*m_cursor == ' ')
+            ++m_cursor;
+        const char c = *m_cursor;
+        if (c == 0)
+            return VT_End;
+        if (c == '"')
+            return VT_String;
+        return IsNumberStart(c) ? VT_Number : VT_Word;
+    }
     const char* ReadString(); // valid until the next ReadString
+    // The same string where the line stores it, which is not ended by a zero: its first character,
+    // and its length in length (left as it was when there is none). Valid while the reader lives.
+    const char* ReadStringInPlace(size_t& length);
     int ReadInt();
     double ReadFloat();
 
     // The state of the current line.
     int GetLineType() const { return m_lineType; }
-    const char* GetName() const { return m_name; } // section or key name
+    const char* GetName() const { return m_name; } // section or key name, in kBufferSize characters
     const char* GetLine() const { return m_linePtr; }
     int GetCurrentLine() const { return m_currentLine; }
     int GetCurrentSection() const { return m_currentSection; }
@@ -99,15 +122,23 @@ public:
     // result would not fit.
     static bool MakeCompiledName(char (&path)[GB_MAX_PATH]);
 
+    // A digit, "-" or ".": what starts a number value.
+    static bool IsNumberStart(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
 private:
     struct SParse;
 
-    void l_LoadText(CFile& file, bool saveCompiled);
+    void l_LoadText(CFile& file, bool saveCompiled, TTextParse textParse);
     bool l_LoadCompiled(CFile& file);
     void l_DoLoadIniFile(const char* path, SParse& parse, int depth);
     void l_ParseTextLine(char* line, size_t length, SParse& parse, int depth, const char* filePath);
     bool l_KeepLine(size_t length);
-    void l_ReserveText(size_t wanted);
+    void l_ReserveText(size_t wanted)
+    {
+        if (wanted > m_text.size())
+            l_GrowText(wanted);
+    }
+    void l_GrowText(size_t wanted);
     const char* l_Text(int index) const { return m_index[static_cast<size_t>(index)]; }
     int l_TypeOf(int index) const;
     bool l_NameIs(int index, const char* name) const;

@@ -40,10 +40,13 @@ public:
         if (!name || m_count >= kSize / 2 || Find(name, -1) != -1)
             return;
         const size_t length = std::strlen(name);
-        uint32_t slot = Hash(name, length) & kMask;
+        if (length > 0xFFFF || value < 0 || value > 0x7FFF)
+            return; // no table holds such a name or so many rows
+        const uint32_t hash = Hash(name, length);
+        uint32_t slot = hash & kMask;
         while (m_slots[slot].name)
             slot = (slot + 1) & kMask;
-        m_slots[slot] = {name, length, value};
+        m_slots[slot] = {name, hash, uint16_t(length), int16_t(value)};
         ++m_count;
     }
     void Clear()
@@ -51,44 +54,71 @@ public:
         m_slots.fill({});
         m_count = 0;
     }
-    int Find(const char* name, int missing) const
+    int Find(const char* name, int missing) const { return name ? Find(name, std::strlen(name), missing) : missing; }
+    // A name of length characters that need not be followed by a zero.
+    int Find(const char* name, size_t length, int missing) const
     {
-        if (!name)
-            return missing;
-        // Names of another length never match: only a slot of the same length is compared.
-        const size_t length = std::strlen(name);
-        for (uint32_t slot = Hash(name, length) & kMask; m_slots[slot].name; slot = (slot + 1) & kMask)
+        // Only a slot of the same hash and length can hold the name.
+        const uint32_t hash = Hash(name, length);
+        for (uint32_t slot = hash & kMask; m_slots[slot].name; slot = (slot + 1) & kMask)
         {
             const SSlot& entry = m_slots[slot];
-            if (entry.length == length &&
-                (std::memcmp(entry.name, name, length) == 0 || Grundbau::GB_EqualNoCaseN(entry.name, name, length)))
+            if (entry.hash == hash && entry.length == length && SameIgnoringCase(entry.name, name, length))
                 return entry.value;
         }
         return missing;
     }
 
 private:
-    // The length and a few letters ignoring case: names of one table differ in those, and a
-    // clash only costs a comparison more.
+    // Neither name holds a zero among its length characters. The same bytes are tried first: the
+    // script spells its names as the tables do.
+    static bool SameIgnoringCase(const char* a, const char* b, size_t length)
+    {
+        return std::memcmp(a, b, length) == 0 || Grundbau::GB_EqualNoCaseN(a, b, length);
+    }
+    // Eight characters from p as one number, ASCII capitals made small, all eight at once.
+    static uint64_t LowerEight(const char* p)
+    {
+        constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+        uint64_t x = 0;
+        std::memcpy(&x, p, 8);
+        // The top bit of each byte below 128 tells whether it is at least 'A', and whether it is
+        // beyond 'Z'; no sum carries into the next byte.
+        const uint64_t low = x & ~kHigh;
+        const uint64_t fromA = low + (0x80 - 'A') * kOnes, beyondZ = low + (0x80 - 'Z' - 1) * kOnes;
+        const uint64_t capitals = fromA & ~beyondZ & ~x & kHigh;
+        return x | (capitals >> 2);
+    }
+    // The length and the characters ignoring ASCII case: the first, middle and last eight of a
+    // long name (which names of one table differ in), every character of a short one. A clash
+    // only costs a comparison more.
     static uint32_t Hash(const char* name, size_t length)
     {
-        if (length == 0)
-            return 0;
-        auto at = [&](size_t i) { return uint32_t(uint8_t(Grundbau::GB_AsciiLower(name[i]))); };
-        uint32_t hash = uint32_t(length) * 2654435761u;
-        hash ^= at(0) * 16777619u;
-        hash ^= at(length / 2) * 40503u;
-        hash ^= at(length - 1) * 2246822519u;
-        hash ^= at((length - 1) * 3 / 4) * 3266489917u;
-        return hash ^ (hash >> 15);
+        uint64_t mixed = uint64_t(length) * 0xC2B2AE3D27D4EB4Full;
+        if (length >= 8)
+        {
+            mixed ^= LowerEight(name) * 0x9E3779B97F4A7C15ull;
+            mixed ^= LowerEight(name + length - 8) * 0xFF51AFD7ED558CCDull;
+            if (length > 16)
+                mixed ^= LowerEight(name + (length - 8) / 2) * 0xC4CEB9FE1A85EC53ull;
+        }
+        else
+            for (size_t i = 0; i < length; ++i)
+                mixed = (mixed ^ uint8_t(Grundbau::GB_AsciiLower(name[i]))) * 0x100000001B3ull;
+        mixed ^= mixed >> 29;
+        mixed *= 0x9E3779B97F4A7C15ull;
+        return uint32_t(mixed >> 32);
     }
     static constexpr uint32_t kSize = 256, kMask = kSize - 1;
+    // Small, so that more of the slots stay in the cache while a text streams past.
     struct SSlot
     {
         const char* name = nullptr;
-        size_t length = 0;
-        int value = 0;
+        uint32_t hash = 0;
+        uint16_t length = 0;
+        int16_t value = 0;
     };
+    static_assert(sizeof(SSlot) == 16);
     std::array<SSlot, kSize> m_slots{};
     uint32_t m_count = 0;
 };
@@ -132,36 +162,68 @@ namespace
 // The indexes of the read scope that is open on this thread, if any.
 thread_local const SNameIndexes* t_names = nullptr;
 
-// The number of a name of the type: through the open read scope's index, else the table's own
-// lookup.
-int FindNamed(int type, const char* name)
+// The number of a name of the type, given by its length characters: through the open read scope's
+// index, else the table's own lookup (which takes a name ended by a zero).
+int FindNamed(int type, const char* name, size_t length)
 {
     const SNameIndexes* names = t_names;
+    if (names && type != MAT_DiplomacyState)
+        switch (type)
+        {
+        case MAT_TribeType:
+            return names->tribes.Find(name, length, 0);
+        case MAT_JobType:
+            return names->jobs.Find(name, length, 0);
+        case MAT_VehicleType:
+            return names->vehicles.Find(name, length, 0);
+        case MAT_GoodType:
+            return names->goods.Find(name, length, 0);
+        case MAT_HouseType:
+            return names->houses.Find(name, length, 0);
+        default:
+            return 0;
+        }
+    const std::string text(name, length);
     switch (type)
     {
     case MAT_TribeType:
-        return names ? names->tribes.Find(name, 0) : FindTribeTypeByName(name);
+        return FindTribeTypeByName(text.c_str());
     case MAT_JobType:
-        return names ? names->jobs.Find(name, 0) : FindJobTypeByName(name);
+        return FindJobTypeByName(text.c_str());
     case MAT_VehicleType:
-        return names ? names->vehicles.Find(name, 0) : FindVehicleTypeByName(name);
+        return FindVehicleTypeByName(text.c_str());
     case MAT_GoodType:
-        return names ? names->goods.Find(name, 0) : FindGoodTypeByName(name);
+        return FindGoodTypeByName(text.c_str());
     case MAT_HouseType:
-        return names ? names->houses.Find(name, 0) : FindHouseTypeByName(name);
+        return FindHouseTypeByName(text.c_str());
     case MAT_DiplomacyState:
-        return FindDiplomacyStateByName(name);
+        return FindDiplomacyStateByName(text.c_str());
     default:
         return 0;
     }
 }
 
-// The condition or action of a line: a keyword, or a number that must be a row of the table.
-bool ReadRow(CIniFileReader& ini, int (*find)(const char*), int rows, int32_t& row)
+const CNameHash& ConditionIndex()
+{
+    static const CNameHash index = RowIndex(MissionConditionTable, kMissionConditionCount);
+    return index;
+}
+
+const CNameHash& ActionIndex()
+{
+    static const CNameHash index = RowIndex(MissionActionTable, kMissionActionCount);
+    return index;
+}
+
+// The condition or action of a line: a keyword (row 0 when the table has none of that name, or
+// the string is not closed), or a number that must be a row of the table.
+bool ReadRow(CIniFileReader& ini, const CNameHash& index, int rows, int32_t& row)
 {
     if (ini.PeekValueType() == CIniFileReader::VT_String)
     {
-        row = find(ini.ReadString());
+        size_t length = 0;
+        const char* name = ini.ReadStringInPlace(length);
+        row = name ? index.Find(name, length, 0) : 0;
         return true;
     }
     int number = ini.ReadInt();
@@ -323,17 +385,9 @@ CReadScope::~CReadScope()
         delete m_names;
 }
 
-int FindCondition(const char* name)
-{
-    static const CNameHash index = RowIndex(MissionConditionTable, kMissionConditionCount);
-    return index.Find(name, 0);
-}
+int FindCondition(const char* name) { return ConditionIndex().Find(name, 0); }
 
-int FindAction(const char* name)
-{
-    static const CNameHash index = RowIndex(MissionActionTable, kMissionActionCount);
-    return index.Find(name, 0);
-}
+int FindAction(const char* name) { return ActionIndex().Find(name, 0); }
 
 int ReadArgument(CIniFileReader& ini, int type)
 {
@@ -350,7 +404,12 @@ int ReadArgument(CIniFileReader& ini, int type)
         case MAT_GoodType:
         case MAT_HouseType:
         case MAT_DiplomacyState:
-            return FindNamed(type, ini.ReadString());
+        {
+            // No name where the string is not closed.
+            size_t length = 0;
+            const char* name = ini.ReadStringInPlace(length);
+            return name ? FindNamed(type, name, length) : 0;
+        }
         default:
             return 0; // a text where a number belongs stays for the next argument
         }
@@ -361,7 +420,7 @@ int ReadArgument(CIniFileReader& ini, int type)
 
 bool ReadCondition(CIniFileReader& ini, SMissionGoal& goal)
 {
-    if (!ReadRow(ini, &FindCondition, kMissionConditionCount, goal.condition))
+    if (!ReadRow(ini, ConditionIndex(), kMissionConditionCount, goal.condition))
         return false;
     const SMissionScriptRow& row = MissionConditionTable[goal.condition];
     for (int i = 0; i < row.argCount && i < SMissionGoal::kMaxArgs; ++i)
@@ -371,7 +430,7 @@ bool ReadCondition(CIniFileReader& ini, SMissionGoal& goal)
 
 bool ReadAction(CIniFileReader& ini, SMissionResult& result)
 {
-    if (!ReadRow(ini, &FindAction, kMissionActionCount, result.action))
+    if (!ReadRow(ini, ActionIndex(), kMissionActionCount, result.action))
         return false;
     const SMissionScriptRow& row = MissionActionTable[result.action];
     for (int i = 0; i < row.argCount; ++i)

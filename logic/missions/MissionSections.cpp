@@ -49,6 +49,20 @@ const Grundbau::TagTableEntry kMissionKeys[] = {{"goal", kGoal},
 
 const char* Key(uint32_t tag) { return Grundbau::GB_TagTable_GetKey(kMissionKeys, tag); }
 
+// The tag the key table gives the reader's current key name. The goal and result keys, which make
+// most of the lines, are first compared as the writer spells them, in a few wide compares (the
+// name's buffer is longer than either).
+uint32_t KeyTag(const Grundbau::CTagTable& keys, const Grundbau::CIniFileReader& ini)
+{
+    static_assert(Grundbau::CIniFileReader::kBufferSize > sizeof "result");
+    const char* name = ini.GetName();
+    if (std::memcmp(name, "goal", sizeof "goal") == 0)
+        return kGoal;
+    if (std::memcmp(name, "result", sizeof "result") == 0)
+        return kResult;
+    return keys.GetTag(name);
+}
+
 const char* const kReader = "CMissionDataManager::ReadMissionSections";
 
 // A goal or result line appended to its table: counted as extra when the table is full, refused
@@ -62,9 +76,9 @@ void AppendLine(Grundbau::CIniFileReader& ini, int number, TLine (&lines)[N], in
         ++extra;
         return;
     }
-    TLine line{};
-    if (read(ini, line))
-        lines[count++] = line;
+    // A refused line leaves its slot as it was, zero.
+    if (read(ini, lines[count]))
+        ++count;
     else
         Grundbau::GB_Warning("%s\n\nmission %d: a %s number is not one of the %d, skipped - <%s>", kReader, number,
                              what, rows, ini.GetLine());
@@ -76,7 +90,7 @@ void ReadMission(Grundbau::CIniFileReader& ini, int number, SMissionRecord& miss
     const Grundbau::CTagTable keys(kMissionKeys);
     int extraGoals = 0, extraResults = 0;
     while (ini.NextKey())
-        switch (keys.GetTag(ini.GetName()))
+        switch (KeyTag(keys, ini))
         {
         case kDescription:
             mission.description = ini.ReadInt();

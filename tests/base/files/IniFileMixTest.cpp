@@ -2,7 +2,9 @@
 // slashes, commas and tabs inside, every line ending, defines, includes, numbers ending in
 // words, over-long lines). Everything the reader yields - the stored lines, the warnings, a walk
 // with typed values and the compiled twin's bytes - is folded into one checksum fixed from a
-// known-good run, so a faster parser must give exactly the same results.
+// known-good run, so a faster parser must give exactly the same results. The reader's one pass
+// over each line is held to normalising and parsing it in two, on generated texts cut at odd
+// sizes and on the demo root's files.
 #include "FileLayerFixture.h"
 #include "TestSupport.h"
 #include "base/core/StringArray.h"
@@ -17,7 +19,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace Grundbau;
 using namespace TestSupport;
@@ -348,4 +352,133 @@ TEST_F(IniFileMixTest, CompiledLinesLongerThanTheLineBufferAreCutAsACopyCutThem)
     ASSERT_TRUE(ini.IsLoaded());
     ASSERT_EQ(ini.GetLineCount(), 16);
     ExpectSameWalk(ini, random);
+}
+
+namespace
+{
+
+// A text of lines at the edges of reading a line in one pass: numbers ended by quotes or
+// comments, define references, strings holding comment starts or left open, section names with
+// blanks, slashes or no close, lines of every length up to beyond the normaliser's cut, every
+// line ending, empty lines and now and then a zero that ends the text.
+std::string EdgeText(CMixRandom& random, int lineCount)
+{
+    static const char* const kStarts[] = {
+        "",
+        "k",
+        "key_2",
+        "Key9",
+        "[",
+        "[Sec",
+        "[a b]",
+        "[a/b]",
+        "[a=b]",
+        "[\"q\"]",
+        "#define D 5 ",
+        "#define Q \"a b",
+        "=",
+        ",",
+        "\"",
+        "/",
+        "//",
+        " \t",
+        "\xe9",
+        "9",
+        "-",
+        "#include \"edge.inc\"",
+    };
+    static const char* const kPieces[] = {
+        " ",   "\t",   "=",  ",",    "\"", "\"s t\"", "12", "12\"x\"",  "12\"",  "-",  ".",        "+",
+        "+\"", "1.5.", "7/", "7//",  "#D", "#Q",      "#",  "#NO\"x\"", "/",     "//", "\"a//b\"", "\"a/\"",
+        "]",   "[",    "w",  "\xe9", "\r", "]x",      "1e", "\"\"",     "  ,= ", "-.",
+    };
+    static const char* const kEnds[] = {"\n", "\r\n", "\r", "\n\r", "\r\r\n", "\n\n", " \n", "// c\r\n", ""};
+    std::string text;
+    for (int line = 0; line < lineCount; ++line)
+    {
+        const size_t lineStart = text.size();
+        text += kStarts[random.Next(sizeof kStarts / sizeof kStarts[0])];
+        const uint32_t pieces = random.Next(10);
+        for (uint32_t i = 0; i < pieces; ++i)
+            text += kPieces[random.Next(sizeof kPieces / sizeof kPieces[0])];
+        if (random.Next(6) == 0)
+        {
+            // Up to a length around one of the limits, or any, then perhaps a last piece.
+            static const uint32_t kAround[] = {890, 1990, 2 * 890};
+            const uint32_t target = random.Next(4) == 0 ? random.Next(2100) : kAround[random.Next(3)] + random.Next(24);
+            // Fills that make the longest lines, a blank or a quote more for each character.
+            static const char* const kFills[] = {" ", "7", "x", "\t", "\"", "=", "\"\"", "+", "1 ", "-\""};
+            const std::string fill = kFills[random.Next(sizeof kFills / sizeof kFills[0])];
+            if (text.size() - lineStart < target)
+            {
+                while (text.size() - lineStart < target)
+                    text += fill;
+                text.resize(lineStart + target);
+            }
+            if (random.Next(2) == 0)
+                text += kPieces[random.Next(sizeof kPieces / sizeof kPieces[0])];
+        }
+        text += kEnds[random.Next(sizeof kEnds / sizeof kEnds[0])];
+        if (random.Next(300) == 0)
+            text += '\0';
+    }
+    return text;
+}
+
+// What a text gives read one way: whether it loaded, its stored lines and the warnings.
+std::vector<std::string> ReadEverything(const std::string& path, CIniFileReader::TTextParse how)
+{
+    CReportCapture capture;
+    CIniFileReader ini(path.c_str(), false, how);
+    std::vector<std::string> all{ini.IsLoaded() ? "loaded" : "not loaded"};
+    for (int i = 0; i < ini.GetLineCount(); ++i)
+        all.emplace_back(ini.GetLines()->GetString(i));
+    for (const std::string& warning : capture.Warnings())
+        all.push_back("warning: " + warning);
+    return all;
+}
+
+// The one pass gives what the two passes give, line by line.
+void ExpectOnePassAsTwo(const std::string& path, const std::string& what)
+{
+    const std::vector<std::string> onePass = ReadEverything(path, CIniFileReader::TP_OnePass);
+    const std::vector<std::string> twoPasses = ReadEverything(path, CIniFileReader::TP_TwoPasses);
+    for (size_t i = 0; i < onePass.size() && i < twoPasses.size(); ++i)
+        ASSERT_EQ(onePass[i], twoPasses[i]) << what << ", entry " << i;
+    ASSERT_EQ(onePass.size(), twoPasses.size()) << what;
+}
+
+} // namespace
+
+TEST_F(IniFileMixTest, OnePassGivesTheLinesAndWarningsOfTheTwoPasses)
+{
+    CMixRandom random(20261218u);
+    for (int round = 0; round < 200; ++round)
+    {
+        WriteNativeFile("edge.inc", EdgeText(random, 10));
+        WriteNativeFile("part.inc", MixedText(random, 20, false));
+        const std::string text = round % 3 == 0 ? MixedText(random, 1 + int(random.Next(80)), true)
+                                                : EdgeText(random, 1 + int(random.Next(80)));
+        WriteNativeFile("edge.ini", text);
+        ExpectOnePassAsTwo("edge.ini", "round " + std::to_string(round));
+        // The same text cut at an odd size, ending without its line end or in the middle of a string.
+        WriteNativeFile("edge.ini", text.substr(0, random.Next(uint32_t(text.size()) + 1)));
+        ExpectOnePassAsTwo("edge.ini", "round " + std::to_string(round) + " cut");
+    }
+}
+
+TEST_F(IniFileMixTest, OnePassGivesTheLinesOfTheTwoPassesOnTheDemoFiles)
+{
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(DEMO_ROOT_DIR))
+    {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".ini" && extension != ".inc"))
+            continue;
+        // A map's ini includes the map's other files.
+        GB_File_SetPathAlias("$maproot$", entry.path().parent_path().string().c_str());
+        ExpectOnePassAsTwo(entry.path().string(), entry.path().string());
+        ++files;
+    }
+    EXPECT_GT(files, 50);
 }

@@ -2,10 +2,12 @@
 // trip of full tables, and what the reader and writer do with what does not fit.
 #include "MissionFixture.h"
 
+#include "base/core/NoCase.h"
 #include "base/core/Random.h"
 #include "logic/core/GameState.h"
 #include "logic/queries/LogicQueries.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -300,6 +302,18 @@ TEST_F(MissionScript, ReaderTakesNamesNumbersAndTheFormsOfTheFile)
             EXPECT_EQ(args[i], i < int(c.args.size()) ? c.args[size_t(i)] : 0) << c.line << " argument " << i;
         const char* text = c.goal ? "" : m.results[0].text;
         EXPECT_STREQ(text, c.text) << c.line;
+
+        // Outside a read scope the names are found by the tables' own lookups, to the same values.
+        const std::string path = TestSupport::ScratchFile("line.inc");
+        TestSupport::WriteNativeFile(path, std::string("[MissionData]\r\n") + c.line + "\r\n");
+        Grundbau::CIniFileReader ini(path.c_str());
+        ASSERT_TRUE(ini.FindSection("MissionData") && ini.NextKey()) << c.line;
+        SMissionGoal goal{};
+        SMissionResult result{};
+        ASSERT_TRUE(c.goal ? MissionScriptIO::ReadCondition(ini, goal) : MissionScriptIO::ReadAction(ini, result));
+        EXPECT_EQ(c.goal ? goal.condition : result.action, c.row) << c.line;
+        for (int i = 0; i < slots; ++i)
+            EXPECT_EQ(c.goal ? goal.args[i] : result.args[i], args[i]) << c.line << " argument " << i;
     }
     EXPECT_TRUE(m_reports.Warnings().empty());
 }
@@ -429,4 +443,108 @@ TEST_F(MissionScript, QuotesLineBreaksAndCommentsInTextsCannotBreakTheFile)
     EXPECT_EQ(m.results[0].args[4], 1);
     EXPECT_EQ(Missions()->GetMission(1).goals[0].args[0], 10);
     EXPECT_TRUE(Write() == text);
+}
+
+TEST_F(MissionScript, KeywordLookupsFindTheRowsAWalkOfTheTableFinds)
+{
+    // The first row whose keyword equals the name ignoring ASCII case, 0 when none: the tables'
+    // order, which the hashed lookups must give.
+    auto walk = [](const SMissionScriptRow* table, int count, const std::string& name)
+    {
+        for (int i = 0; i < count; ++i)
+            if (Grundbau::GB_EqualNoCase(table[i].name, name.c_str()))
+                return i;
+        return 0;
+    };
+    // Every keyword with its case mixed, and now and then one character changed (to the neighbours
+    // of the capitals and small letters among others), dropped or added.
+    Grundbau::CCrtRandom random(77);
+    const char kOthers[] = "@[`{AZaz 1/_\xc4\xe4";
+    int found = 0;
+    for (bool goals : {true, false})
+    {
+        const SMissionScriptRow* table = goals ? MissionConditionTable : MissionActionTable;
+        const int count = goals ? kMissionConditionCount : kMissionActionCount;
+        for (int row = 0; row < count; ++row)
+            for (int variant = 0; variant < 30; ++variant)
+            {
+                std::string name = table[row].name;
+                for (char& c : name)
+                    if (random.Next() % 2)
+                        c = char(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c));
+                const size_t at = size_t(random.Next()) % (name.size() + 1);
+                switch (random.Next() % 8)
+                {
+                case 0:
+                    if (at < name.size())
+                        name[at] = kOthers[size_t(random.Next()) % (sizeof kOthers - 1)];
+                    break;
+                case 1:
+                    if (at < name.size())
+                        name.erase(at, 1);
+                    break;
+                case 2:
+                    name.insert(at, 1, kOthers[size_t(random.Next()) % (sizeof kOthers - 1)]);
+                    break;
+                default:
+                    break;
+                }
+                const int expected = walk(table, count, name);
+                found += expected == row;
+                ASSERT_EQ(goals ? MissionScriptIO::FindCondition(name.c_str())
+                                : MissionScriptIO::FindAction(name.c_str()),
+                          expected)
+                    << name;
+            }
+    }
+    EXPECT_GT(found, (kMissionConditionCount + kMissionActionCount) * 15);
+}
+
+TEST_F(MissionScript, NamesOfEveryLengthAndCharacterAreFoundAsTheTableFindsThem)
+{
+    // A good type named with the characters next to the capitals and small letters and beyond
+    // ASCII, of every length the field holds; the line gives it with its letters' case mixed,
+    // sometimes one character changed. The read scope's index must find what the table's own
+    // lookup finds.
+    const int good = FindGoodTypeByName("water");
+    ASSERT_GT(good, 0);
+    char(&field)[sizeof g_pGoodTypes[0].name] = g_pGoodTypes[good].name;
+    const std::string kept = field;
+    const char kCharacters[] = "@AMZ[`amz{_0 \xc4\xe4\xc0\xfa";
+    Grundbau::CCrtRandom random(5);
+    for (size_t length = 1; length < sizeof field; ++length)
+        for (int variant = 0; variant < 8; ++variant)
+        {
+            std::string name;
+            for (size_t i = 0; i < length; ++i)
+                name += kCharacters[size_t(random.Next()) % (sizeof kCharacters - 1)];
+            std::snprintf(field, sizeof field, "%s", name.c_str());
+            std::string line = name;
+            for (char& c : line)
+                if (random.Next() % 2 && c >= 'A' && c <= 'Z')
+                    c = char(c + 32);
+                else if (random.Next() % 2 && c >= 'a' && c <= 'z')
+                    c = char(c - 32);
+            if (random.Next() % 4 == 0)
+                line[size_t(random.Next()) % length] = kCharacters[size_t(random.Next()) % (sizeof kCharacters - 1)];
+            const int expected = FindGoodTypeByName(line.c_str());
+            Read("[MissionData]\r\nresult \"AddGoodsToHouses\" 7 \"" + line + "\" 20\r\n");
+            ASSERT_EQ(Missions()->GetMission(0).results[0].args[1], expected) << line;
+        }
+    std::snprintf(field, sizeof field, "%s", kept.c_str());
+}
+
+TEST_F(MissionScript, GoalAndResultKeysInAnyCaseAndNoLongerOrShorterOnes)
+{
+    Read("[MissionData]\r\ngoal 28 1\r\nGOAL 28 2\r\nGoal 28 3\r\ngoals 28 9\r\ngoa 28 9\r\ngoal_ 28 9\r\n"
+         "result 12 1\r\nRESULT 12 2\r\nresulT 12 3\r\nresults 12 9\r\nresul 12 9\r\nr 12 9\r\n");
+    ASSERT_EQ(Missions()->GetMissionCount(), 1);
+    const SMissionRecord& mission = Missions()->GetMission(0);
+    ASSERT_EQ(mission.goalCount, 3);
+    ASSERT_EQ(mission.resultCount, 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(mission.goals[i].args[0], i + 1);
+        EXPECT_EQ(mission.results[i].args[0], i + 1);
+    }
 }
