@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Grundbau
 {
@@ -11,123 +15,114 @@ namespace
 
 constexpr uint32_t kMaxRun = 127;
 
-// The scans of the packer eight bytes at a time: a word holds 8 / W values, lane k the value at
-// index + k (little-endian). Where the machine is not little-endian, or near the end, the exact
-// per-value loops of the packer take over; both find the same places.
+// The value of W bytes (1 or 2, little-endian) at index i.
 template <int W>
-struct SLanes
+inline uint32_t ValueAt(const uint8_t* src, uint32_t i)
 {
-    static constexpr uint32_t kBits = 8 * W;
-    static constexpr uint32_t kCount = 8 / W;
-    static constexpr uint64_t kOnes = W == 1 ? 0x0101010101010101ull : 0x0001000100010001ull;
-    static constexpr uint64_t kHighs = kOnes << (kBits - 1);
-    static constexpr bool kUsable = std::endian::native == std::endian::little;
+    return W == 1 ? src[i] : static_cast<uint32_t>(src[2 * i] | (src[2 * i + 1] << 8));
+}
 
-    static uint64_t Load(const uint8_t* src, uint32_t index)
+// The packer decides each code from one bit per value: whether the value equals the one before
+// it. A run from i lasts up to the first clear bit after i; three equal values begin at j where
+// the bits of j + 1 and j + 2 are both set. The bits are found for a window of values at a time,
+// sixteen bytes at once where the processor has SSE2, and a code takes its bits from the window
+// a few words at a time instead of comparing value by value. Bits past the last value are
+// clear, so that no run or triple reaches past it.
+constexpr uint32_t kWindowWords = 64;
+constexpr uint32_t kWindow = 64 * kWindowWords;
+// A code looks at the bits of at most this many values past its first.
+constexpr uint32_t kReach = 128;
+
+struct SSameBits
+{
+    uint32_t base = 0; // the value of bit 0 of word 0, a multiple of 64
+    uint64_t words[kWindowWords + 3] = {};
+
+    // The 64 bits from value p on (base <= p < base + kWindow + 64).
+    uint64_t At(uint32_t p) const
     {
-        uint64_t word;
-        std::memcpy(&word, src + size_t(index) * W, sizeof word);
-        return word;
-    }
-    // The first lane of x that is zero (exact for the lowest one), or kCount.
-    static uint32_t FirstZeroLane(uint64_t x)
-    {
-        const uint64_t t = (x - kOnes) & ~x & kHighs;
-        return t ? uint32_t(std::countr_zero(t)) / kBits : kCount;
+        const uint32_t bit = p - base;
+        const uint32_t word = bit / 64, shift = bit % 64;
+        const uint64_t low = words[word] >> shift;
+        return shift ? low | (words[word + 1] << (64 - shift)) : low;
     }
 };
 
-// How many values from index on (up to end) equal v, whole words at a time; the caller goes on
-// value by value from there.
+#if defined(__SSE2__)
+inline __m128i LoadLanes(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// The bits of the sixteen values from k on (k > 0), each compared with the value before it.
 template <int W>
-uint32_t SameRun(const uint8_t* src, uint32_t index, uint32_t end, uint32_t v)
+inline uint64_t SameBits16(const uint8_t* src, uint32_t k)
 {
-    using L = SLanes<W>;
-    uint32_t n = 0;
-    if constexpr (L::kUsable)
+    if constexpr (W == 1)
+        return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(LoadLanes(src + k), LoadLanes(src + k - 1))));
+    else
     {
-        const uint64_t pattern = uint64_t(v) * L::kOnes;
-        // Long runs (the most of many layers) four words at a time; the word that differs is
-        // found by the loop below.
-        while (index + n + 4 * L::kCount <= end)
-        {
-            const uint64_t diff = (L::Load(src, index + n) ^ pattern) |
-                                  (L::Load(src, index + n + L::kCount) ^ pattern) |
-                                  (L::Load(src, index + n + 2 * L::kCount) ^ pattern) |
-                                  (L::Load(src, index + n + 3 * L::kCount) ^ pattern);
-            if (diff)
-                break;
-            n += 4 * L::kCount;
-        }
-        while (index + n + L::kCount <= end)
-        {
-            const uint64_t diff = L::Load(src, index + n) ^ pattern;
-            if (diff)
-                return n + uint32_t(std::countr_zero(diff)) / L::kBits;
-            n += L::kCount;
-        }
+        const __m128i low = _mm_cmpeq_epi16(LoadLanes(src + 2 * k), LoadLanes(src + 2 * k - 2));
+        const __m128i high = _mm_cmpeq_epi16(LoadLanes(src + 2 * k + 16), LoadLanes(src + 2 * k + 14));
+        return uint32_t(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
     }
-    auto value = [src](uint32_t i) -> uint32_t
-    { return W == 1 ? src[i] : static_cast<uint32_t>(src[2 * i] | (src[2 * i + 1] << 8)); };
-    while (index + n < end && value(index + n) == v)
-        ++n;
-    return n;
+}
+#endif
+
+// The bits of the window of values from base on (up to count); the words past them clear.
+template <int W>
+void FillSameBits(SSameBits& bits, const uint8_t* src, uint32_t base, uint32_t count)
+{
+    bits.base = base;
+    const uint32_t end = count - base < kWindow ? count : base + kWindow;
+    // The bits of the values from k (a word's first) up to stop, value by value.
+    auto plainWord = [src](uint32_t k, uint32_t stop)
+    {
+        uint64_t word = 0;
+        for (uint32_t q = k == 0 ? 1 : k; q < stop; ++q)
+            if (ValueAt<W>(src, q) == ValueAt<W>(src, q - 1))
+                word |= uint64_t(1) << (q - k);
+        return word;
+    };
+    uint32_t k = base, w = 0;
+    if (k == 0 && end > 0)
+    {
+        // The first value has none before it.
+        bits.words[w++] = plainWord(0, std::min<uint32_t>(64, end));
+        k = 64;
+    }
+#if defined(__SSE2__)
+    for (; k < end && end - k >= 64; k += 64)
+        bits.words[w++] = SameBits16<W>(src, k) | SameBits16<W>(src, k + 16) << 16 | SameBits16<W>(src, k + 32) << 32 |
+                          SameBits16<W>(src, k + 48) << 48;
+#endif
+    for (; k < end; k += 64)
+        bits.words[w++] = plainWord(k, end - k < 64 ? end : k + 64);
+    while (w < std::size(bits.words))
+        bits.words[w++] = 0;
 }
 
-// Skips, whole words at a time, the indices from j on (below limit) at which no run of three
-// equal values begins; returns where the caller's exact test goes on.
-template <int W>
-uint32_t NextTriple(const uint8_t* src, uint32_t j, uint32_t limit, uint32_t count)
-{
-    using L = SLanes<W>;
-    if constexpr (L::kUsable)
-    {
-        // Lanes 0 to kCount - 3 can be tested inside one word; the two top lanes are set apart.
-        constexpr uint64_t kTopLanes = ~0ull << (64 - 2 * L::kBits);
-        constexpr uint32_t kTested = L::kCount - 2;
-        while (j < limit && j + L::kCount <= count)
-        {
-            const uint64_t w = L::Load(src, j);
-            const uint64_t x = (w ^ (w >> L::kBits)) | (w ^ (w >> (2 * L::kBits))) | kTopLanes;
-            const uint32_t lane = L::FirstZeroLane(x);
-            if (lane < kTested)
-                return std::min(j + lane, limit);
-            j += kTested;
-        }
-    }
-    return std::min(j, limit);
-}
+// Bit q set where three equal values begin at p + q (q < 63), of the bits from p + 1 on.
+inline uint64_t Triples(uint64_t sameFromNext) { return sameFromNext & (sameFromNext >> 1) & ~(uint64_t(1) << 63); }
 
 // One pass over values of W bytes (1 or 2). A run of three or more equal values becomes a
 // repeat code; everything else gathers into literals of up to 127 values.
 template <int W>
 uint32_t PackRle(const uint8_t* src, uint32_t count, uint8_t* out, uint32_t room)
 {
-    auto value = [src](uint32_t i) -> uint32_t
-    { return W == 1 ? src[i] : static_cast<uint32_t>(src[2 * i] | (src[2 * i + 1] << 8)); };
+    SSameBits bits;
+    FillSameBits<W>(bits, src, 0, count);
     uint32_t pos = 0;
-    uint32_t litStart = 0, litCount = 0;
-    auto flushLiteral = [&]() -> bool
-    {
-        if (litCount == 0)
-            return true;
-        uint32_t bytes = 1 + litCount * W;
-        if (room - pos < bytes)
-            return false;
-        out[pos] = static_cast<uint8_t>(litCount);
-        std::memcpy(out + pos + 1, src + litStart * W, litCount * W);
-        pos += bytes;
-        litCount = 0;
-        return true;
-    };
     uint32_t i = 0;
     while (i < count)
     {
-        uint32_t v = value(i);
-        uint32_t run = 1 + SameRun<W>(src, i + 1, std::min(count, i + kMaxRun), v);
+        if (i - bits.base >= kWindow - kReach && count - bits.base > kWindow)
+            FillSameBits<W>(bits, src, i & ~63u, count);
+        const uint32_t most = std::min(count - i, kMaxRun);
+        const uint64_t after = bits.At(i + 1), later = bits.At(i + 65);
+        const uint32_t first = uint32_t(std::countr_one(after));
+        const uint32_t same = first == 64 ? 64 + uint32_t(std::countr_one(later)) : first;
+        const uint32_t run = std::min(1 + same, most);
         if (run >= 3)
         {
-            if (!flushLiteral() || room - pos < 1 + W)
+            if (room - pos < 1 + W)
                 return 0;
             out[pos] = static_cast<uint8_t>(0x80 | run);
             std::memcpy(out + pos + 1, src + i * W, W);
@@ -135,20 +130,19 @@ uint32_t PackRle(const uint8_t* src, uint32_t count, uint8_t* out, uint32_t room
             i += run;
             continue;
         }
-        // A literal: from here up to where a run of three begins, at most 127 values in all.
-        if (litCount == 0)
-            litStart = i;
-        const uint32_t limit = count - i < kMaxRun - litCount ? count : i + (kMaxRun - litCount);
-        uint32_t j = NextTriple<W>(src, i + 1, limit, count);
-        while (j < limit && !(j + 2 < count && value(j) == value(j + 1) && value(j + 1) == value(j + 2)))
-            ++j;
-        litCount += j - i;
-        i = j;
-        if (litCount == kMaxRun && !flushLiteral())
+        // A literal: up to where three equal values begin, at most 127 values.
+        const uint64_t near = Triples(bits.At(i + 2)), far = Triples(later);
+        const uint32_t values = std::min(near ? 1 + uint32_t(std::countr_zero(near))
+                                              : 64 + uint32_t(std::countr_zero(far | uint64_t(1) << 63)),
+                                         most);
+        const uint32_t bytes = values * W;
+        if (room - pos < 1 + bytes)
             return 0;
+        out[pos] = static_cast<uint8_t>(values);
+        std::memcpy(out + pos + 1, src + i * W, bytes);
+        pos += 1 + bytes;
+        i += values;
     }
-    if (!flushLiteral())
-        return 0;
     return pos;
 }
 
