@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -146,55 +147,113 @@ uint32_t PackRle(const uint8_t* src, uint32_t count, uint8_t* out, uint32_t room
     return pos;
 }
 
-// Sixteen bytes that the compiler keeps in one vector register.
-typedef uint8_t TLanes __attribute__((vector_size(16)));
-constexpr uint32_t kLane = sizeof(TLanes);
-// What every wide code writes at least.
-constexpr uint32_t kShort = 64;
+// Unpacking. A run or a literal holds at most 127 values. While the destination has room for 128
+// values past the current end, and the codes hold that many bytes past the current code, each
+// code is written with vector stores of fixed size, and neither a count nor a length needs a
+// check: at most 127 values fit in any case. A code writes the first 64 values so; the rest of
+// the 128 only a code longer than that (what lies past a code's own end is written again by the
+// codes that follow). The codes near either end are written exactly, every count checked.
+// Where the processor has AVX2 the stores are 32 bytes wide, else 16.
 
-typedef uint16_t TWordLanes __attribute__((vector_size(16)));
+// One value's vector stored side by side, once for each k.
+template <class TVector, size_t... k>
+[[gnu::always_inline]] inline void FillVectors(uint8_t* target, const TVector& lanes, std::index_sequence<k...>)
+{
+    (std::memcpy(target + k * sizeof(TVector), &lanes, sizeof(TVector)), ...);
+}
 
-// A value of W bytes in every lane.
+// kCount vectors of bytes copied.
+template <class TVector, uint32_t kCount>
+[[gnu::always_inline]] inline void CopyVectors(uint8_t* target, const uint8_t* source)
+{
+    for (uint32_t k = 0; k < kCount * sizeof(TVector); k += sizeof(TVector))
+    {
+        TVector lanes;
+        std::memcpy(&lanes, source + k, sizeof lanes);
+        std::memcpy(target + k, &lanes, sizeof lanes);
+    }
+}
+
+// The codes from at on while both sides have that room, with vectors of kBytes; at and written
+// are left where the exact codes go on.
+template <int W, int kBytes>
+[[gnu::always_inline]] inline void UnpackWide(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outLength,
+                                              uint32_t& atInOut, uint32_t& writtenInOut)
+{
+    typedef uint8_t TVector __attribute__((vector_size(kBytes)));
+    typedef uint16_t TWordVector __attribute__((vector_size(kBytes)));
+    constexpr uint32_t kWide = 128 * W, kFirst = 64 * W, kVectors = kFirst / kBytes;
+    uint32_t at = atInOut, written = writtenInOut;
+    while (outLength - written >= kWide && inLength - at > kWide)
+    {
+        const uint32_t code = in[at];
+        const uint32_t bytes = (code & 0x7F) * W;
+        uint8_t* const target = out + written;
+        // A literal of one value is written as a repeat of it: the same bytes, and the codes of
+        // 16-bit layers, where literals of one value stand between most repeats, go one way.
+        if ((code & 0x80) || (W == 2 && code == 1))
+        {
+            // The value in every lane, its bytes in the order they stand; each store begins at
+            // an even offset, so two-byte values keep their phase.
+            TVector lanes;
+            if constexpr (W == 1)
+                lanes = TVector{} + in[at + 1];
+            else
+            {
+                uint16_t word;
+                std::memcpy(&word, in + at + 1, 2);
+                const TWordVector words = TWordVector{} + word;
+                std::memcpy(&lanes, &words, kBytes);
+            }
+            FillVectors(target, lanes, std::make_index_sequence<kVectors>{});
+            if (bytes > kFirst)
+                FillVectors(target + kFirst, lanes, std::make_index_sequence<kVectors>{});
+            at += 1 + W;
+        }
+        else
+        {
+            CopyVectors<TVector, kVectors>(target, in + at + 1);
+            if (bytes > kFirst)
+                CopyVectors<TVector, kVectors>(target + kFirst, in + at + 1 + kFirst);
+            at += 1 + bytes;
+        }
+        written += bytes;
+    }
+    atInOut = at;
+    writtenInOut = written;
+}
+
 template <int W>
-inline TLanes Broadcast(const uint8_t* value)
+void UnpackWide16(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outLength, uint32_t& at,
+                  uint32_t& written)
 {
-    if constexpr (W == 1)
-    {
-        const uint8_t byte = value[0];
-        return TLanes{} + byte;
-    }
-    else
-    {
-        uint16_t word;
-        std::memcpy(&word, value, 2);
-        const TWordLanes words = TWordLanes{} + word;
-        TLanes lanes;
-        std::memcpy(&lanes, &words, kLane);
-        return lanes;
-    }
+    UnpackWide<W, 16>(in, inLength, out, outLength, at, written);
 }
 
-template <uint32_t kBytes>
-inline void CopyLanes(uint8_t* target, const uint8_t* source)
+// Set by tests: 16-byte stores even where the processor has AVX2.
+bool g_narrowStores = false;
+
+#if defined(__x86_64__) || defined(__i386__)
+#define GB_PACKED_BLOCK_AVX2 1
+template <int W>
+__attribute__((target("avx2"))) void UnpackWide32(const uint8_t* in, uint32_t inLength, uint8_t* out,
+                                                  uint32_t outLength, uint32_t& at, uint32_t& written)
 {
-    for (uint32_t k = 0; k < kBytes; k += kLane)
-    {
-        TLanes lanes;
-        std::memcpy(&lanes, source + k, kLane);
-        std::memcpy(target + k, &lanes, kLane);
-    }
+    UnpackWide<W, 32>(in, inLength, out, outLength, at, written);
 }
+#endif
 
 template <int W>
 bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outLength)
 {
-    // A run or a literal holds at most 127 values. While the block has room for 128 past the
-    // current end, each is written with stores of fixed size: 64 bytes, the next 64 only for a
-    // code longer than that, and of 16-bit values the rest only for a code longer than 128 bytes
-    // (what lies past its own end is written again by the codes that follow), which spares the
-    // per-length branching of exact copies; the last ones near the end are copied exactly.
-    constexpr uint32_t kWide = 128 * W;
     uint32_t at = 0, written = 0;
+#if defined(GB_PACKED_BLOCK_AVX2)
+    static const bool s_avx2 = __builtin_cpu_supports("avx2");
+    if (s_avx2 && !g_narrowStores)
+        UnpackWide32<W>(in, inLength, out, outLength, at, written);
+    else
+#endif
+        UnpackWide16<W>(in, inLength, out, outLength, at, written);
     while (at < inLength)
     {
         const uint32_t code = in[at++];
@@ -202,57 +261,27 @@ bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outL
         if (bytes > outLength - written)
             return false;
         uint8_t* const target = out + written;
-        const bool wide = outLength - written >= kWide;
-        // A literal of one value is written as a repeat of it: the same bytes, and the codes of
-        // 16-bit layers, where literals of one value stand between most repeats, go one way.
-        if ((code & 0x80) || (W == 2 && code == 1))
+        if (code & 0x80)
         {
             if (inLength - at < static_cast<uint32_t>(W))
                 return false;
-            if (wide)
-            {
-                // The value in every lane, its bytes in the order they stand; each store begins
-                // at an even offset, so two-byte values keep their phase.
-                const TLanes lanes = Broadcast<W>(in + at);
-                for (uint32_t k = 0; k < kShort; k += kLane)
-                    std::memcpy(target + k, &lanes, kLane);
-                if (bytes > kShort)
-                    for (uint32_t k = kShort; k < 2 * kShort; k += kLane)
-                        std::memcpy(target + k, &lanes, kLane);
-                if (W == 2 && bytes > 2 * kShort)
-                    for (uint32_t k = 2 * kShort; k < kWide; k += kLane)
-                        std::memcpy(target + k, &lanes, kLane);
-            }
-            else if (W == 1)
-            {
-                // A code of no values writes nothing; the destination of an empty block may be
-                // null, which not even a fill of 0 bytes may be given.
-                if (bytes != 0)
-                    std::memset(target, in[at], bytes);
-            }
-            else
-            {
+            // A code of no values writes nothing; the destination of an empty block may be
+            // null, which not even a fill of 0 bytes may be given.
+            if (W == 1 && bytes != 0)
+                std::memset(target, in[at], bytes);
+            else if (W == 2)
                 for (uint32_t k = 0; k < bytes; k += 2)
                 {
                     target[k] = in[at];
                     target[k + 1] = in[at + 1];
                 }
-            }
             at += W;
         }
         else
         {
             if (inLength - at < bytes)
                 return false;
-            if (wide && inLength - at >= kWide)
-            {
-                CopyLanes<kShort>(target, in + at);
-                if (bytes > kShort)
-                    CopyLanes<kShort>(target + kShort, in + at + kShort);
-                if (W == 2 && bytes > 2 * kShort)
-                    CopyLanes<kWide - 2 * kShort>(target + 2 * kShort, in + at + 2 * kShort);
-            }
-            else if (bytes != 0)
+            if (bytes != 0)
                 std::memcpy(target, in + at, bytes);
             at += bytes;
         }
@@ -310,6 +339,8 @@ uint32_t PackBlock(uint32_t method, const void* source, uint32_t length, void* d
     GB_PutU32(dst + 12, packed + GB_PACK_HEADER_SIZE);
     return packed + GB_PACK_HEADER_SIZE;
 }
+
+void GB_PackBlock_SetNarrowStores(bool narrow) { g_narrowStores = narrow; }
 
 uint32_t GB_PackBlock_UnpackedSize(const void* packed, uint32_t packedLength)
 {

@@ -38,4 +38,8 @@ bool UnpackBlock(const void* packed, uint32_t packedLength, void* destination, u
 // The unpacked size a block's header announces (0 when the header is not one).
 uint32_t GB_PackBlock_UnpackedSize(const void* packed, uint32_t packedLength);
 
+// For tests: while set, the unpacker stores 16 bytes at a time even where the processor has
+// wider stores, so that both ways are held to the same bytes on one machine.
+void GB_PackBlock_SetNarrowStores(bool narrow);
+
 } // namespace Grundbau

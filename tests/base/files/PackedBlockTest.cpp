@@ -395,8 +395,12 @@ TEST(PackedBlockTest, WideStoresGiveTheBytesOfTheByteWiseRule)
 {
     const uint32_t lengths[] = {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 126, 127};
     CRandom random(4242);
-    for (int round = 0; round < 600; ++round)
+    for (int round = 0; round < 1200; ++round)
     {
+        // Stores of the widest vectors the processor has and of 16 bytes, into destinations at
+        // every offset to the vector.
+        GB_PackBlock_SetNarrowStores(round >= 600);
+        const size_t offset = size_t(round % 32);
         const uint32_t method = round % 2 ? GB_PACK_RLE16 : GB_PACK_RLE8;
         const int width = method == GB_PACK_RLE16 ? 2 : 1;
         // Few codes stay on the exact path near the end; many reach the wide one.
@@ -430,13 +434,17 @@ TEST(PackedBlockTest, WideStoresGiveTheBytesOfTheByteWiseRule)
             const std::vector<uint8_t> cut(codes.begin(), codes.begin() + std::ptrdiff_t(v.codeBytes));
             std::vector<uint8_t> plain;
             const bool plainOk = PlainUnpack(cut, width, plain, v.unpacked);
-            std::vector<uint8_t> back(size_t(v.unpacked) + 40, 0xAB);
+            std::vector<uint8_t> back(offset + size_t(v.unpacked) + 40, 0xAB);
             const std::vector<uint8_t> block = Block(method, cut, v.unpacked);
-            const bool ok = UnpackBlock(block.data(), uint32_t(block.size()), back.data(), v.unpacked);
+            const bool ok = UnpackBlock(block.data(), uint32_t(block.size()), back.data() + offset, v.unpacked);
             ASSERT_EQ(ok, plainOk);
             if (ok)
-                EXPECT_TRUE(std::equal(plain.begin(), plain.end(), back.begin()));
-            EXPECT_EQ(std::count(back.begin() + v.unpacked, back.end(), 0xAB), 40);
+            {
+                EXPECT_TRUE(std::equal(plain.begin(), plain.end(), back.begin() + std::ptrdiff_t(offset)));
+            }
+            EXPECT_EQ(std::count(back.begin(), back.begin() + std::ptrdiff_t(offset), 0xAB), std::ptrdiff_t(offset));
+            EXPECT_EQ(std::count(back.begin() + std::ptrdiff_t(offset + v.unpacked), back.end(), 0xAB), 40);
         }
     }
+    GB_PackBlock_SetNarrowStores(false);
 }
