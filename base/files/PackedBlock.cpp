@@ -100,6 +100,9 @@ void FillSameBits(SSameBits& bits, const uint8_t* src, uint32_t base, uint32_t c
         bits.words[w++] = 0;
 }
 
+// The bytes of a literal copied with one fixed store where it is no longer.
+constexpr uint32_t kShortLiteral = 16;
+
 // Bit q set where three equal values begin at p + q (q < 63), of the bits from p + 1 on.
 inline uint64_t Triples(uint64_t sameFromNext) { return sameFromNext & (sameFromNext >> 1) & ~(uint64_t(1) << 63); }
 
@@ -140,7 +143,16 @@ uint32_t PackRle(const uint8_t* src, uint32_t count, uint8_t* out, uint32_t room
         if (room - pos < 1 + bytes)
             return 0;
         out[pos] = static_cast<uint8_t>(values);
-        std::memcpy(out + pos + 1, src + i * W, bytes);
+        // Short literals, the most between short runs, go with one store of 16 bytes while the
+        // destination has room past them (the codes that follow write over the rest).
+        if (bytes <= kShortLiteral && room - pos > kShortLiteral && (count - i) * W >= kShortLiteral)
+        {
+            uint8_t lanes[kShortLiteral];
+            std::memcpy(lanes, src + i * W, kShortLiteral);
+            std::memcpy(out + pos + 1, lanes, kShortLiteral);
+        }
+        else
+            std::memcpy(out + pos + 1, src + i * W, bytes);
         pos += 1 + bytes;
         i += values;
     }

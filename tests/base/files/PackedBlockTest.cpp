@@ -335,7 +335,12 @@ TEST(PackedBlockTest, LongBlocksAtEveryOffsetGiveThePlainCodes)
         ASSERT_GE(n, 16u);
         block.resize(n);
         EXPECT_EQ(Data(block), PlainCodes(source, width));
-        // Room one byte short of the block fails the pack.
+        // Room of exactly the block gives the same block and writes nothing past it; one byte
+        // less fails the pack.
+        std::vector<uint8_t> exact(n + 32, 0xAB);
+        EXPECT_EQ(PackBlock(method, buffer.data() + offset, uint32_t(source.size()), exact.data(), n), n);
+        EXPECT_TRUE(std::equal(block.begin(), block.end(), exact.begin()));
+        EXPECT_EQ(std::count(exact.begin() + n, exact.end(), 0xAB), 32);
         std::vector<uint8_t> tight(n - 1);
         EXPECT_EQ(PackBlock(method, buffer.data() + offset, uint32_t(source.size()), tight.data(), n - 1), 0u);
     }
