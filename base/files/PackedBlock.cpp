@@ -39,7 +39,7 @@ struct SSameBits
     uint32_t base = 0; // the value of bit 0 of word 0, a multiple of 64
     uint64_t words[kWindowWords + 3] = {};
 
-    // The 64 bits from value p on (base <= p < base + kWindow + 64).
+    // The 64 bits from value p on (p - base at most kWindow + 64).
     uint64_t At(uint32_t p) const
     {
         const uint32_t bit = p - base;
@@ -100,7 +100,7 @@ void FillSameBits(SSameBits& bits, const uint8_t* src, uint32_t base, uint32_t c
         bits.words[w++] = 0;
 }
 
-// The bytes of a literal copied with one fixed store where it is no longer.
+// A literal of at most this many bytes is copied with one store of this size.
 constexpr uint32_t kShortLiteral = 16;
 
 // Bit q set where three equal values begin at p + q (q < 63), of the bits from p + 1 on.
