@@ -2,10 +2,13 @@
 // in the same process:
 //   ini parse of a generated 20,000-line file with includes and defines / reading and splitting
 //     the same bytes into lines;
-//   rle8 and rle6 pack and unpack of a 1000 x 1000 byte layer (run-heavy and random) / memcpy;
+//   rle8 and rle6 pack and unpack of a 1000 x 1000 byte layer (run-heavy, random, and of short
+//     runs as a map's walk directions have them) / memcpy;
+//   the chunk stream's block checksum of the random layer / memcpy;
 //   opening members of a 10,000-member archive / opening a plain file directly.
 #include "Ratio.h"
 #include "base/core/Random.h"
+#include "base/core/Util.h"
 #include "base/files/File.h"
 #include "base/files/IniFile.h"
 #include "base/files/LibArchive.h"
@@ -119,14 +122,25 @@ void BM_IniParse(benchmark::State& state)
 // ---------------------------------------------------------------------------------------------
 // Packed blocks
 
-std::vector<uint8_t> Layer(bool runHeavy)
+enum class TLayerKind
+{
+    Runs,
+    Random,
+    ShortRuns,
+};
+
+std::vector<uint8_t> Layer(TLayerKind kind)
 {
     std::vector<uint8_t> layer(kLayerSide * kLayerSide);
     Grundbau::CRandom random(4711);
     uint8_t value = 0;
     for (size_t i = 0; i < layer.size(); ++i)
     {
-        if (!runHeavy || random.Next() % 40 == 0)
+        if (kind == TLayerKind::ShortRuns)
+            // One direction in seven closed: runs of a few values between single others, which
+            // switch the packer between repeats and literals all the time.
+            value = random.Next() % 7 == 0 ? 0x1F : 0x3F;
+        else if (kind == TLayerKind::Random || random.Next() % 40 == 0)
             value = static_cast<uint8_t>(random.Next());
         layer[i] = value;
     }
@@ -135,7 +149,7 @@ std::vector<uint8_t> Layer(bool runHeavy)
 
 void BM_Memcpy(benchmark::State& state)
 {
-    std::vector<uint8_t> a = Layer(false), b(a.size());
+    std::vector<uint8_t> a = Layer(TLayerKind::Random), b(a.size());
     for (auto _ : state)
     {
         std::memcpy(b.data(), a.data(), a.size());
@@ -144,9 +158,17 @@ void BM_Memcpy(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(a.size()));
 }
 
-void PackBench(benchmark::State& state, uint32_t method, bool runHeavy, bool unpack)
+void BM_BlockChecksum(benchmark::State& state)
 {
-    std::vector<uint8_t> layer = Layer(runHeavy);
+    std::vector<uint8_t> a = Layer(TLayerKind::Random);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Grundbau::GB_ComputeBlockChecksum(a.data(), a.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(a.size()));
+}
+
+void PackBench(benchmark::State& state, uint32_t method, TLayerKind kind, bool unpack)
+{
+    std::vector<uint8_t> layer = Layer(kind);
     std::vector<uint8_t> block(Grundbau::GB_PackBlock_MaxSize(static_cast<uint32_t>(layer.size())));
     uint32_t n = Grundbau::PackBlock(method, layer.data(), static_cast<uint32_t>(layer.size()), block.data(),
                                      static_cast<uint32_t>(block.size()));
@@ -164,14 +186,19 @@ void PackBench(benchmark::State& state, uint32_t method, bool runHeavy, bool unp
     state.counters["packed%"] = 100.0 * n / static_cast<double>(layer.size());
 }
 
-void BM_Rle8PackRuns(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE8, true, false); }
-void BM_Rle8UnpackRuns(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE8, true, true); }
-void BM_Rle8PackRandom(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE8, false, false); }
-void BM_Rle8UnpackRandom(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE8, false, true); }
-void BM_Rle6PackRuns(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE16, true, false); }
-void BM_Rle6UnpackRuns(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE16, true, true); }
-void BM_Rle6PackRandom(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE16, false, false); }
-void BM_Rle6UnpackRandom(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE16, false, true); }
+constexpr TLayerKind kRuns = TLayerKind::Runs, kRandom = TLayerKind::Random, kShortRuns = TLayerKind::ShortRuns;
+void BM_Rle8PackRuns(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE8, kRuns, false); }
+void BM_Rle8UnpackRuns(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE8, kRuns, true); }
+void BM_Rle8PackRandom(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE8, kRandom, false); }
+void BM_Rle8UnpackRandom(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE8, kRandom, true); }
+void BM_Rle8PackShortRuns(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE8, kShortRuns, false); }
+void BM_Rle8UnpackShortRuns(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE8, kShortRuns, true); }
+void BM_Rle6PackRuns(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE16, kRuns, false); }
+void BM_Rle6UnpackRuns(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE16, kRuns, true); }
+void BM_Rle6PackRandom(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE16, kRandom, false); }
+void BM_Rle6UnpackRandom(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE16, kRandom, true); }
+void BM_Rle6PackShortRuns(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE16, kShortRuns, false); }
+void BM_Rle6UnpackShortRuns(benchmark::State& s) { PackBench(s, Grundbau::GB_PACK_RLE16, kShortRuns, true); }
 
 // ---------------------------------------------------------------------------------------------
 // Archives
@@ -263,6 +290,11 @@ BENCHMARK(BM_Rle6PackRuns)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Rle6UnpackRuns)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Rle6PackRandom)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Rle6UnpackRandom)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Rle8PackShortRuns)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Rle8UnpackShortRuns)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Rle6PackShortRuns)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Rle6UnpackShortRuns)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlockChecksum)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainOpen);
 BENCHMARK(BM_ArchiveMemberOpen);
 BENCHMARK(BM_ArchiveLookup);
@@ -288,6 +320,11 @@ int main(int argc, char** argv)
                              {"BM_Rle6UnpackRuns", "BM_Memcpy"},
                              {"BM_Rle6PackRandom", "BM_Memcpy"},
                              {"BM_Rle6UnpackRandom", "BM_Memcpy"},
+                             {"BM_Rle8PackShortRuns", "BM_Memcpy"},
+                             {"BM_Rle8UnpackShortRuns", "BM_Memcpy"},
+                             {"BM_Rle6PackShortRuns", "BM_Memcpy"},
+                             {"BM_Rle6UnpackShortRuns", "BM_Memcpy"},
+                             {"BM_BlockChecksum", "BM_Memcpy"},
                              {"BM_ArchiveMemberOpen", "BM_PlainOpen"},
                              {"BM_ArchiveLookup", "BM_PlainOpen"},
                              {"BM_ArchiveLoadTables", "BM_PlainOpen"}});

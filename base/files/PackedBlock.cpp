@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Grundbau
 {
@@ -11,123 +16,117 @@ namespace
 
 constexpr uint32_t kMaxRun = 127;
 
-// The scans of the packer eight bytes at a time: a word holds 8 / W values, lane k the value at
-// index + k (little-endian). Where the machine is not little-endian, or near the end, the exact
-// per-value loops of the packer take over; both find the same places.
+// The value of W bytes (1 or 2, little-endian) at index i.
 template <int W>
-struct SLanes
+inline uint32_t ValueAt(const uint8_t* src, uint32_t i)
 {
-    static constexpr uint32_t kBits = 8 * W;
-    static constexpr uint32_t kCount = 8 / W;
-    static constexpr uint64_t kOnes = W == 1 ? 0x0101010101010101ull : 0x0001000100010001ull;
-    static constexpr uint64_t kHighs = kOnes << (kBits - 1);
-    static constexpr bool kUsable = std::endian::native == std::endian::little;
+    return W == 1 ? src[i] : static_cast<uint32_t>(src[2 * i] | (src[2 * i + 1] << 8));
+}
 
-    static uint64_t Load(const uint8_t* src, uint32_t index)
+// The packer decides each code from one bit per value: whether the value equals the one before
+// it. A run from i lasts up to the first clear bit after i; three equal values begin at j where
+// the bits of j + 1 and j + 2 are both set. The bits are found for a window of values at a time,
+// sixteen bytes at once where the processor has SSE2, and a code takes its bits from the window
+// a few words at a time instead of comparing value by value. Bits past the last value are
+// clear, so that no run or triple reaches past it.
+constexpr uint32_t kWindowWords = 64;
+constexpr uint32_t kWindow = 64 * kWindowWords;
+// A code looks at the bits of at most this many values past its first.
+constexpr uint32_t kReach = 128;
+
+struct SSameBits
+{
+    uint32_t base = 0; // the value of bit 0 of word 0, a multiple of 64
+    uint64_t words[kWindowWords + 3] = {};
+
+    // The 64 bits from value p on (p - base at most kWindow + 64).
+    uint64_t At(uint32_t p) const
     {
-        uint64_t word;
-        std::memcpy(&word, src + size_t(index) * W, sizeof word);
-        return word;
-    }
-    // The first lane of x that is zero (exact for the lowest one), or kCount.
-    static uint32_t FirstZeroLane(uint64_t x)
-    {
-        const uint64_t t = (x - kOnes) & ~x & kHighs;
-        return t ? uint32_t(std::countr_zero(t)) / kBits : kCount;
+        const uint32_t bit = p - base;
+        const uint32_t word = bit / 64, shift = bit % 64;
+        const uint64_t low = words[word] >> shift;
+        return shift ? low | (words[word + 1] << (64 - shift)) : low;
     }
 };
 
-// How many values from index on (up to end) equal v, whole words at a time; the caller goes on
-// value by value from there.
+#if defined(__SSE2__)
+inline __m128i LoadLanes(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// The bits of the sixteen values from k on (k > 0), each compared with the value before it.
 template <int W>
-uint32_t SameRun(const uint8_t* src, uint32_t index, uint32_t end, uint32_t v)
+inline uint64_t SameBits16(const uint8_t* src, uint32_t k)
 {
-    using L = SLanes<W>;
-    uint32_t n = 0;
-    if constexpr (L::kUsable)
+    if constexpr (W == 1)
+        return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(LoadLanes(src + k), LoadLanes(src + k - 1))));
+    else
     {
-        const uint64_t pattern = uint64_t(v) * L::kOnes;
-        // Long runs (the most of many layers) four words at a time; the word that differs is
-        // found by the loop below.
-        while (index + n + 4 * L::kCount <= end)
-        {
-            const uint64_t diff = (L::Load(src, index + n) ^ pattern) |
-                                  (L::Load(src, index + n + L::kCount) ^ pattern) |
-                                  (L::Load(src, index + n + 2 * L::kCount) ^ pattern) |
-                                  (L::Load(src, index + n + 3 * L::kCount) ^ pattern);
-            if (diff)
-                break;
-            n += 4 * L::kCount;
-        }
-        while (index + n + L::kCount <= end)
-        {
-            const uint64_t diff = L::Load(src, index + n) ^ pattern;
-            if (diff)
-                return n + uint32_t(std::countr_zero(diff)) / L::kBits;
-            n += L::kCount;
-        }
+        const __m128i low = _mm_cmpeq_epi16(LoadLanes(src + 2 * k), LoadLanes(src + 2 * k - 2));
+        const __m128i high = _mm_cmpeq_epi16(LoadLanes(src + 2 * k + 16), LoadLanes(src + 2 * k + 14));
+        return uint32_t(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
     }
-    auto value = [src](uint32_t i) -> uint32_t
-    { return W == 1 ? src[i] : static_cast<uint32_t>(src[2 * i] | (src[2 * i + 1] << 8)); };
-    while (index + n < end && value(index + n) == v)
-        ++n;
-    return n;
+}
+#endif
+
+// The bits of the window of values from base on (up to count); the words past them clear.
+template <int W>
+void FillSameBits(SSameBits& bits, const uint8_t* src, uint32_t base, uint32_t count)
+{
+    bits.base = base;
+    const uint32_t end = count - base < kWindow ? count : base + kWindow;
+    // The bits of the values from k (a word's first) up to stop, value by value.
+    auto plainWord = [src](uint32_t k, uint32_t stop)
+    {
+        uint64_t word = 0;
+        for (uint32_t q = k == 0 ? 1 : k; q < stop; ++q)
+            if (ValueAt<W>(src, q) == ValueAt<W>(src, q - 1))
+                word |= uint64_t(1) << (q - k);
+        return word;
+    };
+    uint32_t k = base, w = 0;
+    if (k == 0 && end > 0)
+    {
+        // The first value has none before it.
+        bits.words[w++] = plainWord(0, std::min<uint32_t>(64, end));
+        k = 64;
+    }
+#if defined(__SSE2__)
+    for (; k < end && end - k >= 64; k += 64)
+        bits.words[w++] = SameBits16<W>(src, k) | SameBits16<W>(src, k + 16) << 16 | SameBits16<W>(src, k + 32) << 32 |
+                          SameBits16<W>(src, k + 48) << 48;
+#endif
+    for (; k < end; k += 64)
+        bits.words[w++] = plainWord(k, end - k < 64 ? end : k + 64);
+    while (w < std::size(bits.words))
+        bits.words[w++] = 0;
 }
 
-// Skips, whole words at a time, the indices from j on (below limit) at which no run of three
-// equal values begins; returns where the caller's exact test goes on.
-template <int W>
-uint32_t NextTriple(const uint8_t* src, uint32_t j, uint32_t limit, uint32_t count)
-{
-    using L = SLanes<W>;
-    if constexpr (L::kUsable)
-    {
-        // Lanes 0 to kCount - 3 can be tested inside one word; the two top lanes are set apart.
-        constexpr uint64_t kTopLanes = ~0ull << (64 - 2 * L::kBits);
-        constexpr uint32_t kTested = L::kCount - 2;
-        while (j < limit && j + L::kCount <= count)
-        {
-            const uint64_t w = L::Load(src, j);
-            const uint64_t x = (w ^ (w >> L::kBits)) | (w ^ (w >> (2 * L::kBits))) | kTopLanes;
-            const uint32_t lane = L::FirstZeroLane(x);
-            if (lane < kTested)
-                return std::min(j + lane, limit);
-            j += kTested;
-        }
-    }
-    return std::min(j, limit);
-}
+// A literal of at most this many bytes is copied with one store of this size.
+constexpr uint32_t kShortLiteral = 16;
+
+// Bit q set where three equal values begin at p + q (q < 63), of the bits from p + 1 on.
+inline uint64_t Triples(uint64_t sameFromNext) { return sameFromNext & (sameFromNext >> 1) & ~(uint64_t(1) << 63); }
 
 // One pass over values of W bytes (1 or 2). A run of three or more equal values becomes a
 // repeat code; everything else gathers into literals of up to 127 values.
 template <int W>
 uint32_t PackRle(const uint8_t* src, uint32_t count, uint8_t* out, uint32_t room)
 {
-    auto value = [src](uint32_t i) -> uint32_t
-    { return W == 1 ? src[i] : static_cast<uint32_t>(src[2 * i] | (src[2 * i + 1] << 8)); };
+    SSameBits bits;
+    FillSameBits<W>(bits, src, 0, count);
     uint32_t pos = 0;
-    uint32_t litStart = 0, litCount = 0;
-    auto flushLiteral = [&]() -> bool
-    {
-        if (litCount == 0)
-            return true;
-        uint32_t bytes = 1 + litCount * W;
-        if (room - pos < bytes)
-            return false;
-        out[pos] = static_cast<uint8_t>(litCount);
-        std::memcpy(out + pos + 1, src + litStart * W, litCount * W);
-        pos += bytes;
-        litCount = 0;
-        return true;
-    };
     uint32_t i = 0;
     while (i < count)
     {
-        uint32_t v = value(i);
-        uint32_t run = 1 + SameRun<W>(src, i + 1, std::min(count, i + kMaxRun), v);
+        if (i - bits.base >= kWindow - kReach && count - bits.base > kWindow)
+            FillSameBits<W>(bits, src, i & ~63u, count);
+        const uint32_t most = std::min(count - i, kMaxRun);
+        const uint64_t after = bits.At(i + 1), later = bits.At(i + 65);
+        const uint32_t first = uint32_t(std::countr_one(after));
+        const uint32_t same = first == 64 ? 64 + uint32_t(std::countr_one(later)) : first;
+        const uint32_t run = std::min(1 + same, most);
         if (run >= 3)
         {
-            if (!flushLiteral() || room - pos < 1 + W)
+            if (room - pos < 1 + W)
                 return 0;
             out[pos] = static_cast<uint8_t>(0x80 | run);
             std::memcpy(out + pos + 1, src + i * W, W);
@@ -135,72 +134,138 @@ uint32_t PackRle(const uint8_t* src, uint32_t count, uint8_t* out, uint32_t room
             i += run;
             continue;
         }
-        // A literal: from here up to where a run of three begins, at most 127 values in all.
-        if (litCount == 0)
-            litStart = i;
-        const uint32_t limit = count - i < kMaxRun - litCount ? count : i + (kMaxRun - litCount);
-        uint32_t j = NextTriple<W>(src, i + 1, limit, count);
-        while (j < limit && !(j + 2 < count && value(j) == value(j + 1) && value(j + 1) == value(j + 2)))
-            ++j;
-        litCount += j - i;
-        i = j;
-        if (litCount == kMaxRun && !flushLiteral())
+        // A literal: up to where three equal values begin, at most 127 values.
+        const uint64_t near = Triples(bits.At(i + 2)), far = Triples(later);
+        const uint32_t values = std::min(near ? 1 + uint32_t(std::countr_zero(near))
+                                              : 64 + uint32_t(std::countr_zero(far | uint64_t(1) << 63)),
+                                         most);
+        const uint32_t bytes = values * W;
+        if (room - pos < 1 + bytes)
             return 0;
+        out[pos] = static_cast<uint8_t>(values);
+        // Short literals, the most between short runs, go with one store of 16 bytes while the
+        // destination has room past them (the codes that follow write over the rest).
+        if (bytes <= kShortLiteral && room - pos > kShortLiteral && (count - i) * W >= kShortLiteral)
+        {
+            uint8_t lanes[kShortLiteral];
+            std::memcpy(lanes, src + i * W, kShortLiteral);
+            std::memcpy(out + pos + 1, lanes, kShortLiteral);
+        }
+        else
+            std::memcpy(out + pos + 1, src + i * W, bytes);
+        pos += 1 + bytes;
+        i += values;
     }
-    if (!flushLiteral())
-        return 0;
     return pos;
 }
 
-// Sixteen bytes that the compiler keeps in one vector register.
-typedef uint8_t TLanes __attribute__((vector_size(16)));
-constexpr uint32_t kLane = sizeof(TLanes);
-// What every wide code writes at least.
-constexpr uint32_t kShort = 64;
+// Unpacking. A run or a literal holds at most 127 values. While the destination has room for 128
+// values past the current end, and the codes hold that many bytes past the current code, each
+// code is written with vector stores of fixed size, and neither a count nor a length needs a
+// check: at most 127 values fit in any case. A code writes the first 64 values so; the rest of
+// the 128 only a code longer than that (what lies past a code's own end is written again by the
+// codes that follow). The codes near either end are written exactly, every count checked.
+// Where the processor has AVX2 the stores are 32 bytes wide, else 16.
 
-typedef uint16_t TWordLanes __attribute__((vector_size(16)));
+// One value's vector stored side by side, once for each k.
+template <class TVector, size_t... k>
+[[gnu::always_inline]] inline void FillVectors(uint8_t* target, const TVector& lanes, std::index_sequence<k...>)
+{
+    (std::memcpy(target + k * sizeof(TVector), &lanes, sizeof(TVector)), ...);
+}
 
-// A value of W bytes in every lane.
+// kCount vectors of bytes copied.
+template <class TVector, uint32_t kCount>
+[[gnu::always_inline]] inline void CopyVectors(uint8_t* target, const uint8_t* source)
+{
+    for (uint32_t k = 0; k < kCount * sizeof(TVector); k += sizeof(TVector))
+    {
+        TVector lanes;
+        std::memcpy(&lanes, source + k, sizeof lanes);
+        std::memcpy(target + k, &lanes, sizeof lanes);
+    }
+}
+
+// The codes from at on while both sides have that room, with vectors of kBytes; at and written
+// are left where the exact codes go on.
+template <int W, int kBytes>
+[[gnu::always_inline]] inline void UnpackWide(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outLength,
+                                              uint32_t& atInOut, uint32_t& writtenInOut)
+{
+    typedef uint8_t TVector __attribute__((vector_size(kBytes)));
+    typedef uint16_t TWordVector __attribute__((vector_size(kBytes)));
+    constexpr uint32_t kWide = 128 * W, kFirst = 64 * W, kVectors = kFirst / kBytes;
+    uint32_t at = atInOut, written = writtenInOut;
+    while (outLength - written >= kWide && inLength - at > kWide)
+    {
+        const uint32_t code = in[at];
+        const uint32_t bytes = (code & 0x7F) * W;
+        uint8_t* const target = out + written;
+        // A literal of one value is written as a repeat of it: the same bytes, and the codes of
+        // 16-bit layers, where literals of one value stand between most repeats, go one way.
+        if ((code & 0x80) || (W == 2 && code == 1))
+        {
+            // The value in every lane, its bytes in the order they stand; each store begins at
+            // an even offset, so two-byte values keep their phase.
+            TVector lanes;
+            if constexpr (W == 1)
+                lanes = TVector{} + in[at + 1];
+            else
+            {
+                uint16_t word;
+                std::memcpy(&word, in + at + 1, 2);
+                const TWordVector words = TWordVector{} + word;
+                std::memcpy(&lanes, &words, kBytes);
+            }
+            FillVectors(target, lanes, std::make_index_sequence<kVectors>{});
+            if (bytes > kFirst)
+                FillVectors(target + kFirst, lanes, std::make_index_sequence<kVectors>{});
+            at += 1 + W;
+        }
+        else
+        {
+            CopyVectors<TVector, kVectors>(target, in + at + 1);
+            if (bytes > kFirst)
+                CopyVectors<TVector, kVectors>(target + kFirst, in + at + 1 + kFirst);
+            at += 1 + bytes;
+        }
+        written += bytes;
+    }
+    atInOut = at;
+    writtenInOut = written;
+}
+
 template <int W>
-inline TLanes Broadcast(const uint8_t* value)
+void UnpackWide16(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outLength, uint32_t& at,
+                  uint32_t& written)
 {
-    if constexpr (W == 1)
-    {
-        const uint8_t byte = value[0];
-        return TLanes{} + byte;
-    }
-    else
-    {
-        uint16_t word;
-        std::memcpy(&word, value, 2);
-        const TWordLanes words = TWordLanes{} + word;
-        TLanes lanes;
-        std::memcpy(&lanes, &words, kLane);
-        return lanes;
-    }
+    UnpackWide<W, 16>(in, inLength, out, outLength, at, written);
 }
 
-template <uint32_t kBytes>
-inline void CopyLanes(uint8_t* target, const uint8_t* source)
+// Set by tests: 16-byte stores even where the processor has AVX2.
+bool g_narrowStores = false;
+
+#if defined(__x86_64__) || defined(__i386__)
+#define GB_PACKED_BLOCK_AVX2 1
+template <int W>
+__attribute__((target("avx2"))) void UnpackWide32(const uint8_t* in, uint32_t inLength, uint8_t* out,
+                                                  uint32_t outLength, uint32_t& at, uint32_t& written)
 {
-    for (uint32_t k = 0; k < kBytes; k += kLane)
-    {
-        TLanes lanes;
-        std::memcpy(&lanes, source + k, kLane);
-        std::memcpy(target + k, &lanes, kLane);
-    }
+    UnpackWide<W, 32>(in, inLength, out, outLength, at, written);
 }
+#endif
 
 template <int W>
 bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outLength)
 {
-    // A run or a literal holds at most 127 values. While the block has room for 128 past the
-    // current end, each is written with stores of fixed size: 64 bytes, the next 64 only for a
-    // code longer than that, and of 16-bit values the rest only for a code longer than 128 bytes
-    // (what lies past its own end is written again by the codes that follow), which spares the
-    // per-length branching of exact copies; the last ones near the end are copied exactly.
-    constexpr uint32_t kWide = 128 * W;
     uint32_t at = 0, written = 0;
+#if defined(GB_PACKED_BLOCK_AVX2)
+    static const bool s_avx2 = __builtin_cpu_supports("avx2");
+    if (s_avx2 && !g_narrowStores)
+        UnpackWide32<W>(in, inLength, out, outLength, at, written);
+    else
+#endif
+        UnpackWide16<W>(in, inLength, out, outLength, at, written);
     while (at < inLength)
     {
         const uint32_t code = in[at++];
@@ -208,57 +273,27 @@ bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outL
         if (bytes > outLength - written)
             return false;
         uint8_t* const target = out + written;
-        const bool wide = outLength - written >= kWide;
-        // A literal of one value is written as a repeat of it: the same bytes, and the codes of
-        // 16-bit layers, where literals of one value stand between most repeats, go one way.
-        if ((code & 0x80) || (W == 2 && code == 1))
+        if (code & 0x80)
         {
             if (inLength - at < static_cast<uint32_t>(W))
                 return false;
-            if (wide)
-            {
-                // The value in every lane, its bytes in the order they stand; each store begins
-                // at an even offset, so two-byte values keep their phase.
-                const TLanes lanes = Broadcast<W>(in + at);
-                for (uint32_t k = 0; k < kShort; k += kLane)
-                    std::memcpy(target + k, &lanes, kLane);
-                if (bytes > kShort)
-                    for (uint32_t k = kShort; k < 2 * kShort; k += kLane)
-                        std::memcpy(target + k, &lanes, kLane);
-                if (W == 2 && bytes > 2 * kShort)
-                    for (uint32_t k = 2 * kShort; k < kWide; k += kLane)
-                        std::memcpy(target + k, &lanes, kLane);
-            }
-            else if (W == 1)
-            {
-                // A code of no values writes nothing; the destination of an empty block may be
-                // null, which not even a fill of 0 bytes may be given.
-                if (bytes != 0)
-                    std::memset(target, in[at], bytes);
-            }
-            else
-            {
+            // A code of no values writes nothing; the destination of an empty block may be
+            // null, which not even a fill of 0 bytes may be given.
+            if (W == 1 && bytes != 0)
+                std::memset(target, in[at], bytes);
+            else if (W == 2)
                 for (uint32_t k = 0; k < bytes; k += 2)
                 {
                     target[k] = in[at];
                     target[k + 1] = in[at + 1];
                 }
-            }
             at += W;
         }
         else
         {
             if (inLength - at < bytes)
                 return false;
-            if (wide && inLength - at >= kWide)
-            {
-                CopyLanes<kShort>(target, in + at);
-                if (bytes > kShort)
-                    CopyLanes<kShort>(target + kShort, in + at + kShort);
-                if (W == 2 && bytes > 2 * kShort)
-                    CopyLanes<kWide - 2 * kShort>(target + 2 * kShort, in + at + 2 * kShort);
-            }
-            else if (bytes != 0)
+            if (bytes != 0)
                 std::memcpy(target, in + at, bytes);
             at += bytes;
         }
@@ -316,6 +351,8 @@ uint32_t PackBlock(uint32_t method, const void* source, uint32_t length, void* d
     GB_PutU32(dst + 12, packed + GB_PACK_HEADER_SIZE);
     return packed + GB_PACK_HEADER_SIZE;
 }
+
+void GB_PackBlock_SetNarrowStores(bool narrow) { g_narrowStores = narrow; }
 
 uint32_t GB_PackBlock_UnpackedSize(const void* packed, uint32_t packedLength)
 {

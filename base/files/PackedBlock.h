@@ -26,7 +26,8 @@ constexpr uint32_t GB_PACK_HEADER_SIZE = 16;
 uint32_t GB_PackBlock_MaxSize(uint32_t length);
 
 // Writes header and packed data into the destination; returns the total size, or 0 for an
-// unknown method, an odd 'rle6' source, or a destination too small.
+// unknown method, an odd 'rle6' source, or a destination too small. The bytes of the destination
+// past the block may be written as well (never past destinationSize).
 uint32_t PackBlock(uint32_t method, const void* source, uint32_t length, void* destination, uint32_t destinationSize);
 
 // Decodes a block of packedLength bytes (what the caller actually has). False, with nothing
@@ -37,5 +38,9 @@ bool UnpackBlock(const void* packed, uint32_t packedLength, void* destination, u
 
 // The unpacked size a block's header announces (0 when the header is not one).
 uint32_t GB_PackBlock_UnpackedSize(const void* packed, uint32_t packedLength);
+
+// For tests: while set, the unpacker stores 16 bytes at a time even where the processor has
+// wider stores, so that both ways are held to the same bytes on one machine.
+void GB_PackBlock_SetNarrowStores(bool narrow);
 
 } // namespace Grundbau

@@ -287,6 +287,67 @@ TEST(PackedBlockTest, RunsAroundEveryStepOfTheScansGiveThePlainCodes)
 
 namespace
 {
+// A source of about `values` values of `width` bytes: pieces of one value, of two alternating
+// values, or of noise, their lengths on both sides of the thresholds (3, 127) and of words of 64
+// values, beginning and ending with a run of such a length.
+std::vector<uint8_t> PieceSource(CRandom& random, size_t values, int width)
+{
+    const size_t lengths[] = {1, 2, 3, 4, 62, 63, 64, 65, 66, 126, 127, 128, 129, 130, 191, 192, 193, 254, 255, 256};
+    std::vector<uint8_t> source;
+    auto push = [&](uint32_t value)
+    {
+        for (int b = 0; b < width; ++b)
+            source.push_back(uint8_t(value >> (8 * b)));
+    };
+    auto run = [&](size_t length, uint32_t kind)
+    {
+        const uint32_t v = random.Next() % 4 * 0x0101u;
+        for (size_t k = 0; k < length; ++k)
+            push(kind == 0 ? v : kind == 1 ? v + uint32_t(k % 2) : random.Next() % 4 * 0x0101u + random.Next() % 2);
+    };
+    run(lengths[random.Next() % std::size(lengths)], 0);
+    while (source.size() < values * size_t(width))
+        run(lengths[random.Next() % std::size(lengths)], random.Next() % 3);
+    run(lengths[random.Next() % std::size(lengths)], 0);
+    return source;
+}
+} // namespace
+
+// The packer scans blocks of thousands of values in windows, from sources at any offset to the
+// word: blocks of many windows, odd sizes and every offset give the codes of the value-by-value
+// rule, also with a run or noise right at the first and the last value.
+TEST(PackedBlockTest, LongBlocksAtEveryOffsetGiveThePlainCodes)
+{
+    CRandom random(31337);
+    for (int round = 0; round < 120; ++round)
+    {
+        const int width = round % 2 ? 2 : 1;
+        const size_t values = round % 3 == 0 ? random.Next() % 300 : 3000 + random.Next() % 14000;
+        const std::vector<uint8_t> source = PieceSource(random, values, width);
+        const size_t offset = size_t(round / 2 % 16);
+        std::vector<uint8_t> buffer(offset + source.size());
+        std::copy(source.begin(), source.end(), buffer.begin() + std::ptrdiff_t(offset));
+        const uint32_t method = width == 2 ? GB_PACK_RLE16 : GB_PACK_RLE8;
+        std::vector<uint8_t> block(GB_PackBlock_MaxSize(uint32_t(source.size())));
+        const uint32_t n =
+            PackBlock(method, buffer.data() + offset, uint32_t(source.size()), block.data(), uint32_t(block.size()));
+        SCOPED_TRACE(::testing::Message() << "round " << round << " values " << source.size() / size_t(width));
+        ASSERT_GE(n, 16u);
+        block.resize(n);
+        EXPECT_EQ(Data(block), PlainCodes(source, width));
+        // Room of exactly the block gives the same block and writes nothing past it; one byte
+        // less fails the pack.
+        std::vector<uint8_t> exact(n + 32, 0xAB);
+        EXPECT_EQ(PackBlock(method, buffer.data() + offset, uint32_t(source.size()), exact.data(), n), n);
+        EXPECT_TRUE(std::equal(block.begin(), block.end(), exact.begin()));
+        EXPECT_EQ(std::count(exact.begin() + n, exact.end(), 0xAB), 32);
+        std::vector<uint8_t> tight(n - 1);
+        EXPECT_EQ(PackBlock(method, buffer.data() + offset, uint32_t(source.size()), tight.data(), n - 1), 0u);
+    }
+}
+
+namespace
+{
 // The codes decoded one byte at a time, every count checked before it is used: the rule the
 // unpacker's wide stores must give. False where the codes run out of data, past the unpacked
 // size, or end short of it.
@@ -339,8 +400,12 @@ TEST(PackedBlockTest, WideStoresGiveTheBytesOfTheByteWiseRule)
 {
     const uint32_t lengths[] = {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 126, 127};
     CRandom random(4242);
-    for (int round = 0; round < 600; ++round)
+    for (int round = 0; round < 1200; ++round)
     {
+        // Stores of the widest vectors the processor has and of 16 bytes, into destinations at
+        // every offset to the vector.
+        GB_PackBlock_SetNarrowStores(round >= 600);
+        const size_t offset = size_t(round % 32);
         const uint32_t method = round % 2 ? GB_PACK_RLE16 : GB_PACK_RLE8;
         const int width = method == GB_PACK_RLE16 ? 2 : 1;
         // Few codes stay on the exact path near the end; many reach the wide one.
@@ -374,13 +439,17 @@ TEST(PackedBlockTest, WideStoresGiveTheBytesOfTheByteWiseRule)
             const std::vector<uint8_t> cut(codes.begin(), codes.begin() + std::ptrdiff_t(v.codeBytes));
             std::vector<uint8_t> plain;
             const bool plainOk = PlainUnpack(cut, width, plain, v.unpacked);
-            std::vector<uint8_t> back(size_t(v.unpacked) + 40, 0xAB);
+            std::vector<uint8_t> back(offset + size_t(v.unpacked) + 40, 0xAB);
             const std::vector<uint8_t> block = Block(method, cut, v.unpacked);
-            const bool ok = UnpackBlock(block.data(), uint32_t(block.size()), back.data(), v.unpacked);
+            const bool ok = UnpackBlock(block.data(), uint32_t(block.size()), back.data() + offset, v.unpacked);
             ASSERT_EQ(ok, plainOk);
             if (ok)
-                EXPECT_TRUE(std::equal(plain.begin(), plain.end(), back.begin()));
-            EXPECT_EQ(std::count(back.begin() + v.unpacked, back.end(), 0xAB), 40);
+            {
+                EXPECT_TRUE(std::equal(plain.begin(), plain.end(), back.begin() + std::ptrdiff_t(offset)));
+            }
+            EXPECT_EQ(std::count(back.begin(), back.begin() + std::ptrdiff_t(offset), 0xAB), std::ptrdiff_t(offset));
+            EXPECT_EQ(std::count(back.begin() + std::ptrdiff_t(offset + v.unpacked), back.end(), 0xAB), 40);
         }
     }
+    GB_PackBlock_SetNarrowStores(false);
 }
