@@ -481,9 +481,7 @@ void CEngineMap::l_UpdateOverlayMasks(const CMapPos& node, bool keepsGroup)
         {
             // A cell near the edge reads nodes across it (the walks wrap), which an update there
             // does not reach: it is made at once, as the masks always were.
-            const bool inner = x >= kOverlayEdge && y >= kOverlayEdge && x < m_cellWidth - kOverlayEdge &&
-                               y < m_cellHeight - kOverlayEdge;
-            if (m_overlayDeferral == 0 || !inner)
+            if (m_overlayDeferral == 0 || !l_IsInnerCell(x, y))
                 l_UpdateCellOverlay(x, y);
             else if (uint32_t& round = m_overlayRound[size_t(y) * size_t(m_cellWidth) + size_t(x)];
                      round != m_overlayRoundNumber)
@@ -520,13 +518,46 @@ void CEngineMap::l_UpdateCellOverlay(int x, int y)
         }
         return any;
     };
+    // A cell away from the edges walks inside the node grid, where the steps from its vertex
+    // (on an even node row) are the same index offsets for every cell.
+    const bool inner = l_IsInnerCell(x, y);
+    if (inner && m_walkOffsetsWidth != GetNodeWidth())
+    {
+        m_walkOffsetsWidth = GetNodeWidth();
+        for (int triangle = 0; triangle < 2; ++triangle)
+        {
+            CMapPos at(0, 2 * kOverlayEdge);
+            const int(&walk)[5] = triangle == 0 ? kTriangleAWalk : kTriangleBWalk;
+            for (int k = 0; k < 5; ++k)
+            {
+                at.Step(walk[k]);
+                m_walkOffsets[triangle][k] = (at.y - 2 * kOverlayEdge) * m_walkOffsetsWidth + at.x;
+            }
+        }
+    }
     SEngineMapCell& record = *GetCellXY(x, y);
     const CMapPos vertex = NJ7Logic::CellVertexNode(CMapPos(x, y));
     uint8_t mask = uint8_t(record.overlayMask & ~3);
-    if (carriesOverlay(vertex, kTriangleAWalk))
-        mask |= 1;
-    if (carriesOverlay(vertex, kTriangleBWalk))
-        mask |= 2;
+    if (inner)
+    {
+        const SEngineMapNode* origin = &m_nodes[size_t(vertex.y) * size_t(GetNodeWidth()) + size_t(vertex.x)];
+        const bool atVertex = (origin->flags & kNodeOverlayBits) != 0;
+        for (int triangle = 0; triangle < 2; ++triangle)
+        {
+            bool any = atVertex;
+            for (ptrdiff_t offset : m_walkOffsets[triangle])
+                any = any || (origin[offset].flags & kNodeOverlayBits);
+            if (any)
+                mask |= uint8_t(1 << triangle);
+        }
+    }
+    else
+    {
+        if (carriesOverlay(vertex, kTriangleAWalk))
+            mask |= 1;
+        if (carriesOverlay(vertex, kTriangleBWalk))
+            mask |= 2;
+    }
     if (mask != record.overlayMask)
     {
         record.overlayMask = mask;

@@ -390,6 +390,49 @@ TEST_F(GridTest, OverlayMasksPutOffComeOutAsIfEachUpdateRanAtOnce)
     Grid()->UpdateOverlayMasks(CMapPos(3, 3));
 }
 
+// The overlay mask of a cell: whether a node of its triangle carries an overlay, walking from the
+// cell's vertex over the triangle's nodes across the map's edges, as every cell was once made.
+TEST_F(GridTest, OverlayMasksAreThoseOfTheWalksOverTheTrianglesNodes)
+{
+    constexpr int kAWalk[5] = {2, 0, 1, 3, 3}, kBWalk[5] = {0, 0, 2, 3, 1};
+    auto walkCarries = [](CMapPos at, const int(&walk)[5])
+    {
+        bool any = (Grid()->GetNode(at)->flags & kNodeOverlayBits) != 0;
+        for (int step : walk)
+        {
+            at.StepWrapped(step);
+            const SEngineMapNode* node = Grid()->GetNode(at);
+            any = any || (node && (node->flags & kNodeOverlayBits));
+        }
+        return any;
+    };
+    Grundbau::CRandom random(123);
+    for (auto [width, height] : {std::pair{kWidth, kHeight}, std::pair{37, 29}, std::pair{15, 41}})
+    {
+        SCOPED_TRACE(::testing::Message() << width << " x " << height);
+        if (width != kWidth || height != kHeight)
+            m_game.CreateGame(width, height, false, nullptr);
+        ASSERT_EQ(Grid()->GetCellWidth(), width);
+        for (int round = 0; round < 3; ++round)
+        {
+            for (int y = 0; y < 2 * height; ++y)
+                for (int x = 0; x < 2 * width; ++x)
+                    Grid()->GetNodeXY(x, y)->flags =
+                        random.Next() % (3 + 4 * round) == 0 ? 0x04 << (random.Next() % 4) : uint8_t(random.Next() % 4);
+            for (int y = 0; y < 2 * height; ++y)
+                for (int x = 0; x < 2 * width; ++x)
+                    Grid()->UpdateOverlayMasks(CMapPos(x, y));
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    const CMapPos vertex = NJ7Logic::CellVertexNode(CMapPos(x, y));
+                    const int expected = (walkCarries(vertex, kAWalk) ? 1 : 0) | (walkCarries(vertex, kBWalk) ? 2 : 0);
+                    ASSERT_EQ(Grid()->GetCellXY(x, y)->overlayMask & 3, expected) << "cell " << x << "," << y;
+                }
+        }
+    }
+}
+
 TEST_F(GridTest, LandscapesArePlacedInBatchesOnlyAndCheckedFirst)
 {
     PaintAll(m_meadow);
