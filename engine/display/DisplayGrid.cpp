@@ -9,6 +9,7 @@
 #include "logic/map/EdgeTriangles.h"
 #include "logic/map/LogicMap.h"
 #include "logic/queries/LogicQueries.h"
+#include "logic/static/StaticData.h"
 #include "logic/static/StaticLandscapeTypes.h"
 
 #include <algorithm>
@@ -157,9 +158,32 @@ void CEngineMap::l_ComputeAllBrightness()
 {
     m_brightnessPending = false;
     const SDisplayGridChange change = m_change;
+    // What ComputeCellBrightness asks of the six triangles around a cell's vertex, with the
+    // answer for each logic pattern looked up once: whether its type data is there and no border.
+    bool shades[256];
+    for (int pattern = 0; pattern < 256; ++pattern)
+    {
+        const NJ7Logic::STrianglePatternTypeData* type = NJ7Logic::GetTrianglePatternTypeData(pattern);
+        shades[pattern] = type && type->isBorder == 0;
+    }
     for (int y = 0; y < m_cellHeight; ++y)
         for (int x = 0; x < m_cellWidth; ++x)
-            ComputeCellBrightness(CMapPos(x, y));
+        {
+            const CMapPos cell(x, y);
+            bool shaded = !cell.IsCellOnMapBorder();
+            if (shaded)
+            {
+                NJ7Logic::SEdgeTriangle triangles[6][2];
+                NJ7Logic::GetNodeEdgeTriangles(NJ7Logic::CellVertexNode(cell), triangles);
+                for (int direction = 1; direction < 6 && shaded; direction += 2)
+                    for (const NJ7Logic::SEdgeTriangle& triangle : triangles[direction])
+                    {
+                        const NJ7Logic::SLogicMapCell* around = NJ7Logic::CLogicMap::GetCellChecked(triangle.cell);
+                        shaded = shaded && around && shades[triangle.triangleA ? around->patternA : around->patternB];
+                    }
+            }
+            l_SetCellBrightness(cell, shaded);
+        }
     m_change = change;
 }
 
@@ -358,15 +382,21 @@ bool CEngineMap::GetNodePatterns(const CMapPos& node, const SGfxPattern* (&out)[
 
 void CEngineMap::ComputeCellBrightness(const CMapPos& cell)
 {
-    SEngineMapCell* record = GetCell(cell);
-    if (!record)
+    if (!GetCell(cell))
         return;
+    const NJ7Logic::STrianglePatternTypeData* around[6];
+    const bool shaded =
+        !cell.IsCellOnMapBorder() &&
+        NJ7Logic::CLogicMap::GetNodeTrianglePatterns(NJ7Logic::CellVertexNode(cell), around) &&
+        std::none_of(std::begin(around), std::end(around), [](const auto* t) { return t->isBorder != 0; });
+    l_SetCellBrightness(cell, shaded);
+}
+
+void CEngineMap::l_SetCellBrightness(const CMapPos& cell, bool shaded)
+{
+    SEngineMapCell* record = GetCell(cell);
     const uint8_t before = record->brightness;
     int c = 0;
-    const NJ7Logic::STrianglePatternTypeData* around[6];
-    bool shaded = !cell.IsCellOnMapBorder() &&
-                  NJ7Logic::CLogicMap::GetNodeTrianglePatterns(NJ7Logic::CellVertexNode(cell), around) &&
-                  std::none_of(std::begin(around), std::end(around), [](const auto* t) { return t->isBorder != 0; });
     if (shaded)
     {
         const int x = cell.x, y = cell.y;

@@ -231,6 +231,8 @@ private:
     ptrdiff_t m_walkOffsets[2][5] = {};
     // The brightness of every cell from the terrain, with no change recorded.
     void l_ComputeAllBrightness();
+    // The cell's brightness from the heights around its vertex, or 0 where it is not shaded.
+    void l_SetCellBrightness(const NJ7Logic::CMapPos& cell, bool shaded);
 };
 
 } // namespace NJ7Engine

@@ -75,6 +75,45 @@ TEST_F(GridTest, FlatGroundIsNeutralAndTheBorderRingBlack)
     EXPECT_EQ(Cell(10, 10).brightness, 127);
 }
 
+// A grid made over a map computes the brightness of all its cells in one pass: each is what the
+// cell's own computation gives, on maps of random logic patterns (with border patterns, "none"
+// and values beyond the table) and heights.
+TEST_F(GridTest, AGridMadeOverAMapHasTheBrightnessOfEachCellsOwnComputation)
+{
+    Grundbau::CRandom random(77);
+    for (auto [width, height] : {std::pair{kWidth, kHeight}, std::pair{37, 29}, std::pair{15, 41}})
+    {
+        SCOPED_TRACE(::testing::Message() << width << " x " << height);
+        if (width != kWidth || height != kHeight)
+            m_game.CreateGame(width, height, false, nullptr);
+        for (int round = 0; round < 3; ++round)
+        {
+            for (int i = 0; i < NJ7Logic::g_LogicMapData.cellCount; ++i)
+            {
+                NJ7Logic::SLogicMapCell& cell = NJ7Logic::g_LogicMapData.cells[i];
+                // Mostly one land pattern, so that shaded cells are common.
+                auto pattern = [&] { return uint8_t(random.Next() % 4 != 0 ? 1 : random.Next() % 14); };
+                cell.patternA = pattern();
+                cell.patternB = pattern();
+                cell.height = uint8_t(random.Next() % 251);
+            }
+            delete Grid();
+            ASSERT_NE(new CEngineMap(), nullptr);
+            int shaded = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    const int made = Grid()->GetCellXY(x, y)->brightness;
+                    Grid()->ComputeCellBrightness(CMapPos(x, y));
+                    ASSERT_EQ(made, Grid()->GetCellXY(x, y)->brightness) << "cell " << x << "," << y;
+                    shaded += made != 0;
+                }
+            EXPECT_GT(shaded, 0);
+            EXPECT_LT(shaded, (width - 4) * (height - 4));
+        }
+    }
+}
+
 TEST_F(GridTest, BrightnessFollowsTheHeightsAroundTheVertex)
 {
     PaintAll(m_meadow);
