@@ -55,11 +55,7 @@ std::vector<std::string> NamesOf(const TTable* table, const TRecord* (TTable::*g
 template <class TTable>
 std::vector<int> Translation(const TTable* table, const std::vector<std::string>& names)
 {
-    std::vector<int> map;
-    map.reserve(names.size());
-    for (const std::string& name : names)
-        map.push_back(table ? table->FindByName(name.c_str()) : -1);
-    return map;
+    return table ? table->FindByNames(names) : std::vector<int>(names.size(), -1);
 }
 
 int Translate(const std::vector<int>& map, int stored)

@@ -6,7 +6,9 @@
 #include "TestSupport.h"
 
 #include "base/core/Bytes.h"
+#include "engine/core/EngineIni.h"
 #include "engine/core/EngineLookups.h"
+#include "engine/graphics/LandscapeGraphics.h"
 #include "engine/graphics/PatternGraphics.h"
 #include "engine/graphics/PatternTransitions.h"
 #include "logic/queries/LogicQueries.h"
@@ -14,6 +16,8 @@
 #include "logic/store/SaveGame.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 
 using namespace NJ7Engine;
@@ -554,4 +558,54 @@ TEST_F(GridStoreTest, AnOwnCopyBringsBackTheRecordsAndTheGroupAsRead)
     EXPECT_TRUE(readOwnCopy(keptCopy, keptMemory, damaged));
     EXPECT_TRUE(Describe(*Grid()) == read);
     EXPECT_TRUE(Save() == unknown);
+}
+
+// The stored names are found in one pass over the records: each answer is the one of the
+// search for that name alone (the first record of the name, ignoring case), on records with
+// names twice over in other cases, empty names and names none of them has.
+TEST_F(GridStoreTest, NamesAreFoundInOnePassAsOneByOne)
+{
+    struct SNamed
+    {
+        char name[16];
+    };
+    Grundbau::CRandom random(31);
+    const char* const words[] = {"oak", "OAK", "Oak", "pine", "", "Meadow", "meadow ", "rock", "ROCK", "sand"};
+    for (int round = 0; round < 20; ++round)
+    {
+        std::vector<SNamed> records(random.Next() % 9);
+        for (SNamed& record : records)
+            std::snprintf(record.name, sizeof record.name, "%s", words[random.Next() % std::size(words)]);
+        std::vector<std::string> names;
+        for (int i = 0; i < 12; ++i)
+            names.push_back(i % 5 == 4 ? "lost tree" : words[random.Next() % std::size(words)]);
+        const std::vector<int> found = FindRecordsByNames(records, names);
+        ASSERT_EQ(found.size(), names.size());
+        for (size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(found[i], FindRecordByName(records, names[i].c_str())) << round << " " << names[i];
+    }
+    // The graphics tables of the data, with their own names in other cases.
+    const CPatternGraphics* patterns = CPatternGraphics::GetInstance();
+    const CPatternTransitions* transitions = CPatternTransitions::GetInstance();
+    const CLandscapeGraphics* landscapes = CLandscapeGraphics::GetInstance();
+    ASSERT_TRUE(patterns && transitions && landscapes);
+    auto check = [&](const auto* table, auto get)
+    {
+        std::vector<std::string> names = {"no such graphic", ""};
+        for (int i = 0; i < table->GetCount(); ++i)
+        {
+            std::string name = (table->*get)(i)->name;
+            for (char& c : name)
+                c = random.Next() % 2 ? char(std::toupper(static_cast<unsigned char>(c))) : c;
+            names.push_back(name);
+        }
+        const std::vector<int> found = table->FindByNames(names);
+        ASSERT_EQ(found.size(), names.size());
+        for (size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(found[i], table->FindByName(names[i].c_str())) << names[i];
+        EXPECT_GT(table->GetCount(), 0);
+    };
+    check(patterns, &CPatternGraphics::GetPattern);
+    check(transitions, &CPatternTransitions::GetTransition);
+    check(landscapes, &CLandscapeGraphics::GetLandscape);
 }
