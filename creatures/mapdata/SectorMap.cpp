@@ -12,6 +12,8 @@
 #include "logic/vehicles/VehicleCreature.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -37,6 +39,13 @@ void EmptyCell(SSectorCell& cell)
         for (SSectorList& list : slot)
             list = {-1, 0};
 }
+
+// On a little-endian machine a cell in memory is its stored bytes: the lists in order, each its
+// first index and its count.
+constexpr bool kCellsAreStoredBytes = std::endian::native == std::endian::little;
+static_assert(sizeof(SSectorList) == kStoredListSize && offsetof(SSectorList, first) == 0 &&
+              offsetof(SSectorList, count) == 4);
+static_assert(sizeof(SSectorCell) == sizeof(SSectorList) * kSectorPlayerSlots * kSectorListCount);
 
 void EncodeCell(const SSectorCell& cell, uint8_t* out)
 {
@@ -163,11 +172,14 @@ void CCreatureSectorMap::Save(NJ7Logic::CChunkStream& stream)
     SSectorCell empty;
     EmptyCell(empty);
     const size_t count = size_t(m_rows) * size_t(m_columns);
-    for (size_t i = 0; i < count; ++i)
-    {
-        EncodeCell(m_cells ? m_cells[i] : empty, bytes);
-        stream.WriteBytes(bytes, kCellSize);
-    }
+    if (kCellsAreStoredBytes && m_cells)
+        stream.WriteBytes(m_cells, int(count * kCellSize));
+    else
+        for (size_t i = 0; i < count; ++i)
+        {
+            EncodeCell(m_cells ? m_cells[i] : empty, bytes);
+            stream.WriteBytes(bytes, kCellSize);
+        }
     stream.EndChunk();
 }
 
@@ -192,6 +204,14 @@ void CCreatureSectorMap::Load(NJ7Logic::CChunkStream& stream)
     {
         stream.MarkDamaged();
         stream.SkipChunk();
+        return;
+    }
+    if (kCellsAreStoredBytes)
+    {
+        // The length was checked against the cells: they are read whole or left empty.
+        stream.ReadBytes(m_cells, int(cellCount * kCellSize));
+        if (stream.IsDamaged())
+            Allocate();
         return;
     }
     uint8_t bytes[kCellSize];

@@ -123,6 +123,14 @@ SSectorLink GetLinkFrom(const uint8_t* in)
     return link;
 }
 
+// One node's step of a sector's hash (FNV-1a over the values the records are built from).
+uint32_t HashNodeValues(uint32_t hash, const SLogicMapNode& node)
+{
+    for (uint8_t byte : {node.region, node.walkDirections, node.walkState})
+        hash = (hash ^ byte) * 16777619u;
+    return hash;
+}
+
 // Calls the visit on every node of the square ring at Chebyshev distance i around the centre:
 // from the corner i steps north-west, 2i steps each east, south, west and north.
 template <class FVisit>
@@ -826,10 +834,37 @@ void CCreatureSectorConnectivity::l_OnLoaded()
             for (int i = 0; link.valid && i < link.anchorCount; ++i)
                 NodeAt(link.anchors[i].x, link.anchors[i].y).marks |= kSectorAnchorMark;
     // The loaded records stand for the node values as loaded; those not valid are built now.
-    for (int sy = 0; sy < m_rows; ++sy)
-        for (int sx = 0; sx < m_columns; ++sx)
-            m_builtHashes[l_Index(sx, sy)] = l_SectorHash(sx, sy);
+    l_HashAllSectors();
     RebuildInvalidSectors();
+}
+
+void CCreatureSectorConnectivity::l_HashAllSectors()
+{
+    // Each sector's hash takes its nodes in the order of l_SectorHash (row by row, left to
+    // right). A node row is walked column by column across all sectors of its sector row, so
+    // that the multiplications of the sectors' hashes do not wait for one another.
+    const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
+    if (m_columns <= 0 || m_rows <= 0 || width <= 0 || height <= 0)
+        return;
+    const int fullColumns = std::min<int>(m_columns, width / kSectorNodes);
+    for (int sy = 0; sy < m_rows; ++sy)
+    {
+        uint32_t* hashes = &m_builtHashes[l_Index(0, sy)];
+        std::fill_n(hashes, m_columns, 2166136261u);
+        const int y1 = std::min<int>((sy + 1) * kSectorNodes, height);
+        for (int y = sy * kSectorNodes; y < y1; ++y)
+        {
+            const SLogicMapNode* row = &NodeAt(0, y);
+            for (int dx = 0; dx < kSectorNodes; ++dx)
+            {
+                for (int sx = 0; sx < fullColumns; ++sx)
+                    hashes[sx] = HashNodeValues(hashes[sx], row[sx * kSectorNodes + dx]);
+                // A last column of sectors that the map's edge cuts.
+                if (const int x = fullColumns * kSectorNodes + dx; fullColumns < m_columns && x < width)
+                    hashes[fullColumns] = HashNodeValues(hashes[fullColumns], row[x]);
+            }
+        }
+    }
 }
 
 namespace

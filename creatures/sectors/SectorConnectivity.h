@@ -92,6 +92,10 @@ public:
     uint32_t GetRouteWord(const CSectorCoord& sector) const;
     // How many sectors have been rebuilt since the connectivity was made.
     int GetRebuildCount() const { return m_rebuildCount; }
+    // The hash of the node values the sector's records stand for, and the hash of its node
+    // values now; a batch rebuilds a sector whose two differ.
+    uint32_t GetBuiltHash(const CSectorCoord& sector) const { return m_builtHashes[l_Index(sector.x, sector.y)]; }
+    uint32_t ComputeSectorHash(const CSectorCoord& sector) const { return l_SectorHash(sector.x, sector.y); }
 
     // Events 49, 50, 51 (priority 5) and 22 (priority 100); always true.
     static bool OnMapEvent(int event, int user, int a, int b, int c);
@@ -158,6 +162,8 @@ private:
     void l_WriteRecords(NJ7Logic::CChunkStream& stream) const;
     void l_OnLoaded();
     uint32_t l_SectorHash(int sx, int sy) const;
+    // Every sector's l_SectorHash into m_builtHashes in one pass over the node rows.
+    void l_HashAllSectors();
     void l_InvalidateChangedSectors();
     void l_SetAnchors(SSectorLink& link, int capClass);
     // Breadth-first from the first anchor through the sector's nodes of the record's region:

@@ -9,6 +9,8 @@
 #include "base/core/NoCase.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace NJ7Engine
@@ -61,6 +63,33 @@ int FindRecordByName(const std::vector<T>& records, const char* name)
         if (Grundbau::GB_EqualNoCase(records[i].name, name))
             return int(i);
     return -1;
+}
+
+// FindRecordByName's answer for each of the names, the records looked through once instead of
+// once per name: the first record of each name (ignoring case) stands in an index of the names
+// lowered.
+template <class T>
+std::vector<int> FindRecordsByNames(const std::vector<T>& records, const std::vector<std::string>& names)
+{
+    auto lowered = [](const char* name)
+    {
+        std::string key(name);
+        for (char& c : key)
+            c = Grundbau::GB_AsciiLower(c);
+        return key;
+    };
+    std::unordered_map<std::string, int> first;
+    first.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        first.emplace(lowered(records[i].name), int(i));
+    std::vector<int> found;
+    found.reserve(names.size());
+    for (const std::string& name : names)
+    {
+        const auto at = first.find(lowered(name.c_str()));
+        found.push_back(at == first.end() ? -1 : at->second);
+    }
+    return found;
 }
 
 // Copies at most 'kept' characters (kept < size) and terminates.

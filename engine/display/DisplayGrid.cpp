@@ -9,6 +9,7 @@
 #include "logic/map/EdgeTriangles.h"
 #include "logic/map/LogicMap.h"
 #include "logic/queries/LogicQueries.h"
+#include "logic/static/StaticData.h"
 #include "logic/static/StaticLandscapeTypes.h"
 
 #include <algorithm>
@@ -157,9 +158,32 @@ void CEngineMap::l_ComputeAllBrightness()
 {
     m_brightnessPending = false;
     const SDisplayGridChange change = m_change;
+    // What ComputeCellBrightness asks of the six triangles around a cell's vertex, with the
+    // answer for each logic pattern looked up once: whether its type data is there and no border.
+    bool shades[256];
+    for (int pattern = 0; pattern < 256; ++pattern)
+    {
+        const NJ7Logic::STrianglePatternTypeData* type = NJ7Logic::GetTrianglePatternTypeData(pattern);
+        shades[pattern] = type && type->isBorder == 0;
+    }
     for (int y = 0; y < m_cellHeight; ++y)
         for (int x = 0; x < m_cellWidth; ++x)
-            ComputeCellBrightness(CMapPos(x, y));
+        {
+            const CMapPos cell(x, y);
+            bool shaded = !cell.IsCellOnMapBorder();
+            if (shaded)
+            {
+                NJ7Logic::SEdgeTriangle triangles[6][2];
+                NJ7Logic::GetNodeEdgeTriangles(NJ7Logic::CellVertexNode(cell), triangles);
+                for (int direction = 1; direction < 6 && shaded; direction += 2)
+                    for (const NJ7Logic::SEdgeTriangle& triangle : triangles[direction])
+                    {
+                        const NJ7Logic::SLogicMapCell* around = NJ7Logic::CLogicMap::GetCellChecked(triangle.cell);
+                        shaded = shaded && around && shades[triangle.triangleA ? around->patternA : around->patternB];
+                    }
+            }
+            l_SetCellBrightness(cell, shaded);
+        }
     m_change = change;
 }
 
@@ -358,15 +382,21 @@ bool CEngineMap::GetNodePatterns(const CMapPos& node, const SGfxPattern* (&out)[
 
 void CEngineMap::ComputeCellBrightness(const CMapPos& cell)
 {
-    SEngineMapCell* record = GetCell(cell);
-    if (!record)
+    if (!GetCell(cell))
         return;
+    const NJ7Logic::STrianglePatternTypeData* around[6];
+    const bool shaded =
+        !cell.IsCellOnMapBorder() &&
+        NJ7Logic::CLogicMap::GetNodeTrianglePatterns(NJ7Logic::CellVertexNode(cell), around) &&
+        std::none_of(std::begin(around), std::end(around), [](const auto* t) { return t->isBorder != 0; });
+    l_SetCellBrightness(cell, shaded);
+}
+
+void CEngineMap::l_SetCellBrightness(const CMapPos& cell, bool shaded)
+{
+    SEngineMapCell* record = GetCell(cell);
     const uint8_t before = record->brightness;
     int c = 0;
-    const NJ7Logic::STrianglePatternTypeData* around[6];
-    bool shaded = !cell.IsCellOnMapBorder() &&
-                  NJ7Logic::CLogicMap::GetNodeTrianglePatterns(NJ7Logic::CellVertexNode(cell), around) &&
-                  std::none_of(std::begin(around), std::end(around), [](const auto* t) { return t->isBorder != 0; });
     if (shaded)
     {
         const int x = cell.x, y = cell.y;
@@ -481,9 +511,7 @@ void CEngineMap::l_UpdateOverlayMasks(const CMapPos& node, bool keepsGroup)
         {
             // A cell near the edge reads nodes across it (the walks wrap), which an update there
             // does not reach: it is made at once, as the masks always were.
-            const bool inner = x >= kOverlayEdge && y >= kOverlayEdge && x < m_cellWidth - kOverlayEdge &&
-                               y < m_cellHeight - kOverlayEdge;
-            if (m_overlayDeferral == 0 || !inner)
+            if (m_overlayDeferral == 0 || !l_IsInnerCell(x, y))
                 l_UpdateCellOverlay(x, y);
             else if (uint32_t& round = m_overlayRound[size_t(y) * size_t(m_cellWidth) + size_t(x)];
                      round != m_overlayRoundNumber)
@@ -520,13 +548,46 @@ void CEngineMap::l_UpdateCellOverlay(int x, int y)
         }
         return any;
     };
+    // A cell away from the edges walks inside the node grid, where the steps from its vertex
+    // (on an even node row) are the same index offsets for every cell.
+    const bool inner = l_IsInnerCell(x, y);
+    if (inner && m_walkOffsetsWidth != GetNodeWidth())
+    {
+        m_walkOffsetsWidth = GetNodeWidth();
+        for (int triangle = 0; triangle < 2; ++triangle)
+        {
+            CMapPos at(0, 2 * kOverlayEdge);
+            const int(&walk)[5] = triangle == 0 ? kTriangleAWalk : kTriangleBWalk;
+            for (int k = 0; k < 5; ++k)
+            {
+                at.Step(walk[k]);
+                m_walkOffsets[triangle][k] = (at.y - 2 * kOverlayEdge) * m_walkOffsetsWidth + at.x;
+            }
+        }
+    }
     SEngineMapCell& record = *GetCellXY(x, y);
     const CMapPos vertex = NJ7Logic::CellVertexNode(CMapPos(x, y));
     uint8_t mask = uint8_t(record.overlayMask & ~3);
-    if (carriesOverlay(vertex, kTriangleAWalk))
-        mask |= 1;
-    if (carriesOverlay(vertex, kTriangleBWalk))
-        mask |= 2;
+    if (inner)
+    {
+        const SEngineMapNode* origin = &m_nodes[size_t(vertex.y) * size_t(GetNodeWidth()) + size_t(vertex.x)];
+        const bool atVertex = (origin->flags & kNodeOverlayBits) != 0;
+        for (int triangle = 0; triangle < 2; ++triangle)
+        {
+            bool any = atVertex;
+            for (ptrdiff_t offset : m_walkOffsets[triangle])
+                any = any || (origin[offset].flags & kNodeOverlayBits);
+            if (any)
+                mask |= uint8_t(1 << triangle);
+        }
+    }
+    else
+    {
+        if (carriesOverlay(vertex, kTriangleAWalk))
+            mask |= 1;
+        if (carriesOverlay(vertex, kTriangleBWalk))
+            mask |= 2;
+    }
     if (mask != record.overlayMask)
     {
         record.overlayMask = mask;

@@ -215,13 +215,24 @@ private:
     // The overlay updates put off: their cells, whether one of them would have dropped the stored
     // group, and per cell the deferral it was noted in (a cell reached twice is made once).
     static constexpr int kOverlayEdge = 3;
+    bool l_IsInnerCell(int x, int y) const
+    {
+        return x >= kOverlayEdge && y >= kOverlayEdge && x < m_cellWidth - kOverlayEdge &&
+               y < m_cellHeight - kOverlayEdge;
+    }
     int m_overlayDeferral = 0;
     std::vector<uint32_t> m_overlayCells;
     bool m_overlayDropsGroup = false;
     std::vector<uint32_t> m_overlayRound;
     uint32_t m_overlayRoundNumber = 0;
+    // The node index offsets of the walks over a cell's two triangles from its vertex, for the
+    // cells away from the edges of a node grid this wide.
+    int m_walkOffsetsWidth = 0;
+    ptrdiff_t m_walkOffsets[2][5] = {};
     // The brightness of every cell from the terrain, with no change recorded.
     void l_ComputeAllBrightness();
+    // The cell's brightness from the heights around its vertex, or 0 where it is not shaded.
+    void l_SetCellBrightness(const NJ7Logic::CMapPos& cell, bool shaded);
 };
 
 } // namespace NJ7Engine

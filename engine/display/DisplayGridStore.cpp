@@ -25,6 +25,13 @@ constexpr uint32_t kEngineMapTag = GB_Tag("XEma");
 constexpr uint32_t kEngineMapVersion = 1;
 constexpr uint32_t kGroupTag = GB_Tag("emmm");
 constexpr uint32_t kTransitionTags[4] = {GB_Tag("emt1"), GB_Tag("emt2"), GB_Tag("emt3"), GB_Tag("emt4")};
+// Only in the group of an own copy (a world kept in memory, read back by this run alone): the
+// cell and node records in their memory form, with the graphics indices of the current data.
+constexpr uint32_t kRecordsTag = GB_Tag("emrc");
+constexpr uint32_t kRecordsVersion = 1;
+// Beside them in an own copy, the group as a load read it when the grid keeps it (see
+// m_storedGroup): its size, then its bytes.
+constexpr uint32_t kStoredGroupTag = GB_Tag("emsg");
 constexpr uint16_t kNoLandscape = 0xFFFF;
 // The update text that tells a player that the map names graphics the data no longer have.
 constexpr int kUnknownNamesText = 10;
@@ -48,11 +55,7 @@ std::vector<std::string> NamesOf(const TTable* table, const TRecord* (TTable::*g
 template <class TTable>
 std::vector<int> Translation(const TTable* table, const std::vector<std::string>& names)
 {
-    std::vector<int> map;
-    map.reserve(names.size());
-    for (const std::string& name : names)
-        map.push_back(table ? table->FindByName(name.c_str()) : -1);
-    return map;
+    return table ? table->FindByNames(names) : std::vector<int>(names.size(), -1);
 }
 
 int Translate(const std::vector<int>& map, int stored)
@@ -60,16 +63,35 @@ int Translate(const std::vector<int>& map, int stored)
     return stored >= 0 && size_t(stored) < map.size() ? map[size_t(stored)] : -1;
 }
 
+// The layers of the group, as bits of SLoadedGroup::read.
+enum TLayerBit : uint32_t
+{
+    LB_Brightness = 1u << 0,
+    LB_VertexColour = 1u << 1,
+    LB_Overlay = 1u << 2,
+    LB_NodeFlags = 1u << 3,
+    LB_Transitions = 1u << 4, // four bits, one per layer
+    LB_PatternA = 1u << 8,
+    LB_PatternB = 1u << 9,
+    LB_Landscapes = 1u << 10,
+    LB_Records = 1u << 11,    // the records of an own copy
+    LB_StoredGroup = 1u << 12 // the stored group of an own copy
+};
+
 // The arrays of the group while it is read, taken over by the grid only when the whole group
-// was read.
+// was read. A layer that the group lacks leaves the grid's records as they were.
 struct SLoadedGroup
 {
     std::vector<uint8_t> brightness, vertexColour, overlay, nodeFlags, transitions[4];
     std::vector<uint16_t> patternA, patternB, landscapes;
+    std::vector<SEngineMapCell> cells;
+    std::vector<SEngineMapNode> nodes;
+    std::vector<uint8_t> storedGroup;
     std::vector<int> patternMap, transitionMap, landscapeMap;
+    uint32_t read = 0; // the TLayerBit of every layer read
     bool unknownNames = false;
     bool lossy = false;
-    bool brightnessRead = false; // 'embr' filled every cell
+    bool brightnessRead = false; // 'embr' (or the records) filled every cell
     // A logic landscape went with its unknown graphic: the group as read no longer matches the
     // logic map and must not be written back.
     bool logicCleared = false;
@@ -114,25 +136,111 @@ public:
 
     static void Spread(CEngineMap& grid, const SLoadedGroup& group)
     {
-        for (size_t i = 0; i < grid.m_cells.size(); ++i)
+        constexpr uint32_t kAllCellLayers =
+            LB_Brightness | LB_VertexColour | LB_Overlay | LB_PatternA | LB_PatternB | LB_Transitions * 0xF;
+        // Every cell layer read (as a whole group brings them): one pass over the cells.
+        const bool all = (group.read & kAllCellLayers) == kAllCellLayers;
+        if (all)
+            for (size_t i = 0; i < grid.m_cells.size(); ++i)
+            {
+                SEngineMapCell& cell = grid.m_cells[i];
+                cell.brightness = group.brightness[i];
+                cell.vertexColour = group.vertexColour[i];
+                cell.overlayMask = group.overlay[i];
+                cell.patternA = group.patternA[i];
+                cell.patternB = group.patternB[i];
+                cell.transitionA0 = group.transitions[0][i];
+                cell.transitionB0 = group.transitions[1][i];
+                cell.transitionA1 = group.transitions[2][i];
+                cell.transitionB1 = group.transitions[3][i];
+            }
+        auto spreadCells = [&](uint32_t bit, auto&& put)
         {
-            SEngineMapCell& cell = grid.m_cells[i];
-            cell.brightness = group.brightness[i];
-            cell.vertexColour = group.vertexColour[i];
-            cell.overlayMask = group.overlay[i];
-            cell.patternA = group.patternA[i];
-            cell.patternB = group.patternB[i];
-            cell.transitionA0 = group.transitions[0][i];
-            cell.transitionB0 = group.transitions[1][i];
-            cell.transitionA1 = group.transitions[2][i];
-            cell.transitionB1 = group.transitions[3][i];
-        }
-        for (size_t i = 0; i < grid.m_nodes.size(); ++i)
+            if (!all && (group.read & bit))
+                for (size_t i = 0; i < grid.m_cells.size(); ++i)
+                    put(grid.m_cells[i], i);
+        };
+        spreadCells(LB_Brightness, [&](SEngineMapCell& cell, size_t i) { cell.brightness = group.brightness[i]; });
+        spreadCells(LB_VertexColour,
+                    [&](SEngineMapCell& cell, size_t i) { cell.vertexColour = group.vertexColour[i]; });
+        spreadCells(LB_Overlay, [&](SEngineMapCell& cell, size_t i) { cell.overlayMask = group.overlay[i]; });
+        spreadCells(LB_PatternA, [&](SEngineMapCell& cell, size_t i) { cell.patternA = group.patternA[i]; });
+        spreadCells(LB_PatternB, [&](SEngineMapCell& cell, size_t i) { cell.patternB = group.patternB[i]; });
+        spreadCells(LB_Transitions << 0,
+                    [&](SEngineMapCell& cell, size_t i) { cell.transitionA0 = group.transitions[0][i]; });
+        spreadCells(LB_Transitions << 1,
+                    [&](SEngineMapCell& cell, size_t i) { cell.transitionB0 = group.transitions[1][i]; });
+        spreadCells(LB_Transitions << 2,
+                    [&](SEngineMapCell& cell, size_t i) { cell.transitionA1 = group.transitions[2][i]; });
+        spreadCells(LB_Transitions << 3,
+                    [&](SEngineMapCell& cell, size_t i) { cell.transitionB1 = group.transitions[3][i]; });
+        if (group.read & LB_NodeFlags)
+            for (size_t i = 0; i < grid.m_nodes.size(); ++i)
+                grid.m_nodes[i].flags = group.nodeFlags[i];
+        if (group.read & LB_Landscapes)
+            for (size_t i = 0; i < grid.m_nodes.size(); ++i)
+            {
+                uint16_t landscape = group.landscapes[i];
+                grid.m_nodes[i].landscape = landscape == kNoLandscape ? int16_t(-1) : int16_t(landscape);
+            }
+    }
+
+    // The layers sized for the grid, their values left to the chunks that fill them.
+    static void Size(const CEngineMap& grid, SLoadedGroup& group)
+    {
+        const size_t cells = grid.m_cells.size(), nodes = grid.m_nodes.size();
+        for (std::vector<uint8_t>* layer :
+             {&group.brightness, &group.vertexColour, &group.overlay, &group.transitions[0], &group.transitions[1],
+              &group.transitions[2], &group.transitions[3]})
+            layer->resize(cells);
+        group.patternA.resize(cells);
+        group.patternB.resize(cells);
+        group.nodeFlags.resize(nodes);
+        group.landscapes.resize(nodes);
+    }
+
+    // The records of an own copy, taken whole or not at all.
+    static bool ReadRecords(CChunkStream& stream, const CEngineMap& grid, SLoadedGroup& group)
+    {
+        group.cells.resize(grid.m_cells.size());
+        group.nodes.resize(grid.m_nodes.size());
+        if (stream.GetVersion() != kRecordsVersion ||
+            !stream.ReadAside(group.cells.data(), int(group.cells.size() * sizeof(SEngineMapCell))) ||
+            !stream.ReadAside(group.nodes.data(), int(group.nodes.size() * sizeof(SEngineMapNode))))
+            return false;
+        group.read |= LB_Records;
+        group.brightnessRead = true;
+        return true;
+    }
+
+    static bool ReadStoredGroup(CChunkStream& stream, SLoadedGroup& group)
+    {
+        const int32_t size = stream.ReadInt();
+        if (stream.IsDamaged() || size <= 0)
+            return false;
+        group.storedGroup.resize(size_t(size));
+        if (!stream.ReadAside(group.storedGroup.data(), size))
+            return false;
+        group.read |= LB_StoredGroup;
+        return true;
+    }
+
+    // The group of an own copy: the records, and the stored group the grid keeps.
+    static void WriteOwnCopy(CChunkStream& stream, const CEngineMap& grid)
+    {
+        stream.WriteFileHeader(kGroupTag, 0, 0);
+        stream.BeginChunk(kRecordsTag, kRecordsVersion);
+        stream.WriteAside(grid.m_cells.data(), int(grid.m_cells.size() * sizeof(SEngineMapCell)));
+        stream.WriteAside(grid.m_nodes.data(), int(grid.m_nodes.size() * sizeof(SEngineMapNode)));
+        stream.EndChunk();
+        if (!grid.m_storedGroup.empty())
         {
-            grid.m_nodes[i].flags = group.nodeFlags[i];
-            uint16_t landscape = group.landscapes[i];
-            grid.m_nodes[i].landscape = landscape == kNoLandscape ? int16_t(-1) : int16_t(landscape);
+            stream.BeginChunk(kStoredGroupTag, kRecordsVersion);
+            stream.WriteInt(int32_t(grid.m_storedGroup.size()));
+            stream.WriteAside(grid.m_storedGroup.data(), int(grid.m_storedGroup.size()));
+            stream.EndChunk();
         }
+        stream.WriteEndMarker();
     }
 
     // Stored pattern indices to current ones; an unknown one becomes the "border" pattern.
@@ -201,11 +309,56 @@ public:
         }
     }
 
-    static bool ReadChunk(CChunkStream& stream, uint32_t tag, SLoadedGroup& group)
+    static bool ReadChunk(CChunkStream& stream, uint32_t tag, const CEngineMap& grid, SLoadedGroup& group)
+    {
+        const bool read = ReadLayerChunk(stream, tag, grid, group);
+        if (read)
+            group.read |= LayerBit(tag);
+        return read;
+    }
+
+    static uint32_t LayerBit(uint32_t tag)
+    {
+        switch (tag)
+        {
+        case GB_Tag("embr"):
+            return LB_Brightness;
+        case GB_Tag("emvc"):
+            return LB_VertexColour;
+        case GB_Tag("emm1"):
+            return LB_Overlay;
+        case GB_Tag("emmi"):
+            return LB_NodeFlags;
+        case GB_Tag("empa"):
+            return LB_PatternA;
+        case GB_Tag("empb"):
+            return LB_PatternB;
+        case GB_Tag("emt1"):
+            return LB_Transitions << 0;
+        case GB_Tag("emt2"):
+            return LB_Transitions << 1;
+        case GB_Tag("emt3"):
+            return LB_Transitions << 2;
+        case GB_Tag("emt4"):
+            return LB_Transitions << 3;
+        case GB_Tag("emla"):
+            return LB_Landscapes;
+        default:
+            return 0;
+        }
+    }
+
+    static bool ReadLayerChunk(CChunkStream& stream, uint32_t tag, const CEngineMap& grid, SLoadedGroup& group)
     {
         std::vector<std::string> names;
         switch (tag)
         {
+        case kRecordsTag:
+        case kStoredGroupTag:
+            // A file is no own copy: there the chunks are ones the group does not know.
+            if (!stream.IsOwnCopy())
+                return stream.SkipChunk() >= 0;
+            return tag == kRecordsTag ? ReadRecords(stream, grid, group) : ReadStoredGroup(stream, group);
         case GB_Tag("embr"):
             return group.brightnessRead = ReadByteLayer(stream, group.brightness);
         case GB_Tag("emvc"):
@@ -265,6 +418,13 @@ public:
 
 void CEngineMap::SaveChunks(CChunkStream& stream)
 {
+    // A copy that only this run reads back (a kept world) takes the records as they are in
+    // memory, beside the file.
+    if (stream.IsOwnCopy())
+    {
+        CStore::WriteOwnCopy(stream, *this);
+        return;
+    }
     // Between outermost chunks, as the group's own bare headers are written.
     Grundbau::CFile* file = stream.GetFile();
     if (!m_storedGroup.empty() && file && stream.GetOpenDepth() == 0)
@@ -297,21 +457,24 @@ bool CEngineMap::LoadChunks(CChunkStream& stream)
     m_unknownNames = false;
     // Chunks the group lacks leave their records as they were.
     SLoadedGroup group;
-    CStore::Gather(*this, group);
-    TGroupRead read = ReadGroup(stream, [&](uint32_t tag) { return CStore::ReadChunk(stream, tag, group); });
+    CStore::Size(*this, group);
+    TGroupRead read = ReadGroup(stream, [&](uint32_t tag) { return CStore::ReadChunk(stream, tag, *this, group); });
     if (m_brightnessPending && !(read == TGroupRead::Read && group.brightnessRead))
-    {
         // The group did not bring the brightness that was left for it.
         l_ComputeAllBrightness();
-        for (size_t i = 0; i < m_cells.size(); ++i)
-            group.brightness[i] = m_cells[i].brightness;
-    }
     m_brightnessPending = false;
     if (read != TGroupRead::Read)
         return read == TGroupRead::Absent;
+    if (group.read & LB_Records)
+    {
+        m_cells.swap(group.cells);
+        m_nodes.swap(group.nodes);
+    }
     CStore::Spread(*this, group);
     m_storedGroup.clear();
-    if (group.lossy && !group.logicCleared)
+    if (group.read & LB_StoredGroup)
+        m_storedGroup.swap(group.storedGroup);
+    else if (group.lossy && !group.logicCleared)
     {
         const int end = stream.GetPosition();
         m_storedGroup.resize(size_t(end - start));

@@ -281,6 +281,11 @@ void CLandscapeGraphics::l_Read()
 
 int CLandscapeGraphics::FindByName(const char* name) const { return FindRecordByName(m_landscapes, name); }
 
+std::vector<int> CLandscapeGraphics::FindByNames(const std::vector<std::string>& names) const
+{
+    return FindRecordsByNames(m_landscapes, names);
+}
+
 const SGfxLandscape* CLandscapeGraphics::GetLandscape(int index) const
 {
     return index >= 0 && size_t(index) < m_landscapes.size() ? &m_landscapes[size_t(index)] : nullptr;

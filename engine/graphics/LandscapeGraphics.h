@@ -9,6 +9,7 @@
 #include "logic/services/LandscapeGfx.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Grundbau
@@ -83,6 +84,8 @@ public:
     ~CLandscapeGraphics() override;
 
     int FindByName(const char* name) const;
+    // FindByName of each name.
+    std::vector<int> FindByNames(const std::vector<std::string>& names) const;
     const SGfxLandscape* GetLandscape(int index) const;
 
     // The fixed tables, -1 where a name is absent.

@@ -71,6 +71,11 @@ CPatternGraphics::CPatternGraphics()
 
 int CPatternGraphics::FindByName(const char* name) const { return FindRecordByName(m_patterns, name); }
 
+std::vector<int> CPatternGraphics::FindByNames(const std::vector<std::string>& names) const
+{
+    return FindRecordsByNames(m_patterns, names);
+}
+
 const SGfxPattern* CPatternGraphics::GetPattern(int index) const
 {
     return index >= 0 && size_t(index) < m_patterns.size() ? &m_patterns[size_t(index)] : nullptr;

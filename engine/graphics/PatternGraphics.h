@@ -6,6 +6,7 @@
 #include "engine/graphics/EditGroupTable.h"
 #include "logic/core/Singleton.h"
 
+#include <string>
 #include <vector>
 
 namespace NJ7Engine
@@ -36,6 +37,8 @@ public:
     ~CPatternGraphics() = default;
 
     int FindByName(const char* name) const;
+    // FindByName of each name.
+    std::vector<int> FindByNames(const std::vector<std::string>& names) const;
     int GetCount() const { return int(m_patterns.size()); }
     // Null for an index outside the table.
     const SGfxPattern* GetPattern(int index) const;

@@ -104,6 +104,11 @@ CPatternTransitions::CPatternTransitions()
 
 int CPatternTransitions::FindByName(const char* name) const { return FindRecordByName(m_transitions, name); }
 
+std::vector<int> CPatternTransitions::FindByNames(const std::vector<std::string>& names) const
+{
+    return FindRecordsByNames(m_transitions, names);
+}
+
 int CPatternTransitions::FindPointType(const char* name) const { return FindRecordByName(m_pointTypes, name); }
 
 const SPatternTransition* CPatternTransitions::GetTransition(int index) const

@@ -5,6 +5,7 @@
 
 #include "logic/core/Singleton.h"
 
+#include <string>
 #include <vector>
 
 namespace NJ7Engine
@@ -40,6 +41,8 @@ public:
     ~CPatternTransitions() = default;
 
     int FindByName(const char* name) const;
+    // FindByName of each name.
+    std::vector<int> FindByNames(const std::vector<std::string>& names) const;
     int FindPointType(const char* name) const;
     int GetCount() const { return int(m_transitions.size()); }
     int GetPointTypeCount() const { return int(m_pointTypes.size()); }

@@ -126,16 +126,21 @@ TEST(SectorMap, ChunkRoundTripAndDamage)
     EXPECT_EQ(Grundbau::GB_GetU32(first.data() + 8), 1u);
     EXPECT_EQ(Grundbau::GB_GetI32(first.data() + 32), 3); // sectors across
     EXPECT_EQ(Grundbau::GB_GetI32(first.data() + 36), 2); // sectors down
-    // Records row by row: sector (x, y) at y * 3 + x.
+    // Records row by row: sector (x, y) at y * 3 + x, each list of each player slot in order as
+    // its first index and its count.
     for (int y = 0; y < map->GetRows(); ++y)
         for (int x = 0; x < map->GetColumns(); ++x)
         {
             CSectorCoord sector;
             sector.Set(x, y);
-            const SSectorList& list = map->GetCell(sector)->lists[0][0];
-            const size_t at = size_t(NJ7Logic::kChunkHeaderSize + 8 + (y * 3 + x) * 1344);
-            EXPECT_EQ(Grundbau::GB_GetI32(first.data() + at), list.first) << x << "," << y;
-            EXPECT_EQ(Grundbau::GB_GetI32(first.data() + at + 4), list.count) << x << "," << y;
+            size_t at = size_t(NJ7Logic::kChunkHeaderSize + 8 + (y * 3 + x) * 1344);
+            for (const auto& slot : map->GetCell(sector)->lists)
+                for (const SSectorList& list : slot)
+                {
+                    EXPECT_EQ(Grundbau::GB_GetI32(first.data() + at), list.first) << x << "," << y << " at " << at;
+                    EXPECT_EQ(Grundbau::GB_GetI32(first.data() + at + 4), list.count) << x << "," << y << " at " << at;
+                    at += 8;
+                }
         }
 
     ASSERT_TRUE(LoadFrom("first.dat"));

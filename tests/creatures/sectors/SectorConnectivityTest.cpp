@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 using namespace CreatureTest;
 using NJ7Creatures::CCreatureSectorConnectivity;
@@ -554,6 +555,40 @@ TEST(SectorConnectivity, LinksThatAreNotValidAreRebuiltWhenTheMapIsLoaded)
         EXPECT_TRUE(SameRecords(loaded.land, built.land));
         EXPECT_TRUE(SameRecords(loaded.water, built.water));
         EXPECT_EQ(loaded.anchorMarks, built.anchorMarks);
+    }
+}
+
+// The load hashes every sector in one pass over the node rows: the hashes are those of the
+// sector-by-sector hash the batches compare with, on maps whose edges cut their last sectors.
+TEST(SectorConnectivity, TheLoadHashesEverySectorAsABatchDoes)
+{
+    for (auto [width, height, seed] : {std::tuple{45, 37, 93u}, std::tuple{30, 30, 94u}, std::tuple{13, 27, 95u}})
+    {
+        SCOPED_TRACE(::testing::Message() << width << " x " << height);
+        CCreatureWorld world(width, height, kMeadow);
+        Grundbau::CRandom random(seed);
+        PaintRandomTerrain(random, world, 30);
+        Links().RebuildAll();
+        // Values beyond what the terrain gives (the anchors keep their regions, so that the load
+        // rebuilds no sector and every hash is the load's own).
+        for (int i = 0; i < g_LogicMapData.nodeCount; i += 7)
+        {
+            g_LogicMapData.nodes[i].walkDirections = uint8_t(random.Next());
+            g_LogicMapData.nodes[i].walkState = uint8_t(random.Next());
+            if (!(g_LogicMapData.nodes[i].marks & NJ7Creatures::kSectorAnchorMark))
+                g_LogicMapData.nodes[i].region = uint8_t(random.Next() % 8);
+        }
+        const int rebuilt = Links().GetRebuildCount();
+        NJ7Logic::BroadcastLogicEvent(NJ7Logic::LE_GameReady, false, 0, 0, 0);
+        EXPECT_EQ(Links().GetRebuildCount(), rebuilt);
+        ASSERT_EQ(Links().GetColumns(), (2 * width + 19) / 20);
+        ASSERT_EQ(Links().GetRows(), (2 * height + 19) / 20);
+        for (int y = 0; y < Links().GetRows(); ++y)
+            for (int x = 0; x < Links().GetColumns(); ++x)
+            {
+                SCOPED_TRACE(::testing::Message() << "sector " << x << "," << y);
+                EXPECT_EQ(Links().GetBuiltHash(Sector(x, y)), Links().ComputeSectorHash(Sector(x, y)));
+            }
     }
 }
 

@@ -6,7 +6,9 @@
 #include "TestSupport.h"
 
 #include "base/core/Bytes.h"
+#include "engine/core/EngineIni.h"
 #include "engine/core/EngineLookups.h"
+#include "engine/graphics/LandscapeGraphics.h"
 #include "engine/graphics/PatternGraphics.h"
 #include "engine/graphics/PatternTransitions.h"
 #include "logic/queries/LogicQueries.h"
@@ -14,6 +16,8 @@
 #include "logic/store/SaveGame.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 
 using namespace NJ7Engine;
@@ -456,4 +460,152 @@ TEST_F(GridStoreTest, AGridMadeForASaveGameEndsWithTheBrightnessItWouldHaveHad)
         for (int i = 0; c.expected == &made && i < kCells; ++i)
             ASSERT_EQ(Grid()->GetCellXY(i % kWidth, i / kWidth)->brightness, brightness[size_t(i)]) << c.what << i;
     }
+}
+
+// A world kept in memory (an own copy, read back by this run alone) holds the records as they
+// are, and beside them the group as a load read it when the grid keeps that one; a file never
+// holds them, and an own copy whose memory does not match is refused.
+TEST_F(GridStoreTest, AnOwnCopyBringsBackTheRecordsAndTheGroupAsRead)
+{
+    std::vector<uint8_t> aside;
+    auto writeOwnCopy = [&]
+    {
+        return EngineTest::WriteChunks(
+            [&](CChunkStream& stream)
+            {
+                stream.SetAside(&aside);
+                aside.clear();
+                Grid()->SaveChunks(stream);
+            });
+    };
+    auto readOwnCopy = [&](const std::string& bytes, const std::vector<uint8_t>& memory, bool& damaged)
+    {
+        bool result = false;
+        std::vector<uint8_t> kept = memory;
+        EngineTest::ReadChunks(bytes,
+                               [&](CChunkStream& stream)
+                               {
+                                   stream.SetAside(&kept);
+                                   result = Grid()->LoadChunks(stream);
+                                   damaged = stream.IsDamaged();
+                               });
+        return result;
+    };
+    auto holdsChunk = [](const std::string& bytes, const char(&tag)[5])
+    {
+        char stored[4];
+        Grundbau::GB_PutU32(reinterpret_cast<uint8_t*>(stored), GB_Tag(tag));
+        return bytes.find(std::string(stored, 4)) != std::string::npos;
+    };
+    bool damaged = false;
+
+    PaintEverything();
+    const std::string painted = Describe(*Grid());
+    const std::string file = Save();
+    const std::string copy = writeOwnCopy();
+    const std::vector<uint8_t> memory = aside;
+    EXPECT_TRUE(holdsChunk(copy, "emrc"));
+    Paint(0, 0, kWidth - 1, kHeight - 1, m_rock);
+    ASSERT_FALSE(Describe(*Grid()) == painted);
+    EXPECT_TRUE(readOwnCopy(copy, memory, damaged));
+    EXPECT_FALSE(damaged);
+    EXPECT_TRUE(Describe(*Grid()) == painted);
+    EXPECT_TRUE(Save() == file);
+
+    // Memory that is not the copy's: refused, the grid as it was.
+    Paint(0, 0, 3, 3, m_rock);
+    const std::string changed = Describe(*Grid());
+    for (size_t size : {memory.size() - 1, size_t(0)})
+    {
+        EXPECT_FALSE(readOwnCopy(copy, std::vector<uint8_t>(memory.begin(), memory.begin() + long(size)), damaged));
+        EXPECT_TRUE(damaged);
+        EXPECT_TRUE(Describe(*Grid()) == changed) << size;
+    }
+    // In a file the chunk is passed over like any the group does not know.
+    const std::string inFile = EngineTest::WriteChunks(
+        [](CChunkStream& stream)
+        {
+            stream.WriteFileHeader(GB_Tag("emmm"), 0, 0);
+            stream.BeginChunk(GB_Tag("emrc"), 1);
+            stream.WriteInt(0);
+            stream.WriteInt(12);
+            stream.EndChunk();
+            stream.WriteEndMarker();
+        });
+    EXPECT_TRUE(Load(inFile, &damaged));
+    EXPECT_FALSE(damaged);
+    EXPECT_TRUE(Describe(*Grid()) == changed);
+
+    // A group with a name the data lack is kept as read, and comes back with the own copy.
+    const std::string unknown = EngineTest::WriteChunks(
+        [](CChunkStream& stream)
+        {
+            stream.WriteFileHeader(GB_Tag("emmm"), 0, 0);
+            WriteNames(stream, "eapd", {"MEADOW", "no such pattern"});
+            std::vector<uint16_t> patterns(kCells, 0);
+            patterns[5] = 1;
+            WriteWords(stream, "empb", patterns);
+            stream.WriteEndMarker();
+        });
+    ASSERT_TRUE(Load(unknown));
+    ASSERT_TRUE(Save() == unknown);
+    const std::string read = Describe(*Grid());
+    const std::string keptCopy = writeOwnCopy();
+    const std::vector<uint8_t> keptMemory = aside;
+    EXPECT_TRUE(holdsChunk(keptCopy, "emsg"));
+    ASSERT_TRUE(Load(file));
+    EXPECT_FALSE(Save() == unknown);
+    EXPECT_TRUE(readOwnCopy(keptCopy, keptMemory, damaged));
+    EXPECT_TRUE(Describe(*Grid()) == read);
+    EXPECT_TRUE(Save() == unknown);
+}
+
+// The stored names are found in one pass over the records: each answer is the one of the
+// search for that name alone (the first record of the name, ignoring case), on records with
+// names twice over in other cases, empty names and names none of them has.
+TEST_F(GridStoreTest, NamesAreFoundInOnePassAsOneByOne)
+{
+    struct SNamed
+    {
+        char name[16];
+    };
+    Grundbau::CRandom random(31);
+    const char* const words[] = {"oak", "OAK", "Oak", "pine", "", "Meadow", "meadow ", "rock", "ROCK", "sand"};
+    for (int round = 0; round < 20; ++round)
+    {
+        std::vector<SNamed> records(random.Next() % 9);
+        for (SNamed& record : records)
+            std::snprintf(record.name, sizeof record.name, "%s", words[random.Next() % std::size(words)]);
+        std::vector<std::string> names;
+        for (int i = 0; i < 12; ++i)
+            names.push_back(i % 5 == 4 ? "lost tree" : words[random.Next() % std::size(words)]);
+        const std::vector<int> found = FindRecordsByNames(records, names);
+        ASSERT_EQ(found.size(), names.size());
+        for (size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(found[i], FindRecordByName(records, names[i].c_str())) << round << " " << names[i];
+    }
+    // The graphics tables of the data, with their own names in other cases.
+    const CPatternGraphics* patterns = CPatternGraphics::GetInstance();
+    const CPatternTransitions* transitions = CPatternTransitions::GetInstance();
+    const CLandscapeGraphics* landscapes = CLandscapeGraphics::GetInstance();
+    ASSERT_TRUE(patterns && transitions && landscapes);
+    auto check = [&](const auto* table, auto get)
+    {
+        std::vector<std::string> names = {"no such graphic", ""};
+        for (int i = 0; i < table->GetCount(); ++i)
+        {
+            std::string name = (table->*get)(i)->name;
+            for (char& c : name)
+                c = random.Next() % 2 ? char(std::toupper(static_cast<unsigned char>(c))) : c;
+            names.push_back(name);
+        }
+        const std::vector<int> found = table->FindByNames(names);
+        ASSERT_EQ(found.size(), names.size());
+        for (size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(found[i], table->FindByName(names[i].c_str())) << names[i];
+        EXPECT_GT(table->GetCount(), 0);
+    };
+    check(patterns, &CPatternGraphics::GetPattern);
+    check(transitions, &CPatternTransitions::GetTransition);
+    check(landscapes, &CLandscapeGraphics::GetLandscape);
 }

@@ -75,6 +75,45 @@ TEST_F(GridTest, FlatGroundIsNeutralAndTheBorderRingBlack)
     EXPECT_EQ(Cell(10, 10).brightness, 127);
 }
 
+// A grid made over a map computes the brightness of all its cells in one pass: each is what the
+// cell's own computation gives, on maps of random logic patterns (with border patterns, "none"
+// and values beyond the table) and heights.
+TEST_F(GridTest, AGridMadeOverAMapHasTheBrightnessOfEachCellsOwnComputation)
+{
+    Grundbau::CRandom random(77);
+    for (auto [width, height] : {std::pair{kWidth, kHeight}, std::pair{37, 29}, std::pair{15, 41}})
+    {
+        SCOPED_TRACE(::testing::Message() << width << " x " << height);
+        if (width != kWidth || height != kHeight)
+            m_game.CreateGame(width, height, false, nullptr);
+        for (int round = 0; round < 3; ++round)
+        {
+            for (int i = 0; i < NJ7Logic::g_LogicMapData.cellCount; ++i)
+            {
+                NJ7Logic::SLogicMapCell& cell = NJ7Logic::g_LogicMapData.cells[i];
+                // Mostly one land pattern, so that shaded cells are common.
+                auto pattern = [&] { return uint8_t(random.Next() % 4 != 0 ? 1 : random.Next() % 14); };
+                cell.patternA = pattern();
+                cell.patternB = pattern();
+                cell.height = uint8_t(random.Next() % 251);
+            }
+            delete Grid();
+            ASSERT_NE(new CEngineMap(), nullptr);
+            int shaded = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    const int made = Grid()->GetCellXY(x, y)->brightness;
+                    Grid()->ComputeCellBrightness(CMapPos(x, y));
+                    ASSERT_EQ(made, Grid()->GetCellXY(x, y)->brightness) << "cell " << x << "," << y;
+                    shaded += made != 0;
+                }
+            EXPECT_GT(shaded, 0);
+            EXPECT_LT(shaded, (width - 4) * (height - 4));
+        }
+    }
+}
+
 TEST_F(GridTest, BrightnessFollowsTheHeightsAroundTheVertex)
 {
     PaintAll(m_meadow);
@@ -388,6 +427,49 @@ TEST_F(GridTest, OverlayMasksPutOffComeOutAsIfEachUpdateRanAtOnce)
     // An end without a beginning does nothing.
     Grid()->EndOverlayDeferral();
     Grid()->UpdateOverlayMasks(CMapPos(3, 3));
+}
+
+// The overlay mask of a cell: whether a node of its triangle carries an overlay, walking from the
+// cell's vertex over the triangle's nodes across the map's edges, as every cell was once made.
+TEST_F(GridTest, OverlayMasksAreThoseOfTheWalksOverTheTrianglesNodes)
+{
+    constexpr int kAWalk[5] = {2, 0, 1, 3, 3}, kBWalk[5] = {0, 0, 2, 3, 1};
+    auto walkCarries = [](CMapPos at, const int(&walk)[5])
+    {
+        bool any = (Grid()->GetNode(at)->flags & kNodeOverlayBits) != 0;
+        for (int step : walk)
+        {
+            at.StepWrapped(step);
+            const SEngineMapNode* node = Grid()->GetNode(at);
+            any = any || (node && (node->flags & kNodeOverlayBits));
+        }
+        return any;
+    };
+    Grundbau::CRandom random(123);
+    for (auto [width, height] : {std::pair{kWidth, kHeight}, std::pair{37, 29}, std::pair{15, 41}})
+    {
+        SCOPED_TRACE(::testing::Message() << width << " x " << height);
+        if (width != kWidth || height != kHeight)
+            m_game.CreateGame(width, height, false, nullptr);
+        ASSERT_EQ(Grid()->GetCellWidth(), width);
+        for (int round = 0; round < 3; ++round)
+        {
+            for (int y = 0; y < 2 * height; ++y)
+                for (int x = 0; x < 2 * width; ++x)
+                    Grid()->GetNodeXY(x, y)->flags =
+                        random.Next() % (3 + 4 * round) == 0 ? 0x04 << (random.Next() % 4) : uint8_t(random.Next() % 4);
+            for (int y = 0; y < 2 * height; ++y)
+                for (int x = 0; x < 2 * width; ++x)
+                    Grid()->UpdateOverlayMasks(CMapPos(x, y));
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    const CMapPos vertex = NJ7Logic::CellVertexNode(CMapPos(x, y));
+                    const int expected = (walkCarries(vertex, kAWalk) ? 1 : 0) | (walkCarries(vertex, kBWalk) ? 2 : 0);
+                    ASSERT_EQ(Grid()->GetCellXY(x, y)->overlayMask & 3, expected) << "cell " << x << "," << y;
+                }
+        }
+    }
 }
 
 TEST_F(GridTest, LandscapesArePlacedInBatchesOnlyAndCheckedFirst)
