@@ -210,8 +210,7 @@ void FillLines(CBitmap& target, const SRasterSpan* spans, int lines, int firstRo
 #if defined(__x86_64__) || defined(__i386__)
 #define NJ7_RASTER_AVX2 1
 // Eight pixels at a time for the 8-8-8 layout of 32-bit targets, on processors with AVX2: the same
-// integer formulas lane by lane, so every pixel equals the one the scalar loop gives. Texels are
-// gathered as the aligned word holding them, which never reads past the texture's last texel.
+// integer formulas lane by lane, so every pixel equals the one the scalar loop gives.
 // The values of eight lanes and their step over eight pixels; they wrap like the scalar sums do.
 __attribute__((target("avx2"))) inline __m256i LaneStart(int32_t value, int32_t delta, __m256i lane)
 {
@@ -252,70 +251,88 @@ __attribute__((target("avx2"))) inline __m256i Channel8(__m256i m, __m256i colou
     return _mm256_slli_epi32(_mm256_and_si256(value, byteMask), kPosition);
 }
 
+// The eight pixels of a span from its pixel first on; the destination is read only by the
+// blended kinds.
 template <int kKind>
-__attribute__((target("avx2"))) void FillLines888Avx2(CBitmap& target, const SRasterSpan* spans, int lines,
-                                                      int firstRow, const uint8_t* texture, const uint8_t* alphaTexture,
-                                                      const CColor* colours)
+__attribute__((target("avx2"), always_inline)) inline __m256i
+Block888Avx2(const SRasterSpan& span, int32_t first, __m256i destination, const uint8_t* texture,
+             const uint8_t* alphaTexture, const int* palette)
 {
-    uint32_t* const row0 = static_cast<uint32_t*>(target.GetPixelAddress(0, firstRow));
-    const intptr_t pitch = target.GetPitch(); // in pixels
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i byteMask = _mm256_set1_epi32(255);
     const __m256i texelHigh = _mm256_set1_epi32(0xFF00);
-    const int* const palette = reinterpret_cast<const int*>(colours);
-    for (int line = 0; line < lines; ++line)
+    const uint32_t k = uint32_t(first);
+    const __m256i u = LaneStart(int32_t(uint32_t(span.u) + uint32_t(span.du) * k), span.du, lane);
+    const __m256i v = LaneStart(int32_t(uint32_t(span.v) + uint32_t(span.dv) * k), span.dv, lane);
+    const __m256i shade = LaneStart(int32_t(uint32_t(span.shade) + uint32_t(span.dshade) * k), span.dshade, lane);
+    __m256i red = _mm256_setzero_si256(), green = red, blue = red, alpha = red;
+    if constexpr (kKind == 1 || kKind == 2)
     {
-        const SRasterSpan span = spans[line];
-        if (span.count < 1)
-            continue;
-        uint32_t* out = row0 + pitch * line + span.x;
-        __m256i u = LaneStart(span.u, span.du, lane), v = LaneStart(span.v, span.dv, lane);
-        __m256i shade = LaneStart(span.shade, span.dshade, lane);
-        __m256i red = LaneStart(span.red, span.dred, lane), green = LaneStart(span.green, span.dgreen, lane);
-        __m256i blue = LaneStart(span.blue, span.dblue, lane);
-        const __m256i du = LaneStep(span.du), dv = LaneStep(span.dv), dshade = LaneStep(span.dshade);
-        const __m256i dred = LaneStep(span.dred), dgreen = LaneStep(span.dgreen), dblue = LaneStep(span.dblue);
-        for (int left = span.count; left > 0; left -= 8, out += 8)
-        {
-            // The last block of a span writes only the lanes inside it; the others compute pixels
-            // of texels that still lie within the texture and are dropped.
-            const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
-            const __m256i texel = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 8), texelHigh),
-                                                  _mm256_and_si256(_mm256_srli_epi32(u, 16), byteMask));
-            alignas(32) int32_t t[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(t), texel);
-            const __m256i colour = _mm256_setr_epi32(
-                palette[texture[t[0]]], palette[texture[t[1]]], palette[texture[t[2]]], palette[texture[t[3]]],
-                palette[texture[t[4]]], palette[texture[t[5]]], palette[texture[t[6]]], palette[texture[t[7]]]);
-            const __m256i m = _mm256_srai_epi32(shade, 7);
-            __m256i alpha = _mm256_setzero_si256(), destination = _mm256_setzero_si256();
-            if constexpr (kKind >= 2)
-            {
-                alpha =
-                    _mm256_setr_epi32(alphaTexture[t[0]], alphaTexture[t[1]], alphaTexture[t[2]], alphaTexture[t[3]],
-                                      alphaTexture[t[4]], alphaTexture[t[5]], alphaTexture[t[6]], alphaTexture[t[7]]);
-                destination = left >= 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out))
-                                        : _mm256_maskload_epi32(reinterpret_cast<const int*>(out), inside);
-            }
-            const __m256i pixel =
-                _mm256_or_si256(_mm256_or_si256(Channel8<kKind, 16>(m, colour, red, alpha, destination),
-                                                Channel8<kKind, 8>(m, colour, green, alpha, destination)),
-                                Channel8<kKind, 0>(m, colour, blue, alpha, destination));
-            if (left >= 8)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), pixel);
-            else
-                _mm256_maskstore_epi32(reinterpret_cast<int*>(out), inside, pixel);
-            u = _mm256_add_epi32(u, du);
-            v = _mm256_add_epi32(v, dv);
-            shade = _mm256_add_epi32(shade, dshade);
-            if constexpr (kKind == 1 || kKind == 2)
-            {
-                red = _mm256_add_epi32(red, dred);
-                green = _mm256_add_epi32(green, dgreen);
-                blue = _mm256_add_epi32(blue, dblue);
-            }
-        }
+        red = LaneStart(int32_t(uint32_t(span.red) + uint32_t(span.dred) * k), span.dred, lane);
+        green = LaneStart(int32_t(uint32_t(span.green) + uint32_t(span.dgreen) * k), span.dgreen, lane);
+        blue = LaneStart(int32_t(uint32_t(span.blue) + uint32_t(span.dblue) * k), span.dblue, lane);
     }
+    const __m256i texel = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 8), texelHigh),
+                                          _mm256_and_si256(_mm256_srli_epi32(u, 16), byteMask));
+    alignas(32) int32_t t[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(t), texel);
+    const __m256i colour = _mm256_setr_epi32(palette[texture[t[0]]], palette[texture[t[1]]], palette[texture[t[2]]],
+                                             palette[texture[t[3]]], palette[texture[t[4]]], palette[texture[t[5]]],
+                                             palette[texture[t[6]]], palette[texture[t[7]]]);
+    if constexpr (kKind >= 2)
+        alpha = _mm256_setr_epi32(alphaTexture[t[0]], alphaTexture[t[1]], alphaTexture[t[2]], alphaTexture[t[3]],
+                                  alphaTexture[t[4]], alphaTexture[t[5]], alphaTexture[t[6]], alphaTexture[t[7]]);
+    const __m256i m = _mm256_srai_epi32(shade, 7);
+    return _mm256_or_si256(_mm256_or_si256(Channel8<kKind, 16>(m, colour, red, alpha, destination),
+                                           Channel8<kKind, 8>(m, colour, green, alpha, destination)),
+                           Channel8<kKind, 0>(m, colour, blue, alpha, destination));
+}
+
+// One span, eight pixels at a time. A span of the kinds that only write, eight pixels or longer,
+// ends with the block of its last eight pixels, which overlaps the block before it and writes
+// the same values there again; the other spans end with a block that writes only its lanes
+// inside the span. The dropped lanes compute pixels of texels that still lie within the texture.
+// The blended kinds read the pixels a last block covers, which where eight pixels still lie in
+// the target's row is one plain load (the pixels beyond the span are written back unchanged).
+template <int kKind>
+__attribute__((target("avx2"), always_inline)) inline void
+FillSpan888Avx2(uint32_t* out, const SRasterSpan& span, bool roomBehind, const uint8_t* texture,
+                const uint8_t* alphaTexture, const int* palette)
+{
+    const int32_t count = span.count;
+    int32_t first = 0;
+    for (; first + 8 <= count; first += 8)
+    {
+        __m256i destination = _mm256_setzero_si256();
+        if constexpr (kKind >= 2)
+            destination = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + first));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + first),
+                            Block888Avx2<kKind>(span, first, destination, texture, alphaTexture, palette));
+    }
+    if (first == count)
+        return;
+    if (kKind < 2 && count >= 8)
+    {
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out + count - 8),
+            Block888Avx2<kKind>(span, count - 8, _mm256_setzero_si256(), texture, alphaTexture, palette));
+        return;
+    }
+    const __m256i inside =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(count - first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    uint32_t* const last = out + first;
+    if (kKind >= 2 && roomBehind)
+    {
+        const __m256i destination = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last));
+        const __m256i pixel = Block888Avx2<kKind>(span, first, destination, texture, alphaTexture, palette);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(last), _mm256_blendv_epi8(destination, pixel, inside));
+        return;
+    }
+    __m256i destination = _mm256_setzero_si256();
+    if constexpr (kKind >= 2)
+        destination = _mm256_maskload_epi32(reinterpret_cast<const int*>(last), inside);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(last), inside,
+                           Block888Avx2<kKind>(span, first, destination, texture, alphaTexture, palette));
 }
 
 bool HasAvx2()
@@ -348,32 +365,221 @@ void FillKindIn(int kind, CBitmap& target, const SRasterSpan* spans, int lines, 
     }
 }
 
-// The usual layout of each depth gets loops with constant shifts; any other the general ones.
+// The plain path's spans, pixel by pixel. The usual layout of each depth gets loops with
+// constant shifts; any other the general ones.
 template <typename TPixel>
 void FillKind(int kind, CBitmap& target, const SRasterSpan* spans, int lines, int firstRow, const SChannels& ch,
               const uint8_t* texture, const uint8_t* alphaTexture, const CColor* colours)
 {
     using TFixed = std::conditional_t<sizeof(TPixel) == 2, SLayout565, SLayout888>;
-#ifdef NJ7_RASTER_AVX2
-    if (sizeof(TPixel) == 4 && SLayout888::Matches(ch) && g_vectorSpansAllowed && HasAvx2())
-    {
-        switch (kind)
-        {
-        case 0:
-            return FillLines888Avx2<0>(target, spans, lines, firstRow, texture, alphaTexture, colours);
-        case 1:
-            return FillLines888Avx2<1>(target, spans, lines, firstRow, texture, alphaTexture, colours);
-        case 2:
-            return FillLines888Avx2<2>(target, spans, lines, firstRow, texture, alphaTexture, colours);
-        default:
-            return FillLines888Avx2<3>(target, spans, lines, firstRow, texture, alphaTexture, colours);
-        }
-    }
-#endif
     if (TFixed::Matches(ch))
         FillKindIn<TPixel>(kind, target, spans, lines, firstRow, TFixed{}, texture, alphaTexture, colours);
     else
         FillKindIn<TPixel>(kind, target, spans, lines, firstRow, ch, texture, alphaTexture, colours);
+}
+
+// The fast path walks a triangle's edges and fills each span as it is made, with every value in
+// locals; the values and their rounding are those of Setup, FillSpanTable and l_Span, which stay
+// the plain path (tests hold the two to each other). kN is the number of values interpolated:
+// x, u, v and shade, then the tint.
+template <int kN>
+struct SWalkEdge
+{
+    int64_t value[kN];
+    int64_t step[kN];
+};
+
+template <int kN>
+inline void StartEdge(SWalkEdge<kN>& edge, const SRasterVertex& from, const SRasterVertex& to, int64_t lines)
+{
+    const int64_t height = int64_t(to.y) - from.y;
+    const int64_t a[7] = {from.x, from.u, from.v, from.shade, from.red, from.green, from.blue};
+    const int64_t b[7] = {to.x, to.u, to.v, to.shade, to.red, to.green, to.blue};
+    for (int i = 0; i < kN; ++i)
+    {
+        edge.step[i] = height != 0 ? Divide((b[i] - a[i]) * kFixedOne, height) : 0;
+        edge.value[i] = a[i] * kFixedOne + edge.step[i] * lines;
+    }
+}
+
+// Calls fill(row, span) for every span of the triangle inside a target of width x height.
+template <int kN, typename TFill>
+__attribute__((always_inline)) inline void WalkTriangle(const SRasterVertex (&vertices)[3], int width, int height,
+                                                        TFill& fill)
+{
+    const SRasterVertex* top = &vertices[0];
+    const SRasterVertex* middle = &vertices[1];
+    const SRasterVertex* bottom = &vertices[2];
+    if (middle->y < top->y)
+        std::swap(top, middle);
+    if (bottom->y < middle->y)
+        std::swap(middle, bottom);
+    if (middle->y < top->y)
+        std::swap(top, middle);
+    bool leftEndsAtBottom;
+    if (middle->y == top->y)
+        leftEndsAtBottom = top->x <= middle->x;
+    else
+        leftEndsAtBottom = Divide((int64_t(bottom->x) - top->x) * kFixedOne, int64_t(bottom->y) - top->y) <=
+                           Divide((int64_t(middle->x) - top->x) * kFixedOne, int64_t(middle->y) - top->y);
+    const int64_t first = top->y < 0 ? -int64_t(top->y) : 0;
+    const int64_t lineCount = bottom->y > height ? int64_t(height) - top->y : int64_t(bottom->y) - top->y;
+    if (lineCount <= first)
+        return;
+    const int64_t middleLine = int64_t(middle->y) - top->y;
+    SWalkEdge<kN> toBottom, toMiddle;
+    StartEdge(toBottom, *top, *bottom, first);
+    StartEdge(toMiddle, *top, *middle, first);
+    SWalkEdge<kN>& left = leftEndsAtBottom ? toBottom : toMiddle;
+    SWalkEdge<kN>& right = leftEndsAtBottom ? toMiddle : toBottom;
+    bool restarted = false;
+    for (int64_t line = first; line < lineCount; ++line)
+    {
+        if (!restarted && line >= middleLine)
+        {
+            restarted = true;
+            if (middle->y != bottom->y)
+                StartEdge(toMiddle, *middle, *bottom, line - middleLine);
+        }
+        int64_t x = left.value[0] >> 16;
+        const int64_t right0 = right.value[0] >> 16;
+        int64_t count = right0 - x;
+        if (count > 0)
+        {
+            int64_t values[kN], deltas[kN];
+            for (int i = 1; i < kN; ++i)
+            {
+                values[i] = left.value[i];
+                deltas[i] = Divide(right.value[i] - left.value[i], count);
+            }
+            if (x < 0)
+            {
+                for (int i = 1; i < kN; ++i)
+                    values[i] -= deltas[i] * x;
+                count += x;
+                x = 0;
+            }
+            if (right0 > width)
+                count -= right0 - width;
+            if (count > 0)
+            {
+                SRasterSpan span{};
+                span.x = int32_t(x);
+                span.count = int32_t(count);
+                int32_t* out = &span.u;
+                for (int i = 1; i < kN; ++i)
+                {
+                    out[2 * (i - 1)] = int32_t(values[i]);
+                    out[2 * (i - 1) + 1] = int32_t(deltas[i]);
+                }
+                fill(int(top->y + line), span);
+            }
+        }
+        for (int i = 0; i < kN; ++i)
+        {
+            left.value[i] += left.step[i];
+            right.value[i] += right.step[i];
+        }
+    }
+}
+
+// The spans of one kind into the rows of a target, pixel by pixel.
+template <typename TPixel, int kKind, typename TLayout>
+struct SScalarFill
+{
+    TPixel* row0;
+    intptr_t pitch;
+    TLayout layout;
+    const uint8_t *texture, *alphaTexture;
+    const CColor* colours;
+    void operator()(int row, const SRasterSpan& span) const
+    {
+        FillSpan<TPixel, kKind>(row0 + pitch * row + span.x, span, layout, texture, alphaTexture, colours);
+    }
+};
+
+template <int kN, typename TPixel, int kKind, typename TLayout>
+void WalkScalar(const SRasterVertex (&vertices)[3], CBitmap& target, const TLayout& layout, const uint8_t* texture,
+                const uint8_t* alphaTexture, const CColor* colours)
+{
+    SScalarFill<TPixel, kKind, TLayout> fill{
+        static_cast<TPixel*>(target.GetPixelAddress(0, 0)), target.GetPitch(), layout, texture, alphaTexture, colours};
+    WalkTriangle<kN>(vertices, target.GetWidth(), target.GetHeight(), fill);
+}
+
+#ifdef NJ7_RASTER_AVX2
+template <int kKind>
+struct SAvx2Fill
+{
+    uint32_t* row0;
+    intptr_t pitch;
+    int width;
+    const uint8_t *texture, *alphaTexture;
+    const int* palette;
+    __attribute__((target("avx2"))) void operator()(int row, const SRasterSpan& span) const
+    {
+        FillSpan888Avx2<kKind>(row0 + pitch * row + span.x, span, span.x + ((span.count + 7) & ~7) <= width, texture,
+                               alphaTexture, palette);
+    }
+};
+
+template <int kN, int kKind>
+__attribute__((target("avx2"))) void WalkAvx2(const SRasterVertex (&vertices)[3], CBitmap& target,
+                                              const uint8_t* texture, const uint8_t* alphaTexture,
+                                              const CColor* colours)
+{
+    SAvx2Fill<kKind> fill{static_cast<uint32_t*>(target.GetPixelAddress(0, 0)),
+                          target.GetPitch(),
+                          target.GetWidth(),
+                          texture,
+                          alphaTexture,
+                          reinterpret_cast<const int*>(colours)};
+    WalkTriangle<kN>(vertices, target.GetWidth(), target.GetHeight(), fill);
+}
+#endif
+
+template <typename TPixel, typename TLayout>
+void WalkKind(int kind, const SRasterVertex (&vertices)[3], CBitmap& target, const TLayout& layout,
+              const uint8_t* texture, const uint8_t* alphaTexture, const CColor* colours)
+{
+    switch (kind)
+    {
+    case 0:
+        return WalkScalar<4, TPixel, 0>(vertices, target, layout, texture, alphaTexture, colours);
+    case 1:
+        return WalkScalar<7, TPixel, 1>(vertices, target, layout, texture, alphaTexture, colours);
+    case 2:
+        return WalkScalar<7, TPixel, 2>(vertices, target, layout, texture, alphaTexture, colours);
+    default:
+        return WalkScalar<4, TPixel, 3>(vertices, target, layout, texture, alphaTexture, colours);
+    }
+}
+
+template <typename TPixel>
+void Walk(int kind, const SRasterVertex (&vertices)[3], CBitmap& target, const SChannels& ch, const uint8_t* texture,
+          const uint8_t* alphaTexture, const CColor* colours)
+{
+    using TFixed = std::conditional_t<sizeof(TPixel) == 2, SLayout565, SLayout888>;
+#ifdef NJ7_RASTER_AVX2
+    if (sizeof(TPixel) == 4 && SLayout888::Matches(ch) && HasAvx2())
+    {
+        switch (kind)
+        {
+        case 0:
+            return WalkAvx2<4, 0>(vertices, target, texture, alphaTexture, colours);
+        case 1:
+            return WalkAvx2<7, 1>(vertices, target, texture, alphaTexture, colours);
+        case 2:
+            return WalkAvx2<7, 2>(vertices, target, texture, alphaTexture, colours);
+        default:
+            return WalkAvx2<4, 3>(vertices, target, texture, alphaTexture, colours);
+        }
+    }
+#endif
+    if (TFixed::Matches(ch))
+        WalkKind<TPixel>(kind, vertices, target, TFixed{}, texture, alphaTexture, colours);
+    else
+        WalkKind<TPixel>(kind, vertices, target, ch, texture, alphaTexture, colours);
 }
 } // namespace
 
@@ -535,6 +741,15 @@ void CTriangleRasterizer::l_Draw(TKind kind)
     }
     else
         return;
+    const CColor* colours = palette->GetColors();
+    if (g_vectorSpansAllowed && target->GetPixels())
+    {
+        if (bytes == 2)
+            Walk<uint16_t>(kind, vertices, *target, channels, texture, alphaTexture, colours);
+        else
+            Walk<uint32_t>(kind, vertices, *target, channels, texture, alphaTexture, colours);
+        return;
+    }
     // The plain and masked kinds use no tint: their spans skip it.
     m_components = (kind == RK_Tinted || kind == RK_Transition) ? 7 : 4;
     const bool set = Setup();
@@ -543,7 +758,6 @@ void CTriangleRasterizer::l_Draw(TKind kind)
         m_components = 7;
         return;
     }
-    const CColor* colours = palette->GetColors();
     for (int lines = FillSpanTable(); lines > 0; lines = FillSpanTable())
     {
         if (bytes == 2)

@@ -41,8 +41,10 @@ public:
 
     CTriangleRasterizer() = default;
 
-    // Whether spans may be filled several pixels at a time where the processor allows (the pixels
-    // are the same either way; tests compare both paths).
+    // Whether triangles take the fast path: the edges walked in locals and each span filled as it
+    // is made, several pixels at a time where the processor allows. Otherwise the plain path:
+    // Setup, FillSpanTable and a pixel loop. The pixels are the same either way; tests compare
+    // both paths.
     static void AllowVectorSpans(bool allowed);
 
     void DrawTriangle();

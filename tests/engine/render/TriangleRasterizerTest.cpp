@@ -322,3 +322,52 @@ TEST_F(TriangleRasterizerTest, NeighbouringTrianglesMeetWithoutGapsOrOverlaps)
         for (int x = 0; x < w; ++x)
             ASSERT_EQ(counts[size_t(y * w + x)], 1) << "pixel " << x << ", " << y;
 }
+
+// The fast path against the plain path, pixel for pixel: random triangles of every kind over
+// random pixels in targets of odd sizes, in the usual layouts of both depths and in others, with
+// spans of every length ending inside the target and at its right edge.
+TEST_F(TriangleRasterizerTest, FastPathMatchesThePlainPath)
+{
+    struct SAllowVector
+    {
+        ~SAllowVector() { CTriangleRasterizer::AllowVectorSpans(true); }
+    } restore;
+    struct SFormat
+    {
+        uint16_t r16, g16, b16;
+        uint32_t r32, g32, b32;
+    };
+    const SFormat formats[] = {{0xF800, 0x07E0, 0x001F, 0xFF0000, 0x00FF00, 0x0000FF},
+                               {0x7C00, 0x03E0, 0x001F, 0x0000FF, 0x00FF00, 0xFF0000},
+                               {0x001F, 0x07E0, 0xF800, 0xFF000000, 0x00FF0000, 0x0000FF00}};
+    const int sizes[][2] = {{1, 1}, {7, 5}, {9, 13}, {33, 17}, {61, 3}, {127, 45}};
+    std::mt19937 random(4242);
+    for (const SFormat& f : formats)
+    {
+        UseFormats(f.r16, f.g16, f.b16, f.r32, f.g32, f.b32);
+        for (const auto& size : sizes)
+            for (int type : {GB_PIXEL_16, GB_PIXEL_32})
+                for (int trial = 0; trial < 40; ++trial)
+                {
+                    const int w = size[0], h = size[1], kind = trial % 4;
+                    SRasterVertex vertices[3];
+                    for (SRasterVertex& v : vertices)
+                        v = RandomVertex(random, -w / 2, w + w / 2, -h / 2, h + h / 2);
+                    CBitmap fast(w, h, type), plain(w, h, type);
+                    FillRandom(fast, uint32_t(trial));
+                    FillRandom(plain, uint32_t(trial));
+                    for (bool vector : {true, false})
+                    {
+                        CTriangleRasterizer r;
+                        CTriangleRasterizer::AllowVectorSpans(vector);
+                        Prepare(r, vector ? fast : plain);
+                        std::copy(vertices, vertices + 3, r.vertices);
+                        Draw(r, kind);
+                    }
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                            ASSERT_EQ(Pixel(fast, x, y), Pixel(plain, x, y))
+                                << w << " x " << h << " kind " << kind << " at " << x << ", " << y;
+                }
+    }
+}
