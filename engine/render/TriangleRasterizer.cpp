@@ -264,7 +264,8 @@ Texels888Avx2(__m256i u, __m256i v, const uint8_t* texture, const uint8_t* alpha
 {
     const __m256i texel = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 8), _mm256_set1_epi32(0xFF00)),
                                           _mm256_and_si256(_mm256_srli_epi32(u, 16), _mm256_set1_epi32(255)));
-    alignas(32) int32_t t[8];
+    // Unsigned, so that no index needs widening with its sign.
+    alignas(32) uint32_t t[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(t), texel);
     if constexpr (kAlpha)
         alpha = _mm256_setr_epi32(alphaTexture[t[0]], alphaTexture[t[1]], alphaTexture[t[2]], alphaTexture[t[3]],
