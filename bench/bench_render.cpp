@@ -1,6 +1,8 @@
 // The terrain rasteriser over a full 1920 x 1080 32-bit frame against filling the frame with
-// memset, a one-strip scroll of the ground's ring buffer against redrawing it whole, and the
-// ring unrolled into the frame against a memcpy of the frame and against the full redraw.
+// memset (with overlays over some triangles, drawn as triangles of their own or composited with
+// the ground in one pass), a one-strip scroll of the ground's ring buffer against redrawing it
+// whole, and the ring unrolled into the frame against a memcpy of the frame and against the full
+// redraw.
 #include "Ratio.h"
 
 #include "base/raster/Bitmap.h"
@@ -57,7 +59,9 @@ SGraphics& Graphics()
 class CTerrainDrawer : public IMapRectDrawer
 {
 public:
-    explicit CTerrainDrawer(bool overlays) : m_overlays(overlays) {}
+    // With overlays, every fourth triangle gets a masked overlay over it: drawn as a triangle of
+    // its own, or as a second layer composited with the ground in one pass.
+    explicit CTerrainDrawer(bool overlays, bool layered = false) : m_overlays(overlays), m_layered(layered) {}
 
     void DrawMapRect(CBitmap& piece, int mapX, int mapY, bool outsideMap) override
     {
@@ -94,15 +98,34 @@ public:
                 for (auto& t : tri)
                 {
                     std::memcpy(r.vertices, t, sizeof(r.vertices));
+                    const bool overlay = m_overlays && ((i + j) & 3) == 0;
+                    if (overlay && m_layered)
+                    {
+                        SRasterLayer layers[2];
+                        for (int l = 0; l < 2; ++l)
+                        {
+                            layers[l].kind = l == 0 ? CTriangleRasterizer::RK_Plain : CTriangleRasterizer::RK_Masked;
+                            layers[l].texture = g.texture.data();
+                            layers[l].alphaTexture = g.alpha.data();
+                            layers[l].palette = &g.palette;
+                            for (int k = 0; k < 3; ++k)
+                            {
+                                layers[l].u[k] = t[k].u;
+                                layers[l].v[k] = t[k].v;
+                            }
+                        }
+                        r.DrawLayers(layers, 2);
+                        continue;
+                    }
                     r.DrawTriangle();
-                    if (m_overlays && ((i + j) & 3) == 0)
+                    if (overlay)
                         r.DrawMaskedTriangle();
                 }
             }
     }
 
 private:
-    bool m_overlays;
+    bool m_overlays, m_layered;
 };
 
 void BM_MemsetFrame(benchmark::State& state)
@@ -139,6 +162,18 @@ void BM_RasteriseFrameWithOverlays(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RasteriseFrameWithOverlays)->Unit(benchmark::kMillisecond);
+
+void BM_RasteriseFrameWithLayeredOverlays(benchmark::State& state)
+{
+    CBitmap frame(kWidth, kHeight, GB_PIXEL_32);
+    CTerrainDrawer drawer(true, true);
+    for (auto _ : state)
+    {
+        drawer.DrawMapRect(frame, 1000, 1000, false);
+        benchmark::DoNotOptimize(frame.GetPixels());
+    }
+}
+BENCHMARK(BM_RasteriseFrameWithLayeredOverlays)->Unit(benchmark::kMillisecond);
 
 // A ring of the frame's size over a map of 500 x 500 nodes, drawn whole at map pixel (1000, 1000).
 std::unique_ptr<CScrollRing> DrawnRing(CTerrainDrawer& drawer)
@@ -205,6 +240,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     CRatioReporter reporter({{"BM_RasteriseFrame", "BM_MemsetFrame"},
                              {"BM_RasteriseFrameWithOverlays", "BM_MemsetFrame"},
+                             {"BM_RasteriseFrameWithLayeredOverlays", "BM_MemsetFrame"},
                              {"BM_ScrollOneStrip", "BM_FullRedraw"},
                              {"BM_CopyRing/0", "BM_MemcpyFrame"},
                              {"BM_CopyRing/10", "BM_MemcpyFrame"},

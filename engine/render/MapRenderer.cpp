@@ -148,25 +148,6 @@ const uint8_t* CMapRenderer::l_Texture(int index, const CPalette** palette) cons
     return texture->GetPixels();
 }
 
-void CMapRenderer::l_SetVertex(int slot, const SCorner& corner, const int* coords, int point, bool tinted,
-                               bool neutralTint)
-{
-    SRasterVertex& v = m_rasterizer.vertices[slot];
-    v.x = corner.x;
-    v.y = corner.y;
-    v.u = coords[2 * point];
-    v.v = coords[2 * point + 1];
-    v.shade = corner.shade;
-    v.red = v.green = v.blue = kNeutralTint;
-    if (tinted && !neutralTint && m_graphics && m_graphics->vertexColours)
-    {
-        const Grundbau::CColor& c = (*m_graphics->vertexColours)[corner.colour & 255];
-        v.red = c.red;
-        v.green = c.green;
-        v.blue = c.blue;
-    }
-}
-
 namespace
 {
 // Rasteriser slots of the three corners: shape A is drawn as (third, first, second) with the
@@ -179,75 +160,91 @@ constexpr SOrder kOrderA = {{2, 0, 1}, {2, 0, 1}};
 constexpr SOrder kOrderB = {{1, 2, 0}, {1, 2, 0}};
 } // namespace
 
-void CMapRenderer::l_DrawPatternTriangle(int pattern, bool shapeA, const SCorner& p1, const SCorner& p2,
-                                         const SCorner& p3, bool tinted)
+void CMapRenderer::l_SetCorners(bool shapeA, const SCorner& p1, const SCorner& p2, const SCorner& p3, bool tinted)
 {
-    if (!m_graphics || pattern < 0 || size_t(pattern) >= m_graphics->patterns.size())
-        return;
-    const SGfxPattern* record = m_graphics->patterns[size_t(pattern)];
-    if (!record)
-        return;
-    const CPalette* palette = nullptr;
-    const uint8_t* texture = l_Texture(record->mapping.texture, &palette);
-    if (!texture)
-        return;
-    m_rasterizer.texture = texture;
-    m_rasterizer.palette = palette;
     const SCorner* corners[3] = {&p1, &p2, &p3};
-    const SOrder& order = shapeA ? kOrderA : kOrderB;
-    const int* coords = shapeA ? record->mapping.coordsA : record->mapping.coordsB;
     for (int slot = 0; slot < 3; ++slot)
-        l_SetVertex(slot, *corners[order.corner[slot]], coords, order.point[slot], tinted, false);
-    if (tinted)
-        m_rasterizer.DrawTintedTriangle();
-    else
-        m_rasterizer.DrawTriangle();
+    {
+        const SCorner& corner = *corners[(shapeA ? kOrderA : kOrderB).corner[slot]];
+        SRasterVertex& v = m_rasterizer.vertices[slot];
+        v.x = corner.x;
+        v.y = corner.y;
+        v.shade = corner.shade;
+        v.red = v.green = v.blue = kNeutralTint;
+        if (tinted && m_graphics && m_graphics->vertexColours)
+        {
+            const Grundbau::CColor& c = (*m_graphics->vertexColours)[corner.colour & 255];
+            v.red = c.red;
+            v.green = c.green;
+            v.blue = c.blue;
+        }
+    }
 }
 
-void CMapRenderer::l_DrawTransitions(const SEngineMapCell& cell, bool shapeA, const SCorner& p1, const SCorner& p2,
-                                     const SCorner& p3, bool tinted)
+namespace
+{
+// The texels of a mapping at the rasteriser's slots.
+void SetTexels(SRasterLayer& layer, bool shapeA, const int* coords)
+{
+    const SOrder& order = shapeA ? kOrderA : kOrderB;
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        layer.u[slot] = coords[2 * order.point[slot]];
+        layer.v[slot] = coords[2 * order.point[slot] + 1];
+    }
+}
+} // namespace
+
+bool CMapRenderer::l_PatternLayer(int pattern, bool shapeA, bool tinted, SRasterLayer& layer) const
+{
+    if (!m_graphics || pattern < 0 || size_t(pattern) >= m_graphics->patterns.size())
+        return false;
+    const SGfxPattern* record = m_graphics->patterns[size_t(pattern)];
+    if (!record)
+        return false;
+    layer.texture = l_Texture(record->mapping.texture, &layer.palette);
+    if (!layer.texture)
+        return false;
+    layer.kind = tinted ? CTriangleRasterizer::RK_Tinted : CTriangleRasterizer::RK_Plain;
+    layer.alphaTexture = nullptr;
+    SetTexels(layer, shapeA, shapeA ? record->mapping.coordsA : record->mapping.coordsB);
+    return true;
+}
+
+int CMapRenderer::l_TransitionLayers(const SEngineMapCell& cell, bool shapeA, SRasterLayer* layers) const
 {
     if (!m_graphics)
-        return;
+        return 0;
     // The second layer first, the first over it.
     const uint8_t bytes[2] = {shapeA ? cell.transitionA1 : cell.transitionB1,
                               shapeA ? cell.transitionA0 : cell.transitionB0};
     const uint32_t hidden[2] = {kViewHideTransitions2, kViewHideTransitions1};
+    int count = 0;
     for (int layer = 0; layer < 2; ++layer)
     {
         const int byte = bytes[layer];
         if (byte == kNoTransition || (m_settings.displayFlags & hidden[layer]))
             continue;
-        l_DrawBlended(byte / 6, byte % 6, false, shapeA, p1, p2, p3, tinted);
+        count += l_BlendedLayer(byte / 6, byte % 6, false, shapeA, layers[count]) ? 1 : 0;
     }
+    return count;
 }
 
-void CMapRenderer::l_DrawBlended(int transition, int variant, bool masked, bool shapeA, const SCorner& p1,
-                                 const SCorner& p2, const SCorner& p3, bool tinted)
+bool CMapRenderer::l_BlendedLayer(int transition, int variant, bool masked, bool shapeA, SRasterLayer& layer) const
 {
     if (variant < 0 || transition < 0 || size_t(transition) >= m_graphics->transitions.size() ||
         !m_graphics->transitions[size_t(transition)])
-        return;
+        return false;
     const SPatternTransition& t = *m_graphics->transitions[size_t(transition)];
     if (variant >= (shapeA ? t.lineCountA : t.lineCountB))
-        return;
-    const CPalette* palette = nullptr;
-    const uint8_t* texture = l_Texture(t.texture, &palette);
-    const uint8_t* alpha = l_Texture(t.alphaTexture, nullptr);
-    if (!texture || !alpha)
-        return;
-    m_rasterizer.texture = texture;
-    m_rasterizer.alphaTexture = alpha;
-    m_rasterizer.palette = palette;
-    const SCorner* corners[3] = {&p1, &p2, &p3};
-    const SOrder& order = shapeA ? kOrderA : kOrderB;
-    const int* coords = shapeA ? t.coordsA[variant] : t.coordsB[variant];
-    for (int slot = 0; slot < 3; ++slot)
-        l_SetVertex(slot, *corners[order.corner[slot]], coords, order.point[slot], !masked, !tinted);
-    if (masked)
-        m_rasterizer.DrawMaskedTriangle();
-    else
-        m_rasterizer.DrawTransitionTriangle();
+        return false;
+    layer.texture = l_Texture(t.texture, &layer.palette);
+    layer.alphaTexture = l_Texture(t.alphaTexture, nullptr);
+    if (!layer.texture || !layer.alphaTexture)
+        return false;
+    layer.kind = masked ? CTriangleRasterizer::RK_Masked : CTriangleRasterizer::RK_Transition;
+    SetTexels(layer, shapeA, shapeA ? t.coordsA[variant] : t.coordsB[variant]);
+    return true;
 }
 
 void CMapRenderer::l_DrawOverlayTriangle(bool shapeA, const SCorner& p1, const SCorner& p2, const SCorner& p3)
@@ -260,16 +257,19 @@ void CMapRenderer::l_DrawOverlayTriangle(bool shapeA, const SCorner& p1, const S
         uint8_t mask;
         int pattern;
     };
-    const SLayer layers[2] = {{kNodeHouseGroundVariants, m_graphics->housePattern},
-                              {kNodeRoadVariants, m_graphics->roadPattern}};
-    for (const SLayer& layer : layers)
+    const SLayer kinds[2] = {{kNodeHouseGroundVariants, m_graphics->housePattern},
+                             {kNodeRoadVariants, m_graphics->roadPattern}};
+    // The house ground, then the road over it, in one pass.
+    SRasterLayer layers[2];
+    int count = 0;
+    for (const SLayer& kind : kinds)
     {
-        const int k1 = p1.nodeFlags & layer.mask, k2 = p2.nodeFlags & layer.mask, k3 = p3.nodeFlags & layer.mask;
+        const int k1 = p1.nodeFlags & kind.mask, k2 = p2.nodeFlags & kind.mask, k3 = p3.nodeFlags & kind.mask;
         if (!k1 && !k2 && !k3)
             continue;
         if (k1 && k2 && k3)
         {
-            l_DrawPatternTriangle(layer.pattern, shapeA, p1, p2, p3, false);
+            count += l_PatternLayer(kind.pattern, shapeA, false, layers[count]) ? 1 : 0;
             continue;
         }
         const int mask = (k1 != 0) + 2 * (k2 != 0) + 4 * (k3 != 0);
@@ -279,8 +279,12 @@ void CMapRenderer::l_DrawOverlayTriangle(bool shapeA, const SCorner& p1, const S
                                : (first & 0x04) ? m_graphics->road1
                                : (first & 0x20) ? m_graphics->house2
                                                 : m_graphics->house1;
-        l_DrawBlended(transition, variant, true, shapeA, p1, p2, p3, false);
+        count += l_BlendedLayer(transition, variant, true, shapeA, layers[count]) ? 1 : 0;
     }
+    if (count == 0)
+        return;
+    l_SetCorners(shapeA, p1, p2, p3, false);
+    m_rasterizer.DrawLayers(layers, count);
 }
 
 void CMapRenderer::l_DrawOverlays(bool shapeA, int cellX, int cellY, const SCorner& v, const SCorner& second,
@@ -320,6 +324,19 @@ void CMapRenderer::l_DrawOverlays(bool shapeA, int cellX, int cellY, const SCorn
     }
 }
 
+void CMapRenderer::l_DrawGround(int pattern, const SEngineMapCell* transitions, bool shapeA, const SCorner& p1,
+                                const SCorner& p2, const SCorner& p3, bool tinted)
+{
+    SRasterLayer layers[3];
+    int count = l_PatternLayer(pattern, shapeA, tinted, layers[0]) ? 1 : 0;
+    if (transitions)
+        count += l_TransitionLayers(*transitions, shapeA, layers + count);
+    if (count == 0)
+        return;
+    l_SetCorners(shapeA, p1, p2, p3, tinted);
+    m_rasterizer.DrawLayers(layers, count);
+}
+
 bool CMapRenderer::DrawTerrainCell(int cellX, int cellY, CBitmap& piece, int fixedX, int fixedY)
 {
     if (!m_display || !m_graphics)
@@ -348,17 +365,15 @@ bool CMapRenderer::DrawTerrainCell(int cellX, int cellY, CBitmap& piece, int fix
         return false;
     m_rasterizer.target = &piece;
 
+    // Each triangle's pattern and its transitions over it in one pass.
     const bool visibleA = (cdl.shade + cdr.shade + v.shade) / 3 != 0;
     const bool tintedA = cdl.colour || v.colour || cdr.colour;
-    l_DrawPatternTriangle(visibleA ? cell->patternA : m_graphics->borderPattern, true, v, cdr, cdl, tintedA);
-    if (visibleA)
-        l_DrawTransitions(*cell, true, v, cdr, cdl, tintedA);
-
+    l_DrawGround(visibleA ? cell->patternA : m_graphics->borderPattern, visibleA ? cell : nullptr, true, v, cdr, cdl,
+                 tintedA);
     const bool visibleB = (r.shade + cdr.shade + v.shade) / 3 != 0;
     const bool tintedB = v.colour || r.colour || cdr.colour;
-    l_DrawPatternTriangle(visibleB ? cell->patternB : m_graphics->borderPattern, false, v, r, cdr, tintedB);
-    if (visibleB)
-        l_DrawTransitions(*cell, false, v, r, cdr, tintedB);
+    l_DrawGround(visibleB ? cell->patternB : m_graphics->borderPattern, visibleB ? cell : nullptr, false, v, r, cdr,
+                 tintedB);
 
     if (visibleA && (cell->overlayMask & 1))
         l_DrawOverlays(true, cellX, cellY, v, cdr, cdl);

@@ -144,21 +144,24 @@ public:
 
 private:
     void l_DrawTerrainRect(Grundbau::CBitmap& piece, int cx, int cy, int firstX, int firstY, int columns, int rows);
-    // A pattern triangle in the order (apex or first, second, third) with its texture line.
-    void l_DrawPatternTriangle(int pattern, bool shapeA, const SCorner& p1, const SCorner& p2, const SCorner& p3,
-                               bool tinted);
-    void l_DrawTransitions(const SEngineMapCell& cell, bool shapeA, const SCorner& p1, const SCorner& p2,
-                           const SCorner& p3, bool tinted);
-    // A transition's variant blended over the triangle: tinted through its alpha texture, or
-    // masked (overlays, no tint).
-    void l_DrawBlended(int transition, int variant, bool masked, bool shapeA, const SCorner& p1, const SCorner& p2,
-                       const SCorner& p3, bool tinted);
+    // A triangle's pattern (none when missing) and, for a cell given, its transition layers over
+    // it, in the corner order (apex or first, second, third).
+    void l_DrawGround(int pattern, const SEngineMapCell* transitions, bool shapeA, const SCorner& p1, const SCorner& p2,
+                      const SCorner& p3, bool tinted);
+    // The rasteriser's vertices at the corners, with their tint or the neutral one.
+    void l_SetCorners(bool shapeA, const SCorner& p1, const SCorner& p2, const SCorner& p3, bool tinted);
+    // A pattern's texture line as a layer, plain or tinted; false when it cannot be drawn.
+    bool l_PatternLayer(int pattern, bool shapeA, bool tinted, SRasterLayer& layer) const;
+    // The shown transition layers of a cell's triangle, the second first; returns how many.
+    int l_TransitionLayers(const SEngineMapCell& cell, bool shapeA, SRasterLayer* layers) const;
+    // A transition's variant as a layer blended over the triangle: tinted through its alpha
+    // texture, or masked (overlays, no tint); false when it cannot be drawn.
+    bool l_BlendedLayer(int transition, int variant, bool masked, bool shapeA, SRasterLayer& layer) const;
     void l_DrawOverlayTriangle(bool shapeA, const SCorner& p1, const SCorner& p2, const SCorner& p3);
     void l_DrawOverlays(bool shapeA, int cellX, int cellY, const SCorner& v, const SCorner& second,
                         const SCorner& third);
     // The texture of an index when it is an 8-bit texture of 256 x 256 texels in one block.
     const uint8_t* l_Texture(int index, const Grundbau::CPalette** palette) const;
-    void l_SetVertex(int slot, const SCorner& corner, const int* coords, int point, bool tinted, bool neutralTint);
     uint8_t l_NodeFlags(int x, int y) const;
 
     const SMapDisplay* m_display = nullptr;

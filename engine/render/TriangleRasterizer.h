@@ -31,9 +31,29 @@ struct SRasterSpan
     int32_t red, dred, green, dgreen, blue, dblue;
 };
 
+// One layer of a layered triangle: a texture mapping of one kind over the triangle's corners.
+struct SRasterLayer
+{
+    int kind = 0; // a CTriangleRasterizer::TKind
+    const uint8_t* texture = nullptr;
+    const uint8_t* alphaTexture = nullptr;
+    const Grundbau::CPalette* palette = nullptr;
+    int u[3] = {}, v[3] = {}; // texels at the three vertices
+};
+
 class CTriangleRasterizer
 {
 public:
+    enum TKind
+    {
+        RK_Plain,
+        RK_Tinted,
+        RK_Transition,
+        RK_Masked,
+    };
+    // Layers a layered triangle composites in one pass; more are drawn one by one.
+    static constexpr int kMaxLayers = 3;
+
     // Lines of the shared span table. A triangle taller than this is filled in several passes.
     static constexpr int kSpanLines = 1400;
     // Texels per texture row; rows and columns wrap at 256.
@@ -41,14 +61,21 @@ public:
 
     CTriangleRasterizer() = default;
 
-    // Whether spans may be filled several pixels at a time where the processor allows (the pixels
-    // are the same either way; tests compare both paths).
+    // Whether triangles take the fast path: the edges walked in locals and each span filled as it
+    // is made, several pixels at a time where the processor allows. Otherwise the plain path:
+    // Setup, FillSpanTable and a pixel loop. The pixels are the same either way; tests compare
+    // both paths.
     static void AllowVectorSpans(bool allowed);
 
     void DrawTriangle();
     void DrawTintedTriangle();
     void DrawTransitionTriangle();
     void DrawMaskedTriangle();
+    // The layers over the triangle of the vertices' positions, shades and tints, in order: the
+    // pixels of drawing each layer as a triangle of its own (its u and v at the vertices), each
+    // pixel written once. A layer without its textures or palette is left out, as its triangle
+    // would draw nothing. Sets texture, alphaTexture, palette and the vertices' u and v.
+    void DrawLayers(const SRasterLayer* layers, int count);
 
     // Sorts the vertices, prepares both edges and clips the line range to the target. Returns
     // false when no line of the triangle lies in the target.
@@ -83,14 +110,8 @@ private:
         }
     };
 
-    enum TKind
-    {
-        RK_Plain,
-        RK_Tinted,
-        RK_Transition,
-        RK_Masked,
-    };
     void l_Draw(TKind kind);
+    void l_UseLayer(const SRasterLayer& layer);
     void l_Span(SRasterSpan& span) const;
 
     const SRasterVertex* m_top = nullptr;

@@ -322,3 +322,137 @@ TEST_F(TriangleRasterizerTest, NeighbouringTrianglesMeetWithoutGapsOrOverlaps)
         for (int x = 0; x < w; ++x)
             ASSERT_EQ(counts[size_t(y * w + x)], 1) << "pixel " << x << ", " << y;
 }
+
+// The fast path against the plain path, pixel for pixel: random triangles of every kind over
+// random pixels in targets of odd sizes, in the usual layouts of both depths and in others, with
+// spans of every length ending inside the target and at its right edge.
+TEST_F(TriangleRasterizerTest, FastPathMatchesThePlainPath)
+{
+    struct SAllowVector
+    {
+        ~SAllowVector() { CTriangleRasterizer::AllowVectorSpans(true); }
+    } restore;
+    struct SFormat
+    {
+        uint16_t r16, g16, b16;
+        uint32_t r32, g32, b32;
+    };
+    const SFormat formats[] = {{0xF800, 0x07E0, 0x001F, 0xFF0000, 0x00FF00, 0x0000FF},
+                               {0x7C00, 0x03E0, 0x001F, 0x0000FF, 0x00FF00, 0xFF0000},
+                               {0x001F, 0x07E0, 0xF800, 0xFF000000, 0x00FF0000, 0x0000FF00}};
+    const int sizes[][2] = {{1, 1}, {7, 5}, {9, 13}, {33, 17}, {61, 3}, {127, 45}};
+    std::mt19937 random(4242);
+    for (const SFormat& f : formats)
+    {
+        UseFormats(f.r16, f.g16, f.b16, f.r32, f.g32, f.b32);
+        for (const auto& size : sizes)
+            for (int type : {GB_PIXEL_16, GB_PIXEL_32})
+                for (int trial = 0; trial < 40; ++trial)
+                {
+                    const int w = size[0], h = size[1], kind = trial % 4;
+                    SRasterVertex vertices[3];
+                    for (SRasterVertex& v : vertices)
+                        v = RandomVertex(random, -w / 2, w + w / 2, -h / 2, h + h / 2);
+                    CBitmap fast(w, h, type), plain(w, h, type);
+                    FillRandom(fast, uint32_t(trial));
+                    FillRandom(plain, uint32_t(trial));
+                    for (bool vector : {true, false})
+                    {
+                        CTriangleRasterizer r;
+                        CTriangleRasterizer::AllowVectorSpans(vector);
+                        Prepare(r, vector ? fast : plain);
+                        std::copy(vertices, vertices + 3, r.vertices);
+                        Draw(r, kind);
+                    }
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                            ASSERT_EQ(Pixel(fast, x, y), Pixel(plain, x, y))
+                                << w << " x " << h << " kind " << kind << " at " << x << ", " << y;
+                }
+    }
+}
+
+// Layers composited in one pass give the pixels of drawing each layer as a triangle of its own on
+// the plain path: random kinds, textures, palettes and texels per layer (up to more layers than
+// one pass takes, a layer without its texture left out), over random pixels in targets of odd
+// sizes, in the usual layouts of both depths and in others.
+TEST_F(TriangleRasterizerTest, LayersMatchTrianglesDrawnOneByOne)
+{
+    struct SAllowVector
+    {
+        ~SAllowVector() { CTriangleRasterizer::AllowVectorSpans(true); }
+    } restore;
+    std::mt19937 random(909);
+    std::vector<uint8_t> texture2(256 * 256), alpha2(256 * 256);
+    for (size_t i = 0; i < texture2.size(); ++i)
+    {
+        texture2[i] = uint8_t(random());
+        alpha2[i] = uint8_t(i % 3 == 0 ? 255 : i % 3 == 1 ? 0 : random());
+    }
+    CPalette palette2;
+    for (int i = 0; i < 256; ++i)
+        palette2[i].Set(int(random() & 255), int(random() & 255), int(random() & 255));
+    const uint32_t formats[][6] = {{0xF800, 0x07E0, 0x001F, 0xFF0000, 0x00FF00, 0x0000FF},
+                                   {0x7C00, 0x03E0, 0x001F, 0x0000FF, 0x00FF00, 0xFF0000}};
+    const int sizes[][2] = {{1, 1}, {8, 8}, {13, 7}, {37, 29}, {70, 9}};
+    for (const auto& f : formats)
+    {
+        UseFormats(uint16_t(f[0]), uint16_t(f[1]), uint16_t(f[2]), f[3], f[4], f[5]);
+        for (const auto& size : sizes)
+            for (int type : {GB_PIXEL_16, GB_PIXEL_32})
+                for (int trial = 0; trial < 60; ++trial)
+                {
+                    const int w = size[0], h = size[1];
+                    SRasterVertex vertices[3];
+                    for (SRasterVertex& v : vertices)
+                        v = RandomVertex(random, -w / 2, w + w / 2, -h / 2, h + h / 2);
+                    const int count = 2 + trial % 3;
+                    SRasterLayer layers[4];
+                    for (int l = 0; l < count; ++l)
+                    {
+                        SRasterLayer& layer = layers[l];
+                        layer.kind = int(random() % 4);
+                        const bool second = random() & 1;
+                        layer.texture = second ? texture2.data() : m_texture.data();
+                        layer.alphaTexture = second ? m_alpha.data() : alpha2.data();
+                        layer.palette = second ? &palette2 : &m_palette;
+                        for (int slot = 0; slot < 3; ++slot)
+                        {
+                            layer.u[slot] = int(random() % 300) - 20;
+                            layer.v[slot] = int(random() % 300) - 20;
+                        }
+                    }
+                    if (trial % 7 == 6)
+                        layers[1].texture = nullptr;
+                    CBitmap layered(w, h, type), separate(w, h, type);
+                    FillRandom(layered, uint32_t(trial));
+                    FillRandom(separate, uint32_t(trial));
+                    CTriangleRasterizer r;
+                    Prepare(r, layered);
+                    std::copy(vertices, vertices + 3, r.vertices);
+                    r.DrawLayers(layers, count);
+                    CTriangleRasterizer::AllowVectorSpans(false);
+                    for (int l = 0; l < count; ++l)
+                    {
+                        CTriangleRasterizer one;
+                        Prepare(one, separate);
+                        std::copy(vertices, vertices + 3, one.vertices);
+                        one.texture = layers[l].texture;
+                        one.alphaTexture = layers[l].alphaTexture;
+                        one.palette = layers[l].palette;
+                        for (int slot = 0; slot < 3; ++slot)
+                        {
+                            one.vertices[slot].u = layers[l].u[slot];
+                            one.vertices[slot].v = layers[l].v[slot];
+                        }
+                        Draw(one, layers[l].kind);
+                    }
+                    CTriangleRasterizer::AllowVectorSpans(true);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                            ASSERT_EQ(Pixel(layered, x, y), Pixel(separate, x, y))
+                                << w << " x " << h << ", " << count << " layers, trial " << trial << " at " << x << ", "
+                                << y;
+                }
+    }
+}
