@@ -34,7 +34,8 @@ CSectorCoord Sector(int x, int y)
 // size class: along walk-direction bits for class 0, to any neighbour of the class otherwise.
 bool JoinedInside(const CMapPos& from, const CMapPos& to, const NJ7Logic::CMapRect& rect, int sizeClass)
 {
-    if (Node(to.x, to.y).IsBlocked() || (sizeClass > 0 && SizeClass(to.x, to.y) < sizeClass))
+    // A target off the map is reached by no way.
+    if (!to.IsInNodeGrid() || Node(to.x, to.y).IsBlocked() || (sizeClass > 0 && SizeClass(to.x, to.y) < sizeClass))
         return false;
     const std::vector<int> distance = CreatureOracles::DijkstraSteps(
         from,
