@@ -82,18 +82,14 @@ bool AppendNode(SSearchList& list, int x, int y)
     return true;
 }
 
-// Off the grid's outer ring every step of a node stays on the grid.
-bool IsInnerNode(int x, int y)
-{
-    return x > 0 && y > 0 && x < g_LogicMapData.nodeWidth - 1 && y < g_LogicMapData.nodeHeight - 1;
-}
-
 // Plain mode keeps its queue in one ring: the ring being expanded and, behind it, the nodes of
 // the next, each ring holding at most a search list's capacity (which decides what a search
 // reaches, as for the lists).
 constexpr uint32_t kQueueSize = 8192;
 static_assert((kQueueSize & (kQueueSize - 1)) == 0 && kQueueSize >= 2 * kSearchListCapacity);
-CMapPos g_queue[kQueueSize];
+// Each entry is a node as x | y << 16; a step adds dy << 16 plus dx, which gives the packed
+// target for every target on the grid (coordinates 0 .. 32767).
+uint32_t g_queue[kQueueSize];
 
 bool PlainSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFloodSearchVisitor visitor,
                  SFloodSearchContext& context)
@@ -101,10 +97,15 @@ bool PlainSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFlood
     const uint16_t stamp = g_marks.Begin();
     uint16_t* const marks = g_marks.stamps.data();
     SLogicMapNode* const nodes = g_LogicMapData.nodes;
-    const SIndexMoves moves(g_LogicMapData.nodeWidth);
+    const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
+    const SIndexMoves moves(width);
+    uint32_t steps[2][6];
+    for (int parity = 0; parity < 2; ++parity)
+        for (int d = 0; d < 6; ++d)
+            steps[parity][d] = uint32_t(kStepDy[d] * 65536 + kStepDx[parity][d]);
     constexpr uint32_t kMask = kQueueSize - 1;
-    CMapPos* const queue = g_queue;
-    queue[0] = start;
+    uint32_t* const queue = g_queue;
+    queue[0] = uint32_t(start.x) | uint32_t(start.y) << 16;
     marks[NodeIndex(start.x, start.y)] = stamp;
     uint32_t head = 0, tail = 1;
     int value = maxDistance;
@@ -116,26 +117,27 @@ bool PlainSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFlood
         int appended = 0;
         for (; head != end; ++head)
         {
+            const uint32_t packed = queue[head & kMask];
+            const int px = int(packed & 0xFFFF), py = int(packed >> 16);
+            const size_t index = size_t(py) * size_t(width) + size_t(px);
 #if defined(__GNUC__)
             if (end - head > uint32_t(kFetchAhead))
             {
-                const CMapPos& ahead = queue[(head + kFetchAhead) & kMask];
-                __builtin_prefetch(&nodes[NodeIndex(ahead.x, ahead.y)]);
+                const uint32_t ahead = queue[(head + kFetchAhead) & kMask];
+                __builtin_prefetch(&nodes[size_t(ahead >> 16) * size_t(width) + size_t(ahead & 0xFFFF)]);
             }
 #endif
-            const CMapPos p = queue[head & kMask];
-            const size_t index = NodeIndex(p.x, p.y);
             const unsigned bits = nodes[index].walkDirections & 63u;
             if (bits == 0)
                 continue;
-            const int parity = p.y & 1;
+            const int parity = py & 1;
             const int* offset = moves.offset[parity];
             // The directions to nodes not reached yet, found before any is reported: they are six
             // different nodes, so that reporting or marking one changes nothing for the others.
             // Off the rim every step stays on the grid, and the six marks are read without a
             // branch on each.
             unsigned fresh = 0;
-            if (IsInnerNode(p.x, p.y))
+            if (px > 0 && py > 0 && px < width - 1 && py < height - 1)
             {
 #pragma GCC unroll 6
                 for (int d = 0; d < 6; ++d)
@@ -146,7 +148,7 @@ bool PlainSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFlood
                 for (int d = 0; d < 6; ++d)
                 {
                     int nx, ny;
-                    if ((bits & (1u << d)) && StepNode(p.x, p.y, d, nx, ny) && marks[NodeIndex(nx, ny)] != stamp)
+                    if ((bits & (1u << d)) && StepNode(px, py, d, nx, ny) && marks[NodeIndex(nx, ny)] != stamp)
                         fresh |= 1u << d;
                 }
             // In increasing direction order, as the bits are set.
@@ -156,15 +158,13 @@ bool PlainSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFlood
                 const size_t n = size_t(ptrdiff_t(index) + offset[d]);
                 if (skipBlocked && nodes[n].IsBlocked())
                     continue;
-                const int nx = p.x + kStepDx[parity][d], ny = p.y + kStepDy[d];
-                if (visitor(CMapPos(nx, ny), context))
+                const uint32_t target = packed + steps[parity][d];
+                if (visitor(CMapPos(int(target & 0xFFFF), int(target >> 16)), context))
                     return true;
                 // A node that finds its ring full is reported but neither queued nor marked.
                 if (appended < kSearchListCapacity)
                 {
-                    CMapPos& slot = queue[tail++ & kMask];
-                    slot.x = int16_t(nx);
-                    slot.y = int16_t(ny);
+                    queue[tail++ & kMask] = target;
                     ++appended;
                     marks[n] = stamp;
                 }

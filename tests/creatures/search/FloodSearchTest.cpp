@@ -325,7 +325,8 @@ void ExpectSearchesMatchReference(Grundbau::CRandom& random, SReferenceFlood& re
 } // namespace
 
 // The search steps by index offsets, tells the nodes not reached yet from the six marks at
-// once, queues the rings in one ring buffer and marks by stamps: it visits as the reference.
+// once, queues the rings in one ring buffer of packed coordinates, stepping by packed moves,
+// and marks by stamps: it visits as the reference.
 TEST_F(FloodSearchTest, VisitsInTheOrderOfTheReference)
 {
     Grundbau::CRandom random(2718);
