@@ -4,7 +4,9 @@
 #include "logic/map/LogicMap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <vector>
 
 namespace NJ7Creatures
 {
@@ -23,20 +25,43 @@ namespace
 constexpr int kBucketCount = kSearchListCount;
 static_assert(kBucketCount > 15);
 
-// Clears the marks of the square (x - radius .. x + radius - 1, the same in y) cut to the grid.
-// Every node a search can reach lies inside it: plain mode reports nodes within maxDistance - 1
-// steps, and in weighted mode every node entered costs at least 1, so no node further than
-// 2 x maxDistance steps is reported. Marks outside the square, left by earlier searches, are
-// never looked at.
-void ClearMarks(const CMapPos& centre, int radius)
+// The flood search's own marks, one stamp per node: a node is reached by the search under way
+// when its stamp is the search's generation. Each search takes the next generation instead of
+// clearing the marks of the square it may reach; the layer is cleared only when the counter
+// wraps round to 0 (then the generations start again at 1) and when the grid's node count
+// changes. Stamps left by earlier searches are all below the generation under way and so read
+// as not reached. The layer is the search's alone: the logic map's search-mark layer is shared
+// with searches that write values of their own into it.
+struct SFloodMarks
 {
-    const int x0 = std::max(0, centre.x - radius), x1 = std::min<int>(g_LogicMapData.nodeWidth, centre.x + radius);
-    const int y0 = std::max(0, centre.y - radius), y1 = std::min<int>(g_LogicMapData.nodeHeight, centre.y + radius);
-    for (int y = y0; y < y1 && x0 < x1; ++y)
-        std::fill_n(&g_LogicMapData.searchMarks[NodeIndex(x0, y)], x1 - x0, uint16_t(0));
-}
+    std::vector<uint16_t> stamps;
+    uint16_t generation = 0;
 
-uint16_t& Mark(int x, int y) { return g_LogicMapData.searchMarks[NodeIndex(x, y)]; }
+    void Fit()
+    {
+        if (stamps.size() != size_t(g_LogicMapData.nodeCount))
+        {
+            stamps.assign(size_t(g_LogicMapData.nodeCount), 0);
+            generation = 0;
+        }
+    }
+    uint16_t Next()
+    {
+        if (++generation == 0)
+        {
+            std::fill(stamps.begin(), stamps.end(), uint16_t(0));
+            generation = 1;
+        }
+        return generation;
+    }
+    // The generation of the next search, with the layer fitting the grid.
+    uint16_t Begin()
+    {
+        Fit();
+        return Next();
+    }
+};
+SFloodMarks g_marks;
 
 // How many entries of a list ahead of the one expanded its node record is fetched: the nodes
 // of a ring lie on many rows, and each row's records would otherwise wait for memory in turn.
@@ -57,74 +82,95 @@ bool AppendNode(SSearchList& list, int x, int y)
     return true;
 }
 
-// Off the grid's outer ring every step of a node stays on the grid.
-bool IsInnerNode(int x, int y)
-{
-    return x > 0 && y > 0 && x < g_LogicMapData.nodeWidth - 1 && y < g_LogicMapData.nodeHeight - 1;
-}
+// Plain mode keeps its queue in one ring: the ring being expanded and, behind it, the nodes of
+// the next, each ring holding at most a search list's capacity (which decides what a search
+// reaches, as for the lists).
+constexpr uint32_t kQueueSize = 8192;
+static_assert((kQueueSize & (kQueueSize - 1)) == 0 && kQueueSize >= 2 * kSearchListCapacity);
+// Each entry is a node as x | y << 16; a step adds dy << 16 plus dx, which gives the packed
+// target for every target on the grid (coordinates 0 .. 32767).
+uint32_t g_queue[kQueueSize];
 
 bool PlainSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFloodSearchVisitor visitor,
                  SFloodSearchContext& context)
 {
-    ClearMarks(start, maxDistance + 2);
-    g_SearchLists[0].count = 0;
-    g_SearchLists[1].count = 0;
-    g_SearchLists[0].Append(start);
-    Mark(start.x, start.y) = uint16_t(maxDistance);
-    const SIndexMoves moves(g_LogicMapData.nodeWidth);
+    const uint16_t stamp = g_marks.Begin();
+    uint16_t* const marks = g_marks.stamps.data();
     SLogicMapNode* const nodes = g_LogicMapData.nodes;
-    uint16_t* const marks = g_LogicMapData.searchMarks;
-    int current = 0;
+    const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
+    const SIndexMoves moves(width);
+    uint32_t steps[2][6];
+    for (int parity = 0; parity < 2; ++parity)
+        for (int d = 0; d < 6; ++d)
+            steps[parity][d] = uint32_t(kStepDy[d] * 65536 + kStepDx[parity][d]);
+    constexpr uint32_t kMask = kQueueSize - 1;
+    uint32_t* const queue = g_queue;
+    queue[0] = uint32_t(start.x) | uint32_t(start.y) << 16;
+    marks[NodeIndex(start.x, start.y)] = stamp;
+    uint32_t head = 0, tail = 1;
     int value = maxDistance;
     for (;;)
     {
         ++context.step;
         --value;
-        SSearchList& list = g_SearchLists[current];
-        SSearchList& next = g_SearchLists[1 - current];
-        next.count = 0;
-        for (int i = 0; i < list.count; ++i)
+        const uint32_t end = tail;
+        int appended = 0;
+        for (; head != end; ++head)
         {
+            const uint32_t packed = queue[head & kMask];
+            const int px = int(packed & 0xFFFF), py = int(packed >> 16);
+            const size_t index = size_t(py) * size_t(width) + size_t(px);
 #if defined(__GNUC__)
-            if (i + kFetchAhead < list.count)
-                __builtin_prefetch(&nodes[NodeIndex(list.nodes[i + kFetchAhead].x, list.nodes[i + kFetchAhead].y)]);
+            if (end - head > uint32_t(kFetchAhead))
+            {
+                const uint32_t ahead = queue[(head + kFetchAhead) & kMask];
+                __builtin_prefetch(&nodes[size_t(ahead >> 16) * size_t(width) + size_t(ahead & 0xFFFF)]);
+            }
 #endif
-            const CMapPos p = list.nodes[i];
-            const size_t index = NodeIndex(p.x, p.y);
             const unsigned bits = nodes[index].walkDirections & 63u;
             if (bits == 0)
                 continue;
-            const bool inner = IsInnerNode(p.x, p.y);
-            const int* offset = moves.offset[p.y & 1];
-            for (int d = 0; d < 6; ++d)
+            const int parity = py & 1;
+            const int* offset = moves.offset[parity];
+            // The directions to nodes not reached yet, found before any is reported: they are six
+            // different nodes, so that reporting or marking one changes nothing for the others.
+            // Off the rim every step stays on the grid, and the six marks are read without a
+            // branch on each.
+            unsigned fresh = 0;
+            if (px > 0 && py > 0 && px < width - 1 && py < height - 1)
             {
-                if (!(bits & (1u << d)))
-                    continue;
-                int nx, ny;
-                size_t n;
-                if (inner)
+#pragma GCC unroll 6
+                for (int d = 0; d < 6; ++d)
+                    fresh |= unsigned(marks[size_t(ptrdiff_t(index) + offset[d])] != stamp) << d;
+                fresh &= bits;
+            }
+            else
+                for (int d = 0; d < 6; ++d)
                 {
-                    n = size_t(ptrdiff_t(index) + offset[d]);
-                    nx = p.x + kStepDx[p.y & 1][d];
-                    ny = p.y + kStepDy[d];
+                    int nx, ny;
+                    if ((bits & (1u << d)) && StepNode(px, py, d, nx, ny) && marks[NodeIndex(nx, ny)] != stamp)
+                        fresh |= 1u << d;
                 }
-                else
-                {
-                    if (!StepNode(p.x, p.y, d, nx, ny))
-                        continue;
-                    n = NodeIndex(nx, ny);
-                }
-                uint16_t& mark = marks[n];
-                if (mark != 0 || (skipBlocked && nodes[n].IsBlocked()))
+            // In increasing direction order, as the bits are set.
+            for (; fresh != 0; fresh &= fresh - 1)
+            {
+                const int d = std::countr_zero(fresh);
+                const size_t n = size_t(ptrdiff_t(index) + offset[d]);
+                if (skipBlocked && nodes[n].IsBlocked())
                     continue;
-                if (visitor(CMapPos(nx, ny), context))
+                const uint32_t target = packed + steps[parity][d];
+                if (visitor(CMapPos(int(target & 0xFFFF), int(target >> 16)), context))
                     return true;
-                if (AppendNode(next, nx, ny))
-                    mark = uint16_t(value);
+                // A node that finds its ring full is reported but neither queued nor marked.
+                if (appended < kSearchListCapacity)
+                {
+                    queue[tail++ & kMask] = target;
+                    ++appended;
+                    marks[n] = stamp;
+                }
             }
         }
-        current = 1 - current;
-        if (g_SearchLists[current].count == 0 || value <= 1)
+        if (appended == 0 || value <= 1)
             return false;
     }
 }
@@ -133,11 +179,12 @@ bool WeightedSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFl
                     SFloodSearchContext& context)
 {
     const int top = 2 * maxDistance + 12;
-    ClearMarks(start, top + 2);
+    const uint16_t stamp = g_marks.Begin();
+    uint16_t* const marks = g_marks.stamps.data();
     for (SSearchList& list : g_SearchLists)
         list.count = 0;
     g_SearchLists[0].Append(start);
-    Mark(start.x, start.y) = uint16_t(top);
+    marks[NodeIndex(start.x, start.y)] = stamp;
     int pending = 1;
     int bucket = 0;
     int value = top;
@@ -156,8 +203,8 @@ bool WeightedSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFl
                 int nx, ny;
                 if (!(bits & (1u << d)) || !StepNode(p.x, p.y, d, nx, ny))
                     continue;
-                uint16_t& mark = Mark(nx, ny);
-                if (mark != 0)
+                uint16_t& mark = marks[NodeIndex(nx, ny)];
+                if (mark == stamp)
                     continue;
                 const SLogicMapNode& node = NodeAt(nx, ny);
                 const int cost = NodeWalkingCost(node);
@@ -168,7 +215,7 @@ bool WeightedSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFl
                 if (AppendNode(g_SearchLists[(bucket + cost) % kBucketCount], nx, ny))
                 {
                     ++pending;
-                    mark = uint16_t(value);
+                    mark = stamp;
                 }
             }
         }
@@ -195,6 +242,15 @@ bool FloodSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFlood
         return false;
     return weighted ? WeightedSearch(start, maxDistance, skipBlocked, visitor, context)
                     : PlainSearch(start, maxDistance, skipBlocked, visitor, context);
+}
+
+uint16_t GetFloodMarkGeneration() { return g_marks.generation; }
+
+void AdvanceFloodMarkGeneration(uint16_t generation)
+{
+    g_marks.Fit();
+    while (generation != 0 && g_marks.generation != generation)
+        g_marks.Next();
 }
 
 } // namespace NJ7Creatures

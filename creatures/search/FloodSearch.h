@@ -2,7 +2,7 @@
 // nodes of the logic map in order of increasing distance (plain step count, or walking cost)
 // and hands each newly reached node to a visitor until the visitor says stop or the distance
 // limit is reached. The module also owns the sixteen shared search lists that every node search
-// uses, and fixes how a search marks reached nodes in the logic map's search-mark layer.
+// uses; the flood search marks the nodes it reached in a layer of its own.
 //
 // Searches never nest: a search owns the lists and the marks from its start to its return, and
 // a visitor never starts another node search or changes the marks.
@@ -59,5 +59,12 @@ using TFloodSearchVisitor = bool (*)(const NJ7Logic::CMapPos& node, SFloodSearch
 // that, or at once for a maximum distance outside 0 .. 511.
 bool FloodSearch(const NJ7Logic::CMapPos& start, int maxDistance, bool skipBlocked, TFloodSearchVisitor visitor,
                  void* user, bool weighted);
+
+// The generation of the flood search's mark stamps: a search that gets past its start takes the
+// next one (1 .. 65535; the marks are cleared when the count wraps round). Advancing to a
+// generation (1 .. 65535) goes as searches that mark nothing would, wrapping round when it lies
+// below the current one, so that a test can run searches across the wrap.
+uint16_t GetFloodMarkGeneration();
+void AdvanceFloodMarkGeneration(uint16_t generation);
 
 } // namespace NJ7Creatures

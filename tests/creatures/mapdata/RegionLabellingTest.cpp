@@ -280,7 +280,8 @@ TEST(RegionLabelling, WholeMapRelabellingOnRandomTerrain)
 // The kinds and land edges of a rectangle read from a table of the cells under it equal
 // GetNodeKind and the edges' own triangle patterns node by node: on random terrain of odd sizes
 // with stale triangles and patterns without data, over random rectangles that reach the border
-// ring, the corners and one node beyond the grid.
+// ring, the corners and one node beyond the grid. Those of the whole map, read at fixed offsets
+// from each node's cell, equal those of the rectangle of the whole map.
 TEST(RegionLabelling, KindsOfARectangleEqualThoseOfEachNode)
 {
     for (const auto& [seed, w, h] : {std::tuple{51u, 25, 23}, std::tuple{52u, 33, 9}, std::tuple{53u, 9, 31}})
@@ -316,6 +317,17 @@ TEST(RegionLabelling, KindsOfARectangleEqualThoseOfEachNode)
                     coast += kinds[index] == 1 && landEdges[index] != 63;
                 }
             EXPECT_EQ(index, kinds.size());
+
+            std::vector<uint8_t> mapKinds, mapLandEdges;
+            NJ7Creatures::GetNodeKindsOfMap(mapKinds, mapLandEdges);
+            NJ7Creatures::GetNodeKindsInRect(0, 0, nw - 1, nh - 1, kinds, landEdges);
+            ASSERT_EQ(mapKinds.size(), size_t(g_LogicMapData.nodeCount));
+            ASSERT_EQ(mapLandEdges.size(), size_t(g_LogicMapData.nodeCount));
+            for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+            {
+                ASSERT_EQ(mapKinds[size_t(i)], kinds[size_t(i)]) << i % nw << "," << i / nw;
+                ASSERT_EQ(mapLandEdges[size_t(i)], landEdges[size_t(i)]) << i % nw << "," << i / nw;
+            }
         }
         EXPECT_GT(land, 50);
         EXPECT_GT(coast, 10);

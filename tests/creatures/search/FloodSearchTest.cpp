@@ -289,20 +289,15 @@ struct SReferenceFlood
         }
     }
 };
-} // namespace
 
-// The search steps by index offsets off the grid's rim, fetches node records ahead and appends
-// field by field: on random terrain, from starts inside, on the rim and off the grid, with and
-// without blocked nodes, stopped by the visitor after a random count or not at all, it reports
-// the nodes of the reference in the same order with the same steps and returns the same.
-TEST_F(FloodSearchTest, VisitsInTheOrderOfTheReference)
+// Random searches, one after another on the same grid, each held to the reference: starts
+// inside, on the grid's rim and off the grid, with and without blocked nodes, stopped by the
+// visitor after a random count (which leaves the marks of a search cut short) or not at all;
+// the same nodes in the same order with the same steps, and the same result.
+void ExpectSearchesMatchReference(Grundbau::CRandom& random, SReferenceFlood& reference, int count)
 {
-    Grundbau::CRandom random(2718);
-    PaintRandomTerrain(random, 1, 120, 60);
-
-    SReferenceFlood reference;
     const int distances[] = {0, 1, 2, 3, 4, 7, 12, 30, 64, 511};
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < count; ++i)
     {
         // Every fifth start on the grid's rim, a few off the grid.
         CMapPos start(int(random.Next() % 60), int(random.Next() % 60));
@@ -315,7 +310,7 @@ TEST_F(FloodSearchTest, VisitsInTheOrderOfTheReference)
         SRecorder expected, actual;
         expected.stopAfter = actual.stopAfter = random.Next() % 3 ? -1 : int(random.Next() % 200);
         SCOPED_TRACE(::testing::Message()
-                     << "start " << start.x << "," << start.y << " distance " << distance
+                     << "search " << i << " start " << start.x << "," << start.y << " distance " << distance
                      << (weighted ? " weighted" : " plain") << (skip ? " skip" : "") << " stop " << expected.stopAfter);
         const bool expectedStop = reference.Run(start, distance, skip, &Record, &expected, weighted);
         EXPECT_EQ(FloodSearch(start, distance, skip, &Record, &actual, weighted), expectedStop);
@@ -326,4 +321,58 @@ TEST_F(FloodSearchTest, VisitsInTheOrderOfTheReference)
             ASSERT_EQ(actual.visits[k].step, expected.visits[k].step) << "visit " << k;
         }
     }
+}
+} // namespace
+
+// The search steps by index offsets, tells the nodes not reached yet from the six marks at
+// once, queues the rings in one ring buffer of packed coordinates, stepping by packed moves,
+// and marks by stamps: it visits as the reference.
+TEST_F(FloodSearchTest, VisitsInTheOrderOfTheReference)
+{
+    Grundbau::CRandom random(2718);
+    PaintRandomTerrain(random, 1, 120, 60);
+    SReferenceFlood reference;
+    ExpectSearchesMatchReference(random, reference, 400);
+}
+
+// The marks are stamps of a generation counter that wraps round: searches from the last
+// generation before the wrap on, then from just below the generation of a search made before,
+// so that the next search takes that generation again over its marks, which a wrap that kept
+// the marks would read as reached. Each search is held to the textbook searches or, stopped or
+// not, to the reference.
+TEST_F(FloodSearchTest, SearchesAcrossTheWrapOfTheMarkGeneration)
+{
+    using NJ7Creatures::AdvanceFloodMarkGeneration;
+    using NJ7Creatures::GetFloodMarkGeneration;
+    Grundbau::CRandom random(4093);
+    PaintRandomTerrain(random, 1, 120, 60);
+    SReferenceFlood reference;
+    CreatureOracles::SDistances work;
+    work.Prepare();
+    auto textbookSearches = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+            ExpectMatchesOracle(CMapPos(int(random.Next() % 60), int(random.Next() % 60)), 1 + int(random.Next() % 40),
+                                (i & 1) != 0, (i & 2) != 0, work);
+    };
+    AdvanceFloodMarkGeneration(65535);
+    ASSERT_EQ(GetFloodMarkGeneration(), 65535);
+    // A search that starts on the grid and is not stopped at its start takes a generation, the
+    // first after the wrap generation 1.
+    textbookSearches(30);
+    EXPECT_EQ(GetFloodMarkGeneration(), 30);
+    ExpectSearchesMatchReference(random, reference, 30);
+
+    for (bool weighted : {false, true})
+    {
+        const uint16_t before = GetFloodMarkGeneration();
+        ExpectMatchesOracle(CMapPos(30, 30), 40, false, weighted, work);
+        const uint16_t taken = GetFloodMarkGeneration();
+        EXPECT_EQ(taken, uint16_t(before + 1));
+        AdvanceFloodMarkGeneration(uint16_t(taken - 1));
+        ExpectMatchesOracle(CMapPos(30, 30), 40, false, weighted, work);
+        EXPECT_EQ(GetFloodMarkGeneration(), taken);
+    }
+    textbookSearches(30);
+    ExpectSearchesMatchReference(random, reference, 30);
 }
