@@ -11,9 +11,11 @@
 #include "logic/walls/RoadPlanManager.h"
 #include "logic/walls/WallPlanManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <type_traits>
 #include <vector>
 
 namespace NJ7Logic
@@ -301,36 +303,105 @@ std::vector<uint8_t> (&MapLayerBuffers())[kMapLayerCount]
     return buffers;
 }
 
-// The layers of both forms, spread over the records at once: one pass over the cells and one over
-// the nodes, each record taken once for all its layers instead of once per layer (the node records
-// do not fit the cache). Each layer's value function touches only its own record, so the records
-// end as they would after the layers one at a time, in their stored order. Each record is taken
-// into a copy for all its layers and put back once: the stores of the values would otherwise make
-// every field, and the records' address, load again.
-template <class TRecord, class... TValues>
-void l_SpreadRecords(TRecord* records, const uint8_t* const* layers, int count)
+// The nodes the spread of the map layers takes at a time: the fields that come from the layers
+// alone are made for the whole block first, in loops of a fixed count that the compiler turns
+// into vector code.
+constexpr int kSpreadBlock = 64;
+
+// The walk states ('lmms', 'lmpr' and 'lmwb' make all of it) and the marks of the layers
+// ('lmbb', 'lmro', 'lmsb' and 'lmhf') of count nodes from the first on.
+template <class TCount>
+void l_SpreadWalkStatesAndMarks(const uint8_t* const* nodeLayers, int first, TCount count, uint8_t* walkStates,
+                                uint8_t* marks)
 {
-    for (int i = 0; i < count; ++i)
+    static_assert((kNodeClearanceMask | kNodeWalkCostMask | kNodeBlocked) == 0xFF && kNodeBlocked == 0x80);
+    static_assert(kMarkExtraArea == 0x01 && kMarkRoad == 0x02 && kMarkCreature == 0x10 && kMarkNoHouseBuilding == 0x20);
+    const uint8_t* const clearance = nodeLayers[5] + first;
+    const uint8_t* const walkCost = nodeLayers[6] + first;
+    const uint8_t* const blocked = nodeLayers[7] + first;
+    const uint8_t* const extraArea = nodeLayers[8] + first;
+    const uint8_t* const road = nodeLayers[9] + first;
+    const uint8_t* const creature = nodeLayers[10] + first;
+    const uint8_t* const noHouse = nodeLayers[12] + first;
+    for (int j = 0; j < int(count); ++j)
+        walkStates[j] = uint8_t((clearance[j] & kNodeClearanceMask) | ((walkCost[j] << 3) & kNodeWalkCostMask) |
+                                ((blocked[j] & 1) << 7));
+    for (int j = 0; j < int(count); ++j)
+        marks[j] =
+            uint8_t((extraArea[j] & 1) | ((road[j] & 1) << 1) | ((creature[j] & 1) << 4) | ((noHouse[j] & 1) << 5));
+}
+
+// The node layers over count nodes from the first on, as their value functions leave them one
+// layer after the other: each field is computed from the record's old fields in locals and
+// stored once, with no branch (the landscapes lie scattered over the map).
+void l_SpreadNodeBlock(const uint8_t* const* nodeLayers, int first, int count)
+{
+    uint8_t walkStates[kSpreadBlock], marks[kSpreadBlock];
+    if (count == kSpreadBlock)
+        l_SpreadWalkStatesAndMarks(nodeLayers, first, std::integral_constant<int, kSpreadBlock>(), walkStates, marks);
+    else
+        l_SpreadWalkStatesAndMarks(nodeLayers, first, count, walkStates, marks);
+    const uint8_t* const type = nodeLayers[0] + first;
+    const uint8_t* const valency = nodeLayers[1] + first;
+    const uint8_t* const owner = nodeLayers[2] + first;
+    const uint8_t* const region = nodeLayers[3] + first;
+    const uint8_t* const walkDirections = nodeLayers[4] + first;
+    const uint8_t* const part = nodeLayers[11] + 2 * first;
+    constexpr uint8_t kKeptMarks = uint8_t(~(kMarkExtraArea | kMarkRoad | kMarkCreature | kMarkNoHouseBuilding));
+    SLogicMapNode* const nodes = g_LogicMapData.nodes + first;
+    for (int j = 0; j < count; ++j)
     {
-        TRecord record;
-        std::memcpy(&record, records + i, sizeof record);
-        int k = 0;
-        (TValues::At(record, layers[k++], i), ...);
-        std::memcpy(records + i, &record, sizeof record);
+        SLogicMapNode& n = nodes[j];
+        // 'lmlt': a type makes a landscape of that type, of valency 1 and no owner. Each mask is
+        // all ones where its value applies, else 0.
+        const uint8_t t = type[j];
+        const uint8_t typed = uint8_t(-uint8_t(t != 0));
+        uint8_t kind = uint8_t((n.kind & ~typed) | (typed & NK_Landscape));
+        uint8_t data2 = uint8_t((n.data2 & ~typed) | t);
+        uint8_t data3 = uint8_t((n.data3 & ~typed) | (typed & 1));
+        uint8_t nodeOwner = uint8_t(n.owner | typed);
+        // 'lmlv' and 'lmlp' apply to the landscapes.
+        const uint8_t landscape = uint8_t(-uint8_t(kind == NK_Landscape));
+        data3 = uint8_t((data3 & ~landscape) | (valency[j] & landscape));
+        nodeOwner = uint8_t((nodeOwner & ~landscape) | (owner[j] & landscape));
+        // 'lmao': a part of a landscape, with the offsets to its anchor.
+        const uint8_t dx = part[2 * j], dy = part[2 * j + 1];
+        const uint8_t isPart = uint8_t(-uint8_t((dx | dy) != 0));
+        n.kind = uint8_t((kind & ~isPart) | (isPart & NK_LandscapePart));
+        n.data2 = uint8_t((data2 & ~isPart) | dx);
+        n.data3 = uint8_t((data3 & ~isPart) | dy);
+        n.owner = nodeOwner;
+        n.region = region[j];
+        n.walkDirections = walkDirections[j];
+        n.walkState = walkStates[j];
+        n.marks = uint8_t((n.marks & kKeptMarks) | marks[j]);
     }
 }
 
+// The layers of both forms, spread over the records at once: one pass over the cells and one over
+// the nodes, each record taken once for all its layers instead of once per layer (the node records
+// do not fit the cache). The node pass is the value functions of kMapLayers in their stored order
+// written out, and stores each field once: a copy of the record that the values were stored into
+// byte by byte, copied back whole, stalled every record on loads of the bytes just stored. Each
+// layer's value function touches only its own record, so the records end as they would after the
+// layers one at a time, in their stored order.
 void l_SpreadMapLayers(const uint8_t* const (&layers)[kMapLayerCount])
 {
-    l_SpreadRecords<SLogicMapCell, TLayerValue<+kSetHeight, false>, TLayerValue<+kSetPatternA, false>,
-                    TLayerValue<+kSetPatternB, false>>(g_LogicMapData.cells, layers, g_LogicMapData.cellCount);
-    l_SpreadRecords<
-        SLogicMapNode, TLayerValue<+kSetLandscapeType, false>, TLayerValue<+kSetValency, false>,
-        TLayerValue<+kSetLandscapeOwner, false>, TLayerValue<+kSetRegion, false>,
-        TLayerValue<+kSetWalkDirections, false>, TLayerValue<+kSetClearance, false>, TLayerValue<+kSetWalkCost, false>,
-        TLayerValue<+kSetBlocked, false>, TLayerValue<+kSetExtraArea, false>, TLayerValue<+kSetRoad, false>,
-        TLayerValue<+kSetCreature, false>, TLayerValue<+kSetLandscapePart, true>, TLayerValue<+kSetNoHouse, false>>(
-        g_LogicMapData.nodes, layers + 3, g_LogicMapData.nodeCount);
+    const uint8_t* const height = layers[0];
+    const uint8_t* const patternA = layers[1];
+    const uint8_t* const patternB = layers[2];
+    SLogicMapCell* const cells = g_LogicMapData.cells;
+    const int cellCount = g_LogicMapData.cellCount;
+    for (int i = 0; i < cellCount; ++i)
+    {
+        SLogicMapCell& c = cells[i];
+        c.patternA = patternA[i];
+        c.patternB = patternB[i];
+        c.height = height[i];
+    }
+    const int nodeCount = g_LogicMapData.nodeCount;
+    for (int first = 0; first < nodeCount; first += kSpreadBlock)
+        l_SpreadNodeBlock(layers + 3, first, std::min(kSpreadBlock, nodeCount - first));
 }
 
 // A run of the map layers read in their stored order, kept unspread until the run ends: a whole

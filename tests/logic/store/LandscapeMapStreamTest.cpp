@@ -760,7 +760,8 @@ TEST_F(LandscapeMapStreamTest, MapLayersReadInTheirStoredOrderEndAsTheLayersOneA
     // A run of the map layers in their stored order is spread at once; the same layers each
     // followed by a chunk of no reader are spread one at a time. Both must leave every byte of
     // the records the same, on records of random contents, for runs short of and up to all of
-    // the layers.
+    // the layers. The whole run goes over the nodes in blocks of 64: the sizes give a part of a
+    // block alone, one block exactly, and whole blocks with a part after them.
     struct SMapLayer
     {
         char tag[5];
@@ -776,7 +777,7 @@ TEST_F(LandscapeMapStreamTest, MapLayersReadInTheirStoredOrderEndAsTheLayersOneA
         int w, h;
     };
     for (int runLength : {1, 4, 15, 16})
-        for (SSize size : {SSize{1, 1}, SSize{7, 3}, SSize{40, 33}})
+        for (SSize size : {SSize{1, 1}, SSize{8, 2}, SSize{7, 3}, SSize{40, 33}})
             for (unsigned seed : {1u, 2u})
             {
                 SCOPED_TRACE(testing::Message()
