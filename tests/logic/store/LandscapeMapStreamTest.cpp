@@ -499,6 +499,60 @@ TEST_F(LandscapeMapStreamTest, DisplayGridGroupOfAFreshMapAndItsLandscapes)
     EXPECT_FALSE(ReadStream("e3.bin", [grid](CChunkStream& s) { return grid->LoadChunks(s); }));
 }
 
+TEST_F(LandscapeMapStreamTest, DisplayGridGroupReadLeavesTheGridShowingItsLandscapesAndItsArraysFreshWhenEmpty)
+{
+    CDisplayGridChunks* grid = CDisplayGridChunks::GetInstance();
+    ASSERT_NE(grid, nullptr);
+    const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
+    // Random graphics on a node in three, none elsewhere.
+    auto scatter = [&](unsigned seed)
+    {
+        CRandom random;
+        random.SetSeed(seed);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                SetNodeLandscapeGfx(CMapPos(x, y), random.Next() % 3 == 0 ? int(random.Next() % 40) : -1);
+    };
+    auto shown = [&]
+    {
+        std::vector<int> gfx;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                gfx.push_back(GetNodeLandscapeGfx(CMapPos(x, y)));
+        return gfx;
+    };
+    for (unsigned seed : {1u, 2u, 3u})
+    {
+        SCOPED_TRACE(seed);
+        scatter(seed);
+        const std::vector<int> stored = shown();
+        const std::string bytes = WriteStream("g.bin", [grid](CChunkStream& s) { grid->SaveChunks(s); });
+        // Nodes that show the stored graphic, another one or none, and none where one is stored.
+        scatter(seed + 10);
+        ASSERT_NE(shown(), stored);
+        EXPECT_TRUE(ReadStream("g.bin", [grid](CChunkStream& s) { return grid->LoadChunks(s); }));
+        EXPECT_EQ(shown(), stored);
+        EXPECT_EQ(WriteStream("g2.bin", [grid](CChunkStream& s) { grid->SaveChunks(s); }), bytes);
+    }
+
+    // A stream without the group leaves the arrays as read; a group without chunks makes them
+    // fresh.
+    const std::vector<uint16_t> landscapes = grid->GetArrays().landscapes;
+    ASSERT_NE(landscapes, std::vector<uint16_t>(landscapes.size(), 0xFFFF));
+    WriteStream("none.bin", [](CChunkStream& s) { s.WriteEndMarker(); });
+    EXPECT_TRUE(ReadStream("none.bin", [grid](CChunkStream& s) { return grid->LoadChunks(s); }));
+    EXPECT_EQ(grid->GetArrays().landscapes, landscapes);
+    WriteStream("empty.bin",
+                [](CChunkStream& s)
+                {
+                    s.WriteFileHeader(GB_Tag("emmm"), 0, 0);
+                    s.WriteEndMarker();
+                });
+    EXPECT_TRUE(ReadStream("empty.bin", [grid](CChunkStream& s) { return grid->LoadChunks(s); }));
+    EXPECT_EQ(grid->GetArrays().landscapes, std::vector<uint16_t>(landscapes.size(), 0xFFFF));
+    EXPECT_EQ(grid->GetArrays().transitions[2], std::vector<uint8_t>(size_t(kWidth * kHeight), 255));
+}
+
 namespace
 {
 // The stored forms of the display grid's layers, which the grids share.
