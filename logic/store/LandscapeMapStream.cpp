@@ -385,7 +385,7 @@ void l_SpreadNodeBlock(const uint8_t* const* nodeLayers, int first, int count)
 // byte by byte, copied back whole, stalled every record on loads of the bytes just stored. Each
 // layer's value function touches only its own record, so the records end as they would after the
 // layers one at a time, in their stored order.
-void l_SpreadMapLayers(const uint8_t* const (&layers)[kMapLayerCount])
+void l_SpreadMapLayers(const uint8_t* const* layers)
 {
     const uint8_t* const height = layers[0];
     const uint8_t* const patternA = layers[1];
@@ -404,16 +404,80 @@ void l_SpreadMapLayers(const uint8_t* const (&layers)[kMapLayerCount])
         l_SpreadNodeBlock(layers + 3, first, std::min(kSpreadBlock, nodeCount - first));
 }
 
-// A run of the map layers read in their stored order, kept unspread until the run ends: a whole
-// run is spread at once, a part of one layer by layer as it came.
-class CMapLayerRun
+// The node layers only a save game holds, spread over the nodes at once as l_SpreadMapLayers
+// spreads the map layers: the value functions of kGameLayers in their stored order written out,
+// each field stored once, with no branch.
+void l_SpreadGameLayers(const uint8_t* const* layers)
+{
+    const uint8_t* const house = layers[0];
+    const uint8_t* const guide = layers[1];
+    const uint8_t* const explored = layers[2];
+    const uint8_t* const moveable = layers[3];
+    SLogicMapNode* const nodes = g_LogicMapData.nodes;
+    const int nodeCount = g_LogicMapData.nodeCount;
+    for (int i = 0; i < nodeCount; ++i)
+    {
+        SLogicMapNode& n = nodes[i];
+        // 'smho': the house index in 14 bits and the two anchor bits above it; 'smgu': the guide
+        // index. kNone16 leaves the node as it is. Each mask is all ones where its value applies.
+        const uint16_t h = Grundbau::GB_GetU16(house + 2 * i);
+        const uint16_t g = Grundbau::GB_GetU16(guide + 2 * i);
+        const uint8_t isHouse = uint8_t(-uint8_t(h != kNone16));
+        const uint8_t isGuide = uint8_t(-uint8_t(g != kNone16));
+        const uint8_t anchor = uint8_t(((h >> 15) & 1) | (((h >> 14) & 1) << 1));
+        uint8_t kind = uint8_t((n.kind & ~isHouse) | (isHouse & NK_House));
+        uint8_t data2 = uint8_t((n.data2 & ~isHouse) | (anchor & isHouse));
+        n.owner = uint8_t((n.owner & ~isHouse) | (h & isHouse));
+        n.data5 = uint8_t((n.data5 & ~isHouse) | ((h >> 8) & 0x3F & isHouse));
+        kind = uint8_t((kind & ~isGuide) | (isGuide & NK_Guide));
+        data2 = uint8_t((data2 & ~isGuide) | (g & isGuide));
+        n.data3 = uint8_t((n.data3 & ~isGuide) | ((g >> 8) & isGuide));
+        n.kind = kind;
+        n.data2 = data2;
+        // 'smex' and 'smfm'.
+        n.explored = Grundbau::GB_GetU16(explored + 2 * i);
+        n.firstMoveable = int16_t(Grundbau::GB_GetU16(moveable + 2 * i));
+    }
+}
+
+// A table of layers that are read in runs.
+struct SLayerTable
+{
+    const SLayer* layers;
+    int count;
+    // The whole table at once, in one pass over the records.
+    void (*spreadAll)(const uint8_t* const* layers);
+};
+
+const SLayerTable kLayerTables[] = {
+    {kMapLayers, kMapLayerCount, &l_SpreadMapLayers},
+    {kGameLayers, int(std::size(kGameLayers)), &l_SpreadGameLayers},
+};
+static_assert(std::size(kGameLayers) <= kMapLayerCount);
+
+// A run of the layers of one table read in their stored order from its first on, kept unspread
+// until the run ends: a whole table is spread at once, a part of one layer by layer as it came.
+class CLayerRun
 {
 public:
-    bool Takes(uint32_t tag) const { return m_count < kMapLayerCount && kMapLayers[m_count].tag == tag; }
+    // Whether the chunk continues the open run, or, with none open, starts one.
+    bool Takes(uint32_t tag) const
+    {
+        if (m_table)
+            return m_count < m_table->count && m_table->layers[m_count].tag == tag;
+        for (const SLayerTable& table : kLayerTables)
+            if (table.layers[0].tag == tag)
+                return true;
+        return false;
+    }
     bool Read(CChunkStream& stream)
     {
+        if (!m_table)
+            for (const SLayerTable& table : kLayerTables)
+                if (table.layers[0].tag == stream.GetTag())
+                    m_table = &table;
         std::vector<uint8_t>& buffer = MapLayerBuffers()[m_count];
-        buffer.resize(size_t(LayerBytes(kMapLayers[m_count])));
+        buffer.resize(size_t(LayerBytes(m_table->layers[m_count])));
         if (!ReadBlockOfSize(stream, buffer.data(), uint32_t(buffer.size())))
             return false;
         ++m_count;
@@ -421,21 +485,25 @@ public:
     }
     void Spread()
     {
+        if (!m_table)
+            return;
         std::vector<uint8_t>(&buffers)[kMapLayerCount] = MapLayerBuffers();
-        if (m_count == kMapLayerCount)
+        if (m_count == m_table->count)
         {
             const uint8_t* layers[kMapLayerCount];
-            for (int k = 0; k < kMapLayerCount; ++k)
+            for (int k = 0; k < m_count; ++k)
                 layers[k] = buffers[k].data();
-            l_SpreadMapLayers(layers);
+            m_table->spreadAll(layers);
         }
         else
             for (int k = 0; k < m_count; ++k)
-                kMapLayers[k].spread(buffers[k].data(), LayerCount(kMapLayers[k]));
+                m_table->layers[k].spread(buffers[k].data(), LayerCount(m_table->layers[k]));
+        m_table = nullptr;
         m_count = 0;
     }
 
 private:
+    const SLayerTable* m_table = nullptr;
     int m_count = 0;
 };
 
@@ -690,19 +758,15 @@ bool CLandscapeMapStream::ReadLayers(CChunkStream& stream)
     }
     // The layers of a run are spread before any other chunk is read, and before a failure
     // returns: the records are as the layers one at a time leave them.
-    CMapLayerRun run;
+    CLayerRun run;
     while (stream.ReadNextChunk())
     {
         int64_t end = stream.GetPayloadEnd();
         const uint32_t tag = stream.GetTag();
-        bool read = false;
-        if (run.Takes(tag))
-            read = run.Read(stream);
-        else
-        {
+        // A chunk that does not continue the open run ends it, and may start the next one.
+        if (!run.Takes(tag))
             run.Spread();
-            read = ReadLayerChunk(stream, tag);
-        }
+        const bool read = run.Takes(tag) ? run.Read(stream) : ReadLayerChunk(stream, tag);
         if (!read || stream.IsDamaged() || stream.GetPosition() > end)
         {
             run.Spread();

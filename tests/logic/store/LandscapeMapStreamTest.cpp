@@ -809,12 +809,13 @@ TEST_F(LandscapeMapStreamTest, MapLayersHoldTheNodeByNodeValuesOnRandomMapsOfOdd
         }
 }
 
-TEST_F(LandscapeMapStreamTest, MapLayersReadInTheirStoredOrderEndAsTheLayersOneAtATime)
+TEST_F(LandscapeMapStreamTest, MapAndGameLayersReadInTheirStoredOrderEndAsTheLayersOneAtATime)
 {
-    // A run of the map layers in their stored order is spread at once; the same layers each
-    // followed by a chunk of no reader are spread one at a time. Both must leave every byte of
-    // the records the same, on records of random contents, for runs short of and up to all of
-    // the layers. The whole run goes over the nodes in blocks of 64: the sizes give a part of a
+    // A run of the map layers, or of the save game's node layers, in their stored order is spread
+    // at once; the same layers each followed by a chunk of no reader are spread one at a time.
+    // Both must leave every byte of the records the same, on records of random contents, for runs
+    // short of and up to all of the layers, and for a whole run of each table back to back. The
+    // whole run of the map layers goes over the nodes in blocks of 64: the sizes give a part of a
     // block alone, one block exactly, and whole blocks with a part after them.
     struct SMapLayer
     {
@@ -825,17 +826,24 @@ TEST_F(LandscapeMapStreamTest, MapLayersReadInTheirStoredOrderEndAsTheLayersOneA
         {"lmhe", false, false}, {"lmpa", false, false}, {"lmpb", false, false}, {"lmlt", true, false},
         {"lmlv", true, false},  {"lmlp", true, false},  {"lmco", true, false},  {"lmtw", true, false},
         {"lmms", true, false},  {"lmpr", true, false},  {"lmwb", true, false},  {"lmbb", true, false},
-        {"lmro", true, false},  {"lmsb", true, false},  {"lmao", true, true},   {"lmhf", true, false}};
+        {"lmro", true, false},  {"lmsb", true, false},  {"lmao", true, true},   {"lmhf", true, false},
+        {"smho", true, true},   {"smgu", true, true},   {"smex", true, true},   {"smfm", true, true}};
+    // The layers [first, first + count) of the table above.
+    struct SRun
+    {
+        int first, count;
+    };
+    const SRun runs[] = {{0, 1}, {0, 4}, {0, 15}, {0, 16}, {16, 1}, {16, 3}, {16, 4}, {0, 20}};
     struct SSize
     {
         int w, h;
     };
-    for (int runLength : {1, 4, 15, 16})
+    for (SRun run : runs)
         for (SSize size : {SSize{1, 1}, SSize{8, 2}, SSize{7, 3}, SSize{40, 33}})
             for (unsigned seed : {1u, 2u})
             {
-                SCOPED_TRACE(testing::Message()
-                             << runLength << " layers, " << size.w << " x " << size.h << ", seed " << seed);
+                SCOPED_TRACE(testing::Message() << "layers " << run.first << " + " << run.count << ", " << size.w
+                                                << " x " << size.h << ", seed " << seed);
                 m_game.CreateGame(size.w, size.h, false, nullptr);
                 auto fillRecords = [&]
                 {
@@ -856,15 +864,19 @@ TEST_F(LandscapeMapStreamTest, MapLayersReadInTheirStoredOrderEndAsTheLayersOneA
                                 [&](CChunkStream& s)
                                 {
                                     s.WriteFileHeader(GB_Tag("lgmm"), 0, 0);
-                                    for (int k = 0; k < runLength; ++k)
+                                    for (int k = run.first; k < run.first + run.count; ++k)
                                     {
                                         const SMapLayer& layer = layers[k];
                                         const int count =
                                             layer.nodes ? g_LogicMapData.nodeCount : g_LogicMapData.cellCount;
                                         std::vector<uint8_t> bytes(size_t(count) * (layer.wide ? 2 : 1));
-                                        // A value in three is 0, which some layers leave alone.
+                                        // A value in three is 0, which some layers leave alone,
+                                        // and one in three all ones (no house and no guide).
                                         for (uint8_t& b : bytes)
-                                            b = random.Next() % 3 == 0 ? 0 : uint8_t(random.Next());
+                                        {
+                                            const unsigned r = random.Next() % 3;
+                                            b = r == 0 ? 0 : r == 1 ? 0xFF : uint8_t(random.Next());
+                                        }
                                         s.BeginChunk(GB_Tag(layer.tag), 1);
                                         s.WriteBlock(bytes.data(), int(bytes.size()),
                                                      layer.wide ? TChunkPack::Rle16 : TChunkPack::Rle8);
