@@ -123,12 +123,12 @@ void CDisplayGridChunks::SaveChunks(CChunkStream& stream)
 }
 
 // An own copy of this run keeps the layers beside its file in their memory form: one copy each
-// way, no packing and no conversion.
+// way, no packing and no conversion; a layer all of one byte (never drawn on) as that byte alone.
 void CDisplayGridChunks::WriteByteLayer(CChunkStream& stream, uint32_t tag, const std::vector<uint8_t>& layer)
 {
     stream.BeginChunk(tag, kChunkVersion);
     if (stream.IsOwnCopy())
-        stream.WriteAside(layer.data(), int(layer.size()));
+        stream.WriteAsideOrValue(layer.data(), int(layer.size()));
     else
         stream.WriteBlock(layer.data(), int(layer.size()), TChunkPack::Rle8);
     stream.EndChunk();
@@ -139,7 +139,7 @@ void CDisplayGridChunks::WriteWordLayer(CChunkStream& stream, uint32_t tag, cons
     if (stream.IsOwnCopy())
     {
         stream.BeginChunk(tag, kChunkVersion);
-        stream.WriteAside(layer.data(), int(layer.size() * sizeof(uint16_t)));
+        stream.WriteAsideOrValue(layer.data(), int(layer.size() * sizeof(uint16_t)));
         stream.EndChunk();
         return;
     }
