@@ -302,37 +302,36 @@ bool CDisplayGridChunks::LoadChunks(CChunkStream& stream)
     if (!started)
         l_MakeFresh();
     // A landscape that the graphics data do not hold is none, and takes its logic landscape
-    // with it, so that no logic landscape is left without its graphic.
+    // with it, so that no logic landscape is left without its graphic. The grid is told of each
+    // node whose graphic it does not show yet: a grid that is given the graphic it shows changes
+    // nothing, and most nodes of a map show none. Both row by row, in one pass.
     ILandscapeGfxData* gfx = GetLandscapeGfxData();
     IDisplayGridLandscapes* grid = GetDisplayGridLandscapes();
     const int gfxCount = gfx ? gfx->GetCount() : 0;
-    for (int i = 0; i < m_nodes; ++i)
-    {
-        uint16_t& value = m_arrays.landscapes[size_t(i)];
-        if (value != kNoLandscape && gfx && value >= gfxCount)
-        {
-            value = kNoLandscape;
-            SLogicMapNode& node = g_LogicMapData.nodes[i];
-            if (node.kind == NK_None || node.kind == NK_Landscape)
-                node.kind = NK_None;
-        }
-    }
-    // The grid is told of each node whose graphic it does not show yet: a grid that is given the
-    // graphic it shows changes nothing, and most nodes of a map show none.
     const int width = g_LogicMapData.nodeWidth;
-    if (grid && width > 0)
+    if (width <= 0)
+        return true;
+    std::vector<int> row(grid ? static_cast<size_t>(width) : 0);
+    for (int y = 0; y < m_nodes / width; ++y)
     {
-        std::vector<int> row(static_cast<size_t>(width));
-        for (int y = 0; y < m_nodes / width; ++y)
-        {
-            grid->GetNodeLandscapeRow(0, y, width, row.data());
-            const uint16_t* values = &m_arrays.landscapes[size_t(y) * size_t(width)];
+        uint16_t* const values = &m_arrays.landscapes[size_t(y) * size_t(width)];
+        if (gfx)
             for (int x = 0; x < width; ++x)
-            {
-                const int shown = values[x] == kNoLandscape ? -1 : values[x];
-                if (row[size_t(x)] != shown)
-                    grid->SetNodeLandscape(CMapPos(x, y), shown);
-            }
+                if (values[x] != kNoLandscape && values[x] >= gfxCount)
+                {
+                    values[x] = kNoLandscape;
+                    SLogicMapNode& node = g_LogicMapData.nodes[y * width + x];
+                    if (node.kind == NK_None || node.kind == NK_Landscape)
+                        node.kind = NK_None;
+                }
+        if (!grid)
+            continue;
+        grid->GetNodeLandscapeRow(0, y, width, row.data());
+        for (int x = 0; x < width; ++x)
+        {
+            const int shown = values[x] == kNoLandscape ? -1 : values[x];
+            if (row[size_t(x)] != shown)
+                grid->SetNodeLandscape(CMapPos(x, y), shown);
         }
     }
     return true;

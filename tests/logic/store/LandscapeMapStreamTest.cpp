@@ -9,6 +9,7 @@
 
 #include "MapDataFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace Grundbau;
@@ -533,6 +534,36 @@ TEST_F(LandscapeMapStreamTest, DisplayGridGroupReadLeavesTheGridShowingItsLandsc
         EXPECT_TRUE(ReadStream("g.bin", [grid](CChunkStream& s) { return grid->LoadChunks(s); }));
         EXPECT_EQ(shown(), stored);
         EXPECT_EQ(WriteStream("g2.bin", [grid](CChunkStream& s) { grid->SaveChunks(s); }), bytes);
+    }
+
+    // With graphics data of 30 graphics, a stored graphic beyond them is none, and takes the logic
+    // landscape on its node with it (a node of another kind stays).
+    {
+        CMinimalLandscapeGfxTable table;
+        for (int i = 0; i < 30; ++i)
+            table.AddRecord(1, 1);
+        scatter(7);
+        const std::vector<int> stored = shown();
+        WriteStream("t.bin", [grid](CChunkStream& s) { grid->SaveChunks(s); });
+        FillMap(7, true);
+        std::vector<uint8_t> kinds;
+        for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        {
+            const uint8_t kind = g_LogicMapData.nodes[i].kind;
+            const bool beyond = stored[size_t(i)] >= 30;
+            kinds.push_back(beyond && (kind == NK_None || kind == NK_Landscape) ? uint8_t(NK_None) : kind);
+        }
+        ASSERT_NE(std::count(kinds.begin(), kinds.end(), NK_Landscape), 0);
+        scatter(17);
+        EXPECT_TRUE(ReadStream("t.bin", [grid](CChunkStream& s) { return grid->LoadChunks(s); }));
+        std::vector<int> expected = stored;
+        for (int& gfx : expected)
+            gfx = gfx >= 30 ? -1 : gfx;
+        EXPECT_EQ(shown(), expected);
+        std::vector<uint8_t> kindsAfter;
+        for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+            kindsAfter.push_back(g_LogicMapData.nodes[i].kind);
+        EXPECT_EQ(kindsAfter, kinds);
     }
 
     // A stream without the group leaves the arrays as read; a group without chunks makes them
