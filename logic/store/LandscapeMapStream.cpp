@@ -404,9 +404,10 @@ void l_SpreadMapLayers(const uint8_t* const* layers)
         l_SpreadNodeBlock(layers + 3, first, std::min(kSpreadBlock, nodeCount - first));
 }
 
-// The node layers only a save game holds, spread over the nodes at once as l_SpreadMapLayers
-// spreads the map layers: the value functions of kGameLayers in their stored order written out,
-// each field stored once, with no branch.
+// The node layers only a save game holds, spread over the nodes at once: the value functions of
+// kGameLayers in their stored order written out. The houses and guides take a branch: they stand
+// in runs of nodes (a house's footprint, a guide's line) and leave most nodes alone, which then
+// keep their landscape fields unwritten.
 void l_SpreadGameLayers(const uint8_t* const* layers)
 {
     const uint8_t* const house = layers[0];
@@ -418,22 +419,23 @@ void l_SpreadGameLayers(const uint8_t* const* layers)
     for (int i = 0; i < nodeCount; ++i)
     {
         SLogicMapNode& n = nodes[i];
-        // 'smho': the house index in 14 bits and the two anchor bits above it; 'smgu': the guide
-        // index. kNone16 leaves the node as it is. Each mask is all ones where its value applies.
+        // 'smho': the house index in 14 bits and the two anchor bits above it.
         const uint16_t h = Grundbau::GB_GetU16(house + 2 * i);
+        if (h != kNone16)
+        {
+            n.kind = NK_House;
+            n.data2 = uint8_t(((h >> 15) & 1) | (((h >> 14) & 1) << 1));
+            n.owner = uint8_t(h);
+            n.data5 = uint8_t((h >> 8) & 0x3F);
+        }
+        // 'smgu': the guide index.
         const uint16_t g = Grundbau::GB_GetU16(guide + 2 * i);
-        const uint8_t isHouse = uint8_t(-uint8_t(h != kNone16));
-        const uint8_t isGuide = uint8_t(-uint8_t(g != kNone16));
-        const uint8_t anchor = uint8_t(((h >> 15) & 1) | (((h >> 14) & 1) << 1));
-        uint8_t kind = uint8_t((n.kind & ~isHouse) | (isHouse & NK_House));
-        uint8_t data2 = uint8_t((n.data2 & ~isHouse) | (anchor & isHouse));
-        n.owner = uint8_t((n.owner & ~isHouse) | (h & isHouse));
-        n.data5 = uint8_t((n.data5 & ~isHouse) | ((h >> 8) & 0x3F & isHouse));
-        kind = uint8_t((kind & ~isGuide) | (isGuide & NK_Guide));
-        data2 = uint8_t((data2 & ~isGuide) | (g & isGuide));
-        n.data3 = uint8_t((n.data3 & ~isGuide) | ((g >> 8) & isGuide));
-        n.kind = kind;
-        n.data2 = data2;
+        if (g != kNone16)
+        {
+            n.kind = NK_Guide;
+            n.data2 = uint8_t(g);
+            n.data3 = uint8_t(g >> 8);
+        }
         // 'smex' and 'smfm'.
         n.explored = Grundbau::GB_GetU16(explored + 2 * i);
         n.firstMoveable = int16_t(Grundbau::GB_GetU16(moveable + 2 * i));
