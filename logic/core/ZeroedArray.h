@@ -9,6 +9,7 @@
 #include "base/core/Error.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -24,31 +25,35 @@ struct SSpareArray
 {
     T* block;
     std::size_t count;
+    std::size_t used; // the records from here on are still all zero
 };
 
 template <class T>
 SSpareArray<T>& SpareArray()
 {
-    static SSpareArray<T> spare{nullptr, 0};
+    static SSpareArray<T> spare{nullptr, 0, 0};
     return spare;
 }
 
-// Keeps the array as its type's spare (the spare before is freed).
+// Keeps the array as its type's spare (the spare before is freed). An owner that knows its
+// records from used on are all zero still gives that, and only the records before it are
+// cleared for the next array.
 template <class T>
-void RecycleZeroedArray(T* array, std::size_t count)
+void RecycleZeroedArray(T* array, std::size_t count, std::size_t used = SIZE_MAX)
 {
     if (!array)
         return;
     SSpareArray<T>& spare = SpareArray<T>();
     std::free(spare.block);
-    spare = {array, count};
+    spare = {array, count, std::min(used, count)};
 }
 
 template <class T>
 struct SRecyclingDeleter
 {
     std::size_t count = 1;
-    void operator()(T* array) const { RecycleZeroedArray(array, count); }
+    std::size_t used = SIZE_MAX; // see RecycleZeroedArray
+    void operator()(T* array) const { RecycleZeroedArray(array, count, used); }
 };
 
 template <class T>
@@ -60,14 +65,17 @@ using TZeroed = std::unique_ptr<T, SRecyclingDeleter<T>>;
 // maps and blocks of the game), all zero; null (with a warning) when the memory is not there.
 // Give it back with RecycleZeroedArray (the smart pointers below do).
 // The type's spare when it holds count records (it is then no longer the spare), else null.
+// used: the records from there on are all zero already.
 template <class T>
-T* TakeSpareArray(std::size_t count)
+T* TakeSpareArray(std::size_t count, std::size_t* used = nullptr)
 {
     SSpareArray<T>& spare = SpareArray<T>();
     if (!spare.block || spare.count != count)
         return nullptr;
     T* array = spare.block;
-    spare = {nullptr, 0};
+    if (used)
+        *used = spare.used;
+    spare = {nullptr, 0, 0};
     return array;
 }
 
@@ -80,9 +88,10 @@ template <class T>
 T* AllocateZeroedArray(std::size_t count)
 {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
-    if (T* array = TakeSpareArray<T>(count))
+    std::size_t used = count;
+    if (T* array = TakeSpareArray<T>(count, &used))
     {
-        std::memset(static_cast<void*>(array), 0, count * sizeof(T));
+        std::memset(static_cast<void*>(array), 0, used * sizeof(T));
         return array;
     }
     void* bytes = std::calloc(count ? count : 1, sizeof(T));
