@@ -8,6 +8,7 @@
 #include "logic/stream/StoredPayload.h"
 
 #include <bit>
+#include <cstring>
 
 namespace NJ7Logic
 {
@@ -94,8 +95,15 @@ void CDisplayGridChunks::SaveChunks(CChunkStream& stream)
     if (IDisplayGridLandscapes* grid = GetDisplayGridLandscapes(); grid && m_nodes)
     {
         int width = g_LogicMapData.nodeWidth;
-        std::vector<int> row(static_cast<size_t>(width));
-        for (int y = 0; y < g_LogicMapData.nodeHeight; ++y)
+        const int height = g_LogicMapData.nodeHeight;
+        // A grid that holds the stored form is that layer as it stands.
+        const uint16_t* words = size_t(width) * size_t(height) == m_arrays.landscapes.size()
+                                    ? grid->GetNodeLandscapeWords(width, height)
+                                    : nullptr;
+        if (words)
+            std::memcpy(m_arrays.landscapes.data(), words, m_arrays.landscapes.size() * sizeof(uint16_t));
+        std::vector<int> row(words ? 0 : static_cast<size_t>(width));
+        for (int y = 0; !words && y < height; ++y)
         {
             grid->GetNodeLandscapeRow(0, y, width, row.data());
             for (int x = 0; x < width; ++x)
@@ -311,7 +319,8 @@ bool CDisplayGridChunks::LoadChunks(CChunkStream& stream)
     const int width = g_LogicMapData.nodeWidth;
     if (width <= 0)
         return true;
-    std::vector<int> row(grid ? static_cast<size_t>(width) : 0);
+    const uint16_t* words = grid ? grid->GetNodeLandscapeWords(width, m_nodes / width) : nullptr;
+    std::vector<int> row(grid && !words ? static_cast<size_t>(width) : 0);
     for (int y = 0; y < m_nodes / width; ++y)
     {
         uint16_t* const values = &m_arrays.landscapes[size_t(y) * size_t(width)];
@@ -326,6 +335,15 @@ bool CDisplayGridChunks::LoadChunks(CChunkStream& stream)
                 }
         if (!grid)
             continue;
+        if (words)
+        {
+            // Both in the stored form: a node differs exactly where its words do.
+            const uint16_t* const shownRow = words + size_t(y) * size_t(width);
+            for (int x = 0; x < width; ++x)
+                if (shownRow[x] != values[x])
+                    grid->SetNodeLandscape(CMapPos(x, y), values[x] == kNoLandscape ? -1 : values[x]);
+            continue;
+        }
         grid->GetNodeLandscapeRow(0, y, width, row.data());
         for (int x = 0; x < width; ++x)
         {

@@ -586,6 +586,85 @@ TEST_F(LandscapeMapStreamTest, DisplayGridGroupReadLeavesTheGridShowingItsLandsc
 
 namespace
 {
+// A display grid with only the node-by-node calls: the group walks it row by row.
+class CNodeByNodeGrid : public IDisplayGridLandscapes
+{
+public:
+    CNodeByNodeGrid(int width, int height) : m_width(width), m_nodes(size_t(width) * size_t(height), -1) {}
+    int GetNodeLandscape(const CMapPos& node) const override { return m_nodes[l_Index(node)]; }
+    void SetNodeLandscape(const CMapPos& node, int gfx) override { m_nodes[l_Index(node)] = gfx < 0 ? -1 : gfx; }
+    const std::vector<int>& Nodes() const { return m_nodes; }
+
+private:
+    size_t l_Index(const CMapPos& node) const { return size_t(node.y) * size_t(m_width) + size_t(node.x); }
+    int m_width;
+    std::vector<int> m_nodes;
+};
+} // namespace
+
+TEST_F(LandscapeMapStreamTest, DisplayGridGroupOfAGridInItsStoredFormIsThatOfAGridWalkedNodeByNode)
+{
+    CDisplayGridChunks* group = CDisplayGridChunks::GetInstance();
+    ASSERT_NE(group, nullptr);
+    IDisplayGridLandscapes* minimal = GetDisplayGridLandscapes();
+    const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
+    ASSERT_NE(minimal->GetNodeLandscapeWords(width, height), nullptr);
+    EXPECT_EQ(minimal->GetNodeLandscapeWords(width + 1, height), nullptr);
+    EXPECT_EQ(minimal->GetNodeLandscapeWords(width, height - 1), nullptr);
+    CNodeByNodeGrid plain(width, height);
+    // Graphics on some nodes, none on the others, a few beyond 16 bits; the same in both grids.
+    auto scatter = [&](unsigned seed)
+    {
+        CRandom random;
+        random.SetSeed(seed);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const unsigned pick = random.Next() % 8;
+                const int gfx = pick < 4 ? -1 : pick < 7 ? int(random.Next() % 300) : 0xFFF0 + int(random.Next() % 40);
+                minimal->SetNodeLandscape(CMapPos(x, y), gfx);
+                plain.SetNodeLandscape(CMapPos(x, y), gfx);
+            }
+    };
+    auto shownBy = [&](const IDisplayGridLandscapes& grid)
+    {
+        std::vector<int> gfx;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                gfx.push_back(grid.GetNodeLandscape(CMapPos(x, y)));
+        return gfx;
+    };
+    auto saveWith = [&](IDisplayGridLandscapes* grid, const char* path)
+    {
+        SetDisplayGridLandscapes(grid);
+        return WriteStream(path, [group](CChunkStream& s) { group->SaveChunks(s); });
+    };
+    auto loadWith = [&](IDisplayGridLandscapes* grid, const char* path)
+    {
+        SetDisplayGridLandscapes(grid);
+        return ReadStream(path, [group](CChunkStream& s) { return group->LoadChunks(s); });
+    };
+    for (unsigned seed : {3u, 4u, 5u})
+    {
+        SCOPED_TRACE(seed);
+        scatter(seed);
+        const std::string walked = saveWith(&plain, "walked.bin");
+        EXPECT_EQ(saveWith(minimal, "words.bin"), walked);
+        // Both grids shown other graphics, then each given the stored group: they show the same.
+        scatter(seed + 100);
+        EXPECT_TRUE(loadWith(&plain, "walked.bin"));
+        EXPECT_TRUE(loadWith(minimal, "walked.bin"));
+        std::vector<int> plainShown = shownBy(plain);
+        for (int& gfx : plainShown)
+            gfx = gfx < 0 ? -1 : (gfx & 0xFFFF) == 0xFFFF ? -1 : gfx & 0xFFFF;
+        EXPECT_EQ(shownBy(*minimal), plainShown);
+        EXPECT_EQ(saveWith(minimal, "again.bin"), walked);
+    }
+    SetDisplayGridLandscapes(minimal);
+}
+
+namespace
+{
 // The stored forms of the display grid's layers, which the grids share.
 struct SGridLayerForms : CDisplayGridChunks
 {
