@@ -7,6 +7,7 @@
 #include "logic/stream/ChunkStream.h"
 #include "logic/stream/StoredPayload.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -338,10 +339,18 @@ bool CDisplayGridChunks::LoadChunks(CChunkStream& stream)
         if (words)
         {
             // Both in the stored form: a node differs exactly where its words do.
+            // Blocks that agree whole (most, on most maps) are passed over at once.
             const uint16_t* const shownRow = words + size_t(y) * size_t(width);
-            for (int x = 0; x < width; ++x)
-                if (shownRow[x] != values[x])
-                    grid->SetNodeLandscape(CMapPos(x, y), values[x] == kNoLandscape ? -1 : values[x]);
+            constexpr int kBlock = 64;
+            for (int from = 0; from < width; from += kBlock)
+            {
+                const int to = std::min(width, from + kBlock);
+                if (std::memcmp(shownRow + from, values + from, size_t(to - from) * sizeof(uint16_t)) == 0)
+                    continue;
+                for (int x = from; x < to; ++x)
+                    if (shownRow[x] != values[x])
+                        grid->SetNodeLandscape(CMapPos(x, y), values[x] == kNoLandscape ? -1 : values[x]);
+            }
             continue;
         }
         grid->GetNodeLandscapeRow(0, y, width, row.data());
