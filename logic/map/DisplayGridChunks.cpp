@@ -7,7 +7,9 @@
 #include "logic/stream/ChunkStream.h"
 #include "logic/stream/StoredPayload.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace NJ7Logic
 {
@@ -49,10 +51,10 @@ CDisplayGridChunks::~CDisplayGridChunks()
     UnsubscribeLogicEvent(LE_MapDataRead, &l_OnStreamEvent, kEventUser);
 }
 
+// The arrays keep their memory: every load fills them again.
 void CDisplayGridChunks::l_ResetFresh()
 {
     size_t cells = size_t(m_cells), nodes = size_t(m_nodes);
-    m_arrays = SArrays();
     m_arrays.brightness.assign(cells, 0);
     m_arrays.vertexColour.assign(cells, 0);
     m_arrays.overlay.assign(cells, 0);
@@ -62,6 +64,16 @@ void CDisplayGridChunks::l_ResetFresh()
     m_arrays.patternB.assign(cells, 0);
     m_arrays.nodeFlags.assign(nodes, 0);
     m_arrays.landscapes.assign(nodes, kNoLandscape);
+    m_arrays.patternNames.clear();
+    m_arrays.transitionNames.clear();
+    m_arrays.landscapeNames.clear();
+    m_fresh = true;
+}
+
+void CDisplayGridChunks::l_MakeFresh()
+{
+    if (!m_fresh)
+        l_ResetFresh();
 }
 
 bool CDisplayGridChunks::l_OnStreamEvent(int event, int, int, int, int)
@@ -84,8 +96,15 @@ void CDisplayGridChunks::SaveChunks(CChunkStream& stream)
     if (IDisplayGridLandscapes* grid = GetDisplayGridLandscapes(); grid && m_nodes)
     {
         int width = g_LogicMapData.nodeWidth;
-        std::vector<int> row(static_cast<size_t>(width));
-        for (int y = 0; y < g_LogicMapData.nodeHeight; ++y)
+        const int height = g_LogicMapData.nodeHeight;
+        // A grid that holds the stored form is that layer as it stands.
+        const uint16_t* words = size_t(width) * size_t(height) == m_arrays.landscapes.size()
+                                    ? grid->GetNodeLandscapeWords(width, height)
+                                    : nullptr;
+        if (words)
+            std::memcpy(m_arrays.landscapes.data(), words, m_arrays.landscapes.size() * sizeof(uint16_t));
+        std::vector<int> row(words ? 0 : static_cast<size_t>(width));
+        for (int y = 0; !words && y < height; ++y)
         {
             grid->GetNodeLandscapeRow(0, y, width, row.data());
             for (int x = 0; x < width; ++x)
@@ -94,6 +113,7 @@ void CDisplayGridChunks::SaveChunks(CChunkStream& stream)
                 m_arrays.landscapes[static_cast<size_t>(y * width + x)] = gfx < 0 ? kNoLandscape : uint16_t(gfx);
             }
         }
+        m_fresh = false;
     }
     stream.WriteFileHeader(kGroupTag, 0, 0);
     WriteByteLayer(stream, GB_Tag("embr"), m_arrays.brightness);
@@ -112,12 +132,12 @@ void CDisplayGridChunks::SaveChunks(CChunkStream& stream)
 }
 
 // An own copy of this run keeps the layers beside its file in their memory form: one copy each
-// way, no packing and no conversion.
+// way, no packing and no conversion; a layer all of one byte (never drawn on) as that byte alone.
 void CDisplayGridChunks::WriteByteLayer(CChunkStream& stream, uint32_t tag, const std::vector<uint8_t>& layer)
 {
     stream.BeginChunk(tag, kChunkVersion);
     if (stream.IsOwnCopy())
-        stream.WriteAside(layer.data(), int(layer.size()));
+        stream.WriteAsideOrValue(layer.data(), int(layer.size()));
     else
         stream.WriteBlock(layer.data(), int(layer.size()), TChunkPack::Rle8);
     stream.EndChunk();
@@ -128,7 +148,7 @@ void CDisplayGridChunks::WriteWordLayer(CChunkStream& stream, uint32_t tag, cons
     if (stream.IsOwnCopy())
     {
         stream.BeginChunk(tag, kChunkVersion);
-        stream.WriteAside(layer.data(), int(layer.size() * sizeof(uint16_t)));
+        stream.WriteAsideOrValue(layer.data(), int(layer.size() * sizeof(uint16_t)));
         stream.EndChunk();
         return;
     }
@@ -155,13 +175,17 @@ void CDisplayGridChunks::WriteNames(CChunkStream& stream, uint32_t tag, const st
     stream.EndChunk();
 }
 
+// The layers are read into a spare of their size, which takes the layer's memory in exchange:
+// the layer stays as it was unless the whole block is there, and no load allocates and clears
+// fresh memory for them.
 bool CDisplayGridChunks::ReadByteLayer(CChunkStream& stream, std::vector<uint8_t>& layer)
 {
-    std::vector<uint8_t> read(layer.size());
-    if (stream.IsOwnCopy() ? !stream.ReadAside(read.data(), int(read.size()))
-                           : !ReadBlockOfSize(stream, read.data(), uint32_t(read.size())))
+    static std::vector<uint8_t> spare;
+    spare.resize(layer.size());
+    if (stream.IsOwnCopy() ? !stream.ReadAside(spare.data(), int(spare.size()))
+                           : !ReadBlockOfSize(stream, spare.data(), uint32_t(spare.size())))
         return false;
-    layer.swap(read);
+    layer.swap(spare);
     return true;
 }
 
@@ -170,13 +194,15 @@ bool CDisplayGridChunks::ReadWordLayer(CChunkStream& stream, std::vector<uint16_
     // Taken whole or not at all.
     if (stream.IsOwnCopy())
         return stream.ReadAside(layer.data(), int(layer.size() * sizeof(uint16_t)));
-    // One buffer for every load, instead of fresh pages each time.
-    static std::vector<uint8_t> bytes;
-    bytes.resize(layer.size() * 2);
-    if (!ReadBlockOfSize(stream, bytes.data(), uint32_t(bytes.size())))
+    static std::vector<uint16_t> spare;
+    spare.resize(layer.size());
+    if (!ReadBlockOfSize(stream, spare.data(), uint32_t(spare.size() * 2)))
         return false;
-    for (size_t i = 0; i < layer.size(); ++i)
-        layer[i] = Grundbau::GB_GetU16(&bytes[2 * i]);
+    // The stored bytes are the values in memory already, except on a big-endian machine.
+    if constexpr (std::endian::native != std::endian::little)
+        for (uint16_t& value : spare)
+            value = Grundbau::GB_GetU16(&value);
+    layer.swap(spare);
     return true;
 }
 
@@ -261,37 +287,79 @@ bool CDisplayGridChunks::l_ReadChunk(CChunkStream& stream, uint32_t tag)
 
 bool CDisplayGridChunks::LoadChunks(CChunkStream& stream)
 {
-    // A stream without the group leaves the arrays as they were.
-    SArrays before = std::move(m_arrays);
-    l_ResetFresh();
-    TGroupRead read = ReadGroup(stream, [&](uint32_t tag) { return l_ReadChunk(stream, tag); });
+    // A stream without the group leaves the arrays as they were: they are made fresh for the
+    // group only when its first chunk comes (an empty group leaves them fresh).
+    bool started = false;
+    TGroupRead read = ReadGroup(stream,
+                                [&](uint32_t tag)
+                                {
+                                    if (!started)
+                                    {
+                                        started = true;
+                                        l_MakeFresh();
+                                        m_fresh = false;
+                                    }
+                                    return l_ReadChunk(stream, tag);
+                                });
     if (read == TGroupRead::Absent)
-    {
-        m_arrays = std::move(before);
         return true;
-    }
     if (read == TGroupRead::Damaged)
     {
         l_ResetFresh();
         return false;
     }
+    if (!started)
+        l_MakeFresh();
     // A landscape that the graphics data do not hold is none, and takes its logic landscape
-    // with it, so that no logic landscape is left without its graphic.
+    // with it, so that no logic landscape is left without its graphic. The grid is told of each
+    // node whose graphic it does not show yet: a grid that is given the graphic it shows changes
+    // nothing, and most nodes of a map show none. Both row by row, in one pass.
     ILandscapeGfxData* gfx = GetLandscapeGfxData();
     IDisplayGridLandscapes* grid = GetDisplayGridLandscapes();
-    int width = g_LogicMapData.nodeWidth;
-    for (int i = 0; i < m_nodes; ++i)
+    const int gfxCount = gfx ? gfx->GetCount() : 0;
+    const int width = g_LogicMapData.nodeWidth;
+    if (width <= 0)
+        return true;
+    const uint16_t* words = grid ? grid->GetNodeLandscapeWords(width, m_nodes / width) : nullptr;
+    std::vector<int> row(grid && !words ? static_cast<size_t>(width) : 0);
+    for (int y = 0; y < m_nodes / width; ++y)
     {
-        uint16_t& value = m_arrays.landscapes[size_t(i)];
-        if (value != kNoLandscape && gfx && value >= gfx->GetCount())
+        uint16_t* const values = &m_arrays.landscapes[size_t(y) * size_t(width)];
+        if (gfx)
+            for (int x = 0; x < width; ++x)
+                if (values[x] != kNoLandscape && values[x] >= gfxCount)
+                {
+                    values[x] = kNoLandscape;
+                    SLogicMapNode& node = g_LogicMapData.nodes[y * width + x];
+                    if (node.kind == NK_None || node.kind == NK_Landscape)
+                        node.kind = NK_None;
+                }
+        if (!grid)
+            continue;
+        if (words)
         {
-            value = kNoLandscape;
-            SLogicMapNode& node = g_LogicMapData.nodes[i];
-            if (node.kind == NK_None || node.kind == NK_Landscape)
-                node.kind = NK_None;
+            // Both in the stored form: a node differs exactly where its words do.
+            // Blocks that agree whole (most, on most maps) are passed over at once.
+            const uint16_t* const shownRow = words + size_t(y) * size_t(width);
+            constexpr int kBlock = 64;
+            for (int from = 0; from < width; from += kBlock)
+            {
+                const int to = std::min(width, from + kBlock);
+                if (std::memcmp(shownRow + from, values + from, size_t(to - from) * sizeof(uint16_t)) == 0)
+                    continue;
+                for (int x = from; x < to; ++x)
+                    if (shownRow[x] != values[x])
+                        grid->SetNodeLandscape(CMapPos(x, y), values[x] == kNoLandscape ? -1 : values[x]);
+            }
+            continue;
         }
-        if (grid)
-            grid->SetNodeLandscape(CMapPos(i % width, i / width), value == kNoLandscape ? -1 : value);
+        grid->GetNodeLandscapeRow(0, y, width, row.data());
+        for (int x = 0; x < width; ++x)
+        {
+            const int shown = values[x] == kNoLandscape ? -1 : values[x];
+            if (row[size_t(x)] != shown)
+                grid->SetNodeLandscape(CMapPos(x, y), shown);
+        }
     }
     return true;
 }

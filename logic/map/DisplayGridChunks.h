@@ -99,10 +99,14 @@ protected:
 private:
     static bool l_OnStreamEvent(int event, int user, int a, int b, int c);
     void l_ResetFresh();
+    // Resets the arrays unless they are fresh already.
+    void l_MakeFresh();
     bool l_ReadChunk(CChunkStream& stream, uint32_t tag);
 
     int m_cells = 0, m_nodes = 0;
     SArrays m_arrays;
+    // Whether the arrays hold what l_ResetFresh gives them.
+    bool m_fresh = false;
     static inline bool s_deferDerivedData = false;
 };
 

@@ -173,17 +173,18 @@ bool CLogicMap::Allocate(int w, int h)
     }
     size_t cellCount = size_t(w) * size_t(h);
     size_t nodeCount = cellCount * 4;
-    // Zero from the allocation: the records are not cleared a second time.
+    // Zero from the allocation: the records are not cleared a second time. A fresh node holds no
+    // moveable, so the nodes are written once with that instead of cleared and then set.
+    SLogicMapNode freshNode{};
+    freshNode.firstMoveable = -1;
     auto cells = NewZeroedArray<SLogicMapCell>(cellCount);
-    auto nodes = NewZeroedArray<SLogicMapNode>(nodeCount);
+    auto nodes = NewFilledArray<SLogicMapNode>(nodeCount, freshNode);
     auto marks = NewZeroedArray<uint16_t>(nodeCount);
     if (!cells || !nodes || !marks)
         return false;
     g_LogicMapData.cells = cells.release();
     g_LogicMapData.nodes = nodes.release();
     g_LogicMapData.searchMarks = marks.release();
-    for (size_t i = 0; i < nodeCount; ++i)
-        g_LogicMapData.nodes[i].firstMoveable = -1;
 
     g_LogicMapData.cellWidth = int16_t(w);
     g_LogicMapData.cellHeight = int16_t(h);

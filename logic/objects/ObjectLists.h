@@ -114,6 +114,9 @@ protected:
             BroadcastLogicEvent(kPoolEvent, false, 0, 0, 0);
         if (s_records == m_records.get())
             s_records = nullptr;
+        // The records the pool never gave out or loaded are still zero: the next list clears
+        // only those before them.
+        m_records.get_deleter().used = static_cast<std::size_t>(GetClearFrom());
         SetUninitialised();
     }
 

@@ -42,16 +42,19 @@ void CSlotPool::l_Init(int capacity, void* data, int entrySize, TInUseTest inUse
     m_clear = clear;
     m_serializer = serializer;
     m_user = user;
-    m_allClear = zeroed;
+    m_clearFrom = zeroed ? 0 : m_capacity;
     ResetEmpty();
 }
 
 void CSlotPool::ResetEmpty()
 {
-    if (m_data && !(m_allClear && !m_clear))
-        for (int i = 0; i < m_capacity; ++i)
+    if (m_data)
+    {
+        const int end = m_clear ? m_capacity : std::min(m_clearFrom, m_capacity);
+        for (int i = 0; i < end; ++i)
             ClearEntry(i);
-    m_allClear = true;
+    }
+    m_clearFrom = 0;
     m_firstFree = 0;
     m_usedCount = 0;
     m_lowestUsed = 0;
@@ -70,10 +73,10 @@ void CSlotPool::ClearEntry(int index)
 
 int CSlotPool::Allocate()
 {
-    m_allClear = false;
     if (m_usedCount >= m_capacity)
         return -1;
     int r = m_firstFree;
+    m_clearFrom = std::max(m_clearFrom, r + 1);
     m_firstFree = r + 1;
     while (m_firstFree < m_capacity && l_InUse(m_firstFree))
         ++m_firstFree;
@@ -157,7 +160,8 @@ bool CSlotPool::l_HeaderMatchesRecords() const
 bool CSlotPool::Load(CChunkStream& stream, int64_t limit)
 {
     ResetEmpty();
-    m_allClear = false;
+    // Until the records are known good any of them may have been written.
+    m_clearFrom = m_capacity;
     uint32_t version = 0, length = 0;
     // The version of the pool chunk is not tested: there is only one.
     bool ok = stream.ExpectChunk(kPoolTag, version, length);
@@ -201,6 +205,9 @@ bool CSlotPool::Load(CChunkStream& stream, int64_t limit)
     }
     if (!ok)
         ResetEmpty();
+    else
+        // Only the records in use were written.
+        m_clearFrom = m_usedCount > 0 ? m_highestUsed + 1 : 0;
     return ok;
 }
 

@@ -42,9 +42,13 @@ public:
     // The clear function on the record, else its bytes zeroed.
     void ClearEntry(int index);
     // Clears every record and the counts: a normal, empty, initialised pool. Records are written
-    // only after Allocate or by Load, so a pool that neither touched since it was cleared is
-    // not cleared again.
+    // only after Allocate (the index it gave) or by Load (the records it keeps), so only the
+    // records below the highest index either touched since the pool was cleared are cleared
+    // again (all of them with a clear function).
     void ResetEmpty();
+    // Every record from this index on is as ResetEmpty leaves it: none was given out or loaded
+    // since (0 for a pool that is all clear).
+    int GetClearFrom() const { return m_clearFrom; }
 
     // Reserves the lowest free index; -1 when every record is in use. The record is not marked.
     int Allocate();
@@ -85,7 +89,7 @@ private:
                 int32_t user, bool zeroed);
 
     uint8_t m_initialised = 0;
-    bool m_allClear = false; // every record is as ResetEmpty leaves it
+    int32_t m_clearFrom = 0; // the records from here on are as ResetEmpty leaves them
     int32_t m_capacity = 0;
     int32_t m_entrySize = 0;
     int32_t m_firstFree = 0;

@@ -11,6 +11,8 @@
 #include "logic/stream/ChunkStream.h"
 #include "logic/vehicles/VehicleCreature.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -171,16 +173,30 @@ void CSectorMap::Save(CChunkStream& stream)
     stream.WriteInt(GetSectorColumns());
     stream.WriteInt(GetSectorRows());
     const bool kept = m_columns == GetSectorColumns() && m_rows == GetSectorRows() && !m_lists.empty();
-    uint8_t cell[kCellSize];
-    for (int i = 0, n = GetSectorRows() * GetSectorColumns(); i < n; ++i)
-    {
-        for (int list = 0; list < kCellSize / 8; ++list)
+    constexpr int kListsPerCell = kCellSize / 8;
+    // The cells go out in blocks: one write per block, not per cell.
+    constexpr int kBlockCells = 64;
+    const int n = GetSectorRows() * GetSectorColumns();
+    if constexpr (std::endian::native == std::endian::little && sizeof(SObjectList) == 8)
+        if (kept)
         {
-            const SObjectList stored = kept ? m_lists[size_t(i) * (kCellSize / 8) + size_t(list)] : SObjectList{-1, 0};
-            Grundbau::GB_PutI32(cell + 8 * list, stored.first);
-            Grundbau::GB_PutI32(cell + 8 * list + 4, stored.count);
+            // In memory the kept lists are the stored cells already.
+            for (int i = 0; i < n; i += kBlockCells)
+                stream.WriteBytes(&m_lists[size_t(i) * kListsPerCell], std::min(kBlockCells, n - i) * kCellSize);
+            stream.EndChunk();
+            return;
         }
-        stream.WriteBytes(cell, kCellSize);
+    std::vector<uint8_t> block(size_t(std::min(kBlockCells, std::max(n, 0))) * kCellSize);
+    for (int i = 0; i < n; i += kBlockCells)
+    {
+        const int cells = std::min(kBlockCells, n - i);
+        for (int k = 0; k < cells * kListsPerCell; ++k)
+        {
+            const SObjectList stored = kept ? m_lists[size_t(i) * kListsPerCell + size_t(k)] : SObjectList{-1, 0};
+            Grundbau::GB_PutI32(&block[size_t(k) * 8], stored.first);
+            Grundbau::GB_PutI32(&block[size_t(k) * 8 + 4], stored.count);
+        }
+        stream.WriteBytes(block.data(), cells * kCellSize);
     }
     stream.EndChunk();
 }

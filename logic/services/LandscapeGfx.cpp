@@ -134,6 +134,11 @@ void CMinimalDisplayGrid::GetNodeLandscapeRow(int x, int y, int count, int* out)
         out[i] = row[i] == 0xFFFF ? -1 : int(row[i]);
 }
 
+const uint16_t* CMinimalDisplayGrid::GetNodeLandscapeWords(int width, int height) const
+{
+    return width > 0 && height > 0 && width == m_width && height == m_height ? m_nodes.data() : nullptr;
+}
+
 void CMinimalDisplayGrid::SetNodeLandscape(const CMapPos& node, int gfx)
 {
     if (node.x < 0 || node.y < 0 || node.x >= m_width || node.y >= m_height)

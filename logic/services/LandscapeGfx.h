@@ -29,6 +29,10 @@ public:
         for (int i = 0; i < count; ++i)
             out[i] = GetNodeLandscape(CMapPos(x + i, y));
     }
+    // The graphics of a whole node grid of width x height nodes, row after row, in their stored
+    // form (0xFFFF none, else the graphic's low 16 bits), when the grid holds them so at that
+    // size; null otherwise, and callers walk the rows.
+    virtual const uint16_t* GetNodeLandscapeWords(int /*width*/, int /*height*/) const { return nullptr; }
 };
 
 class ILandscapeGfxData
@@ -72,6 +76,7 @@ public:
     int GetNodeLandscape(const CMapPos& node) const override;
     void SetNodeLandscape(const CMapPos& node, int gfx) override;
     void GetNodeLandscapeRow(int x, int y, int count, int* out) const override;
+    const uint16_t* GetNodeLandscapeWords(int width, int height) const override;
 
 private:
     static bool l_OnLogicMap(int event, int user, int a, int b, int c);

@@ -11,9 +11,11 @@
 #include "logic/walls/RoadPlanManager.h"
 #include "logic/walls/WallPlanManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <type_traits>
 #include <vector>
 
 namespace NJ7Logic
@@ -301,48 +303,183 @@ std::vector<uint8_t> (&MapLayerBuffers())[kMapLayerCount]
     return buffers;
 }
 
-// The layers of both forms, spread over the records at once: one pass over the cells and one over
-// the nodes, each record taken once for all its layers instead of once per layer (the node records
-// do not fit the cache). Each layer's value function touches only its own record, so the records
-// end as they would after the layers one at a time, in their stored order. Each record is taken
-// into a copy for all its layers and put back once: the stores of the values would otherwise make
-// every field, and the records' address, load again.
-template <class TRecord, class... TValues>
-void l_SpreadRecords(TRecord* records, const uint8_t* const* layers, int count)
+// The nodes the spread of the map layers takes at a time: the fields that come from the layers
+// alone are made for the whole block first, in loops of a fixed count that the compiler turns
+// into vector code.
+constexpr int kSpreadBlock = 64;
+
+// The walk states ('lmms', 'lmpr' and 'lmwb' make all of it) and the marks of the layers
+// ('lmbb', 'lmro', 'lmsb' and 'lmhf') of count nodes from the first on.
+template <class TCount>
+void l_SpreadWalkStatesAndMarks(const uint8_t* const* nodeLayers, int first, TCount count, uint8_t* walkStates,
+                                uint8_t* marks)
 {
-    for (int i = 0; i < count; ++i)
+    static_assert((kNodeClearanceMask | kNodeWalkCostMask | kNodeBlocked) == 0xFF && kNodeBlocked == 0x80);
+    static_assert(kMarkExtraArea == 0x01 && kMarkRoad == 0x02 && kMarkCreature == 0x10 && kMarkNoHouseBuilding == 0x20);
+    const uint8_t* const clearance = nodeLayers[5] + first;
+    const uint8_t* const walkCost = nodeLayers[6] + first;
+    const uint8_t* const blocked = nodeLayers[7] + first;
+    const uint8_t* const extraArea = nodeLayers[8] + first;
+    const uint8_t* const road = nodeLayers[9] + first;
+    const uint8_t* const creature = nodeLayers[10] + first;
+    const uint8_t* const noHouse = nodeLayers[12] + first;
+    for (int j = 0; j < int(count); ++j)
+        walkStates[j] = uint8_t((clearance[j] & kNodeClearanceMask) | ((walkCost[j] << 3) & kNodeWalkCostMask) |
+                                ((blocked[j] & 1) << 7));
+    for (int j = 0; j < int(count); ++j)
+        marks[j] =
+            uint8_t((extraArea[j] & 1) | ((road[j] & 1) << 1) | ((creature[j] & 1) << 4) | ((noHouse[j] & 1) << 5));
+}
+
+// The node layers over count nodes from the first on, as their value functions leave them one
+// layer after the other: each field is computed from the record's old fields in locals and
+// stored once, with no branch (the landscapes lie scattered over the map).
+void l_SpreadNodeBlock(const uint8_t* const* nodeLayers, int first, int count)
+{
+    uint8_t walkStates[kSpreadBlock], marks[kSpreadBlock];
+    if (count == kSpreadBlock)
+        l_SpreadWalkStatesAndMarks(nodeLayers, first, std::integral_constant<int, kSpreadBlock>(), walkStates, marks);
+    else
+        l_SpreadWalkStatesAndMarks(nodeLayers, first, count, walkStates, marks);
+    const uint8_t* const type = nodeLayers[0] + first;
+    const uint8_t* const valency = nodeLayers[1] + first;
+    const uint8_t* const owner = nodeLayers[2] + first;
+    const uint8_t* const region = nodeLayers[3] + first;
+    const uint8_t* const walkDirections = nodeLayers[4] + first;
+    const uint8_t* const part = nodeLayers[11] + 2 * first;
+    constexpr uint8_t kKeptMarks = uint8_t(~(kMarkExtraArea | kMarkRoad | kMarkCreature | kMarkNoHouseBuilding));
+    SLogicMapNode* const nodes = g_LogicMapData.nodes + first;
+    for (int j = 0; j < count; ++j)
     {
-        TRecord record;
-        std::memcpy(&record, records + i, sizeof record);
-        int k = 0;
-        (TValues::At(record, layers[k++], i), ...);
-        std::memcpy(records + i, &record, sizeof record);
+        SLogicMapNode& n = nodes[j];
+        // 'lmlt': a type makes a landscape of that type, of valency 1 and no owner. Each mask is
+        // all ones where its value applies, else 0.
+        const uint8_t t = type[j];
+        const uint8_t typed = uint8_t(-uint8_t(t != 0));
+        uint8_t kind = uint8_t((n.kind & ~typed) | (typed & NK_Landscape));
+        uint8_t data2 = uint8_t((n.data2 & ~typed) | t);
+        uint8_t data3 = uint8_t((n.data3 & ~typed) | (typed & 1));
+        uint8_t nodeOwner = uint8_t(n.owner | typed);
+        // 'lmlv' and 'lmlp' apply to the landscapes.
+        const uint8_t landscape = uint8_t(-uint8_t(kind == NK_Landscape));
+        data3 = uint8_t((data3 & ~landscape) | (valency[j] & landscape));
+        nodeOwner = uint8_t((nodeOwner & ~landscape) | (owner[j] & landscape));
+        // 'lmao': a part of a landscape, with the offsets to its anchor.
+        const uint8_t dx = part[2 * j], dy = part[2 * j + 1];
+        const uint8_t isPart = uint8_t(-uint8_t((dx | dy) != 0));
+        n.kind = uint8_t((kind & ~isPart) | (isPart & NK_LandscapePart));
+        n.data2 = uint8_t((data2 & ~isPart) | dx);
+        n.data3 = uint8_t((data3 & ~isPart) | dy);
+        n.owner = nodeOwner;
+        n.region = region[j];
+        n.walkDirections = walkDirections[j];
+        n.walkState = walkStates[j];
+        n.marks = uint8_t((n.marks & kKeptMarks) | marks[j]);
     }
 }
 
-void l_SpreadMapLayers(const uint8_t* const (&layers)[kMapLayerCount])
+// The layers of both forms, spread over the records at once: one pass over the cells and one over
+// the nodes, each record taken once for all its layers instead of once per layer (the node records
+// do not fit the cache). The node pass is the value functions of kMapLayers in their stored order
+// written out, and stores each field once: a copy of the record that the values were stored into
+// byte by byte, copied back whole, stalled every record on loads of the bytes just stored. Each
+// layer's value function touches only its own record, so the records end as they would after the
+// layers one at a time, in their stored order.
+void l_SpreadMapLayers(const uint8_t* const* layers)
 {
-    l_SpreadRecords<SLogicMapCell, TLayerValue<+kSetHeight, false>, TLayerValue<+kSetPatternA, false>,
-                    TLayerValue<+kSetPatternB, false>>(g_LogicMapData.cells, layers, g_LogicMapData.cellCount);
-    l_SpreadRecords<
-        SLogicMapNode, TLayerValue<+kSetLandscapeType, false>, TLayerValue<+kSetValency, false>,
-        TLayerValue<+kSetLandscapeOwner, false>, TLayerValue<+kSetRegion, false>,
-        TLayerValue<+kSetWalkDirections, false>, TLayerValue<+kSetClearance, false>, TLayerValue<+kSetWalkCost, false>,
-        TLayerValue<+kSetBlocked, false>, TLayerValue<+kSetExtraArea, false>, TLayerValue<+kSetRoad, false>,
-        TLayerValue<+kSetCreature, false>, TLayerValue<+kSetLandscapePart, true>, TLayerValue<+kSetNoHouse, false>>(
-        g_LogicMapData.nodes, layers + 3, g_LogicMapData.nodeCount);
+    const uint8_t* const height = layers[0];
+    const uint8_t* const patternA = layers[1];
+    const uint8_t* const patternB = layers[2];
+    SLogicMapCell* const cells = g_LogicMapData.cells;
+    const int cellCount = g_LogicMapData.cellCount;
+    for (int i = 0; i < cellCount; ++i)
+    {
+        SLogicMapCell& c = cells[i];
+        c.patternA = patternA[i];
+        c.patternB = patternB[i];
+        c.height = height[i];
+    }
+    const int nodeCount = g_LogicMapData.nodeCount;
+    for (int first = 0; first < nodeCount; first += kSpreadBlock)
+        l_SpreadNodeBlock(layers + 3, first, std::min(kSpreadBlock, nodeCount - first));
 }
 
-// A run of the map layers read in their stored order, kept unspread until the run ends: a whole
-// run is spread at once, a part of one layer by layer as it came.
-class CMapLayerRun
+// The node layers only a save game holds, spread over the nodes at once: the value functions of
+// kGameLayers in their stored order written out. The houses and guides take a branch: they stand
+// in runs of nodes (a house's footprint, a guide's line) and leave most nodes alone, which then
+// keep their landscape fields unwritten.
+void l_SpreadGameLayers(const uint8_t* const* layers)
+{
+    const uint8_t* const house = layers[0];
+    const uint8_t* const guide = layers[1];
+    const uint8_t* const explored = layers[2];
+    const uint8_t* const moveable = layers[3];
+    SLogicMapNode* const nodes = g_LogicMapData.nodes;
+    const int nodeCount = g_LogicMapData.nodeCount;
+    for (int i = 0; i < nodeCount; ++i)
+    {
+        SLogicMapNode& n = nodes[i];
+        // 'smho': the house index in 14 bits and the two anchor bits above it.
+        const uint16_t h = Grundbau::GB_GetU16(house + 2 * i);
+        if (h != kNone16)
+        {
+            n.kind = NK_House;
+            n.data2 = uint8_t(((h >> 15) & 1) | (((h >> 14) & 1) << 1));
+            n.owner = uint8_t(h);
+            n.data5 = uint8_t((h >> 8) & 0x3F);
+        }
+        // 'smgu': the guide index.
+        const uint16_t g = Grundbau::GB_GetU16(guide + 2 * i);
+        if (g != kNone16)
+        {
+            n.kind = NK_Guide;
+            n.data2 = uint8_t(g);
+            n.data3 = uint8_t(g >> 8);
+        }
+        // 'smex' and 'smfm'.
+        n.explored = Grundbau::GB_GetU16(explored + 2 * i);
+        n.firstMoveable = int16_t(Grundbau::GB_GetU16(moveable + 2 * i));
+    }
+}
+
+// A table of layers that are read in runs.
+struct SLayerTable
+{
+    const SLayer* layers;
+    int count;
+    // The whole table at once, in one pass over the records.
+    void (*spreadAll)(const uint8_t* const* layers);
+};
+
+const SLayerTable kLayerTables[] = {
+    {kMapLayers, kMapLayerCount, &l_SpreadMapLayers},
+    {kGameLayers, int(std::size(kGameLayers)), &l_SpreadGameLayers},
+};
+static_assert(std::size(kGameLayers) <= kMapLayerCount);
+
+// A run of the layers of one table read in their stored order from its first on, kept unspread
+// until the run ends: a whole table is spread at once, a part of one layer by layer as it came.
+class CLayerRun
 {
 public:
-    bool Takes(uint32_t tag) const { return m_count < kMapLayerCount && kMapLayers[m_count].tag == tag; }
+    // Whether the chunk continues the open run, or, with none open, starts one.
+    bool Takes(uint32_t tag) const
+    {
+        if (m_table)
+            return m_count < m_table->count && m_table->layers[m_count].tag == tag;
+        for (const SLayerTable& table : kLayerTables)
+            if (table.layers[0].tag == tag)
+                return true;
+        return false;
+    }
     bool Read(CChunkStream& stream)
     {
+        if (!m_table)
+            for (const SLayerTable& table : kLayerTables)
+                if (table.layers[0].tag == stream.GetTag())
+                    m_table = &table;
         std::vector<uint8_t>& buffer = MapLayerBuffers()[m_count];
-        buffer.resize(size_t(LayerBytes(kMapLayers[m_count])));
+        buffer.resize(size_t(LayerBytes(m_table->layers[m_count])));
         if (!ReadBlockOfSize(stream, buffer.data(), uint32_t(buffer.size())))
             return false;
         ++m_count;
@@ -350,21 +487,25 @@ public:
     }
     void Spread()
     {
+        if (!m_table)
+            return;
         std::vector<uint8_t>(&buffers)[kMapLayerCount] = MapLayerBuffers();
-        if (m_count == kMapLayerCount)
+        if (m_count == m_table->count)
         {
             const uint8_t* layers[kMapLayerCount];
-            for (int k = 0; k < kMapLayerCount; ++k)
+            for (int k = 0; k < m_count; ++k)
                 layers[k] = buffers[k].data();
-            l_SpreadMapLayers(layers);
+            m_table->spreadAll(layers);
         }
         else
             for (int k = 0; k < m_count; ++k)
-                kMapLayers[k].spread(buffers[k].data(), LayerCount(kMapLayers[k]));
+                m_table->layers[k].spread(buffers[k].data(), LayerCount(m_table->layers[k]));
+        m_table = nullptr;
         m_count = 0;
     }
 
 private:
+    const SLayerTable* m_table = nullptr;
     int m_count = 0;
 };
 
@@ -619,19 +760,15 @@ bool CLandscapeMapStream::ReadLayers(CChunkStream& stream)
     }
     // The layers of a run are spread before any other chunk is read, and before a failure
     // returns: the records are as the layers one at a time leave them.
-    CMapLayerRun run;
+    CLayerRun run;
     while (stream.ReadNextChunk())
     {
         int64_t end = stream.GetPayloadEnd();
         const uint32_t tag = stream.GetTag();
-        bool read = false;
-        if (run.Takes(tag))
-            read = run.Read(stream);
-        else
-        {
+        // A chunk that does not continue the open run ends it, and may start the next one.
+        if (!run.Takes(tag))
             run.Spread();
-            read = ReadLayerChunk(stream, tag);
-        }
+        const bool read = run.Takes(tag) ? run.Read(stream) : ReadLayerChunk(stream, tag);
         if (!read || stream.IsDamaged() || stream.GetPosition() > end)
         {
             run.Spread();

@@ -17,6 +17,8 @@ namespace NJ7Logic
 
 namespace
 {
+// In place of an offset beside the file: the bytes are all of the value that follows the length.
+constexpr int32_t kAsideValue = -1;
 
 void PutHeader(uint8_t* out, const SChunkHeader& h)
 {
@@ -269,6 +271,20 @@ void CChunkStream::WriteAside(const void* data, int length)
     WriteInt(length);
 }
 
+void CChunkStream::WriteAsideOrValue(const void* data, int length)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    // Each byte equal to the one after it: one comparison, which ends at the first other byte.
+    if (!m_aside || length <= 0 || std::memcmp(bytes, bytes + 1, size_t(length) - 1) != 0)
+    {
+        WriteAside(data, length);
+        return;
+    }
+    WriteInt(kAsideValue);
+    WriteInt(length);
+    WriteInt(bytes[0]);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading
 
@@ -276,12 +292,20 @@ bool CChunkStream::ReadAside(void* destination, int length)
 {
     const int32_t offset = ReadInt();
     const int32_t stored = ReadInt();
-    if (IsDamaged() || !m_aside || offset < 0 || stored != length || size_t(offset) + size_t(length) > m_aside->size())
+    const int32_t value = offset == kAsideValue ? ReadInt() : 0;
+    bool valid = !IsDamaged() && m_aside && stored == length;
+    if (valid && offset == kAsideValue)
+        valid = value >= 0 && value <= 255 && length > 0;
+    else if (valid)
+        valid = offset >= 0 && size_t(offset) + size_t(length) <= m_aside->size();
+    if (!valid)
     {
         m_damaged = true;
         return false;
     }
-    if (length > 0)
+    if (offset == kAsideValue)
+        std::memset(destination, value, static_cast<size_t>(length));
+    else if (length > 0)
         std::memcpy(destination, m_aside->data() + offset, static_cast<size_t>(length));
     return true;
 }

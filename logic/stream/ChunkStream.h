@@ -86,8 +86,12 @@ public:
     // Appends the bytes beside the file and writes where they lie (offset and size) to the
     // stream; without memory beside the file, the bytes themselves.
     void WriteAside(const void* data, int length);
-    // Takes back what WriteAside wrote into a destination of exactly that length; false, with
-    // the stream damaged, when the stream names other bytes or lies beside no memory.
+    // As WriteAside, except that bytes all of one value are written as that value alone, with
+    // nothing beside the file (a display layer never drawn on): for bytes that often are.
+    void WriteAsideOrValue(const void* data, int length);
+    // Takes back what WriteAside or WriteAsideOrValue wrote into a destination of exactly that
+    // length; false, with the stream damaged, when the stream names other bytes or lies beside
+    // no memory.
     bool ReadAside(void* destination, int length);
 
     // ---- writing

@@ -5,10 +5,53 @@
 #include "logic/map/EdgeTriangles.h"
 #include "logic/services/CreatureServices.h"
 
+#include <cstring>
 #include <string>
 
 using namespace NJ7Logic;
 using namespace LogicTest;
+
+TEST_F(LogicMapTest, AMapMadeAgainHoldsOnlyFreshRecordsWhateverTheMapBeforeHeld)
+{
+    // Each size twice after a map whose records were scribbled over: the second time the map
+    // takes the memory the first one left. The node counts lie below, on and above the blocks
+    // of fresh nodes that are copied at a time.
+    struct SSize
+    {
+        int w, h;
+    };
+    Grundbau::CRandom random;
+    random.SetSeed(5);
+    for (SSize size : {SSize{1, 1}, SSize{4, 4}, SSize{7, 3}, SSize{20, 20}})
+        for (int round = 0; round < 2; ++round)
+        {
+            SCOPED_TRACE(testing::Message() << size.w << " x " << size.h << ", round " << round);
+            m_game.CreateGame(size.w, size.h, false, nullptr);
+            SLogicMapNode fresh{};
+            fresh.firstMoveable = -1;
+            bool freshNodes = true, freshCells = true, freshMarks = true;
+            for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+            {
+                freshNodes = freshNodes && std::memcmp(&g_LogicMapData.nodes[i], &fresh, sizeof fresh) == 0;
+                freshMarks = freshMarks && g_LogicMapData.searchMarks[i] == 0;
+            }
+            for (int i = 0; i < g_LogicMapData.cellCount; ++i)
+                freshCells = freshCells && g_LogicMapData.cells[i].height == 0 &&
+                             g_LogicMapData.cells[i].patternA == 0 && g_LogicMapData.cells[i].patternB == 0;
+            EXPECT_EQ(g_LogicMapData.nodeCount, 4 * size.w * size.h);
+            EXPECT_TRUE(freshNodes);
+            EXPECT_TRUE(freshCells);
+            EXPECT_TRUE(freshMarks);
+            auto scribble = [&random](void* bytes, size_t size)
+            {
+                for (size_t i = 0; i < size; ++i)
+                    static_cast<uint8_t*>(bytes)[i] = uint8_t(1 + random.Next() % 255);
+            };
+            scribble(g_LogicMapData.nodes, g_LogicMapData.nodeCount * sizeof(SLogicMapNode));
+            scribble(g_LogicMapData.cells, g_LogicMapData.cellCount * sizeof(SLogicMapCell));
+            scribble(g_LogicMapData.searchMarks, g_LogicMapData.nodeCount * sizeof(uint16_t));
+        }
+}
 
 TEST_F(LogicMapTest, SizesAndTheBorderRingThatRefusesEveryEdit)
 {

@@ -11,6 +11,7 @@
 
 #include <type_traits>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -106,7 +107,61 @@ int PutHouseRecord(CHouseList& houses)
     return index;
 }
 
+// A new list of the kind starts with every byte of every record zero, whatever the lists before
+// it wrote (the array of one that went is reused, cleared only where it was written).
+template <class TList>
+void ExpectFreshListAllZero()
+{
+    std::unique_ptr<TList> fresh(new TList());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(fresh->GetRecord(0));
+    const size_t size = size_t(TList::kCapacity) * sizeof(typename TList::Record);
+    EXPECT_EQ(std::count(bytes, bytes + size, uint8_t(0)), std::ptrdiff_t(size));
+    EXPECT_EQ(fresh->GetUsedCount(), 0);
+}
+
 } // namespace
+
+TEST_F(ObjectLists, AListThatGoesLeavesTheNextOneAllZero)
+{
+    for (int last : {0, 1, 37, 399})
+    {
+        SCOPED_TRACE(last);
+        // Created, deleted and loaded records up to last, the ones in use scribbled.
+        std::unique_ptr<CHouseList> houses(new CHouseList());
+        for (int i = 0; i <= last; ++i)
+            PutHouseRecord(*houses);
+        for (int i = 0; i < last; i += 2)
+            houses->RemoveHouse(i);
+        const std::string stored = SaveList(*houses);
+        houses.reset();
+        ExpectFreshListAllZero<CHouseList>();
+        SChunkReader reader(stored);
+        ASSERT_TRUE(reader.atChunk);
+        std::unique_ptr<CHouseList> loaded(CHouseList::Load(reader.stream));
+        EXPECT_FALSE(reader.stream.IsDamaged());
+        EXPECT_TRUE(loaded->IsInUse(last));
+        loaded.reset();
+        ExpectFreshListAllZero<CHouseList>();
+
+        std::unique_ptr<CHumanList> humans(new CHumanList());
+        for (int i = 0; i <= last; ++i)
+        {
+            const int index = humans->CreateHuman(1, 2, 3, kInside, 0, 0);
+            ASSERT_EQ(index, i);
+            Scribble(*humans->GetRecord(index), humans->GetRecord(index)->knownEquipment);
+        }
+        for (int i = 0; i <= last; i += 3)
+            humans->DeleteHuman(i);
+        humans.reset();
+        ExpectFreshListAllZero<CHumanList>();
+
+        std::unique_ptr<CSessionSlotPool> session(new CSessionSlotPool());
+        for (int i = 0; i <= last && i < CSessionSlotPool::kCapacity; ++i)
+            session->GetRecord(session->Allocate())->body[3] = uint8_t(i + 1);
+        session.reset();
+        ExpectFreshListAllZero<CSessionSlotPool>();
+    }
+}
 
 TEST_F(ObjectLists, EveryListRoundTripsByteForByte)
 {
@@ -255,6 +310,9 @@ TEST_F(ObjectLists, DamagedListChunksAreRefusedAndLeaveAUsableEmptyList)
         std::vector<SEventLog::SEntry> announced = {{LE_HousePool, 400, 0, 0}};
         EXPECT_EQ(SEventLog::s_entries, announced);
         EXPECT_EQ(loaded->Allocate(), 0);
+        // The records the refused load wrote are not left to the next list.
+        loaded.reset();
+        ExpectFreshListAllZero<CHouseList>();
     }
 }
 

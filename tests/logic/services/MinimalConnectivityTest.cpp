@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace NJ7Logic;
 using namespace LogicTest;
@@ -65,5 +66,56 @@ TEST(MinimalConnectivity, KeepsTheStoredLinksByteForByte)
             EXPECT_EQ(again, stored);
         else
             EXPECT_EQ(again.size(), game ? zeros.size() + 8 : zeros.size());
+    }
+}
+
+// Every sector's lists in row order, each as its first object and count (the chains the logic
+// keeps, and empty lists before any is asked for), on maps whose sectors fill blocks of the
+// writer unevenly.
+TEST(MinimalSectorMap, StoresEverySectorsListsAsFirstAndCount)
+{
+    SEventLog log;
+    struct SCase
+    {
+        int width, height; // cells
+        bool chains;
+    };
+    for (const SCase& c :
+         {SCase{30, 20, false}, SCase{30, 20, true}, SCase{97, 83, true}, SCase{80, 80, true}, SCase{10, 10, true}})
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.chains ? " with chains" : ""));
+        std::unique_ptr<CLogicMap> map(new CLogicMap(c.width, c.height));
+        ASSERT_NE(CSectorMap::GetInstance(), nullptr);
+        CSectorMap& sectors = *CSectorMap::GetInstance();
+        const int columns = GetSectorColumns(), rows = GetSectorRows();
+        constexpr int kLists = CSectorMap::kCellSize / 8;
+        // The reference: every list empty but the chains set below.
+        std::vector<CSectorMap::SObjectList> lists(size_t(columns) * size_t(rows) * kLists, {-1, 0});
+        if (c.chains)
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < columns; ++x)
+                    for (int player : {0, 7, 20})
+                        for (int list : {CSectorMap::kFirstHouseList, CSectorMap::kSecondHouseList})
+                        {
+                            CSectorMap::SObjectList* chain = sectors.GetObjectList(x, y, player, list);
+                            ASSERT_NE(chain, nullptr);
+                            *chain = {x * 1000 + y * 10 + list, player + y};
+                            lists[(size_t(y) * size_t(columns) + size_t(x)) * kLists +
+                                  size_t(player * CSectorMap::kListsPerSlot + list)] = *chain;
+                        }
+        const std::string expected = SaveChunks(
+            [&](CChunkStream& s)
+            {
+                s.BeginChunk(Grundbau::GB_Tag("saam"), CSectorMap::kChunkVersion);
+                s.WriteInt(columns);
+                s.WriteInt(rows);
+                for (const CSectorMap::SObjectList& list : lists)
+                {
+                    s.WriteInt(list.first);
+                    s.WriteInt(list.count);
+                }
+                s.EndChunk();
+            });
+        EXPECT_EQ(SaveChunks([&](CChunkStream& s) { sectors.Save(s); }), expected);
     }
 }

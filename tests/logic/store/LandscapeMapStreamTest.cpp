@@ -9,6 +9,7 @@
 
 #include "MapDataFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace Grundbau;
@@ -499,6 +500,169 @@ TEST_F(LandscapeMapStreamTest, DisplayGridGroupOfAFreshMapAndItsLandscapes)
     EXPECT_FALSE(ReadStream("e3.bin", [grid](CChunkStream& s) { return grid->LoadChunks(s); }));
 }
 
+TEST_F(LandscapeMapStreamTest, DisplayGridGroupReadLeavesTheGridShowingItsLandscapesAndItsArraysFreshWhenEmpty)
+{
+    CDisplayGridChunks* grid = CDisplayGridChunks::GetInstance();
+    ASSERT_NE(grid, nullptr);
+    const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
+    // Random graphics on a node in three, none elsewhere.
+    auto scatter = [&](unsigned seed)
+    {
+        CRandom random;
+        random.SetSeed(seed);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                SetNodeLandscapeGfx(CMapPos(x, y), random.Next() % 3 == 0 ? int(random.Next() % 40) : -1);
+    };
+    auto shown = [&]
+    {
+        std::vector<int> gfx;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                gfx.push_back(GetNodeLandscapeGfx(CMapPos(x, y)));
+        return gfx;
+    };
+    for (unsigned seed : {1u, 2u, 3u})
+    {
+        SCOPED_TRACE(seed);
+        scatter(seed);
+        const std::vector<int> stored = shown();
+        const std::string bytes = WriteStream("g.bin", [grid](CChunkStream& s) { grid->SaveChunks(s); });
+        // Nodes that show the stored graphic, another one or none, and none where one is stored.
+        scatter(seed + 10);
+        ASSERT_NE(shown(), stored);
+        EXPECT_TRUE(ReadStream("g.bin", [grid](CChunkStream& s) { return grid->LoadChunks(s); }));
+        EXPECT_EQ(shown(), stored);
+        EXPECT_EQ(WriteStream("g2.bin", [grid](CChunkStream& s) { grid->SaveChunks(s); }), bytes);
+    }
+
+    // With graphics data of 30 graphics, a stored graphic beyond them is none, and takes the logic
+    // landscape on its node with it (a node of another kind stays).
+    {
+        CMinimalLandscapeGfxTable table;
+        for (int i = 0; i < 30; ++i)
+            table.AddRecord(1, 1);
+        scatter(7);
+        const std::vector<int> stored = shown();
+        WriteStream("t.bin", [grid](CChunkStream& s) { grid->SaveChunks(s); });
+        FillMap(7, true);
+        std::vector<uint8_t> kinds;
+        for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        {
+            const uint8_t kind = g_LogicMapData.nodes[i].kind;
+            const bool beyond = stored[size_t(i)] >= 30;
+            kinds.push_back(beyond && (kind == NK_None || kind == NK_Landscape) ? uint8_t(NK_None) : kind);
+        }
+        ASSERT_NE(std::count(kinds.begin(), kinds.end(), NK_Landscape), 0);
+        scatter(17);
+        EXPECT_TRUE(ReadStream("t.bin", [grid](CChunkStream& s) { return grid->LoadChunks(s); }));
+        std::vector<int> expected = stored;
+        for (int& gfx : expected)
+            gfx = gfx >= 30 ? -1 : gfx;
+        EXPECT_EQ(shown(), expected);
+        std::vector<uint8_t> kindsAfter;
+        for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+            kindsAfter.push_back(g_LogicMapData.nodes[i].kind);
+        EXPECT_EQ(kindsAfter, kinds);
+    }
+
+    // A stream without the group leaves the arrays as read; a group without chunks makes them
+    // fresh.
+    const std::vector<uint16_t> landscapes = grid->GetArrays().landscapes;
+    ASSERT_NE(landscapes, std::vector<uint16_t>(landscapes.size(), 0xFFFF));
+    WriteStream("none.bin", [](CChunkStream& s) { s.WriteEndMarker(); });
+    EXPECT_TRUE(ReadStream("none.bin", [grid](CChunkStream& s) { return grid->LoadChunks(s); }));
+    EXPECT_EQ(grid->GetArrays().landscapes, landscapes);
+    WriteStream("empty.bin",
+                [](CChunkStream& s)
+                {
+                    s.WriteFileHeader(GB_Tag("emmm"), 0, 0);
+                    s.WriteEndMarker();
+                });
+    EXPECT_TRUE(ReadStream("empty.bin", [grid](CChunkStream& s) { return grid->LoadChunks(s); }));
+    EXPECT_EQ(grid->GetArrays().landscapes, std::vector<uint16_t>(landscapes.size(), 0xFFFF));
+    EXPECT_EQ(grid->GetArrays().transitions[2], std::vector<uint8_t>(size_t(kWidth * kHeight), 255));
+}
+
+namespace
+{
+// A display grid with only the node-by-node calls: the group walks it row by row.
+class CNodeByNodeGrid : public IDisplayGridLandscapes
+{
+public:
+    CNodeByNodeGrid(int width, int height) : m_width(width), m_nodes(size_t(width) * size_t(height), -1) {}
+    int GetNodeLandscape(const CMapPos& node) const override { return m_nodes[l_Index(node)]; }
+    void SetNodeLandscape(const CMapPos& node, int gfx) override { m_nodes[l_Index(node)] = gfx < 0 ? -1 : gfx; }
+    const std::vector<int>& Nodes() const { return m_nodes; }
+
+private:
+    size_t l_Index(const CMapPos& node) const { return size_t(node.y) * size_t(m_width) + size_t(node.x); }
+    int m_width;
+    std::vector<int> m_nodes;
+};
+} // namespace
+
+TEST_F(LandscapeMapStreamTest, DisplayGridGroupOfAGridInItsStoredFormIsThatOfAGridWalkedNodeByNode)
+{
+    CDisplayGridChunks* group = CDisplayGridChunks::GetInstance();
+    ASSERT_NE(group, nullptr);
+    IDisplayGridLandscapes* minimal = GetDisplayGridLandscapes();
+    const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
+    ASSERT_NE(minimal->GetNodeLandscapeWords(width, height), nullptr);
+    EXPECT_EQ(minimal->GetNodeLandscapeWords(width + 1, height), nullptr);
+    EXPECT_EQ(minimal->GetNodeLandscapeWords(width, height - 1), nullptr);
+    CNodeByNodeGrid plain(width, height);
+    // Graphics on some nodes, none on the others, a few beyond 16 bits; the same in both grids.
+    auto scatter = [&](unsigned seed)
+    {
+        CRandom random;
+        random.SetSeed(seed);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const unsigned pick = random.Next() % 8;
+                const int gfx = pick < 4 ? -1 : pick < 7 ? int(random.Next() % 300) : 0xFFF0 + int(random.Next() % 40);
+                minimal->SetNodeLandscape(CMapPos(x, y), gfx);
+                plain.SetNodeLandscape(CMapPos(x, y), gfx);
+            }
+    };
+    auto shownBy = [&](const IDisplayGridLandscapes& grid)
+    {
+        std::vector<int> gfx;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                gfx.push_back(grid.GetNodeLandscape(CMapPos(x, y)));
+        return gfx;
+    };
+    auto saveWith = [&](IDisplayGridLandscapes* grid, const char* path)
+    {
+        SetDisplayGridLandscapes(grid);
+        return WriteStream(path, [group](CChunkStream& s) { group->SaveChunks(s); });
+    };
+    auto loadWith = [&](IDisplayGridLandscapes* grid, const char* path)
+    {
+        SetDisplayGridLandscapes(grid);
+        return ReadStream(path, [group](CChunkStream& s) { return group->LoadChunks(s); });
+    };
+    for (unsigned seed : {3u, 4u, 5u})
+    {
+        SCOPED_TRACE(seed);
+        scatter(seed);
+        const std::string walked = saveWith(&plain, "walked.bin");
+        EXPECT_EQ(saveWith(minimal, "words.bin"), walked);
+        // Both grids shown other graphics, then each given the stored group: they show the same.
+        scatter(seed + 100);
+        EXPECT_TRUE(loadWith(&plain, "walked.bin"));
+        EXPECT_TRUE(loadWith(minimal, "walked.bin"));
+        std::vector<int> plainShown = shownBy(plain);
+        for (int& gfx : plainShown)
+            gfx = gfx < 0 ? -1 : (gfx & 0xFFFF) == 0xFFFF ? -1 : gfx & 0xFFFF;
+        EXPECT_EQ(shownBy(*minimal), plainShown);
+        EXPECT_EQ(saveWith(minimal, "again.bin"), walked);
+    }
+    SetDisplayGridLandscapes(minimal);
+}
+
 namespace
 {
 // The stored forms of the display grid's layers, which the grids share.
@@ -755,12 +919,14 @@ TEST_F(LandscapeMapStreamTest, MapLayersHoldTheNodeByNodeValuesOnRandomMapsOfOdd
         }
 }
 
-TEST_F(LandscapeMapStreamTest, MapLayersReadInTheirStoredOrderEndAsTheLayersOneAtATime)
+TEST_F(LandscapeMapStreamTest, MapAndGameLayersReadInTheirStoredOrderEndAsTheLayersOneAtATime)
 {
-    // A run of the map layers in their stored order is spread at once; the same layers each
-    // followed by a chunk of no reader are spread one at a time. Both must leave every byte of
-    // the records the same, on records of random contents, for runs short of and up to all of
-    // the layers.
+    // A run of the map layers, or of the save game's node layers, in their stored order is spread
+    // at once; the same layers each followed by a chunk of no reader are spread one at a time.
+    // Both must leave every byte of the records the same, on records of random contents, for runs
+    // short of and up to all of the layers, and for a whole run of each table back to back. The
+    // whole run of the map layers goes over the nodes in blocks of 64: the sizes give a part of a
+    // block alone, one block exactly, and whole blocks with a part after them.
     struct SMapLayer
     {
         char tag[5];
@@ -770,17 +936,24 @@ TEST_F(LandscapeMapStreamTest, MapLayersReadInTheirStoredOrderEndAsTheLayersOneA
         {"lmhe", false, false}, {"lmpa", false, false}, {"lmpb", false, false}, {"lmlt", true, false},
         {"lmlv", true, false},  {"lmlp", true, false},  {"lmco", true, false},  {"lmtw", true, false},
         {"lmms", true, false},  {"lmpr", true, false},  {"lmwb", true, false},  {"lmbb", true, false},
-        {"lmro", true, false},  {"lmsb", true, false},  {"lmao", true, true},   {"lmhf", true, false}};
+        {"lmro", true, false},  {"lmsb", true, false},  {"lmao", true, true},   {"lmhf", true, false},
+        {"smho", true, true},   {"smgu", true, true},   {"smex", true, true},   {"smfm", true, true}};
+    // The layers [first, first + count) of the table above.
+    struct SRun
+    {
+        int first, count;
+    };
+    const SRun runs[] = {{0, 1}, {0, 4}, {0, 15}, {0, 16}, {16, 1}, {16, 3}, {16, 4}, {0, 20}};
     struct SSize
     {
         int w, h;
     };
-    for (int runLength : {1, 4, 15, 16})
-        for (SSize size : {SSize{1, 1}, SSize{7, 3}, SSize{40, 33}})
+    for (SRun run : runs)
+        for (SSize size : {SSize{1, 1}, SSize{8, 2}, SSize{7, 3}, SSize{40, 33}})
             for (unsigned seed : {1u, 2u})
             {
-                SCOPED_TRACE(testing::Message()
-                             << runLength << " layers, " << size.w << " x " << size.h << ", seed " << seed);
+                SCOPED_TRACE(testing::Message() << "layers " << run.first << " + " << run.count << ", " << size.w
+                                                << " x " << size.h << ", seed " << seed);
                 m_game.CreateGame(size.w, size.h, false, nullptr);
                 auto fillRecords = [&]
                 {
@@ -801,15 +974,19 @@ TEST_F(LandscapeMapStreamTest, MapLayersReadInTheirStoredOrderEndAsTheLayersOneA
                                 [&](CChunkStream& s)
                                 {
                                     s.WriteFileHeader(GB_Tag("lgmm"), 0, 0);
-                                    for (int k = 0; k < runLength; ++k)
+                                    for (int k = run.first; k < run.first + run.count; ++k)
                                     {
                                         const SMapLayer& layer = layers[k];
                                         const int count =
                                             layer.nodes ? g_LogicMapData.nodeCount : g_LogicMapData.cellCount;
                                         std::vector<uint8_t> bytes(size_t(count) * (layer.wide ? 2 : 1));
-                                        // A value in three is 0, which some layers leave alone.
+                                        // A value in three is 0, which some layers leave alone,
+                                        // and one in three all ones (no house and no guide).
                                         for (uint8_t& b : bytes)
-                                            b = random.Next() % 3 == 0 ? 0 : uint8_t(random.Next());
+                                        {
+                                            const unsigned r = random.Next() % 3;
+                                            b = r == 0 ? 0 : r == 1 ? 0xFF : uint8_t(random.Next());
+                                        }
                                         s.BeginChunk(GB_Tag(layer.tag), 1);
                                         s.WriteBlock(bytes.data(), int(bytes.size()),
                                                      layer.wide ? TChunkPack::Rle16 : TChunkPack::Rle8);

@@ -521,6 +521,97 @@ TEST(ChunkStream, BytesBesideAnOwnCopyComeBackOnlyToItsReaderAndOnlyWhole)
     EXPECT_EQ(TestSupport::ReadNativeFile("plain.dat").substr(32), std::string("\1\2\3\4\5", 5));
 }
 
+TEST(ChunkStream, BytesAllOfOneValueBesideAnOwnCopyAreTheValueAloneAndComeBackWhole)
+{
+    TestSupport::CTempDir dir;
+    // All one value, of one byte and of many, and bytes that differ from the others only in
+    // their first or last byte, which go beside the file as any bytes.
+    std::vector<uint8_t> lastDiffers(300, 0xFF), firstDiffers(300, 0);
+    lastDiffers.back() = 0xFE;
+    firstDiffers.front() = 1;
+    const std::vector<std::vector<uint8_t>> blocks = {std::vector<uint8_t>(1, 7), std::vector<uint8_t>(4000, 0xFF),
+                                                      std::vector<uint8_t>(257, 0), lastDiffers, firstDiffers};
+    std::vector<uint8_t> aside;
+    {
+        CFile file("value.dat", false);
+        file.OpenForWriting(true);
+        CUnpackedChunkWriter stream(&file, &aside);
+        stream.BeginChunk(GB_Tag("side"), 1);
+        for (const std::vector<uint8_t>& block : blocks)
+            stream.WriteAsideOrValue(block.data(), int(block.size()));
+        stream.EndChunk();
+    }
+    EXPECT_EQ(aside.size(), lastDiffers.size() + firstDiffers.size());
+    const std::string stored = TestSupport::ReadNativeFile("value.dat");
+    ASSERT_EQ(stored.size(), size_t(32 + 3 * 12 + 2 * 8));
+    EXPECT_EQ(U32At(stored, 32 + 12), 0xFFFFFFFFu);
+    EXPECT_EQ(U32At(stored, 32 + 16), 4000u);
+    EXPECT_EQ(U32At(stored, 32 + 20), 0xFFu);
+
+    // As written; and each block one byte longer, or read by a reader of the file alone.
+    struct SCase
+    {
+        const char* what;
+        int extra;
+        bool withAside, back;
+    };
+    const SCase cases[] = {
+        {"as written", 0, true, true},
+        {"one byte more", 1, true, false},
+        {"a reader of the file alone", 0, false, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SReader r("value.dat");
+        if (c.withAside)
+            r.stream.SetAside(&aside);
+        ASSERT_TRUE(r.stream.ReadNextChunk());
+        std::vector<uint8_t> back(blocks[0].size() + size_t(c.extra), 0x33);
+        EXPECT_EQ(r.stream.ReadAside(back.data(), int(back.size())), c.back);
+        EXPECT_EQ(r.stream.IsDamaged(), !c.back);
+        if (!c.back)
+            continue;
+        EXPECT_EQ(back, blocks[0]);
+        for (size_t i = 1; i < blocks.size(); ++i)
+        {
+            back.assign(blocks[i].size(), 0x33);
+            EXPECT_TRUE(r.stream.ReadAside(back.data(), int(back.size())));
+            EXPECT_EQ(back, blocks[i]) << i;
+        }
+        EXPECT_FALSE(r.stream.IsDamaged());
+    }
+
+    // A value beyond a byte, and the value form for no bytes, are damage.
+    struct SBad
+    {
+        int32_t value, length;
+    };
+    for (SBad bad : {SBad{256, 3}, SBad{-2, 3}, SBad{5, 0}})
+    {
+        const int32_t value = bad.value, length = bad.length;
+        SCOPED_TRACE(testing::Message() << value << ", " << length);
+        std::vector<uint8_t> own;
+        {
+            CFile file("bad.dat", false);
+            file.OpenForWriting(true);
+            CUnpackedChunkWriter stream(&file, &own);
+            stream.BeginChunk(GB_Tag("side"), 1);
+            stream.WriteInt(-1);
+            stream.WriteInt(length);
+            stream.WriteInt(value);
+            stream.EndChunk();
+        }
+        SReader r("bad.dat");
+        r.stream.SetAside(&own);
+        ASSERT_TRUE(r.stream.ReadNextChunk());
+        std::vector<uint8_t> back(size_t(length), 0x33);
+        EXPECT_FALSE(r.stream.ReadAside(back.data(), length));
+        EXPECT_TRUE(r.stream.IsDamaged());
+        EXPECT_EQ(back, std::vector<uint8_t>(size_t(length), 0x33));
+    }
+}
+
 TEST(ChunkStream, AStreamAsksTheSizeOfItsFileAnewAfterWritingToIt)
 {
     // The size is asked of the file once and kept: a write through the stream or a new file
