@@ -641,6 +641,50 @@ const std::vector<SRingOffset>& RingOffsets(int radius, bool oddRow)
     }
     return table;
 }
+
+// The same nodes as runs along the rows (the runs in row order, each left to right), with each
+// node's place in the walk: a node's exploring does not depend on when it comes, only the
+// margin does, which the walk's last house or landscape part sets.
+struct SRingRun
+{
+    int16_t dx, dy;
+    int32_t length;
+    int32_t first; // into the places
+};
+struct SRingRuns
+{
+    std::vector<SRingRun> runs;
+    std::vector<int32_t> places;
+};
+const SRingRuns& RingRuns(int radius, bool oddRow)
+{
+    thread_local SRingRuns t_tables[kTabledRadius + 1][2];
+    SRingRuns& table = t_tables[radius][oddRow ? 1 : 0];
+    if (table.runs.empty())
+    {
+        const std::vector<SRingOffset>& walk = RingOffsets(radius, oddRow);
+        std::vector<int32_t> order(walk.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int32_t(i);
+        std::sort(order.begin(), order.end(),
+                  [&](int32_t a, int32_t b)
+                  {
+                      return walk[size_t(a)].dy != walk[size_t(b)].dy ? walk[size_t(a)].dy < walk[size_t(b)].dy
+                                                                      : walk[size_t(a)].dx < walk[size_t(b)].dx;
+                  });
+        for (const int32_t place : order)
+        {
+            const SRingOffset& at = walk[size_t(place)];
+            SRingRun* run = table.runs.empty() ? nullptr : &table.runs.back();
+            if (run && run->dy == at.dy && run->dx + run->length == at.dx)
+                ++run->length;
+            else
+                table.runs.push_back({at.dx, at.dy, 1, int32_t(table.places.size())});
+            table.places.push_back(place);
+        }
+    }
+    return table;
+}
 } // namespace
 
 bool CLogicMap::ExploreArea(int player, const CMapPos& node, int radius)
@@ -650,36 +694,51 @@ bool CLogicMap::ExploreArea(int player, const CMapPos& node, int radius)
     bool changed = false;
     int margin = 2;
     const uint16_t bit = uint16_t(1u << player);
-    auto visitRecord = [&](const CMapPos& at, SLogicMapNode& record)
+    // Explores the house's or the landscape's area when the node holds one; false when it holds
+    // neither. The margin is the kind's.
+    auto visitSpecial = [&](const CMapPos& at, const SLogicMapNode& record, int& kindMargin)
     {
-        if (!(record.explored & bit))
-        {
-            record.explored = uint16_t(record.explored | bit);
-            changed = true;
-        }
         if (record.IsHouseAnchor())
         {
             changed |= ExploreHouseArea(player, at);
-            margin = 5;
+            kindMargin = 5;
+            return true;
         }
-        else if (record.kind == NK_LandscapePart)
-        {
-            CMapPos anchor(at.x + int8_t(record.data2), at.y + int8_t(record.data3));
-            if (anchor.IsInNodeGrid())
-                changed |= ExploreAreaShape(player, anchor, GetNodeLandscapeArea(anchor, MA_Extra));
-            margin = 10;
-        }
+        if (record.kind != NK_LandscapePart)
+            return false;
+        CMapPos anchor(at.x + int8_t(record.data2), at.y + int8_t(record.data3));
+        if (anchor.IsInNodeGrid())
+            changed |= ExploreAreaShape(player, anchor, GetNodeLandscapeArea(anchor, MA_Extra));
+        kindMargin = 10;
+        return true;
     };
-    // Far from the ends of the coordinates the rings' steps never wrap: their nodes are a table.
+    // Far from the ends of the coordinates the rings' steps never wrap: their nodes are a table,
+    // walked row by row.
     constexpr int kSafe = 32767 - 4 * kTabledRadius;
     if (radius <= kTabledRadius && node.x > -kSafe && node.x < kSafe && node.y > -kSafe && node.y < kSafe)
     {
         const int width = g_MapGridSizes.nodeWidth, height = g_MapGridSizes.nodeHeight;
-        for (const SRingOffset& offset : RingOffsets(std::max(radius, 0), (node.y & 1) != 0))
+        const SRingRuns& table = RingRuns(std::max(radius, 0), (node.y & 1) != 0);
+        int lastSpecial = -1;
+        for (const SRingRun& run : table.runs)
         {
-            const int x = node.x + offset.dx, y = node.y + offset.dy;
-            if (x >= 0 && y >= 0 && x < width && y < height)
-                visitRecord(CMapPos(int16_t(x), int16_t(y)), GetNode(CMapPos(int16_t(x), int16_t(y))));
+            const int y = node.y + run.dy, x0 = node.x + run.dx;
+            const int from = std::max(x0, 0), to = std::min(x0 + run.length, width);
+            if (y < 0 || y >= height || from >= to)
+                continue;
+            SLogicMapNode* row = &GetNode(CMapPos(int16_t(from), int16_t(y)));
+            for (int x = from; x < to; ++x, ++row)
+            {
+                if (!(row->explored & bit))
+                {
+                    row->explored = uint16_t(row->explored | bit);
+                    changed = true;
+                }
+                int kindMargin = 0;
+                if (visitSpecial(CMapPos(int16_t(x), int16_t(y)), *row, kindMargin))
+                    if (const int place = table.places[size_t(run.first + x - x0)]; place > lastSpecial)
+                        lastSpecial = place, margin = kindMargin;
+            }
         }
     }
     else
@@ -687,8 +746,15 @@ bool CLogicMap::ExploreArea(int player, const CMapPos& node, int radius)
         WalkRings(node, radius,
                   [&](const CMapPos& at)
                   {
-                      if (at.IsInNodeGrid())
-                          visitRecord(at, GetNode(at));
+                      if (!at.IsInNodeGrid())
+                          return;
+                      SLogicMapNode& record = GetNode(at);
+                      if (!(record.explored & bit))
+                      {
+                          record.explored = uint16_t(record.explored | bit);
+                          changed = true;
+                      }
+                      visitSpecial(at, record, margin);
                   });
     }
     if (changed)

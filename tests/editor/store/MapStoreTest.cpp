@@ -7,8 +7,10 @@
 #include "editor/store/MapStore.h"
 #include "logic/humans/HumanCreature.h"
 #include "logic/missions/MissionData.h"
+#include "logic/moveables/MapMoveable.h"
 #include "logic/objects/ObjectLists.h"
 #include "logic/queries/LogicQueries.h"
+#include "logic/vehicles/VehicleCreature.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -276,4 +278,66 @@ TEST_F(MapStoreTest, AStoreKeepsTheMapsOwnMusicAndWeather)
     ASSERT_TRUE(NJ7Logic::LoadMap(nullptr, "usermaps\\My_Map.j7m", false, false));
     EXPECT_EQ(ReadKeptMapSections(nullptr), request.keptSections);
     EXPECT_TRUE(m_reports.Warnings().empty()) << m_reports.Warnings().front();
+}
+
+TEST_F(MapStoreTest, ObjectsOfSeveralPlayersLoadToTheExplorationTheirSightGives)
+{
+    MakePlayer(1, 1);
+    MakePlayer(2, 2);
+    // Houses and humans of three players, near one another so that their sights overlap and
+    // reach the others' houses and the map's landscapes.
+    const struct
+    {
+        int player;
+        const char* gfx;
+        int x, y;
+    } houses[] = {{1, "headquarters 1", 12, 12},
+                  {1, "barracks 1", 40, 14},
+                  {2, "watchtower 1", 56, 28},
+                  {2, "hut 1", 30, 40},
+                  {0, "hut 1", 22, 30}};
+    int missionId = 2000;
+    for (const auto& house : houses)
+        ASSERT_GE(PlaceHouse(house.player, house.gfx, house.x, house.y, ++missionId), 0) << house.gfx;
+    for (int player = 0; player < 3; ++player)
+        for (int i = 0; i < 4; ++i)
+            NJ7Logic::CreateHuman(player, 1, i % 2 ? kSoldier : 8, NJ7Logic::CMapPos(18 + 9 * i, 20 + 7 * player), 0,
+                                  0);
+    SStoreRequest request;
+    ASSERT_TRUE(StoreMap(Multiplayer(), request));
+    const SWorldSummary stored = Summary();
+    m_game->CreateGame(20, 20, false, nullptr);
+    ASSERT_TRUE(NJ7Logic::LoadMap(nullptr, ExportPackPath(Multiplayer()).c_str(), false, false));
+    EXPECT_TRUE(Summary() == stored);
+
+    // The map file holds no exploration: all of it comes from the objects' sight as they are
+    // read. Made again from nothing, object by object, it is the same.
+    using NJ7Logic::g_LogicMapData;
+    std::vector<uint16_t> loaded(size_t(g_LogicMapData.nodeCount));
+    std::set<int> explorers;
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+    {
+        loaded[size_t(i)] = g_LogicMapData.nodes[i].explored;
+        for (int p = 0; p < 16; ++p)
+            if (loaded[size_t(i)] & (1u << p))
+                explorers.insert(p);
+        g_LogicMapData.nodes[i].explored = 0;
+    }
+    EXPECT_EQ(explorers, (std::set<int>{0, 1, 2}));
+    NJ7Logic::CHouseList* houseList = NJ7Logic::CHouseList::GetInstance();
+    for (int i = houseList->GetLowestUsed(); houseList->GetUsedCount() > 0 && i <= houseList->GetHighestUsed(); ++i)
+        if (NJ7Logic::CHouse* house = houseList->IsInUse(i) ? houseList->GetRecord(i) : nullptr)
+            if (house->state == NJ7Logic::HS_Finished)
+                house->ExploreAround();
+    NJ7Logic::CHumanList* humans = NJ7Logic::CHumanList::GetInstance();
+    for (int i = humans->GetLowestUsed(); humans->GetUsedCount() > 0 && i <= humans->GetHighestUsed(); ++i)
+        if (const NJ7Logic::CHumanCreature* human = humans->IsInUse(i) ? humans->GetRecord(i) : nullptr)
+            if (const NJ7Logic::CMapMoveable* entry = human->GetMoveable())
+                NJ7Logic::CLogicMap::ExploreArea(human->player, entry->position, human->sightRadius);
+    NJ7Logic::CVehicleList* vehicles = NJ7Logic::CVehicleList::GetInstance();
+    for (int i = vehicles->GetLowestUsed(); vehicles->GetUsedCount() > 0 && i <= vehicles->GetHighestUsed(); ++i)
+        if (const NJ7Logic::CVehicleCreature* vehicle = vehicles->IsInUse(i) ? vehicles->GetRecord(i) : nullptr)
+            NJ7Logic::CLogicMap::ExploreArea(vehicle->player, vehicle->startPosition, vehicle->sightRadius);
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        ASSERT_EQ(g_LogicMapData.nodes[i].explored, loaded[size_t(i)]) << "node " << i;
 }

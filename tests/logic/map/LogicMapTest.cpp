@@ -396,7 +396,12 @@ SExploredReport ExploreByStepping(int player, CMapPos node, int radius)
         SLogicMapNode& record = CLogicMap::GetNode(at);
         report.changed |= (record.explored & (1u << player)) == 0;
         record.explored = uint16_t(record.explored | (1u << player));
-        if (record.kind == NK_LandscapePart)
+        if (record.IsHouseAnchor())
+        {
+            report.changed |= CLogicMap::ExploreHouseArea(player, at);
+            margin = 5;
+        }
+        else if (record.kind == NK_LandscapePart)
         {
             CMapPos anchor(at.x + int8_t(record.data2), at.y + int8_t(record.data3));
             if (anchor.IsInNodeGrid())
@@ -435,6 +440,15 @@ TEST_F(LogicMapTest, ExplorationByTableMatchesSteppingRingByRing)
     m_gfx.AddArea(m_stone, MA_Extra, 0, MakeArea({{-2, 0, 1}, {0, 3, 2}}));
     for (const CMapPos& at : {CMapPos(30, 30), CMapPos(8, 21), CMapPos(20, 8)})
         ASSERT_TRUE(Place(at.x, at.y, kTypeStone, 3, m_stone));
+    // House anchors beside the stones: the margin is that of the last house or landscape part
+    // in the walk's order, whatever order the nodes are visited in.
+    for (const CMapPos& at : {CMapPos(34, 30), CMapPos(26, 31), CMapPos(8, 25), CMapPos(16, 8), CMapPos(45, 12)})
+    {
+        SLogicMapNode& record = CLogicMap::GetNode(at);
+        ASSERT_EQ(record.kind, NK_None);
+        record.kind = NK_House;
+        record.data2 = 1;
+    }
     Grundbau::CRandom random(4711);
     std::vector<uint16_t> before(size_t(g_LogicMapData.nodeCount)), stepped(before.size());
     // Radii on both sides of the table's end (64), centres inside, on and far outside the grid.
