@@ -411,20 +411,6 @@ void ReadAttachToVehicle(Grundbau::CIniFileReader& ini, CHumanCreature& human)
     }
 }
 
-// The human sits down in the seat it holds and leaves the map: it stands on no node while it
-// rides, so it is placed once, in its vehicle.
-void EnterVehicle(CHumanCreature& human)
-{
-    CVehicleCreature* vehicle = human.GetValidVehicle();
-    const int seat = vehicle ? vehicle->FindSeatOf(human.index) : -1;
-    if (seat == -1)
-        return;
-    vehicle->seats[seat].seated = 1;
-    if (CMapMoveable* entry = human.GetMoveable())
-        entry->RemoveFromNode();
-    human.inVehicle = 1;
-}
-
 void AttachToHouse(CHumanCreature& human, const CMapPos& node, int role)
 {
     CHouse* house = GetHouseChecked(GetHouseIndexAt(node));
@@ -588,7 +574,8 @@ void ReadObjectLine(Grundbau::CIniFileReader& ini, uint32_t tag, SCurrent& curre
         ReadAttachToVehicle(ini, *human);
         break;
     case kMoveIntoVehicle:
-        EnterVehicle(*human);
+        // Placed once, in its vehicle: a human that rides stands on no node.
+        SitInHeldSeat(*human);
         break;
     case kSetExperience:
     {

@@ -329,6 +329,8 @@ void CCreatureBehaviour::SetJob(CHumanCreature& human, int job)
     BroadcastLogicEvent(LE_HumanJobChanged, true, human.index, old, job);
 }
 
+bool CCreatureBehaviour::EnterVehicle(CHumanCreature& human) { return SitInHeldSeat(human); }
+
 bool CCreatureBehaviour::FinishHouseAction(CHumanCreature& human)
 {
     human.houseAction = 0;

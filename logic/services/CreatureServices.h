@@ -374,13 +374,10 @@ public:
         (void)human, (void)vehicle, (void)serial;
         return false;
     }
-    // A boarded human standing at the vehicle gets in and leaves the map; false when it cannot.
-    // Here no human is ever boarded (BoardVehicle refuses), so none gets in.
-    virtual bool EnterVehicle(CHumanCreature& human)
-    {
-        (void)human;
-        return false;
-    }
+    // A boarded human gets in: it sits in the seat it holds and leaves the map; false when it
+    // holds none. Creature behaviour also wants it at the vehicle's access node and settles its
+    // orders and station marker.
+    virtual bool EnterVehicle(CHumanCreature& human);
     // The owner changes: the human leaves the old player's sector list for the new one's (its
     // links released when asked). The minimal one leaves permissions and knowledge as they are.
     virtual void ChangeHumanOwner(CHumanCreature& human, int player, bool releaseLinks);

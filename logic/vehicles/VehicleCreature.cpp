@@ -65,6 +65,19 @@ constexpr SStraightStep kStraightSteps[6][2] = {{{MD_Up, true}, {MD_Down, true}}
 CVehicleCreature* FindVehicle(int index) { return FindLiveRecord<CVehicleList>(index); }
 CVehicleCreature* FindVehicle(int index, uint32_t serial) { return FindLiveRecord<CVehicleList>(index, serial); }
 
+bool SitInHeldSeat(CHumanCreature& human)
+{
+    CVehicleCreature* vehicle = human.GetValidVehicle();
+    const int seat = vehicle ? vehicle->FindSeatOf(human.index) : -1;
+    if (seat == -1)
+        return false;
+    vehicle->seats[seat].seated = 1;
+    if (CMapMoveable* entry = human.GetMoveable())
+        entry->RemoveFromNode();
+    human.inVehicle = 1;
+    return true;
+}
+
 bool CVehicleCreature::Create(int newIndex, int newPlayer, int newTribe, int newType, const CMapPos& position,
                               int newCreationValue)
 {

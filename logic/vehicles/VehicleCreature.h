@@ -11,6 +11,7 @@
 namespace NJ7Logic
 {
 
+struct CHumanCreature;
 struct CMapMoveable;
 struct SVehicleTypeData;
 
@@ -167,5 +168,8 @@ static_assert(offsetof(CVehicleCreature, walkDestination) == 1320 && offsetof(CV
 // The live vehicle of an index (and serial); null outside the pool or for a free slot.
 CVehicleCreature* FindVehicle(int index);
 CVehicleCreature* FindVehicle(int index, uint32_t serial);
+// The human sits down in the seat it holds in its vehicle and leaves the map: it stands on no
+// node while it rides. False, with nothing changed, when it holds no seat.
+bool SitInHeldSeat(CHumanCreature& human);
 
 } // namespace NJ7Logic
