@@ -1,5 +1,7 @@
 #include "creatures/humans/HumanLinks.h"
 
+#include <algorithm>
+
 #include "creatures/behaviour/HumanBehaviour.h"
 #include "creatures/humans/HumanActions.h"
 #include "creatures/humans/HumanVocabulary.h"
@@ -251,13 +253,17 @@ int FindStationMarker(const CHumanCreature& human)
     const CMoveableItemList* items = CMoveableItemList::GetInstance();
     if (!items || items->GetUsedCount() == 0)
         return -1;
-    for (int i = items->GetLowestUsed(); i <= items->GetHighestUsed(); ++i)
-        if (items->IsInUse(i))
-        {
-            const CMoveableItem& item = *items->GetRecord(i);
-            if (item.used && item.kindValue == kStationMarkerValue && item.carrier == human.index)
-                return i;
-        }
+    // Every human's creation looks for its marker, so a map read with a thousand humans runs
+    // this scan a thousand times over a thousand items: the records are walked directly, and
+    // the pool's own in-use test confirms only a match.
+    const int last = std::min(items->GetHighestUsed(), items->GetCapacity() - 1);
+    const CMoveableItem* records = items->GetRecord(0);
+    for (int i = std::max(items->GetLowestUsed(), 0); i <= last; ++i)
+    {
+        const CMoveableItem& item = records[i];
+        if (item.carrier == human.index && item.used && item.kindValue == kStationMarkerValue && items->IsInUse(i))
+            return i;
+    }
     return -1;
 }
 

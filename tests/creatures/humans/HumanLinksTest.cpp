@@ -9,6 +9,8 @@
 #include "logic/moveables/MoveableItem.h"
 #include "logic/vehicles/VehicleCreature.h"
 
+#include <vector>
+
 using namespace HumanTest;
 using namespace NJ7Creatures;
 
@@ -282,4 +284,44 @@ TEST_F(HumanLinksTest, AHouseInDefenceModeIsDefendedByWhoStandsOnItOrIsOrderedTh
     EXPECT_EQ(GetDefendedHouseHere(ordered), tower);
     ordered.ClearOrder();
     EXPECT_EQ(GetDefendedHouseHere(ordered), -1);
+}
+
+TEST_F(HumanLinksTest, AHumansMarkerIsItsFirstInPoolOrderAmongItemsOfEveryKind)
+{
+    const int gatherer = CHumanWorld::Human(kGatherer, CMapPos(30, 40));
+    const int other = CHumanWorld::Human(kGatherer, CMapPos(34, 40));
+    const CHumanCreature& human = CHumanWorld::H(gatherer);
+    CMoveableItemList& items = *CMoveableItemList::GetInstance();
+    // Items of another kind and markers of another human before, between and after two markers
+    // of the human, with freed slots among them.
+    const int own = FindStationMarker(human);
+    ASSERT_NE(own, -1);
+    items.DeleteItem(own);
+    std::vector<int> made;
+    for (int i = 0; i < 12; ++i)
+    {
+        const bool ownMarker = i == 5 || i == 9;
+        const int kind = ownMarker || i % 3 != 0 ? 1 : 2;
+        const int carrier = ownMarker || kind == 2 ? gatherer : other;
+        made.push_back(items.CreateItem(kind, CMapPos(20 + i, 30), carrier));
+        ASSERT_NE(made.back(), -1);
+    }
+    items.DeleteItem(made[3]);
+    items.DeleteItem(made[7]);
+    // Slot by slot, as the pool gives them out: the first in-use marker of the human is found.
+    auto plain = [&]
+    {
+        for (int i = 0; i < items.GetCapacity(); ++i)
+            if (items.IsInUse(i) && items.GetRecord(i)->kindValue == 1 && items.GetRecord(i)->carrier == gatherer)
+                return i;
+        return -1;
+    };
+    EXPECT_EQ(FindStationMarker(human), made[5]);
+    EXPECT_EQ(FindStationMarker(human), plain());
+    items.DeleteItem(made[5]);
+    EXPECT_EQ(FindStationMarker(human), made[9]);
+    EXPECT_EQ(FindStationMarker(human), plain());
+    items.DeleteItem(made[9]);
+    EXPECT_EQ(FindStationMarker(human), -1);
+    EXPECT_EQ(plain(), -1);
 }
