@@ -399,38 +399,50 @@ void CCreatureSectorConnectivity::CollectAnchorCandidates(const SSectorLink& lin
     for (int y = std::max(0, centre.y - kCandidateClearHalfWidth);
          y <= std::min<int>(g_LogicMapData.nodeHeight - 1, centre.y + kCandidateClearHalfWidth); ++y)
         std::fill_n(&g_LogicMapData.searchMarks[NodeIndex(cx0, y)], cx1 - cx0 + 1, uint16_t(0));
-    // Breadth-first through the sector's nodes of the region, in the two shared lists.
+    // Breadth-first through the sector's nodes of the region, in the order of the six moves. The
+    // search never leaves the sector, so it runs on a copy of the sector with a rim that nothing
+    // enters: which nodes it may enter is worked out once per node instead of once per move.
+    constexpr int kRim = kSectorNodes + 2;
+    const int x0 = sx * kSectorNodes, y0 = sy * kSectorNodes;
+    const int x1 = std::min<int>(x0 + kSectorNodes, g_LogicMapData.nodeWidth);
+    const int y1 = std::min<int>(y0 + kSectorNodes, g_LogicMapData.nodeHeight);
+    uint8_t open[kRim * kRim] = {};
+    for (int y = y0; y < y1; ++y)
+    {
+        const SLogicMapNode* row = &NodeAt(0, y);
+        for (int x = x0; x < x1; ++x)
+            open[(y - y0 + 1) * kRim + (x - x0 + 1)] = !row[x].IsBlocked() && row[x].region == link.region;
+    }
+    // The sector's first row is even: a node's row parity is that of its row in the copy less one.
+    int moves[2][6];
+    for (int parity = 0; parity < 2; ++parity)
+        for (int d = 0; d < 6; ++d)
+            moves[parity][d] = kStepDy[d] * kRim + kStepDx[parity][d];
+    // The shared lists the search once ran in are left empty, as it left them.
     g_SearchLists[0].count = g_SearchLists[1].count = 0;
-    int current = 0;
-    auto reach = [&](const CMapPos& p)
+    int16_t queue[kSectorNodes * kSectorNodes];
+    int queued = 0;
+    auto reach = [&](int at)
     {
-        const SLogicMapNode& node = NodeAt(p.x, p.y);
-        uint16_t& mark = g_LogicMapData.searchMarks[NodeIndex(p.x, p.y)];
-        if (mark != 0 || node.IsBlocked() || node.region != link.region || p.x / kSectorNodes != sx ||
-            p.y / kSectorNodes != sy)
+        if (!open[at])
             return;
-        mark = 1;
-        SCandidates& list = m_candidates[std::min(NodeSizeClass(node), capClass)];
+        open[at] = 0;
+        const int x = x0 + at % kRim - 1, y = y0 + at / kRim - 1;
+        g_LogicMapData.searchMarks[NodeIndex(x, y)] = 1;
+        SCandidates& list = m_candidates[std::min(NodeSizeClass(NodeAt(x, y)), capClass)];
         if (list.count < kCandidateCapacity)
-            list.nodes[list.count++] = p;
-        g_SearchLists[1 - current].Append(p);
+            list.nodes[list.count++] = CMapPos(x, y);
+        queue[queued++] = int16_t(at);
     };
-    current = 1;
-    reach(link.anchors[0]);
-    current = 0;
-    while (g_SearchLists[current].count > 0)
+    const CMapPos first = link.anchors[0];
+    if (first.x >= x0 && first.x < x1 && first.y >= y0 && first.y < y1)
+        reach((first.y - y0 + 1) * kRim + (first.x - x0 + 1));
+    for (int i = 0; i < queued; ++i)
     {
-        SSearchList& list = g_SearchLists[current];
-        g_SearchLists[1 - current].count = 0;
-        for (int i = 0; i < list.count; ++i)
-            for (int d = 0; d < 6; ++d)
-            {
-                int nx, ny;
-                if (StepNode(list.nodes[i].x, list.nodes[i].y, d, nx, ny))
-                    reach(CMapPos(nx, ny));
-            }
-        list.count = 0;
-        current = 1 - current;
+        const int at = queue[i];
+        const int* step = moves[(at / kRim - 1) & 1];
+        for (int d = 0; d < 6; ++d)
+            reach(at + step[d]);
     }
 }
 

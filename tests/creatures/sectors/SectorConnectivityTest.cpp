@@ -611,3 +611,43 @@ TEST(SectorConnectivity, RegionIdsBeyondTheTableNameNoRegion)
     for (int i = 0; i < after.anchorCount; ++i)
         EXPECT_LT(Node(after.anchors[i].x, after.anchors[i].y).region, 250);
 }
+
+// The anchors a rebuild picks, in their order, and the search marks it leaves, over maps of
+// many regions, blocked nodes and size classes, with sectors cut by the map's edge: digests
+// taken of the rebuild as it searched each sector node by node through the shared lists.
+TEST(SectorConnectivity, TheAnchorsOfEverySectorAreThoseOfTheNodeByNodeSearch)
+{
+    struct SCase
+    {
+        uint32_t seed;
+        int width, height, strokes;
+        uint64_t expected;
+    };
+    const SCase cases[] = {
+        {81u, 60, 60, 150, 9522369936705629113ull},
+        {82u, 47, 53, 300, 2133850142573887257ull},
+        {83u, 80, 41, 40, 3845519438571541128ull},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.seed);
+        CCreatureWorld world(c.width, c.height, kMeadow);
+        Grundbau::CRandom random(c.seed);
+        PaintRandomTerrain(random, world, c.strokes);
+        CCreatureWorld::PaintRect(1, c.height - 12, c.width - 2, c.height - 2, kWater);
+        PaintRandomTerrain(random, world, c.strokes / 4);
+        Links().RebuildAll();
+        const SLinkState state = SLinkState::Take();
+        uint64_t digest = 1469598103934665603ull;
+        auto add = [&](const void* data, size_t size)
+        {
+            for (size_t i = 0; i < size; ++i)
+                digest = (digest ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+        };
+        add(state.land.data(), state.land.size() * sizeof(SSectorLink));
+        add(state.water.data(), state.water.size() * sizeof(SSectorLink));
+        add(state.anchorMarks.data(), state.anchorMarks.size());
+        add(g_LogicMapData.searchMarks, size_t(g_LogicMapData.nodeCount) * sizeof(uint16_t));
+        EXPECT_EQ(digest, c.expected);
+    }
+}
