@@ -271,10 +271,15 @@ void CCreatureSectorConnectivity::l_InvalidateChangedSectors()
     const int sx0 = std::max(0, area.minX / kSectorNodes - 1), sy0 = std::max(0, area.minY / kSectorNodes - 1);
     const int sx1 = std::min(m_columns - 1, area.maxX / kSectorNodes + 1);
     const int sy1 = std::min(m_rows - 1, area.maxY / kSectorNodes + 1);
+    std::vector<uint32_t>& hashes = m_rowHashes;
+    hashes.resize(size_t(std::max(sx1 - sx0 + 1, 0)));
     for (int sy = sy0; sy <= sy1; ++sy)
+    {
+        l_HashSectorRow(sy, sx0, sx1, hashes.data());
         for (int sx = sx0; sx <= sx1; ++sx)
-            if (l_SectorHash(sx, sy) != m_builtHashes[l_Index(sx, sy)])
+            if (hashes[size_t(sx - sx0)] != m_builtHashes[l_Index(sx, sy)])
                 m_land[l_Index(sx, sy)].valid = m_water[l_Index(sx, sy)].valid = 0;
+    }
 }
 
 void CCreatureSectorConnectivity::ClearLinks()
@@ -852,29 +857,34 @@ void CCreatureSectorConnectivity::l_OnLoaded()
 
 void CCreatureSectorConnectivity::l_HashAllSectors()
 {
-    // Each sector's hash takes its nodes in the order of l_SectorHash (row by row, left to
-    // right). A node row is walked column by column across all sectors of its sector row, so
-    // that the multiplications of the sectors' hashes do not wait for one another.
-    const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
-    if (m_columns <= 0 || m_rows <= 0 || width <= 0 || height <= 0)
+    if (m_columns <= 0 || m_rows <= 0)
         return;
-    const int fullColumns = std::min<int>(m_columns, width / kSectorNodes);
     for (int sy = 0; sy < m_rows; ++sy)
+        l_HashSectorRow(sy, 0, m_columns - 1, &m_builtHashes[l_Index(0, sy)]);
+}
+
+void CCreatureSectorConnectivity::l_HashSectorRow(int sy, int sx0, int sx1, uint32_t* hashes) const
+{
+    // Each sector's hash takes its nodes in the order of l_SectorHash (row by row, left to
+    // right). A node row is walked column by column across all the sectors, so that the
+    // multiplications of the sectors' hashes do not wait for one another.
+    const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
+    const int count = sx1 - sx0 + 1;
+    if (count <= 0)
+        return;
+    std::fill_n(hashes, count, 2166136261u);
+    // The sectors that lie whole inside the map's width; the one after them is cut by its edge.
+    const int whole = std::clamp(width / kSectorNodes - sx0, 0, count);
+    const int y1 = std::min<int>((sy + 1) * kSectorNodes, height);
+    for (int y = sy * kSectorNodes; y < y1; ++y)
     {
-        uint32_t* hashes = &m_builtHashes[l_Index(0, sy)];
-        std::fill_n(hashes, m_columns, 2166136261u);
-        const int y1 = std::min<int>((sy + 1) * kSectorNodes, height);
-        for (int y = sy * kSectorNodes; y < y1; ++y)
+        const SLogicMapNode* row = &NodeAt(0, y);
+        for (int dx = 0; dx < kSectorNodes; ++dx)
         {
-            const SLogicMapNode* row = &NodeAt(0, y);
-            for (int dx = 0; dx < kSectorNodes; ++dx)
-            {
-                for (int sx = 0; sx < fullColumns; ++sx)
-                    hashes[sx] = HashNodeValues(hashes[sx], row[sx * kSectorNodes + dx]);
-                // A last column of sectors that the map's edge cuts.
-                if (const int x = fullColumns * kSectorNodes + dx; fullColumns < m_columns && x < width)
-                    hashes[fullColumns] = HashNodeValues(hashes[fullColumns], row[x]);
-            }
+            for (int i = 0; i < whole; ++i)
+                hashes[i] = HashNodeValues(hashes[i], row[(sx0 + i) * kSectorNodes + dx]);
+            if (const int x = (sx0 + whole) * kSectorNodes + dx; whole < count && x < width)
+                hashes[whole] = HashNodeValues(hashes[whole], row[x]);
         }
     }
 }

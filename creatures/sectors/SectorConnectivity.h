@@ -164,6 +164,8 @@ private:
     uint32_t l_SectorHash(int sx, int sy) const;
     // Every sector's l_SectorHash into m_builtHashes in one pass over the node rows.
     void l_HashAllSectors();
+    // The l_SectorHash of the sectors sx0 to sx1 of sector row sy into hashes, in one pass.
+    void l_HashSectorRow(int sy, int sx0, int sx1, uint32_t* hashes) const;
     void l_InvalidateChangedSectors();
     void l_SetAnchors(SSectorLink& link, int capClass);
     // Breadth-first from the first anchor through the sector's nodes of the record's region:
@@ -177,6 +179,7 @@ private:
     std::vector<uint32_t> m_routeWords;
     // The node values each sector's records were built from.
     std::vector<uint32_t> m_builtHashes;
+    std::vector<uint32_t> m_rowHashes; // scratch of l_InvalidateChangedSectors
     bool m_rebuildAllOnLoad = false;
     int m_rebuildCount = 0;
     bool m_changedInBatch = false;

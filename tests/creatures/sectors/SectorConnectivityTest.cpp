@@ -240,20 +240,28 @@ TEST(SectorConnectivity, LinksAreThoseOfABreadthFirstSearchInsideBothSectors)
 
 TEST(SectorConnectivity, IncrementalRebuildsEqualARebuildOfTheWholeMap)
 {
-    CCreatureWorld world(50, 50, kMeadow);
-    Grundbau::CRandom random(71);
-    PaintRandomTerrain(random, world, 60);
-    Links().RebuildAll();
-    for (int batch = 0; batch < 12; ++batch)
+    // Whole sectors, and a map whose right and bottom edges cut its last sectors.
+    for (auto [width, height, seed] : {std::tuple{50, 50, 71u}, std::tuple{45, 37, 72u}})
     {
-        SCOPED_TRACE(batch);
-        PaintRandomTerrain(random, world, 1 + Pick(random, 3));
-        const SLinkState incremental = SLinkState::Take();
+        SCOPED_TRACE(::testing::Message() << width << " x " << height);
+        CCreatureWorld world(width, height, kMeadow);
+        Grundbau::CRandom random(seed);
+        PaintRandomTerrain(random, world, 60);
         Links().RebuildAll();
-        const SLinkState full = SLinkState::Take();
-        EXPECT_TRUE(SameRecords(incremental.land, full.land));
-        EXPECT_TRUE(SameRecords(incremental.water, full.water));
-        EXPECT_EQ(incremental.anchorMarks, full.anchorMarks);
+        for (int batch = 0; batch < 12; ++batch)
+        {
+            SCOPED_TRACE(batch);
+            PaintRandomTerrain(random, world, 1 + Pick(random, 3));
+            const SLinkState incremental = SLinkState::Take();
+            for (int y = 0; y < Links().GetRows(); ++y)
+                for (int x = 0; x < Links().GetColumns(); ++x)
+                    ASSERT_EQ(Links().GetBuiltHash(Sector(x, y)), Links().ComputeSectorHash(Sector(x, y)));
+            Links().RebuildAll();
+            const SLinkState full = SLinkState::Take();
+            EXPECT_TRUE(SameRecords(incremental.land, full.land));
+            EXPECT_TRUE(SameRecords(incremental.water, full.water));
+            EXPECT_EQ(incremental.anchorMarks, full.anchorMarks);
+        }
     }
 }
 
