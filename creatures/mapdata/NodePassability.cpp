@@ -135,13 +135,6 @@ void SetNodeWalkingCost(const CMapPos& node, SLogicMapNode& record, TTriangles n
     SetWalkingCost(record, std::clamp(sum / count, 0, kMaxWalkingCost));
 }
 
-// The cell window under a node rectangle and its rim: every triangle of the nodes' edges.
-template <class TCells>
-void BuildCellsUnder(TCells& cells, int x0, int y0, int x1, int y1)
-{
-    cells.Build(((x0 - 1) >> 1) - 2, ((y0 - 1) >> 1) - 2, ((x1 + 1) >> 1) + 2, ((y1 + 1) >> 1) + 2);
-}
-
 } // namespace
 
 void UpdateNodeWalkingCost(const CMapPos& node)
@@ -155,18 +148,18 @@ void UpdateWalkingCostsInRect(int x0, int y0, int x1, int y1)
     if (!ClipToGrid(x0, y0, x1, y1))
         return;
     // Kept between calls so that an update allocates only when it grows.
-    static CCellTrianglePatterns s_cells;
-    BuildCellsUnder(s_cells, x0, y0, x1, y1);
+    static CNodeTrianglePatterns s_triangles;
+    s_triangles.Build(x0, y0, x1, y1);
     auto nodeTriangles = [](const CMapPos& node, const STrianglePatternTypeData*(&out)[6])
     {
         // The node's six triangles are those of its edges in directions 1, 3 and 5.
-        NJ7Logic::SEdgeTriangle edges[6][2];
-        NJ7Logic::GetNodeEdgeTriangles(node, edges);
+        const STrianglePatternTypeData* const* cell = s_triangles.Cell(node.x, node.y);
+        const int(&offset)[6][2] = s_triangles.Offsets(node.x, node.y);
         bool all = true;
         for (int i = 0; i < 3; ++i)
         {
-            out[2 * i] = s_cells.Of(edges[1 + 2 * i][0]);
-            out[2 * i + 1] = s_cells.Of(edges[1 + 2 * i][1]);
+            out[2 * i] = cell[offset[1 + 2 * i][0]];
+            out[2 * i + 1] = cell[offset[1 + 2 * i][1]];
             all = all && out[2 * i] && out[2 * i + 1];
         }
         return all;
@@ -236,10 +229,12 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
 {
     if (!ClipToGrid(x0, y0, x1, y1))
         return;
-    // The triangles of the cells under the rectangle and its rim, each looked up once; kept
-    // between calls, as the water marks below, so that an update allocates only when it grows.
-    static CCellTriangleFlags s_cells;
-    BuildCellsUnder(s_cells, x0, y0, x1, y1);
+    // The triangles of the nodes of the rectangle and its rim, each looked up once; kept between
+    // calls, as the water marks below, so that an update allocates only when it grows.
+    static CNodeTriangleFlags s_triangles;
+    const int rx0 = std::max(x0 - 1, 0), ry0 = std::max(y0 - 1, 0);
+    s_triangles.Build(rx0, ry0, std::min(x1 + 1, g_LogicMapData.nodeWidth - 1),
+                      std::min(y1 + 1, g_LogicMapData.nodeHeight - 1));
     // Whether each node of the rectangle and its rim lies in water (IsNodeInWater), worked out
     // once when first asked: -1 not yet known.
     static std::vector<int8_t> s_water;
@@ -251,11 +246,11 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
         if (known < 0)
         {
             // The node's six triangles are those of its edges in directions 1, 3 and 5.
-            NJ7Logic::SEdgeTriangle edges[6][2];
-            NJ7Logic::GetNodeEdgeTriangles(CMapPos(x, y), edges);
+            const uint8_t* cell = s_triangles.Cell(x, y);
+            const int(&offset)[6][2] = s_triangles.Offsets(x, y);
             uint8_t all = TF_Present | TF_Water;
             for (int d = 1; d < 6; d += 2)
-                all = uint8_t(all & s_cells.Of(edges[d][0]) & s_cells.Of(edges[d][1]));
+                all = uint8_t(all & cell[offset[d][0]] & cell[offset[d][1]]);
             known = all == (TF_Present | TF_Water) ? 1 : 0;
         }
         return known != 0;
@@ -267,8 +262,8 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
             if (IsBorderNode(x, y))
                 continue;
             SLogicMapNode& record = NodeAt(x, y);
-            NJ7Logic::SEdgeTriangle edges[6][2];
-            NJ7Logic::GetNodeEdgeTriangles(CMapPos(x, y), edges);
+            const uint8_t* cell = s_triangles.Cell(x, y);
+            const int(&offset)[6][2] = s_triangles.Offsets(x, y);
             for (int d = 0; d < 6; ++d)
             {
                 int nx, ny;
@@ -288,7 +283,7 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
                 {
                     // Both triangles with pattern data (GetEdgeTrianglePatterns), and one of
                     // them land or both nodes in water.
-                    const uint8_t a = s_cells.Of(edges[d][0]), b = s_cells.Of(edges[d][1]);
+                    const uint8_t a = cell[offset[d][0]], b = cell[offset[d][1]];
                     passable = (a & b & TF_Present) && (((a | b) & TF_Island) || (inWater(x, y) && inWater(nx, ny)));
                 }
                 const uint8_t bit = uint8_t(1u << d), back = uint8_t(1u << OppositeDirection(d));
