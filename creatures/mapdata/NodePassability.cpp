@@ -98,14 +98,43 @@ void HandleMapEvent(int event, int kind, int packed, int boxIndex, int kindA, in
         recompute(box);
 }
 
-// CMapPos::IsOnMapBorder for a node on the grid, inline: the rectangles ask it of every node.
-bool IsBorderNode(int x, int y)
+// CMapPos::IsOnMapBorder as ranges, for the rectangles that ask it of every node and of its
+// neighbours: a node lies off the border ring when its row lies within the rows of the inner
+// cells and its column within the inner columns of its row's kind (the row modulo 4 decides how
+// the columns map to cells). The cell of a node grows with its row and, within one kind of row,
+// with its column, so each range is one run, found with NodeToCell itself; positions beyond the
+// scanned span lie beyond the cells on either side.
+class CBorderRing
 {
-    int cx, cy;
-    NJ7Logic::NodeToCell(x, y, cx, cy);
-    return cx < 2 || cx >= NJ7Logic::g_MapGridSizes.cellWidth - 2 || cy < 2 ||
-           cy >= NJ7Logic::g_MapGridSizes.cellHeight - 2;
-}
+public:
+    CBorderRing()
+    {
+        const int cellWidth = NJ7Logic::g_MapGridSizes.cellWidth, cellHeight = NJ7Logic::g_MapGridSizes.cellHeight;
+        auto inner = [](int c, int count) { return c >= 2 && c < count - 2; };
+        for (int y = -4; y <= 2 * cellHeight + 4; ++y)
+        {
+            int cx, cy;
+            NJ7Logic::NodeToCell(0, y, cx, cy);
+            if (inner(cy, cellHeight))
+                m_y0 = std::min(m_y0, y), m_y1 = std::max(m_y1, y);
+        }
+        for (int kind = 0; kind < 4; ++kind)
+            for (int x = -4; x <= 2 * cellWidth + 4; ++x)
+            {
+                int cx, cy;
+                NJ7Logic::NodeToCell(x, kind, cx, cy);
+                if (inner(cx, cellWidth))
+                    m_x0[kind] = std::min(m_x0[kind], x), m_x1[kind] = std::max(m_x1[kind], x);
+            }
+    }
+
+    bool IsBorder(int x, int y) const { return y < m_y0 || y > m_y1 || x < m_x0[y & 3] || x > m_x1[y & 3]; }
+
+private:
+    static constexpr int kNone = 1 << 30;
+    int m_y0 = kNone, m_y1 = -kNone;
+    int m_x0[4] = {kNone, kNone, kNone, kNone}, m_x1[4] = {-kNone, -kNone, -kNone, -kNone};
+};
 
 // The walking cost of a node on the grid from its six triangle patterns, as TTriangles gives them
 // (GetNodeTrianglePatterns).
@@ -256,10 +285,11 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
         return known != 0;
     };
     auto inRect = [&](int x, int y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+    const CBorderRing border;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
         {
-            if (IsBorderNode(x, y))
+            if (border.IsBorder(x, y))
                 continue;
             SLogicMapNode& record = NodeAt(x, y);
             const uint8_t* cell = s_triangles.Cell(x, y);
@@ -274,7 +304,7 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
                 }
                 // Node by node in row order, the last of an edge's two ends in the rectangle
                 // that is not on the border decides it: a later end takes the edge over.
-                const bool neighbourOnBorder = IsBorderNode(nx, ny);
+                const bool neighbourOnBorder = border.IsBorder(nx, ny);
                 const bool later = ny > y || (ny == y && nx > x);
                 if (later && inRect(nx, ny) && !neighbourOnBorder)
                     continue;
@@ -502,12 +532,13 @@ void UpdateSizeClassesInRect(int x0, int y0, int x1, int y1)
     // allocates only when it grows.
     static CRingRuns s_runs;
     s_runs.Build(x0 - kMaxSizeClass - 1, y0 - kMaxSizeClass, x1 + kMaxSizeClass + 1, y1 + kMaxSizeClass);
-    auto update = [](int x, int y)
+    const CBorderRing border;
+    auto update = [&border](int x, int y)
     {
         const CMapPos node(x, y);
         SLogicMapNode& record = NodeAt(x, y);
         const int before = NodeSizeClass(record);
-        if (!IsBorderNode(x, y))
+        if (!border.IsBorder(x, y))
             SetSizeClass(record, SizeClassOf(node, record,
                                              [](const CMapPos& p, int radius, int region)
                                              { return s_runs.IsRingClear(p, radius, region); }));
