@@ -98,14 +98,43 @@ void HandleMapEvent(int event, int kind, int packed, int boxIndex, int kindA, in
         recompute(box);
 }
 
-// CMapPos::IsOnMapBorder for a node on the grid, inline: the rectangles ask it of every node.
-bool IsBorderNode(int x, int y)
+// CMapPos::IsOnMapBorder as ranges, for the rectangles that ask it of every node and of its
+// neighbours: a node lies off the border ring when its row lies within the rows of the inner
+// cells and its column within the inner columns of its row's kind (the row modulo 4 decides how
+// the columns map to cells). The cell of a node grows with its row and, within one kind of row,
+// with its column, so each range is one run, found with NodeToCell itself; positions beyond the
+// scanned span lie beyond the cells on either side.
+class CBorderRing
 {
-    int cx, cy;
-    NJ7Logic::NodeToCell(x, y, cx, cy);
-    return cx < 2 || cx >= NJ7Logic::g_MapGridSizes.cellWidth - 2 || cy < 2 ||
-           cy >= NJ7Logic::g_MapGridSizes.cellHeight - 2;
-}
+public:
+    CBorderRing()
+    {
+        const int cellWidth = NJ7Logic::g_MapGridSizes.cellWidth, cellHeight = NJ7Logic::g_MapGridSizes.cellHeight;
+        auto inner = [](int c, int count) { return c >= 2 && c < count - 2; };
+        for (int y = -4; y <= 2 * cellHeight + 4; ++y)
+        {
+            int cx, cy;
+            NJ7Logic::NodeToCell(0, y, cx, cy);
+            if (inner(cy, cellHeight))
+                m_y0 = std::min(m_y0, y), m_y1 = std::max(m_y1, y);
+        }
+        for (int kind = 0; kind < 4; ++kind)
+            for (int x = -4; x <= 2 * cellWidth + 4; ++x)
+            {
+                int cx, cy;
+                NJ7Logic::NodeToCell(x, kind, cx, cy);
+                if (inner(cx, cellWidth))
+                    m_x0[kind] = std::min(m_x0[kind], x), m_x1[kind] = std::max(m_x1[kind], x);
+            }
+    }
+
+    bool IsBorder(int x, int y) const { return y < m_y0 || y > m_y1 || x < m_x0[y & 3] || x > m_x1[y & 3]; }
+
+private:
+    static constexpr int kNone = 1 << 30;
+    int m_y0 = kNone, m_y1 = -kNone;
+    int m_x0[4] = {kNone, kNone, kNone, kNone}, m_x1[4] = {-kNone, -kNone, -kNone, -kNone};
+};
 
 // The walking cost of a node on the grid from its six triangle patterns, as TTriangles gives them
 // (GetNodeTrianglePatterns).
@@ -135,13 +164,6 @@ void SetNodeWalkingCost(const CMapPos& node, SLogicMapNode& record, TTriangles n
     SetWalkingCost(record, std::clamp(sum / count, 0, kMaxWalkingCost));
 }
 
-// The cell window under a node rectangle and its rim: every triangle of the nodes' edges.
-template <class TCells>
-void BuildCellsUnder(TCells& cells, int x0, int y0, int x1, int y1)
-{
-    cells.Build(((x0 - 1) >> 1) - 2, ((y0 - 1) >> 1) - 2, ((x1 + 1) >> 1) + 2, ((y1 + 1) >> 1) + 2);
-}
-
 } // namespace
 
 void UpdateNodeWalkingCost(const CMapPos& node)
@@ -155,18 +177,18 @@ void UpdateWalkingCostsInRect(int x0, int y0, int x1, int y1)
     if (!ClipToGrid(x0, y0, x1, y1))
         return;
     // Kept between calls so that an update allocates only when it grows.
-    static CCellTrianglePatterns s_cells;
-    BuildCellsUnder(s_cells, x0, y0, x1, y1);
+    static CNodeTrianglePatterns s_triangles;
+    s_triangles.Build(x0, y0, x1, y1);
     auto nodeTriangles = [](const CMapPos& node, const STrianglePatternTypeData*(&out)[6])
     {
         // The node's six triangles are those of its edges in directions 1, 3 and 5.
-        NJ7Logic::SEdgeTriangle edges[6][2];
-        NJ7Logic::GetNodeEdgeTriangles(node, edges);
+        const STrianglePatternTypeData* const* cell = s_triangles.Cell(node.x, node.y);
+        const int(&offset)[6][2] = s_triangles.Offsets(node.x, node.y);
         bool all = true;
         for (int i = 0; i < 3; ++i)
         {
-            out[2 * i] = s_cells.Of(edges[1 + 2 * i][0]);
-            out[2 * i + 1] = s_cells.Of(edges[1 + 2 * i][1]);
+            out[2 * i] = cell[offset[1 + 2 * i][0]];
+            out[2 * i + 1] = cell[offset[1 + 2 * i][1]];
             all = all && out[2 * i] && out[2 * i + 1];
         }
         return all;
@@ -236,10 +258,12 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
 {
     if (!ClipToGrid(x0, y0, x1, y1))
         return;
-    // The triangles of the cells under the rectangle and its rim, each looked up once; kept
-    // between calls, as the water marks below, so that an update allocates only when it grows.
-    static CCellTriangleFlags s_cells;
-    BuildCellsUnder(s_cells, x0, y0, x1, y1);
+    // The triangles of the nodes of the rectangle and its rim, each looked up once; kept between
+    // calls, as the water marks below, so that an update allocates only when it grows.
+    static CNodeTriangleFlags s_triangles;
+    const int rx0 = std::max(x0 - 1, 0), ry0 = std::max(y0 - 1, 0);
+    s_triangles.Build(rx0, ry0, std::min(x1 + 1, g_LogicMapData.nodeWidth - 1),
+                      std::min(y1 + 1, g_LogicMapData.nodeHeight - 1));
     // Whether each node of the rectangle and its rim lies in water (IsNodeInWater), worked out
     // once when first asked: -1 not yet known.
     static std::vector<int8_t> s_water;
@@ -251,24 +275,25 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
         if (known < 0)
         {
             // The node's six triangles are those of its edges in directions 1, 3 and 5.
-            NJ7Logic::SEdgeTriangle edges[6][2];
-            NJ7Logic::GetNodeEdgeTriangles(CMapPos(x, y), edges);
+            const uint8_t* cell = s_triangles.Cell(x, y);
+            const int(&offset)[6][2] = s_triangles.Offsets(x, y);
             uint8_t all = TF_Present | TF_Water;
             for (int d = 1; d < 6; d += 2)
-                all = uint8_t(all & s_cells.Of(edges[d][0]) & s_cells.Of(edges[d][1]));
+                all = uint8_t(all & cell[offset[d][0]] & cell[offset[d][1]]);
             known = all == (TF_Present | TF_Water) ? 1 : 0;
         }
         return known != 0;
     };
     auto inRect = [&](int x, int y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+    const CBorderRing border;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
         {
-            if (IsBorderNode(x, y))
+            if (border.IsBorder(x, y))
                 continue;
             SLogicMapNode& record = NodeAt(x, y);
-            NJ7Logic::SEdgeTriangle edges[6][2];
-            NJ7Logic::GetNodeEdgeTriangles(CMapPos(x, y), edges);
+            const uint8_t* cell = s_triangles.Cell(x, y);
+            const int(&offset)[6][2] = s_triangles.Offsets(x, y);
             for (int d = 0; d < 6; ++d)
             {
                 int nx, ny;
@@ -279,7 +304,7 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
                 }
                 // Node by node in row order, the last of an edge's two ends in the rectangle
                 // that is not on the border decides it: a later end takes the edge over.
-                const bool neighbourOnBorder = IsBorderNode(nx, ny);
+                const bool neighbourOnBorder = border.IsBorder(nx, ny);
                 const bool later = ny > y || (ny == y && nx > x);
                 if (later && inRect(nx, ny) && !neighbourOnBorder)
                     continue;
@@ -288,7 +313,7 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
                 {
                     // Both triangles with pattern data (GetEdgeTrianglePatterns), and one of
                     // them land or both nodes in water.
-                    const uint8_t a = s_cells.Of(edges[d][0]), b = s_cells.Of(edges[d][1]);
+                    const uint8_t a = cell[offset[d][0]], b = cell[offset[d][1]];
                     passable = (a & b & TF_Present) && (((a | b) & TF_Island) || (inWater(x, y) && inWater(nx, ny)));
                 }
                 const uint8_t bit = uint8_t(1u << d), back = uint8_t(1u << OppositeDirection(d));
@@ -507,12 +532,13 @@ void UpdateSizeClassesInRect(int x0, int y0, int x1, int y1)
     // allocates only when it grows.
     static CRingRuns s_runs;
     s_runs.Build(x0 - kMaxSizeClass - 1, y0 - kMaxSizeClass, x1 + kMaxSizeClass + 1, y1 + kMaxSizeClass);
-    auto update = [](int x, int y)
+    const CBorderRing border;
+    auto update = [&border](int x, int y)
     {
         const CMapPos node(x, y);
         SLogicMapNode& record = NodeAt(x, y);
         const int before = NodeSizeClass(record);
-        if (!IsBorderNode(x, y))
+        if (!border.IsBorder(x, y))
             SetSizeClass(record, SizeClassOf(node, record,
                                              [](const CMapPos& p, int radius, int region)
                                              { return s_runs.IsRingClear(p, radius, region); }));

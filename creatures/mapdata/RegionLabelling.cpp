@@ -86,8 +86,7 @@ struct SWork
     std::vector<uint8_t> kinds;     // per node, for the whole map
     std::vector<uint8_t> previous;  // per node, the ids of a whole-map relabelling
     std::vector<uint8_t> landEdges; // per node, the directions whose edge touches land
-    CCellTriangleFlags cellFlags;   // of the whole map
-    std::vector<uint8_t> mapFlags;  // the triangles' flags of every cell and a rim off the grid
+    CNodeTriangleFlags triangles;   // of the rectangle being read
 
     void Prepare()
     {
@@ -98,28 +97,34 @@ struct SWork
 };
 SWork g_work;
 
-// A node's kind (as GetNodeKind) and its edges that touch land (as EdgeTouchesLand), from its
-// twelve edge triangles' flags.
-void NodeKindAndLandEdges(const CCellTriangleFlags& cellFlags, int x, int y, uint8_t& kind, uint8_t& landEdges)
+// The kind (as GetNodeKind) and the edges that touch land (as EdgeTouchesLand) of every node of
+// the inclusive rectangle on the grid, in row order, from its twelve edge triangles' flags.
+void ReadNodeKinds(int x0, int y0, int x1, int y1, std::vector<uint8_t>& kinds, std::vector<uint8_t>& landEdges)
 {
-    NJ7Logic::SEdgeTriangle edges[6][2];
-    NJ7Logic::GetNodeEdgeTriangles(CMapPos(x, y), edges);
-    uint8_t mask = 0;
-    uint8_t all = TF_Present | TF_Island | TF_Water, any = 0;
-    for (int d = 0; d < 6; ++d)
-    {
-        const uint8_t a = cellFlags.Of(edges[d][0]), b = cellFlags.Of(edges[d][1]);
-        if ((a & b & TF_Present) && ((a | b) & TF_Island))
-            mask = uint8_t(mask | (1u << d));
-        // The node's six triangles are those of its edges in directions 1, 3 and 5.
-        if (d & 1)
+    CNodeTriangleFlags& triangles = g_work.triangles;
+    triangles.Build(x0, y0, x1, y1);
+    size_t index = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x, ++index)
         {
-            all = uint8_t(all & a & b);
-            any = uint8_t(any | a | b);
+            const uint8_t* cell = triangles.Cell(x, y);
+            const int(&offset)[6][2] = triangles.Offsets(x, y);
+            uint8_t mask = 0;
+            uint8_t all = TF_Present | TF_Island | TF_Water, any = 0;
+            for (int d = 0; d < 6; ++d)
+            {
+                const uint8_t a = cell[offset[d][0]], b = cell[offset[d][1]];
+                mask = uint8_t(mask | (((a & b & TF_Present) && ((a | b) & TF_Island)) ? 1u << d : 0u));
+                // The node's six triangles are those of its edges in directions 1, 3 and 5.
+                if (d & 1)
+                {
+                    all = uint8_t(all & a & b);
+                    any = uint8_t(any | a | b);
+                }
+            }
+            landEdges[index] = mask;
+            kinds[index] = !(all & TF_Present) ? 0 : (any & TF_Island) ? 1 : (all & TF_Water) ? 2 : 0;
         }
-    }
-    landEdges = mask;
-    kind = !(all & TF_Present) ? 0 : (any & TF_Island) ? 1 : (all & TF_Water) ? 2 : 0;
 }
 
 int IndexX(int32_t index) { return index % g_LogicMapData.nodeWidth; }
@@ -733,15 +738,8 @@ void GetNodeKindsInRect(int x0, int y0, int x1, int y1, std::vector<uint8_t>& ki
     const size_t count = ClipToGrid(x0, y0, x1, y1) ? size_t(x1 - x0 + 1) * size_t(y1 - y0 + 1) : 0;
     kinds.resize(count);
     landEdges.resize(count);
-    if (count == 0)
-        return;
-    // The triangles of the cells under the rectangle and its rim, each looked up once.
-    CCellTriangleFlags& cellFlags = g_work.cellFlags;
-    cellFlags.Build(((x0 - 1) >> 1) - 2, ((y0 - 1) >> 1) - 2, ((x1 + 1) >> 1) + 2, ((y1 + 1) >> 1) + 2);
-    size_t index = 0;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x, ++index)
-            NodeKindAndLandEdges(cellFlags, x, y, kinds[index], landEdges[index]);
+    if (count > 0)
+        ReadNodeKinds(x0, y0, x1, y1, kinds, landEdges);
 }
 
 int GetRegionNodeCount(int region)
@@ -758,86 +756,9 @@ bool IsRegionValid(int region)
 
 const SDirtyBox& GetRelabelledArea() { return g_relabelled; }
 
-// Read from a table of the triangles' flags of every cell (A then B) with a rim of
-// cells off the grid, which have no pattern data. The twelve edge triangles of a node lie at
-// offsets from its cell fixed by its place among the cells, which its row modulo 4 and its
-// column's parity decide: the offsets of the eight places are taken once from
-// GetNodeEdgeTriangles, so that each node reads its triangles without a call or a bounds check.
 void GetNodeKindsOfMap(std::vector<uint8_t>& kinds, std::vector<uint8_t>& landEdges)
 {
-    const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
-    const int cellWidth = g_LogicMapData.cellWidth, cellHeight = g_LogicMapData.cellHeight;
-    int moves[8][6][2][3]; // by place: the cell move in x and y and the triangle of each edge side
-    // Wide enough for every triangle read: a node's own cell lies up to one cell beyond the grid
-    // in x, none in y.
-    int rim = 1;
-    for (int place = 0; place < 8; ++place)
-    {
-        const int x = 2 + (place & 1), y = 4 + (place >> 1);
-        int cx, cy;
-        NJ7Logic::NodeToCell(x, y, cx, cy);
-        NJ7Logic::SEdgeTriangle edges[6][2];
-        NJ7Logic::GetNodeEdgeTriangles(CMapPos(x, y), edges);
-        for (int d = 0; d < 6; ++d)
-            for (int side = 0; side < 2; ++side)
-            {
-                const int dx = edges[d][side].cell.x - cx, dy = edges[d][side].cell.y - cy;
-                moves[place][d][side][0] = dx;
-                moves[place][d][side][1] = dy;
-                moves[place][d][side][2] = edges[d][side].triangleA ? 0 : 1;
-                rim = std::max({rim, std::abs(dx) + 1, std::abs(dy)});
-            }
-    }
-    const int stride = cellWidth + 2 * rim;
-    int offsets[8][6][2];
-    for (int place = 0; place < 8; ++place)
-        for (int d = 0; d < 6; ++d)
-            for (int side = 0; side < 2; ++side)
-            {
-                const int* move = moves[place][d][side];
-                offsets[place][d][side] = 2 * (move[1] * stride + move[0]) + move[2];
-            }
-    uint8_t patternFlags[256];
-    for (int pattern = 0; pattern < 256; ++pattern)
-        patternFlags[pattern] = FlagsOfPattern(pattern);
-    std::vector<uint8_t>& flags = g_work.mapFlags;
-    flags.assign(2 * size_t(stride) * size_t(cellHeight + 2 * rim), FlagsOfPattern(-1));
-    for (int y = 0; y < cellHeight; ++y)
-    {
-        const NJ7Logic::SLogicMapCell* cell = &g_LogicMapData.cells[size_t(y) * size_t(cellWidth)];
-        uint8_t* out = &flags[2 * (size_t(y + rim) * size_t(stride) + size_t(rim))];
-        for (int x = 0; x < cellWidth; ++x, ++cell, out += 2)
-        {
-            out[0] = patternFlags[cell->patternA];
-            out[1] = patternFlags[cell->patternB];
-        }
-    }
-    kinds.resize(size_t(g_LogicMapData.nodeCount));
-    landEdges.resize(size_t(g_LogicMapData.nodeCount));
-    size_t index = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x, ++index)
-        {
-            int cx, cy;
-            NJ7Logic::NodeToCell(x, y, cx, cy);
-            const uint8_t* cell = &flags[2 * (size_t(cy + rim) * size_t(stride) + size_t(cx + rim))];
-            const int(*offset)[2] = offsets[(y & 3) * 2 + (x & 1)];
-            uint8_t mask = 0;
-            uint8_t all = TF_Present | TF_Island | TF_Water, any = 0;
-            for (int d = 0; d < 6; ++d)
-            {
-                const uint8_t a = cell[offset[d][0]], b = cell[offset[d][1]];
-                mask = uint8_t(mask | (((a & b & TF_Present) && ((a | b) & TF_Island)) ? 1u << d : 0u));
-                // The node's six triangles are those of its edges in directions 1, 3 and 5.
-                if (d & 1)
-                {
-                    all = uint8_t(all & a & b);
-                    any = uint8_t(any | a | b);
-                }
-            }
-            landEdges[index] = mask;
-            kinds[index] = !(all & TF_Present) ? 0 : (any & TF_Island) ? 1 : (all & TF_Water) ? 2 : 0;
-        }
+    GetNodeKindsInRect(0, 0, g_LogicMapData.nodeWidth - 1, g_LogicMapData.nodeHeight - 1, kinds, landEdges);
 }
 
 void RelabelAllRegions()

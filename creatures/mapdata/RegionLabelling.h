@@ -27,8 +27,7 @@ int GetNodeKind(const NJ7Logic::CMapPos& node);
 // of every node of the inclusive node rectangle cut to the grid, in row order: what the
 // labelling reads, from one look at each triangle's pattern.
 void GetNodeKindsInRect(int x0, int y0, int x1, int y1, std::vector<uint8_t>& kinds, std::vector<uint8_t>& landEdges);
-// The same for the whole map (the whole-map relabelling's), each node's triangles read at fixed
-// offsets from its cell in a table of the map's triangles.
+// The same for the whole map (the whole-map relabelling's).
 void GetNodeKindsOfMap(std::vector<uint8_t>& kinds, std::vector<uint8_t>& landEdges);
 
 // The labelling's own fields of a region record.

@@ -5,11 +5,13 @@
 
 #include "logic/map/EdgeTriangles.h"
 #include "logic/map/LogicMap.h"
+#include "logic/map/NodeCellPlace.h"
 #include "logic/static/StaticData.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace NJ7Creatures
@@ -35,58 +37,101 @@ inline const NJ7Logic::STrianglePatternTypeData* PatternData(int pattern)
     return NJ7Logic::GetTrianglePatternTypeData(pattern);
 }
 
-// What Of answers for each triangle of the window's cells, worked out from the pattern by From.
+// The twelve edge triangles of the nodes of a rectangle, read from a table of the triangles (A then
+// B) of the cells under it with a rim of cells off the grid (From(-1)). A node's triangles lie at
+// offsets from its cell fixed by its place among the cells, which its row modulo 4 and its
+// column's parity decide: the offsets of the eight places are taken once from
+// GetNodeEdgeTriangles, so that each node reads its triangles without a call or a bounds check.
 template <class T, T (*From)(int pattern)>
-class TCellTriangles
+class TNodeTriangles
 {
 public:
-    // The inclusive cell rectangle, cut to the cell grid.
+    // The inclusive node rectangle, which must lie on the grid.
     void Build(int x0, int y0, int x1, int y1)
     {
         const NJ7Logic::SLogicMapData& map = NJ7Logic::g_LogicMapData;
-        m_x0 = std::max(x0, 0);
-        m_y0 = std::max(y0, 0);
-        m_x1 = std::min(x1, map.cellWidth - 1);
-        m_y1 = std::min(y1, map.cellHeight - 1);
-        if (m_x0 > m_x1 || m_y0 > m_y1)
-            return;
-        m_width = m_x1 - m_x0 + 1;
-        m_cells.resize(size_t(m_width) * size_t(m_y1 - m_y0 + 1));
-        SCell* out = m_cells.data();
-        for (int y = m_y0; y <= m_y1; ++y)
+        const SMoves& moves = Moves();
+        // The cells of the rectangle's nodes, widened by the furthest move of a triangle.
+        m_cx0 = ((x0 - 1) >> 1) - moves.rimX;
+        m_cy0 = (y0 >> 1) - moves.rimY;
+        const int cx1 = ((x1 + 1) >> 1) + moves.rimX, cy1 = (y1 >> 1) + moves.rimY;
+        m_stride = cx1 - m_cx0 + 1;
+        for (int place = 0; place < 8; ++place)
+            for (int d = 0; d < 6; ++d)
+                for (int side = 0; side < 2; ++side)
+                {
+                    const int* move = moves.move[place][d][side];
+                    m_offsets[place][d][side] = 2 * (move[1] * m_stride + move[0]) + move[2];
+                }
+        T byPattern[256];
+        for (int pattern = 0; pattern < 256; ++pattern)
+            byPattern[pattern] = From(pattern);
+        m_triangles.assign(2 * size_t(m_stride) * size_t(cy1 - m_cy0 + 1), From(-1));
+        const int gx0 = std::max(m_cx0, 0), gx1 = std::min(cx1, map.cellWidth - 1);
+        for (int y = std::max(m_cy0, 0); y <= std::min(cy1, map.cellHeight - 1); ++y)
         {
-            const NJ7Logic::SLogicMapCell* cell = &map.cells[size_t(y) * size_t(map.cellWidth) + size_t(m_x0)];
-            for (int x = m_x0; x <= m_x1; ++x, ++cell, ++out)
-                *out = {From(cell->patternA), From(cell->patternB)};
+            const NJ7Logic::SLogicMapCell* cell = &map.cells[size_t(y) * size_t(map.cellWidth) + size_t(gx0)];
+            T* out = &m_triangles[2 * (size_t(y - m_cy0) * size_t(m_stride) + size_t(gx0 - m_cx0))];
+            for (int x = gx0; x <= gx1; ++x, ++cell, out += 2)
+            {
+                out[0] = byPattern[cell->patternA];
+                out[1] = byPattern[cell->patternB];
+            }
         }
     }
 
-    // The triangle's value; off the cell grid that of no pattern data (From(-1)), and a cell
-    // outside the window is looked up directly.
-    T Of(const NJ7Logic::SEdgeTriangle& triangle) const
+    // The node's cell in the table, and the offsets from it of the node's edge triangles
+    // [direction][side], in the order of GetNodeEdgeTriangles.
+    const T* Cell(int x, int y) const
     {
-        const int x = triangle.cell.x, y = triangle.cell.y;
-        if (x >= m_x0 && x <= m_x1 && y >= m_y0 && y <= m_y1)
-        {
-            const SCell& cell = m_cells[size_t(y - m_y0) * size_t(m_width) + size_t(x - m_x0)];
-            return triangle.triangleA ? cell.a : cell.b;
-        }
-        if (const NJ7Logic::SLogicMapCell* cell = NJ7Logic::CLogicMap::GetCellChecked(triangle.cell))
-            return From(triangle.triangleA ? cell->patternA : cell->patternB);
-        return From(-1);
+        int cx, cy;
+        NJ7Logic::NodeToCell(x, y, cx, cy);
+        return &m_triangles[2 * (size_t(cy - m_cy0) * size_t(m_stride) + size_t(cx - m_cx0))];
     }
+    const int (&Offsets(int x, int y) const)[6][2] { return m_offsets[(y & 3) * 2 + (x & 1)]; }
 
 private:
-    struct SCell
+    struct SMoves
     {
-        T a, b;
+        int move[8][6][2][3]; // by place: the cell move in x and y and the triangle (0 A, 1 B)
+        int rimX = 0, rimY = 0;
     };
-    int m_x0 = 0, m_y0 = 0, m_x1 = -1, m_y1 = -1, m_width = 0;
-    std::vector<SCell> m_cells;
+    static const SMoves& Moves()
+    {
+        static const SMoves s_moves = []
+        {
+            SMoves moves{};
+            for (int place = 0; place < 8; ++place)
+            {
+                const int x = 2 + (place & 1), y = 4 + (place >> 1);
+                int cx, cy;
+                NJ7Logic::NodeToCell(x, y, cx, cy);
+                NJ7Logic::SEdgeTriangle edges[6][2];
+                NJ7Logic::GetNodeEdgeTriangles(NJ7Logic::CMapPos(x, y), edges);
+                for (int d = 0; d < 6; ++d)
+                    for (int side = 0; side < 2; ++side)
+                    {
+                        const int dx = edges[d][side].cell.x - cx, dy = edges[d][side].cell.y - cy;
+                        int* move = moves.move[place][d][side];
+                        move[0] = dx;
+                        move[1] = dy;
+                        move[2] = edges[d][side].triangleA ? 0 : 1;
+                        moves.rimX = std::max(moves.rimX, std::abs(dx));
+                        moves.rimY = std::max(moves.rimY, std::abs(dy));
+                    }
+            }
+            return moves;
+        }();
+        return s_moves;
+    }
+
+    int m_cx0 = 0, m_cy0 = 0, m_stride = 0;
+    int m_offsets[8][6][2] = {};
+    std::vector<T> m_triangles;
 };
 
 // The flags of each triangle, and the pattern data (null: none).
-using CCellTriangleFlags = TCellTriangles<uint8_t, &FlagsOfPattern>;
-using CCellTrianglePatterns = TCellTriangles<const NJ7Logic::STrianglePatternTypeData*, &PatternData>;
+using CNodeTriangleFlags = TNodeTriangles<uint8_t, &FlagsOfPattern>;
+using CNodeTrianglePatterns = TNodeTriangles<const NJ7Logic::STrianglePatternTypeData*, &PatternData>;
 
 } // namespace NJ7Creatures

@@ -498,11 +498,16 @@ void CLogicMap::RemarkAreasInRect(const CMapRect& rect)
     {
         if (grid)
             grid->GetNodeLandscapeRow(clipped.x, y, clipped.width, shown.data());
+        const SLogicMapNode* row = &GetNode(CMapPos(clipped.x, y));
         for (int i = 0; i < clipped.width; ++i)
         {
-            CMapPos node(clipped.x + i, y);
-            const SLogicMapNode& record = GetNode(node);
-            if (int gfx = shown[size_t(i)]; gfx >= 0)
+            const SLogicMapNode& record = row[i];
+            const int gfx = shown[size_t(i)];
+            // Most nodes of the square show no landscape and hold no house: nothing to mark.
+            if (gfx < 0 && record.kind != NK_House)
+                continue;
+            const CMapPos node(clipped.x + i, y);
+            if (gfx >= 0)
             {
                 int valency = NodeValency(record);
                 if (const CMapArea* block = GetLandscapeGfxArea(gfx, valency, MA_Block))

@@ -182,9 +182,11 @@ bool CMapPos::IsOnMapBorder() const
 {
     if (!IsInNodeGrid())
         return true;
-    CMapPos cell;
-    cell.FromNodePos(*this);
-    return cell.IsCellOnMapBorder();
+    // The node's cell as FromNodePos gives it, without its wrap: a cell it would wrap lies one
+    // beyond the grid's edge, on the border ring whether wrapped or not.
+    int cx, cy;
+    NodeToCell(x, y, cx, cy);
+    return cx < 2 || cx >= g_MapGridSizes.cellWidth - 2 || cy < 2 || cy >= g_MapGridSizes.cellHeight - 2;
 }
 
 bool CMapPos::IsInRect(const CMapRect& rect) const

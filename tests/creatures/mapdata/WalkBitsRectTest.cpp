@@ -67,7 +67,10 @@ TEST_P(WalkBitsRect, EdgeByEdgeEqualsNodeByNode)
 
 INSTANTIATE_TEST_SUITE_P(RandomMaps, WalkBitsRect,
                          ::testing::Values(SRectCase{11, 24, 24, kMeadow}, SRectCase{12, 24, 24, kWater},
-                                           SRectCase{13, 40, 9, kWater}, SRectCase{14, 9, 30, kMeadow}));
+                                           SRectCase{13, 40, 9, kWater}, SRectCase{14, 9, 30, kMeadow},
+                                           // Maps of one and two inner cells across: the border
+                                           // ring takes all but a few nodes.
+                                           SRectCase{15, 5, 7, kMeadow}, SRectCase{16, 6, 5, kWater}));
 
 TEST(WalkBitsRectEdges, SingleNodeAndEmptyRectangles)
 {

@@ -2,6 +2,7 @@
 
 #include "base/core/Random.h"
 
+#include "logic/houses/HouseList.h"
 #include "logic/map/EdgeTriangles.h"
 #include "logic/services/CreatureServices.h"
 
@@ -535,6 +536,55 @@ TEST_F(LogicMapTest, RandomPlacementsLeaveTheSameMarksAsMarkingFromScratch)
     std::vector<uint8_t> after(reinterpret_cast<uint8_t*>(g_LogicMapData.nodes),
                                reinterpret_cast<uint8_t*>(g_LogicMapData.nodes + g_LogicMapData.nodeCount));
     EXPECT_EQ(before, after);
+}
+
+namespace
+{
+std::vector<int> g_remarkedHouses;
+void RecordRemarkedHouse(int houseIndex) { g_remarkedHouses.push_back(houseIndex); }
+} // namespace
+
+// The re-marking of a rectangle calls the house re-marker once for each house anchor inside it,
+// in row order, and for no other house node; it marks the areas of the landscapes inside it and
+// of none outside: nodes on each side of each of its edges.
+TEST_F(LogicMapTest, ReMarkingVisitsTheHouseAnchorsAndLandscapesInsideItsRectangleInRowOrder)
+{
+    const CMapRect rect(10, 12, 8, 6); // x 10 .. 17, y 12 .. 17
+    struct SHouseNode
+    {
+        int x, y;
+        bool anchor;
+        int index;
+        bool inside;
+    };
+    const SHouseNode houses[] = {
+        {10, 12, true, 1, true},  {17, 12, true, 2, true},   {9, 12, true, 3, false},
+        {18, 14, true, 4, false}, {12, 11, true, 5, false},  {12, 18, true, 6, false},
+        {13, 15, false, 7, true}, {17, 17, true, 300, true}, {11, 15, true, 8, true},
+    };
+    for (const SHouseNode& h : houses)
+    {
+        SLogicMapNode& node = Node(h.x, h.y);
+        node.kind = NK_House;
+        node.data2 = h.anchor ? 1 : 2;
+        node.owner = uint8_t(h.index & 0xFF);
+        node.data5 = uint8_t(h.index >> 8);
+    }
+    // Trees whose block is their own node, inside at two corners and just outside two edges.
+    const std::pair<int, int> trees[] = {{10, 17}, {17, 13}, {9, 16}, {14, 18}};
+    for (const auto& [x, y] : trees)
+        ASSERT_TRUE(Place(x, y, kTypeTree, 1, m_tree));
+    for (const auto& [x, y] : trees)
+        Node(x, y).walkState &= uint8_t(~kNodeBlocked);
+    g_remarkedHouses.clear();
+    SetHouseAreaRemarker(&RecordRemarkedHouse);
+    CLogicMap::RemarkAreasInRect(rect);
+    RegisterHouseMapHooks();
+    EXPECT_EQ(g_remarkedHouses, (std::vector<int>{1, 2, 8, 300}));
+    EXPECT_TRUE(Node(10, 17).IsBlocked());
+    EXPECT_TRUE(Node(17, 13).IsBlocked());
+    EXPECT_FALSE(Node(9, 16).IsBlocked());
+    EXPECT_FALSE(Node(14, 18).IsBlocked());
 }
 
 // The twelve triangles of a node at once, from offsets worked out from the table, equal the two

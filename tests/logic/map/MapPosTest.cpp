@@ -198,6 +198,27 @@ TEST(MapPos, NodeAndCellGridsConvert)
     EXPECT_EQ(CMapPos(3, 2).GetPacked(), 0x00020003);
 }
 
+// A node on the border ring is one off the grid or one whose cell, as FromNodePos gives it, lies
+// on the cell border ring: every node of grids of one to seven cells a side, and two beyond each
+// edge.
+TEST(MapPos, TheBorderRingOfNodesFollowsTheirCells)
+{
+    for (int w = 1; w <= 7; ++w)
+        for (int h = 1; h <= 7; ++h)
+        {
+            CGridSizes small(w, h);
+            for (int y = -2; y < 2 * h + 2; ++y)
+                for (int x = -2; x < 2 * w + 2; ++x)
+                {
+                    const CMapPos node(x, y);
+                    CMapPos cell;
+                    cell.FromNodePos(node);
+                    ASSERT_EQ(node.IsOnMapBorder(), !node.IsInNodeGrid() || cell.IsCellOnMapBorder())
+                        << w << " x " << h << " node " << x << "," << y;
+                }
+        }
+}
+
 TEST(MapPos, BorderRingAndRectangles)
 {
     CGridSizes sizes(20, 20);
