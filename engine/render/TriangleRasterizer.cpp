@@ -953,23 +953,23 @@ __attribute__((target("avx2"), always_inline)) inline SWords BlendWords(const SW
     return {BlendHalf(value.low, destination.low, a.low), BlendHalf(value.high, destination.high, a.high)};
 }
 
-// One kind's pixels over the destination's words, every word 0 to 255 after it.
-template <int kKind>
+// One kind's pixels over the destination's words, every word 0 to 255 after it; where they are
+// packed at once (kPacked), the writing kinds leave the saturation to the packing.
+template <int kKind, bool kPacked = false>
 __attribute__((target("avx2"), always_inline)) inline SWords
 KindWords(const SShadeWords& shade, const SWords& tint, __m256i colour, __m256i alpha, const SWords& destination)
 {
     const SWords shaded = shade.Apply(UnpackPixels(colour));
     if constexpr (kKind == 0)
-        return Min255(shaded);
+        return kPacked ? shaded : Min255(shaded);
     else if constexpr (kKind == 1)
-        return Min255(Tinted(shaded, tint));
+        return kPacked ? Tinted(shaded, tint) : Min255(Tinted(shaded, tint));
     else if constexpr (kKind == 2)
         return BlendWords(Min255(Tinted(shaded, tint)), destination, alpha);
     else
         return BlendWords(Min255(shaded), destination, alpha);
 }
 
-// A single triangle's span in the narrow arithmetic: u, v, shade and the tint at lanes 1 to 6.
 // The lanes of a block: the values from index 1 on of a span, stepped together. Nested rather
 // than an array, so that every lane stays a register of its own.
 template <int kLanes>
@@ -1036,7 +1036,7 @@ struct SNarrowBlock : SNarrowLanes<kKind == 1 || kKind == 2 ? 6 : 3>, SBlockText
             tint = TintWords(this->template Get<3>(), this->template Get<4>(), this->template Get<5>());
         if constexpr (kReads)
             below = UnpackPixels(destination);
-        return PackPixels(KindWords<kKind>(SShadeWords::Of(this->template Get<2>()), tint, colour, alpha, below));
+        return PackPixels(KindWords<kKind, true>(SShadeWords::Of(this->template Get<2>()), tint, colour, alpha, below));
     }
 };
 
