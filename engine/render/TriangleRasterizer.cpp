@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <type_traits>
+#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -301,13 +302,26 @@ struct SLane
 
 // The pixels of a triangle's span, eight at a time; the destination is read only by the blended
 // kinds.
+struct SLayerSource;
+
+// What the blocks of a span read besides their lanes: a texture with its alpha texture and
+// palette, or the sources of a layered triangle's layers.
+struct SBlockTextures
+{
+    const uint8_t *texture, *alphaTexture;
+    const int* palette;
+};
+struct SBlockLayers
+{
+    const SLayerSource* sources;
+};
+
 template <int kN, int kKind>
-struct SBlock888
+struct SBlock888 : SBlockTextures
 {
     static constexpr bool kTint = kKind == 1 || kKind == 2;
     static constexpr bool kReads = kKind >= 2;
-    const uint8_t *texture, *alphaTexture;
-    const int* palette;
+    using TContext = SBlockTextures;
     SLane u, v, shade, red, green, blue;
     __attribute__((target("avx2"), always_inline)) void Set(const int64_t* values, const int64_t* deltas)
     {
@@ -320,6 +334,12 @@ struct SBlock888
             green.Set(values[5], deltas[5]);
             blue.Set(values[6], deltas[6]);
         }
+    }
+    __attribute__((target("avx2"), always_inline)) void Begin() { Start(0); }
+    // From the block after the last whole one of a span to the block of its last eight pixels.
+    __attribute__((target("avx2"), always_inline)) void ToLastEight(int32_t count, int32_t)
+    {
+        Start(uint32_t(count - 8));
     }
     __attribute__((target("avx2"), always_inline)) void Start(uint32_t pixel)
     {
@@ -367,7 +387,7 @@ __attribute__((target("avx2"), always_inline)) inline void FillSpan888Avx2(uint3
                                                                            bool roomBehind, TBlock& block)
 {
     int32_t first = 0;
-    block.Start(0);
+    block.Begin();
     for (; first + 8 <= count; first += 8)
     {
         __m256i destination = _mm256_setzero_si256();
@@ -380,7 +400,7 @@ __attribute__((target("avx2"), always_inline)) inline void FillSpan888Avx2(uint3
         return;
     if (!TBlock::kReads && count >= 8)
     {
-        block.Start(uint32_t(count - 8));
+        block.ToLastEight(count, first);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + count - 8), block.Pixels(_mm256_setzero_si256()));
         return;
     }
@@ -481,32 +501,48 @@ SWalkCorner<kN> SingleCorner(const SRasterVertex& v)
     return corner;
 }
 
+// A triangle's corners sorted by row (on equal rows the lower corner number first), whether the
+// edge from the top to the bottom is the left one, and its lines inside a target of height rows,
+// counted from the top: from first to lineCount, the middle corner at middleLine.
+template <int kN>
+struct SWalkOrder
+{
+    const SWalkCorner<kN>* top;
+    const SWalkCorner<kN>* middle;
+    const SWalkCorner<kN>* bottom;
+    bool leftEndsAtBottom;
+    int64_t first, lineCount, middleLine;
+
+    SWalkOrder(const SWalkCorner<kN> (&corners)[3], int height)
+        : top(&corners[0]), middle(&corners[1]), bottom(&corners[2])
+    {
+        if (middle->y < top->y)
+            std::swap(top, middle);
+        if (bottom->y < middle->y)
+            std::swap(middle, bottom);
+        if (middle->y < top->y)
+            std::swap(top, middle);
+        if (middle->y == top->y)
+            leftEndsAtBottom = top->value[0] <= middle->value[0];
+        else
+            leftEndsAtBottom = Divide((bottom->value[0] - top->value[0]) * kFixedOne, int64_t(bottom->y) - top->y) <=
+                               Divide((middle->value[0] - top->value[0]) * kFixedOne, int64_t(middle->y) - top->y);
+        first = top->y < 0 ? -int64_t(top->y) : 0;
+        lineCount = bottom->y > height ? int64_t(height) - top->y : int64_t(bottom->y) - top->y;
+        middleLine = int64_t(middle->y) - top->y;
+    }
+};
+
 // Calls fill(row, x, count, values, deltas) for every span of the triangle inside a target of
 // width x height, with the values at its first pixel and their steps (index 1 on).
 template <int kN, typename TFill>
 __attribute__((always_inline)) inline void WalkTriangle(const SWalkCorner<kN> (&corners)[3], int width, int height,
                                                         TFill& fill)
 {
-    const SWalkCorner<kN>* top = &corners[0];
-    const SWalkCorner<kN>* middle = &corners[1];
-    const SWalkCorner<kN>* bottom = &corners[2];
-    if (middle->y < top->y)
-        std::swap(top, middle);
-    if (bottom->y < middle->y)
-        std::swap(middle, bottom);
-    if (middle->y < top->y)
-        std::swap(top, middle);
-    bool leftEndsAtBottom;
-    if (middle->y == top->y)
-        leftEndsAtBottom = top->value[0] <= middle->value[0];
-    else
-        leftEndsAtBottom = Divide((bottom->value[0] - top->value[0]) * kFixedOne, int64_t(bottom->y) - top->y) <=
-                           Divide((middle->value[0] - top->value[0]) * kFixedOne, int64_t(middle->y) - top->y);
-    const int64_t first = top->y < 0 ? -int64_t(top->y) : 0;
-    const int64_t lineCount = bottom->y > height ? int64_t(height) - top->y : int64_t(bottom->y) - top->y;
-    if (lineCount <= first)
+    const SWalkOrder<kN> order(corners, height);
+    if (order.lineCount <= order.first)
         return;
-    const int64_t middleLine = int64_t(middle->y) - top->y;
+    const auto [top, middle, bottom, leftEndsAtBottom, first, lineCount, middleLine] = order;
     SWalkEdge<kN> toBottom, toMiddle;
     StartEdge(toBottom, *top, *bottom, first);
     StartEdge(toMiddle, *top, *middle, first);
@@ -596,42 +632,41 @@ void WalkScalar(const SRasterVertex (&vertices)[3], CBitmap& target, const TLayo
 }
 
 #ifdef NJ7_RASTER_AVX2
-template <int kN, int kKind>
-struct SAvx2Fill
+template <int kN>
+struct SNarrow;
+
+// The spans of a walk filled by a kind of block, which holds the textures; the lanes are copied
+// to locals for each span, since the pixel stores could alias the members of an object elsewhere.
+template <typename TBlock>
+struct SBlockFill
 {
     uint32_t* row0;
     intptr_t pitch;
     int width;
-    const uint8_t *texture, *alphaTexture;
-    const int* palette;
+    typename TBlock::TContext context;
     __attribute__((target("avx2"))) void operator()(int row, int x, int count, const int64_t* values,
                                                     const int64_t* deltas) const
     {
-        // The lanes are locals: the pixel stores could alias the members of an object elsewhere.
-        SBlock888<kN, kKind> lanes;
-        lanes.texture = texture;
-        lanes.alphaTexture = alphaTexture;
-        lanes.palette = palette;
+        Fill(row, x, count, values, deltas);
+    }
+    // The narrow walk's spans, inlined into it, so that the lanes never leave the registers.
+    template <int kN>
+    __attribute__((target("avx2"), always_inline)) void operator()(int row, int x, int count, const SNarrow<kN>& values,
+                                                                   const SNarrow<kN>& deltas) const
+    {
+        Fill(row, x, count, values, deltas);
+    }
+    template <typename TValues>
+    __attribute__((target("avx2"), always_inline)) void Fill(int row, int x, int count, const TValues& values,
+                                                             const TValues& deltas) const
+    {
+        // Only the textures are copied in: the lanes are set from the span.
+        TBlock lanes;
+        static_cast<typename TBlock::TContext&>(lanes) = context;
         lanes.Set(values, deltas);
         FillSpan888Avx2(row0 + pitch * row + x, count, x + ((count + 7) & ~7) <= width, lanes);
     }
 };
-
-template <int kN, int kKind>
-__attribute__((target("avx2"))) void WalkAvx2(const SRasterVertex (&vertices)[3], CBitmap& target,
-                                              const uint8_t* texture, const uint8_t* alphaTexture,
-                                              const CColor* colours)
-{
-    const SWalkCorner<kN> corners[3] = {SingleCorner<kN>(vertices[0]), SingleCorner<kN>(vertices[1]),
-                                        SingleCorner<kN>(vertices[2])};
-    SAvx2Fill<kN, kKind> fill{static_cast<uint32_t*>(target.GetPixelAddress(0, 0)),
-                              target.GetPitch(),
-                              target.GetWidth(),
-                              texture,
-                              alphaTexture,
-                              reinterpret_cast<const int*>(colours)};
-    WalkTriangle<kN>(corners, target.GetWidth(), target.GetHeight(), fill);
-}
 #endif
 
 template <typename TPixel, typename TLayout>
@@ -650,6 +685,393 @@ void WalkKind(int kind, const SRasterVertex (&vertices)[3], CBitmap& target, con
         return WalkScalar<4, TPixel, 3>(vertices, target, layout, texture, alphaTexture, colours);
     }
 }
+
+#ifdef NJ7_RASTER_AVX2
+// The narrow walk of the 8-8-8 fast path. Where every value of every corner lies within +-16383,
+// its 16.16 form and any difference of two such fit 32 bits, so the edges and spans are worked out
+// in eight 32-bit lanes at once instead of value by value in 64 bits. The steps are divided in
+// double precision, which is exact for 32-bit operands: a quotient that is not whole lies at least
+// 1 / divisor from the next whole number, far more than the rounding of a 53-bit mantissa, so
+// truncating it gives the integer quotient. Where the shades and tints also lie within 0 to 255,
+// every interpolated shade and tint does too, and the channels are shaded in 16-bit lanes, the
+// four bytes of a pixel side by side: the same integer formulas, split so that no product leaves
+// 16 bits (see SShadeWords).
+constexpr int kNarrowLimit = 16383;
+constexpr int kNarrowRows = 1 << 29;
+
+template <int kN>
+struct SNarrow
+{
+    static constexpr int kRegs = (kN + 7) / 8;
+    __m256i r[kRegs];
+};
+
+// The truncated quotients of the lanes by a divisor of 1 or more.
+template <int kN>
+__attribute__((target("avx2"), always_inline)) inline SNarrow<kN> DivideLanes(const SNarrow<kN>& n, int32_t divisor)
+{
+    SNarrow<kN> q;
+    const __m256d d = _mm256_set1_pd(double(divisor));
+    for (int k = 0; k < SNarrow<kN>::kRegs; ++k)
+    {
+        const __m128i low = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(n.r[k])), d));
+        if (kN - 8 * k > 4)
+        {
+            const __m128i high =
+                _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(n.r[k], 1)), d));
+            q.r[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+        }
+        else
+            q.r[k] = _mm256_inserti128_si256(_mm256_setzero_si256(), low, 0);
+    }
+    return q;
+}
+
+template <int kN>
+__attribute__((target("avx2"), always_inline)) inline SNarrow<kN> LoadNarrow(const int64_t* values)
+{
+    alignas(32) int32_t lanes[SNarrow<kN>::kRegs * 8] = {};
+    for (int i = 0; i < kN; ++i)
+        lanes[i] = int32_t(values[i]);
+    SNarrow<kN> out;
+    for (int k = 0; k < SNarrow<kN>::kRegs; ++k)
+        out.r[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes + 8 * k));
+    return out;
+}
+
+// Whether every value of the corners lies within the narrow limit and their rows within reach.
+template <int kN>
+bool FitsNarrow(const SWalkCorner<kN> (&corners)[3])
+{
+    for (const SWalkCorner<kN>& c : corners)
+    {
+        if (c.y < -kNarrowRows || c.y > kNarrowRows)
+            return false;
+        for (int i = 0; i < kN; ++i)
+            if (c.value[i] < -kNarrowLimit || c.value[i] > kNarrowLimit)
+                return false;
+    }
+    return true;
+}
+
+template <int kN>
+struct SNarrowEdge
+{
+    SNarrow<kN> value, step;
+};
+
+// As StartEdge: the step (end - start) x 65536 / height, the value at the start advanced by lines.
+template <int kN>
+__attribute__((target("avx2"), always_inline)) inline void
+StartNarrowEdge(SNarrowEdge<kN>& edge, const SNarrow<kN>& from, int fromY, const SNarrow<kN>& to, int toY,
+                int64_t lines)
+{
+    const int32_t height = int32_t(int64_t(toY) - fromY);
+    SNarrow<kN> diff;
+    for (int k = 0; k < SNarrow<kN>::kRegs; ++k)
+        diff.r[k] = _mm256_slli_epi32(_mm256_sub_epi32(to.r[k], from.r[k]), 16);
+    if (height != 0)
+        edge.step = DivideLanes(diff, height);
+    else
+        for (int k = 0; k < SNarrow<kN>::kRegs; ++k)
+            edge.step.r[k] = _mm256_setzero_si256();
+    const __m256i advance = _mm256_set1_epi32(int32_t(lines));
+    for (int k = 0; k < SNarrow<kN>::kRegs; ++k)
+        edge.value.r[k] =
+            _mm256_add_epi32(_mm256_slli_epi32(from.r[k], 16), _mm256_mullo_epi32(edge.step.r[k], advance));
+}
+
+// WalkTriangle for corners that fit the narrow limit: the same spans, the same values and steps.
+// Calls fill(row, x, count, values, deltas) with the lanes of the values at the span's first pixel
+// and their steps.
+template <int kN, typename TFill>
+__attribute__((target("avx2"), always_inline)) inline void WalkNarrow(const SWalkCorner<kN> (&corners)[3], int width,
+                                                                      int height, TFill& fill)
+{
+    const SWalkOrder<kN> order(corners, height);
+    if (order.lineCount <= order.first)
+        return;
+    const auto [top, middle, bottom, leftEndsAtBottom, first, lineCount, middleLine] = order;
+    const SNarrow<kN> nTop = LoadNarrow<kN>(top->value), nMiddle = LoadNarrow<kN>(middle->value);
+    const SNarrow<kN> nBottom = LoadNarrow<kN>(bottom->value);
+    SNarrowEdge<kN> toBottom, toMiddle;
+    StartNarrowEdge(toBottom, nTop, top->y, nBottom, bottom->y, first);
+    StartNarrowEdge(toMiddle, nTop, top->y, nMiddle, middle->y, first);
+    SNarrowEdge<kN>& left = leftEndsAtBottom ? toBottom : toMiddle;
+    SNarrowEdge<kN>& right = leftEndsAtBottom ? toMiddle : toBottom;
+    // Lines above the middle vertex, then from it on with the edge that ended there restarted.
+    int64_t line = first;
+    for (int part = 0; part < 2; ++part)
+    {
+        const int64_t end = part == 0 ? std::min(middleLine, lineCount) : lineCount;
+        if (part == 1 && line < lineCount && middle->y != bottom->y)
+            StartNarrowEdge(toMiddle, nMiddle, middle->y, nBottom, bottom->y, line - middleLine);
+        for (; line < end; ++line)
+        {
+            int32_t x = _mm256_cvtsi256_si32(left.value.r[0]) >> 16;
+            const int32_t right0 = _mm256_cvtsi256_si32(right.value.r[0]) >> 16;
+            int32_t count = right0 - x;
+            if (count > 0)
+            {
+                SNarrow<kN> diff, values = left.value;
+                for (int k = 0; k < SNarrow<kN>::kRegs; ++k)
+                    diff.r[k] = _mm256_sub_epi32(right.value.r[k], left.value.r[k]);
+                const SNarrow<kN> deltas = DivideLanes(diff, count);
+                if (x < 0)
+                {
+                    const __m256i skip = _mm256_set1_epi32(x);
+                    for (int k = 0; k < SNarrow<kN>::kRegs; ++k)
+                        values.r[k] = _mm256_sub_epi32(values.r[k], _mm256_mullo_epi32(deltas.r[k], skip));
+                    count += x;
+                    x = 0;
+                }
+                if (right0 > width)
+                    count -= right0 - width;
+                if (count > 0)
+                    fill(int(top->y + line), x, count, values, deltas);
+            }
+            for (int k = 0; k < SNarrow<kN>::kRegs; ++k)
+            {
+                left.value.r[k] = _mm256_add_epi32(left.value.r[k], left.step.r[k]);
+                right.value.r[k] = _mm256_add_epi32(right.value.r[k], right.step.r[k]);
+            }
+        }
+    }
+}
+
+// One interpolated value in eight lanes: pixels 0 to 7 of a block, and its step over eight pixels.
+struct SNarrowLane
+{
+    __m256i value, step;
+    template <int kN>
+    __attribute__((target("avx2"), always_inline)) void Set(const SNarrow<kN>& values, const SNarrow<kN>& deltas,
+                                                            int index)
+    {
+        const __m256i lane = _mm256_set1_epi32(index % 8);
+        const __m256i start = _mm256_permutevar8x32_epi32(values.r[index / 8], lane);
+        const __m256i delta = _mm256_permutevar8x32_epi32(deltas.r[index / 8], lane);
+        value = _mm256_add_epi32(start, _mm256_mullo_epi32(delta, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+        step = _mm256_slli_epi32(delta, 3);
+    }
+    __attribute__((target("avx2"), always_inline)) void Step() { value = _mm256_add_epi32(value, step); }
+    // Back by some pixels. Only for spans of eight pixels or more, whose step over eight pixels
+    // fits 32 bits.
+    __attribute__((target("avx2"), always_inline)) void Back(int pixels)
+    {
+        value = _mm256_sub_epi32(value, _mm256_mullo_epi32(_mm256_srai_epi32(step, 3), _mm256_set1_epi32(pixels)));
+    }
+};
+
+// Eight pixels as 16-bit words, four per pixel (blue, green, red and the fourth byte): pixels 0, 1,
+// 4 and 5 in low, 2, 3, 6 and 7 in high, as the byte unpacks within each 128-bit half place them.
+struct SWords
+{
+    __m256i low, high;
+};
+
+__attribute__((target("avx2"), always_inline)) inline SWords UnpackPixels(__m256i pixels)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    return {_mm256_unpacklo_epi8(pixels, zero), _mm256_unpackhi_epi8(pixels, zero)};
+}
+
+// Back to pixels, each word saturated to 255, the fourth byte cleared as the 8-8-8 layout makes it.
+__attribute__((target("avx2"), always_inline)) inline __m256i PackPixels(const SWords& w)
+{
+    return _mm256_and_si256(_mm256_packus_epi16(w.low, w.high), _mm256_set1_epi32(0x00FFFFFF));
+}
+
+// A per-pixel 32-bit lane spread to the four words of its pixel, in the layout of SWords.
+__attribute__((target("avx2"), always_inline)) inline SWords SpreadWords(__m256i lanes, int byte)
+{
+    const int b = byte;
+    const __m256i low = _mm256_setr_epi8(b, b + 1, b, b + 1, b, b + 1, b, b + 1, b + 4, b + 5, b + 4, b + 5, b + 4,
+                                         b + 5, b + 4, b + 5, b, b + 1, b, b + 1, b, b + 1, b, b + 1, b + 4, b + 5,
+                                         b + 4, b + 5, b + 4, b + 5, b + 4, b + 5);
+    const __m256i high = _mm256_add_epi8(low, _mm256_set1_epi8(8));
+    return {_mm256_shuffle_epi8(lanes, low), _mm256_shuffle_epi8(lanes, high)};
+}
+
+// The shade factor m = shade >> 7 (0 to 130560 for shades 0 to 255) split into its low 16 bits
+// and its top bit: (m x c) >> 16 = (low x c) >> 16 + top x c, exactly.
+struct SShadeWords
+{
+    SWords low, top;
+    __attribute__((target("avx2"), always_inline)) static SShadeWords Of(__m256i shade)
+    {
+        const __m256i m = _mm256_srai_epi32(shade, 7);
+        return {SpreadWords(m, 0), SpreadWords(m, 2)};
+    }
+    // The unsaturated shaded channels, 0 to 509.
+    __attribute__((target("avx2"), always_inline)) SWords Apply(const SWords& c) const
+    {
+        return {_mm256_add_epi16(_mm256_mulhi_epu16(c.low, low.low), _mm256_mullo_epi16(c.low, top.low)),
+                _mm256_add_epi16(_mm256_mulhi_epu16(c.high, low.high), _mm256_mullo_epi16(c.high, top.high))};
+    }
+};
+
+__attribute__((target("avx2"), always_inline)) inline SWords Min255(const SWords& w)
+{
+    const __m256i limit = _mm256_set1_epi16(255);
+    return {_mm256_min_epu16(w.low, limit), _mm256_min_epu16(w.high, limit)};
+}
+
+// The tints t = tint >> 8 (0 to 65280) of the three channels as words of their pixels.
+__attribute__((target("avx2"), always_inline)) inline SWords TintWords(__m256i red, __m256i green, __m256i blue)
+{
+    const __m256i blueGreen = _mm256_or_si256(
+        _mm256_srli_epi32(blue, 8), _mm256_and_si256(_mm256_slli_epi32(green, 8), _mm256_set1_epi32(int(0xFFFF0000))));
+    const __m256i redNone = _mm256_srli_epi32(red, 8);
+    return {_mm256_unpacklo_epi32(blueGreen, redNone), _mm256_unpackhi_epi32(blueGreen, redNone)};
+}
+
+// The tinted channel (t x shaded) >> 15 from the high and low words of the product, 0 to 1015;
+// saturated to 255 it is the rule's w < 0x800000 ? w >> 15 : 255.
+__attribute__((target("avx2"), always_inline)) inline __m256i TintedHalf(__m256i shaded, __m256i t)
+{
+    return _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(shaded, t), 1),
+                           _mm256_srli_epi16(_mm256_mullo_epi16(shaded, t), 15));
+}
+__attribute__((target("avx2"), always_inline)) inline SWords Tinted(const SWords& shaded, const SWords& t)
+{
+    return {TintedHalf(shaded.low, t.low), TintedHalf(shaded.high, t.high)};
+}
+
+// (value x alpha + destination x (255 - alpha)) >> 8 of channels 0 to 255: the sum stays below
+// 65536.
+__attribute__((target("avx2"), always_inline)) inline __m256i BlendHalf(__m256i value, __m256i destination,
+                                                                        __m256i alpha)
+{
+    const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(value, alpha), _mm256_mullo_epi16(destination, inverse)), 8);
+}
+__attribute__((target("avx2"), always_inline)) inline SWords BlendWords(const SWords& value, const SWords& destination,
+                                                                        __m256i alpha)
+{
+    const SWords a = SpreadWords(alpha, 0);
+    return {BlendHalf(value.low, destination.low, a.low), BlendHalf(value.high, destination.high, a.high)};
+}
+
+// One kind's pixels over the destination's words, every word 0 to 255 after it; where they are
+// packed at once (kPacked), the writing kinds leave the saturation to the packing.
+template <int kKind, bool kPacked = false>
+__attribute__((target("avx2"), always_inline)) inline SWords
+KindWords(const SShadeWords& shade, const SWords& tint, __m256i colour, __m256i alpha, const SWords& destination)
+{
+    const SWords shaded = shade.Apply(UnpackPixels(colour));
+    if constexpr (kKind == 0)
+        return kPacked ? shaded : Min255(shaded);
+    else if constexpr (kKind == 1)
+        return kPacked ? Tinted(shaded, tint) : Min255(Tinted(shaded, tint));
+    else if constexpr (kKind == 2)
+        return BlendWords(Min255(Tinted(shaded, tint)), destination, alpha);
+    else
+        return BlendWords(Min255(shaded), destination, alpha);
+}
+
+// The lanes of a block: the values from index 1 on of a span, stepped together. Nested rather
+// than an array, so that every lane stays a register of its own.
+template <int kLanes>
+struct SNarrowLanes
+{
+    SNarrowLane head;
+    SNarrowLanes<kLanes - 1> tail;
+    template <int kLane>
+    __attribute__((target("avx2"), always_inline)) __m256i Get() const
+    {
+        if constexpr (kLane == 0)
+            return head.value;
+        else
+            return tail.template Get<kLane - 1>();
+    }
+    template <int kN>
+    __attribute__((target("avx2"), always_inline)) void Set(const SNarrow<kN>& values, const SNarrow<kN>& deltas,
+                                                            int index = 1)
+    {
+        head.Set(values, deltas, index);
+        tail.Set(values, deltas, index + 1);
+    }
+    __attribute__((target("avx2"), always_inline)) void Step()
+    {
+        head.Step();
+        tail.Step();
+    }
+    __attribute__((target("avx2"), always_inline)) void Back(int pixels)
+    {
+        head.Back(pixels);
+        tail.Back(pixels);
+    }
+    __attribute__((target("avx2"), always_inline)) void Begin() {}
+    __attribute__((target("avx2"), always_inline)) void ToLastEight(int32_t count, int32_t first)
+    {
+        Back(8 - (count - first));
+    }
+};
+template <>
+struct SNarrowLanes<0>
+{
+    template <int kN>
+    void Set(const SNarrow<kN>&, const SNarrow<kN>&, int)
+    {
+    }
+    void Step() {}
+    void Back(int) {}
+};
+
+// A single triangle's span in the narrow arithmetic: u, v, shade and the tint (lanes 1 to 6).
+template <int kKind>
+struct SNarrowBlock : SNarrowLanes<kKind == 1 || kKind == 2 ? 6 : 3>, SBlockTextures
+{
+    static constexpr bool kTint = kKind == 1 || kKind == 2;
+    static constexpr bool kReads = kKind >= 2;
+    using TContext = SBlockTextures;
+    __attribute__((target("avx2"), always_inline)) __m256i Pixels(__m256i destination) const
+    {
+        __m256i alpha = _mm256_setzero_si256();
+        const __m256i colour = Texels888Avx2<kReads>(this->template Get<0>(), this->template Get<1>(), texture,
+                                                     alphaTexture, palette, alpha);
+        SWords tint{}, below{};
+        if constexpr (kTint)
+            tint = TintWords(this->template Get<3>(), this->template Get<4>(), this->template Get<5>());
+        if constexpr (kReads)
+            below = UnpackPixels(destination);
+        return PackPixels(KindWords<kKind, true>(SShadeWords::Of(this->template Get<2>()), tint, colour, alpha, below));
+    }
+};
+
+// Shades, and tints where taken, within 0 to 255.
+bool ShadesFitWords(const SRasterVertex (&vertices)[3], bool tint)
+{
+    auto in = [](int value) { return value >= 0 && value <= 255; };
+    for (const SRasterVertex& v : vertices)
+        if (!in(v.shade) || (tint && (!in(v.red) || !in(v.green) || !in(v.blue))))
+            return false;
+    return true;
+}
+
+// A single triangle in the narrow walk where it fits, else in the 64-bit one.
+template <int kN, int kKind>
+__attribute__((target("avx2"))) void WalkAvx2(const SRasterVertex (&vertices)[3], CBitmap& target,
+                                              const uint8_t* texture, const uint8_t* alphaTexture,
+                                              const CColor* colours)
+{
+    const SWalkCorner<kN> corners[3] = {SingleCorner<kN>(vertices[0]), SingleCorner<kN>(vertices[1]),
+                                        SingleCorner<kN>(vertices[2])};
+    uint32_t* const row0 = static_cast<uint32_t*>(target.GetPixelAddress(0, 0));
+    const int* const palette = reinterpret_cast<const int*>(colours);
+    if (FitsNarrow(corners) && ShadesFitWords(vertices, kKind == 1 || kKind == 2))
+    {
+        SBlockFill<SNarrowBlock<kKind>> fill{row0, target.GetPitch(), target.GetWidth(),
+                                             SBlockTextures{texture, alphaTexture, palette}};
+        WalkNarrow<kN>(corners, target.GetWidth(), target.GetHeight(), fill);
+        return;
+    }
+    SBlockFill<SBlock888<kN, kKind>> fill{row0, target.GetPitch(), target.GetWidth(),
+                                          SBlockTextures{texture, alphaTexture, palette}};
+    WalkTriangle<kN>(corners, target.GetWidth(), target.GetHeight(), fill);
+}
+#endif
 
 template <typename TPixel>
 void Walk(int kind, const SRasterVertex (&vertices)[3], CBitmap& target, const SChannels& ch, const uint8_t* texture,
@@ -790,11 +1212,11 @@ void WalkLayeredScalar(const SRasterVertex (&vertices)[3], const SRasterLayer* l
 // The pixels of a layered span, eight at a time: the shade, the tint where taken, then u and v
 // of each layer.
 template <int kLayers, bool kTint, bool kReadsFirst>
-struct SLayeredBlock888
+struct SLayeredBlock888 : SBlockLayers
 {
     static constexpr bool kReads = kReadsFirst;
     static constexpr int kFirstTexel = SLayered<kLayers, kTint>::kFirstTexel;
-    const SLayerSource* sources;
+    using TContext = SBlockLayers;
     SLane shade, red, green, blue, u0, v0, u1, v1, u2, v2;
     __attribute__((target("avx2"), always_inline)) void Set(const int64_t* values, const int64_t* deltas)
     {
@@ -814,6 +1236,12 @@ struct SLayeredBlock888
             u2.Set(values[kFirstTexel + 4], deltas[kFirstTexel + 4]);
             v2.Set(values[kFirstTexel + 5], deltas[kFirstTexel + 5]);
         }
+    }
+    __attribute__((target("avx2"), always_inline)) void Begin() { Start(0); }
+    // From the block after the last whole one of a span to the block of its last eight pixels.
+    __attribute__((target("avx2"), always_inline)) void ToLastEight(int32_t count, int32_t)
+    {
+        Start(uint32_t(count - 8));
     }
     __attribute__((target("avx2"), always_inline)) void Start(uint32_t pixel)
     {
@@ -892,24 +1320,68 @@ struct SLayeredBlock888
     }
 };
 
+#endif
+
+#ifdef NJ7_RASTER_AVX2
+// A layered span in the narrow arithmetic: the shade and tint spread to words once per block, and
+// the pixels kept as words from layer to layer.
 template <int kLayers, bool kTint, bool kReadsFirst>
-struct SLayeredAvx2Fill
+struct SLayeredNarrowBlock : SNarrowLanes<SLayered<kLayers, kTint>::kValues - 1>, SBlockLayers
 {
-    uint32_t* row0;
-    intptr_t pitch;
-    int width;
-    const SLayerSource* sources;
-    __attribute__((target("avx2"))) void operator()(int row, int x, int count, const int64_t* values,
-                                                    const int64_t* deltas) const
+    static constexpr bool kReads = kReadsFirst;
+    static constexpr int kFirstTexel = SLayered<kLayers, kTint>::kFirstTexel;
+    using TContext = SBlockLayers;
+    // Layer kLayer's pixels over those of the layers before it.
+    template <int kLayer>
+    __attribute__((target("avx2"), always_inline)) SWords Layer(const SShadeWords& s, const SWords& tint,
+                                                                const SWords& pixel) const
     {
-        // The lanes are locals: the pixel stores could alias the members of an object elsewhere.
-        SLayeredBlock888<kLayers, kTint, kReadsFirst> lanes;
-        lanes.sources = sources;
-        lanes.Set(values, deltas);
-        FillSpan888Avx2(row0 + pitch * row + x, count, x + ((count + 7) & ~7) <= width, lanes);
+        const SLayerSource& source = sources[kLayer];
+        const int* const palette = reinterpret_cast<const int*>(source.colours);
+        const __m256i u = this->template Get<kFirstTexel - 1 + 2 * kLayer>();
+        const __m256i v = this->template Get<kFirstTexel + 2 * kLayer>();
+        __m256i alpha = _mm256_setzero_si256();
+        switch (source.kind)
+        {
+        case 0:
+            return KindWords<0>(s, tint, Texels888Avx2<false>(u, v, source.texture, nullptr, palette, alpha), alpha,
+                                pixel);
+        case 1:
+            return KindWords<1>(s, tint, Texels888Avx2<false>(u, v, source.texture, nullptr, palette, alpha), alpha,
+                                pixel);
+        case 2:
+        {
+            const __m256i colour = Texels888Avx2<true>(u, v, source.texture, source.alphaTexture, palette, alpha);
+            return KindWords<2>(s, tint, colour, alpha, pixel);
+        }
+        default:
+        {
+            const __m256i colour = Texels888Avx2<true>(u, v, source.texture, source.alphaTexture, palette, alpha);
+            return KindWords<3>(s, tint, colour, alpha, pixel);
+        }
+        }
+    }
+    template <int... kLayer>
+    __attribute__((target("avx2"), always_inline)) SWords
+    Layers(std::integer_sequence<int, kLayer...>, const SShadeWords& s, const SWords& tint, SWords pixel) const
+    {
+        ((pixel = Layer<kLayer>(s, tint, pixel)), ...);
+        return pixel;
+    }
+    __attribute__((target("avx2"), always_inline)) __m256i Pixels(__m256i destination) const
+    {
+        const SShadeWords s = SShadeWords::Of(this->template Get<0>());
+        SWords tint{};
+        if constexpr (kTint)
+            tint = TintWords(this->template Get<1>(), this->template Get<2>(), this->template Get<3>());
+        SWords pixel{};
+        if constexpr (kReads)
+            pixel = UnpackPixels(destination);
+        return PackPixels(Layers(std::make_integer_sequence<int, kLayers>(), s, tint, pixel));
     }
 };
 
+// A layered triangle in the narrow walk where it fits, else in the 64-bit one.
 template <int kLayers, bool kTint, bool kReadsFirst>
 __attribute__((target("avx2"))) void WalkLayeredAvx2(const SRasterVertex (&vertices)[3], const SRasterLayer* layers,
                                                      const SLayerSource* sources, CBitmap& target)
@@ -918,8 +1390,16 @@ __attribute__((target("avx2"))) void WalkLayeredAvx2(const SRasterVertex (&verti
     const SWalkCorner<TSpan::kValues> corners[3] = {TSpan::Corner(vertices[0], layers, 0),
                                                     TSpan::Corner(vertices[1], layers, 1),
                                                     TSpan::Corner(vertices[2], layers, 2)};
-    SLayeredAvx2Fill<kLayers, kTint, kReadsFirst> fill{static_cast<uint32_t*>(target.GetPixelAddress(0, 0)),
-                                                       target.GetPitch(), target.GetWidth(), sources};
+    uint32_t* const row0 = static_cast<uint32_t*>(target.GetPixelAddress(0, 0));
+    if (FitsNarrow(corners) && ShadesFitWords(vertices, kTint))
+    {
+        using TBlock = SLayeredNarrowBlock<kLayers, kTint, kReadsFirst>;
+        SBlockFill<TBlock> fill{row0, target.GetPitch(), target.GetWidth(), SBlockLayers{sources}};
+        WalkNarrow<TSpan::kValues>(corners, target.GetWidth(), target.GetHeight(), fill);
+        return;
+    }
+    using TBlock = SLayeredBlock888<kLayers, kTint, kReadsFirst>;
+    SBlockFill<TBlock> fill{row0, target.GetPitch(), target.GetWidth(), SBlockLayers{sources}};
     WalkTriangle<TSpan::kValues>(corners, target.GetWidth(), target.GetHeight(), fill);
 }
 #endif

@@ -485,3 +485,64 @@ TEST_F(MapRendererTest, PiecesBeyondSixteenBitsOfPixels)
         }
     EXPECT_GT(drawn, 0);
 }
+
+// Random maps (heights, brightness, patterns, transitions, vertex colours, overlay masks, roads
+// and house grounds, some indices out of range) drawn with the fast rasteriser give the pixels of
+// the plain one, which draws every layer as a triangle of its own, in both depths and at random
+// places and piece sizes.
+TEST_F(MapRendererTest, FastPathMatchesThePlainPathOnRandomMaps)
+{
+    struct SAllowVector
+    {
+        ~SAllowVector() { CTriangleRasterizer::AllowVectorSpans(true); }
+    } restore;
+    std::mt19937 random(2718);
+    auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    for (int trial = 0; trial < 6; ++trial)
+    {
+        CFixtureMap map(14 + below(10), 12 + below(8));
+        for (int y = 0; y < map.height; ++y)
+            for (int x = 0; x < map.width; ++x)
+                CFixtureMap::SetHeight(x, y, below(256));
+        for (int y = 0; y < map.height; ++y)
+            for (int x = 0; x < map.width; ++x)
+            {
+                SEngineMapCell& c = map.Cell(x, y);
+                c.brightness = uint8_t(below(8) == 0 ? 0 : below(256));
+                c.patternA = uint16_t(below(13));
+                c.patternB = uint16_t(below(13));
+                auto transition = [&] { return uint8_t(below(3) == 0 ? kNoTransition : below(40)); };
+                c.transitionA0 = transition();
+                c.transitionA1 = transition();
+                c.transitionB0 = transition();
+                c.transitionB1 = transition();
+                c.vertexColour = uint8_t(below(4) == 0 ? below(256) : 0);
+                c.overlayMask = uint8_t(below(4));
+            }
+        const uint8_t flags[] = {0x04, 0x08, 0x10, 0x20, 0x14, 0x28, 0x0C};
+        for (int y = 0; y < 2 * map.height; ++y)
+            for (int x = 0; x < 2 * map.width; ++x)
+                map.Node(x, y).flags = below(3) == 0 ? flags[below(7)] : 0;
+        CMapRenderer renderer;
+        renderer.SetSources(&map.display, &m_graphics.graphics);
+        renderer.Settings().displayFlags = 0;
+        CMapProjection projection;
+        renderer.SetMetrics(projection.GetMetrics());
+        for (int type : {GB_PIXEL_16, GB_PIXEL_32})
+            for (int place = 0; place < 3; ++place)
+            {
+                const int w = 40 + below(400), h = 30 + below(300);
+                const int mapX = below(34 * map.width), mapY = below(19 * map.height);
+                CBitmap fast(w, h, type), plain(w, h, type);
+                CTriangleRasterizer::AllowVectorSpans(true);
+                renderer.DrawMapRect(false, mapX, mapY, fast);
+                CTriangleRasterizer::AllowVectorSpans(false);
+                renderer.DrawMapRect(false, mapX, mapY, plain);
+                CTriangleRasterizer::AllowVectorSpans(true);
+                std::string where;
+                ASSERT_TRUE(SamePixels(fast, plain, &where))
+                    << "trial " << trial << ", " << (type == GB_PIXEL_16 ? 16 : 32) << " bits, " << w << " x " << h
+                    << " at " << mapX << ", " << mapY << ": first difference at " << where;
+            }
+    }
+}

@@ -54,6 +54,21 @@ const SRange kRanges[] = {
 
 class TriangleRasterizerTest : public CRasterFixture
 {
+protected:
+    // The same drawing on the fast path into one target and on the plain path into the other.
+    template <typename TDraw>
+    void DrawOnBothPaths(CBitmap& fast, CBitmap& plain, const SRasterVertex (&vertices)[3], TDraw draw)
+    {
+        for (bool vector : {true, false})
+        {
+            CTriangleRasterizer r;
+            CTriangleRasterizer::AllowVectorSpans(vector);
+            Prepare(r, vector ? fast : plain);
+            std::copy(vertices, vertices + 3, r.vertices);
+            draw(r);
+        }
+        CTriangleRasterizer::AllowVectorSpans(true);
+    }
 };
 
 // Every pixel of random triangles of every kind and both depths, against the per-pixel rule, with
@@ -356,14 +371,7 @@ TEST_F(TriangleRasterizerTest, FastPathMatchesThePlainPath)
                     CBitmap fast(w, h, type), plain(w, h, type);
                     FillRandom(fast, uint32_t(trial));
                     FillRandom(plain, uint32_t(trial));
-                    for (bool vector : {true, false})
-                    {
-                        CTriangleRasterizer r;
-                        CTriangleRasterizer::AllowVectorSpans(vector);
-                        Prepare(r, vector ? fast : plain);
-                        std::copy(vertices, vertices + 3, r.vertices);
-                        Draw(r, kind);
-                    }
+                    DrawOnBothPaths(fast, plain, vertices, [&](CTriangleRasterizer& r) { Draw(r, kind); });
                     for (int y = 0; y < h; ++y)
                         for (int x = 0; x < w; ++x)
                             ASSERT_EQ(Pixel(fast, x, y), Pixel(plain, x, y))
@@ -455,4 +463,82 @@ TEST_F(TriangleRasterizerTest, LayersMatchTrianglesDrawnOneByOne)
                                 << y;
                 }
     }
+}
+
+// Triangles whose values lie just inside and just outside the range that the fast path works in
+// 32-bit lanes (positions and texels within +-16383, rows within +-2^29) and shades in 16-bit
+// lanes (shades and tints 0 to 255), single and layered, against the plain path: on each side of
+// each limit the pixels are those of the plain rule.
+TEST_F(TriangleRasterizerTest, FastPathLimitsOnBothSides)
+{
+    struct SAllowVector
+    {
+        ~SAllowVector() { CTriangleRasterizer::AllowVectorSpans(true); }
+    } restore;
+    struct SCase
+    {
+        const char* name;
+        int x, y, u, v; // of the first vertex; the others lie in the target
+        int shade, tint;
+    };
+    const SCase cases[] = {
+        {"inside", 20, -5, 100, 7, 130, 140},
+        {"x at the limit", 16383, 3, 10, 10, 128, 128},
+        {"x beyond the limit", 16384, 3, 10, 10, 128, 128},
+        {"x at the negative limit", -16383, 20, 10, 10, 128, 128},
+        {"x beyond the negative limit", -16384, 20, 10, 10, 128, 128},
+        {"u at the limit", 5, 2, 16383, 300, 200, 90},
+        {"u beyond the limit", 5, 2, 16384, 300, 200, 90},
+        {"v at the negative limit", 5, 2, 40, -16383, 60, 250},
+        {"v beyond the negative limit", 5, 2, 40, -16384, 60, 250},
+        {"row at the limit", 10, -(1 << 29), 10, 10, 128, 128},
+        {"row beyond the limit", 10, -(1 << 29) - 1, 10, 10, 128, 128},
+        {"brightest shade and tint", 10, 0, 10, 10, 255, 255},
+        {"shade beyond 255", 10, 0, 10, 10, 256, 128},
+        {"tint beyond 255", 10, 0, 10, 10, 128, 256},
+        {"darkest shade and tint", 10, 0, 10, 10, 0, 0},
+        {"shade below 0", 10, 0, 10, 10, -1, 128},
+        {"tint below 0", 10, 0, 10, 10, 128, -1},
+    };
+    std::mt19937 random(5150);
+    const int w = 45, h = 31;
+    for (const SCase& c : cases)
+        for (int type : {GB_PIXEL_16, GB_PIXEL_32})
+            for (int trial = 0; trial < 12; ++trial)
+            {
+                SRasterVertex vertices[3];
+                for (SRasterVertex& v : vertices)
+                    v = RandomVertex(random, -4, w + 4, -4, h + 4);
+                SRasterVertex& first = vertices[trial % 3];
+                first.x = c.x;
+                first.y = c.y;
+                first.u = c.u;
+                first.v = c.v;
+                first.shade = c.shade;
+                first.red = first.blue = c.tint;
+                // Single kinds for the first trials, layered ones after.
+                const int layerCount = trial < 4 ? 1 : 2 + trial % 2;
+                SRasterLayer layers[3];
+                for (int l = 0; l < layerCount; ++l)
+                {
+                    layers[l].kind = trial < 4 ? trial : int(random() % 4);
+                    layers[l].texture = m_texture.data();
+                    layers[l].alphaTexture = m_alpha.data();
+                    layers[l].palette = &m_palette;
+                    for (int slot = 0; slot < 3; ++slot)
+                    {
+                        layers[l].u[slot] = slot == trial % 3 && l == 0 ? c.u : int(random() % 256);
+                        layers[l].v[slot] = slot == trial % 3 && l == 0 ? c.v : int(random() % 256);
+                    }
+                }
+                CBitmap fast(w, h, type), plain(w, h, type);
+                FillRandom(fast, uint32_t(trial));
+                FillRandom(plain, uint32_t(trial));
+                DrawOnBothPaths(fast, plain, vertices,
+                                [&](CTriangleRasterizer& r) { r.DrawLayers(layers, layerCount); });
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        ASSERT_EQ(Pixel(fast, x, y), Pixel(plain, x, y))
+                            << c.name << ", " << layerCount << " layers, trial " << trial << " at " << x << ", " << y;
+            }
 }
