@@ -29,6 +29,16 @@ CMapPos Stepped(CMapPos node, int direction)
     node.Step(direction);
     return node;
 }
+
+// The rasteriser fills a triangle's pixels between its corners only, the columns and lines from
+// its least corner up to its greatest: a triangle wholly beside the piece leaves it as it was.
+// A narrow piece (the strip a scroll uncovers) meets few of the triangles of its cells.
+bool MissesPiece(const CBitmap* piece, const CMapRenderer::SCorner& a, const CMapRenderer::SCorner& b,
+                 const CMapRenderer::SCorner& c)
+{
+    return piece && (std::max({a.x, b.x, c.x}) < 0 || std::min({a.x, b.x, c.x}) > piece->GetWidth() ||
+                     std::max({a.y, b.y, c.y}) < 0 || std::min({a.y, b.y, c.y}) > piece->GetHeight());
+}
 } // namespace
 
 int GetCellHeightXY(int x, int y)
@@ -249,7 +259,7 @@ bool CMapRenderer::l_BlendedLayer(int transition, int variant, bool masked, bool
 
 void CMapRenderer::l_DrawOverlayTriangle(bool shapeA, const SCorner& p1, const SCorner& p2, const SCorner& p3)
 {
-    if (!m_graphics ||
+    if (!m_graphics || MissesPiece(m_rasterizer.target, p1, p2, p3) ||
         (m_settings.displayFlags & (kViewPlanDetails | kViewHideHouses)) == (kViewPlanDetails | kViewHideHouses))
         return;
     struct SLayer
@@ -290,6 +300,9 @@ void CMapRenderer::l_DrawOverlayTriangle(bool shapeA, const SCorner& p1, const S
 void CMapRenderer::l_DrawOverlays(bool shapeA, int cellX, int cellY, const SCorner& v, const SCorner& second,
                                   const SCorner& third)
 {
+    // The quarters lie inside the triangle: their corners are its corners and the points between.
+    if (MissesPiece(m_rasterizer.target, v, second, third))
+        return;
     const CMapPos vn = NJ7Logic::CellVertexNode(CMapPos(cellX, cellY));
     auto flags = [&](const CMapPos& node) { return l_NodeFlags(node.x, node.y); };
     if (shapeA)
@@ -327,6 +340,8 @@ void CMapRenderer::l_DrawOverlays(bool shapeA, int cellX, int cellY, const SCorn
 void CMapRenderer::l_DrawGround(int pattern, const SEngineMapCell* transitions, bool shapeA, const SCorner& p1,
                                 const SCorner& p2, const SCorner& p3, bool tinted)
 {
+    if (MissesPiece(m_rasterizer.target, p1, p2, p3))
+        return;
     SRasterLayer layers[3];
     int count = l_PatternLayer(pattern, shapeA, tinted, layers[0]) ? 1 : 0;
     if (transitions)
