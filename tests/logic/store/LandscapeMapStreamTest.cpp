@@ -925,8 +925,10 @@ TEST_F(LandscapeMapStreamTest, MapAndGameLayersReadInTheirStoredOrderEndAsTheLay
     // at once; the same layers each followed by a chunk of no reader are spread one at a time.
     // Both must leave every byte of the records the same, on records of random contents, for runs
     // short of and up to all of the layers, and for a whole run of each table back to back. The
-    // whole run of the map layers goes over the nodes in blocks of 64: the sizes give a part of a
-    // block alone, one block exactly, and whole blocks with a part after them.
+    // whole run of the map layers goes over the nodes in blocks of 64, and inside a block sixteen
+    // nodes at once: the sizes give a part of a block alone (12 nodes, short of sixteen; 16
+    // exactly; 20, sixteen and a part), one block exactly, and whole blocks with a part after
+    // them.
     struct SMapLayer
     {
         char tag[5];
@@ -949,7 +951,7 @@ TEST_F(LandscapeMapStreamTest, MapAndGameLayersReadInTheirStoredOrderEndAsTheLay
         int w, h;
     };
     for (SRun run : runs)
-        for (SSize size : {SSize{1, 1}, SSize{8, 2}, SSize{7, 3}, SSize{40, 33}})
+        for (SSize size : {SSize{1, 1}, SSize{3, 1}, SSize{2, 2}, SSize{5, 1}, SSize{8, 2}, SSize{7, 3}, SSize{40, 33}})
             for (unsigned seed : {1u, 2u})
             {
                 SCOPED_TRACE(testing::Message() << "layers " << run.first << " + " << run.count << ", " << size.w
