@@ -550,7 +550,7 @@ void l_SpreadGameLayers(const uint8_t* const* layers)
     const uint8_t* const moveable = layers[3];
     SLogicMapNode* const nodes = g_LogicMapData.nodes;
     const int nodeCount = g_LogicMapData.nodeCount;
-    for (int i = 0; i < nodeCount; ++i)
+    auto spreadNode = [&](int i)
     {
         SLogicMapNode& n = nodes[i];
         // 'smho': the house index in 14 bits and the two anchor bits above it.
@@ -573,7 +573,34 @@ void l_SpreadGameLayers(const uint8_t* const* layers)
         // 'smex' and 'smfm'.
         n.explored = Grundbau::GB_GetU16(explored + 2 * i);
         n.firstMoveable = int16_t(Grundbau::GB_GetU16(moveable + 2 * i));
+    };
+    int i = 0;
+#if defined(__SSE2__)
+    // Eight nodes at a time where none is a house or a guide, as most are: their exploration and
+    // first moveable side by side, stored as the one 4-byte field they make in each record.
+    static_assert(offsetof(SLogicMapNode, firstMoveable) == offsetof(SLogicMapNode, explored) + 2);
+    auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i none = _mm_set1_epi16(-1);
+    for (; nodeCount - i >= 8; i += 8)
+    {
+        const __m128i noHouse = _mm_cmpeq_epi16(load(house + 2 * i), none);
+        const __m128i noGuide = _mm_cmpeq_epi16(load(guide + 2 * i), none);
+        if (_mm_movemask_epi8(_mm_and_si128(noHouse, noGuide)) != 0xFFFF)
+        {
+            for (int j = 0; j < 8; ++j)
+                spreadNode(i + j);
+            continue;
+        }
+        const __m128i e = load(explored + 2 * i), m = load(moveable + 2 * i);
+        uint32_t fields[8];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(fields), _mm_unpacklo_epi16(e, m));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(fields + 4), _mm_unpackhi_epi16(e, m));
+        for (int j = 0; j < 8; ++j)
+            std::memcpy(&nodes[i + j].explored, &fields[j], 4);
     }
+#endif
+    for (; i < nodeCount; ++i)
+        spreadNode(i);
 }
 
 // The layers only a save game holds, read before they are spread: buffers of their own, so that
