@@ -414,7 +414,7 @@ constexpr int kSpreadLanes = 16;
                                          reinterpret_cast<const double*>(row + 14)));
 }
 
-void l_SpreadNodes16(const uint8_t* const* nodeLayers, int first, const uint8_t* walkStates, const uint8_t* marks)
+void l_SpreadNodes16(const uint8_t* const* nodeLayers, int first)
 {
     static_assert(sizeof(SLogicMapNode) == 14 && offsetof(SLogicMapNode, walkState) == 12);
     auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
@@ -441,7 +441,15 @@ void l_SpreadNodes16(const uint8_t* const* nodeLayers, int first, const uint8_t*
     RowPairs(fields, heads);
     // Bytes 6 to 13: the region and the walk directions again, the exploration and the first
     // moveable as they were, the walk state, and the marks of no layer as they were.
-    __m128i tailFields[8] = {fields[6], fields[7], zero, zero, zero, zero, load(walkStates), load(marks)};
+    // The walk state and the marks of the layers as l_SpreadWalkStatesAndMarks makes them; the
+    // shifts of 16-bit lanes carry no bit into the next byte past the masks.
+    auto bits = [&](int layer, int shift, uint8_t mask)
+    { return _mm_and_si128(_mm_slli_epi16(load(nodeLayers[layer] + first), shift), _mm_set1_epi8(char(mask))); };
+    const __m128i walkState = _mm_or_si128(_mm_or_si128(bits(5, 0, kNodeClearanceMask), bits(6, 3, kNodeWalkCostMask)),
+                                           bits(7, 7, kNodeBlocked));
+    const __m128i marks = _mm_or_si128(_mm_or_si128(bits(8, 0, kMarkExtraArea), bits(9, 1, kMarkRoad)),
+                                       _mm_or_si128(bits(10, 4, kMarkCreature), bits(12, 5, kMarkNoHouseBuilding)));
+    __m128i tailFields[8] = {fields[6], fields[7], zero, zero, zero, zero, walkState, marks};
     __m128i tails[8];
     RowPairs(tailFields, tails);
     constexpr uint8_t kKeptMarks = uint8_t(~(kMarkExtraArea | kMarkRoad | kMarkCreature | kMarkNoHouseBuilding));
@@ -465,16 +473,15 @@ void l_SpreadNodes16(const uint8_t* const* nodeLayers, int first, const uint8_t*
 // stored once, with no branch (the landscapes lie scattered over the map).
 void l_SpreadNodeBlock(const uint8_t* const* nodeLayers, int first, int count)
 {
+#if defined(__SSE2__)
+    for (; count >= kSpreadLanes; first += kSpreadLanes, count -= kSpreadLanes)
+        l_SpreadNodes16(nodeLayers, first);
+#endif
     uint8_t walkStates[kSpreadBlock], marks[kSpreadBlock];
     if (count == kSpreadBlock)
         l_SpreadWalkStatesAndMarks(nodeLayers, first, std::integral_constant<int, kSpreadBlock>(), walkStates, marks);
     else
         l_SpreadWalkStatesAndMarks(nodeLayers, first, count, walkStates, marks);
-    int done = 0;
-#if defined(__SSE2__)
-    for (; count - done >= kSpreadLanes; done += kSpreadLanes)
-        l_SpreadNodes16(nodeLayers, first + done, walkStates + done, marks + done);
-#endif
     const uint8_t* const type = nodeLayers[0] + first;
     const uint8_t* const valency = nodeLayers[1] + first;
     const uint8_t* const owner = nodeLayers[2] + first;
@@ -483,7 +490,7 @@ void l_SpreadNodeBlock(const uint8_t* const* nodeLayers, int first, int count)
     const uint8_t* const part = nodeLayers[11] + 2 * first;
     constexpr uint8_t kKeptMarks = uint8_t(~(kMarkExtraArea | kMarkRoad | kMarkCreature | kMarkNoHouseBuilding));
     SLogicMapNode* const nodes = g_LogicMapData.nodes + first;
-    for (int j = done; j < count; ++j)
+    for (int j = 0; j < count; ++j)
     {
         SLogicMapNode& n = nodes[j];
         // 'lmlt': a type makes a landscape of that type, of valency 1 and no owner. Each mask is
