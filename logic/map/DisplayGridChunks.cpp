@@ -63,6 +63,19 @@ CDisplayGridChunks::~CDisplayGridChunks()
     std::swap(m_arrays, SpareArrays());
 }
 
+namespace
+{
+// count values whose two bytes are the same byte, filled as bytes (a fill of 16-bit values goes
+// value by value).
+void FillWords(std::vector<uint16_t>& layer, size_t count, uint8_t byte)
+{
+    layer.resize(count);
+    if (count)
+        std::memset(layer.data(), byte, count * sizeof(uint16_t));
+}
+static_assert(kNoLandscape == 0xFFFF);
+} // namespace
+
 // The arrays keep their memory: every load fills them again.
 void CDisplayGridChunks::l_ResetFresh()
 {
@@ -72,10 +85,10 @@ void CDisplayGridChunks::l_ResetFresh()
     m_arrays.overlay.assign(cells, 0);
     for (std::vector<uint8_t>& layer : m_arrays.transitions)
         layer.assign(cells, kNoTransition);
-    m_arrays.patternA.assign(cells, 0);
-    m_arrays.patternB.assign(cells, 0);
+    FillWords(m_arrays.patternA, cells, 0);
+    FillWords(m_arrays.patternB, cells, 0);
     m_arrays.nodeFlags.assign(nodes, 0);
-    m_arrays.landscapes.assign(nodes, kNoLandscape);
+    FillWords(m_arrays.landscapes, nodes, 0xFF);
     m_arrays.patternNames.clear();
     m_arrays.transitionNames.clear();
     m_arrays.landscapeNames.clear();
