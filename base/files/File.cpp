@@ -25,6 +25,8 @@ namespace
 {
 
 constexpr int kBufferSize = 64 * 1024;
+// The first fill after a seek away from the buffer.
+constexpr int kFillAfterSeek = 4 * 1024;
 constexpr mode_t kNewFileMode = 0666;
 
 struct SPathAlias
@@ -203,6 +205,7 @@ void CFile::Init()
     m_osPosition = 0;
     m_bufferLength = 0;
     m_bufferPos = 0;
+    m_seekedAway = false;
     m_replacing = false;
     m_finished = false;
     m_anonymous = false;
@@ -624,7 +627,8 @@ int CFile::Read(void* buffer, int count)
             count -= static_cast<int>(n);
             continue;
         }
-        size_t ask = kBufferSize;
+        size_t ask = m_seekedAway ? kFillAfterSeek : kBufferSize;
+        m_seekedAway = false;
         if (m_archiveSlot >= 0)
         {
             int64_t left = l_MemberEnd() - m_osPosition;
@@ -728,6 +732,7 @@ void CFile::SeekToPosition(int offset)
             return;
         }
         m_bufferLength = m_bufferPos = 0;
+        m_seekedAway = true;
     }
     else if (!l_FlushWrite())
         return;

@@ -149,6 +149,10 @@ private:
     unsigned char* m_buffer;
     int m_bufferLength; // valid bytes (reading) or pending bytes (writing)
     int m_bufferPos;    // next byte to hand out (reading)
+    // Reading: the buffer was dropped by a seek away from it. Readers that walk the headers of a
+    // file seek from header to header; the fill after such a seek is short, instead of a whole
+    // buffer of which a header takes 32 bytes.
+    bool m_seekedAway;
 
     // Replacing: the temporary native file and the target it becomes.
     bool m_replacing;

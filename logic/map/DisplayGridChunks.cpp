@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace NJ7Logic
 {
@@ -28,12 +29,22 @@ constexpr int32_t kMaxNames = 65535;
 
 constexpr uint32_t kTransitionTags[4] = {GB_Tag("emt1"), GB_Tag("emt2"), GB_Tag("emt3"), GB_Tag("emt4")};
 
+// The arrays of the grid that went, for the next grid: every load makes a grid anew, and arrays
+// of the same size are filled where they are instead of allocated and faulted in again. A
+// deliberate cache, never freed at exit, so that a grid destroyed after the statics still finds it.
+CDisplayGridChunks::SArrays& SpareArrays()
+{
+    static auto* spare = new CDisplayGridChunks::SArrays;
+    return *spare;
+}
+
 } // namespace
 
 CDisplayGridChunks::CDisplayGridChunks()
 {
     m_cells = g_LogicMapData.cells ? g_LogicMapData.cellCount : 0;
     m_nodes = g_LogicMapData.nodes ? g_LogicMapData.nodeCount : 0;
+    std::swap(m_arrays, SpareArrays());
     l_ResetFresh();
     SubscribeLogicEvent(LE_MapDataWritten, &l_OnStreamEvent, kEventUser, kEventPriority);
     SubscribeLogicEvent(LE_MapDataRead, &l_OnStreamEvent, kEventUser, kEventPriority);
@@ -49,7 +60,21 @@ CDisplayGridChunks::~CDisplayGridChunks()
 {
     UnsubscribeLogicEvent(LE_MapDataWritten, &l_OnStreamEvent, kEventUser);
     UnsubscribeLogicEvent(LE_MapDataRead, &l_OnStreamEvent, kEventUser);
+    std::swap(m_arrays, SpareArrays());
 }
+
+namespace
+{
+// count values whose two bytes are the same byte, filled as bytes (a fill of 16-bit values goes
+// value by value).
+void FillWords(std::vector<uint16_t>& layer, size_t count, uint8_t byte)
+{
+    layer.resize(count);
+    if (count)
+        std::memset(layer.data(), byte, count * sizeof(uint16_t));
+}
+static_assert(kNoLandscape == 0xFFFF);
+} // namespace
 
 // The arrays keep their memory: every load fills them again.
 void CDisplayGridChunks::l_ResetFresh()
@@ -60,10 +85,10 @@ void CDisplayGridChunks::l_ResetFresh()
     m_arrays.overlay.assign(cells, 0);
     for (std::vector<uint8_t>& layer : m_arrays.transitions)
         layer.assign(cells, kNoTransition);
-    m_arrays.patternA.assign(cells, 0);
-    m_arrays.patternB.assign(cells, 0);
+    FillWords(m_arrays.patternA, cells, 0);
+    FillWords(m_arrays.patternB, cells, 0);
     m_arrays.nodeFlags.assign(nodes, 0);
-    m_arrays.landscapes.assign(nodes, kNoLandscape);
+    FillWords(m_arrays.landscapes, nodes, 0xFF);
     m_arrays.patternNames.clear();
     m_arrays.transitionNames.clear();
     m_arrays.landscapeNames.clear();
@@ -178,10 +203,27 @@ void CDisplayGridChunks::WriteNames(CChunkStream& stream, uint32_t tag, const st
 // The layers are read into a spare of their size, which takes the layer's memory in exchange:
 // the layer stays as it was unless the whole block is there, and no load allocates and clears
 // fresh memory for them.
+namespace
+{
+// A layer is read into a spare of its size and swapped in whole, and the layer's old memory
+// becomes the spare. The group holds layers of two sizes (over cells and over nodes): a spare for
+// each, so that no spare changes its size from one layer to the next (a spare that grew would be
+// allocated and cleared again for every layer of the other size).
+template <class T>
+std::vector<T>& SpareOfSize(size_t size)
+{
+    static std::vector<T> spares[2];
+    static int lastUsed = 0;
+    int pick = spares[0].size() == size ? 0 : spares[1].size() == size ? 1 : 1 - lastUsed;
+    lastUsed = pick;
+    spares[pick].resize(size);
+    return spares[pick];
+}
+} // namespace
+
 bool CDisplayGridChunks::ReadByteLayer(CChunkStream& stream, std::vector<uint8_t>& layer)
 {
-    static std::vector<uint8_t> spare;
-    spare.resize(layer.size());
+    std::vector<uint8_t>& spare = SpareOfSize<uint8_t>(layer.size());
     if (stream.IsOwnCopy() ? !stream.ReadAside(spare.data(), int(spare.size()))
                            : !ReadBlockOfSize(stream, spare.data(), uint32_t(spare.size())))
         return false;
@@ -194,8 +236,7 @@ bool CDisplayGridChunks::ReadWordLayer(CChunkStream& stream, std::vector<uint16_
     // Taken whole or not at all.
     if (stream.IsOwnCopy())
         return stream.ReadAside(layer.data(), int(layer.size() * sizeof(uint16_t)));
-    static std::vector<uint16_t> spare;
-    spare.resize(layer.size());
+    std::vector<uint16_t>& spare = SpareOfSize<uint16_t>(layer.size());
     if (!ReadBlockOfSize(stream, spare.data(), uint32_t(spare.size() * 2)))
         return false;
     // The stored bytes are the values in memory already, except on a big-endian machine.

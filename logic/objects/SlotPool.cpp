@@ -140,23 +140,6 @@ void CSlotPool::Save(CChunkStream& stream) const
     stream.EndChunk();
 }
 
-bool CSlotPool::l_HeaderMatchesRecords() const
-{
-    int used = 0, lowest = 0, highest = 0, firstFree = m_capacity;
-    for (int i = 0; i < m_capacity; ++i)
-    {
-        if (!l_InUse(i))
-        {
-            firstFree = std::min(firstFree, i);
-            continue;
-        }
-        if (used++ == 0)
-            lowest = i;
-        highest = i;
-    }
-    return used == m_usedCount && lowest == m_lowestUsed && highest == m_highestUsed && firstFree == m_firstFree;
-}
-
 bool CSlotPool::Load(CChunkStream& stream, int64_t limit)
 {
     ResetEmpty();
@@ -177,6 +160,10 @@ bool CSlotPool::Load(CChunkStream& stream, int64_t limit)
     if (ok && !m_serializer)
         ok = int64_t(length) == kPoolHeaderInts * 4 + int64_t(used) * (4 + int64_t(m_entrySize));
     int previous = -1;
+    // The records are all free after ResetEmpty, and only those read are in use (each is
+    // tested): the bounds and the lowest free index follow from the indices read, without a pass
+    // over every record of the pool.
+    int lowest = 0, firstFree = 0;
     for (int n = 0; ok && n < used; ++n)
     {
         const int32_t index = stream.ReadInt();
@@ -184,6 +171,10 @@ bool CSlotPool::Load(CChunkStream& stream, int64_t limit)
         ok = !stream.IsDamaged() && index > previous && index < m_capacity;
         if (!ok)
             break;
+        if (n == 0)
+            lowest = index;
+        if (index == firstFree)
+            ++firstFree;
         uint8_t* record = GetEntry(index);
         if (m_serializer)
             ok = m_serializer(record, true, stream) && stream.GetPosition() <= end;
@@ -201,7 +192,8 @@ bool CSlotPool::Load(CChunkStream& stream, int64_t limit)
         m_highestUsed = header[5];
         // Counts and bounds that disagree with the records would hand out a record in use or an
         // index beyond the array.
-        ok = l_HeaderMatchesRecords();
+        const int highest = used > 0 ? previous : 0;
+        ok = m_lowestUsed == lowest && m_highestUsed == highest && m_firstFree == firstFree;
     }
     if (!ok)
         ResetEmpty();

@@ -84,7 +84,6 @@ public:
 private:
     // The plain test (first byte) without the call, on the scans of Allocate and Free.
     bool l_InUse(int index) const { return m_plainInUse ? *GetEntry(index) != 0 : m_inUse(GetEntry(index)); }
-    bool l_HeaderMatchesRecords() const;
     void l_Init(int capacity, void* data, int entrySize, TInUseTest inUse, TClearFunction clear, TSerializer serializer,
                 int32_t user, bool zeroed);
 

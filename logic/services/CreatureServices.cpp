@@ -172,6 +172,13 @@ void CSectorMap::Save(CChunkStream& stream)
     // The size as sectors across, then sectors down; the records follow row by row.
     stream.WriteInt(GetSectorColumns());
     stream.WriteInt(GetSectorRows());
+    // The reader of this map passes over the cells (Load): a copy that only this run reads back
+    // holds no more than the size.
+    if (stream.IsOwnCopy())
+    {
+        stream.EndChunk();
+        return;
+    }
     const bool kept = m_columns == GetSectorColumns() && m_rows == GetSectorRows() && !m_lists.empty();
     constexpr int kListsPerCell = kCellSize / 8;
     // The cells go out in blocks: one write per block, not per cell.
@@ -187,15 +194,23 @@ void CSectorMap::Save(CChunkStream& stream)
             return;
         }
     std::vector<uint8_t> block(size_t(std::min(kBlockCells, std::max(n, 0))) * kCellSize);
-    for (int i = 0; i < n; i += kBlockCells)
+    // Lists never made are all empty: one block of empty lists serves every cell.
+    auto putLists = [&block](int count, auto list)
     {
-        const int cells = std::min(kBlockCells, n - i);
-        for (int k = 0; k < cells * kListsPerCell; ++k)
+        for (int k = 0; k < count; ++k)
         {
-            const SObjectList stored = kept ? m_lists[size_t(i) * kListsPerCell + size_t(k)] : SObjectList{-1, 0};
+            const SObjectList stored = list(k);
             Grundbau::GB_PutI32(&block[size_t(k) * 8], stored.first);
             Grundbau::GB_PutI32(&block[size_t(k) * 8 + 4], stored.count);
         }
+    };
+    if (!kept)
+        putLists(int(block.size() / 8), [](int) { return SObjectList{-1, 0}; });
+    for (int i = 0; i < n; i += kBlockCells)
+    {
+        const int cells = std::min(kBlockCells, n - i);
+        if (kept)
+            putLists(cells * kListsPerCell, [&](int k) { return m_lists[size_t(i) * kListsPerCell + size_t(k)]; });
         stream.WriteBytes(block.data(), cells * kCellSize);
     }
     stream.EndChunk();

@@ -12,11 +12,15 @@
 #include "logic/walls/WallPlanManager.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <type_traits>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace NJ7Logic
 {
@@ -331,11 +335,148 @@ void l_SpreadWalkStatesAndMarks(const uint8_t* const* nodeLayers, int first, TCo
             uint8_t((extraArea[j] & 1) | ((road[j] & 1) << 1) | ((creature[j] & 1) << 4) | ((noHouse[j] & 1) << 5));
 }
 
+#if defined(__SSE2__)
+// Sixteen nodes at a time, with SSE2: the bytes 0 to 7 of sixteen records are turned into eight
+// vectors of one field each (the fields of the nodes side by side), the fields are computed
+// sixteen at once as the plain loop below computes them one by one, and turned back. Bytes 6 to
+// 13 (a record is 14 bytes) take the walk state and the marks: stored over the same 8 bytes with
+// the exploration and the first moveable as they were.
+constexpr int kSpreadLanes = 16;
+
+[[gnu::always_inline]] inline __m128i Select(__m128i mask, __m128i ifSet, __m128i ifClear)
+{
+    return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
+}
+
+// fields[b] = byte b of each of the sixteen 8-byte rows from 14 bytes apart.
+[[gnu::always_inline]] inline void LoadFields(const uint8_t* rows, __m128i (&fields)[8])
+{
+    __m128i pairs[8], quads[8], octs[2][4];
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k)
+        pairs[k] = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + 28 * k)),
+                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + 28 * k + 14)));
+#pragma GCC unroll 8
+    for (int m = 0; m < 4; ++m)
+    {
+        quads[2 * m] = _mm_unpacklo_epi16(pairs[2 * m], pairs[2 * m + 1]);
+        quads[2 * m + 1] = _mm_unpackhi_epi16(pairs[2 * m], pairs[2 * m + 1]);
+    }
+#pragma GCC unroll 8
+    for (int g = 0; g < 2; ++g)
+    {
+        octs[g][0] = _mm_unpacklo_epi32(quads[4 * g], quads[4 * g + 2]);
+        octs[g][1] = _mm_unpackhi_epi32(quads[4 * g], quads[4 * g + 2]);
+        octs[g][2] = _mm_unpacklo_epi32(quads[4 * g + 1], quads[4 * g + 3]);
+        octs[g][3] = _mm_unpackhi_epi32(quads[4 * g + 1], quads[4 * g + 3]);
+    }
+#pragma GCC unroll 8
+    for (int j = 0; j < 4; ++j)
+    {
+        fields[2 * j] = _mm_unpacklo_epi64(octs[0][j], octs[1][j]);
+        fields[2 * j + 1] = _mm_unpackhi_epi64(octs[0][j], octs[1][j]);
+    }
+}
+
+// The sixteen 8-byte rows of the fields, as 8-byte pairs: rows 2k and 2k + 1 in pairs[k].
+[[gnu::always_inline]] inline void RowPairs(const __m128i (&fields)[8], __m128i (&pairs)[8])
+{
+    __m128i twos[4][2], fours[2][4];
+#pragma GCC unroll 8
+    for (int j = 0; j < 4; ++j)
+    {
+        twos[j][0] = _mm_unpacklo_epi8(fields[2 * j], fields[2 * j + 1]);
+        twos[j][1] = _mm_unpackhi_epi8(fields[2 * j], fields[2 * j + 1]);
+    }
+#pragma GCC unroll 8
+    for (int h = 0; h < 2; ++h)
+    {
+        fours[h][0] = _mm_unpacklo_epi16(twos[0][h], twos[1][h]);
+        fours[h][1] = _mm_unpackhi_epi16(twos[0][h], twos[1][h]);
+        fours[h][2] = _mm_unpacklo_epi16(twos[2][h], twos[3][h]);
+        fours[h][3] = _mm_unpackhi_epi16(twos[2][h], twos[3][h]);
+        pairs[4 * h] = _mm_unpacklo_epi32(fours[h][0], fours[h][2]);
+        pairs[4 * h + 1] = _mm_unpackhi_epi32(fours[h][0], fours[h][2]);
+        pairs[4 * h + 2] = _mm_unpacklo_epi32(fours[h][1], fours[h][3]);
+        pairs[4 * h + 3] = _mm_unpackhi_epi32(fours[h][1], fours[h][3]);
+    }
+}
+
+[[gnu::always_inline]] inline void StoreRowPair(uint8_t* row, __m128i pair)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row), pair);
+    _mm_storeh_pd(reinterpret_cast<double*>(row + 14), _mm_castsi128_pd(pair));
+}
+
+[[gnu::always_inline]] inline __m128i LoadRowPair(const uint8_t* row)
+{
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row))),
+                                         reinterpret_cast<const double*>(row + 14)));
+}
+
+void l_SpreadNodes16(const uint8_t* const* nodeLayers, int first)
+{
+    static_assert(sizeof(SLogicMapNode) == 14 && offsetof(SLogicMapNode, walkState) == 12);
+    auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    uint8_t* const rows = reinterpret_cast<uint8_t*>(g_LogicMapData.nodes + first);
+    __m128i fields[8];
+    LoadFields(rows, fields);
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_cmpeq_epi8(zero, zero);
+    const __m128i type = load(nodeLayers[0] + first);
+    const __m128i part0 = load(nodeLayers[11] + 2 * first), part1 = load(nodeLayers[11] + 2 * first + 16);
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+    const __m128i dx = _mm_packus_epi16(_mm_and_si128(part0, lowBytes), _mm_and_si128(part1, lowBytes));
+    const __m128i dy = _mm_packus_epi16(_mm_srli_epi16(part0, 8), _mm_srli_epi16(part1, 8));
+    // The masks of the plain loop: a type, a landscape after 'lmlt', a landscape part.
+    const __m128i typed = _mm_xor_si128(_mm_cmpeq_epi8(type, zero), ones);
+    const __m128i landscape = _mm_or_si128(typed, _mm_cmpeq_epi8(fields[0], _mm_set1_epi8(NK_Landscape)));
+    const __m128i isPart = _mm_xor_si128(_mm_cmpeq_epi8(_mm_or_si128(dx, dy), zero), ones);
+    fields[0] = Select(isPart, _mm_set1_epi8(NK_LandscapePart), Select(typed, _mm_set1_epi8(NK_Landscape), fields[0]));
+    fields[2] = Select(isPart, dx, Select(typed, type, fields[2]));
+    fields[3] = Select(isPart, dy, Select(landscape, load(nodeLayers[1] + first), fields[3]));
+    fields[4] = Select(landscape, load(nodeLayers[2] + first), fields[4]);
+    fields[6] = load(nodeLayers[3] + first);
+    fields[7] = load(nodeLayers[4] + first);
+    __m128i heads[8];
+    RowPairs(fields, heads);
+    // Bytes 6 to 13: the region and the walk directions again, the exploration and the first
+    // moveable as they were, the walk state, and the marks of no layer as they were.
+    // The walk state and the marks of the layers as l_SpreadWalkStatesAndMarks makes them; the
+    // shifts of 16-bit lanes carry no bit into the next byte past the masks.
+    auto bits = [&](int layer, int shift, uint8_t mask)
+    { return _mm_and_si128(_mm_slli_epi16(load(nodeLayers[layer] + first), shift), _mm_set1_epi8(char(mask))); };
+    const __m128i walkState = _mm_or_si128(_mm_or_si128(bits(5, 0, kNodeClearanceMask), bits(6, 3, kNodeWalkCostMask)),
+                                           bits(7, 7, kNodeBlocked));
+    const __m128i marks = _mm_or_si128(_mm_or_si128(bits(8, 0, kMarkExtraArea), bits(9, 1, kMarkRoad)),
+                                       _mm_or_si128(bits(10, 4, kMarkCreature), bits(12, 5, kMarkNoHouseBuilding)));
+    __m128i tailFields[8] = {fields[6], fields[7], zero, zero, zero, zero, walkState, marks};
+    __m128i tails[8];
+    RowPairs(tailFields, tails);
+    constexpr uint8_t kKeptMarks = uint8_t(~(kMarkExtraArea | kMarkRoad | kMarkCreature | kMarkNoHouseBuilding));
+    const __m128i kept =
+        _mm_set_epi8(char(kKeptMarks), 0, -1, -1, -1, -1, 0, 0, char(kKeptMarks), 0, -1, -1, -1, -1, 0, 0);
+    __m128i oldTails[8];
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k)
+        oldTails[k] = LoadRowPair(rows + 28 * k + 6);
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k)
+    {
+        StoreRowPair(rows + 28 * k, heads[k]);
+        StoreRowPair(rows + 28 * k + 6, _mm_or_si128(_mm_and_si128(oldTails[k], kept), tails[k]));
+    }
+}
+#endif
+
 // The node layers over count nodes from the first on, as their value functions leave them one
 // layer after the other: each field is computed from the record's old fields in locals and
 // stored once, with no branch (the landscapes lie scattered over the map).
 void l_SpreadNodeBlock(const uint8_t* const* nodeLayers, int first, int count)
 {
+#if defined(__SSE2__)
+    for (; count >= kSpreadLanes; first += kSpreadLanes, count -= kSpreadLanes)
+        l_SpreadNodes16(nodeLayers, first);
+#endif
     uint8_t walkStates[kSpreadBlock], marks[kSpreadBlock];
     if (count == kSpreadBlock)
         l_SpreadWalkStatesAndMarks(nodeLayers, first, std::integral_constant<int, kSpreadBlock>(), walkStates, marks);
@@ -416,7 +557,7 @@ void l_SpreadGameLayers(const uint8_t* const* layers)
     const uint8_t* const moveable = layers[3];
     SLogicMapNode* const nodes = g_LogicMapData.nodes;
     const int nodeCount = g_LogicMapData.nodeCount;
-    for (int i = 0; i < nodeCount; ++i)
+    auto spreadNode = [&](int i)
     {
         SLogicMapNode& n = nodes[i];
         // 'smho': the house index in 14 bits and the two anchor bits above it.
@@ -439,7 +580,43 @@ void l_SpreadGameLayers(const uint8_t* const* layers)
         // 'smex' and 'smfm'.
         n.explored = Grundbau::GB_GetU16(explored + 2 * i);
         n.firstMoveable = int16_t(Grundbau::GB_GetU16(moveable + 2 * i));
+    };
+    int i = 0;
+#if defined(__SSE2__)
+    // Eight nodes at a time where none is a house or a guide, as most are: their exploration and
+    // first moveable side by side, stored as the one 4-byte field they make in each record.
+    static_assert(offsetof(SLogicMapNode, firstMoveable) == offsetof(SLogicMapNode, explored) + 2);
+    auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i none = _mm_set1_epi16(-1);
+    for (; nodeCount - i >= 8; i += 8)
+    {
+        const __m128i noHouse = _mm_cmpeq_epi16(load(house + 2 * i), none);
+        const __m128i noGuide = _mm_cmpeq_epi16(load(guide + 2 * i), none);
+        if (_mm_movemask_epi8(_mm_and_si128(noHouse, noGuide)) != 0xFFFF)
+        {
+            for (int j = 0; j < 8; ++j)
+                spreadNode(i + j);
+            continue;
+        }
+        const __m128i e = load(explored + 2 * i), m = load(moveable + 2 * i);
+        uint32_t fields[8];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(fields), _mm_unpacklo_epi16(e, m));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(fields + 4), _mm_unpackhi_epi16(e, m));
+        for (int j = 0; j < 8; ++j)
+            std::memcpy(&nodes[i + j].explored, &fields[j], 4);
     }
+#endif
+    for (; i < nodeCount; ++i)
+        spreadNode(i);
+}
+
+// The layers only a save game holds, read before they are spread: buffers of their own, so that
+// neither these nor the map layers' buffers change size from one load to the next (a buffer that
+// grows is cleared first).
+std::vector<uint8_t> (&GameLayerBuffers())[kMapLayerCount]
+{
+    static std::vector<uint8_t> buffers[kMapLayerCount];
+    return buffers;
 }
 
 // A table of layers that are read in runs.
@@ -449,11 +626,13 @@ struct SLayerTable
     int count;
     // The whole table at once, in one pass over the records.
     void (*spreadAll)(const uint8_t* const* layers);
+    // The buffers the layers are read into.
+    std::vector<uint8_t> (&(*buffers)())[kMapLayerCount];
 };
 
 const SLayerTable kLayerTables[] = {
-    {kMapLayers, kMapLayerCount, &l_SpreadMapLayers},
-    {kGameLayers, int(std::size(kGameLayers)), &l_SpreadGameLayers},
+    {kMapLayers, kMapLayerCount, &l_SpreadMapLayers, &MapLayerBuffers},
+    {kGameLayers, int(std::size(kGameLayers)), &l_SpreadGameLayers, &GameLayerBuffers},
 };
 static_assert(std::size(kGameLayers) <= kMapLayerCount);
 
@@ -478,7 +657,7 @@ public:
             for (const SLayerTable& table : kLayerTables)
                 if (table.layers[0].tag == stream.GetTag())
                     m_table = &table;
-        std::vector<uint8_t>& buffer = MapLayerBuffers()[m_count];
+        std::vector<uint8_t>& buffer = m_table->buffers()[m_count];
         buffer.resize(size_t(LayerBytes(m_table->layers[m_count])));
         if (!ReadBlockOfSize(stream, buffer.data(), uint32_t(buffer.size())))
             return false;
@@ -489,7 +668,7 @@ public:
     {
         if (!m_table)
             return;
-        std::vector<uint8_t>(&buffers)[kMapLayerCount] = MapLayerBuffers();
+        std::vector<uint8_t>(&buffers)[kMapLayerCount] = m_table->buffers();
         if (m_count == m_table->count)
         {
             const uint8_t* layers[kMapLayerCount];

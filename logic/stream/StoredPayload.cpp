@@ -34,11 +34,16 @@ bool ReadBlockOfSize(CChunkStream& stream, void* destination, uint32_t size)
     }
     else if (ok)
     {
-        std::vector<uint8_t> packed(stored);
+        // The packed bytes go through one buffer that keeps the size it grew to: a load reads
+        // some megabytes of layers, and a fresh buffer for each would be allocated, cleared and
+        // freed (the large ones faulted in page by page) for every layer.
+        static std::vector<uint8_t> s_packed;
+        if (s_packed.size() < stored)
+            s_packed.resize(stored);
         if (stored)
-            stream.ReadBytes(packed.data(), int(stored));
-        ok = !stream.IsDamaged() && Grundbau::GB_PackBlock_UnpackedSize(packed.data(), stored) == size &&
-             Grundbau::UnpackBlock(packed.data(), stored, destination, size);
+            stream.ReadBytes(s_packed.data(), int(stored));
+        ok = !stream.IsDamaged() && Grundbau::GB_PackBlock_UnpackedSize(s_packed.data(), stored) == size &&
+             Grundbau::UnpackBlock(s_packed.data(), stored, destination, size);
     }
     if (!ok || stream.IsDamaged())
     {

@@ -271,6 +271,49 @@ TEST_F(FileTest, WritesAroundTheBufferSizeKeepTheirOrder)
     }
 }
 
+TEST_F(FileTest, ReadsAfterSeeksAwayFromTheBufferGiveTheFilesBytes)
+{
+    // After a seek that leaves the buffer the file fills a short buffer (4096 bytes) first, then
+    // whole ones (65536): reads that end on either side of both, seeks back into what is
+    // buffered, and reads from a short fill straight into a long one.
+    constexpr int kShort = 4096, kBuffer = 64 * 1024;
+    std::string bytes;
+    for (int i = 0; i < 5 * kBuffer; ++i)
+        bytes.push_back(char(i * 7 + i / 251));
+    WriteNativeFile(dir.Native("seeks.bin"), bytes);
+    struct SStep
+    {
+        int seek; // -1: read on from where the last read ended
+        int length;
+    };
+    const SStep steps[] = {{100000, kShort - 1},
+                           {-1, 1},
+                           {-1, 1},
+                           {200000, kShort},
+                           {-1, kBuffer},
+                           {200010, 20},
+                           {3000, kShort + 1},
+                           {-1, kBuffer - 1},
+                           {250000, 1},
+                           {-1, kBuffer + kShort},
+                           {0, 2 * kBuffer + 3},
+                           {kBuffer, 32}};
+    CFile file("seeks.bin", false);
+    ASSERT_TRUE(file.OpenForReading(false));
+    int at = 0;
+    for (const SStep& step : steps)
+    {
+        SCOPED_TRACE(testing::Message() << "seek " << step.seek << ", read " << step.length);
+        if (step.seek >= 0)
+            file.SeekToPosition(at = step.seek);
+        std::string read(size_t(step.length), 0);
+        ASSERT_EQ(file.Read(read.data(), step.length), step.length);
+        EXPECT_TRUE(read == bytes.substr(size_t(at), size_t(step.length)));
+        at += step.length;
+        EXPECT_EQ(file.Position(), at);
+    }
+}
+
 TEST_F(FileTest, ReadPastTheEndIsFatal)
 {
     WriteNativeFile(dir.Native("short.bin"), "1234");

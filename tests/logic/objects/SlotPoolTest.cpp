@@ -215,6 +215,60 @@ TEST(SlotPool, StoresRecordsThreeAndSevenExactly)
     EXPECT_EQ(q.Create(), 0);
 }
 
+TEST(SlotPool, LoadTakesTheBookkeepingOfAnyStoredSetAndRefusesAHintThatIsNotTheLowestFree)
+{
+    // Stored sets of records in use on random pools (none, all, a run from 0 with others after
+    // it, scattered ones) read back with the counts and bounds of the plain model; a stored hint
+    // on either side of the lowest free index is refused.
+    TestSupport::CTempDir dir;
+    // With a hint of 0 or more, the stored hint (after the chunk header, the capacity and the
+    // entry size) is replaced by it.
+    auto saveAndLoad = [](SPool& from, SPool& into, int32_t hint)
+    {
+        std::string bytes = SaveChunks([&](CChunkStream& s) { from.pool.Save(s); });
+        if (hint >= 0)
+            Grundbau::GB_PutU32(&bytes[32 + 8], uint32_t(hint));
+        SChunkReader reader(bytes + SaveChunks([](CChunkStream& s) { s.WriteEndMarker(); }));
+        reader.stream.SeekTo(0);
+        return into.pool.Load(reader.stream, int64_t(bytes.size()));
+    };
+    std::mt19937 random(17);
+    for (int round = 0; round < 200; ++round)
+    {
+        const int capacity = 1 + int(random() % 40);
+        SPool p(capacity);
+        std::vector<bool> used(size_t(capacity), false);
+        const unsigned shape = random() % 4;
+        const int run = int(random() % unsigned(capacity + 1));
+        for (int i = 0; i < capacity; ++i)
+            used[size_t(i)] =
+                shape == 1 || (shape == 2 && (i < run || random() % 3 == 0)) || (shape == 3 && random() % 2 == 0);
+        for (int i = 0; i < capacity; ++i)
+            p.Create();
+        for (int i = 0; i < capacity; ++i)
+            if (!used[size_t(i)])
+                p.Delete(i);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", capacity " << capacity);
+        SPool q(capacity);
+        ASSERT_TRUE(saveAndLoad(p, q, -1));
+        ExpectMatchesModel(q.pool, used);
+        EXPECT_EQ(q.data, p.data);
+    }
+    SPool p(8);
+    for (int i = 0; i < 6; ++i)
+        p.Create();
+    for (int i : {3, 4})
+        p.Delete(i);
+    // Records 0, 1, 2 and 5 in use: the lowest free index is 3.
+    for (int32_t hint : {2, 3, 4})
+    {
+        SCOPED_TRACE(hint);
+        SPool q(8);
+        EXPECT_EQ(saveAndLoad(p, q, hint), hint == 3);
+        EXPECT_EQ(q.pool.GetUsedCount(), hint == 3 ? 4 : 0);
+    }
+}
+
 TEST(SlotPool, AChunkThatIsNotThePoolLeavesItEmpty)
 {
     TestSupport::CTempDir dir;

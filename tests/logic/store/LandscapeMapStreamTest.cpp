@@ -925,8 +925,10 @@ TEST_F(LandscapeMapStreamTest, MapAndGameLayersReadInTheirStoredOrderEndAsTheLay
     // at once; the same layers each followed by a chunk of no reader are spread one at a time.
     // Both must leave every byte of the records the same, on records of random contents, for runs
     // short of and up to all of the layers, and for a whole run of each table back to back. The
-    // whole run of the map layers goes over the nodes in blocks of 64: the sizes give a part of a
-    // block alone, one block exactly, and whole blocks with a part after them.
+    // whole run of the map layers goes over the nodes in blocks of 64, and inside a block sixteen
+    // nodes at once: the sizes give a part of a block alone (12 nodes, short of sixteen; 16
+    // exactly; 20, sixteen and a part), one block exactly, and whole blocks with a part after
+    // them.
     struct SMapLayer
     {
         char tag[5];
@@ -949,8 +951,8 @@ TEST_F(LandscapeMapStreamTest, MapAndGameLayersReadInTheirStoredOrderEndAsTheLay
         int w, h;
     };
     for (SRun run : runs)
-        for (SSize size : {SSize{1, 1}, SSize{8, 2}, SSize{7, 3}, SSize{40, 33}})
-            for (unsigned seed : {1u, 2u})
+        for (SSize size : {SSize{1, 1}, SSize{3, 1}, SSize{2, 2}, SSize{5, 1}, SSize{8, 2}, SSize{7, 3}, SSize{40, 33}})
+            for (unsigned seed : {1u, 2u, 3u})
             {
                 SCOPED_TRACE(testing::Message() << "layers " << run.first << " + " << run.count << ", " << size.w
                                                 << " x " << size.h << ", seed " << seed);
@@ -970,32 +972,38 @@ TEST_F(LandscapeMapStreamTest, MapAndGameLayersReadInTheirStoredOrderEndAsTheLay
                 {
                     CRandom random;
                     random.SetSeed(seed * 77);
-                    WriteStream(path,
-                                [&](CChunkStream& s)
+                    WriteStream(
+                        path,
+                        [&](CChunkStream& s)
+                        {
+                            s.WriteFileHeader(GB_Tag("lgmm"), 0, 0);
+                            for (int k = run.first; k < run.first + run.count; ++k)
+                            {
+                                const SMapLayer& layer = layers[k];
+                                const int count = layer.nodes ? g_LogicMapData.nodeCount : g_LogicMapData.cellCount;
+                                std::vector<uint8_t> bytes(size_t(count) * (layer.wide ? 2 : 1));
+                                // A value in three is 0, which some layers leave alone,
+                                // and one in three all ones (no house and no guide).
+                                for (uint8_t& b : bytes)
                                 {
-                                    s.WriteFileHeader(GB_Tag("lgmm"), 0, 0);
-                                    for (int k = run.first; k < run.first + run.count; ++k)
-                                    {
-                                        const SMapLayer& layer = layers[k];
-                                        const int count =
-                                            layer.nodes ? g_LogicMapData.nodeCount : g_LogicMapData.cellCount;
-                                        std::vector<uint8_t> bytes(size_t(count) * (layer.wide ? 2 : 1));
-                                        // A value in three is 0, which some layers leave alone,
-                                        // and one in three all ones (no house and no guide).
-                                        for (uint8_t& b : bytes)
-                                        {
-                                            const unsigned r = random.Next() % 3;
-                                            b = r == 0 ? 0 : r == 1 ? 0xFF : uint8_t(random.Next());
-                                        }
-                                        s.BeginChunk(GB_Tag(layer.tag), 1);
-                                        s.WriteBlock(bytes.data(), int(bytes.size()),
-                                                     layer.wide ? TChunkPack::Rle16 : TChunkPack::Rle8);
-                                        s.EndChunk();
-                                        if (oneAtATime)
-                                            WriteByteLayer(s, "zzzz", 3, 1);
-                                    }
-                                    s.WriteEndMarker();
-                                });
+                                    const unsigned r = random.Next() % 3;
+                                    b = r == 0 ? 0 : r == 1 ? 0xFF : uint8_t(random.Next());
+                                }
+                                // With seed 3 houses and guides stand scattered, as on a
+                                // map, between nodes of neither, which go eight at once.
+                                if (seed == 3 && (layer.tag == std::string("smho") || layer.tag == std::string("smgu")))
+                                    for (size_t i = 0; i < bytes.size(); i += 2)
+                                        if (random.Next() % 40 != 0)
+                                            bytes[i] = bytes[i + 1] = 0xFF;
+                                s.BeginChunk(GB_Tag(layer.tag), 1);
+                                s.WriteBlock(bytes.data(), int(bytes.size()),
+                                             layer.wide ? TChunkPack::Rle16 : TChunkPack::Rle8);
+                                s.EndChunk();
+                                if (oneAtATime)
+                                    WriteByteLayer(s, "zzzz", 3, 1);
+                            }
+                            s.WriteEndMarker();
+                        });
                 };
                 write("run.bin", false);
                 write("apart.bin", true);
