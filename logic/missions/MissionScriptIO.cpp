@@ -55,8 +55,9 @@ public:
         m_count = 0;
     }
     int Find(const char* name, int missing) const { return name ? Find(name, std::strlen(name), missing) : missing; }
-    // A name of length characters that need not be followed by a zero.
-    int Find(const char* name, size_t length, int missing) const
+    // A name of length characters that need not be followed by a zero. Taken into its calls: a
+    // mission.inc looks a name up on nearly every line.
+    [[gnu::always_inline]] int Find(const char* name, size_t length, int missing) const
     {
         // Only a slot of the same hash and length can hold the name.
         const uint32_t hash = Hash(name, length);
@@ -74,7 +75,30 @@ private:
     // script spells its names as the tables do.
     static bool SameIgnoringCase(const char* a, const char* b, size_t length)
     {
-        return std::memcmp(a, b, length) == 0 || Grundbau::GB_EqualNoCaseN(a, b, length);
+        return SameBytes(a, b, length) || Grundbau::GB_EqualNoCaseN(a, b, length);
+    }
+    // Whether the length characters are the same, in eight at a time where there are as many (the
+    // names are short, a call costs more than comparing them), reading none beyond the length.
+    static bool SameBytes(const char* a, const char* b, size_t length)
+    {
+        if (length < 8)
+        {
+            for (size_t i = 0; i < length; ++i)
+                if (a[i] != b[i])
+                    return false;
+            return true;
+        }
+        size_t i = 0;
+        for (; i + 8 < length; i += 8)
+            if (Eight(a + i) != Eight(b + i))
+                return false;
+        return Eight(a + length - 8) == Eight(b + length - 8);
+    }
+    static uint64_t Eight(const char* p)
+    {
+        uint64_t x = 0;
+        std::memcpy(&x, p, 8);
+        return x;
     }
     // Eight characters from p as one number, ASCII capitals made small, all eight at once.
     static uint64_t LowerEight(const char* p)
@@ -203,13 +227,13 @@ int FindNamed(int type, const char* name, size_t length)
     }
 }
 
-const CNameHash& ConditionIndex()
+[[gnu::always_inline]] inline const CNameHash& ConditionIndex()
 {
     static const CNameHash index = RowIndex(MissionConditionTable, kMissionConditionCount);
     return index;
 }
 
-const CNameHash& ActionIndex()
+[[gnu::always_inline]] inline const CNameHash& ActionIndex()
 {
     static const CNameHash index = RowIndex(MissionActionTable, kMissionActionCount);
     return index;
@@ -418,7 +442,71 @@ int ReadArgument(CIniFileReader& ini, int type)
     }
 }
 
+namespace
+{
+// The arguments from..to - 1 of the types into args, as ReadArgument reads each: a run of numbers
+// at once (a number is the argument whatever its type), then a value of another kind by its type.
+void ReadArguments(CIniFileReader& ini, const uint8_t* types, int from, int to, int32_t* args)
+{
+    for (int i = from; i < to;)
+    {
+        i += ini.ReadInts(args + i, to - i);
+        if (i == to)
+            return;
+        if (ini.PeekValueType() == CIniFileReader::VT_End)
+        {
+            // Every argument left reads as 0 at the end of the line.
+            for (; i < to; ++i)
+                args[i] = 0;
+            return;
+        }
+        args[i] = ReadArgument(ini, types[i]);
+        ++i;
+    }
+}
+
+// The text argument of a result: the next quoted value on the line, whatever stands before it;
+// longer texts are cut to the field.
+void ReadText(CIniFileReader& ini, SMissionResult& result)
+{
+    if (const char* text = ini.ReadString())
+    {
+        std::strncpy(result.text, text, sizeof result.text - 1);
+        result.text[sizeof result.text - 1] = 0;
+    }
+}
+} // namespace
+
 bool ReadCondition(CIniFileReader& ini, SMissionGoal& goal)
+{
+    if (!ReadRow(ini, ConditionIndex(), kMissionConditionCount, goal.condition))
+        return false;
+    const SMissionScriptRow& row = MissionConditionTable[goal.condition];
+    ReadArguments(ini, row.types, 0, row.argCount < SMissionGoal::kMaxArgs ? row.argCount : SMissionGoal::kMaxArgs,
+                  goal.args);
+    return true;
+}
+
+bool ReadAction(CIniFileReader& ini, SMissionResult& result)
+{
+    if (!ReadRow(ini, ActionIndex(), kMissionActionCount, result.action))
+        return false;
+    const SMissionScriptRow& row = MissionActionTable[result.action];
+    // The arguments between the text arguments as rows.
+    for (int i = 0; i < row.argCount; ++i)
+    {
+        int end = i;
+        while (end < row.argCount && !IsMissionTextArg(row.types[end]))
+            ++end;
+        ReadArguments(ini, row.types, i, end, result.args);
+        i = end;
+        if (i < row.argCount)
+            ReadText(ini, result);
+    }
+    return true;
+}
+
+bool ReadConditionByValue(CIniFileReader& ini, SMissionGoal& goal)
 {
     if (!ReadRow(ini, ConditionIndex(), kMissionConditionCount, goal.condition))
         return false;
@@ -428,7 +516,7 @@ bool ReadCondition(CIniFileReader& ini, SMissionGoal& goal)
     return true;
 }
 
-bool ReadAction(CIniFileReader& ini, SMissionResult& result)
+bool ReadActionByValue(CIniFileReader& ini, SMissionResult& result)
 {
     if (!ReadRow(ini, ActionIndex(), kMissionActionCount, result.action))
         return false;
@@ -437,13 +525,8 @@ bool ReadAction(CIniFileReader& ini, SMissionResult& result)
     {
         if (!IsMissionTextArg(row.types[i]))
             result.args[i] = ReadArgument(ini, row.types[i]);
-        else if (const char* text = ini.ReadString())
-        {
-            // The next quoted value on the line, whatever stands before it; longer texts are cut
-            // to the field.
-            std::strncpy(result.text, text, sizeof result.text - 1);
-            result.text[sizeof result.text - 1] = 0;
-        }
+        else
+            ReadText(ini, result);
     }
     return true;
 }
