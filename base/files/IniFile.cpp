@@ -173,6 +173,15 @@ constexpr std::array<uint8_t, 256> MakeNormaliseTable()
 }
 constexpr std::array<uint8_t, 256> kNormalise = MakeNormaliseTable();
 
+// What comes before a line and is skipped: blanks, tabs, carriage returns and line feeds.
+constexpr std::array<bool, 256> MakeBeforeLineTable()
+{
+    std::array<bool, 256> table{};
+    table[uint8_t(' ')] = table[uint8_t('\t')] = table[uint8_t('\r')] = table[uint8_t('\n')] = true;
+    return table;
+}
+constexpr std::array<bool, 256> kBeforeLine = MakeBeforeLineTable();
+
 // Normalises the text line that starts at p into line in one pass and moves p to the line's end
 // (its carriage return, line feed or the text's zero); returns the normalised length.
 //
@@ -442,7 +451,7 @@ TOnePass ReadLineInOnePass(const char*& p, char* built, size_t& length)
         {
 #if defined(__SSE2__)
             // A run of numbers of digits, each after one blank, is kept as it stands.
-            if (c == ' ')
+            if (c == ' ' && GB_IsDigit(q[1]))
                 if (const size_t run = NumberRun(q, limit))
                 {
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
@@ -686,8 +695,8 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
 }
 
 // Keeps the line built after the lines so far, within the limits of the string array it stands
-// for; false when it is full. Defined before its calls, for every line, so that they take it in.
-inline bool CIniFileReader::l_KeepLine(size_t length)
+// for; false when it is full. Defined before its calls and taken into them: it runs for every line.
+[[gnu::always_inline]] inline bool CIniFileReader::l_KeepLine(size_t length)
 {
     char* const text = m_text.data() + m_textUsed;
     if (m_lineCount > CStringArray::kMaxIndex)
@@ -729,7 +738,7 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
     const char* p = reinterpret_cast<const char*>(text);
     while (*p && !parse.full)
     {
-        while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+        while (kBeforeLine[uint8_t(*p)])
             ++p;
         if (!*p)
             break;

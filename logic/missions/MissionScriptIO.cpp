@@ -70,13 +70,6 @@ public:
         return missing;
     }
 
-private:
-    // Neither name holds a zero among its length characters. The same bytes are tried first: the
-    // script spells its names as the tables do.
-    static bool SameIgnoringCase(const char* a, const char* b, size_t length)
-    {
-        return SameBytes(a, b, length) || Grundbau::GB_EqualNoCaseN(a, b, length);
-    }
     // Whether the length characters are the same, in eight at a time where there are as many (the
     // names are short, a call costs more than comparing them), reading none beyond the length.
     static bool SameBytes(const char* a, const char* b, size_t length)
@@ -93,6 +86,14 @@ private:
             if (Eight(a + i) != Eight(b + i))
                 return false;
         return Eight(a + length - 8) == Eight(b + length - 8);
+    }
+
+private:
+    // Neither name holds a zero among its length characters. The same bytes are tried first: the
+    // script spells its names as the tables do.
+    static bool SameIgnoringCase(const char* a, const char* b, size_t length)
+    {
+        return SameBytes(a, b, length) || Grundbau::GB_EqualNoCaseN(a, b, length);
     }
     static uint64_t Eight(const char* p)
     {
@@ -147,13 +148,73 @@ private:
     uint32_t m_count = 0;
 };
 
-CNameHash RowIndex(const SMissionScriptRow* table, int count)
+// The rows of a vocabulary table by keyword: the names ignoring case, and in front of them the
+// same names by their exact bytes, which the script spells them in and which hash for less (each
+// name is the first of the table that equals it ignoring case, so the exact bytes find the row
+// the names find).
+class CRowIndex
 {
-    CNameHash index;
-    for (int i = 0; i < count; ++i)
-        index.Add(table[i].name, i);
-    return index;
-}
+public:
+    CRowIndex(const SMissionScriptRow* table, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_names.Add(table[i].name, i);
+        for (int i = 0; i < count; ++i)
+            if (table[i].name && m_names.Find(table[i].name, -1) == i)
+            {
+                const size_t length = std::strlen(table[i].name);
+                const uint32_t hash = ExactHash(table[i].name, length);
+                uint32_t slot = hash & kMask;
+                while (m_exact[slot].name)
+                    slot = (slot + 1) & kMask;
+                m_exact[slot] = {table[i].name, hash, uint16_t(length), int16_t(i)};
+            }
+    }
+    int Find(const char* name, int missing) const { return name ? Find(name, std::strlen(name), missing) : missing; }
+    [[gnu::always_inline]] int Find(const char* name, size_t length, int missing) const
+    {
+        const uint32_t hash = ExactHash(name, length);
+        for (uint32_t slot = hash & kMask; m_exact[slot].name; slot = (slot + 1) & kMask)
+        {
+            const SSlot& entry = m_exact[slot];
+            if (entry.hash == hash && entry.length == length && CNameHash::SameBytes(entry.name, name, length))
+                return entry.value;
+        }
+        return m_names.Find(name, length, missing);
+    }
+
+private:
+    // The length and the first and last eight characters of a long name, every character of a
+    // short one.
+    static uint32_t ExactHash(const char* name, size_t length)
+    {
+        uint64_t mixed = uint64_t(length) * 0xC2B2AE3D27D4EB4Full;
+        if (length >= 8)
+        {
+            uint64_t first = 0, last = 0;
+            std::memcpy(&first, name, 8);
+            std::memcpy(&last, name + length - 8, 8);
+            mixed ^= first * 0x9E3779B97F4A7C15ull ^ last * 0xFF51AFD7ED558CCDull;
+        }
+        else
+            for (size_t i = 0; i < length; ++i)
+                mixed = (mixed ^ uint8_t(name[i])) * 0x100000001B3ull;
+        mixed ^= mixed >> 29;
+        mixed *= 0x9E3779B97F4A7C15ull;
+        return uint32_t(mixed >> 32);
+    }
+    static constexpr uint32_t kSize = 256, kMask = kSize - 1;
+    struct SSlot
+    {
+        const char* name = nullptr;
+        uint32_t hash = 0;
+        uint16_t length = 0;
+        int16_t value = 0;
+    };
+    static_assert(kMissionConditionCount < int(kSize / 2) && kMissionActionCount < int(kSize / 2));
+    std::array<SSlot, kSize> m_exact{};
+    CNameHash m_names;
+};
 
 } // namespace
 
@@ -227,21 +288,21 @@ int FindNamed(int type, const char* name, size_t length)
     }
 }
 
-[[gnu::always_inline]] inline const CNameHash& ConditionIndex()
+[[gnu::always_inline]] inline const CRowIndex& ConditionIndex()
 {
-    static const CNameHash index = RowIndex(MissionConditionTable, kMissionConditionCount);
+    static const CRowIndex index(MissionConditionTable, kMissionConditionCount);
     return index;
 }
 
-[[gnu::always_inline]] inline const CNameHash& ActionIndex()
+[[gnu::always_inline]] inline const CRowIndex& ActionIndex()
 {
-    static const CNameHash index = RowIndex(MissionActionTable, kMissionActionCount);
+    static const CRowIndex index(MissionActionTable, kMissionActionCount);
     return index;
 }
 
 // The condition or action of a line: a keyword (row 0 when the table has none of that name, or
 // the string is not closed), or a number that must be a row of the table.
-bool ReadRow(CIniFileReader& ini, const CNameHash& index, int rows, int32_t& row)
+[[gnu::always_inline]] inline bool ReadRow(CIniFileReader& ini, const CRowIndex& index, int rows, int32_t& row)
 {
     if (ini.PeekValueType() == CIniFileReader::VT_String)
     {
@@ -446,7 +507,8 @@ namespace
 {
 // The arguments from..to - 1 of the types into args, as ReadArgument reads each: a run of numbers
 // at once (a number is the argument whatever its type), then a value of another kind by its type.
-void ReadArguments(CIniFileReader& ini, const uint8_t* types, int from, int to, int32_t* args)
+[[gnu::always_inline]] inline void ReadArguments(CIniFileReader& ini, const uint8_t* types, int from, int to,
+                                                 int32_t* args)
 {
     for (int i = from; i < to;)
     {

@@ -478,10 +478,10 @@ TEST_F(MissionScript, KeywordLookupsFindTheRowsAWalkOfTheTableFinds)
             {
                 std::string name = table[row].name;
                 for (char& c : name)
-                    if (random.Next() % 2)
+                    if (variant > 0 && random.Next() % 2) // the first as the table spells it
                         c = char(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c));
                 const size_t at = size_t(random.Next()) % (name.size() + 1);
-                switch (random.Next() % 8)
+                switch (variant == 0 ? 7 : random.Next() % 8)
                 {
                 case 0:
                     if (at < name.size())
