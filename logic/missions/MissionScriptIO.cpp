@@ -29,10 +29,11 @@ namespace MissionScriptIO
 namespace
 {
 
-// Names by their hash, ignoring ASCII case as the name lookups of the tables do; the first entry
-// of a name wins, as a walk from the first entry finds it. Neither adding nor finding a name makes
-// a string of it: a mission.inc names thousands.
-class CNameHash
+// Names by their hash, ignoring ASCII case as the name lookups of the tables do (or, without
+// kFoldCase, by their exact bytes); the first entry of a name wins, as a walk from the first entry
+// finds it. Neither adding nor finding a name makes a string of it: a mission.inc names thousands.
+template <bool kFoldCase>
+class CNameTable
 {
 public:
     void Add(const char* name, int value)
@@ -64,12 +65,19 @@ public:
         for (uint32_t slot = hash & kMask; m_slots[slot].name; slot = (slot + 1) & kMask)
         {
             const SSlot& entry = m_slots[slot];
-            if (entry.hash == hash && entry.length == length && SameIgnoringCase(entry.name, name, length))
+            if (entry.hash == hash && entry.length == length && Same(entry.name, name, length))
                 return entry.value;
         }
         return missing;
     }
 
+private:
+    // Neither name holds a zero among its length characters. The same bytes are tried first: the
+    // script spells its names as the tables do.
+    static bool Same(const char* a, const char* b, size_t length)
+    {
+        return SameBytes(a, b, length) || (kFoldCase && Grundbau::GB_EqualNoCaseN(a, b, length));
+    }
     // Whether the length characters are the same, in eight at a time where there are as many (the
     // names are short, a call costs more than comparing them), reading none beyond the length.
     static bool SameBytes(const char* a, const char* b, size_t length)
@@ -87,26 +95,20 @@ public:
                 return false;
         return Eight(a + length - 8) == Eight(b + length - 8);
     }
-
-private:
-    // Neither name holds a zero among its length characters. The same bytes are tried first: the
-    // script spells its names as the tables do.
-    static bool SameIgnoringCase(const char* a, const char* b, size_t length)
-    {
-        return SameBytes(a, b, length) || Grundbau::GB_EqualNoCaseN(a, b, length);
-    }
+    // Eight characters from p as one number, with kFoldCase ASCII capitals made small, all eight
+    // at once.
     static uint64_t Eight(const char* p)
     {
         uint64_t x = 0;
         std::memcpy(&x, p, 8);
         return x;
     }
-    // Eight characters from p as one number, ASCII capitals made small, all eight at once.
-    static uint64_t LowerEight(const char* p)
+    static uint64_t Key(const char* p)
     {
+        const uint64_t x = Eight(p);
+        if (!kFoldCase)
+            return x;
         constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-        uint64_t x = 0;
-        std::memcpy(&x, p, 8);
         // The top bit of each byte below 128 tells whether it is at least 'A', and whether it is
         // beyond 'Z'; no sum carries into the next byte.
         const uint64_t low = x & ~kHigh;
@@ -114,22 +116,22 @@ private:
         const uint64_t capitals = fromA & ~beyondZ & ~x & kHigh;
         return x | (capitals >> 2);
     }
-    // The length and the characters ignoring ASCII case: the first, middle and last eight of a
-    // long name (which names of one table differ in), every character of a short one. A clash
-    // only costs a comparison more.
+    // The length and the characters (with kFoldCase ignoring ASCII case): the first, middle and
+    // last eight of a long name (which names of one table differ in), every character of a short
+    // one. A clash only costs a comparison more.
     static uint32_t Hash(const char* name, size_t length)
     {
         uint64_t mixed = uint64_t(length) * 0xC2B2AE3D27D4EB4Full;
         if (length >= 8)
         {
-            mixed ^= LowerEight(name) * 0x9E3779B97F4A7C15ull;
-            mixed ^= LowerEight(name + length - 8) * 0xFF51AFD7ED558CCDull;
+            mixed ^= Key(name) * 0x9E3779B97F4A7C15ull;
+            mixed ^= Key(name + length - 8) * 0xFF51AFD7ED558CCDull;
             if (length > 16)
-                mixed ^= LowerEight(name + (length - 8) / 2) * 0xC4CEB9FE1A85EC53ull;
+                mixed ^= Key(name + (length - 8) / 2) * 0xC4CEB9FE1A85EC53ull;
         }
         else
             for (size_t i = 0; i < length; ++i)
-                mixed = (mixed ^ uint8_t(Grundbau::GB_AsciiLower(name[i]))) * 0x100000001B3ull;
+                mixed = (mixed ^ uint8_t(kFoldCase ? Grundbau::GB_AsciiLower(name[i]) : name[i])) * 0x100000001B3ull;
         mixed ^= mixed >> 29;
         mixed *= 0x9E3779B97F4A7C15ull;
         return uint32_t(mixed >> 32);
@@ -148,10 +150,12 @@ private:
     uint32_t m_count = 0;
 };
 
+using CNameHash = CNameTable<true>;
+
 // The rows of a vocabulary table by keyword: the names ignoring case, and in front of them the
 // same names by their exact bytes, which the script spells them in and which hash for less (each
-// name is the first of the table that equals it ignoring case, so the exact bytes find the row
-// the names find).
+// is the first name of the table that equals it ignoring case, so its bytes find the row the
+// names find).
 class CRowIndex
 {
 public:
@@ -161,58 +165,17 @@ public:
             m_names.Add(table[i].name, i);
         for (int i = 0; i < count; ++i)
             if (table[i].name && m_names.Find(table[i].name, -1) == i)
-            {
-                const size_t length = std::strlen(table[i].name);
-                const uint32_t hash = ExactHash(table[i].name, length);
-                uint32_t slot = hash & kMask;
-                while (m_exact[slot].name)
-                    slot = (slot + 1) & kMask;
-                m_exact[slot] = {table[i].name, hash, uint16_t(length), int16_t(i)};
-            }
+                m_exact.Add(table[i].name, i);
     }
     int Find(const char* name, int missing) const { return name ? Find(name, std::strlen(name), missing) : missing; }
     [[gnu::always_inline]] int Find(const char* name, size_t length, int missing) const
     {
-        const uint32_t hash = ExactHash(name, length);
-        for (uint32_t slot = hash & kMask; m_exact[slot].name; slot = (slot + 1) & kMask)
-        {
-            const SSlot& entry = m_exact[slot];
-            if (entry.hash == hash && entry.length == length && CNameHash::SameBytes(entry.name, name, length))
-                return entry.value;
-        }
-        return m_names.Find(name, length, missing);
+        const int row = m_exact.Find(name, length, -1);
+        return row >= 0 ? row : m_names.Find(name, length, missing);
     }
 
 private:
-    // The length and the first and last eight characters of a long name, every character of a
-    // short one.
-    static uint32_t ExactHash(const char* name, size_t length)
-    {
-        uint64_t mixed = uint64_t(length) * 0xC2B2AE3D27D4EB4Full;
-        if (length >= 8)
-        {
-            uint64_t first = 0, last = 0;
-            std::memcpy(&first, name, 8);
-            std::memcpy(&last, name + length - 8, 8);
-            mixed ^= first * 0x9E3779B97F4A7C15ull ^ last * 0xFF51AFD7ED558CCDull;
-        }
-        else
-            for (size_t i = 0; i < length; ++i)
-                mixed = (mixed ^ uint8_t(name[i])) * 0x100000001B3ull;
-        mixed ^= mixed >> 29;
-        mixed *= 0x9E3779B97F4A7C15ull;
-        return uint32_t(mixed >> 32);
-    }
-    static constexpr uint32_t kSize = 256, kMask = kSize - 1;
-    struct SSlot
-    {
-        const char* name = nullptr;
-        uint32_t hash = 0;
-        uint16_t length = 0;
-        int16_t value = 0;
-    };
-    static_assert(kMissionConditionCount < int(kSize / 2) && kMissionActionCount < int(kSize / 2));
-    std::array<SSlot, kSize> m_exact{};
+    CNameTable<false> m_exact;
     CNameHash m_names;
 };
 
