@@ -13,6 +13,7 @@
 #include "logic/static/StaticTribeTypes.h"
 #include "logic/static/StaticVehicleTypes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -733,4 +734,32 @@ TEST_F(MissionScript, RowsOfArgumentsReadAsArgumentByArgumentOnTheDemoFiles)
     }
     Grundbau::GB_File_RemovePathAlias("$maproot$");
     EXPECT_GT(keys, 1000);
+}
+
+TEST_F(MissionScript, ReadingReplacesEveryByteOfTheBlock)
+{
+    // Read over a block of ones and over a zeroed one, with no missions, a few, and on each side
+    // of the table's size: the same block, the missions not read all zero.
+    for (int count : {0, 1, 3, SMissionDataBlock::kMaxMissions - 1, SMissionDataBlock::kMaxMissions,
+                      SMissionDataBlock::kMaxMissions + 1})
+    {
+        std::string text;
+        for (int m = 0; m < count; ++m)
+            text += "[MissionData]\r\nactive 1\r\ndescription " + std::to_string(m + 1) + "\r\ngoal \"TimeGone\" " +
+                    std::to_string(m) + "\r\nresult \"PlaySound\" 1 2 3\r\n";
+        SMissionDataBlock& block = Missions()->GetBlock();
+        std::memset(&block, 0, sizeof block);
+        Read(text);
+        const std::vector<unsigned char> fromZero(reinterpret_cast<const unsigned char*>(&block),
+                                                  reinterpret_cast<const unsigned char*>(&block) + sizeof block);
+        std::memset(&block, 0xFF, sizeof block);
+        Read(text);
+        const std::vector<unsigned char> fromOnes(reinterpret_cast<const unsigned char*>(&block),
+                                                  reinterpret_cast<const unsigned char*>(&block) + sizeof block);
+        ASSERT_EQ(block.missionCount, std::min(count, SMissionDataBlock::kMaxMissions)) << count;
+        EXPECT_TRUE(fromOnes == fromZero) << count;
+        SMissionRecord empty{};
+        for (int m = block.missionCount; m < SMissionDataBlock::kMaxMissions; ++m)
+            ASSERT_TRUE(SameRecord(block.missions[m], empty)) << count << ", mission " << m;
+    }
 }
