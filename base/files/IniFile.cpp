@@ -944,7 +944,8 @@ bool CIniFileReader::l_NameIs(int index, const char* name) const
     return GB_EqualNoCaseN(s + 1, name, length) && (s[1 + length] == ' ' || s[1 + length] == 0);
 }
 
-const char* CIniFileReader::l_SetLine(int index)
+// Taken into its calls: every step of a walk sets a line.
+[[gnu::always_inline]] inline const char* CIniFileReader::l_SetLine(int index)
 {
     const char* s = l_Text(index);
     if (!s)
