@@ -955,9 +955,10 @@ bool CIniFileReader::l_NameIs(int index, const char* name) const
     m_currentLine = index;
     size_t nameLength = 0;
 #if defined(__SSE2__)
-    // Parsed lines are followed by room enough to read 16 characters anywhere in them; the name
-    // is copied 16 characters at a time, stored whole and counted up to its end.
-    if (m_linesFit && s[0])
+    // The lines of a parsed text's own block are followed by room enough to read 16 characters
+    // anywhere in them (those of a string array, which a text saved compiled is walked in, are
+    // not); the name is copied 16 characters at a time, stored whole and counted up to its end.
+    if (s >= m_text.data() && s < m_text.data() + m_textUsed)
         for (;;)
         {
             if (nameLength + 16 > sizeof m_name - 1)
