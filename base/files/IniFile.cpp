@@ -173,6 +173,15 @@ constexpr std::array<uint8_t, 256> MakeNormaliseTable()
 }
 constexpr std::array<uint8_t, 256> kNormalise = MakeNormaliseTable();
 
+// What comes before a line and is skipped: blanks, tabs, carriage returns and line feeds.
+constexpr std::array<bool, 256> MakeBeforeLineTable()
+{
+    std::array<bool, 256> table{};
+    table[uint8_t(' ')] = table[uint8_t('\t')] = table[uint8_t('\r')] = table[uint8_t('\n')] = true;
+    return table;
+}
+constexpr std::array<bool, 256> kBeforeLine = MakeBeforeLineTable();
+
 // Normalises the text line that starts at p into line in one pass and moves p to the line's end
 // (its carriage return, line feed or the text's zero); returns the normalised length.
 //
@@ -236,6 +245,10 @@ size_t NormaliseLine(const char*& p, char* line)
         p += std::strcspn(p, "\r\n"); // the cut or commented rest of the line
     return out;
 }
+
+// The lines of a parsed text are followed by this many bytes of room, so that a walk may look at
+// 16 characters at once anywhere in them.
+constexpr size_t kLinePadding = 16;
 
 // A text is read into a block with this many zeros after its end, so that the one pass may look
 // at 16 characters at once anywhere up to the end.
@@ -306,6 +319,51 @@ inline bool CopyQuoted(const char*& q, char*& out, const char* limit)
 #endif
 }
 
+#if defined(__SSE2__)
+// Which of the 16 characters are not a letter, digit or "_", as bits.
+inline unsigned NotNameCharsOf16(__m128i bytes)
+{
+    const __m128i fromA = _mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    const __m128i fromZero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const __m128i letters = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
+    const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero);
+    const __m128i names = _mm_or_si128(_mm_or_si128(letters, digits), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')));
+    return ~unsigned(_mm_movemask_epi8(names)) & 0xFFFFu;
+}
+
+// The length of the run of numbers at the blank at q that the one pass would keep as it stands,
+// 0 when there is none: among the 16 characters from q, numbers of digits alone, each after one
+// blank, up to a blank (the character that ends the last number, consumed with it; any blanks
+// after it are skipped) or to the line's end right after a digit (where the line is complete).
+// The run ends before limit.
+inline size_t NumberRun(const char* q, const char* limit)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i fromZero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const unsigned digits =
+        unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero)));
+    const unsigned blanks = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+    // The first character that is neither, and the first blank followed by another.
+    const int other = std::countr_zero((~(digits | blanks) & 0xFFFFu) | 0x10000u);
+    const int twice = std::countr_zero((blanks & (blanks >> 1)) | 0x10000u);
+    int run = 0;
+    if (other < 16 && other <= twice && other > 0 && (digits >> (other - 1) & 1) &&
+        kNormalise[uint8_t(q[other])] == kEnd)
+        run = other; // digits that end the line
+    else
+    {
+        // Up to the last blank that still follows a digit before either.
+        const int end = other < twice ? other : twice;
+        const unsigned candidates = blanks & ((2u << (end < 15 ? end : 15)) - 1u) & (digits << 1);
+        if (candidates)
+            run = 31 - std::countl_zero(candidates);
+    }
+    if (run > 0 && q + run >= limit)
+        return 0;
+    return size_t(run);
+}
+#endif
+
 // What reading a line in one pass came to.
 enum class TOnePass
 {
@@ -362,8 +420,24 @@ TOnePass ReadLineInOnePass(const char*& p, char* built, size_t& length)
     char* out = built;
     *out++ = CIniFileReader::LT_Key;
     const char* q = start;
+#if defined(__SSE2__)
+    // 16 characters at a time, stored whole and counted up to the first that is not a name's; a
+    // name that reaches limit leaves the line to the two passes below.
+    for (;;)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+        const unsigned others = NotNameCharsOf16(bytes);
+        const int count = others ? std::countr_zero(others) : 16;
+        q += count;
+        out += count;
+        if (others || q >= limit)
+            break;
+    }
+#else
     while (q < limit && GB_IsNameChar(*q))
         *out++ = *q++;
+#endif
     bool comment = false; // the line ends at a "//" at q
     for (;;)
     {
@@ -375,6 +449,18 @@ TOnePass ReadLineInOnePass(const char*& p, char* built, size_t& length)
             break;
         if (kind == kBlank)
         {
+#if defined(__SSE2__)
+            // A run of numbers of digits, each after one blank, is kept as it stands.
+            if (c == ' ' && GB_IsDigit(q[1]))
+                if (const size_t run = NumberRun(q, limit))
+                {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)));
+                    out += run;
+                    q += run;
+                    continue;
+                }
+#endif
             ++q;
             continue;
         }
@@ -598,6 +684,7 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
         GB_File_RemovePathAlias(kIniPathAlias);
     m_loaded = true;
     m_linesFit = true; // the parser cuts every line to the line buffer
+    l_ReserveText(m_textUsed + kLinePadding);
 
     if (saveCompiled)
     {
@@ -608,8 +695,8 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
 }
 
 // Keeps the line built after the lines so far, within the limits of the string array it stands
-// for; false when it is full. Defined before its calls, for every line, so that they take it in.
-inline bool CIniFileReader::l_KeepLine(size_t length)
+// for; false when it is full. Defined before its calls and taken into them: it runs for every line.
+[[gnu::always_inline]] inline bool CIniFileReader::l_KeepLine(size_t length)
 {
     char* const text = m_text.data() + m_textUsed;
     if (m_lineCount > CStringArray::kMaxIndex)
@@ -651,7 +738,7 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
     const char* p = reinterpret_cast<const char*>(text);
     while (*p && !parse.full)
     {
-        while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+        while (kBeforeLine[uint8_t(*p)])
             ++p;
         if (!*p)
             break;
@@ -857,7 +944,8 @@ bool CIniFileReader::l_NameIs(int index, const char* name) const
     return GB_EqualNoCaseN(s + 1, name, length) && (s[1 + length] == ' ' || s[1 + length] == 0);
 }
 
-const char* CIniFileReader::l_SetLine(int index)
+// Taken into its calls: every step of a walk sets a line.
+[[gnu::always_inline]] inline const char* CIniFileReader::l_SetLine(int index)
 {
     const char* s = l_Text(index);
     if (!s)
@@ -866,6 +954,27 @@ const char* CIniFileReader::l_SetLine(int index)
     const char* text = s[0] ? s + 1 : s;
     m_currentLine = index;
     size_t nameLength = 0;
+#if defined(__SSE2__)
+    // The lines of a parsed text's own block are followed by room enough to read 16 characters
+    // anywhere in them (those of a string array, which a text saved compiled is walked in, are
+    // not); the name is copied 16 characters at a time, stored whole and counted up to its end.
+    if (s >= m_text.data() && s < m_text.data() + m_textUsed)
+        for (;;)
+        {
+            if (nameLength + 16 > sizeof m_name - 1)
+                break; // the rest one by one, as far as the buffer goes
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + nameLength));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(m_name + nameLength), bytes);
+            const unsigned ends = unsigned(_mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))));
+            if (ends)
+            {
+                nameLength += size_t(std::countr_zero(ends));
+                break;
+            }
+            nameLength += 16;
+        }
+#endif
     while (nameLength < sizeof m_name - 1 && text[nameLength] && text[nameLength] != ' ')
     {
         m_name[nameLength] = text[nameLength];
@@ -1009,20 +1118,6 @@ int CIniFileReader::CountKeys(const char* name) const
 // ---------------------------------------------------------------------------------------------
 // Values
 
-const char* CIniFileReader::ReadStringInPlace(size_t& length)
-{
-    // The opening quote walked to by hand: the cursor mostly stands just before it.
-    const char* open = m_cursor;
-    while (*open && *open != '"')
-        ++open;
-    const char* close = *open ? std::strchr(open + 1, '"') : nullptr;
-    if (!close)
-        return nullptr;
-    length = static_cast<size_t>(close - open - 1);
-    m_cursor = close + 1;
-    return open + 1;
-}
-
 const char* CIniFileReader::ReadString()
 {
     size_t length = 0;
@@ -1046,24 +1141,55 @@ const char* PastNextBlank(const char* p)
 }
 } // namespace
 
-int CIniFileReader::ReadInt()
+namespace
 {
-    const char* p = m_cursor;
+// The integer at the next digit or "-" from p, and where the cursor goes after it: past the next
+// blank, or the end of the line; 0 at the end of the line when there is none.
+inline int IntFrom(const char*& p)
+{
     while (*p && !GB_IsDigit(*p) && *p != '-')
         ++p;
     if (!*p)
-    {
-        m_cursor = p;
         return 0;
-    }
     bool negative = *p == '-';
     if (negative)
         ++p;
     uint32_t value = 0; // wraps like the 32-bit conversion it stands for, never overflows
     for (; GB_IsDigit(*p); ++p)
         value = value * 10u + static_cast<uint32_t>(*p - '0');
-    m_cursor = PastNextBlank(p);
+    p = PastNextBlank(p);
     return static_cast<int>(negative ? 0u - value : value);
+}
+} // namespace
+
+int CIniFileReader::ReadInt() { return IntFrom(m_cursor); }
+
+int CIniFileReader::ReadInts(int32_t* values, int count)
+{
+    // PeekValueType and ReadInt for each value, with the cursor in a register.
+    const char* p = m_cursor;
+    int n = 0;
+    for (; n < count; ++n)
+    {
+        while (*p == ' ')
+            ++p;
+        if (!GB_IsDigit(*p))
+        {
+            if (*p != '-' && *p != '.')
+                break;
+            values[n] = IntFrom(p);
+            continue;
+        }
+        // Digits, most often followed by the blank before the next value: what IntFrom does with
+        // them, without looking for the first digit.
+        uint32_t value = 0;
+        for (; GB_IsDigit(*p); ++p)
+            value = value * 10u + static_cast<uint32_t>(*p - '0');
+        values[n] = static_cast<int>(value);
+        p = *p == ' ' ? p + 1 : PastNextBlank(p);
+    }
+    m_cursor = p;
+    return n;
 }
 
 double CIniFileReader::ReadFloat()

@@ -19,6 +19,8 @@
 #include "base/files/File.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Grundbau
@@ -107,8 +109,25 @@ public:
     const char* ReadString(); // valid until the next ReadString
     // The same string where the line stores it, which is not ended by a zero: its first character,
     // and its length in length (left as it was when there is none). Valid while the reader lives.
-    const char* ReadStringInPlace(size_t& length);
+    const char* ReadStringInPlace(size_t& length)
+    {
+        // Here, where the loaders' calls see it; the opening quote walked to by hand: the cursor
+        // mostly stands just before it.
+        const char* open = m_cursor;
+        while (*open && *open != '"')
+            ++open;
+        const char* close = *open ? std::strchr(open + 1, '"') : nullptr;
+        if (!close)
+            return nullptr;
+        length = static_cast<size_t>(close - open - 1);
+        m_cursor = close + 1;
+        return open + 1;
+    }
     int ReadInt();
+    // A row of numbers: reads values into values as ReadInt reads each, as long as PeekValueType
+    // calls the next one a number and fewer than count are read; returns how many were read. The
+    // cursor stands where the last ReadInt left it, before the value that ended the row.
+    int ReadInts(int32_t* values, int count);
     double ReadFloat();
 
     // The state of the current line.

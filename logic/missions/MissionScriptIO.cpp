@@ -29,10 +29,11 @@ namespace MissionScriptIO
 namespace
 {
 
-// Names by their hash, ignoring ASCII case as the name lookups of the tables do; the first entry
-// of a name wins, as a walk from the first entry finds it. Neither adding nor finding a name makes
-// a string of it: a mission.inc names thousands.
-class CNameHash
+// Names by their hash, ignoring ASCII case as the name lookups of the tables do (or, without
+// kFoldCase, by their exact bytes); the first entry of a name wins, as a walk from the first entry
+// finds it. Neither adding nor finding a name makes a string of it: a mission.inc names thousands.
+template <bool kFoldCase>
+class CNameTable
 {
 public:
     void Add(const char* name, int value)
@@ -55,15 +56,16 @@ public:
         m_count = 0;
     }
     int Find(const char* name, int missing) const { return name ? Find(name, std::strlen(name), missing) : missing; }
-    // A name of length characters that need not be followed by a zero.
-    int Find(const char* name, size_t length, int missing) const
+    // A name of length characters that need not be followed by a zero. Taken into its calls: a
+    // mission.inc looks a name up on nearly every line.
+    [[gnu::always_inline]] int Find(const char* name, size_t length, int missing) const
     {
         // Only a slot of the same hash and length can hold the name.
         const uint32_t hash = Hash(name, length);
         for (uint32_t slot = hash & kMask; m_slots[slot].name; slot = (slot + 1) & kMask)
         {
             const SSlot& entry = m_slots[slot];
-            if (entry.hash == hash && entry.length == length && SameIgnoringCase(entry.name, name, length))
+            if (entry.hash == hash && entry.length == length && Same(entry.name, name, length))
                 return entry.value;
         }
         return missing;
@@ -72,16 +74,41 @@ public:
 private:
     // Neither name holds a zero among its length characters. The same bytes are tried first: the
     // script spells its names as the tables do.
-    static bool SameIgnoringCase(const char* a, const char* b, size_t length)
+    static bool Same(const char* a, const char* b, size_t length)
     {
-        return std::memcmp(a, b, length) == 0 || Grundbau::GB_EqualNoCaseN(a, b, length);
+        return SameBytes(a, b, length) || (kFoldCase && Grundbau::GB_EqualNoCaseN(a, b, length));
     }
-    // Eight characters from p as one number, ASCII capitals made small, all eight at once.
-    static uint64_t LowerEight(const char* p)
+    // Whether the length characters are the same, in eight at a time where there are as many (the
+    // names are short, a call costs more than comparing them), reading none beyond the length.
+    static bool SameBytes(const char* a, const char* b, size_t length)
     {
-        constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+        if (length < 8)
+        {
+            for (size_t i = 0; i < length; ++i)
+                if (a[i] != b[i])
+                    return false;
+            return true;
+        }
+        size_t i = 0;
+        for (; i + 8 < length; i += 8)
+            if (Eight(a + i) != Eight(b + i))
+                return false;
+        return Eight(a + length - 8) == Eight(b + length - 8);
+    }
+    // Eight characters from p as one number, with kFoldCase ASCII capitals made small, all eight
+    // at once.
+    static uint64_t Eight(const char* p)
+    {
         uint64_t x = 0;
         std::memcpy(&x, p, 8);
+        return x;
+    }
+    static uint64_t Key(const char* p)
+    {
+        const uint64_t x = Eight(p);
+        if (!kFoldCase)
+            return x;
+        constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
         // The top bit of each byte below 128 tells whether it is at least 'A', and whether it is
         // beyond 'Z'; no sum carries into the next byte.
         const uint64_t low = x & ~kHigh;
@@ -89,22 +116,22 @@ private:
         const uint64_t capitals = fromA & ~beyondZ & ~x & kHigh;
         return x | (capitals >> 2);
     }
-    // The length and the characters ignoring ASCII case: the first, middle and last eight of a
-    // long name (which names of one table differ in), every character of a short one. A clash
-    // only costs a comparison more.
+    // The length and the characters (with kFoldCase ignoring ASCII case): the first, middle and
+    // last eight of a long name (which names of one table differ in), every character of a short
+    // one. A clash only costs a comparison more.
     static uint32_t Hash(const char* name, size_t length)
     {
         uint64_t mixed = uint64_t(length) * 0xC2B2AE3D27D4EB4Full;
         if (length >= 8)
         {
-            mixed ^= LowerEight(name) * 0x9E3779B97F4A7C15ull;
-            mixed ^= LowerEight(name + length - 8) * 0xFF51AFD7ED558CCDull;
+            mixed ^= Key(name) * 0x9E3779B97F4A7C15ull;
+            mixed ^= Key(name + length - 8) * 0xFF51AFD7ED558CCDull;
             if (length > 16)
-                mixed ^= LowerEight(name + (length - 8) / 2) * 0xC4CEB9FE1A85EC53ull;
+                mixed ^= Key(name + (length - 8) / 2) * 0xC4CEB9FE1A85EC53ull;
         }
         else
             for (size_t i = 0; i < length; ++i)
-                mixed = (mixed ^ uint8_t(Grundbau::GB_AsciiLower(name[i]))) * 0x100000001B3ull;
+                mixed = (mixed ^ uint8_t(kFoldCase ? Grundbau::GB_AsciiLower(name[i]) : name[i])) * 0x100000001B3ull;
         mixed ^= mixed >> 29;
         mixed *= 0x9E3779B97F4A7C15ull;
         return uint32_t(mixed >> 32);
@@ -123,13 +150,34 @@ private:
     uint32_t m_count = 0;
 };
 
-CNameHash RowIndex(const SMissionScriptRow* table, int count)
+using CNameHash = CNameTable<true>;
+
+// The rows of a vocabulary table by keyword: the names ignoring case, and in front of them the
+// same names by their exact bytes, which the script spells them in and which hash for less (each
+// is the first name of the table that equals it ignoring case, so its bytes find the row the
+// names find).
+class CRowIndex
 {
-    CNameHash index;
-    for (int i = 0; i < count; ++i)
-        index.Add(table[i].name, i);
-    return index;
-}
+public:
+    CRowIndex(const SMissionScriptRow* table, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_names.Add(table[i].name, i);
+        for (int i = 0; i < count; ++i)
+            if (table[i].name && m_names.Find(table[i].name, -1) == i)
+                m_exact.Add(table[i].name, i);
+    }
+    int Find(const char* name, int missing) const { return name ? Find(name, std::strlen(name), missing) : missing; }
+    [[gnu::always_inline]] int Find(const char* name, size_t length, int missing) const
+    {
+        const int row = m_exact.Find(name, length, -1);
+        return row >= 0 ? row : m_names.Find(name, length, missing);
+    }
+
+private:
+    CNameTable<false> m_exact;
+    CNameHash m_names;
+};
 
 } // namespace
 
@@ -203,21 +251,21 @@ int FindNamed(int type, const char* name, size_t length)
     }
 }
 
-const CNameHash& ConditionIndex()
+[[gnu::always_inline]] inline const CRowIndex& ConditionIndex()
 {
-    static const CNameHash index = RowIndex(MissionConditionTable, kMissionConditionCount);
+    static const CRowIndex index(MissionConditionTable, kMissionConditionCount);
     return index;
 }
 
-const CNameHash& ActionIndex()
+[[gnu::always_inline]] inline const CRowIndex& ActionIndex()
 {
-    static const CNameHash index = RowIndex(MissionActionTable, kMissionActionCount);
+    static const CRowIndex index(MissionActionTable, kMissionActionCount);
     return index;
 }
 
 // The condition or action of a line: a keyword (row 0 when the table has none of that name, or
 // the string is not closed), or a number that must be a row of the table.
-bool ReadRow(CIniFileReader& ini, const CNameHash& index, int rows, int32_t& row)
+[[gnu::always_inline]] inline bool ReadRow(CIniFileReader& ini, const CRowIndex& index, int rows, int32_t& row)
 {
     if (ini.PeekValueType() == CIniFileReader::VT_String)
     {
@@ -418,7 +466,72 @@ int ReadArgument(CIniFileReader& ini, int type)
     }
 }
 
+namespace
+{
+// The arguments from..to - 1 of the types into args, as ReadArgument reads each: a run of numbers
+// at once (a number is the argument whatever its type), then a value of another kind by its type.
+[[gnu::always_inline]] inline void ReadArguments(CIniFileReader& ini, const uint8_t* types, int from, int to,
+                                                 int32_t* args)
+{
+    for (int i = from; i < to;)
+    {
+        i += ini.ReadInts(args + i, to - i);
+        if (i == to)
+            return;
+        if (ini.PeekValueType() == CIniFileReader::VT_End)
+        {
+            // Every argument left reads as 0 at the end of the line.
+            for (; i < to; ++i)
+                args[i] = 0;
+            return;
+        }
+        args[i] = ReadArgument(ini, types[i]);
+        ++i;
+    }
+}
+
+// The text argument of a result: the next quoted value on the line, whatever stands before it;
+// longer texts are cut to the field.
+void ReadText(CIniFileReader& ini, SMissionResult& result)
+{
+    if (const char* text = ini.ReadString())
+    {
+        std::strncpy(result.text, text, sizeof result.text - 1);
+        result.text[sizeof result.text - 1] = 0;
+    }
+}
+} // namespace
+
 bool ReadCondition(CIniFileReader& ini, SMissionGoal& goal)
+{
+    if (!ReadRow(ini, ConditionIndex(), kMissionConditionCount, goal.condition))
+        return false;
+    const SMissionScriptRow& row = MissionConditionTable[goal.condition];
+    ReadArguments(ini, row.types, 0, row.argCount < SMissionGoal::kMaxArgs ? row.argCount : SMissionGoal::kMaxArgs,
+                  goal.args);
+    return true;
+}
+
+bool ReadAction(CIniFileReader& ini, SMissionResult& result)
+{
+    if (!ReadRow(ini, ActionIndex(), kMissionActionCount, result.action))
+        return false;
+    const SMissionScriptRow& row = MissionActionTable[result.action];
+    // The arguments between the text arguments as rows.
+    for (int i = 0; i < row.argCount; ++i)
+    {
+        int end = i;
+        while (end < row.argCount && !IsMissionTextArg(row.types[end]))
+            ++end;
+        ReadArguments(ini, row.types, i, end, result.args);
+        i = end;
+        if (i < row.argCount)
+            ReadText(ini, result);
+    }
+    return true;
+}
+
+bool ReadConditionByValue(CIniFileReader& ini, SMissionGoal& goal)
 {
     if (!ReadRow(ini, ConditionIndex(), kMissionConditionCount, goal.condition))
         return false;
@@ -428,7 +541,7 @@ bool ReadCondition(CIniFileReader& ini, SMissionGoal& goal)
     return true;
 }
 
-bool ReadAction(CIniFileReader& ini, SMissionResult& result)
+bool ReadActionByValue(CIniFileReader& ini, SMissionResult& result)
 {
     if (!ReadRow(ini, ActionIndex(), kMissionActionCount, result.action))
         return false;
@@ -437,13 +550,8 @@ bool ReadAction(CIniFileReader& ini, SMissionResult& result)
     {
         if (!IsMissionTextArg(row.types[i]))
             result.args[i] = ReadArgument(ini, row.types[i]);
-        else if (const char* text = ini.ReadString())
-        {
-            // The next quoted value on the line, whatever stands before it; longer texts are cut
-            // to the field.
-            std::strncpy(result.text, text, sizeof result.text - 1);
-            result.text[sizeof result.text - 1] = 0;
-        }
+        else
+            ReadText(ini, result);
     }
     return true;
 }

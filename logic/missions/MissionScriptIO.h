@@ -55,6 +55,10 @@ int FindAction(const char* name);
 // unknown keyword is row 0, as the script has always read it).
 bool ReadCondition(Grundbau::CIniFileReader& ini, SMissionGoal& goal);
 bool ReadAction(Grundbau::CIniFileReader& ini, SMissionResult& result);
+// The same, each argument by ReadArgument: the plain reading that the two above give exactly,
+// taking runs of numbers off the line at once (tests hold them to each other).
+bool ReadConditionByValue(Grundbau::CIniFileReader& ini, SMissionGoal& goal);
+bool ReadActionByValue(Grundbau::CIniFileReader& ini, SMissionResult& result);
 // One argument of the type: a number whatever the type, or a name of the types that have names
 // (0 when unknown). Anything else reads as 0 and is left where it is.
 int ReadArgument(Grundbau::CIniFileReader& ini, int type);

@@ -22,6 +22,7 @@
 #include "logic/missions/MissionScriptIO.h"
 #include "logic/missions/MissionVocabulary.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace NJ7Logic
@@ -132,7 +133,9 @@ void ReadMission(Grundbau::CIniFileReader& ini, int number, SMissionRecord& miss
 void CMissionDataManager::ReadMissionSections(Grundbau::CIniFileReader& ini)
 {
     SMissionDataBlock& block = *m_block;
-    std::memset(&block, 0, sizeof block);
+    // The whole block is zeroed: the header now, each mission just before its keys are read into
+    // it (while it is in the cache for them), the missions not read after the last.
+    std::memset(&block, 0, offsetof(SMissionDataBlock, missions));
     const MissionScriptIO::CReadScope names;
     int extraMissions = 0;
     for (const char* s = ini.FindSection("MissionData"); s; s = ini.FindNextSection("MissionData"))
@@ -143,8 +146,12 @@ void CMissionDataManager::ReadMissionSections(Grundbau::CIniFileReader& ini)
             continue;
         }
         int number = block.missionCount++;
+        std::memset(&block.missions[number], 0, sizeof block.missions[number]);
         ReadMission(ini, number, block.missions[number]);
     }
+    std::memset(block.missions + block.missionCount, 0,
+                sizeof block.missions[0] * size_t(SMissionDataBlock::kMaxMissions - block.missionCount));
+    static_assert(sizeof block == offsetof(SMissionDataBlock, missions) + sizeof block.missions);
     if (extraMissions)
         Grundbau::GB_Warning("%s\n\n%d missions beyond the %d a map holds, skipped", kReader, extraMissions,
                              SMissionDataBlock::kMaxMissions);

@@ -482,3 +482,125 @@ TEST_F(IniFileMixTest, OnePassGivesTheLinesOfTheTwoPassesOnTheDemoFiles)
     }
     EXPECT_GT(files, 50);
 }
+
+namespace
+{
+
+// Key lines of runs of numbers at the edges of taking a run of digits and blanks at once: numbers
+// of every length after one blank or more, ended by blanks, the line's end, signs, points, quotes,
+// words, separators or comments, across the 16 characters looked at together and up to beyond
+// the one pass's limit.
+std::string NumberRunText(CMixRandom& random, int lineCount)
+{
+    static const char* const kAfter[] = {"",  " ", "  ", "\t", "=", ",", "\"s\"", "//c", "/",  "a",
+                                         ".", "-", "+",  "#",  "[", "]", "\xe9",  "1.",  ".5", "-3"};
+    static const char* const kEnds[] = {"\n", "\r\n", "\r", "", " \n", "\t\r\n", "// c\n"};
+    std::string text;
+    for (int line = 0; line < lineCount; ++line)
+    {
+        const size_t lineStart = text.size();
+        text += random.Next(2) ? "key" : "k" + std::string(random.Next(20), 'n');
+        // Now and then filled up to just before the limit, so that a run crosses it.
+        const uint32_t fill = random.Next(5) == 0 ? 860 + random.Next(50) : 0;
+        while (text.size() - lineStart < fill)
+            text += random.Next(3) ? " 7" : " 123";
+        const uint32_t numbers = random.Next(12);
+        for (uint32_t i = 0; i < numbers; ++i)
+        {
+            text += random.Next(5) ? " " : "  ";
+            text += std::to_string(random.Next(random.Next(2) ? 100 : 4000000000u));
+            if (random.Next(4) == 0)
+                text += kAfter[random.Next(sizeof kAfter / sizeof kAfter[0])];
+        }
+        text += kEnds[random.Next(sizeof kEnds / sizeof kEnds[0])];
+    }
+    return text;
+}
+
+} // namespace
+
+TEST_F(IniFileMixTest, OnePassGivesTheLinesOfTheTwoPassesOnRunsOfNumbers)
+{
+    CMixRandom random(20261219u);
+    for (int round = 0; round < 300; ++round)
+    {
+        const std::string text = NumberRunText(random, 1 + int(random.Next(40)));
+        WriteNativeFile("runs.ini", text);
+        ExpectOnePassAsTwo("runs.ini", "round " + std::to_string(round));
+        WriteNativeFile("runs.ini", text.substr(0, random.Next(uint32_t(text.size()) + 1)));
+        ExpectOnePassAsTwo("runs.ini", "round " + std::to_string(round) + " cut");
+    }
+}
+
+namespace
+{
+
+// Walks both readers over the same lines, reading rows of numbers from the one and the same
+// values one by one from the other (PeekValueType calling each a number, then ReadInt), with
+// strings, single numbers and floats read from both between the rows.
+void ExpectRowsAsValues(CIniFileReader& rows, CIniFileReader& values, CMixRandom& random, const std::string& what)
+{
+    ASSERT_EQ(rows.GetLineCount(), values.GetLineCount()) << what;
+    int index = 0;
+    for (const char* line = rows.FirstLine(); line; line = rows.NextLine(), ++index)
+    {
+        ASSERT_NE(index == 0 ? values.FirstLine() : values.NextLine(), nullptr) << what;
+        for (int step = 0; step < 12; ++step)
+        {
+            const int count = int(random.Next(6));
+            int32_t row[6] = {};
+            const int read = rows.ReadInts(row, count);
+            int expected = 0;
+            for (; expected < count && values.PeekValueType() == CIniFileReader::VT_Number; ++expected)
+                ASSERT_EQ(row[expected], values.ReadInt()) << what << ", line " << index << ": " << line;
+            ASSERT_EQ(read, expected) << what << ", line " << index << ": " << line;
+            const int type = rows.PeekValueType();
+            ASSERT_EQ(type, values.PeekValueType()) << what << ", line " << index << ": " << line;
+            if (type == CIniFileReader::VT_End)
+                break;
+            switch (random.Next(3))
+            {
+            case 0:
+            {
+                const char* a = rows.ReadString();
+                const char* b = values.ReadString();
+                ASSERT_EQ(std::string(a ? a : "(null)"), std::string(b ? b : "(null)")) << what << ", line " << index;
+                break;
+            }
+            case 1:
+                ASSERT_EQ(rows.ReadInt(), values.ReadInt()) << what << ", line " << index;
+                break;
+            default:
+                ASSERT_EQ(rows.ReadFloat(), values.ReadFloat()) << what << ", line " << index;
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(IniFileMixTest, RowsOfNumbersReadAsTheirValuesOneByOne)
+{
+    // Parsed texts, and the compiled twin of each, whose lines may be longer than the buffer.
+    CMixRandom random(20261220u);
+    for (int round = 0; round < 150; ++round)
+    {
+        WriteNativeFile("part.inc", MixedText(random, 20, false));
+        const uint32_t kind = random.Next(3);
+        const std::string text = kind == 0   ? MixedText(random, 1 + int(random.Next(60)), true)
+                                 : kind == 1 ? EdgeText(random, 1 + int(random.Next(60)))
+                                             : NumberRunText(random, 1 + int(random.Next(60)));
+        WriteNativeFile("rows.ini", text);
+        {
+            CReportCapture capture;
+            CIniFileReader rows("rows.ini", true), values("rows.ini");
+            ExpectRowsAsValues(rows, values, random, "round " + std::to_string(round));
+        }
+        std::filesystem::remove(GB_File_NativePath("rows.ini"));
+        CReportCapture capture;
+        CIniFileReader rows("rows.ini"), values("rows.ini");
+        ASSERT_TRUE(rows.IsLoaded());
+        ExpectRowsAsValues(rows, values, random, "round " + std::to_string(round) + " compiled");
+    }
+}

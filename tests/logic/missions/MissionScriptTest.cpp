@@ -1,13 +1,22 @@
 // mission.inc: the exact text the writer gives, the reader's forms of every argument, the round
-// trip of full tables, and what the reader and writer do with what does not fit.
+// trip of full tables, and what the reader and writer do with what does not fit; the reading of
+// arguments a row at a time held to reading them one by one.
 #include "MissionFixture.h"
 
 #include "base/core/NoCase.h"
 #include "base/core/Random.h"
 #include "logic/core/GameState.h"
 #include "logic/queries/LogicQueries.h"
+#include "logic/static/StaticGoodTypes.h"
+#include "logic/static/StaticHouseTypes.h"
+#include "logic/static/StaticJobTypes.h"
+#include "logic/static/StaticTribeTypes.h"
+#include "logic/static/StaticVehicleTypes.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -470,10 +479,10 @@ TEST_F(MissionScript, KeywordLookupsFindTheRowsAWalkOfTheTableFinds)
             {
                 std::string name = table[row].name;
                 for (char& c : name)
-                    if (random.Next() % 2)
+                    if (variant > 0 && random.Next() % 2) // the first as the table spells it
                         c = char(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c));
                 const size_t at = size_t(random.Next()) % (name.size() + 1);
-                switch (random.Next() % 8)
+                switch (variant == 0 ? 7 : random.Next() % 8)
                 {
                 case 0:
                     if (at < name.size())
@@ -546,5 +555,211 @@ TEST_F(MissionScript, GoalAndResultKeysInAnyCaseAndNoLongerOrShorterOnes)
     {
         EXPECT_EQ(mission.goals[i].args[0], i + 1);
         EXPECT_EQ(mission.results[i].args[0], i + 1);
+    }
+}
+
+namespace
+{
+
+// A goal or result line of the script's pieces in random order: a row by name (in any case, or
+// unknown), by number (inside and outside the tables) or missing, then arguments of every form
+// a line may give, in runs of numbers and between them names of each named type, texts, words,
+// signs, points, separators and comments.
+std::string ScriptLine(Grundbau::CCrtRandom& random, bool goal)
+{
+    auto pick = [&](int n) { return int(random.Next() % unsigned(n)); };
+    auto quoted = [](const char* name) { return std::string(" \"") + (name ? name : "") + "\""; };
+    std::string line = goal ? "goal" : "result";
+    const SMissionScriptRow* table = goal ? MissionConditionTable : MissionActionTable;
+    const int rows = goal ? kMissionConditionCount : kMissionActionCount;
+    switch (pick(6))
+    {
+    case 0:
+        line += " " + std::to_string(pick(rows + 4) - 2);
+        break;
+    case 1:
+        line += pick(2) ? " \"NoSuchRow\"" : "";
+        break;
+    default:
+    {
+        std::string name = table[pick(rows)].name;
+        if (pick(3) == 0)
+            for (char& c : name)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+        line += quoted(name.c_str());
+        break;
+    }
+    }
+    const int pieces = pick(14);
+    for (int i = 0; i < pieces; ++i)
+        switch (pick(20))
+        {
+        case 0:
+            line += quoted(GetTribeTypeName(pick(kTribeTypeCount)));
+            break;
+        case 1:
+            if (const SJobTypeData* job = GetJobTypeRecord(pick(kJobTypeCount)))
+                line += quoted(job->name);
+            break;
+        case 2:
+            if (const SVehicleTypeData* vehicle = GetVehicleTypeRecord(pick(kVehicleTypeCount)))
+                line += quoted(vehicle->name);
+            break;
+        case 3:
+            line += quoted(GetGoodTypeName(pick(kGoodTypeCount)));
+            break;
+        case 4:
+            line += quoted(GetHouseTypeName(pick(kHouseTypeCount)));
+            break;
+        case 5:
+            line += quoted(GetDiplomacyStateName(pick(5)));
+            break;
+        case 6:
+            line += pick(2) ? " \"oak, old\"" : " \"no such name\"";
+            break;
+        case 7:
+        {
+            static const char* const kOdd[] = {" word", " -",  " .",   " .5",  " -7", " +3", " 12ab", "\t9",
+                                               ",4",    " =8", " 1.5", " --2", " -.", "\"",  " ,, ",  " 0x1F"};
+            line += kOdd[pick(int(sizeof kOdd / sizeof kOdd[0]))];
+            break;
+        }
+        case 8:
+            line += " // -> MissionId_" + std::to_string(pick(150));
+            break;
+        case 9:
+            line += " 4294967297";
+            break;
+        default:
+            line += " " + std::to_string(pick(4) ? pick(100) : pick(2000000) - 1000000);
+            break;
+        }
+    return line;
+}
+
+// Reads the current key line of both readers, the one a row at a time and the other argument by
+// argument, and holds the records and what is left of the lines to each other.
+::testing::AssertionResult SameReading(Grundbau::CIniFileReader& rows, Grundbau::CIniFileReader& values, bool goal)
+{
+    if (goal)
+    {
+        SMissionGoal a{}, b{};
+        const bool readA = MissionScriptIO::ReadCondition(rows, a),
+                   readB = MissionScriptIO::ReadConditionByValue(values, b);
+        if (readA != readB || std::memcmp(&a, &b, sizeof a) != 0)
+            return ::testing::AssertionFailure() << "the goal differs";
+    }
+    else
+    {
+        SMissionResult a{}, b{};
+        const bool readA = MissionScriptIO::ReadAction(rows, a), readB = MissionScriptIO::ReadActionByValue(values, b);
+        if (readA != readB || std::memcmp(&a, &b, sizeof a) != 0)
+            return ::testing::AssertionFailure() << "the result differs";
+    }
+    // The cursors stand at the same place: the rest of the lines reads the same.
+    for (int v = 0; v < 20; ++v)
+    {
+        const int type = rows.PeekValueType();
+        if (type != values.PeekValueType())
+            return ::testing::AssertionFailure() << "the rest differs at value " << v;
+        if (type == Grundbau::CIniFileReader::VT_End)
+            break;
+        if (type == Grundbau::CIniFileReader::VT_String)
+        {
+            const char* a = rows.ReadString();
+            const char* b = values.ReadString();
+            if (std::string(a ? a : "(null)") != std::string(b ? b : "(null)"))
+                return ::testing::AssertionFailure() << "the rest differs at value " << v;
+        }
+        else if (rows.ReadInt() != values.ReadInt())
+            return ::testing::AssertionFailure() << "the rest differs at value " << v;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Every key line of the file, read as a goal and as a result both ways.
+int ExpectSameReadingOfEveryKey(const std::string& path)
+{
+    int keys = 0;
+    for (bool goal : {true, false})
+    {
+        Grundbau::CIniFileReader rows(path.c_str()), values(path.c_str());
+        for (const char* line = rows.FirstLine(); line; line = rows.NextLine())
+        {
+            values.NextLine();
+            if (rows.GetLineType() != Grundbau::CIniFileReader::LT_Key)
+                continue;
+            ++keys;
+            EXPECT_TRUE(SameReading(rows, values, goal)) << path << ": " << line;
+        }
+    }
+    return keys;
+}
+
+} // namespace
+
+TEST_F(MissionScript, RowsOfArgumentsReadAsArgumentByArgument)
+{
+    // Within a read scope and outside one (where the tables' own lookups find the names).
+    Grundbau::CCrtRandom random(2026);
+    const std::string path = TestSupport::ScratchFile("rows.inc");
+    for (int round = 0; round < 120; ++round)
+    {
+        std::string text = "[MissionData]\r\n";
+        for (int i = 0; i < 40; ++i)
+            text += ScriptLine(random, random.Next() % 2 == 0) + (random.Next() % 2 ? "\r\n" : "\n");
+        TestSupport::WriteNativeFile(path, text);
+        if (round % 2)
+        {
+            const MissionScriptIO::CReadScope names;
+            ExpectSameReadingOfEveryKey(path);
+        }
+        else
+            ExpectSameReadingOfEveryKey(path);
+    }
+}
+
+TEST_F(MissionScript, RowsOfArgumentsReadAsArgumentByArgumentOnTheDemoFiles)
+{
+    const MissionScriptIO::CReadScope names;
+    int keys = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(DEMO_ROOT_DIR))
+    {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".ini" && extension != ".inc"))
+            continue;
+        // A map's ini includes the map's other files.
+        Grundbau::GB_File_SetPathAlias("$maproot$", entry.path().parent_path().string().c_str());
+        keys += ExpectSameReadingOfEveryKey(entry.path().string());
+    }
+    Grundbau::GB_File_RemovePathAlias("$maproot$");
+    EXPECT_GT(keys, 1000);
+}
+
+TEST_F(MissionScript, ReadingReplacesEveryByteOfTheBlock)
+{
+    // Read over a block of ones and over a zeroed one, with no missions, a few, and on each side
+    // of the table's size: the same block, the missions not read all zero.
+    for (int count : {0, 1, 3, SMissionDataBlock::kMaxMissions - 1, SMissionDataBlock::kMaxMissions,
+                      SMissionDataBlock::kMaxMissions + 1})
+    {
+        std::string text;
+        for (int m = 0; m < count; ++m)
+            text += "[MissionData]\r\nactive 1\r\ndescription " + std::to_string(m + 1) + "\r\ngoal \"TimeGone\" " +
+                    std::to_string(m) + "\r\nresult \"PlaySound\" 1 2 3\r\n";
+        SMissionDataBlock& block = Missions()->GetBlock();
+        std::memset(&block, 0, sizeof block);
+        Read(text);
+        const std::vector<unsigned char> fromZero(reinterpret_cast<const unsigned char*>(&block),
+                                                  reinterpret_cast<const unsigned char*>(&block) + sizeof block);
+        std::memset(&block, 0xFF, sizeof block);
+        Read(text);
+        const std::vector<unsigned char> fromOnes(reinterpret_cast<const unsigned char*>(&block),
+                                                  reinterpret_cast<const unsigned char*>(&block) + sizeof block);
+        ASSERT_EQ(block.missionCount, std::min(count, SMissionDataBlock::kMaxMissions)) << count;
+        EXPECT_TRUE(fromOnes == fromZero) << count;
+        SMissionRecord empty{};
+        for (int m = block.missionCount; m < SMissionDataBlock::kMaxMissions; ++m)
+            ASSERT_TRUE(SameRecord(block.missions[m], empty)) << count << ", mission " << m;
     }
 }
