@@ -462,7 +462,9 @@ void CTemplateMapGenerator::TransitionsInHexagon(const CMapPos& cell, int radius
     m_around.y0 = cell.y - reach;
     m_around.width = m_around.height = 2 * reach + 1;
     m_around.values.assign(size_t(m_around.width) * size_t(m_around.height) * 7, -1);
-    WalkTriangleHexagon(cell, radius, [&](const CMapPos& c, bool triangleA) { TransitionsAtEach(c, triangleA, list); });
+    if (l_CollectTransitionEntries(list))
+        WalkTriangleHexagon(cell, radius,
+                            [&](const CMapPos& c, bool triangleA) { l_TransitionsOfEntries(c, triangleA); });
     m_around.width = m_around.height = 0;
 }
 
@@ -480,16 +482,49 @@ void CTemplateMapGenerator::TransitionsAt(const CMapPos& cell, int priority, boo
 
 void CTemplateMapGenerator::TransitionsAtEach(const CMapPos& cell, bool triangleA, const CPatternPriorityTable& list)
 {
+    if (l_CollectTransitionEntries(list))
+        l_TransitionsOfEntries(cell, triangleA);
+}
+
+bool CTemplateMapGenerator::l_CollectTransitionEntries(const CPatternPriorityTable& list)
+{
     const CPatternPriorityTable* table = m_tables.priorities;
-    if (!table || cell.IsCellOnMapBorder())
-        return;
-    int around[18];
-    const int count = l_PrioritiesAroundCorners(cell, triangleA, around);
+    m_transitionEntries.clear();
+    if (!table)
+        return false;
     for (int i = 0; i < list.GetCount(); ++i)
         if (list.GetEntry(i)->transitionCount != 0)
-            if (const SPatternPriority* entry = table->GetEntry(i);
-                entry && std::find(around, around + count, i) != around + count)
-                l_SetTransitions(cell, i, triangleA, *entry);
+            if (const SPatternPriority* entry = table->GetEntry(i))
+                m_transitionEntries.push_back({i, entry});
+    m_aroundMarks.assign(m_transitionEntries.empty() ? 0 : size_t(m_transitionEntries.back().first) + 1, 0);
+    return true;
+}
+
+void CTemplateMapGenerator::l_TransitionsOfEntries(const CMapPos& cell, bool triangleA)
+{
+    if (cell.IsCellOnMapBorder())
+        return;
+    // The priorities around the corners mark their entries; each entry's mark is read and cleared
+    // once, so the marks are clear again for the next triangle. Marks of priorities without an
+    // entry are never read.
+    CMapPos corners[3];
+    TriangleCorners(cell, triangleA, corners);
+    uint8_t* marks = m_aroundMarks.data();
+    const size_t markCount = m_aroundMarks.size();
+    for (const CMapPos& corner : corners)
+    {
+        const int* priorities = nullptr;
+        const int n = l_PrioritiesAroundNode(corner, priorities);
+        for (int k = 0; k < n; ++k)
+            if (size_t(priorities[k]) < markCount)
+                marks[priorities[k]] = 1;
+    }
+    for (const auto& [priority, entry] : m_transitionEntries)
+        if (marks[priority])
+        {
+            marks[priority] = 0;
+            l_SetTransitions(cell, priority, triangleA, *entry);
+        }
 }
 
 void CTemplateMapGenerator::l_SetTransitions(const CMapPos& cell, int priority, bool triangleA,

@@ -14,9 +14,11 @@
 #include "editor/operations/EditTables.h"
 #include "logic/map/MapPos.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace NJ7Engine
@@ -99,6 +101,11 @@ private:
     // The priorities of the triangles around the triangle's corners on the grid (up to 18, with
     // repeats); their count.
     int l_PrioritiesAroundCorners(const NJ7Logic::CMapPos& cell, bool triangleA, int (&out)[18]);
+    // The entries of the list that have transitions, in the list's order, with their records in
+    // the generator's table, for the triangles of a transition pass; false without a table.
+    bool l_CollectTransitionEntries(const CPatternPriorityTable& list);
+    // TransitionsAtEach over the collected entries.
+    void l_TransitionsOfEntries(const NJ7Logic::CMapPos& cell, bool triangleA);
     // TransitionsAt once its triangle is known to touch the priority.
     void l_SetTransitions(const NJ7Logic::CMapPos& cell, int priority, bool triangleA, const SPatternPriority& entry);
     // The priorities of the triangles on the grid around a cell's vertex node (none off the grid),
@@ -129,6 +136,10 @@ private:
         std::vector<int> values; // 7 per node
         int outside[6] = {};     // the answer for a node outside the window
     } m_around;
+    // The collected entries of a transition pass (priority, record), and per priority up to the
+    // last of them whether the triangle being passed touches it (clear between triangles).
+    std::vector<std::pair<int, const SPatternPriority*>> m_transitionEntries;
+    std::vector<uint8_t> m_aroundMarks;
 };
 
 } // namespace NJ7Editor

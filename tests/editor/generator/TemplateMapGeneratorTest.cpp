@@ -207,12 +207,26 @@ std::string TransitionState(int w, int h, Grundbau::CCrtRandom& random)
 // The transitions of every priority at a triangle at once, and over a brush's hexagon with the
 // priorities around each corner read once, equal TransitionsAt priority by priority: on random
 // patchworks of odd sizes of every pattern of the table, over each triangle of the map and its
-// border ring, from the same transitions and generator state.
+// border ring, from the same transitions and generator state. Besides the table whose top entry
+// has transitions, one whose top entry has none, so that priorities above the last entry with
+// transitions are met too.
 TEST_F(TemplateMapGeneratorTest, TransitionsOfEveryPriorityAtOnceEqualOneByOne)
 {
+    std::string withoutTopTransitions = EditTest::TableData::kPriorities;
+    const std::string topTransitions = "Transitions \"rock edge\"";
+    const size_t top = withoutTopTransitions.rfind(topTransitions);
+    ASSERT_NE(top, std::string::npos);
+    withoutTopTransitions.erase(top, topTransitions.size());
+    std::unique_ptr<CTemplateMapGenerator> own = OwnGenerator(withoutTopTransitions.c_str());
+    ASSERT_EQ(m_ownPriorities.GetCount(), m_priorities.GetCount());
+    ASSERT_EQ(m_ownPriorities.GetEntry(m_ownPriorities.GetCount() - 1)->transitionCount, 0);
+    ASSERT_NE(m_priorities.GetEntry(m_priorities.GetCount() - 1)->transitionCount, 0);
     // Named copies: the lambdas below capture them, which clang 14 refuses for structured bindings.
-    for (const auto& size : {std::tuple{31, 23, 5u}, std::tuple{17, 29, 6u}, std::tuple{9, 9, 7u}})
+    for (const auto& size : {std::tuple{31, 23, 5u, false}, std::tuple{17, 29, 6u, false}, std::tuple{9, 9, 7u, false},
+                             std::tuple{31, 23, 5u, true}, std::tuple{17, 29, 6u, true}})
     {
+        CTemplateMapGenerator* generator = std::get<3>(size) ? own.get() : m_generator.get();
+        const CPatternPriorityTable& list = std::get<3>(size) ? m_ownPriorities : m_priorities;
         const int w = std::get<0>(size), h = std::get<1>(size);
         const unsigned seed = std::get<2>(size);
         std::string results[2];
@@ -235,9 +249,9 @@ TEST_F(TemplateMapGeneratorTest, TransitionsOfEveryPriorityAtOnceEqualOneByOne)
             };
             auto oneByOne = [&](const CMapPos& cell, bool a)
             {
-                for (int i = 0; i < m_priorities.GetCount(); ++i)
-                    if (m_priorities.GetEntry(i)->transitionCount != 0)
-                        m_generator->TransitionsAt(cell, i, a);
+                for (int i = 0; i < list.GetCount(); ++i)
+                    if (list.GetEntry(i)->transitionCount != 0)
+                        generator->TransitionsAt(cell, i, a);
             };
             m_crtRandom.SetSeed(seed);
             // Transitions from an earlier pass under other patterns, so that every case of the
@@ -248,8 +262,7 @@ TEST_F(TemplateMapGeneratorTest, TransitionsOfEveryPriorityAtOnceEqualOneByOne)
             if (way == 0)
                 eachTriangle(oneByOne);
             else
-                eachTriangle([&](const CMapPos& cell, bool a)
-                             { m_generator->TransitionsAtEach(cell, a, m_priorities); });
+                eachTriangle([&](const CMapPos& cell, bool a) { generator->TransitionsAtEach(cell, a, list); });
             // The brush's pass over hexagons in the middle, at a corner and beyond the whole map.
             patchwork();
             for (const auto& brush : {std::pair{CMapPos(w / 2, h / 2), 4}, std::pair{CMapPos(0, 0), 5},
@@ -263,7 +276,7 @@ TEST_F(TemplateMapGeneratorTest, TransitionsOfEveryPriorityAtOnceEqualOneByOne)
                         if (way == 0)
                             WalkTriangleHexagon(centre, radius, oneByOne);
                         else
-                            m_generator->TransitionsInHexagon(centre, radius, m_priorities);
+                            generator->TransitionsInHexagon(centre, radius, list);
                     });
             }
             results[way] = TransitionState(w, h, m_crtRandom);
@@ -271,8 +284,8 @@ TEST_F(TemplateMapGeneratorTest, TransitionsOfEveryPriorityAtOnceEqualOneByOne)
                 for (int x = 0; x < w; ++x)
                     transitions[way] += NJ7Engine::GetCellTransitionInfo(CMapPos(x, y), 0, true) >= 0;
         }
-        EXPECT_EQ(results[0], results[1]) << w << " x " << h;
-        EXPECT_GT(transitions[1], 5) << w << " x " << h;
+        EXPECT_EQ(results[0], results[1]) << w << " x " << h << (std::get<3>(size) ? " without top transitions" : "");
+        EXPECT_GT(transitions[1], 5) << w << " x " << h << (std::get<3>(size) ? " without top transitions" : "");
     }
 }
 
