@@ -200,15 +200,13 @@ void CDisplayGridChunks::WriteNames(CChunkStream& stream, uint32_t tag, const st
     stream.EndChunk();
 }
 
-// The layers are read into a spare of their size, which takes the layer's memory in exchange:
-// the layer stays as it was unless the whole block is there, and no load allocates and clears
-// fresh memory for them.
 namespace
 {
 // A layer is read into a spare of its size and swapped in whole, and the layer's old memory
-// becomes the spare. The group holds layers of two sizes (over cells and over nodes): a spare for
-// each, so that no spare changes its size from one layer to the next (a spare that grew would be
-// allocated and cleared again for every layer of the other size).
+// becomes the spare: the layer stays as it was unless the whole block is there, and no load
+// allocates and clears fresh memory for it. The group holds layers of two sizes (over cells and over nodes): a spare
+// for each, so that no spare changes its size from one layer to the next (a spare that grew would be allocated and
+// cleared again for every layer of the other size).
 template <class T>
 std::vector<T>& SpareOfSize(size_t size)
 {

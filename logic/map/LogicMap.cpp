@@ -699,6 +699,14 @@ bool CLogicMap::ExploreArea(int player, const CMapPos& node, int radius)
     bool changed = false;
     int margin = 2;
     const uint16_t bit = uint16_t(1u << player);
+    auto explore = [&](SLogicMapNode& record)
+    {
+        if (!(record.explored & bit))
+        {
+            record.explored = uint16_t(record.explored | bit);
+            changed = true;
+        }
+    };
     // Explores the house's or the landscape's area when the node holds one; false when it holds
     // neither. The margin is the kind's.
     auto visitSpecial = [&](const CMapPos& at, const SLogicMapNode& record, int& kindMargin)
@@ -734,11 +742,7 @@ bool CLogicMap::ExploreArea(int player, const CMapPos& node, int radius)
             SLogicMapNode* row = &GetNode(CMapPos(int16_t(from), int16_t(y)));
             for (int x = from; x < to; ++x, ++row)
             {
-                if (!(row->explored & bit))
-                {
-                    row->explored = uint16_t(row->explored | bit);
-                    changed = true;
-                }
+                explore(*row);
                 int kindMargin = 0;
                 if (visitSpecial(CMapPos(int16_t(x), int16_t(y)), *row, kindMargin))
                     if (const int place = table.places[size_t(run.first + x - x0)]; place > lastSpecial)
@@ -754,11 +758,7 @@ bool CLogicMap::ExploreArea(int player, const CMapPos& node, int radius)
                       if (!at.IsInNodeGrid())
                           return;
                       SLogicMapNode& record = GetNode(at);
-                      if (!(record.explored & bit))
-                      {
-                          record.explored = uint16_t(record.explored | bit);
-                          changed = true;
-                      }
+                      explore(record);
                       visitSpecial(at, record, margin);
                   });
     }

@@ -173,10 +173,16 @@ void CMapPos::ClampCell()
     y = int16_t(ClampCoordinate(y, g_MapGridSizes.cellHeight));
 }
 
-bool CMapPos::IsCellOnMapBorder() const
+namespace
+{
+// Cells on the ring two cells deep along the grid's edges, and those beyond it.
+bool IsCellPlaceOnBorder(int x, int y)
 {
     return x < 2 || x >= g_MapGridSizes.cellWidth - 2 || y < 2 || y >= g_MapGridSizes.cellHeight - 2;
 }
+} // namespace
+
+bool CMapPos::IsCellOnMapBorder() const { return IsCellPlaceOnBorder(x, y); }
 
 bool CMapPos::IsOnMapBorder() const
 {
@@ -186,7 +192,7 @@ bool CMapPos::IsOnMapBorder() const
     // beyond the grid's edge, on the border ring whether wrapped or not.
     int cx, cy;
     NodeToCell(x, y, cx, cy);
-    return cx < 2 || cx >= g_MapGridSizes.cellWidth - 2 || cy < 2 || cy >= g_MapGridSizes.cellHeight - 2;
+    return IsCellPlaceOnBorder(cx, cy);
 }
 
 bool CMapPos::IsInRect(const CMapRect& rect) const
