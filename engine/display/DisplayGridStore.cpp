@@ -11,6 +11,8 @@
 #include "logic/static/TextTables.h"
 #include "logic/stream/ChunkStream.h"
 
+#include <algorithm>
+#include <emmintrin.h>
 #include <string>
 
 namespace NJ7Engine
@@ -61,6 +63,45 @@ std::vector<int> Translation(const TTable* table, const std::vector<std::string>
 int Translate(const std::vector<int>& map, int stored)
 {
     return stored >= 0 && size_t(stored) < map.size() ? map[size_t(stored)] : -1;
+}
+
+// Whether the stored table names the current graphics of the same indices, all count of them
+// known: the usual case, where a layer changes only at values beyond the table.
+bool IsIdentity(const std::vector<int>& map, int count)
+{
+    if (map.empty() || map.size() > size_t(count))
+        return false;
+    for (size_t i = 0; i < map.size(); ++i)
+        if (map[i] != int(i))
+            return false;
+    return true;
+}
+
+// Whether every value of the layer, plus shift (wrapping), is at most limit: 16 bytes at a time.
+template <class T>
+bool AllWithin(const std::vector<T>& layer, T shift, T limit)
+{
+    static_assert(sizeof(T) == 1 || sizeof(T) == 2);
+    constexpr size_t kLanes = 16 / sizeof(T);
+    const size_t whole = layer.size() / kLanes * kLanes;
+    const __m128i shifts = sizeof(T) == 1 ? _mm_set1_epi8(char(shift)) : _mm_set1_epi16(short(shift));
+    const __m128i limits = sizeof(T) == 1 ? _mm_set1_epi8(char(limit)) : _mm_set1_epi16(short(limit));
+    __m128i over = _mm_setzero_si128();
+    for (size_t i = 0; i < whole; i += kLanes)
+    {
+        const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layer.data() + i));
+        // Saturating: a lane is left above zero only where its value lies beyond the limit.
+        if constexpr (sizeof(T) == 1)
+            over = _mm_or_si128(over, _mm_subs_epu8(_mm_add_epi8(values, shifts), limits));
+        else
+            over = _mm_or_si128(over, _mm_subs_epu16(_mm_add_epi16(values, shifts), limits));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+    for (size_t i = whole; i < layer.size(); ++i)
+        if (T(layer[i] + shift) > limit)
+            return false;
+    return true;
 }
 
 // The layers of the group, as bits of SLoadedGroup::read.
@@ -249,6 +290,10 @@ public:
         const CPatternGraphics* patterns = CPatternGraphics::GetInstance();
         const int border = patterns && patterns->GetBorderPattern() >= 0 ? patterns->GetBorderPattern() : 0;
         const int count = patterns ? patterns->GetCount() : 0;
+        // Under a table of the current patterns only values beyond it change.
+        if (IsIdentity(group.patternMap, count) && group.patternMap.size() <= 0x10000 &&
+            AllWithin(layer, uint16_t(0), uint16_t(group.patternMap.size() - 1)))
+            return;
         for (uint16_t& value : layer)
         {
             int current = Translate(group.patternMap, value);
@@ -266,6 +311,14 @@ public:
     {
         const CPatternTransitions* transitions = CPatternTransitions::GetInstance();
         const int count = transitions ? transitions->GetCount() : 0;
+        // Under a table of the current transitions only bytes beyond it (or beyond the last
+        // transition whose six bytes lie below kNoTransition) change; kNoTransition wraps to 0.
+        if (IsIdentity(group.transitionMap, count))
+        {
+            const size_t limit = std::min<size_t>(group.transitionMap.size() * 6, kNoTransition / 6 * 6);
+            if (AllWithin(layer, uint8_t(1), uint8_t(limit)))
+                return;
+        }
         for (uint8_t& value : layer)
         {
             if (value == kNoTransition)
@@ -287,6 +340,11 @@ public:
     {
         const CLandscapeGraphics* landscapes = CLandscapeGraphics::GetInstance();
         const int count = landscapes ? landscapes->GetCount() : 0;
+        // Under a table of the current landscapes only values beyond it change; kNoLandscape
+        // wraps to 0.
+        if (IsIdentity(group.landscapeMap, count) && group.landscapeMap.size() <= size_t(INT16_MAX) + 1 &&
+            AllWithin(layer, uint16_t(1), uint16_t(group.landscapeMap.size())))
+            return;
         for (size_t i = 0; i < layer.size(); ++i)
         {
             uint16_t& value = layer[i];

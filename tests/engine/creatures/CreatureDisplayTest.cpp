@@ -370,8 +370,10 @@ TEST_F(CreatureDisplayTest, MissionPalettesGoToEveryHumanOfTheirId)
         const Grundbau::CColor* now = HumanRecord(cases[i].human).bodyPalette.GetColors();
         EXPECT_EQ(sameBlock(now, before[i].data(), kClothBlock), !cases[i].changed) << "human " << i;
         if (cases[i].changed)
+        {
             EXPECT_EQ(std::memcmp(now + 16 * kClothBlock, redColours, 16 * sizeof(Grundbau::CColor)), 0)
                 << "human " << i;
+        }
         EXPECT_TRUE(sameBlock(now, before[i].data(), kClothBlock - 1)) << "only the cloth block, human " << i;
     }
 }

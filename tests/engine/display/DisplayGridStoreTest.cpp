@@ -609,3 +609,77 @@ TEST_F(GridStoreTest, NamesAreFoundInOnePassAsOneByOne)
     check(transitions, &CPatternTransitions::GetTransition);
     check(landscapes, &CLandscapeGraphics::GetLandscape);
 }
+
+// A table of the current names in their order (the usual case) lets a load keep every value
+// the table covers; a value just beyond it is still translated as unknown, even where the data
+// hold a graphic of that index. Each case stands in the vector body and in the last values of
+// a layer, on a grid whose layers end on a whole vector and on one whose layers do not.
+TEST_F(GridStoreTest, UnderTheCurrentNamesOnlyValuesBeyondTheTableChange)
+{
+    const CPatternGraphics* patterns = CPatternGraphics::GetInstance();
+    const CPatternTransitions* transitions = CPatternTransitions::GetInstance();
+    const CLandscapeGraphics* landscapes = CLandscapeGraphics::GetInstance();
+    ASSERT_TRUE(patterns && transitions && landscapes);
+    const int border = patterns->GetBorderPattern();
+    auto firstNames = [](const auto* table, auto get, int count)
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i)
+            names.push_back((table->*get)(i)->name);
+        EXPECT_EQ(table->FindByNames(names),
+                  [&]
+                  {
+                      std::vector<int> same(names.size());
+                      for (int i = 0; i < count; ++i)
+                          same[size_t(i)] = i;
+                      return same;
+                  }())
+            << "the names must be the table's own, once each";
+        return names;
+    };
+    for (auto [width, height] : {std::pair{24, 24}, std::pair{23, 21}})
+    {
+        m_game.CreateGame(width, height, false, nullptr);
+        const int cells = width * height, nodes = 4 * cells;
+        for (bool whole : {false, true})
+        {
+            const int p = whole ? patterns->GetCount() : 1, t = whole ? transitions->GetCount() : 1;
+            const int l = whole ? landscapes->GetCount() : 1;
+            const int transitionLimit = std::min(6 * t, int(kNoTransition) / 6 * 6);
+            for (bool last : {false, true})
+                for (bool beyond : {false, true})
+                {
+                    SCOPED_TRACE(::testing::Message() << width << "x" << height << " whole " << whole << " last "
+                                                      << last << " beyond " << beyond);
+                    const int cell = last ? cells - 1 : 5, node = last ? nodes - 1 : 5;
+                    std::vector<uint16_t> patternLayer(size_t(cells), 0), landscapeLayer(size_t(nodes), 0xFFFF);
+                    std::vector<uint8_t> transitionLayer(size_t(cells), kNoTransition);
+                    patternLayer[size_t(cell)] = uint16_t(beyond ? p : p - 1);
+                    transitionLayer[size_t(cell)] = uint8_t(beyond ? transitionLimit : transitionLimit - 1);
+                    landscapeLayer[size_t(node)] = uint16_t(beyond ? l : l - 1);
+                    ASSERT_TRUE(Load(EngineTest::WriteChunks(
+                        [&](CChunkStream& stream)
+                        {
+                            stream.WriteFileHeader(GB_Tag("emmm"), 0, 0);
+                            WriteNames(stream, "eapd", firstNames(patterns, &CPatternGraphics::GetPattern, p));
+                            WriteWords(stream, "empa", patternLayer);
+                            WriteNames(stream, "eatd", firstNames(transitions, &CPatternTransitions::GetTransition, t));
+                            WriteBytes(stream, "emt1", transitionLayer);
+                            WriteNames(stream, "eald", firstNames(landscapes, &CLandscapeGraphics::GetLandscape, l));
+                            WriteWords(stream, "emla", landscapeLayer);
+                            stream.WriteEndMarker();
+                        })));
+                    const SEngineMapCell& changed = Cell(cell % width, cell / width);
+                    EXPECT_EQ(changed.patternA, beyond ? border : p - 1);
+                    EXPECT_EQ(changed.transitionA0, beyond ? kNoTransition : transitionLimit - 1);
+                    EXPECT_EQ(Grid()->GetNodeXY(node % (2 * width), node / (2 * width))->landscape,
+                              beyond ? -1 : l - 1);
+                    // The values around it are kept.
+                    const SEngineMapCell& other = Cell(last ? 0 : width - 1, last ? 0 : height - 1);
+                    EXPECT_EQ(other.patternA, 0);
+                    EXPECT_EQ(other.transitionA0, kNoTransition);
+                    EXPECT_EQ(Grid()->GetNodeXY(last ? 0 : 2 * width - 1, last ? 0 : 2 * height - 1)->landscape, -1);
+                }
+        }
+    }
+}
