@@ -137,6 +137,36 @@ struct SLoadedGroup
     // logic map and must not be written back.
     bool logicCleared = false;
 };
+
+// The layers of the group a load or a save had, for the next one: every load of a map or a save
+// game reads the group, and layers of the same size are filled where they are instead of
+// allocated, cleared and faulted in again. A deliberate cache, never freed at exit, like the
+// logic grid's spare arrays.
+class CSpareLayers
+{
+public:
+    // The group takes the spare layers while it lives.
+    explicit CSpareLayers(SLoadedGroup& group) : m_group(group) { Swap(); }
+    ~CSpareLayers() { Swap(); }
+    CSpareLayers(const CSpareLayers&) = delete;
+    CSpareLayers& operator=(const CSpareLayers&) = delete;
+
+private:
+    void Swap()
+    {
+        static auto* spare = new SLoadedGroup;
+        m_group.brightness.swap(spare->brightness);
+        m_group.vertexColour.swap(spare->vertexColour);
+        m_group.overlay.swap(spare->overlay);
+        m_group.nodeFlags.swap(spare->nodeFlags);
+        for (int i = 0; i < 4; ++i)
+            m_group.transitions[i].swap(spare->transitions[i]);
+        m_group.patternA.swap(spare->patternA);
+        m_group.patternB.swap(spare->patternB);
+        m_group.landscapes.swap(spare->landscapes);
+    }
+    SLoadedGroup& m_group;
+};
 } // namespace
 
 class CEngineMap::CStore
@@ -491,6 +521,7 @@ void CEngineMap::SaveChunks(CChunkStream& stream)
         return;
     }
     SLoadedGroup group;
+    const CSpareLayers spare(group);
     CStore::Gather(*this, group);
     stream.WriteFileHeader(kGroupTag, 0, 0);
     WriteByteLayer(stream, GB_Tag("embr"), group.brightness);
@@ -515,6 +546,7 @@ bool CEngineMap::LoadChunks(CChunkStream& stream)
     m_unknownNames = false;
     // Chunks the group lacks leave their records as they were.
     SLoadedGroup group;
+    const CSpareLayers spare(group);
     CStore::Size(*this, group);
     TGroupRead read = ReadGroup(stream, [&](uint32_t tag) { return CStore::ReadChunk(stream, tag, *this, group); });
     if (m_brightnessPending && !(read == TGroupRead::Read && group.brightnessRead))
