@@ -183,6 +183,8 @@ void CCreatureSectorConnectivity::l_Allocate()
     m_water.assign(n, SSectorLink{});
     m_routeWords.assign(n, 0);
     m_builtHashes.assign(n, 0);
+    m_freshHashes.assign(n, 0);
+    m_hashFresh.assign(n, 0);
 }
 
 SSectorLink* CCreatureSectorConnectivity::GetLink(const CSectorCoord& sector, bool land)
@@ -227,7 +229,7 @@ bool CCreatureSectorConnectivity::OnMapEvent(int event, int, int a, int b, int)
             self->l_InvalidateChangedSectors();
         self->m_changedInBatch = false;
         self->m_changedArea.Empty();
-        self->RebuildInvalidSectors();
+        self->l_RebuildWithFreshHashes();
         break;
     case NJ7Logic::LE_GameReady:
         self->l_OnLoaded();
@@ -277,9 +279,20 @@ void CCreatureSectorConnectivity::l_InvalidateChangedSectors()
     {
         l_HashSectorRow(sy, sx0, sx1, hashes.data());
         for (int sx = sx0; sx <= sx1; ++sx)
-            if (hashes[size_t(sx - sx0)] != m_builtHashes[l_Index(sx, sy)])
-                m_land[l_Index(sx, sy)].valid = m_water[l_Index(sx, sy)].valid = 0;
+        {
+            const size_t i = l_Index(sx, sy);
+            if (hashes[size_t(sx - sx0)] != m_builtHashes[i])
+                m_land[i].valid = m_water[i].valid = 0;
+            m_freshHashes[i] = hashes[size_t(sx - sx0)];
+            m_hashFresh[i] = 1;
+        }
     }
+}
+
+void CCreatureSectorConnectivity::l_RebuildWithFreshHashes()
+{
+    RebuildInvalidSectors();
+    std::fill(m_hashFresh.begin(), m_hashFresh.end(), uint8_t(0));
 }
 
 void CCreatureSectorConnectivity::ClearLinks()
@@ -391,7 +404,8 @@ void CCreatureSectorConnectivity::RebuildSector(int sx, int sy)
     for (const SSectorLink* link : {&land, &water})
         for (int i = 0; i < link->anchorCount; ++i)
             NodeAt(link->anchors[i].x, link->anchors[i].y).marks |= kSectorAnchorMark;
-    m_builtHashes[l_Index(sx, sy)] = l_SectorHash(sx, sy);
+    const size_t i = l_Index(sx, sy);
+    m_builtHashes[i] = m_hashFresh[i] ? m_freshHashes[i] : l_SectorHash(sx, sy);
 }
 
 void CCreatureSectorConnectivity::CollectAnchorCandidates(const SSectorLink& link, int sx, int sy, int capClass)
@@ -852,7 +866,9 @@ void CCreatureSectorConnectivity::l_OnLoaded()
                 NodeAt(link.anchors[i].x, link.anchors[i].y).marks |= kSectorAnchorMark;
     // The loaded records stand for the node values as loaded; those not valid are built now.
     l_HashAllSectors();
-    RebuildInvalidSectors();
+    std::copy(m_builtHashes.begin(), m_builtHashes.end(), m_freshHashes.begin());
+    std::fill(m_hashFresh.begin(), m_hashFresh.end(), uint8_t(1));
+    l_RebuildWithFreshHashes();
 }
 
 void CCreatureSectorConnectivity::l_HashAllSectors()

@@ -742,6 +742,11 @@ bool CLogicMap::ExploreArea(int player, const CMapPos& node, int radius)
             SLogicMapNode* row = &GetNode(CMapPos(int16_t(from), int16_t(y)));
             for (int x = from; x < to; ++x, ++row)
             {
+                // Most nodes of a walk are explored already and hold neither a house nor a
+                // landscape part: one test passes them.
+                constexpr uint32_t kSpecialKinds = (1u << NK_House) | (1u << NK_LandscapePart);
+                if ((row->explored & bit) && !((kSpecialKinds >> (row->kind & 31)) & 1))
+                    continue;
                 explore(*row);
                 int kindMargin = 0;
                 if (visitSpecial(CMapPos(int16_t(x), int16_t(y)), *row, kindMargin))
