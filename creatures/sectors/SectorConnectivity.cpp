@@ -126,9 +126,11 @@ SSectorLink GetLinkFrom(const uint8_t* in)
 // One node's step of a sector's hash (FNV-1a over the values the records are built from).
 uint32_t HashNodeValues(uint32_t hash, const SLogicMapNode& node)
 {
-    for (uint8_t byte : {node.region, node.walkDirections, node.walkState})
-        hash = (hash ^ byte) * 16777619u;
-    return hash;
+    // The three steps written out: the loop over a list of the bytes built the list in memory
+    // for every node.
+    hash = (hash ^ node.region) * 16777619u;
+    hash = (hash ^ node.walkDirections) * 16777619u;
+    return (hash ^ node.walkState) * 16777619u;
 }
 
 // Calls the visit on every node of the square ring at Chebyshev distance i around the centre:
