@@ -427,6 +427,21 @@ void CCreatureSectorConnectivity::CollectAnchorCandidates(const SSectorLink& lin
     const int x0 = sx * kSectorNodes, y0 = sy * kSectorNodes;
     const int x1 = std::min<int>(x0 + kSectorNodes, g_LogicMapData.nodeWidth);
     const int y1 = std::min<int>(y0 + kSectorNodes, g_LogicMapData.nodeHeight);
+    // The row and column of each place of the copy, so that the search divides nowhere.
+    struct SPlaces
+    {
+        uint8_t row[kRim * kRim], column[kRim * kRim];
+    };
+    static constexpr SPlaces kPlaces = []
+    {
+        SPlaces places = {};
+        for (int at = 0; at < kRim * kRim; ++at)
+        {
+            places.row[at] = uint8_t(at / kRim);
+            places.column[at] = uint8_t(at % kRim);
+        }
+        return places;
+    }();
     uint8_t open[kRim * kRim] = {};
     for (int y = y0; y < y1; ++y)
     {
@@ -448,7 +463,7 @@ void CCreatureSectorConnectivity::CollectAnchorCandidates(const SSectorLink& lin
         if (!open[at])
             return;
         open[at] = 0;
-        const int x = x0 + at % kRim - 1, y = y0 + at / kRim - 1;
+        const int x = x0 + kPlaces.column[at] - 1, y = y0 + kPlaces.row[at] - 1;
         g_LogicMapData.searchMarks[NodeIndex(x, y)] = 1;
         SCandidates& list = m_candidates[std::min(NodeSizeClass(NodeAt(x, y)), capClass)];
         if (list.count < kCandidateCapacity)
@@ -461,9 +476,13 @@ void CCreatureSectorConnectivity::CollectAnchorCandidates(const SSectorLink& lin
     for (int i = 0; i < queued; ++i)
     {
         const int at = queue[i];
-        const int* step = moves[(at / kRim - 1) & 1];
-        for (int d = 0; d < 6; ++d)
-            reach(at + step[d]);
+        const int* step = moves[(kPlaces.row[at] - 1) & 1];
+        reach(at + step[0]);
+        reach(at + step[1]);
+        reach(at + step[2]);
+        reach(at + step[3]);
+        reach(at + step[4]);
+        reach(at + step[5]);
     }
 }
 
