@@ -354,6 +354,15 @@ void CCreatureSectorConnectivity::RebuildSector(int sx, int sy)
 
     // The regions around the centre: per region its node count and its node of the best class.
     const CMapPos centre(x0 + kSectorNodes / 2, y0 + kSectorNodes / 2);
+    // Whether a region is land, asked once per region the tally meets (-1 not yet asked).
+    int8_t landRegion[kRegionSlots];
+    std::memset(landRegion, -1, sizeof(landRegion));
+    auto isLand = [&](int region)
+    {
+        if (landRegion[region] < 0)
+            landRegion[region] = NJ7Logic::GetRegionKind(region) == 1 ? 1 : 0;
+        return landRegion[region] != 0;
+    };
     auto tally = [&](int x, int y, bool capped)
     {
         const CMapPos p(x, y);
@@ -365,7 +374,7 @@ void CCreatureSectorConnectivity::RebuildSector(int sx, int sy)
             return;
         int sizeClass = NodeSizeClass(node);
         if (capped)
-            sizeClass = std::min(sizeClass, CapOf(NJ7Logic::GetRegionKind(node.region) == 1));
+            sizeClass = std::min(sizeClass, CapOf(isLand(node.region)));
         SRegionTally& entry = m_histogram[node.region];
         if (entry.count == 0 || sizeClass > entry.bestClass)
         {
