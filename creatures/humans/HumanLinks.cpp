@@ -258,12 +258,23 @@ int FindStationMarker(const CHumanCreature& human)
     // the pool's own in-use test confirms only a match.
     const int last = std::min(items->GetHighestUsed(), items->GetCapacity() - 1);
     const CMoveableItem* records = items->GetRecord(0);
-    for (int i = std::max(items->GetLowestUsed(), 0); i <= last; ++i)
+    const int32_t carrier = human.index;
+    auto isMarker = [&](int i)
     {
         const CMoveableItem& item = records[i];
-        if (item.carrier == human.index && item.used && item.kindValue == kStationMarkerValue && items->IsInUse(i))
+        return item.carrier == carrier && item.used && item.kindValue == kStationMarkerValue && items->IsInUse(i);
+    };
+    int i = std::max(items->GetLowestUsed(), 0);
+    // Four carriers at a time: almost every item belongs to another human.
+    for (; i + 3 <= last; i += 4)
+        if ((records[i].carrier == carrier) | (records[i + 1].carrier == carrier) |
+            (records[i + 2].carrier == carrier) | (records[i + 3].carrier == carrier))
+            for (int k = i; k < i + 4; ++k)
+                if (isMarker(k))
+                    return k;
+    for (; i <= last; ++i)
+        if (isMarker(i))
             return i;
-    }
     return -1;
 }
 

@@ -449,19 +449,28 @@ public:
         // A run continues the run of the next node along its direction: directions 0, 1 and 2
         // lead right or down, so they are worked out from the bottom right, 3, 4 and 5 from the
         // top left.
+        // The directions are constants of the calls, so that each run is a few instructions.
         for (int y = m_y1; y >= m_y0; --y)
         {
             SRunNode* node = &m_nodes[l_Index(m_x1, y)];
+            const int(&next)[6] = m_next[y & 1];
             for (int x = m_x1; x >= m_x0; --x, --node)
-                for (int d = 0; d < 3; ++d)
-                    l_SetRun(node, d, m_next[y & 1][d]);
+            {
+                l_SetRun<0>(node, next[0]);
+                l_SetRun<1>(node, next[1]);
+                l_SetRun<2>(node, next[2]);
+            }
         }
         for (int y = m_y0; y <= m_y1; ++y)
         {
             SRunNode* node = &m_nodes[l_Index(m_x0, y)];
+            const int(&next)[6] = m_next[y & 1];
             for (int x = m_x0; x <= m_x1; ++x, ++node)
-                for (int d = 3; d < 6; ++d)
-                    l_SetRun(node, d, m_next[y & 1][d]);
+            {
+                l_SetRun<3>(node, next[3]);
+                l_SetRun<4>(node, next[4]);
+                l_SetRun<5>(node, next[5]);
+            }
         }
     }
 
@@ -498,7 +507,8 @@ private:
 
     ptrdiff_t l_Index(int x, int y) const { return ptrdiff_t(y - m_y0 + 1) * m_stride + (x - m_x0 + 1); }
 
-    static void l_SetRun(SRunNode* node, int d, int next)
+    template <int d>
+    static void l_SetRun(SRunNode* node, int next)
     {
         int run = 0;
         if (node->open & (1u << d))

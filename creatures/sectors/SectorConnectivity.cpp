@@ -126,9 +126,11 @@ SSectorLink GetLinkFrom(const uint8_t* in)
 // One node's step of a sector's hash (FNV-1a over the values the records are built from).
 uint32_t HashNodeValues(uint32_t hash, const SLogicMapNode& node)
 {
-    for (uint8_t byte : {node.region, node.walkDirections, node.walkState})
-        hash = (hash ^ byte) * 16777619u;
-    return hash;
+    // The three steps written out: the loop over a list of the bytes built the list in memory
+    // for every node.
+    hash = (hash ^ node.region) * 16777619u;
+    hash = (hash ^ node.walkDirections) * 16777619u;
+    return (hash ^ node.walkState) * 16777619u;
 }
 
 // Calls the visit on every node of the square ring at Chebyshev distance i around the centre:
@@ -183,6 +185,8 @@ void CCreatureSectorConnectivity::l_Allocate()
     m_water.assign(n, SSectorLink{});
     m_routeWords.assign(n, 0);
     m_builtHashes.assign(n, 0);
+    m_freshHashes.assign(n, 0);
+    m_hashFresh.assign(n, 0);
 }
 
 SSectorLink* CCreatureSectorConnectivity::GetLink(const CSectorCoord& sector, bool land)
@@ -227,7 +231,7 @@ bool CCreatureSectorConnectivity::OnMapEvent(int event, int, int a, int b, int)
             self->l_InvalidateChangedSectors();
         self->m_changedInBatch = false;
         self->m_changedArea.Empty();
-        self->RebuildInvalidSectors();
+        self->l_RebuildWithFreshHashes();
         break;
     case NJ7Logic::LE_GameReady:
         self->l_OnLoaded();
@@ -277,9 +281,20 @@ void CCreatureSectorConnectivity::l_InvalidateChangedSectors()
     {
         l_HashSectorRow(sy, sx0, sx1, hashes.data());
         for (int sx = sx0; sx <= sx1; ++sx)
-            if (hashes[size_t(sx - sx0)] != m_builtHashes[l_Index(sx, sy)])
-                m_land[l_Index(sx, sy)].valid = m_water[l_Index(sx, sy)].valid = 0;
+        {
+            const size_t i = l_Index(sx, sy);
+            if (hashes[size_t(sx - sx0)] != m_builtHashes[i])
+                m_land[i].valid = m_water[i].valid = 0;
+            m_freshHashes[i] = hashes[size_t(sx - sx0)];
+            m_hashFresh[i] = 1;
+        }
     }
+}
+
+void CCreatureSectorConnectivity::l_RebuildWithFreshHashes()
+{
+    RebuildInvalidSectors();
+    std::fill(m_hashFresh.begin(), m_hashFresh.end(), uint8_t(0));
 }
 
 void CCreatureSectorConnectivity::ClearLinks()
@@ -339,6 +354,15 @@ void CCreatureSectorConnectivity::RebuildSector(int sx, int sy)
 
     // The regions around the centre: per region its node count and its node of the best class.
     const CMapPos centre(x0 + kSectorNodes / 2, y0 + kSectorNodes / 2);
+    // Whether a region is land, asked once per region the tally meets (-1 not yet asked).
+    int8_t landRegion[kRegionSlots];
+    std::memset(landRegion, -1, sizeof(landRegion));
+    auto isLand = [&](int region)
+    {
+        if (landRegion[region] < 0)
+            landRegion[region] = NJ7Logic::GetRegionKind(region) == 1 ? 1 : 0;
+        return landRegion[region] != 0;
+    };
     auto tally = [&](int x, int y, bool capped)
     {
         const CMapPos p(x, y);
@@ -350,7 +374,7 @@ void CCreatureSectorConnectivity::RebuildSector(int sx, int sy)
             return;
         int sizeClass = NodeSizeClass(node);
         if (capped)
-            sizeClass = std::min(sizeClass, CapOf(NJ7Logic::GetRegionKind(node.region) == 1));
+            sizeClass = std::min(sizeClass, CapOf(isLand(node.region)));
         SRegionTally& entry = m_histogram[node.region];
         if (entry.count == 0 || sizeClass > entry.bestClass)
         {
@@ -391,7 +415,8 @@ void CCreatureSectorConnectivity::RebuildSector(int sx, int sy)
     for (const SSectorLink* link : {&land, &water})
         for (int i = 0; i < link->anchorCount; ++i)
             NodeAt(link->anchors[i].x, link->anchors[i].y).marks |= kSectorAnchorMark;
-    m_builtHashes[l_Index(sx, sy)] = l_SectorHash(sx, sy);
+    const size_t i = l_Index(sx, sy);
+    m_builtHashes[i] = m_hashFresh[i] ? m_freshHashes[i] : l_SectorHash(sx, sy);
 }
 
 void CCreatureSectorConnectivity::CollectAnchorCandidates(const SSectorLink& link, int sx, int sy, int capClass)
@@ -411,6 +436,21 @@ void CCreatureSectorConnectivity::CollectAnchorCandidates(const SSectorLink& lin
     const int x0 = sx * kSectorNodes, y0 = sy * kSectorNodes;
     const int x1 = std::min<int>(x0 + kSectorNodes, g_LogicMapData.nodeWidth);
     const int y1 = std::min<int>(y0 + kSectorNodes, g_LogicMapData.nodeHeight);
+    // The row and column of each place of the copy, so that the search divides nowhere.
+    struct SPlaces
+    {
+        uint8_t row[kRim * kRim], column[kRim * kRim];
+    };
+    static constexpr SPlaces kPlaces = []
+    {
+        SPlaces places = {};
+        for (int at = 0; at < kRim * kRim; ++at)
+        {
+            places.row[at] = uint8_t(at / kRim);
+            places.column[at] = uint8_t(at % kRim);
+        }
+        return places;
+    }();
     uint8_t open[kRim * kRim] = {};
     for (int y = y0; y < y1; ++y)
     {
@@ -432,7 +472,7 @@ void CCreatureSectorConnectivity::CollectAnchorCandidates(const SSectorLink& lin
         if (!open[at])
             return;
         open[at] = 0;
-        const int x = x0 + at % kRim - 1, y = y0 + at / kRim - 1;
+        const int x = x0 + kPlaces.column[at] - 1, y = y0 + kPlaces.row[at] - 1;
         g_LogicMapData.searchMarks[NodeIndex(x, y)] = 1;
         SCandidates& list = m_candidates[std::min(NodeSizeClass(NodeAt(x, y)), capClass)];
         if (list.count < kCandidateCapacity)
@@ -445,9 +485,13 @@ void CCreatureSectorConnectivity::CollectAnchorCandidates(const SSectorLink& lin
     for (int i = 0; i < queued; ++i)
     {
         const int at = queue[i];
-        const int* step = moves[(at / kRim - 1) & 1];
-        for (int d = 0; d < 6; ++d)
-            reach(at + step[d]);
+        const int* step = moves[(kPlaces.row[at] - 1) & 1];
+        reach(at + step[0]);
+        reach(at + step[1]);
+        reach(at + step[2]);
+        reach(at + step[3]);
+        reach(at + step[4]);
+        reach(at + step[5]);
     }
 }
 
@@ -852,7 +896,9 @@ void CCreatureSectorConnectivity::l_OnLoaded()
                 NodeAt(link.anchors[i].x, link.anchors[i].y).marks |= kSectorAnchorMark;
     // The loaded records stand for the node values as loaded; those not valid are built now.
     l_HashAllSectors();
-    RebuildInvalidSectors();
+    std::copy(m_builtHashes.begin(), m_builtHashes.end(), m_freshHashes.begin());
+    std::fill(m_hashFresh.begin(), m_hashFresh.end(), uint8_t(1));
+    l_RebuildWithFreshHashes();
 }
 
 void CCreatureSectorConnectivity::l_HashAllSectors()

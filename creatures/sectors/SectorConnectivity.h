@@ -167,6 +167,8 @@ private:
     // The l_SectorHash of the sectors sx0 to sx1 of sector row sy into hashes, in one pass.
     void l_HashSectorRow(int sy, int sx0, int sx1, uint32_t* hashes) const;
     void l_InvalidateChangedSectors();
+    // Rebuilds the invalid sectors and forgets the fresh hashes of the pass.
+    void l_RebuildWithFreshHashes();
     void l_SetAnchors(SSectorLink& link, int capClass);
     // Breadth-first from the first anchor through the sector's nodes of the record's region:
     // each node reached goes to the list of its (capped) size class.
@@ -180,6 +182,11 @@ private:
     // The node values each sector's records were built from.
     std::vector<uint32_t> m_builtHashes;
     std::vector<uint32_t> m_rowHashes; // scratch of l_InvalidateChangedSectors
+    // The hashes of the sectors' present node values where m_hashFresh is set: taken by a
+    // rebuild of the same pass (which changes no node value it hashes) instead of hashing the
+    // sector once more. Cleared when the pass ends.
+    std::vector<uint32_t> m_freshHashes;
+    std::vector<uint8_t> m_hashFresh;
     bool m_rebuildAllOnLoad = false;
     int m_rebuildCount = 0;
     bool m_changedInBatch = false;

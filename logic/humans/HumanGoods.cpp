@@ -61,6 +61,18 @@ bool MeetsNeed(const CHumanCreature& human, const STribeNeed& need)
     return sum >= need.first;
 }
 
+// Whether the human's work house (or the job without one) lets it work on a good its job
+// enables: the rest of CanWorkOnGood.
+bool WorkHouseAllows(const CHumanCreature& human, int good)
+{
+    if (!human.HasWorkHouse())
+        return !human.JobMustHaveWorkHouse();
+    if (human.JobMustHaveFinishedWorkHouse() && !IsHouseFinished(human.workHouse.index))
+        return false;
+    const CHouse* house = FindHouse(human.workHouse.index);
+    return house && (house->HasStockSlot(good, true) || house->HasStockSlot(good, false));
+}
+
 // The first good of the job's list the human can work on; 0 none.
 int FirstWorkableGood(const CHumanCreature& human, const STribeJobBlock& block)
 {
@@ -87,16 +99,23 @@ bool PlanHolds(int player, const CMapPos& node)
 
 int CHumanCreature::InitGoodChoices()
 {
+    const STribeJobBlock* block = JobBlockOf(*this);
+    // The job's goods as flags: a good known to the human is enabled for the job when its list
+    // holds it (IsGoodEnabledForJob), and every human's creation asks this of every good.
+    bool enabled[kGoodCount] = {};
+    if (block)
+        for (int i = 0; i < EnabledGoodCount(*block); ++i)
+            if (IsGoodInRange(block->enabledGoods[i]))
+                enabled[block->enabledGoods[i]] = true;
     for (int good = 1; good < kGoodCount; ++good)
     {
         if (!KnowsGood(good))
             goodChoice[good] = kUnknown;
-        else if (IsGoodEnabledForJob(good))
-            goodChoice[good] = CanWorkOnGood(good) ? 0 : kNotWorkable;
+        else if (enabled[good])
+            goodChoice[good] = WorkHouseAllows(*this, good) ? 0 : kNotWorkable;
         else
             goodChoice[good] = kNotEnabled;
     }
-    const STribeJobBlock* block = JobBlockOf(*this);
     if (!block || block->defaultGood <= 0 || !IsGoodInRange(block->defaultGood))
         return 0;
     const int chosen = CanWorkOnGood(block->defaultGood) ? block->defaultGood : FirstWorkableGood(*this, *block);
@@ -207,14 +226,7 @@ bool CHumanCreature::CanWorkOnGood(int good) const
 {
     if (good == 0)
         return true;
-    if (!IsGoodEnabledForJob(good))
-        return false;
-    if (!HasWorkHouse())
-        return !JobMustHaveWorkHouse();
-    if (JobMustHaveFinishedWorkHouse() && !IsHouseFinished(workHouse.index))
-        return false;
-    const CHouse* house = FindHouse(workHouse.index);
-    return house && (house->HasStockSlot(good, true) || house->HasStockSlot(good, false));
+    return IsGoodEnabledForJob(good) && WorkHouseAllows(*this, good);
 }
 
 // ---- skills

@@ -739,9 +739,17 @@ bool CLogicMap::ExploreArea(int player, const CMapPos& node, int radius)
             const int from = std::max(x0, 0), to = std::min(x0 + run.length, width);
             if (y < 0 || y >= height || from >= to)
                 continue;
-            SLogicMapNode* row = &GetNode(CMapPos(int16_t(from), int16_t(y)));
-            for (int x = from; x < to; ++x, ++row)
+            SLogicMapNode* const first = &GetNode(CMapPos(int16_t(from), int16_t(y)));
+            SLogicMapNode* const end = first + (to - from);
+            for (SLogicMapNode* row = first;; ++row)
             {
+                // Most nodes of a walk are explored already and hold neither a house nor a
+                // landscape part: a tight scan passes them.
+                while (row != end && (row->explored & bit) && row->kind != NK_House && row->kind != NK_LandscapePart)
+                    ++row;
+                if (row == end)
+                    break;
+                const int x = from + int(row - first);
                 explore(*row);
                 int kindMargin = 0;
                 if (visitSpecial(CMapPos(int16_t(x), int16_t(y)), *row, kindMargin))

@@ -324,4 +324,21 @@ TEST_F(HumanLinksTest, AHumansMarkerIsItsFirstInPoolOrderAmongItemsOfEveryKind)
     items.DeleteItem(made[9]);
     EXPECT_EQ(FindStationMarker(human), -1);
     EXPECT_EQ(plain(), -1);
+    // The scan takes the carriers four at a time: the marker at each place of a group and among
+    // the items left after the last group, with one to nine items beside the other's marker.
+    for (int index : made)
+        if (items.IsInUse(index))
+            items.DeleteItem(index);
+    for (int count = 1; count <= 9; ++count)
+        for (int place = -1; place < count; ++place)
+        {
+            SCOPED_TRACE(::testing::Message() << count << " items, the marker at " << place);
+            std::vector<int> range;
+            for (int i = 0; i < count; ++i)
+                range.push_back(items.CreateItem(1, CMapPos(20 + i, 32), i == place ? gatherer : other));
+            EXPECT_EQ(FindStationMarker(human), place < 0 ? -1 : range[size_t(place)]);
+            EXPECT_EQ(FindStationMarker(human), plain());
+            for (int index : range)
+                items.DeleteItem(index);
+        }
 }

@@ -601,6 +601,50 @@ TEST(SectorConnectivity, TheLoadHashesEverySectorAsABatchDoes)
     }
 }
 
+// The sectors the load rebuilds take the hashes the load made of their nodes: what they store
+// is what hashing them one by one gives, and their records are those of a rebuild of the whole
+// map. Cases with no sector, one and every sector not valid.
+TEST(SectorConnectivity, SectorsTheLoadRebuildsKeepTheHashesOfTheirNodes)
+{
+    for (auto [width, height, seed, every] : {std::tuple{45, 37, 96u, 0}, std::tuple{45, 37, 97u, 1000},
+                                              std::tuple{30, 30, 98u, 3}, std::tuple{13, 27, 99u, 1}})
+    {
+        SCOPED_TRACE(::testing::Message() << width << " x " << height << " every " << every);
+        CCreatureWorld world(width, height, kMeadow);
+        Grundbau::CRandom random(seed);
+        PaintRandomTerrain(random, world, 30);
+        Links().RebuildAll();
+        int invalid = 0;
+        for (int y = 0; y < Links().GetRows(); ++y)
+            for (int x = 0; x < Links().GetColumns(); ++x)
+                if (every > 0 && (every >= 1000 ? x == 1 && y == 1 : (x + y) % every == 0))
+                {
+                    Links().GetLink(Sector(x, y), (x & 1) != 0)->valid = 0;
+                    ++invalid;
+                }
+        const int rebuilt = Links().GetRebuildCount();
+        NJ7Logic::BroadcastLogicEvent(NJ7Logic::LE_GameReady, false, 0, 0, 0);
+        EXPECT_EQ(Links().GetRebuildCount(), rebuilt + invalid);
+        for (int y = 0; y < Links().GetRows(); ++y)
+            for (int x = 0; x < Links().GetColumns(); ++x)
+            {
+                SCOPED_TRACE(::testing::Message() << "sector " << x << "," << y);
+                ASSERT_EQ(Links().GetBuiltHash(Sector(x, y)), Links().ComputeSectorHash(Sector(x, y)));
+            }
+        // A batch after the load rebuilds from hashes of its own, not from those of the load.
+        PaintRandomTerrain(random, world, 2);
+        for (int y = 0; y < Links().GetRows(); ++y)
+            for (int x = 0; x < Links().GetColumns(); ++x)
+                ASSERT_EQ(Links().GetBuiltHash(Sector(x, y)), Links().ComputeSectorHash(Sector(x, y)));
+        const SLinkState batched = SLinkState::Take();
+        Links().RebuildAll();
+        const SLinkState full = SLinkState::Take();
+        EXPECT_TRUE(SameRecords(batched.land, full.land));
+        EXPECT_TRUE(SameRecords(batched.water, full.water));
+        EXPECT_EQ(batched.anchorMarks, full.anchorMarks);
+    }
+}
+
 // Node region ids are bytes: ids from 250 on name no region of the 250-entry table and are
 // passed over like nodes without a region.
 TEST(SectorConnectivity, RegionIdsBeyondTheTableNameNoRegion)

@@ -1,5 +1,7 @@
 #include "../moveables/CreatureWorld.h"
 
+#include "base/core/Random.h"
+
 using namespace NJ7Logic;
 using namespace CreatureTest;
 
@@ -202,6 +204,67 @@ TEST_F(HumanGoods, NeedRulesSumTheListedExperience)
     H().experience[77] = 50;
     EXPECT_TRUE(H().IsTrainedForJob(20));
     EXPECT_FALSE(H().MeetsNeedForJob(77));
+}
+
+// The plain rule of the good choices, good by good through the human's own queries: unknown,
+// not the job's, not workable or open, and the default (or the first workable good of the
+// job's list) marked.
+int PlainGoodChoices(const CHumanCreature& human, int (&choices)[kGoodCount])
+{
+    for (int good = 1; good < kGoodCount; ++good)
+    {
+        if (!human.KnowsGood(good))
+            choices[good] = 12;
+        else if (human.IsGoodEnabledForJob(good))
+            choices[good] = human.CanWorkOnGood(good) ? 0 : 14;
+        else
+            choices[good] = 13;
+    }
+    const STribeJobBlock& block = g_pTribeTypes[human.tribe].jobs[human.job];
+    if (block.defaultGood <= 0 || block.defaultGood >= kGoodCount)
+        return 0;
+    int chosen = block.defaultGood;
+    if (!human.CanWorkOnGood(chosen))
+    {
+        chosen = 0;
+        for (int i = 0; i < std::clamp(block.enabledGoodCount, 0, kTribeListLimit); ++i)
+            if (human.CanWorkOnGood(block.enabledGoods[i]))
+            {
+                chosen = block.enabledGoods[i];
+                break;
+            }
+    }
+    if (chosen > 0 && chosen < kGoodCount)
+        choices[chosen] = 11;
+    return chosen;
+}
+
+// The choices against the plain rule on random job lists: goods out of the range and repeated
+// ones in them, counts on both sides of the list's limit and below zero, random known goods and
+// defaults, with and without a job that must have a work house.
+TEST_F(HumanGoods, TheChoicesAreThoseOfThePlainRuleOnRandomJobLists)
+{
+    Grundbau::CRandom random(6151);
+    STribeJobBlock& block = g_pTribeTypes[kTribe].jobs[12];
+    const int counts[] = {-1, 0, 1, 3, 20, kTribeListLimit - 1, kTribeListLimit, kTribeListLimit + 1};
+    for (int round = 0; round < 300; ++round)
+    {
+        SCOPED_TRACE(round);
+        block.enabledGoodCount = counts[random.Next() % std::size(counts)];
+        for (int32_t& good : block.enabledGoods)
+            good = int(random.Next() % 74) - 4;
+        block.defaultGood = int(random.Next() % 70) - 2;
+        for (uint8_t& flag : H().knownGoods.flags)
+            flag = random.Next() % 3 == 0 ? 0 : 1;
+        g_pJobTypes[12].mustHaveWorkHouse = uint8_t(round % 5 == 4);
+        int expected[kGoodCount] = {};
+        const int wanted = PlainGoodChoices(H(), expected);
+        H().goodChoice[0] = expected[0] = 7; // the choice of no good is left alone
+        ASSERT_EQ(H().InitGoodChoices(), wanted);
+        for (int good = 0; good < kGoodCount; ++good)
+            ASSERT_EQ(H().goodChoice[good], expected[good]) << "good " << good;
+    }
+    g_pJobTypes[12].mustHaveWorkHouse = 0;
 }
 
 } // namespace
