@@ -385,13 +385,6 @@ struct SBlock888 : SBlockTextures
     }
 };
 
-// One span of count pixels, eight at a time. A span whose blocks only write, eight pixels or
-// longer, ends with the block of its last eight pixels, which overlaps the block before it and
-// writes the same values there again; the other spans end with a block that writes only its
-// lanes inside the span. The dropped lanes compute pixels of texels that still lie within the
-// texture. Blocks that read the pixels read those a last block covers, which where eight pixels
-// still lie in the target's row is one plain load (the pixels beyond the span are written back
-// unchanged).
 // A block's pixels, of its first four lanes only where kHalf (blocks that can, kHalves).
 template <bool kHalf, typename TBlock>
 __attribute__((target("avx2"), always_inline)) inline __m256i BlockPixels(const TBlock& block, __m256i destination)
@@ -440,6 +433,14 @@ __attribute__((target("avx2"), always_inline)) inline void FillLastBlock(uint32_
     _mm256_maskstore_epi32(reinterpret_cast<int*>(last), inside, BlockPixels<kHalf>(block, destination));
 }
 
+// One span of count pixels, eight at a time. A span whose blocks only write, eight pixels or
+// longer, ends with the block of its last eight pixels, or of its last four where no more than
+// four are left after its whole blocks, which overlaps the block before it and writes the same
+// values there again; the other spans end with a block that writes only its
+// lanes inside the span. The dropped lanes compute pixels of texels that still lie within the
+// texture. Blocks that read the pixels read those a last block covers, which where eight pixels
+// still lie in the target's row is one plain load (the pixels beyond the span are written back
+// unchanged).
 template <typename TBlock>
 __attribute__((target("avx2"), always_inline)) inline void FillSpan888Avx2(uint32_t* out, int32_t count,
                                                                            bool roomBehind, TBlock& block)
