@@ -257,8 +257,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LanesAt(int32_t va
                      _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
-// The palette colours of eight texels, and their alpha where wanted.
-template <bool kAlpha>
+// The palette colours of eight texels, and their alpha where wanted; of the first four only, the
+// others 0, for the last block of a span that ends within them (kHalf).
+template <bool kAlpha, bool kHalf = false>
 __attribute__((target("avx2"), always_inline)) inline __m256i
 Texels888Avx2(__m256i u, __m256i v, const uint8_t* texture, const uint8_t* alphaTexture, const int* palette,
               __m256i& alpha)
@@ -268,6 +269,14 @@ Texels888Avx2(__m256i u, __m256i v, const uint8_t* texture, const uint8_t* alpha
     // Unsigned, so that no index needs widening with its sign.
     alignas(32) uint32_t t[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(t), texel);
+    if constexpr (kHalf)
+    {
+        if constexpr (kAlpha)
+            alpha = _mm256_setr_epi32(alphaTexture[t[0]], alphaTexture[t[1]], alphaTexture[t[2]], alphaTexture[t[3]], 0,
+                                      0, 0, 0);
+        return _mm256_setr_epi32(palette[texture[t[0]]], palette[texture[t[1]]], palette[texture[t[2]]],
+                                 palette[texture[t[3]]], 0, 0, 0, 0);
+    }
     if constexpr (kAlpha)
         alpha = _mm256_setr_epi32(alphaTexture[t[0]], alphaTexture[t[1]], alphaTexture[t[2]], alphaTexture[t[3]],
                                   alphaTexture[t[4]], alphaTexture[t[5]], alphaTexture[t[6]], alphaTexture[t[7]]);
@@ -321,6 +330,7 @@ struct SBlock888 : SBlockTextures
 {
     static constexpr bool kTint = kKind == 1 || kKind == 2;
     static constexpr bool kReads = kKind >= 2;
+    static constexpr bool kHalves = false;
     using TContext = SBlockTextures;
     SLane u, v, shade, red, green, blue;
     __attribute__((target("avx2"), always_inline)) void Set(const int64_t* values, const int64_t* deltas)
@@ -375,9 +385,58 @@ struct SBlock888 : SBlockTextures
     }
 };
 
+// A block's pixels, of its first four lanes only where kHalf (blocks that can, kHalves).
+template <bool kHalf, typename TBlock>
+__attribute__((target("avx2"), always_inline)) inline __m256i BlockPixels(const TBlock& block, __m256i destination)
+{
+    if constexpr (kHalf)
+        return block.template Pixels<true>(destination);
+    else
+        return block.Pixels(destination);
+}
+
+// The last block of a span, from pixel first on, which has fewer than eight pixels left: where they
+// are four or fewer, only its first four lanes are computed (kHalf), and a block that only writes
+// ends with the last four pixels.
+template <bool kHalf, typename TBlock>
+__attribute__((target("avx2"), always_inline)) inline void FillLastBlock(uint32_t* out, int32_t count, int32_t first,
+                                                                         bool roomBehind, TBlock& block)
+{
+    if (!TBlock::kReads && count >= 8)
+    {
+        if constexpr (kHalf)
+        {
+            block.ToLastFour(count, first);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count - 4),
+                             _mm256_castsi256_si128(BlockPixels<true>(block, _mm256_setzero_si256())));
+        }
+        else
+        {
+            block.ToLastEight(count, first);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + count - 8), block.Pixels(_mm256_setzero_si256()));
+        }
+        return;
+    }
+    const __m256i inside =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(count - first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    uint32_t* const last = out + first;
+    if (TBlock::kReads && roomBehind)
+    {
+        const __m256i destination = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(last),
+                            _mm256_blendv_epi8(destination, BlockPixels<kHalf>(block, destination), inside));
+        return;
+    }
+    __m256i destination = _mm256_setzero_si256();
+    if constexpr (TBlock::kReads)
+        destination = _mm256_maskload_epi32(reinterpret_cast<const int*>(last), inside);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(last), inside, BlockPixels<kHalf>(block, destination));
+}
+
 // One span of count pixels, eight at a time. A span whose blocks only write, eight pixels or
-// longer, ends with the block of its last eight pixels, which overlaps the block before it and
-// writes the same values there again; the other spans end with a block that writes only its
+// longer, ends with the block of its last eight pixels, or of its last four where no more than
+// four are left after its whole blocks, which overlaps the block before it and writes the same
+// values there again; the other spans end with a block that writes only its
 // lanes inside the span. The dropped lanes compute pixels of texels that still lie within the
 // texture. Blocks that read the pixels read those a last block covers, which where eight pixels
 // still lie in the target's row is one plain load (the pixels beyond the span are written back
@@ -398,26 +457,10 @@ __attribute__((target("avx2"), always_inline)) inline void FillSpan888Avx2(uint3
     }
     if (first == count)
         return;
-    if (!TBlock::kReads && count >= 8)
-    {
-        block.ToLastEight(count, first);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + count - 8), block.Pixels(_mm256_setzero_si256()));
-        return;
-    }
-    const __m256i inside =
-        _mm256_cmpgt_epi32(_mm256_set1_epi32(count - first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    uint32_t* const last = out + first;
-    if (TBlock::kReads && roomBehind)
-    {
-        const __m256i destination = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(last),
-                            _mm256_blendv_epi8(destination, block.Pixels(destination), inside));
-        return;
-    }
-    __m256i destination = _mm256_setzero_si256();
-    if constexpr (TBlock::kReads)
-        destination = _mm256_maskload_epi32(reinterpret_cast<const int*>(last), inside);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(last), inside, block.Pixels(destination));
+    if constexpr (TBlock::kHalves)
+        if (count - first <= 4)
+            return FillLastBlock<true>(out, count, first, roomBehind, block);
+    FillLastBlock<false>(out, count, first, roomBehind, block);
 }
 
 bool HasAvx2()
@@ -1007,6 +1050,10 @@ struct SNarrowLanes
     {
         Back(8 - (count - first));
     }
+    __attribute__((target("avx2"), always_inline)) void ToLastFour(int32_t count, int32_t first)
+    {
+        Back(4 - (count - first));
+    }
 };
 template <>
 struct SNarrowLanes<0>
@@ -1025,12 +1072,14 @@ struct SNarrowBlock : SNarrowLanes<kKind == 1 || kKind == 2 ? 6 : 3>, SBlockText
 {
     static constexpr bool kTint = kKind == 1 || kKind == 2;
     static constexpr bool kReads = kKind >= 2;
+    static constexpr bool kHalves = true;
     using TContext = SBlockTextures;
+    template <bool kHalf = false>
     __attribute__((target("avx2"), always_inline)) __m256i Pixels(__m256i destination) const
     {
         __m256i alpha = _mm256_setzero_si256();
-        const __m256i colour = Texels888Avx2<kReads>(this->template Get<0>(), this->template Get<1>(), texture,
-                                                     alphaTexture, palette, alpha);
+        const __m256i colour = Texels888Avx2<kReads, kHalf>(this->template Get<0>(), this->template Get<1>(), texture,
+                                                            alphaTexture, palette, alpha);
         SWords tint{}, below{};
         if constexpr (kTint)
             tint = TintWords(this->template Get<3>(), this->template Get<4>(), this->template Get<5>());
@@ -1215,6 +1264,7 @@ template <int kLayers, bool kTint, bool kReadsFirst>
 struct SLayeredBlock888 : SBlockLayers
 {
     static constexpr bool kReads = kReadsFirst;
+    static constexpr bool kHalves = false;
     static constexpr int kFirstTexel = SLayered<kLayers, kTint>::kFirstTexel;
     using TContext = SBlockLayers;
     SLane shade, red, green, blue, u0, v0, u1, v1, u2, v2;
@@ -1323,51 +1373,69 @@ struct SLayeredBlock888 : SBlockLayers
 #endif
 
 #ifdef NJ7_RASTER_AVX2
+// The kinds of a layered triangle's layers, two bits each from the first layer up, where the
+// spans are made for them when compiling; kAnyKinds where they switch on each layer's kind.
+constexpr int kAnyKinds = -1;
+
+template <int... kKind>
+constexpr int KindsOf()
+{
+    int kinds = 0, shift = 0;
+    ((kinds |= kKind << shift, shift += 2), ...);
+    return kinds;
+}
+
 // A layered span in the narrow arithmetic: the shade and tint spread to words once per block, and
 // the pixels kept as words from layer to layer.
-template <int kLayers, bool kTint, bool kReadsFirst>
+template <int kLayers, bool kTint, bool kReadsFirst, int kKinds = kAnyKinds>
 struct SLayeredNarrowBlock : SNarrowLanes<SLayered<kLayers, kTint>::kValues - 1>, SBlockLayers
 {
     static constexpr bool kReads = kReadsFirst;
+    static constexpr bool kHalves = true;
     static constexpr int kFirstTexel = SLayered<kLayers, kTint>::kFirstTexel;
     using TContext = SBlockLayers;
+    template <int kKind, bool kHalf>
+    __attribute__((target("avx2"), always_inline)) static SWords KindLayer(const SLayerSource& source, __m256i u,
+                                                                           __m256i v, const SShadeWords& s,
+                                                                           const SWords& tint, const SWords& pixel)
+    {
+        const int* const palette = reinterpret_cast<const int*>(source.colours);
+        __m256i alpha = _mm256_setzero_si256();
+        const __m256i colour =
+            Texels888Avx2<(kKind >= 2), kHalf>(u, v, source.texture, source.alphaTexture, palette, alpha);
+        return KindWords<kKind>(s, tint, colour, alpha, pixel);
+    }
     // Layer kLayer's pixels over those of the layers before it.
-    template <int kLayer>
+    template <int kLayer, bool kHalf>
     __attribute__((target("avx2"), always_inline)) SWords Layer(const SShadeWords& s, const SWords& tint,
                                                                 const SWords& pixel) const
     {
         const SLayerSource& source = sources[kLayer];
-        const int* const palette = reinterpret_cast<const int*>(source.colours);
         const __m256i u = this->template Get<kFirstTexel - 1 + 2 * kLayer>();
         const __m256i v = this->template Get<kFirstTexel + 2 * kLayer>();
-        __m256i alpha = _mm256_setzero_si256();
-        switch (source.kind)
-        {
-        case 0:
-            return KindWords<0>(s, tint, Texels888Avx2<false>(u, v, source.texture, nullptr, palette, alpha), alpha,
-                                pixel);
-        case 1:
-            return KindWords<1>(s, tint, Texels888Avx2<false>(u, v, source.texture, nullptr, palette, alpha), alpha,
-                                pixel);
-        case 2:
-        {
-            const __m256i colour = Texels888Avx2<true>(u, v, source.texture, source.alphaTexture, palette, alpha);
-            return KindWords<2>(s, tint, colour, alpha, pixel);
-        }
-        default:
-        {
-            const __m256i colour = Texels888Avx2<true>(u, v, source.texture, source.alphaTexture, palette, alpha);
-            return KindWords<3>(s, tint, colour, alpha, pixel);
-        }
-        }
+        if constexpr (kKinds != kAnyKinds)
+            return KindLayer<(kKinds >> (2 * kLayer)) & 3, kHalf>(source, u, v, s, tint, pixel);
+        else
+            switch (source.kind)
+            {
+            case 0:
+                return KindLayer<0, kHalf>(source, u, v, s, tint, pixel);
+            case 1:
+                return KindLayer<1, kHalf>(source, u, v, s, tint, pixel);
+            case 2:
+                return KindLayer<2, kHalf>(source, u, v, s, tint, pixel);
+            default:
+                return KindLayer<3, kHalf>(source, u, v, s, tint, pixel);
+            }
     }
-    template <int... kLayer>
+    template <bool kHalf, int... kLayer>
     __attribute__((target("avx2"), always_inline)) SWords
     Layers(std::integer_sequence<int, kLayer...>, const SShadeWords& s, const SWords& tint, SWords pixel) const
     {
-        ((pixel = Layer<kLayer>(s, tint, pixel)), ...);
+        ((pixel = Layer<kLayer, kHalf>(s, tint, pixel)), ...);
         return pixel;
     }
+    template <bool kHalf = false>
     __attribute__((target("avx2"), always_inline)) __m256i Pixels(__m256i destination) const
     {
         const SShadeWords s = SShadeWords::Of(this->template Get<0>());
@@ -1377,9 +1445,52 @@ struct SLayeredNarrowBlock : SNarrowLanes<SLayered<kLayers, kTint>::kValues - 1>
         SWords pixel{};
         if constexpr (kReads)
             pixel = UnpackPixels(destination);
-        return PackPixels(Layers(std::make_integer_sequence<int, kLayers>(), s, tint, pixel));
+        return PackPixels(Layers<kHalf>(std::make_integer_sequence<int, kLayers>(), s, tint, pixel));
     }
 };
+
+template <int kLayers, bool kTint, bool kReadsFirst, int kKinds, int kN>
+__attribute__((target("avx2"))) void WalkLayeredNarrow(const SWalkCorner<kN> (&corners)[3], const SLayerSource* sources,
+                                                       CBitmap& target)
+{
+    using TBlock = SLayeredNarrowBlock<kLayers, kTint, kReadsFirst, kKinds>;
+    SBlockFill<TBlock> fill{static_cast<uint32_t*>(target.GetPixelAddress(0, 0)), target.GetPitch(), target.GetWidth(),
+                            SBlockLayers{sources}};
+    WalkNarrow<kN>(corners, target.GetWidth(), target.GetHeight(), fill);
+}
+
+// Whether the kinds are one of the mixes given, whose spans are then made for them.
+template <int kLayers, bool kTint, int kN, int... kMix>
+__attribute__((target("avx2"))) bool WalkKnownMix(int kinds, const SWalkCorner<kN> (&corners)[3],
+                                                  const SLayerSource* sources, CBitmap& target)
+{
+    return (
+        (kinds == kMix && (WalkLayeredNarrow<kLayers, kTint, (kMix & 3) >= 2, kMix>(corners, sources, target), true)) ||
+        ...);
+}
+
+// The layers of the ground and its overlays as the map renders them have spans made for their
+// kinds: a pattern (plain or tinted) with transitions over it, transitions alone, and the house
+// ground and road overlays; any other mix switches on the kinds.
+template <int kLayers, bool kTint, bool kReadsFirst, int kN>
+__attribute__((target("avx2"))) void WalkLayeredNarrowKinds(const SWalkCorner<kN> (&corners)[3],
+                                                            const SLayerSource* sources, CBitmap& target)
+{
+    int kinds = 0;
+    for (int l = 0; l < kLayers; ++l)
+        kinds |= (sources[l].kind & 3) << (2 * l);
+    bool known = false;
+    if constexpr (kLayers == 2 && kTint)
+        known = WalkKnownMix<2, true, kN, KindsOf<0, 2>(), KindsOf<1, 2>(), KindsOf<2, 2>()>(kinds, corners, sources,
+                                                                                             target);
+    else if constexpr (kLayers == 2)
+        known = WalkKnownMix<2, false, kN, KindsOf<3, 3>(), KindsOf<0, 3>(), KindsOf<3, 0>()>(kinds, corners, sources,
+                                                                                              target);
+    else if constexpr (kTint)
+        known = WalkKnownMix<3, true, kN, KindsOf<0, 2, 2>(), KindsOf<1, 2, 2>()>(kinds, corners, sources, target);
+    if (!known)
+        WalkLayeredNarrow<kLayers, kTint, kReadsFirst, kAnyKinds>(corners, sources, target);
+}
 
 // A layered triangle in the narrow walk where it fits, else in the 64-bit one.
 template <int kLayers, bool kTint, bool kReadsFirst>
@@ -1390,14 +1501,12 @@ __attribute__((target("avx2"))) void WalkLayeredAvx2(const SRasterVertex (&verti
     const SWalkCorner<TSpan::kValues> corners[3] = {TSpan::Corner(vertices[0], layers, 0),
                                                     TSpan::Corner(vertices[1], layers, 1),
                                                     TSpan::Corner(vertices[2], layers, 2)};
-    uint32_t* const row0 = static_cast<uint32_t*>(target.GetPixelAddress(0, 0));
     if (FitsNarrow(corners) && ShadesFitWords(vertices, kTint))
     {
-        using TBlock = SLayeredNarrowBlock<kLayers, kTint, kReadsFirst>;
-        SBlockFill<TBlock> fill{row0, target.GetPitch(), target.GetWidth(), SBlockLayers{sources}};
-        WalkNarrow<TSpan::kValues>(corners, target.GetWidth(), target.GetHeight(), fill);
+        WalkLayeredNarrowKinds<kLayers, kTint, kReadsFirst>(corners, sources, target);
         return;
     }
+    uint32_t* const row0 = static_cast<uint32_t*>(target.GetPixelAddress(0, 0));
     using TBlock = SLayeredBlock888<kLayers, kTint, kReadsFirst>;
     SBlockFill<TBlock> fill{row0, target.GetPitch(), target.GetWidth(), SBlockLayers{sources}};
     WalkTriangle<TSpan::kValues>(corners, target.GetWidth(), target.GetHeight(), fill);

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace Grundbau;
 using namespace NJ7Engine;
@@ -66,6 +67,47 @@ protected:
             Prepare(r, vector ? fast : plain);
             std::copy(vertices, vertices + 3, r.vertices);
             draw(r);
+        }
+        CTriangleRasterizer::AllowVectorSpans(true);
+    }
+
+    // The layers composited in one pass into a target of random pixels, and each drawn as a triangle
+    // of its own on the plain path into another; the first pixel where they differ, or none.
+    std::string FirstLayerDifference(int w, int h, int type, uint32_t seed, const SRasterVertex (&vertices)[3],
+                                     const SRasterLayer* layers, int count)
+    {
+        CBitmap layered(w, h, type), separate(w, h, type);
+        FillRandom(layered, seed);
+        FillRandom(separate, seed);
+        CTriangleRasterizer r;
+        Prepare(r, layered);
+        std::copy(vertices, vertices + 3, r.vertices);
+        r.DrawLayers(layers, count);
+        DrawOneByOne(separate, vertices, layers, count);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (Pixel(layered, x, y) != Pixel(separate, x, y))
+                    return std::to_string(x) + ", " + std::to_string(y);
+        return "";
+    }
+
+    void DrawOneByOne(CBitmap& target, const SRasterVertex (&vertices)[3], const SRasterLayer* layers, int count)
+    {
+        CTriangleRasterizer::AllowVectorSpans(false);
+        for (int l = 0; l < count; ++l)
+        {
+            CTriangleRasterizer one;
+            Prepare(one, target);
+            std::copy(vertices, vertices + 3, one.vertices);
+            one.texture = layers[l].texture;
+            one.alphaTexture = layers[l].alphaTexture;
+            one.palette = layers[l].palette;
+            for (int slot = 0; slot < 3; ++slot)
+            {
+                one.vertices[slot].u = layers[l].u[slot];
+                one.vertices[slot].v = layers[l].v[slot];
+            }
+            Draw(one, layers[l].kind);
         }
         CTriangleRasterizer::AllowVectorSpans(true);
     }
@@ -432,37 +474,51 @@ TEST_F(TriangleRasterizerTest, LayersMatchTrianglesDrawnOneByOne)
                     }
                     if (trial % 7 == 6)
                         layers[1].texture = nullptr;
-                    CBitmap layered(w, h, type), separate(w, h, type);
-                    FillRandom(layered, uint32_t(trial));
-                    FillRandom(separate, uint32_t(trial));
-                    CTriangleRasterizer r;
-                    Prepare(r, layered);
-                    std::copy(vertices, vertices + 3, r.vertices);
-                    r.DrawLayers(layers, count);
-                    CTriangleRasterizer::AllowVectorSpans(false);
-                    for (int l = 0; l < count; ++l)
-                    {
-                        CTriangleRasterizer one;
-                        Prepare(one, separate);
-                        std::copy(vertices, vertices + 3, one.vertices);
-                        one.texture = layers[l].texture;
-                        one.alphaTexture = layers[l].alphaTexture;
-                        one.palette = layers[l].palette;
-                        for (int slot = 0; slot < 3; ++slot)
-                        {
-                            one.vertices[slot].u = layers[l].u[slot];
-                            one.vertices[slot].v = layers[l].v[slot];
-                        }
-                        Draw(one, layers[l].kind);
-                    }
-                    CTriangleRasterizer::AllowVectorSpans(true);
-                    for (int y = 0; y < h; ++y)
-                        for (int x = 0; x < w; ++x)
-                            ASSERT_EQ(Pixel(layered, x, y), Pixel(separate, x, y))
-                                << w << " x " << h << ", " << count << " layers, trial " << trial << " at " << x << ", "
-                                << y;
+                    ASSERT_EQ(FirstLayerDifference(w, h, type, uint32_t(trial), vertices, layers, count), "")
+                        << w << " x " << h << ", " << count << " layers, trial " << trial;
                 }
     }
+}
+
+// The mixes of layer kinds whose spans are made for them (a pattern, plain or tinted, under
+// transitions; transitions alone; the house ground and road overlays) and mixes whose spans switch
+// on the kinds, against each layer drawn as a triangle of its own on the plain path, in 32-bit
+// targets whose widths end spans with one to eight pixels in their last block of eight, on each
+// side of the four that the last block computes alone.
+TEST_F(TriangleRasterizerTest, EveryLayerMixMatchesTrianglesDrawnOneByOne)
+{
+    struct SAllowVector
+    {
+        ~SAllowVector() { CTriangleRasterizer::AllowVectorSpans(true); }
+    } restore;
+    const std::vector<int> mixes[] = {{0, 2},    {1, 2}, {2, 2}, {3, 3}, {0, 3},    {3, 0},    {0, 2, 2},
+                                      {1, 2, 2}, {1, 3}, {2, 0}, {0, 0}, {2, 2, 2}, {3, 1, 2}, {0, 3, 3}};
+    const int widths[] = {1, 3, 4, 5, 8, 9, 12, 13, 16, 20, 29};
+    std::mt19937 random(3141);
+    for (const std::vector<int>& mix : mixes)
+        for (int w : widths)
+            for (int trial = 0; trial < 10; ++trial)
+            {
+                const int h = 24, count = int(mix.size());
+                SRasterVertex vertices[3];
+                for (SRasterVertex& v : vertices)
+                    v = RandomVertex(random, -w, 2 * w, -4, h + 4);
+                SRasterLayer layers[3];
+                for (int l = 0; l < count; ++l)
+                {
+                    layers[l].kind = mix[size_t(l)];
+                    layers[l].texture = m_texture.data();
+                    layers[l].alphaTexture = m_alpha.data();
+                    layers[l].palette = &m_palette;
+                    for (int slot = 0; slot < 3; ++slot)
+                    {
+                        layers[l].u[slot] = int(random() % 512) - 128;
+                        layers[l].v[slot] = int(random() % 512) - 128;
+                    }
+                }
+                ASSERT_EQ(FirstLayerDifference(w, h, GB_PIXEL_32, uint32_t(trial), vertices, layers, count), "")
+                    << "kinds " << ::testing::PrintToString(mix) << ", width " << w << ", trial " << trial;
+            }
 }
 
 // Triangles whose values lie just inside and just outside the range that the fast path works in
