@@ -85,14 +85,6 @@ SLandscapeAreas AreasOf(int gfx, int valency)
 int NodeValency(const SLogicMapNode& node) { return node.kind == NK_Landscape ? node.data3 : 0; }
 } // namespace
 
-void SDirtyBox::Grow(const CMapPos& node)
-{
-    minX = std::min(minX, node.x);
-    minY = std::min(minY, node.y);
-    maxX = std::max(maxX, node.x);
-    maxY = std::max(maxY, node.y);
-}
-
 void SetHouseAreaRemarker(THouseAreaRemarker remarker) { g_houseRemarker = remarker; }
 void SetHouseAreaExplorer(THouseAreaExplorer explorer) { g_houseExplorer = explorer; }
 
@@ -388,6 +380,14 @@ bool CLogicMap::FindWalkableNodeNearLandscape(const CMapPos& node, CMapPos& out)
 
 bool CLogicMap::PlaceLandscape(const CMapPos& node, int type, int valency, int gfx, bool force, int player)
 {
+    // A removal where nothing stands (most calls of a brush or a macro map copy) does nothing:
+    // it is answered before the checks below, which all answer false for it as well.
+    if (valency == 0 && node.IsInNodeGrid())
+    {
+        const SLogicMapNode& record = GetNode(node);
+        if (!(record.kind == NK_Landscape && record.data2 != 0) && GetNodeLandscapeGfx(node) < 0)
+            return false;
+    }
     if (node.IsOnMapBorder())
         return false;
     SLogicMapNode& record = GetNode(node);
@@ -493,17 +493,34 @@ void CLogicMap::RemarkAreasInRect(const CMapRect& rect)
     if (clipped.width <= 0 || clipped.height <= 0)
         return;
     IDisplayGridLandscapes* grid = GetDisplayGridLandscapes();
-    std::vector<int> shown(size_t(clipped.width), -1);
+    // Every removal re-marks a square: the row buffer is kept from call to call.
+    static thread_local std::vector<int> shown;
+    shown.assign(size_t(clipped.width), -1);
+    const int width = clipped.width;
     for (int y = clipped.y; y < clipped.y + clipped.height; ++y)
     {
         if (grid)
-            grid->GetNodeLandscapeRow(clipped.x, y, clipped.width, shown.data());
+            grid->GetNodeLandscapeRow(clipped.x, y, width, shown.data());
         const SLogicMapNode* row = &GetNode(CMapPos(clipped.x, y));
-        for (int i = 0; i < clipped.width; ++i)
+        for (int i = 0; i < width; ++i)
         {
+            // Most nodes of the square show no landscape and hold no house: nothing to mark.
+            // Eight of them are passed over at once (the AND of negative values is negative).
+            if ((i & 7) == 0 && i + 8 <= width)
+            {
+                const int* g = &shown[size_t(i)];
+                const bool anyHouse = (row[i].kind == NK_House) | (row[i + 1].kind == NK_House) |
+                                      (row[i + 2].kind == NK_House) | (row[i + 3].kind == NK_House) |
+                                      (row[i + 4].kind == NK_House) | (row[i + 5].kind == NK_House) |
+                                      (row[i + 6].kind == NK_House) | (row[i + 7].kind == NK_House);
+                if (!anyHouse && (g[0] & g[1] & g[2] & g[3] & g[4] & g[5] & g[6] & g[7]) < 0)
+                {
+                    i += 7;
+                    continue;
+                }
+            }
             const SLogicMapNode& record = row[i];
             const int gfx = shown[size_t(i)];
-            // Most nodes of the square show no landscape and hold no house: nothing to mark.
             if (gfx < 0 && record.kind != NK_House)
                 continue;
             const CMapPos node(clipped.x + i, y);

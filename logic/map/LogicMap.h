@@ -10,6 +10,7 @@
 #include "logic/core/Singleton.h"
 #include "logic/map/MapPos.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -94,7 +95,14 @@ struct SDirtyBox
         maxX = maxY = 0;
     }
     bool IsEmpty() const { return minX > maxX || minY > maxY; }
-    void Grow(const CMapPos& node);
+    // Inline: every subscriber of the change events grows its box by every changed node.
+    void Grow(const CMapPos& node)
+    {
+        minX = std::min(minX, node.x);
+        minY = std::min(minY, node.y);
+        maxX = std::max(maxX, node.x);
+        maxY = std::max(maxY, node.y);
+    }
 };
 
 constexpr int kMaxRegions = 250;

@@ -117,9 +117,34 @@ bool CMapArea::IsFreeOfBlocked(const CMapPos& anchor) const
 
 void CMapArea::SetExtraMark(const CMapPos& anchor, bool on) const
 {
-    ForInside(*this, anchor,
-              [&](const CMapPos&, SLogicMapNode& record)
-              { record.marks = uint8_t(on ? record.marks | kMarkExtraArea : record.marks & ~kMarkExtraArea); });
+    // The mark is a bit of each node and tells nobody: each span's run inside the grid is set at
+    // once (a re-marking sets the areas of every landscape of its square).
+    for (int s = 0; s < m_spanCount; ++s)
+    {
+        CMapPos start = anchor;
+        start.AddOffset(m_spans[s].dx, m_spans[s].dy);
+        if (start.y < 0 || start.y >= g_MapGridSizes.nodeHeight)
+            continue;
+        if (int(start.x) + m_spans[s].length > 32768)
+        {
+            // A run past the coordinates' range wraps round as the walk's steps do: node by node.
+            CMapPos node = start;
+            for (int i = 0; i < m_spans[s].length; ++i, node.IncX())
+                if (node.IsInNodeGrid())
+                {
+                    SLogicMapNode& record = CLogicMap::GetNode(node);
+                    record.marks = uint8_t(on ? record.marks | kMarkExtraArea : record.marks & ~kMarkExtraArea);
+                }
+            continue;
+        }
+        const int x0 = std::max<int>(start.x, 0);
+        const int x1 = std::min<int>(start.x + m_spans[s].length, g_MapGridSizes.nodeWidth);
+        if (x0 >= x1)
+            continue;
+        SLogicMapNode* run = &CLogicMap::GetNode(CMapPos(x0, start.y));
+        for (int i = 0; i < x1 - x0; ++i)
+            run[i].marks = uint8_t(on ? run[i].marks | kMarkExtraArea : run[i].marks & ~kMarkExtraArea);
+    }
 }
 
 bool CMapArea::IsFreeOfExtraMark(const CMapPos& anchor) const

@@ -587,6 +587,130 @@ TEST_F(LogicMapTest, ReMarkingVisitsTheHouseAnchorsAndLandscapesInsideItsRectang
     EXPECT_FALSE(Node(14, 18).IsBlocked());
 }
 
+namespace
+{
+// The re-marking as a plain walk over the rectangle's nodes one at a time, for comparison.
+void RemarkNodeByNode(const CMapRect& rect)
+{
+    CMapRect clipped = rect;
+    clipped.ClipToNodeGrid();
+    for (int y = clipped.y; y < clipped.y + clipped.height; ++y)
+        for (int x = clipped.x; x < clipped.x + clipped.width; ++x)
+        {
+            const CMapPos node(x, y);
+            const SLogicMapNode& record = CLogicMap::GetNode(node);
+            if (const int gfx = GetNodeLandscapeGfx(node); gfx >= 0)
+            {
+                const int valency = record.kind == NK_Landscape ? record.data3 : 0;
+                if (const CMapArea* block = GetLandscapeGfxArea(gfx, valency, MA_Block))
+                    block->SetBlocked(node, true);
+                if (const CMapArea* extra = GetLandscapeGfxArea(gfx, valency, MA_Extra))
+                    extra->SetExtraMark(node, true);
+            }
+            if (record.IsHouseAnchor())
+                RecordRemarkedHouse(record.HouseIndex());
+        }
+}
+} // namespace
+
+// The re-marking passes over runs of empty nodes eight at a time: on random landscapes and house
+// nodes (anchors and others, some over a display landscape) and rectangles of every width from 1
+// to beyond the grid, cut at each edge, it leaves the marks and calls of the node-by-node walk.
+TEST_F(LogicMapTest, ReMarkingEqualsTheNodeByNodeWalkOnRandomRectangles)
+{
+    Grundbau::CRandom random(77);
+    const int gfxList[] = {m_tree, m_stone};
+    const int typeOf[] = {kTypeTree, kTypeStone};
+    for (int i = 0; i < 120; ++i)
+    {
+        const int which = int(random.Next() % 2);
+        Place(2 + int(random.Next() % 36), 2 + int(random.Next() % 36), typeOf[which], 1 + int(random.Next() % 8),
+              gfxList[which]);
+    }
+    for (int i = 0; i < 40; ++i)
+    {
+        SLogicMapNode& node = Node(int(random.Next() % 40), int(random.Next() % 40));
+        node.kind = NK_House;
+        node.data2 = random.Next() % 2 ? 1 : 2;
+        node.owner = uint8_t(i + 1);
+        node.data5 = 0;
+    }
+    auto clearMarks = []()
+    {
+        for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        {
+            g_LogicMapData.nodes[i].walkState &= uint8_t(~kNodeBlocked);
+            g_LogicMapData.nodes[i].marks &= uint8_t(~kMarkExtraArea);
+        }
+    };
+    auto nodeBytes = []()
+    {
+        return std::vector<uint8_t>(reinterpret_cast<uint8_t*>(g_LogicMapData.nodes),
+                                    reinterpret_cast<uint8_t*>(g_LogicMapData.nodes + g_LogicMapData.nodeCount));
+    };
+    SetHouseAreaRemarker(&RecordRemarkedHouse);
+    int housesSeen = 0;
+    for (int round = 0; round < 300; ++round)
+    {
+        const int width = round < 48 ? 1 + round : 1 + int(random.Next() % 48);
+        const CMapRect rect(int(random.Next() % 50) - 5, int(random.Next() % 50) - 5, width,
+                            1 + int(random.Next() % 12));
+        clearMarks();
+        g_remarkedHouses.clear();
+        CLogicMap::RemarkAreasInRect(rect);
+        const std::vector<uint8_t> fast = nodeBytes();
+        const std::vector<int> fastHouses = g_remarkedHouses;
+        clearMarks();
+        g_remarkedHouses.clear();
+        RemarkNodeByNode(rect);
+        ASSERT_EQ(fast, nodeBytes()) << "round " << round;
+        ASSERT_EQ(fastHouses, g_remarkedHouses) << "round " << round;
+        housesSeen += int(fastHouses.size());
+    }
+    RegisterHouseMapHooks();
+    EXPECT_GT(housesSeen, 100);
+}
+
+// A removal (valency 0) is answered at once where nothing stands; where a logic or a display
+// landscape stands it removes, except on the border and on house nodes.
+TEST_F(LogicMapTest, ARemovalRemovesExactlyWhereALandscapeStands)
+{
+    struct SCase
+    {
+        const char* name;
+        int x, y;
+        int kind, type; // the logic record
+        bool shown;     // a display landscape on the node
+        bool removes;
+    };
+    const SCase cases[] = {
+        {"empty", 10, 10, NK_None, 0, false, false},
+        {"landscape kind of type 0", 12, 10, NK_Landscape, 0, false, false},
+        {"logic landscape only", 14, 10, NK_Landscape, kTypeTree, false, true},
+        {"display landscape only", 16, 10, NK_None, 0, true, true},
+        {"both", 18, 10, NK_Landscape, kTypeTree, true, true},
+        {"house over a display landscape", 20, 10, NK_House, 0, true, false},
+        {"border with both", 0, 10, NK_Landscape, kTypeTree, true, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SLogicMapNode& node = Node(c.x, c.y);
+        node.kind = uint8_t(c.kind);
+        node.data2 = uint8_t(c.type);
+        if (c.shown)
+            GetDisplayGridLandscapes()->SetNodeLandscape(CMapPos(c.x, c.y), m_tree);
+        const std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(g_LogicMapData.nodes),
+                                          reinterpret_cast<uint8_t*>(g_LogicMapData.nodes + g_LogicMapData.nodeCount));
+        g_changes.clear();
+        EXPECT_EQ(Place(c.x, c.y, kTypeTree, 0, m_tree), c.removes);
+        const std::vector<uint8_t> after(reinterpret_cast<uint8_t*>(g_LogicMapData.nodes),
+                                         reinterpret_cast<uint8_t*>(g_LogicMapData.nodes + g_LogicMapData.nodeCount));
+        EXPECT_EQ(before == after && g_changes.empty(), !c.removes);
+        EXPECT_EQ(GetNodeLandscapeGfx(CMapPos(c.x, c.y)) >= 0, c.shown && !c.removes);
+    }
+}
+
 // The twelve triangles of a node at once, from offsets worked out from the table, equal the two
 // of each direction one direction at a time: for every node of each place in its cell and row
 // parity, off the grid on every side too.

@@ -131,3 +131,43 @@ TEST_F(LogicMapTest, FootprintMarksOnlyFreeNodesAndGoodsAreSummed)
     EXPECT_EQ(counts[0], 0);
     EXPECT_EQ(counts[13], 0);
 }
+
+// The extra mark is set a span's run at a time: for anchors all around and beyond the 40 x 40
+// grid (even and odd rows, spans with odd row offsets and of length 0, and a span so long that
+// the walk's x wraps round its 16 bits into the grid again: the last x before the wrap is 32767),
+// setting and clearing change exactly the mark bits of the nodes the area's walk visits inside
+// the grid.
+TEST_F(LogicMapTest, ExtraMarksChangeExactlyTheAreasNodesInsideTheGrid)
+{
+    std::unique_ptr<CMapArea> area(
+        MakeArea({{-3, -2, 5}, {-1, -1, 2}, {-4, 0, 9}, {2, 1, 0}, {-2, 3, 4}, {100, 4, 65536 - 95}}));
+    auto bytes = []()
+    {
+        return std::vector<uint8_t>(reinterpret_cast<uint8_t*>(g_LogicMapData.nodes),
+                                    reinterpret_cast<uint8_t*>(g_LogicMapData.nodes + g_LogicMapData.nodeCount));
+    };
+    // Other bits of the marks byte and the other fields stay as they are.
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        g_LogicMapData.nodes[i].marks = uint8_t((i * 37) & ~kMarkExtraArea);
+    int anchors = 0;
+    for (int y = -5; y < 45; y += 3)
+        for (int x = -6; x < 46; x += 5)
+            for (bool on : {true, false})
+            {
+                const CMapPos anchor(x, y);
+                std::vector<uint8_t> expected = bytes();
+                SLogicMapNode* nodes = reinterpret_cast<SLogicMapNode*>(expected.data());
+                for (const CMapPos& node : Nodes(*area, anchor))
+                    if (node.IsInNodeGrid())
+                    {
+                        uint8_t& marks = nodes[node.y * g_LogicMapData.nodeWidth + node.x].marks;
+                        marks = uint8_t(on ? marks | kMarkExtraArea : marks & ~kMarkExtraArea);
+                    }
+                area->SetExtraMark(anchor, on);
+                ASSERT_EQ(bytes(), expected) << x << "," << y << (on ? " set" : " cleared");
+                if (on)
+                    area->SetExtraMark(anchor, false);
+                ++anchors;
+            }
+    EXPECT_EQ(anchors, 17 * 11 * 2);
+}
