@@ -787,6 +787,23 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
     return true;
 }
 
+// Keeps the key line of the text as its text, when it may be: false when the line is to be
+// parsed now (the array is full, or the bytes the lines may take come near its limit). Defined
+// before its call and taken into it: it runs for nearly every line of a mission.inc.
+[[gnu::always_inline]] inline bool CIniFileReader::l_KeepAsText(const char* text, size_t length)
+{
+    if (m_lineCount > CStringArray::kMaxIndex || m_textUsed + m_keptBound + KeptBound(length) > kKeptTextLimit)
+        [[unlikely]]
+        return false;
+    if (m_sources.size() != m_index.size()) [[unlikely]]
+        m_sources.resize(m_index.size());
+    m_index.push_back(kUnparsedKey);
+    m_sources.push_back(text);
+    m_keptBound += KeptBound(length);
+    ++m_lineCount;
+    return true;
+}
+
 void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
 {
     CFile file(path, false);
@@ -853,21 +870,6 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
     }
     if (m_sources.size() > keptBefore)
         m_texts.emplace_back(block.Release(), static_cast<size_t>(size) + 1 + kTextPadding);
-}
-
-// Keeps the key line of the text as its text, when it may be: false when the line is to be
-// parsed now (the array is full, or the bytes the lines may take come near its limit).
-bool CIniFileReader::l_KeepAsText(const char* text, size_t length)
-{
-    if (m_lineCount > CStringArray::kMaxIndex || m_textUsed + m_keptBound + KeptBound(length) > kKeptTextLimit)
-        return false;
-    if (m_sources.size() < m_index.size())
-        m_sources.resize(m_index.size());
-    m_index.push_back(kUnparsedKey);
-    m_sources.push_back(text);
-    m_keptBound += KeptBound(length);
-    ++m_lineCount;
-    return true;
 }
 
 // Parses the key line kept as its text, after the lines parsed so far (the block has room for it
@@ -991,79 +993,77 @@ size_t CIniFileReader::l_BuildKeyLine(char* line, size_t length, const SParse* p
                                       char* built) const
 {
     const char* method = "Grundbau::CIniFileReader::l_DoLoadIniFile";
+    CLineWriter out(built);
+    out.Put(static_cast<char>(LT_Key));
+    // The line holds no zero before its end.
+    char* const lineEnd = line + length;
+    char* p = line;
+    char* const nameEnd = line + (NameEnd(line) - line);
+    out.Put(p, static_cast<size_t>(nameEnd - p));
+    p = nameEnd;
+    while (p < lineEnd)
     {
-        CLineWriter out(built);
-        out.Put(static_cast<char>(LT_Key));
-        // The line holds no zero before its end.
-        char* const lineEnd = line + length;
-        char* p = line;
-        char* const nameEnd = line + (NameEnd(line) - line);
-        out.Put(p, static_cast<size_t>(nameEnd - p));
-        p = nameEnd;
-        while (p < lineEnd)
+        char c = *p;
+        if (c == ' ')
+            ++p;
+        else if (c == '"')
         {
-            char c = *p;
-            if (c == ' ')
+            out.Put(' ');
+            out.Put('"');
+            char* text = p + 1;
+            char* close = static_cast<char*>(std::memchr(text, '"', static_cast<size_t>(lineEnd - text)));
+            char* end = close ? close : lineEnd;
+            out.Put(text, static_cast<size_t>(end - text));
+            out.Put('"'); // an unterminated string is closed at the end of the line
+            p = close ? close + 1 : end;
+        }
+        else if (c == '+' || IsNumberStart(c))
+        {
+            out.Put(' ');
+            char* end = p + 1;
+            while (GB_IsDigit(*end) || *end == '.')
+                ++end;
+            out.Put(p, static_cast<size_t>(end - p));
+            p = *end ? end + 1 : end; // the character that ends a number is consumed
+        }
+        else if (c == '#')
+        {
+            // The name is ended by a zero in place of its blank while it is looked up.
+            const char* reference = ++p;
+            while (*p && *p != ' ')
                 ++p;
-            else if (c == '"')
+            const char after = *p;
+            *p = 0;
+            const SIniDefine* found = nullptr;
+            if (parse)
+            {
+                CListIterator it(parse->defines);
+                for (void* e = it.First(); e && !found; e = it.Next())
+                {
+                    const SIniDefine* d = static_cast<const SIniDefine*>(e);
+                    if (d->value[0] && GB_EqualNoCase(d->name, reference))
+                        found = d;
+                }
+            }
+            if (found)
             {
                 out.Put(' ');
-                out.Put('"');
-                char* text = p + 1;
-                char* close = static_cast<char*>(std::memchr(text, '"', static_cast<size_t>(lineEnd - text)));
-                char* end = close ? close : lineEnd;
-                out.Put(text, static_cast<size_t>(end - text));
-                out.Put('"'); // an unterminated string is closed at the end of the line
-                p = close ? close + 1 : end;
-            }
-            else if (c == '+' || IsNumberStart(c))
-            {
-                out.Put(' ');
-                char* end = p + 1;
-                while (GB_IsDigit(*end) || *end == '.')
-                    ++end;
-                out.Put(p, static_cast<size_t>(end - p));
-                p = *end ? end + 1 : end; // the character that ends a number is consumed
-            }
-            else if (c == '#')
-            {
-                // The name is ended by a zero in place of its blank while it is looked up.
-                const char* reference = ++p;
-                while (*p && *p != ' ')
-                    ++p;
-                const char after = *p;
-                *p = 0;
-                const SIniDefine* found = nullptr;
-                if (parse)
-                {
-                    CListIterator it(parse->defines);
-                    for (void* e = it.First(); e && !found; e = it.Next())
-                    {
-                        const SIniDefine* d = static_cast<const SIniDefine*>(e);
-                        if (d->value[0] && GB_EqualNoCase(d->name, reference))
-                            found = d;
-                    }
-                }
-                if (found)
-                {
-                    out.Put(' ');
-                    out.Put(found->value);
-                }
-                else
-                    GB_Warning("%s\n\n#define could not be solved - <%s> in file <%s>", method, reference, filePath);
-                *p = after;
-                if (after)
-                    ++p;
+                out.Put(found->value);
             }
             else
-                ++p; // an unquoted word is dropped
+                GB_Warning("%s\n\n#define could not be solved - <%s> in file <%s>", method, reference, filePath);
+            *p = after;
+            if (after)
+                ++p;
         }
-        out.Finish();
-        if (out.IsFull())
-            GB_Warning("%s\n\nline longer than %d characters after #define expansion, cut - in file <%s>", method,
-                       kBufferSize - 2, filePath);
-        return out.Length();
+        else
+            ++p; // an unquoted word is dropped
     }
+    out.Finish();
+    if (out.IsFull())
+        GB_Warning("%s\n\nline longer than %d characters after #define expansion, cut - in file <%s>", method,
+                   kBufferSize - 2, filePath);
+    return out.Length();
 }
 
 // Room for at least wanted bytes of lines, growing as a whole; the index of the lines read so far

@@ -153,6 +153,16 @@ template <class TLine, int N>
     return false;
 }
 
+// The tag of a key spelled as the key table spells it, 0 for any other name (which the table's
+// lookup, ignoring case, is left to).
+uint32_t SpelledKeyTag(const char* name, size_t length)
+{
+    for (const Grundbau::TagTableEntry* entry = kMissionKeys; entry->key; ++entry)
+        if (std::strlen(entry->key) == length && std::memcmp(entry->key, name, length) == 0)
+            return entry->tag;
+    return 0;
+}
+
 // A key line read from its text (GetKeyText) into the mission as ReadKey reads it stored; false
 // when it is to be read stored, with nothing changed.
 bool ReadKeyFromText(const char* line, const Grundbau::CTagTable& keys, SMissionRecord& mission, SExtra& extra)
@@ -164,6 +174,8 @@ bool ReadKeyFromText(const char* line, const Grundbau::CTagTable& keys, SMission
         tag = kGoal;
     else if (length == 6 && std::memcmp(line, "result", 6) == 0)
         tag = kResult;
+    else if (const uint32_t spelled = SpelledKeyTag(line, length))
+        tag = spelled;
     else
     {
         char name[32];
