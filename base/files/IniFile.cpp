@@ -747,7 +747,7 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
     m_textUsed = 0;
     SParse parse;
     parse.onePass = textParse != TP_TwoPasses;
-    parse.keepText = textParse == TP_OnePass;
+    parse.keepText = textParse == TP_OnePassKeptAsText;
     file.Close();
     l_DoLoadIniFile(m_path, parse, 0);
 

@@ -65,13 +65,15 @@ public:
     // How a text is parsed: each line in one pass over its bytes (the reader's way), or each line
     // normalised first and parsed after, the plain way that the one pass gives exactly (tests
     // hold the two to each other). The one pass leaves the lines it does not cover to the two.
-    // TP_OnePass keeps a key line that the one pass surely covers as its text until it is first
-    // asked for; TP_OnePassAtOnce parses every line while loading.
+    // TP_OnePass parses every line while loading; TP_OnePassKeptAsText keeps a key line that the
+    // one pass surely covers as its text until it is first asked for, for a reader that reads
+    // most of its lines straight from their text (a map's ini, through mission.inc): a reader
+    // that walks its lines pays for the split and the later parse instead.
     enum TTextParse
     {
         TP_OnePass = 0,
         TP_TwoPasses = 1,
-        TP_OnePassAtOnce = 2
+        TP_OnePassKeptAsText = 2
     };
 
     // Reads the text (or, when the path holds one, a compiled line array); when the text is

@@ -438,14 +438,18 @@ std::vector<std::string> ReadEverything(const std::string& path, CIniFileReader:
     return all;
 }
 
-// The one pass gives what the two passes give, line by line.
+// The one pass gives what the two passes give, line by line, with its lines parsed at once and
+// kept as their text.
 void ExpectOnePassAsTwo(const std::string& path, const std::string& what)
 {
-    const std::vector<std::string> onePass = ReadEverything(path, CIniFileReader::TP_OnePass);
     const std::vector<std::string> twoPasses = ReadEverything(path, CIniFileReader::TP_TwoPasses);
-    for (size_t i = 0; i < onePass.size() && i < twoPasses.size(); ++i)
-        ASSERT_EQ(onePass[i], twoPasses[i]) << what << ", entry " << i;
-    ASSERT_EQ(onePass.size(), twoPasses.size()) << what;
+    for (auto how : {CIniFileReader::TP_OnePass, CIniFileReader::TP_OnePassKeptAsText})
+    {
+        const std::vector<std::string> onePass = ReadEverything(path, how);
+        for (size_t i = 0; i < onePass.size() && i < twoPasses.size(); ++i)
+            ASSERT_EQ(onePass[i], twoPasses[i]) << what << ", entry " << i << ", parse " << how;
+        ASSERT_EQ(onePass.size(), twoPasses.size()) << what << ", parse " << how;
+    }
 }
 
 } // namespace
@@ -651,8 +655,8 @@ TEST_F(IniFileMixTest, LinesKeptAsTextWalkAsLinesParsedAtOnce)
         const std::string text = round % 3 == 0 ? MixedText(random, 1 + int(random.Next(80)), true)
                                                 : EdgeText(random, 1 + int(random.Next(80)));
         WriteNativeFile("edge.ini", text.substr(0, round % 2 ? text.size() : random.Next(uint32_t(text.size()) + 1)));
-        const std::vector<std::string> kept = WalkEverything("edge.ini", CIniFileReader::TP_OnePass);
-        const std::vector<std::string> atOnce = WalkEverything("edge.ini", CIniFileReader::TP_OnePassAtOnce);
+        const std::vector<std::string> kept = WalkEverything("edge.ini", CIniFileReader::TP_OnePassKeptAsText);
+        const std::vector<std::string> atOnce = WalkEverything("edge.ini", CIniFileReader::TP_OnePass);
         for (size_t i = 0; i < kept.size() && i < atOnce.size(); ++i)
             ASSERT_EQ(kept[i], atOnce[i]) << "round " << round << ", entry " << i;
         ASSERT_EQ(kept.size(), atOnce.size()) << "round " << round;

@@ -898,8 +898,8 @@ TEST_F(MissionScript, MissionsReadFromTheTextReadAsFromTheStoredLines)
         const std::string text = RandomMissionText(random);
         TestSupport::WriteNativeFile(path, text);
         g_GameState.identity.clock.tick = uint32_t(round);
-        const SMissionReading fromText = readAll(Grundbau::CIniFileReader::TP_OnePass);
-        for (auto parse : {Grundbau::CIniFileReader::TP_OnePassAtOnce, Grundbau::CIniFileReader::TP_TwoPasses})
+        const SMissionReading fromText = readAll(Grundbau::CIniFileReader::TP_OnePassKeptAsText);
+        for (auto parse : {Grundbau::CIniFileReader::TP_OnePass, Grundbau::CIniFileReader::TP_TwoPasses})
         {
             const SMissionReading stored = readAll(parse);
             ASSERT_TRUE(fromText.block == stored.block) << "round " << round << "\n" << text;
@@ -923,7 +923,7 @@ TEST_F(MissionScript, MissionsOfTheDemoFilesReadFromTheTextAsFromTheStoredLines)
         std::vector<unsigned char> blocks[2];
         std::vector<std::string> warnings[2];
         int i = 0;
-        for (auto parse : {Grundbau::CIniFileReader::TP_OnePass, Grundbau::CIniFileReader::TP_OnePassAtOnce})
+        for (auto parse : {Grundbau::CIniFileReader::TP_OnePassKeptAsText, Grundbau::CIniFileReader::TP_OnePass})
         {
             m_reports.Clear();
             Grundbau::CIniFileReader ini(entry.path().string().c_str(), false, parse);
