@@ -192,13 +192,15 @@ enum : uint8_t
     kSlash = 3,
     kEnd = 4
 };
+// The same classes as a walk of a key line's text sees, without its numbers and names.
 constexpr std::array<uint8_t, 256> MakeNormaliseTable()
 {
+    static_assert(kBlank == IniTextKinds::CK_Blank && kQuote == IniTextKinds::CK_Quote &&
+                  kSlash == IniTextKinds::CK_Slash && kEnd == IniTextKinds::CK_End);
     std::array<uint8_t, 256> table{};
-    table[uint8_t(' ')] = table[uint8_t('\t')] = table[uint8_t('=')] = table[uint8_t(',')] = kBlank;
-    table[uint8_t('"')] = kQuote;
-    table[uint8_t('/')] = kSlash;
-    table[0] = table[uint8_t('\r')] = table[uint8_t('\n')] = kEnd;
+    for (size_t c = 0; c < table.size(); ++c)
+        if (const uint8_t kind = IniTextKinds::kKinds[c]; kind >= kBlank && kind <= kEnd)
+            table[c] = kind;
     return table;
 }
 constexpr std::array<uint8_t, 256> kNormalise = MakeNormaliseTable();
