@@ -138,7 +138,8 @@ void BM_ReadMissionInc(benchmark::State& state)
     SWorld& world = World();
     for (auto _ : state)
     {
-        Grundbau::CIniFileReader ini(SWorld::kFile);
+        // Parsed as a map's ini is, where mission.inc stands.
+        Grundbau::CIniFileReader ini(SWorld::kFile, false, Grundbau::CIniFileReader::TP_OnePassKeptAsText);
         CMissionDataManager::GetInstance()->ReadMissionSections(ini);
         benchmark::DoNotOptimize(CMissionDataManager::GetInstance()->GetMissionCount());
     }

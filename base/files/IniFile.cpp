@@ -115,6 +115,36 @@ public:
     CTextBlock(const CTextBlock&) = delete;
     CTextBlock& operator=(const CTextBlock&) = delete;
     unsigned char* Data() const { return m_data; }
+    // The block handed over to its new owner, who gives it back (GiveBack) when done with it: a
+    // reader keeps the texts its lines are kept in.
+    unsigned char* Release()
+    {
+        unsigned char* data = m_data;
+        if (m_kept)
+        {
+            SKept& kept = Kept();
+            kept.data = nullptr;
+            kept.size = 0;
+            kept.busy = false;
+            m_kept = false;
+        }
+        m_data = nullptr;
+        return data;
+    }
+    // A block of the size, released before: kept for the next file of this thread when it is
+    // larger than the kept one and not too large, else freed.
+    static void GiveBack(unsigned char* data, size_t size)
+    {
+        SKept& kept = Kept();
+        if (!kept.busy && size > kept.size && size <= kKeepLimit)
+        {
+            delete[] kept.data;
+            kept.data = data;
+            kept.size = size;
+        }
+        else
+            delete[] data;
+    }
 
 private:
     static constexpr size_t kKeepLimit = 4u << 20;
@@ -162,13 +192,15 @@ enum : uint8_t
     kSlash = 3,
     kEnd = 4
 };
+// The same classes as a walk of a key line's text sees, without its numbers and names.
 constexpr std::array<uint8_t, 256> MakeNormaliseTable()
 {
+    static_assert(kBlank == IniTextKinds::CK_Blank && kQuote == IniTextKinds::CK_Quote &&
+                  kSlash == IniTextKinds::CK_Slash && kEnd == IniTextKinds::CK_End);
     std::array<uint8_t, 256> table{};
-    table[uint8_t(' ')] = table[uint8_t('\t')] = table[uint8_t('=')] = table[uint8_t(',')] = kBlank;
-    table[uint8_t('"')] = kQuote;
-    table[uint8_t('/')] = kSlash;
-    table[0] = table[uint8_t('\r')] = table[uint8_t('\n')] = kEnd;
+    for (size_t c = 0; c < table.size(); ++c)
+        if (const uint8_t kind = IniTextKinds::kKinds[c]; kind >= kBlank && kind <= kEnd)
+            table[c] = kind;
     return table;
 }
 constexpr std::array<uint8_t, 256> kNormalise = MakeNormaliseTable();
@@ -547,18 +579,54 @@ struct CIniFileReader::SParse
 {
     CTypedList<SIniDefine> defines{true};
     int includedFiles = 0;
-    bool full = false;   // the line array cannot take more lines
-    bool onePass = true; // lines read in one pass where it covers them
+    bool full = false;    // the line array cannot take more lines
+    bool onePass = true;  // lines read in one pass where it covers them
+    bool keepText = true; // key lines the one pass surely covers kept as their text
 };
 
+namespace
+{
+// The lines kept as their text take at most this many bytes parsed, with the lines parsed, so
+// that every line stays within the limit of the string array's text however they are parsed (a
+// line parsed takes at most twice its length and three more, with its zero).
+constexpr size_t kKeptTextLimit = size_t(0x7FFFFFFF) - 10001 - 4 * size_t(CIniFileReader::kBufferSize);
+size_t KeptBound(size_t length) { return 2 * length + 4; }
+
+// The same for the line sources of the lines kept as text.
+std::vector<const char*>& SpareSources()
+{
+    thread_local std::vector<const char*> spare;
+    return spare;
+}
+
+#if defined(__SSE2__)
+// The end of the text line from p (as LineEnd), or the first "#" in it.
+inline const char* LineEndOrHash(const char* p)
+{
+    for (;; p += 16)
+        if (const unsigned stops = LineEndsOf16(p, '#'))
+            return p + std::countr_zero(stops);
+}
+#else
+inline const char* LineEndOrHash(const char* p)
+{
+    while (kNormalise[uint8_t(*p)] != kEnd && *p != '#')
+        ++p;
+    return p;
+}
+#endif
+} // namespace
+
 CIniFileReader::CIniFileReader(const char* path, bool saveCompiled, TTextParse textParse)
-    : m_loaded(false), m_lines(nullptr), m_textUsed(0), m_lineCount(0), m_currentLine(-1), m_lineType(LT_None),
-      m_currentSection(-1), m_linesFit(false), m_cursor(m_line), m_linePtr(m_line)
+    : m_loaded(false), m_lines(nullptr), m_textUsed(0), m_keptBound(0), m_lineCount(0), m_currentLine(-1),
+      m_lineType(LT_None), m_currentSection(-1), m_linesFit(false), m_cursor(m_line), m_linePtr(m_line)
 {
     std::snprintf(m_path, sizeof m_path, "%.260s", path ? path : "");
     m_line[0] = m_name[0] = m_string[0] = 0;
     m_index.swap(SpareIndex());
     m_index.clear();
+    m_sources.swap(SpareSources());
+    m_sources.clear();
 
     CFile file(m_path, false);
     if (file.OpenForReading(false))
@@ -603,6 +671,11 @@ CIniFileReader::~CIniFileReader()
     std::vector<const char*>& spareIndex = SpareIndex();
     if (m_index.capacity() <= kKeepSpareIndex && m_index.capacity() > spareIndex.capacity())
         spareIndex.swap(m_index);
+    std::vector<const char*>& spareSources = SpareSources();
+    if (m_sources.capacity() <= kKeepSpareIndex && m_sources.capacity() > spareSources.capacity())
+        spareSources.swap(m_sources);
+    for (const auto& [data, size] : m_texts)
+        CTextBlock::GiveBack(data, size);
 }
 
 const CStringArray* CIniFileReader::GetLines() const
@@ -610,6 +683,7 @@ const CStringArray* CIniFileReader::GetLines() const
     if (!m_lines && m_loaded)
     {
         // A parsed text: the array it stands for, filled in the order the lines were read.
+        l_ParseAllKept();
         m_lines = new CStringArray(true);
         for (const char* line : m_index)
             m_lines->AddString(line);
@@ -674,7 +748,8 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
     m_text.swap(SpareLines()); // its bytes are room, whatever they hold
     m_textUsed = 0;
     SParse parse;
-    parse.onePass = textParse == TP_OnePass;
+    parse.onePass = textParse != TP_TwoPasses;
+    parse.keepText = textParse == TP_OnePassKeptAsText;
     file.Close();
     l_DoLoadIniFile(m_path, parse, 0);
 
@@ -684,7 +759,9 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
         GB_File_RemovePathAlias(kIniPathAlias);
     m_loaded = true;
     m_linesFit = true; // the parser cuts every line to the line buffer
-    l_ReserveText(m_textUsed + kLinePadding);
+    // Room for the lines kept as text, parsed in any order: the block never moves after the load,
+    // so that the lines handed out stay where they are.
+    l_ReserveText(m_textUsed + m_keptBound + kBufferSize + kLinePadding);
 
     if (saveCompiled)
     {
@@ -712,6 +789,23 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
     return true;
 }
 
+// Keeps the key line of the text as its text, when it may be: false when the line is to be
+// parsed now (the array is full, or the bytes the lines may take come near its limit). Defined
+// before its call and taken into it: it runs for nearly every line of a mission.inc.
+[[gnu::always_inline]] inline bool CIniFileReader::l_KeepAsText(const char* text, size_t length)
+{
+    if (m_lineCount > CStringArray::kMaxIndex || m_textUsed + m_keptBound + KeptBound(length) > kKeptTextLimit)
+        [[unlikely]]
+        return false;
+    if (m_sources.size() != m_index.size()) [[unlikely]]
+        m_sources.resize(m_index.size());
+    m_index.push_back(kUnparsedKey);
+    m_sources.push_back(text);
+    m_keptBound += KeptBound(length);
+    ++m_lineCount;
+    return true;
+}
+
 void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
 {
     CFile file(path, false);
@@ -732,8 +826,10 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
     std::memset(text + size, 0, 1 + kTextPadding);
     file.Close();
     // The lines are never much longer than the text: room for them at once, growing as a whole.
-    l_ReserveText(m_textUsed + size + size / 8);
+    if (!parse.keepText)
+        l_ReserveText(m_textUsed + size + size / 8);
 
+    const size_t keptBefore = m_sources.size();
     char line[kBufferSize];
     const char* p = reinterpret_cast<const char*>(text);
     while (*p && !parse.full)
@@ -742,6 +838,24 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
             ++p;
         if (!*p)
             break;
+        if (parse.keepText && GB_IsLetter(*p))
+        {
+            // A key line of no "#" (no define, no include) that ends before the one pass's limit
+            // is kept as its text.
+            const char* end = LineEndOrHash(p);
+            if (*end != '#' && size_t(end - p) < kOnePassLimit && l_KeepAsText(p, size_t(end - p)))
+            {
+                p = end;
+                continue;
+            }
+        }
+        if (m_keptBound > 0 && m_textUsed + m_keptBound > kKeptTextLimit)
+        {
+            // Near the limit of the array's text the lines kept as text are parsed, so that each
+            // line is held to the limit with the bytes the lines before it take.
+            l_ParseAllKept();
+            parse.keepText = false;
+        }
         if (parse.onePass)
         {
             l_ReserveText(m_textUsed + kBufferSize);
@@ -756,6 +870,36 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
         if (line[0])
             l_ParseTextLine(line, out, parse, depth, file.GetPath());
     }
+    if (m_sources.size() > keptBefore)
+        m_texts.emplace_back(block.Release(), static_cast<size_t>(size) + 1 + kTextPadding);
+}
+
+// Parses the key line kept as its text, after the lines parsed so far (the block has room for it
+// after the load), and stores it in its place.
+const char* CIniFileReader::l_ParseKept(int index) const
+{
+    const char* p = m_sources[static_cast<size_t>(index)];
+    const_cast<CIniFileReader*>(this)->l_ReserveText(m_textUsed + kBufferSize + kLinePadding);
+    char* const built = m_text.data() + m_textUsed;
+    size_t length = 0;
+    if (ReadLineInOnePass(p, built, length) != TOnePass::Kept)
+    {
+        // A number ended by a quote: the line normalised and parsed (it holds no define).
+        char line[kBufferSize];
+        const size_t out = NormaliseLine(p, line);
+        length = l_BuildKeyLine(line, out, nullptr, m_path, built);
+    }
+    m_index[static_cast<size_t>(index)] = built;
+    m_textUsed += length + 1;
+    return built;
+}
+
+void CIniFileReader::l_ParseAllKept() const
+{
+    for (int i = 0; i < m_lineCount; ++i)
+        if (m_index[static_cast<size_t>(i)] == kUnparsedKey)
+            l_ParseKept(i);
+    const_cast<CIniFileReader*>(this)->m_keptBound = 0;
 }
 
 void CIniFileReader::l_ParseTextLine(char* line, size_t length, SParse& parse, int depth, const char* filePath)
@@ -838,80 +982,90 @@ void CIniFileReader::l_ParseTextLine(char* line, size_t length, SParse& parse, i
         built[builtLength] = 0;
     }
     else if (GB_IsLetter(line[0]))
+        builtLength = l_BuildKeyLine(line, length, &parse, filePath, built);
+    else
+        return;
+    if (!l_KeepLine(builtLength))
+        parse.full = true;
+}
+
+// Builds the key line of the normalised text line at built; returns its length. A define
+// reference is looked up in the defines of the parse (none without one).
+size_t CIniFileReader::l_BuildKeyLine(char* line, size_t length, const SParse* parse, const char* filePath,
+                                      char* built) const
+{
+    const char* method = "Grundbau::CIniFileReader::l_DoLoadIniFile";
+    CLineWriter out(built);
+    out.Put(static_cast<char>(LT_Key));
+    // The line holds no zero before its end.
+    char* const lineEnd = line + length;
+    char* p = line;
+    char* const nameEnd = line + (NameEnd(line) - line);
+    out.Put(p, static_cast<size_t>(nameEnd - p));
+    p = nameEnd;
+    while (p < lineEnd)
     {
-        CLineWriter out(built);
-        out.Put(static_cast<char>(LT_Key));
-        // The line holds no zero before its end.
-        char* const lineEnd = line + length;
-        char* p = line;
-        char* const nameEnd = line + (NameEnd(line) - line);
-        out.Put(p, static_cast<size_t>(nameEnd - p));
-        p = nameEnd;
-        while (p < lineEnd)
+        char c = *p;
+        if (c == ' ')
+            ++p;
+        else if (c == '"')
         {
-            char c = *p;
-            if (c == ' ')
+            out.Put(' ');
+            out.Put('"');
+            char* text = p + 1;
+            char* close = static_cast<char*>(std::memchr(text, '"', static_cast<size_t>(lineEnd - text)));
+            char* end = close ? close : lineEnd;
+            out.Put(text, static_cast<size_t>(end - text));
+            out.Put('"'); // an unterminated string is closed at the end of the line
+            p = close ? close + 1 : end;
+        }
+        else if (c == '+' || IsNumberStart(c))
+        {
+            out.Put(' ');
+            char* end = p + 1;
+            while (GB_IsDigit(*end) || *end == '.')
+                ++end;
+            out.Put(p, static_cast<size_t>(end - p));
+            p = *end ? end + 1 : end; // the character that ends a number is consumed
+        }
+        else if (c == '#')
+        {
+            // The name is ended by a zero in place of its blank while it is looked up.
+            const char* reference = ++p;
+            while (*p && *p != ' ')
                 ++p;
-            else if (c == '"')
+            const char after = *p;
+            *p = 0;
+            const SIniDefine* found = nullptr;
+            if (parse)
             {
-                out.Put(' ');
-                out.Put('"');
-                char* text = p + 1;
-                char* close = static_cast<char*>(std::memchr(text, '"', static_cast<size_t>(lineEnd - text)));
-                char* end = close ? close : lineEnd;
-                out.Put(text, static_cast<size_t>(end - text));
-                out.Put('"'); // an unterminated string is closed at the end of the line
-                p = close ? close + 1 : end;
-            }
-            else if (c == '+' || IsNumberStart(c))
-            {
-                out.Put(' ');
-                char* end = p + 1;
-                while (GB_IsDigit(*end) || *end == '.')
-                    ++end;
-                out.Put(p, static_cast<size_t>(end - p));
-                p = *end ? end + 1 : end; // the character that ends a number is consumed
-            }
-            else if (c == '#')
-            {
-                // The name is ended by a zero in place of its blank while it is looked up.
-                const char* reference = ++p;
-                while (*p && *p != ' ')
-                    ++p;
-                const char after = *p;
-                *p = 0;
-                const SIniDefine* found = nullptr;
-                CListIterator it(parse.defines);
+                CListIterator it(parse->defines);
                 for (void* e = it.First(); e && !found; e = it.Next())
                 {
                     const SIniDefine* d = static_cast<const SIniDefine*>(e);
                     if (d->value[0] && GB_EqualNoCase(d->name, reference))
                         found = d;
                 }
-                if (found)
-                {
-                    out.Put(' ');
-                    out.Put(found->value);
-                }
-                else
-                    GB_Warning("%s\n\n#define could not be solved - <%s> in file <%s>", method, reference, filePath);
-                *p = after;
-                if (after)
-                    ++p;
+            }
+            if (found)
+            {
+                out.Put(' ');
+                out.Put(found->value);
             }
             else
-                ++p; // an unquoted word is dropped
+                GB_Warning("%s\n\n#define could not be solved - <%s> in file <%s>", method, reference, filePath);
+            *p = after;
+            if (after)
+                ++p;
         }
-        out.Finish();
-        builtLength = out.Length();
-        if (out.IsFull())
-            GB_Warning("%s\n\nline longer than %d characters after #define expansion, cut - in file <%s>", method,
-                       kBufferSize - 2, filePath);
+        else
+            ++p; // an unquoted word is dropped
     }
-    else
-        return;
-    if (!l_KeepLine(builtLength))
-        parse.full = true;
+    out.Finish();
+    if (out.IsFull())
+        GB_Warning("%s\n\nline longer than %d characters after #define expansion, cut - in file <%s>", method,
+                   kBufferSize - 2, filePath);
+    return out.Length();
 }
 
 // Room for at least wanted bytes of lines, growing as a whole; the index of the lines read so far
@@ -922,7 +1076,8 @@ void CIniFileReader::l_GrowText(size_t wanted)
     if (m_textUsed > 0) // a block never used may be none
         std::memcpy(grown.data(), m_text.data(), m_textUsed);
     for (const char*& entry : m_index)
-        entry = grown.data() + (entry - m_text.data());
+        if (entry >= m_text.data() && entry < m_text.data() + m_textUsed) // not a line kept as text
+            entry = grown.data() + (entry - m_text.data());
     m_text.swap(grown);
 }
 
@@ -931,7 +1086,7 @@ void CIniFileReader::l_GrowText(size_t wanted)
 
 int CIniFileReader::l_TypeOf(int index) const
 {
-    const char* s = l_Text(index);
+    const char* s = m_index[static_cast<size_t>(index)]; // a line kept as text is a key line
     return s ? static_cast<int>(static_cast<unsigned char>(s[0])) : static_cast<int>(LT_None);
 }
 
@@ -994,6 +1149,8 @@ bool CIniFileReader::l_NameIs(int index, const char* name) const
     m_cursor = m_linePtr + nameLength;
     return m_linePtr;
 }
+
+const char* CIniFileReader::SetKeyLine(int line) { return l_SetLine(line); }
 
 const char* CIniFileReader::FirstLine()
 {

@@ -7,6 +7,10 @@
 // their quotes). The same array saved as a stored object is the compiled ini file (".cif"),
 // which the reader loads directly when the text is absent.
 //
+// A key line of a text is kept as the text it comes from until it is first asked for (most
+// loaders walk every line once; one that reads a key line straight from its text, through
+// CIniKeyText, never has it built at all).
+//
 // A loader walks the sections and keys and pulls typed values off the current key line:
 //
 //     CIniFileReader ini("data\\logic\\jobtypes.ini");
@@ -18,10 +22,16 @@
 
 #include "base/files/File.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Grundbau
 {
@@ -55,10 +65,15 @@ public:
     // How a text is parsed: each line in one pass over its bytes (the reader's way), or each line
     // normalised first and parsed after, the plain way that the one pass gives exactly (tests
     // hold the two to each other). The one pass leaves the lines it does not cover to the two.
+    // TP_OnePass parses every line while loading; TP_OnePassKeptAsText keeps a key line that the
+    // one pass surely covers as its text until it is first asked for, for a reader that reads
+    // most of its lines straight from their text (a map's ini, through mission.inc): a reader
+    // that walks its lines pays for the split and the later parse instead.
     enum TTextParse
     {
         TP_OnePass = 0,
-        TP_TwoPasses = 1
+        TP_TwoPasses = 1,
+        TP_OnePassKeptAsText = 2
     };
 
     // Reads the text (or, when the path holds one, a compiled line array); when the text is
@@ -90,6 +105,30 @@ public:
 
     // Keys of the current section.
     const char* NextKey();
+    // The same walk by line numbers, for a loader that reads key lines from their text
+    // (GetKeyText) where it can: the next key line after line within the current section, as
+    // NextKey steps to it, -1 when there is none; SetKeyLine makes a line current as NextKey does.
+    int NextKeyAfter(int line) const
+    {
+        for (int i = line + 1; i < m_lineCount; ++i)
+        {
+            const char* s = m_index[static_cast<size_t>(i)];
+            const int type = s ? static_cast<unsigned char>(s[0]) : static_cast<int>(LT_None);
+            if (type == LT_Section)
+                return -1;
+            if (type == LT_Key)
+                return i;
+        }
+        return -1;
+    }
+    const char* SetKeyLine(int line);
+    // The text a key line comes from while it is kept so (it has not been asked for), else null:
+    // the key name's first character. The line runs to its carriage return, line feed or zero;
+    // the 16 characters from any of its characters may be read.
+    const char* GetKeyText(int line) const
+    {
+        return m_index[static_cast<size_t>(line)] == kUnparsedKey ? m_sources[static_cast<size_t>(line)] : nullptr;
+    }
     bool FindKey(const char* name);
     int CountKeys(const char* name) const;
 
@@ -147,10 +186,17 @@ public:
 private:
     struct SParse;
 
+    // What the index holds for a key line kept as its text (the text is in m_sources).
+    static constexpr char kUnparsedKey[2] = {static_cast<char>(LT_Key), 0};
+
     void l_LoadText(CFile& file, bool saveCompiled, TTextParse textParse);
     bool l_LoadCompiled(CFile& file);
     void l_DoLoadIniFile(const char* path, SParse& parse, int depth);
     void l_ParseTextLine(char* line, size_t length, SParse& parse, int depth, const char* filePath);
+    size_t l_BuildKeyLine(char* line, size_t length, const SParse* parse, const char* filePath, char* built) const;
+    bool l_KeepAsText(const char* text, size_t length);
+    const char* l_ParseKept(int index) const;
+    void l_ParseAllKept() const;
     bool l_KeepLine(size_t length);
     void l_ReserveText(size_t wanted)
     {
@@ -158,7 +204,12 @@ private:
             l_GrowText(wanted);
     }
     void l_GrowText(size_t wanted);
-    const char* l_Text(int index) const { return m_index[static_cast<size_t>(index)]; }
+    // A line's stored text, the line parsed first when it is kept as its text.
+    const char* l_Text(int index) const
+    {
+        const char* s = m_index[static_cast<size_t>(index)];
+        return s == kUnparsedKey ? l_ParseKept(index) : s;
+    }
     int l_TypeOf(int index) const;
     bool l_NameIs(int index, const char* name) const;
     const char* l_SetLine(int index);
@@ -169,12 +220,17 @@ private:
     // builds the string array only when asked for it: the array grows its pool by a fixed step,
     // so filling it line by line costs time in the square of the file's size.
     mutable CStringArray* m_lines;
-    std::vector<char> m_text;         // the parsed lines, each with its type byte and a zero, then
-                                      // room for the next (all of its size is room)
-    size_t m_textUsed;                // the bytes of m_text the kept lines take
-    std::vector<const char*> m_index; // every line's text (type byte first); null for a gap
-                                      // (of a parsed text: filled while parsing, into m_text)
-    int m_lineCount;                  // of a parsed text: counted while parsing
+    mutable std::vector<char> m_text;         // the parsed lines, each with its type byte and a zero, then
+                                              // room for the next (all of its size is room); after the
+                                              // load there is room for every line kept as its text
+    mutable size_t m_textUsed;                // the bytes of m_text the parsed lines take
+    mutable std::vector<const char*> m_index; // every line's text (type byte first); null for a
+                                              // gap; kUnparsedKey for a key line kept as its text
+                                              // (of a parsed text: filled while parsing, into m_text)
+    std::vector<const char*> m_sources;       // the text of each line kept so (as far as there are any)
+    size_t m_keptBound;                       // the bytes the lines kept as text take at most parsed
+    std::vector<std::pair<unsigned char*, size_t>> m_texts; // the file texts lines are kept in
+    int m_lineCount;                                        // of a parsed text: counted while parsing
     int m_currentLine;
     int m_lineType;
     int m_currentSection;
@@ -184,6 +240,283 @@ private:
     char m_line[kBufferSize]; // a stored line too long for it, cut
     char m_name[kBufferSize];
     char m_string[kBufferSize];
+};
+
+// What a character is to a walk of a key line's text: as the reader's one pass over a line sees it.
+namespace IniTextKinds
+{
+enum : uint8_t
+{
+    CK_Other = 0,
+    CK_Blank = 1, // blank, tab, "=", ","
+    CK_Quote = 2,
+    CK_Slash = 3,
+    CK_End = 4,    // zero, carriage return, line feed
+    CK_Number = 5, // digit, "+", "-", "."
+    CK_Name = 8,   // added to the kind of a letter, digit or "_"
+};
+constexpr std::array<uint8_t, 256> MakeKinds()
+{
+    std::array<uint8_t, 256> kinds{};
+    kinds[uint8_t(' ')] = kinds[uint8_t('\t')] = kinds[uint8_t('=')] = kinds[uint8_t(',')] = CK_Blank;
+    kinds[uint8_t('"')] = CK_Quote;
+    kinds[uint8_t('/')] = CK_Slash;
+    kinds[0] = kinds[uint8_t('\r')] = kinds[uint8_t('\n')] = CK_End;
+    for (char c : {'+', '-', '.', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'})
+        kinds[uint8_t(c)] = CK_Number;
+    for (int c = 0; c < 256; ++c)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
+            kinds[size_t(c)] = uint8_t(kinds[size_t(c)] + CK_Name);
+    return kinds;
+}
+inline constexpr std::array<uint8_t, 256> kKinds = MakeKinds();
+} // namespace IniTextKinds
+
+// The values of a key line read from the text it comes from (CIniFileReader::GetKeyText), as the
+// reader's value calls read them from the line it would store: the same numbers and strings in
+// the same order, the strings where the text holds them. Where the text takes a form that the
+// stored line reads otherwise than this walk can see from the text (a number ended by a quote,
+// a number without digits where a number is read, a number read from a string), Failed tells,
+// and what was read does not count: the caller reads the stored line instead.
+class CIniKeyText
+{
+public:
+    explicit CIniKeyText(const char* text) : m_name(text), m_p(text)
+    {
+        while (IniTextKinds::kKinds[uint8_t(*m_p)] >= IniTextKinds::CK_Name)
+            ++m_p;
+    }
+    // The key name and its length.
+    const char* GetName() const { return m_name; }
+    size_t GetNameLength() const { return static_cast<size_t>(m_p - m_name); }
+    bool Failed() const { return m_failed; }
+
+    int PeekValueType()
+    {
+        const SValue& value = l_Next();
+        if (value.kind == VK_End)
+            return CIniFileReader::VT_End;
+        if (value.kind == VK_String)
+            return CIniFileReader::VT_String;
+        return *value.start == '+' ? CIniFileReader::VT_Word : CIniFileReader::VT_Number;
+    }
+    // The next string on the line, whatever stands before it (null at the end of the line, where
+    // the cursor stays).
+    const char* ReadStringInPlace(size_t& length)
+    {
+        const SValue& first = l_Next();
+        if (first.kind == VK_String)
+        {
+            length = static_cast<size_t>(first.end - first.start);
+            l_Take(first.next);
+            return first.start;
+        }
+        if (first.kind == VK_End)
+            return nullptr;
+        for (const char* p = first.next;;)
+        {
+            const SValue value = l_NextFrom(p);
+            if (value.kind == VK_End)
+                return nullptr;
+            p = value.next;
+            if (value.kind == VK_String)
+            {
+                length = static_cast<size_t>(value.end - value.start);
+                l_Take(p);
+                return value.start;
+            }
+        }
+    }
+    int ReadInt()
+    {
+        const SValue& value = l_Next();
+        if (value.kind == VK_End)
+            return 0;
+        if (value.kind == VK_String)
+        {
+            m_failed = true; // the reader would look for digits inside it
+            return 0;
+        }
+        return l_IntOf(value);
+    }
+    int ReadInts(int32_t* values, int count)
+    {
+        int n = 0;
+        if (!m_peeked)
+        {
+            // Numbers of digits after one blank each, most often followed by the blank of the next
+            // value: read as they stand. The walk below takes whatever else comes.
+            const char* p = m_p;
+            for (; n < count; ++n)
+            {
+                while (*p == ' ')
+                    ++p;
+                if (!IsDigit(*p))
+                    break;
+                uint32_t number = 0; // wraps as the reader's conversion does
+                for (; IsDigit(*p); ++p)
+                    number = number * 10u + static_cast<uint32_t>(*p - '0');
+                values[n] = static_cast<int>(number);
+                if (*p == ' ')
+                {
+                    ++p;
+                    continue;
+                }
+                while (IsDigit(*p) || *p == '.')
+                    ++p;
+                const uint8_t after = IniTextKinds::kKinds[uint8_t(*p)] & (IniTextKinds::CK_Name - 1);
+                if (after == IniTextKinds::CK_Quote)
+                    m_failed = true; // the stored line takes the quote with the number
+                if (after != IniTextKinds::CK_End && !(after == IniTextKinds::CK_Slash && p[1] == '/'))
+                    ++p;
+            }
+            m_p = p;
+        }
+        for (; n < count; ++n)
+        {
+            const SValue& value = l_Next();
+            if (value.kind != VK_Number || *value.start == '+')
+                break;
+            values[n] = l_IntOf(value);
+        }
+        return n;
+    }
+
+private:
+    enum TValueKind
+    {
+        VK_End,
+        VK_String,
+        VK_Number
+    };
+    struct SValue
+    {
+        TValueKind kind;
+        const char* start; // a string's inside, or a number's first character
+        const char* end;
+        const char* next; // where the walk goes on after it
+    };
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    // The next value, kept until the walk goes past it (a look at the type comes before most reads).
+    const SValue& l_Next()
+    {
+        if (!m_peeked)
+        {
+            m_value = l_NextFrom(m_p);
+            m_peeked = true;
+        }
+        return m_value;
+    }
+    void l_Take(const char* next)
+    {
+        m_p = next;
+        m_peeked = false;
+    }
+    // The value the stored line holds next from p: a word's characters are dropped, a "//" ends
+    // the line, a string runs to its closing quote (or is closed where the line or a "//" ends
+    // it), a number is its first character and the digits and points after it, and the character
+    // that ends a number is taken with it.
+    [[gnu::always_inline]] SValue l_NextFrom(const char* p)
+    {
+        using namespace IniTextKinds;
+        for (;;)
+        {
+            switch (kKinds[uint8_t(*p)] & (CK_Name - 1))
+            {
+            case CK_Blank:
+            case CK_Other:
+                ++p;
+                continue;
+            case CK_End:
+                return {VK_End, p, p, p};
+            case CK_Slash:
+                if (p[1] == '/')
+                    return {VK_End, p, p, p};
+                ++p;
+                continue;
+            case CK_Quote:
+            {
+                const char* const start = p + 1;
+                const char* end = StringEnd(start);
+                return {VK_String, start, end, *end == '"' ? end + 1 : end};
+            }
+            default:
+            {
+                const char* end = p + 1;
+                while (IsDigit(*end) || *end == '.')
+                    ++end;
+                const uint8_t after = kKinds[uint8_t(*end)];
+                const char* next = end + 1;
+                if (after == CK_End || (after == CK_Slash && end[1] == '/'))
+                    next = end;
+                else if (after == CK_Quote)
+                    m_failed = true; // the stored line takes the quote with the number
+                return {VK_Number, p, end, next};
+            }
+            }
+        }
+    }
+    // The end of a string's inside from p: its closing quote, the line's end or a "//".
+    static const char* StringEnd(const char* p)
+    {
+#if defined(__SSE2__)
+        for (;; p += 16)
+        {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i stops = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))),
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+                             _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+            unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(stops));
+            while (bits)
+            {
+                const char* stop = p + __builtin_ctz(bits);
+                if (*stop != '/' || stop[1] == '/')
+                    return stop;
+                bits &= bits - 1; // a slash alone
+            }
+        }
+#else
+        using namespace IniTextKinds;
+        for (;; ++p)
+        {
+            const uint8_t kind = kKinds[uint8_t(*p)];
+            if (kind == CK_Quote || kind == CK_End || (kind == CK_Slash && p[1] == '/'))
+                return p;
+        }
+#endif
+    }
+    // The number ReadInt reads from a number value, and the walk past it. The reader takes the
+    // first "-" or digit on: a value without either before its digits (points, a "+") is read
+    // from its first digit, and one without digits from what follows it, which the text does not
+    // show here.
+    int l_IntOf(const SValue& value)
+    {
+        const char* p = value.start;
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        else
+        {
+            while (p < value.end && !IsDigit(*p))
+                ++p;
+            if (p == value.end)
+                m_failed = true;
+        }
+        uint32_t number = 0; // wraps as the reader's conversion does
+        for (; IsDigit(*p); ++p)
+            number = number * 10u + static_cast<uint32_t>(*p - '0');
+        l_Take(value.next);
+        return static_cast<int>(negative ? 0u - number : number);
+    }
+
+    const char* m_name;
+    const char* m_p; // where the walk for the next value starts
+    bool m_failed = false;
+    bool m_peeked = false; // m_value is the next value
+    SValue m_value{};
 };
 
 } // namespace Grundbau

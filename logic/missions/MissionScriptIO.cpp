@@ -20,6 +20,7 @@
 
 using Grundbau::CFile;
 using Grundbau::CIniFileReader;
+using Grundbau::CIniKeyText;
 
 namespace NJ7Logic
 {
@@ -265,7 +266,9 @@ int FindNamed(int type, const char* name, size_t length)
 
 // The condition or action of a line: a keyword (row 0 when the table has none of that name, or
 // the string is not closed), or a number that must be a row of the table.
-[[gnu::always_inline]] inline bool ReadRow(CIniFileReader& ini, const CRowIndex& index, int rows, int32_t& row)
+// TValues is the reader, or the text of its current key line.
+template <class TValues>
+[[gnu::always_inline]] inline bool ReadRow(TValues& ini, const CRowIndex& index, int rows, int32_t& row)
 {
     if (ini.PeekValueType() == CIniFileReader::VT_String)
     {
@@ -437,7 +440,10 @@ int FindCondition(const char* name) { return ConditionIndex().Find(name, 0); }
 
 int FindAction(const char* name) { return ActionIndex().Find(name, 0); }
 
-int ReadArgument(CIniFileReader& ini, int type)
+namespace
+{
+template <class TValues>
+[[gnu::always_inline]] inline int ReadArgumentOf(TValues& ini, int type)
 {
     switch (ini.PeekValueType())
     {
@@ -465,13 +471,16 @@ int ReadArgument(CIniFileReader& ini, int type)
         return 0;
     }
 }
+} // namespace
+
+int ReadArgument(CIniFileReader& ini, int type) { return ReadArgumentOf(ini, type); }
 
 namespace
 {
 // The arguments from..to - 1 of the types into args, as ReadArgument reads each: a run of numbers
 // at once (a number is the argument whatever its type), then a value of another kind by its type.
-[[gnu::always_inline]] inline void ReadArguments(CIniFileReader& ini, const uint8_t* types, int from, int to,
-                                                 int32_t* args)
+template <class TValues>
+[[gnu::always_inline]] inline void ReadArguments(TValues& ini, const uint8_t* types, int from, int to, int32_t* args)
 {
     for (int i = from; i < to;)
     {
@@ -485,7 +494,7 @@ namespace
                 args[i] = 0;
             return;
         }
-        args[i] = ReadArgument(ini, types[i]);
+        args[i] = ReadArgumentOf(ini, types[i]);
         ++i;
     }
 }
@@ -500,9 +509,20 @@ void ReadText(CIniFileReader& ini, SMissionResult& result)
         result.text[sizeof result.text - 1] = 0;
     }
 }
-} // namespace
+// The same where the text holds the string.
+void ReadText(CIniKeyText& ini, SMissionResult& result)
+{
+    size_t length = 0;
+    if (const char* text = ini.ReadStringInPlace(length))
+    {
+        const size_t kept = length < sizeof result.text - 1 ? length : sizeof result.text - 1;
+        std::memcpy(result.text, text, kept);
+        std::memset(result.text + kept, 0, sizeof result.text - kept);
+    }
+}
 
-bool ReadCondition(CIniFileReader& ini, SMissionGoal& goal)
+template <class TValues>
+[[gnu::always_inline]] inline bool ReadConditionOf(TValues& ini, SMissionGoal& goal)
 {
     if (!ReadRow(ini, ConditionIndex(), kMissionConditionCount, goal.condition))
         return false;
@@ -512,7 +532,8 @@ bool ReadCondition(CIniFileReader& ini, SMissionGoal& goal)
     return true;
 }
 
-bool ReadAction(CIniFileReader& ini, SMissionResult& result)
+template <class TValues>
+[[gnu::always_inline]] inline bool ReadActionOf(TValues& ini, SMissionResult& result)
 {
     if (!ReadRow(ini, ActionIndex(), kMissionActionCount, result.action))
         return false;
@@ -530,6 +551,12 @@ bool ReadAction(CIniFileReader& ini, SMissionResult& result)
     }
     return true;
 }
+} // namespace
+
+bool ReadCondition(CIniFileReader& ini, SMissionGoal& goal) { return ReadConditionOf(ini, goal); }
+bool ReadAction(CIniFileReader& ini, SMissionResult& result) { return ReadActionOf(ini, result); }
+bool ReadCondition(CIniKeyText& text, SMissionGoal& goal) { return ReadConditionOf(text, goal); }
+bool ReadAction(CIniKeyText& text, SMissionResult& result) { return ReadActionOf(text, result); }
 
 bool ReadConditionByValue(CIniFileReader& ini, SMissionGoal& goal)
 {

@@ -16,6 +16,7 @@ namespace Grundbau
 {
 class CFile;
 class CIniFileReader;
+class CIniKeyText;
 } // namespace Grundbau
 
 namespace NJ7Logic
@@ -55,6 +56,10 @@ int FindAction(const char* name);
 // unknown keyword is row 0, as the script has always read it).
 bool ReadCondition(Grundbau::CIniFileReader& ini, SMissionGoal& goal);
 bool ReadAction(Grundbau::CIniFileReader& ini, SMissionResult& result);
+// The same from the text of the current key line; what they read counts only when the text has
+// not failed.
+bool ReadCondition(Grundbau::CIniKeyText& text, SMissionGoal& goal);
+bool ReadAction(Grundbau::CIniKeyText& text, SMissionResult& result);
 // The same, each argument by ReadArgument: the plain reading that the two above give exactly,
 // taking runs of numbers off the line at once (tests hold them to each other).
 bool ReadConditionByValue(Grundbau::CIniFileReader& ini, SMissionGoal& goal);

@@ -85,45 +85,172 @@ void AppendLine(Grundbau::CIniFileReader& ini, int number, TLine (&lines)[N], in
                              what, rows, ini.GetLine());
 }
 
-// The keys of the current section into the mission.
+// The extra goals and results of a mission.
+struct SExtra
+{
+    int goals = 0, results = 0;
+};
+
+// The current key line of the reader into the mission.
+void ReadKey(Grundbau::CIniFileReader& ini, const Grundbau::CTagTable& keys, int number, SMissionRecord& mission,
+             SExtra& extra)
+{
+    int& extraGoals = extra.goals;
+    int& extraResults = extra.results;
+    switch (KeyTag(keys, ini))
+    {
+    case kDescription:
+        mission.description = ini.ReadInt();
+        break;
+    case kActive:
+    {
+        bool on = ini.ReadInt() != 0;
+        mission.activeAtStart = on;
+        mission.SetActive(on);
+        break;
+    }
+    case kSuccessRule:
+        mission.successRule = ini.ReadInt();
+        break;
+    case kGoal:
+        AppendLine(ini, number, mission.goals, mission.goalCount, extraGoals, &MissionScriptIO::ReadCondition,
+                   "goal whose condition", kMissionConditionCount);
+        break;
+    case kResult:
+        AppendLine(ini, number, mission.results, mission.resultCount, extraResults, &MissionScriptIO::ReadAction,
+                   "result whose action", kMissionActionCount);
+        break;
+    case kVisible:
+        mission.visible = ini.ReadInt() != 0;
+        break;
+    case kDebugInfo:
+        if (const char* text = ini.ReadString())
+            std::strncpy(mission.debugInfo, text, sizeof mission.debugInfo);
+        break;
+    default:
+        break;
+    }
+}
+
+// A goal or result read from the text of its line into the next slot of its table; false, with
+// the slot zero again, when the text failed or the line is refused (its stored line is read
+// instead, which gives the warning).
+template <class TLine, int N>
+[[gnu::always_inline]] inline bool AppendFromText(Grundbau::CIniKeyText& text, TLine (&lines)[N], int32_t& count,
+                                                  int& extra, bool (*read)(Grundbau::CIniKeyText&, TLine&))
+{
+    if (count >= N)
+    {
+        ++extra;
+        return true;
+    }
+    if (read(text, lines[count]) && !text.Failed())
+    {
+        ++count;
+        return true;
+    }
+    std::memset(&lines[count], 0, sizeof lines[count]);
+    return false;
+}
+
+// The tag of a key spelled as the key table spells it, 0 for any other name (which the table's
+// lookup, ignoring case, is left to).
+uint32_t SpelledKeyTag(const char* name, size_t length)
+{
+    for (const Grundbau::TagTableEntry* entry = kMissionKeys; entry->key; ++entry)
+        if (std::strlen(entry->key) == length && std::memcmp(entry->key, name, length) == 0)
+            return entry->tag;
+    return 0;
+}
+
+// A key line read from its text (GetKeyText) into the mission as ReadKey reads it stored; false
+// when it is to be read stored, with nothing changed.
+bool ReadKeyFromText(const char* line, const Grundbau::CTagTable& keys, SMissionRecord& mission, SExtra& extra)
+{
+    Grundbau::CIniKeyText text(line);
+    const size_t length = text.GetNameLength();
+    uint32_t tag = 0;
+    if (length == 4 && std::memcmp(line, "goal", 4) == 0)
+        tag = kGoal;
+    else if (length == 6 && std::memcmp(line, "result", 6) == 0)
+        tag = kResult;
+    else if (const uint32_t spelled = SpelledKeyTag(line, length))
+        tag = spelled;
+    else
+    {
+        char name[32];
+        if (length >= sizeof name)
+            return false;
+        std::memcpy(name, line, length);
+        name[length] = 0;
+        tag = keys.GetTag(name);
+    }
+    switch (tag)
+    {
+    case kGoal:
+        return AppendFromText(text, mission.goals, mission.goalCount, extra.goals, &MissionScriptIO::ReadCondition);
+    case kResult:
+        return AppendFromText(text, mission.results, mission.resultCount, extra.results, &MissionScriptIO::ReadAction);
+    case kDescription:
+    case kActive:
+    case kSuccessRule:
+    case kVisible:
+    {
+        const int value = text.ReadInt();
+        if (text.Failed())
+            return false;
+        if (tag == kDescription)
+            mission.description = value;
+        else if (tag == kSuccessRule)
+            mission.successRule = value;
+        else if (tag == kVisible)
+            mission.visible = value != 0;
+        else
+        {
+            mission.activeAtStart = value != 0;
+            mission.SetActive(value != 0);
+        }
+        return true;
+    }
+    case kDebugInfo:
+    {
+        size_t size = 0;
+        const char* info = text.ReadStringInPlace(size);
+        if (text.Failed())
+            return false;
+        if (info)
+        {
+            // As the copy of a string ended by a zero: the rest of the field zero.
+            const size_t kept = size < sizeof mission.debugInfo ? size : sizeof mission.debugInfo;
+            std::memcpy(mission.debugInfo, info, kept);
+            std::memset(mission.debugInfo + kept, 0, sizeof mission.debugInfo - kept);
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+// The keys of the current section into the mission: each from the text of its line where the
+// reader keeps it so, else from the stored line; the section's last key always from the stored
+// line, so that the reader is left as the walk of the stored lines leaves it.
 void ReadMission(Grundbau::CIniFileReader& ini, int number, SMissionRecord& mission)
 {
     const Grundbau::CTagTable keys(kMissionKeys);
-    int extraGoals = 0, extraResults = 0;
-    while (ini.NextKey())
-        switch (KeyTag(keys, ini))
+    SExtra extra;
+    for (int line = ini.NextKeyAfter(ini.GetCurrentLine()); line >= 0;)
+    {
+        const int next = ini.NextKeyAfter(line);
+        const char* text = next >= 0 ? ini.GetKeyText(line) : nullptr;
+        if (!text || !ReadKeyFromText(text, keys, mission, extra))
         {
-        case kDescription:
-            mission.description = ini.ReadInt();
-            break;
-        case kActive:
-        {
-            bool on = ini.ReadInt() != 0;
-            mission.activeAtStart = on;
-            mission.SetActive(on);
-            break;
+            ini.SetKeyLine(line);
+            ReadKey(ini, keys, number, mission, extra);
         }
-        case kSuccessRule:
-            mission.successRule = ini.ReadInt();
-            break;
-        case kGoal:
-            AppendLine(ini, number, mission.goals, mission.goalCount, extraGoals, &MissionScriptIO::ReadCondition,
-                       "goal whose condition", kMissionConditionCount);
-            break;
-        case kResult:
-            AppendLine(ini, number, mission.results, mission.resultCount, extraResults, &MissionScriptIO::ReadAction,
-                       "result whose action", kMissionActionCount);
-            break;
-        case kVisible:
-            mission.visible = ini.ReadInt() != 0;
-            break;
-        case kDebugInfo:
-            if (const char* text = ini.ReadString())
-                std::strncpy(mission.debugInfo, text, sizeof mission.debugInfo);
-            break;
-        default:
-            break;
-        }
+        line = next;
+    }
+    const int extraGoals = extra.goals, extraResults = extra.results;
     if (extraGoals || extraResults)
         Grundbau::GB_Warning("%s\n\nmission %d: %d goals and %d results beyond the %d of each a mission holds, skipped",
                              kReader, number, extraGoals, extraResults, SMissionRecord::kMaxGoals);

@@ -404,7 +404,9 @@ bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, boo
     }
     const char* source = mapPack ? mapPack : folder;
 
-    auto ini = std::make_unique<Grundbau::CIniFileReader>(iniPath.c_str());
+    // Its mission.inc is read from the lines' text.
+    auto ini = std::make_unique<Grundbau::CIniFileReader>(iniPath.c_str(), false,
+                                                          Grundbau::CIniFileReader::TP_OnePassKeptAsText);
     int w = 0, h = 0;
     bool inRange = false;
     if (!ini->IsLoaded() || !ReadMapSize(*ini, w, h, inRange) || !inRange)

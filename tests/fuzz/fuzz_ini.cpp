@@ -4,9 +4,11 @@
 
 #include "base/files/IniFile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace
 {
-    Grundbau::CIniFileReader ini(FuzzWriteInput(data, size));
+void WalkAll(const char* path, Grundbau::CIniFileReader::TTextParse parse)
+{
+    Grundbau::CIniFileReader ini(path, false, parse);
     int steps = 0;
     for (const char* s = ini.FirstSection(); s && steps < 2000; s = ini.NextSection(), ++steps)
     {
@@ -27,5 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (const char* line = ini.FirstLine(); line && steps < 4000; line = ini.NextLine(), ++steps)
         ini.ReadInt();
+}
+} // namespace
+
+// With the lines parsed at once and kept as their text.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const char* path = FuzzWriteInput(data, size);
+    WalkAll(path, Grundbau::CIniFileReader::TP_OnePass);
+    WalkAll(path, Grundbau::CIniFileReader::TP_OnePassKeptAsText);
     return 0;
 }

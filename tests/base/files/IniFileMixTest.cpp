@@ -438,14 +438,18 @@ std::vector<std::string> ReadEverything(const std::string& path, CIniFileReader:
     return all;
 }
 
-// The one pass gives what the two passes give, line by line.
+// The one pass gives what the two passes give, line by line, with its lines parsed at once and
+// kept as their text.
 void ExpectOnePassAsTwo(const std::string& path, const std::string& what)
 {
-    const std::vector<std::string> onePass = ReadEverything(path, CIniFileReader::TP_OnePass);
     const std::vector<std::string> twoPasses = ReadEverything(path, CIniFileReader::TP_TwoPasses);
-    for (size_t i = 0; i < onePass.size() && i < twoPasses.size(); ++i)
-        ASSERT_EQ(onePass[i], twoPasses[i]) << what << ", entry " << i;
-    ASSERT_EQ(onePass.size(), twoPasses.size()) << what;
+    for (auto how : {CIniFileReader::TP_OnePass, CIniFileReader::TP_OnePassKeptAsText})
+    {
+        const std::vector<std::string> onePass = ReadEverything(path, how);
+        for (size_t i = 0; i < onePass.size() && i < twoPasses.size(); ++i)
+            ASSERT_EQ(onePass[i], twoPasses[i]) << what << ", entry " << i << ", parse " << how;
+        ASSERT_EQ(onePass.size(), twoPasses.size()) << what << ", parse " << how;
+    }
 }
 
 } // namespace
@@ -602,5 +606,59 @@ TEST_F(IniFileMixTest, RowsOfNumbersReadAsTheirValuesOneByOne)
         CIniFileReader rows("rows.ini"), values("rows.ini");
         ASSERT_TRUE(rows.IsLoaded());
         ExpectRowsAsValues(rows, values, random, "round " + std::to_string(round) + " compiled");
+    }
+}
+
+namespace
+{
+// A walk of every section and key, with counts and searches between the reads that parse lines
+// kept as text while a string of the current line is held, then the lines as an array.
+std::vector<std::string> WalkEverything(const std::string& path, CIniFileReader::TTextParse how)
+{
+    CReportCapture capture;
+    CIniFileReader ini(path.c_str(), false, how);
+    std::vector<std::string> all;
+    for (const char* s = ini.FirstSection(); s; s = ini.NextSection())
+    {
+        all.push_back(std::string("[") + s + "] " + std::to_string(ini.CountKeys("key")));
+        int keys = 0;
+        while (const char* line = ini.NextKey())
+        {
+            all.push_back(std::string(line) + " <" + ini.GetName() + ">");
+            size_t length = 0;
+            const char* held = ini.ReadStringInPlace(length);
+            const std::string before = held ? std::string(held, length) : "(none)";
+            if (++keys % 3 == 0)
+                all.push_back(std::to_string(ini.CountKeys(ini.GetName())) + " " +
+                              std::to_string(ini.CountSections("section")));
+            all.push_back(before + " " + (held ? std::string(held, length) : "(none)") + " " +
+                          std::to_string(ini.ReadInt()));
+        }
+        ini.RewindSection();
+        all.push_back(ini.FindKey("key") ? ini.GetLine() : "no key");
+    }
+    for (int i = 0; i < ini.GetLineCount(); ++i)
+        all.emplace_back(ini.GetLines()->GetString(i));
+    for (const std::string& warning : capture.Warnings())
+        all.push_back("warning: " + warning);
+    return all;
+}
+} // namespace
+
+TEST_F(IniFileMixTest, LinesKeptAsTextWalkAsLinesParsedAtOnce)
+{
+    CMixRandom random(20261219u);
+    for (int round = 0; round < 200; ++round)
+    {
+        WriteNativeFile("edge.inc", EdgeText(random, 10));
+        WriteNativeFile("part.inc", MixedText(random, 20, false));
+        const std::string text = round % 3 == 0 ? MixedText(random, 1 + int(random.Next(80)), true)
+                                                : EdgeText(random, 1 + int(random.Next(80)));
+        WriteNativeFile("edge.ini", text.substr(0, round % 2 ? text.size() : random.Next(uint32_t(text.size()) + 1)));
+        const std::vector<std::string> kept = WalkEverything("edge.ini", CIniFileReader::TP_OnePassKeptAsText);
+        const std::vector<std::string> atOnce = WalkEverything("edge.ini", CIniFileReader::TP_OnePass);
+        for (size_t i = 0; i < kept.size() && i < atOnce.size(); ++i)
+            ASSERT_EQ(kept[i], atOnce[i]) << "round " << round << ", entry " << i;
+        ASSERT_EQ(kept.size(), atOnce.size()) << "round " << round;
     }
 }

@@ -763,3 +763,180 @@ TEST_F(MissionScript, ReadingReplacesEveryByteOfTheBlock)
             ASSERT_TRUE(SameRecord(block.missions[m], empty)) << count << ", mission " << m;
     }
 }
+
+namespace
+{
+
+// A mission.inc of random [MissionData] sections: goal and result lines of every form the script
+// pieces give, the other keys with numbers at and beyond the limits of an int on both sides, keys
+// in other cases and unknown ones, separators and blanks of every kind, comments, numbers ended
+// by a quote, define references, lines too long to be kept as their text, sections of more goals
+// and results than a mission holds, and lines that are no key at all.
+std::string RandomMissionText(Grundbau::CCrtRandom& random)
+{
+    auto pick = [&](int n) { return int(random.Next() % unsigned(n)); };
+    static const char* const kNumbers[] = {"0",          "1",           "-1",         "2147483647", "-2147483648",
+                                           "2147483648", "-2147483649", "4294967295", "4294967296", "99999999999",
+                                           "-0",         "007",         "1.5",        "-.5",        ".",
+                                           "+3",         "-",           "3\"x\"",     "12ab",       "5//7"};
+    static const char* const kKeys[] = {"description", "active",  "successfullif", "visible",   "DESCRIPTION",
+                                        "Active",      "unknown", "debuginfo",     "DebugInfo", "visible_2"};
+    static const char* const kSeparators[] = {" ", "  ", "\t", " = ", ",", " ,\t", "="};
+    std::string text = "#define ONE 1\r\n";
+    const int sections = pick(8) == 0 ? SMissionDataBlock::kMaxMissions + 2 : 1 + pick(6);
+    for (int s = 0; s < sections; ++s)
+    {
+        text += pick(6) == 0 ? "[missiondata]\r\n" : "[MissionData]\r\n";
+        const int lines = pick(10) == 0 ? 70 : pick(14);
+        for (int l = 0; l < lines; ++l)
+        {
+            std::string line;
+            switch (pick(12))
+            {
+            case 0:
+            case 1:
+            {
+                line = kKeys[pick(int(sizeof kKeys / sizeof kKeys[0]))];
+                line += kSeparators[pick(int(sizeof kSeparators / sizeof kSeparators[0]))];
+                if (pick(3) == 0)
+                    line += pick(2) ? "\"a label, with = and \\t\"" : "\"cut // here";
+                else
+                    line += kNumbers[pick(int(sizeof kNumbers / sizeof kNumbers[0]))];
+                break;
+            }
+            case 2:
+                line = std::string(pick(2) ? "GOAL" : "Result") + " \"TimeGone\" 5";
+                break;
+            case 3:
+            {
+                static const char* const kOdd[] = {"goal \"TimeGone\" #ONE",
+                                                   "goal 28 #NONE",
+                                                   "1 goal",
+                                                   "// goal 3",
+                                                   "goal\t\"FindPos\"\t1,2,3",
+                                                   "goal=\"FindPos\"=1=2=3",
+                                                   "result \"None\" 7\"x\"",
+                                                   "goal 99",
+                                                   "result -1",
+                                                   "goal",
+                                                   "result \"PlaySound\" . 5",
+                                                   "goal \"TimeGone\" 4294967297"};
+                line = kOdd[pick(int(sizeof kOdd / sizeof kOdd[0]))];
+                break;
+            }
+            case 4:
+                // Longer than a line kept as its text, or than a text line at all.
+                line = ScriptLine(random, pick(2) == 0) + " " + std::string(size_t(850 + pick(1300)), '7');
+                break;
+            default:
+                line = ScriptLine(random, pick(2) == 0);
+                for (int k = 0; k < 3; ++k)
+                    if (pick(4) == 0)
+                        for (char& c : line)
+                            if (c == ' ' && pick(3) == 0)
+                                c = "\t=,"[pick(3)];
+                break;
+            }
+            if (pick(8) == 0)
+                line += " // comment \"with quotes\"";
+            if (pick(8) == 0)
+                line = std::string(size_t(pick(4)), ' ') + line + std::string(size_t(pick(3)), '\t');
+            text += line + (pick(4) ? "\r\n" : pick(2) ? "\n" : "\r");
+        }
+        if (pick(4) == 0)
+            text += "[Other]\r\ngoal \"TimeGone\" 9\r\n";
+    }
+    return text;
+}
+
+// The block, the warnings and the reader's state after reading the text's missions through a
+// reader that parses the text as it is given.
+struct SMissionReading
+{
+    std::vector<unsigned char> block;
+    std::vector<std::string> warnings;
+    std::string state;
+};
+
+} // namespace
+
+TEST_F(MissionScript, MissionsReadFromTheTextReadAsFromTheStoredLines)
+{
+    // The reader keeps most key lines as their text, which the mission reader reads; parsed at
+    // once (in one pass or in two) every line is read stored, the plain way.
+    const std::string path = TestSupport::ScratchFile("random-missions.inc");
+    auto readAll = [&](Grundbau::CIniFileReader::TTextParse parse)
+    {
+        m_reports.Clear();
+        SMissionDataBlock& block = Missions()->GetBlock();
+        std::memset(&block, 0x5A, sizeof block);
+        Grundbau::CIniFileReader ini(path.c_str(), false, parse);
+        Missions()->ReadMissionSections(ini);
+        SMissionReading reading;
+        reading.block.assign(reinterpret_cast<const unsigned char*>(&block),
+                             reinterpret_cast<const unsigned char*>(&block) + sizeof block);
+        reading.warnings = m_reports.Warnings();
+        // Where the reader was left: its line, and the values left on it.
+        reading.state = std::to_string(ini.GetCurrentLine()) + " " + std::to_string(ini.GetCurrentSection()) + " " +
+                        std::to_string(ini.GetLineType()) + " <" + ini.GetName() + "> <" + ini.GetLine() + ">";
+        for (int v = 0; v < 40 && ini.PeekValueType() != Grundbau::CIniFileReader::VT_End; ++v)
+            if (ini.PeekValueType() == Grundbau::CIniFileReader::VT_String)
+            {
+                const char* s = ini.ReadString();
+                reading.state += std::string(" s:") + (s ? s : "(none)");
+                if (!s)
+                    break;
+            }
+            else
+                reading.state += " i:" + std::to_string(ini.ReadInt());
+        return reading;
+    };
+    Grundbau::CCrtRandom random(77);
+    int warned = 0;
+    for (int round = 0; round < 150; ++round)
+    {
+        const std::string text = RandomMissionText(random);
+        TestSupport::WriteNativeFile(path, text);
+        g_GameState.identity.clock.tick = uint32_t(round);
+        const SMissionReading fromText = readAll(Grundbau::CIniFileReader::TP_OnePassKeptAsText);
+        for (auto parse : {Grundbau::CIniFileReader::TP_OnePass, Grundbau::CIniFileReader::TP_TwoPasses})
+        {
+            const SMissionReading stored = readAll(parse);
+            ASSERT_TRUE(fromText.block == stored.block) << "round " << round << "\n" << text;
+            ASSERT_EQ(fromText.warnings, stored.warnings) << "round " << round;
+            ASSERT_EQ(fromText.state, stored.state) << "round " << round;
+        }
+        warned += !fromText.warnings.empty();
+    }
+    EXPECT_GT(warned, 10); // refused rows, extra goals and missions, unsolved defines
+}
+
+TEST_F(MissionScript, MissionsOfTheDemoFilesReadFromTheTextAsFromTheStoredLines)
+{
+    int missions = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(DEMO_ROOT_DIR))
+    {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".ini" && extension != ".inc"))
+            continue;
+        Grundbau::GB_File_SetPathAlias("$maproot$", entry.path().parent_path().string().c_str());
+        std::vector<unsigned char> blocks[2];
+        std::vector<std::string> warnings[2];
+        int i = 0;
+        for (auto parse : {Grundbau::CIniFileReader::TP_OnePassKeptAsText, Grundbau::CIniFileReader::TP_OnePass})
+        {
+            m_reports.Clear();
+            Grundbau::CIniFileReader ini(entry.path().string().c_str(), false, parse);
+            Missions()->ReadMissionSections(ini);
+            const SMissionDataBlock& block = Missions()->GetBlock();
+            blocks[i].assign(reinterpret_cast<const unsigned char*>(&block),
+                             reinterpret_cast<const unsigned char*>(&block) + sizeof block);
+            warnings[i++] = m_reports.Warnings();
+        }
+        EXPECT_TRUE(blocks[0] == blocks[1]) << entry.path();
+        EXPECT_EQ(warnings[0], warnings[1]) << entry.path();
+        missions += Missions()->GetMissionCount();
+    }
+    Grundbau::GB_File_RemovePathAlias("$maproot$");
+    EXPECT_GT(missions, 5);
+}
