@@ -493,8 +493,11 @@ void CLogicMap::RemarkAreasInRect(const CMapRect& rect)
     if (clipped.width <= 0 || clipped.height <= 0)
         return;
     IDisplayGridLandscapes* grid = GetDisplayGridLandscapes();
-    // Every removal re-marks a square: the row buffer is kept from call to call.
-    static thread_local std::vector<int> shown;
+    // Every removal re-marks a square: the row buffer is kept from call to call. It is taken out
+    // while in use, so that a re-marking started by a house's re-marker would find none and
+    // make its own.
+    static thread_local std::vector<int> spare;
+    std::vector<int> shown = std::move(spare);
     shown.assign(size_t(clipped.width), -1);
     const int width = clipped.width;
     for (int y = clipped.y; y < clipped.y + clipped.height; ++y)
@@ -536,6 +539,7 @@ void CLogicMap::RemarkAreasInRect(const CMapRect& rect)
                 g_houseRemarker(record.HouseIndex());
         }
     }
+    spare = std::move(shown);
 }
 
 int CLogicMap::ApplyLandscapeAction(const CMapPos& node, int action)
