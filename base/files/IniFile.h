@@ -7,9 +7,9 @@
 // their quotes). The same array saved as a stored object is the compiled ini file (".cif"),
 // which the reader loads directly when the text is absent.
 //
-// A key line of a text is kept as the text it comes from until it is first asked for (most
-// loaders walk every line once; one that reads a key line straight from its text, through
-// CIniKeyText, never has it built at all).
+// A reader made to keep its key lines as text (TP_OnePassKeptAsText) builds a key line from the
+// text it comes from only when it is first asked for: a loader that reads a key line straight
+// from its text, through CIniKeyText, never has it built at all.
 //
 // A loader walks the sections and keys and pulls typed values off the current key line:
 //
