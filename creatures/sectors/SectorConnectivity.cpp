@@ -887,29 +887,25 @@ void CCreatureSectorConnectivity::l_OnLoaded()
     if (m_rebuildAllOnLoad)
         ClearLinks();
     m_rebuildAllOnLoad = false;
-    // The anchor marks follow the loaded records, whatever the node layer held.
-    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
-        g_LogicMapData.nodes[i].marks &= uint8_t(~kSectorAnchorMark);
+    // The loaded records stand for the node values as loaded; those not valid are built now.
+    // The anchor marks follow the loaded records, whatever the node layer held: cleared in the
+    // same pass, then set at the records' anchors.
+    l_HashAllSectorsClearingAnchors();
     for (const std::vector<SSectorLink>* links : {&m_land, &m_water})
         for (const SSectorLink& link : *links)
             for (int i = 0; link.valid && i < link.anchorCount; ++i)
                 NodeAt(link.anchors[i].x, link.anchors[i].y).marks |= kSectorAnchorMark;
-    // The loaded records stand for the node values as loaded; those not valid are built now.
-    l_HashAllSectors();
     std::copy(m_builtHashes.begin(), m_builtHashes.end(), m_freshHashes.begin());
     std::fill(m_hashFresh.begin(), m_hashFresh.end(), uint8_t(1));
     l_RebuildWithFreshHashes();
 }
 
-void CCreatureSectorConnectivity::l_HashAllSectors()
+namespace
 {
-    if (m_columns <= 0 || m_rows <= 0)
-        return;
-    for (int sy = 0; sy < m_rows; ++sy)
-        l_HashSectorRow(sy, 0, m_columns - 1, &m_builtHashes[l_Index(0, sy)]);
-}
-
-void CCreatureSectorConnectivity::l_HashSectorRow(int sy, int sx0, int sx1, uint32_t* hashes) const
+// The hashes of the sectors sx0 to sx1 of sector row sy (see l_HashSectorRow); with
+// kClearAnchors each node's anchor mark is cleared on the way, which the hash does not read.
+template <bool kClearAnchors>
+void HashSectorRow(int sy, int sx0, int sx1, uint32_t* hashes)
 {
     // Each sector's hash takes its nodes in the order of l_SectorHash (row by row, left to
     // right). A node row is walked column by column across all the sectors, so that the
@@ -922,17 +918,46 @@ void CCreatureSectorConnectivity::l_HashSectorRow(int sy, int sx0, int sx1, uint
     // The sectors that lie whole inside the map's width; the one after them is cut by its edge.
     const int whole = std::clamp(width / kSectorNodes - sx0, 0, count);
     const int y1 = std::min<int>((sy + 1) * kSectorNodes, height);
+    auto step = [](uint32_t& hash, SLogicMapNode& node)
+    {
+        hash = HashNodeValues(hash, node);
+        if constexpr (kClearAnchors)
+            node.marks &= uint8_t(~kSectorAnchorMark);
+    };
     for (int y = sy * kSectorNodes; y < y1; ++y)
     {
-        const SLogicMapNode* row = &NodeAt(0, y);
+        SLogicMapNode* row = &NodeAt(0, y);
         for (int dx = 0; dx < kSectorNodes; ++dx)
         {
             for (int i = 0; i < whole; ++i)
-                hashes[i] = HashNodeValues(hashes[i], row[(sx0 + i) * kSectorNodes + dx]);
+                step(hashes[i], row[(sx0 + i) * kSectorNodes + dx]);
             if (const int x = (sx0 + whole) * kSectorNodes + dx; whole < count && x < width)
-                hashes[whole] = HashNodeValues(hashes[whole], row[x]);
+                step(hashes[whole], row[x]);
         }
     }
+}
+} // namespace
+
+void CCreatureSectorConnectivity::l_HashAllSectorsClearingAnchors()
+{
+    const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
+    // The sectors cover every node (they always do): one pass over the nodes does both.
+    if (m_columns > 0 && m_rows > 0 && m_columns * kSectorNodes >= width && m_rows * kSectorNodes >= height &&
+        g_LogicMapData.nodeCount == width * height)
+    {
+        for (int sy = 0; sy < m_rows; ++sy)
+            HashSectorRow<true>(sy, 0, m_columns - 1, &m_builtHashes[l_Index(0, sy)]);
+        return;
+    }
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        g_LogicMapData.nodes[i].marks &= uint8_t(~kSectorAnchorMark);
+    for (int sy = 0; sy < m_rows && m_columns > 0; ++sy)
+        HashSectorRow<false>(sy, 0, m_columns - 1, &m_builtHashes[l_Index(0, sy)]);
+}
+
+void CCreatureSectorConnectivity::l_HashSectorRow(int sy, int sx0, int sx1, uint32_t* hashes) const
+{
+    HashSectorRow<false>(sy, sx0, sx1, hashes);
 }
 
 namespace

@@ -162,8 +162,9 @@ private:
     void l_WriteRecords(NJ7Logic::CChunkStream& stream) const;
     void l_OnLoaded();
     uint32_t l_SectorHash(int sx, int sy) const;
-    // Every sector's l_SectorHash into m_builtHashes in one pass over the node rows.
-    void l_HashAllSectors();
+    // Every sector's l_SectorHash into m_builtHashes in one pass over the node rows, which also
+    // clears every node's anchor mark.
+    void l_HashAllSectorsClearingAnchors();
     // The l_SectorHash of the sectors sx0 to sx1 of sector row sy into hashes, in one pass.
     void l_HashSectorRow(int sy, int sx0, int sx1, uint32_t* hashes) const;
     void l_InvalidateChangedSectors();

@@ -569,6 +569,7 @@ TEST(SectorConnectivity, LinksThatAreNotValidAreRebuiltWhenTheMapIsLoaded)
 
 // The load hashes every sector in one pass over the node rows: the hashes are those of the
 // sector-by-sector hash the batches compare with, on maps whose edges cut their last sectors.
+// The same pass clears the anchor marks, which are then the loaded records' anchors alone.
 TEST(SectorConnectivity, TheLoadHashesEverySectorAsABatchDoes)
 {
     for (auto [width, height, seed] : {std::tuple{45, 37, 93u}, std::tuple{30, 30, 94u}, std::tuple{13, 27, 95u}})
@@ -578,8 +579,10 @@ TEST(SectorConnectivity, TheLoadHashesEverySectorAsABatchDoes)
         Grundbau::CRandom random(seed);
         PaintRandomTerrain(random, world, 30);
         Links().RebuildAll();
+        const std::vector<uint8_t> anchorMarks = SLinkState::Take().anchorMarks;
         // Values beyond what the terrain gives (the anchors keep their regions, so that the load
-        // rebuilds no sector and every hash is the load's own).
+        // rebuilds no sector and every hash is the load's own), and anchor marks the records do
+        // not hold, in every sector and in the last node.
         for (int i = 0; i < g_LogicMapData.nodeCount; i += 7)
         {
             g_LogicMapData.nodes[i].walkDirections = uint8_t(random.Next());
@@ -587,9 +590,14 @@ TEST(SectorConnectivity, TheLoadHashesEverySectorAsABatchDoes)
             if (!(g_LogicMapData.nodes[i].marks & NJ7Creatures::kSectorAnchorMark))
                 g_LogicMapData.nodes[i].region = uint8_t(random.Next() % 8);
         }
+        for (int i = 0; i < g_LogicMapData.nodeCount; i += 5)
+            g_LogicMapData.nodes[i].marks |= NJ7Creatures::kSectorAnchorMark;
+        g_LogicMapData.nodes[g_LogicMapData.nodeCount - 1].marks |= NJ7Creatures::kSectorAnchorMark;
         const int rebuilt = Links().GetRebuildCount();
         NJ7Logic::BroadcastLogicEvent(NJ7Logic::LE_GameReady, false, 0, 0, 0);
         EXPECT_EQ(Links().GetRebuildCount(), rebuilt);
+        // The marks are the records' anchors again.
+        EXPECT_EQ(SLinkState::Take().anchorMarks, anchorMarks);
         ASSERT_EQ(Links().GetColumns(), (2 * width + 19) / 20);
         ASSERT_EQ(Links().GetRows(), (2 * height + 19) / 20);
         for (int y = 0; y < Links().GetRows(); ++y)
