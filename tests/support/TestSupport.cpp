@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "base/core/System.h"
+#include "base/files/File.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +112,19 @@ void CReportCapture::OnReport(Grundbau::TReportKind kind, const char* text, void
 {
     if (kind == Grundbau::TReportKind::Warning)
         static_cast<CReportCapture*>(user)->m_warnings.emplace_back(text);
+}
+
+void ForEachDemoIniFile(const std::function<void(const std::string& path)>& visit)
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(DEMO_ROOT_DIR))
+    {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".ini" && extension != ".inc"))
+            continue;
+        Grundbau::GB_File_SetPathAlias("$maproot$", entry.path().parent_path().string().c_str());
+        visit(entry.path().string());
+    }
+    Grundbau::GB_File_RemovePathAlias("$maproot$");
 }
 
 void WriteNativeFile(const std::string& nativePath, const std::string& bytes)

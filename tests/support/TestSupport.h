@@ -5,6 +5,7 @@
 #include "base/core/Error.h"
 #include "base/core/SystemClock.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ std::string Decoded(const std::string& convert, const std::string& file);
 // A file of this test process's own scratch folder (made on first use, removed at exit): tests
 // that run in parallel in one current folder (the demo root) must not share a file name.
 std::string ScratchFile(const std::string& name);
+
+// Calls visit with the path of every ini and inc file of the demo root, with "$maproot$" naming
+// the file's folder (a map's ini includes the map's other files); the alias goes at the end.
+void ForEachDemoIniFile(const std::function<void(const std::string& path)>& visit);
 
 void WriteNativeFile(const std::string& nativePath, const std::string& bytes);
 std::string ReadNativeFile(const std::string& nativePath);

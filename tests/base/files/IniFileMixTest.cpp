@@ -438,6 +438,16 @@ std::vector<std::string> ReadEverything(const std::string& path, CIniFileReader:
     return all;
 }
 
+// The files a round's text includes written anew, and the round's text: every third a mixed
+// text with includes, the others edge cases.
+std::string RoundText(CMixRandom& random, int round)
+{
+    WriteNativeFile("edge.inc", EdgeText(random, 10));
+    WriteNativeFile("part.inc", MixedText(random, 20, false));
+    return round % 3 == 0 ? MixedText(random, 1 + int(random.Next(80)), true)
+                          : EdgeText(random, 1 + int(random.Next(80)));
+}
+
 // The one pass gives what the two passes give, line by line, with its lines parsed at once and
 // kept as their text.
 void ExpectOnePassAsTwo(const std::string& path, const std::string& what)
@@ -459,10 +469,7 @@ TEST_F(IniFileMixTest, OnePassGivesTheLinesAndWarningsOfTheTwoPasses)
     CMixRandom random(20261218u);
     for (int round = 0; round < 200; ++round)
     {
-        WriteNativeFile("edge.inc", EdgeText(random, 10));
-        WriteNativeFile("part.inc", MixedText(random, 20, false));
-        const std::string text = round % 3 == 0 ? MixedText(random, 1 + int(random.Next(80)), true)
-                                                : EdgeText(random, 1 + int(random.Next(80)));
+        const std::string text = RoundText(random, round);
         WriteNativeFile("edge.ini", text);
         ExpectOnePassAsTwo("edge.ini", "round " + std::to_string(round));
         // The same text cut at an odd size, ending without its line end or in the middle of a string.
@@ -474,16 +481,12 @@ TEST_F(IniFileMixTest, OnePassGivesTheLinesAndWarningsOfTheTwoPasses)
 TEST_F(IniFileMixTest, OnePassGivesTheLinesOfTheTwoPassesOnTheDemoFiles)
 {
     int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(DEMO_ROOT_DIR))
-    {
-        const std::string extension = entry.path().extension().string();
-        if (!entry.is_regular_file() || (extension != ".ini" && extension != ".inc"))
-            continue;
-        // A map's ini includes the map's other files.
-        GB_File_SetPathAlias("$maproot$", entry.path().parent_path().string().c_str());
-        ExpectOnePassAsTwo(entry.path().string(), entry.path().string());
-        ++files;
-    }
+    TestSupport::ForEachDemoIniFile(
+        [&](const std::string& path)
+        {
+            ExpectOnePassAsTwo(path, path);
+            ++files;
+        });
     EXPECT_GT(files, 50);
 }
 
@@ -650,10 +653,7 @@ TEST_F(IniFileMixTest, LinesKeptAsTextWalkAsLinesParsedAtOnce)
     CMixRandom random(20261219u);
     for (int round = 0; round < 200; ++round)
     {
-        WriteNativeFile("edge.inc", EdgeText(random, 10));
-        WriteNativeFile("part.inc", MixedText(random, 20, false));
-        const std::string text = round % 3 == 0 ? MixedText(random, 1 + int(random.Next(80)), true)
-                                                : EdgeText(random, 1 + int(random.Next(80)));
+        const std::string text = RoundText(random, round);
         WriteNativeFile("edge.ini", text.substr(0, round % 2 ? text.size() : random.Next(uint32_t(text.size()) + 1)));
         const std::vector<std::string> kept = WalkEverything("edge.ini", CIniFileReader::TP_OnePassKeptAsText);
         const std::vector<std::string> atOnce = WalkEverything("edge.ini", CIniFileReader::TP_OnePass);

@@ -723,16 +723,7 @@ TEST_F(MissionScript, RowsOfArgumentsReadAsArgumentByArgumentOnTheDemoFiles)
 {
     const MissionScriptIO::CReadScope names;
     int keys = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(DEMO_ROOT_DIR))
-    {
-        const std::string extension = entry.path().extension().string();
-        if (!entry.is_regular_file() || (extension != ".ini" && extension != ".inc"))
-            continue;
-        // A map's ini includes the map's other files.
-        Grundbau::GB_File_SetPathAlias("$maproot$", entry.path().parent_path().string().c_str());
-        keys += ExpectSameReadingOfEveryKey(entry.path().string());
-    }
-    Grundbau::GB_File_RemovePathAlias("$maproot$");
+    TestSupport::ForEachDemoIniFile([&](const std::string& path) { keys += ExpectSameReadingOfEveryKey(path); });
     EXPECT_GT(keys, 1000);
 }
 
@@ -914,29 +905,25 @@ TEST_F(MissionScript, MissionsReadFromTheTextReadAsFromTheStoredLines)
 TEST_F(MissionScript, MissionsOfTheDemoFilesReadFromTheTextAsFromTheStoredLines)
 {
     int missions = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(DEMO_ROOT_DIR))
-    {
-        const std::string extension = entry.path().extension().string();
-        if (!entry.is_regular_file() || (extension != ".ini" && extension != ".inc"))
-            continue;
-        Grundbau::GB_File_SetPathAlias("$maproot$", entry.path().parent_path().string().c_str());
-        std::vector<unsigned char> blocks[2];
-        std::vector<std::string> warnings[2];
-        int i = 0;
-        for (auto parse : {Grundbau::CIniFileReader::TP_OnePassKeptAsText, Grundbau::CIniFileReader::TP_OnePass})
+    TestSupport::ForEachDemoIniFile(
+        [&](const std::string& path)
         {
-            m_reports.Clear();
-            Grundbau::CIniFileReader ini(entry.path().string().c_str(), false, parse);
-            Missions()->ReadMissionSections(ini);
-            const SMissionDataBlock& block = Missions()->GetBlock();
-            blocks[i].assign(reinterpret_cast<const unsigned char*>(&block),
-                             reinterpret_cast<const unsigned char*>(&block) + sizeof block);
-            warnings[i++] = m_reports.Warnings();
-        }
-        EXPECT_TRUE(blocks[0] == blocks[1]) << entry.path();
-        EXPECT_EQ(warnings[0], warnings[1]) << entry.path();
-        missions += Missions()->GetMissionCount();
-    }
-    Grundbau::GB_File_RemovePathAlias("$maproot$");
+            std::vector<unsigned char> blocks[2];
+            std::vector<std::string> warnings[2];
+            int i = 0;
+            for (auto parse : {Grundbau::CIniFileReader::TP_OnePassKeptAsText, Grundbau::CIniFileReader::TP_OnePass})
+            {
+                m_reports.Clear();
+                Grundbau::CIniFileReader ini(path.c_str(), false, parse);
+                Missions()->ReadMissionSections(ini);
+                const SMissionDataBlock& block = Missions()->GetBlock();
+                blocks[i].assign(reinterpret_cast<const unsigned char*>(&block),
+                                 reinterpret_cast<const unsigned char*>(&block) + sizeof block);
+                warnings[i++] = m_reports.Warnings();
+            }
+            EXPECT_TRUE(blocks[0] == blocks[1]) << path;
+            EXPECT_EQ(warnings[0], warnings[1]) << path;
+            missions += Missions()->GetMissionCount();
+        });
     EXPECT_GT(missions, 5);
 }
