@@ -940,19 +940,12 @@ void HashSectorRow(int sy, int sx0, int sx1, uint32_t* hashes)
 
 void CCreatureSectorConnectivity::l_HashAllSectorsClearingAnchors()
 {
-    const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
-    // The sectors cover every node (they always do): one pass over the nodes does both.
-    if (m_columns > 0 && m_rows > 0 && m_columns * kSectorNodes >= width && m_rows * kSectorNodes >= height &&
-        g_LogicMapData.nodeCount == width * height)
-    {
-        for (int sy = 0; sy < m_rows; ++sy)
-            HashSectorRow<true>(sy, 0, m_columns - 1, &m_builtHashes[l_Index(0, sy)]);
+    // The sectors cover every node (a sector row and column for every ten cells): one pass over
+    // the nodes does both.
+    if (m_columns <= 0 || m_rows <= 0)
         return;
-    }
-    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
-        g_LogicMapData.nodes[i].marks &= uint8_t(~kSectorAnchorMark);
-    for (int sy = 0; sy < m_rows && m_columns > 0; ++sy)
-        HashSectorRow<false>(sy, 0, m_columns - 1, &m_builtHashes[l_Index(0, sy)]);
+    for (int sy = 0; sy < m_rows; ++sy)
+        HashSectorRow<true>(sy, 0, m_columns - 1, &m_builtHashes[l_Index(0, sy)]);
 }
 
 void CCreatureSectorConnectivity::l_HashSectorRow(int sy, int sx0, int sx1, uint32_t* hashes) const

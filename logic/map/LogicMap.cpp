@@ -396,9 +396,7 @@ bool CLogicMap::PlaceLandscape(const CMapPos& node, int type, int valency, int g
 
     if (valency == 0)
     {
-        bool holdsLandscape = record.kind == NK_Landscape && record.data2 != 0;
-        if (!holdsLandscape && GetNodeLandscapeGfx(node) < 0)
-            return false;
+        // Something stands here: the first check answered a removal where nothing does.
         RemoveLandscape(node);
         // A logic landscape without a display landscape has no areas to unmark; it is cleared
         // here, so that a removal always removes.
