@@ -259,7 +259,9 @@ bool CMapRenderer::l_BlendedLayer(int transition, int variant, bool masked, bool
 
 void CMapRenderer::l_DrawOverlayTriangle(bool shapeA, const SCorner& p1, const SCorner& p2, const SCorner& p3)
 {
-    if (!m_graphics || MissesPiece(m_rasterizer.target, p1, p2, p3) ||
+    // Most quarters of a triangle with overlays have none at their own corners: they leave first.
+    if (!((p1.nodeFlags | p2.nodeFlags | p3.nodeFlags) & (kNodeHouseGroundVariants | kNodeRoadVariants)) ||
+        !m_graphics || MissesPiece(m_rasterizer.target, p1, p2, p3) ||
         (m_settings.displayFlags & (kViewPlanDetails | kViewHideHouses)) == (kViewPlanDetails | kViewHideHouses))
         return;
     struct SLayer
