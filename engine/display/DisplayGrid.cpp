@@ -127,7 +127,11 @@ CEngineMap::CEngineMap() : CDisplayGridChunks(SNoArrays{})
     m_nodes.assign(size_t(GetNodeWidth()) * size_t(GetNodeHeight()), SEngineMapNode{-1, 0});
     // A save game's group brings the brightness of every cell: it is made only if it does not.
     if (NJ7Logic::CDisplayGridChunks::IsDerivedDataDeferred())
+    {
         m_brightnessPending = true;
+        m_brightnessOfFreshMap =
+            NJ7Logic::CDisplayGridChunks::GetDeferredFrom() == NJ7Logic::CDisplayGridChunks::TDeferredFrom::FreshMap;
+    }
     else
         l_ComputeAllBrightness();
     m_heightBox.Clear();
@@ -154,7 +158,7 @@ CEngineMap::~CEngineMap()
         s_pInstance = nullptr;
 }
 
-void CEngineMap::l_ComputeAllBrightness()
+void CEngineMap::l_ComputeAllBrightness(bool freshMap)
 {
     m_brightnessPending = false;
     const SDisplayGridChange change = m_change;
@@ -179,18 +183,28 @@ void CEngineMap::l_ComputeAllBrightness()
                     for (const NJ7Logic::SEdgeTriangle& triangle : triangles[direction])
                     {
                         const NJ7Logic::SLogicMapCell* around = NJ7Logic::CLogicMap::GetCellChecked(triangle.cell);
-                        shaded = shaded && around && shades[triangle.triangleA ? around->patternA : around->patternB];
+                        const int pattern = !around || freshMap  ? 0
+                                            : triangle.triangleA ? around->patternA
+                                                                 : around->patternB;
+                        shaded = shaded && around && shades[pattern];
                     }
             }
-            l_SetCellBrightness(cell, shaded);
+            l_SetCellBrightness(cell, shaded, freshMap);
         }
     m_change = change;
+}
+
+void CEngineMap::l_SettleBrightness()
+{
+    const bool freshMap = m_brightnessOfFreshMap;
+    m_brightnessOfFreshMap = false;
+    l_ComputeAllBrightness(freshMap);
 }
 
 void CEngineMap::SettleDerivedData()
 {
     if (m_brightnessPending)
-        l_ComputeAllBrightness();
+        l_SettleBrightness();
 }
 
 void CEngineMap::Register()
@@ -384,6 +398,10 @@ void CEngineMap::ComputeCellBrightness(const CMapPos& cell)
 {
     if (!GetCell(cell))
         return;
+    // The fresh map's brightness that a map.dat's grid left for the group is made before a
+    // cell of it changes, as it stood before.
+    if (m_brightnessPending && m_brightnessOfFreshMap)
+        l_SettleBrightness();
     const NJ7Logic::STrianglePatternTypeData* around[6];
     const bool shaded =
         !cell.IsCellOnMapBorder() &&
@@ -392,17 +410,21 @@ void CEngineMap::ComputeCellBrightness(const CMapPos& cell)
     l_SetCellBrightness(cell, shaded);
 }
 
-void CEngineMap::l_SetCellBrightness(const CMapPos& cell, bool shaded)
+void CEngineMap::l_SetCellBrightness(const CMapPos& cell, bool shaded, bool flat)
 {
     SEngineMapCell* record = GetCell(cell);
     const uint8_t before = record->brightness;
     int c = 0;
     if (shaded)
     {
-        const int x = cell.x, y = cell.y;
-        const int hc = LogicHeight(x, y), ha = LogicHeight(x, y + 2), hb = LogicHeight(x - 1, y + 2);
-        const int hd = (y & 1) ? LogicHeight(x - 1, y + 1) : LogicHeight(x - 2, y + 1);
-        const int d = 3 * hc + ha - 3 * hb - hd;
+        int d = 0;
+        if (!flat)
+        {
+            const int x = cell.x, y = cell.y;
+            const int hc = LogicHeight(x, y), ha = LogicHeight(x, y + 2), hb = LogicHeight(x - 1, y + 2);
+            const int hd = (y & 1) ? LogicHeight(x - 1, y + 1) : LogicHeight(x - 2, y + 1);
+            d = 3 * hc + ha - 3 * hb - hd;
+        }
         c = kNeutralBrightness + (3 * d) / 2;
         if (c > 200)
             c = 200 + (c - 200) / 4;

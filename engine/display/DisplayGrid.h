@@ -210,8 +210,10 @@ private:
     // data lack keeps them. Empty otherwise, and when the load took a logic landscape away with
     // its unknown graphic (the copy would bring the graphic back without it).
     std::vector<uint8_t> m_storedGroup;
-    // Made for a save game's map: the brightness of the cells waits for the save game's group.
+    // Made for a save game's or a map.dat's map: the brightness of the cells waits for the
+    // group; made for a map.dat, what no group gives is the brightness of the fresh map.
     bool m_brightnessPending = false;
+    bool m_brightnessOfFreshMap = false;
     // The overlay updates put off: their cells, whether one of them would have dropped the stored
     // group, and per cell the deferral it was noted in (a cell reached twice is made once).
     static constexpr int kOverlayEdge = 3;
@@ -229,10 +231,15 @@ private:
     // cells away from the edges of a node grid this wide.
     int m_walkOffsetsWidth = 0;
     ptrdiff_t m_walkOffsets[2][5] = {};
-    // The brightness of every cell from the terrain, with no change recorded.
-    void l_ComputeAllBrightness();
-    // The cell's brightness from the heights around its vertex, or 0 where it is not shaded.
-    void l_SetCellBrightness(const NJ7Logic::CMapPos& cell, bool shaded);
+    // The brightness of every cell from the terrain, with no change recorded. With freshMap
+    // from the terrain of a fresh map of this size (every height and pattern 0) instead, as the
+    // grid made for it finds it.
+    void l_ComputeAllBrightness(bool freshMap = false);
+    // The pending brightness, from the map the deferral names.
+    void l_SettleBrightness();
+    // The cell's brightness from the heights around its vertex (all 0 with flat), or 0 where it
+    // is not shaded.
+    void l_SetCellBrightness(const NJ7Logic::CMapPos& cell, bool shaded, bool flat = false);
 };
 
 } // namespace NJ7Engine

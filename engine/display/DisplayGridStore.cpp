@@ -551,8 +551,8 @@ bool CEngineMap::LoadChunks(CChunkStream& stream)
     TGroupRead read = ReadGroup(stream, [&](uint32_t tag) { return CStore::ReadChunk(stream, tag, *this, group); });
     if (m_brightnessPending && !(read == TGroupRead::Read && group.brightnessRead))
         // The group did not bring the brightness that was left for it.
-        l_ComputeAllBrightness();
-    m_brightnessPending = false;
+        l_SettleBrightness();
+    m_brightnessPending = m_brightnessOfFreshMap = false;
     if (read != TGroupRead::Read)
         return read == TGroupRead::Absent;
     if (group.read & LB_Records)

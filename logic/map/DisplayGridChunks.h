@@ -41,15 +41,29 @@ public:
     };
     const SArrays& GetArrays() const { return m_arrays; }
 
-    // While a save game is read, a grid made for its map may leave unmade what the save game's
+    // While a save game or a map.dat is read, a grid made for its map may leave unmade what the
     // group overwrites anyway (the brightness of every cell) until the group was read;
     // SettleDerivedData then makes what no group gave it. CDeferredGridData sets the flag.
+    // What a grid makes then: a save game's grid takes the map as it stands; a map.dat's grid
+    // what it would have made when it was made, for the fresh map, since the map layers read
+    // before the group must not show in a grid whose group is missing.
+    enum class TDeferredFrom
+    {
+        CurrentMap,
+        FreshMap
+    };
     static bool IsDerivedDataDeferred() { return s_deferDerivedData; }
+    static TDeferredFrom GetDeferredFrom() { return s_deferredFrom; }
     virtual void SettleDerivedData() {}
     class CDeferredGridData
     {
     public:
-        CDeferredGridData() : m_previous(s_deferDerivedData) { s_deferDerivedData = true; }
+        explicit CDeferredGridData(TDeferredFrom from = TDeferredFrom::CurrentMap)
+            : m_previous(s_deferDerivedData), m_previousFrom(s_deferredFrom)
+        {
+            s_deferDerivedData = true;
+            s_deferredFrom = from;
+        }
         ~CDeferredGridData() { End(false); }
         CDeferredGridData(const CDeferredGridData&) = delete;
         CDeferredGridData& operator=(const CDeferredGridData&) = delete;
@@ -60,6 +74,7 @@ public:
                 return;
             m_ended = true;
             s_deferDerivedData = m_previous;
+            s_deferredFrom = m_previousFrom;
             if (settle)
                 if (CDisplayGridChunks* grid = GetInstance())
                     grid->SettleDerivedData();
@@ -67,6 +82,7 @@ public:
 
     private:
         bool m_previous;
+        TDeferredFrom m_previousFrom;
         bool m_ended = false;
     };
 
@@ -108,6 +124,7 @@ private:
     // Whether the arrays hold what l_ResetFresh gives them.
     bool m_fresh = false;
     static inline bool s_deferDerivedData = false;
+    static inline TDeferredFrom s_deferredFrom = TDeferredFrom::CurrentMap;
 };
 
 } // namespace NJ7Logic

@@ -11,6 +11,7 @@
 #include "logic/core/LogicEvents.h"
 #include "logic/core/SessionMapStore.h"
 #include "logic/core/StreamEvents.h"
+#include "logic/map/DisplayGridChunks.h"
 #include "logic/map/LogicMap.h"
 #include "logic/missions/MissionTextFiles.h"
 #include "logic/missions/StaticObjectsFile.h"
@@ -435,9 +436,17 @@ bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, boo
     // Damage inside whole chunks shows only while map.dat is read: the running game is kept
     // until then and comes back when the read fails.
     CKeptGame kept(true);
-    game->CreateGame(w, h, false, ini.get());
-    ReadIdentity(*ini);
-    if (!ReadMapData(dat))
+    bool read;
+    {
+        // map.dat brings the display grid's group after the map layers: the grid made for the
+        // map leaves what the group overwrites until then.
+        CDisplayGridChunks::CDeferredGridData deferred(CDisplayGridChunks::TDeferredFrom::FreshMap);
+        game->CreateGame(w, h, false, ini.get());
+        ReadIdentity(*ini);
+        read = ReadMapData(dat);
+        deferred.End(true);
+    }
+    if (!read)
     {
         if (kept.Restore())
         {

@@ -102,6 +102,53 @@ protected:
         return EngineTest::WriteChunks([](CChunkStream& stream) { Grid()->SaveChunks(stream); });
     }
 
+    // A group with every cell's vertex colour and no brightness.
+    static std::string WithoutBrightness()
+    {
+        return EngineTest::WriteChunks(
+            [](CChunkStream& stream)
+            {
+                stream.WriteFileHeader(GB_Tag("emmm"), 0, 0);
+                WriteBytes(stream, "emvc", std::vector<uint8_t>(kCells, 0));
+                stream.WriteEndMarker();
+            });
+    }
+
+    // Grids made one after another under a deferral, each reading its group: the whole group
+    // gives the painted grid, a group without brightness, none in the stream, a damaged one and
+    // none read at all the grid made at once (made); nothing is made before the group. The grid
+    // of the last case stays.
+    static void ExpectDeferredGrids(NJ7Logic::CDisplayGridChunks::TDeferredFrom from, const std::string& group,
+                                    const std::string& painted, const std::string& made)
+    {
+        const std::string withoutBrightness = WithoutBrightness();
+        const std::string damaged = group.substr(0, group.size() / 2);
+        const std::string absent = EngineTest::WriteChunks([](CChunkStream& stream) { stream.WriteEndMarker(); });
+        struct SCase
+        {
+            const char* what;
+            const std::string* group; // null: no group is read
+            const std::string* expected;
+        };
+        const SCase cases[] = {
+            {"the whole group", &group, &painted},      {"a group without brightness", &withoutBrightness, &made},
+            {"no group in the stream", &absent, &made}, {"a damaged group", &damaged, &made},
+            {"no group read", nullptr, &made},
+        };
+        for (const SCase& c : cases)
+        {
+            delete Grid();
+            NJ7Logic::CDisplayGridChunks::CDeferredGridData deferred(from);
+            ASSERT_NE(new CEngineMap(), nullptr);
+            EXPECT_EQ(Grid()->GetCellXY(kWidth / 2, kHeight / 2)->brightness, 0) << c.what;
+            if (c.group)
+                Load(*c.group);
+            deferred.End(true);
+            EXPECT_FALSE(NJ7Logic::CDisplayGridChunks::IsDerivedDataDeferred()) << c.what;
+            EXPECT_TRUE(Describe(*Grid()) == *c.expected) << c.what;
+        }
+    }
+
     // A map with something of every kind on it, all through the editor's functions.
     void PaintEverything()
     {
@@ -426,39 +473,64 @@ TEST_F(GridStoreTest, AGridMadeForASaveGameEndsWithTheBrightnessItWouldHaveHad)
         brightness.push_back(Grid()->GetCellXY(i % kWidth, i / kWidth)->brightness);
     ASSERT_TRUE(std::any_of(brightness.begin(), brightness.end(), [](uint8_t b) { return b != 0; }));
 
-    const std::string withoutBrightness = EngineTest::WriteChunks(
-        [](CChunkStream& stream)
-        {
-            stream.WriteFileHeader(GB_Tag("emmm"), 0, 0);
-            WriteBytes(stream, "emvc", std::vector<uint8_t>(kCells, 0));
-            stream.WriteEndMarker();
-        });
-    const std::string damaged = group.substr(0, group.size() / 2);
-    const std::string absent = EngineTest::WriteChunks([](CChunkStream& stream) { stream.WriteEndMarker(); });
-    struct SCase
+    ExpectDeferredGrids(NJ7Logic::CDisplayGridChunks::TDeferredFrom::CurrentMap, group, painted, made);
+    for (int i = 0; i < kCells; ++i)
+        ASSERT_EQ(Grid()->GetCellXY(i % kWidth, i / kWidth)->brightness, brightness[size_t(i)]) << i;
+}
+
+// A grid made while a map.dat is read leaves the brightness to the group as well, but what no
+// group gives it is the brightness a grid made at once had: that of the fresh map it was made
+// for, not of the map layers read before the group. A cell whose brightness is made while it
+// waits starts from that too. Compared with grids made at once, over the fresh map and over the
+// painted one, for groups whole, without brightness, absent, damaged or not read, and for cells
+// made on the edge, one inside it and at random.
+TEST_F(GridStoreTest, AGridMadeForAMapDatEndsWithTheBrightnessAGridMadeAtOnceHad)
+{
+    using NJ7Logic::CDisplayGridChunks;
+    auto brightnessOf = [](const CEngineMap& grid)
     {
-        const char* what;
-        const std::string* group; // null: no group is read
-        const std::string* expected;
+        std::vector<uint8_t> all;
+        for (int i = 0; i < kCells; ++i)
+            all.push_back(grid.GetCellXY(i % kWidth, i / kWidth)->brightness);
+        return all;
     };
-    const SCase cases[] = {
-        {"the whole group", &group, &painted},      {"a group without brightness", &withoutBrightness, &made},
-        {"no group in the stream", &absent, &made}, {"a damaged group", &damaged, &made},
-        {"no group read", nullptr, &made},
-    };
-    for (const SCase& c : cases)
+    // The fixture's grid was made at once over the fresh map (whose pattern shades nothing in
+    // the demo data: every cell dark).
+    const std::string fresh = Describe(*Grid());
+    const std::vector<uint8_t> freshBrightness = brightnessOf(*Grid());
+    PaintEverything();
+    const std::string painted = Describe(*Grid());
+    const std::string group = Save();
+    delete Grid();
+    ASSERT_NE(new CEngineMap(), nullptr);
+    const std::vector<uint8_t> paintedBrightness = brightnessOf(*Grid());
+    ASSERT_NE(paintedBrightness, freshBrightness);
+
+    ExpectDeferredGrids(CDisplayGridChunks::TDeferredFrom::FreshMap, group, painted, fresh);
+
+    // Cells made while the brightness waits: the corners and edges (never shaded), the first and
+    // last cells inside them, and random ones; each round then reads no group or a group
+    // without brightness.
+    Grundbau::CRandom random(5);
+    std::vector<CMapPos> cells = {{0, 0}, {kWidth - 1, kHeight - 1}, {1, 1}, {kWidth - 2, kHeight - 2}, {0, 7}, {9, 0}};
+    for (int i = 0; i < 12; ++i)
+        cells.emplace_back(int(random.Next() % kWidth), int(random.Next() % kHeight));
+    for (size_t round = 0; round < cells.size(); ++round)
     {
+        std::vector<uint8_t> expected = freshBrightness;
         delete Grid();
-        NJ7Logic::CDisplayGridChunks::CDeferredGridData deferred;
+        CDisplayGridChunks::CDeferredGridData deferred(CDisplayGridChunks::TDeferredFrom::FreshMap);
         ASSERT_NE(new CEngineMap(), nullptr);
-        // Nothing is made yet.
-        EXPECT_EQ(Grid()->GetCellXY(kWidth / 2, kHeight / 2)->brightness, 0) << c.what;
-        if (c.group)
-            Load(*c.group);
+        for (size_t k = round; k < cells.size(); k += 5)
+        {
+            Grid()->ComputeCellBrightness(cells[k]);
+            const size_t at = size_t(cells[k].y) * kWidth + size_t(cells[k].x);
+            expected[at] = paintedBrightness[at];
+        }
+        if (round % 2)
+            Load(WithoutBrightness());
         deferred.End(true);
-        EXPECT_TRUE(Describe(*Grid()) == *c.expected) << c.what;
-        for (int i = 0; c.expected == &made && i < kCells; ++i)
-            ASSERT_EQ(Grid()->GetCellXY(i % kWidth, i / kWidth)->brightness, brightness[size_t(i)]) << c.what << i;
+        EXPECT_EQ(brightnessOf(*Grid()), expected) << round;
     }
 }
 
