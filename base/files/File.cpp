@@ -685,12 +685,85 @@ int CFile::Write(const void* buffer, int count)
     return count;
 }
 
+namespace
+{
+// Whether every conversion of the format is a bare %d, %s or %%: the lines the program writes
+// (the map folder's text files hold thousands of them) are made without the C library's
+// general formatter then.
+bool IsPlainFormat(const char* format)
+{
+    for (const char* p = std::strchr(format, '%'); p; p = std::strchr(p + 2, '%'))
+        if (p[1] != 'd' && p[1] != 's' && p[1] != '%')
+            return false;
+    return true;
+}
+
+// What vsnprintf makes of a plain format, cut to room - 1 characters as it cuts: the length
+// written; false (nothing written that counts) for a null text, which is left to it.
+bool FormatPlain(char* out, int room, const char* format, va_list args, int& length)
+{
+    int n = 0;
+    auto put = [&](const char* from, size_t count)
+    {
+        const size_t left = size_t(room - 1 - n);
+        count = std::min(count, left);
+        std::memcpy(out + n, from, count);
+        n += int(count);
+    };
+    for (const char* p = format; *p && n < room - 1;)
+    {
+        const char* percent = std::strchr(p, '%');
+        if (!percent)
+        {
+            put(p, std::strlen(p));
+            break;
+        }
+        put(p, size_t(percent - p));
+        p = percent + 2;
+        if (percent[1] == '%')
+            put("%", 1);
+        else if (percent[1] == 's')
+        {
+            const char* text = va_arg(args, const char*);
+            if (!text)
+                return false;
+            put(text, std::strlen(text));
+        }
+        else
+        {
+            const int value = va_arg(args, int);
+            char digits[12];
+            int at = int(sizeof digits);
+            unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+            do
+                digits[--at] = char('0' + magnitude % 10);
+            while ((magnitude /= 10) != 0);
+            if (value < 0)
+                digits[--at] = '-';
+            put(digits + at, sizeof digits - size_t(at));
+        }
+    }
+    length = n;
+    return true;
+}
+} // namespace
+
 void CFile::Printf(const char* format, ...)
 {
     char text[1000];
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(text, sizeof text, format, args);
+    int n = -1;
+    bool plain = false;
+    if (IsPlainFormat(format))
+    {
+        va_list copy;
+        va_copy(copy, args);
+        plain = FormatPlain(text, int(sizeof text), format, copy, n);
+        va_end(copy);
+    }
+    if (!plain)
+        n = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     if (n < 0)
         return;

@@ -7,6 +7,8 @@
 #include "base/files/NativePath.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
+#include <vector>
 
 using namespace Grundbau;
 using namespace TestSupport;
@@ -647,6 +650,59 @@ TEST_F(FileTest, RewoundAnonymousFileHoldsOnlyWhatWasWrittenAgain)
     EXPECT_FALSE(named.RewindAnonymous());
     ASSERT_TRUE(named.OpenForReplacing(false));
     EXPECT_FALSE(named.RewindAnonymous());
+}
+
+// Printf writes what snprintf makes of the same format, cut to 999 characters: the formats of
+// bare %d, %s and %% (made without the C library's formatter) and the others, with the numbers
+// at their bounds and around each power of ten, texts on both sides of the cut, and a null text.
+TEST_F(FileTest, PrintfWritesWhatSnprintfMakesCutTo999Characters)
+{
+    CFile file;
+    ASSERT_TRUE(file.OpenAnonymous());
+    std::string expected;
+    char text[1000];
+    auto both = [&](auto... args)
+    {
+        file.Printf(args...);
+        const int n = std::snprintf(text, sizeof text, args...);
+        ASSERT_GE(n, 0);
+        expected.append(text, size_t(std::min(n, 999)));
+    };
+    std::vector<int> numbers = {INT_MIN, INT_MIN + 1, -1000000000, -10, -9,  -1,          0,
+                                1,       9,           10,          99,  100, INT_MAX - 1, INT_MAX};
+    CRandom random(17);
+    for (int i = 0; i < 40; ++i)
+        numbers.push_back(int(random.Next()) * ((i & 1) ? -1 : 1) >> (random.Next() % 31));
+    std::vector<std::string> texts = {"",
+                                      "x",
+                                      "quoted \"oak\"",
+                                      "100%",
+                                      std::string(997, 'a'),
+                                      std::string(998, 'b'),
+                                      std::string(999, 'c'),
+                                      std::string(1000, 'd'),
+                                      std::string(1500, 'e')};
+    for (int i = 0; i < 10; ++i)
+        texts.push_back(std::string(990 + random.Next() % 20, char('f' + i)));
+    for (int a : numbers)
+    {
+        both("%d", a);
+        both("%s %d \"%s\" %d %d\r\n", "sethuman", a, "oak", -a / 2, a % 7);
+        both("plain %% %d%%\r\n", a);
+        both("%5d|%-4d|%x\r\n", a, a, unsigned(a));
+    }
+    for (const std::string& t : texts)
+    {
+        both("%s", t.c_str());
+        both("%s \"%s\" %d\r\n", "addgoods", t.c_str(), int(t.size()));
+        both("%d %s", int(t.size()), t.c_str());
+        both("%.3s|%c", t.c_str(), 'z');
+    }
+    both("no conversion at all\r\n");
+    both("");
+    both("%s and %d", static_cast<const char*>(nullptr), 5);
+    ASSERT_TRUE(file.StartReading());
+    EXPECT_TRUE(ReadAll(file) == expected);
 }
 
 // An in-memory file keeps its bytes in the program, a file on disk in the system: the same
