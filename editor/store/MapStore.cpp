@@ -328,12 +328,37 @@ std::string ExportPackPath(const CMapMetaDescription& description)
     return std::string(kExportFolder) + "\\" + SafeFileName(description.texts.mapName, kFallbackMapName) + ".j7m";
 }
 
-bool LoadMapPackOfDocument(const std::string& documentPath)
+namespace
+{
+// The kept sections of a map's ini reader, in the order ReadKeptMapSections gives them.
+std::string KeptMapSectionsOf(Grundbau::CIniFileReader& ini)
+{
+    std::string text;
+    for (const char* section : {"misc_music", "misc_weather"})
+        for (const char* name = ini.IsLoaded() ? ini.FindSection(section) : nullptr; name;
+             name = ini.FindNextSection(section))
+        {
+            text += "[" + std::string(name) + "]\r\n";
+            while (const char* line = ini.NextKey())
+                text += std::string(line) + "\r\n";
+            text += "\r\n";
+        }
+    return text;
+}
+} // namespace
+
+bool LoadMapPackOfDocument(const std::string& documentPath, std::string* keptSections)
 {
     // The missions of the open map stay until the load stands: the loaded map comes with a game
     // of its own, whose mission data holds only the map's missions.
     const std::string pack = MapPackPathForDocument(documentPath);
-    const bool loaded = NJ7Logic::LoadMap(nullptr, pack.c_str(), false, false);
+    NJ7Logic::TMapIniRead readKept;
+    if (keptSections)
+    {
+        keptSections->clear();
+        readKept = [keptSections](Grundbau::CIniFileReader& ini) { *keptSections = KeptMapSectionsOf(ini); };
+    }
+    const bool loaded = NJ7Logic::LoadMap(nullptr, pack.c_str(), false, false, readKept);
     SetSilentRemoval();
     return loaded;
 }
@@ -348,15 +373,7 @@ std::string ReadKeptMapSections(const char* folder)
     {
         const std::string path = std::string(inPack ? NJ7Logic::kMapPackFolder : NJ7Logic::kMapRootAlias) + "\\map.ini";
         Grundbau::CIniFileReader ini(path.c_str());
-        for (const char* section : {"misc_music", "misc_weather"})
-            for (const char* name = ini.IsLoaded() ? ini.FindSection(section) : nullptr; name;
-                 name = ini.FindNextSection(section))
-            {
-                text += "[" + std::string(name) + "]\r\n";
-                while (const char* line = ini.NextKey())
-                    text += std::string(line) + "\r\n";
-                text += "\r\n";
-            }
+        text = KeptMapSectionsOf(ini);
     }
     if (!inPack)
         Grundbau::GB_File_RemovePathAlias(NJ7Logic::kMapRootAlias);

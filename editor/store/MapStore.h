@@ -30,7 +30,9 @@ std::string ExportPackPath(const CMapMetaDescription& description);
 // Loads the document's map pack, with its own missions alone; false, with a report, when it
 // cannot be loaded (the running game then stays with its missions, or an empty one of the map's
 // size).
-bool LoadMapPackOfDocument(const std::string& documentPath);
+// With keptSections, the map's own sections (as ReadKeptMapSections gives them) are taken from
+// the ini the load reads; they are empty when it fails.
+bool LoadMapPackOfDocument(const std::string& documentPath, std::string* keptSections = nullptr);
 // The sections of a map's ini that the editor does not edit but that belong to the map, its
 // music and its weather ([misc_music], [misc_weather]), as lines of misc.inc: read from the map
 // folder, or with a null folder from the map pack the running game was loaded from. Empty when

@@ -44,7 +44,8 @@ bool CGameWrapperManager::GameMap_Load(const char* documentPath)
     int scrollX = 0, scrollY = 0;
     GetMapViewScroll(scrollX, scrollY);
     DestroyMapView();
-    const bool loaded = LoadMapPackOfDocument(documentPath);
+    std::string keptSections;
+    const bool loaded = LoadMapPackOfDocument(documentPath, &keptSections);
     // A failed load leaves a game all the same (the old one, or an empty one of the map's size).
     m_gameExists = IsMapPresent();
     l_SetSilentRemoval();
@@ -57,7 +58,7 @@ bool CGameWrapperManager::GameMap_Load(const char* documentPath)
         }
         return false;
     }
-    m_keptMapSections = ReadKeptMapSections(nullptr);
+    m_keptMapSections = std::move(keptSections);
     ClearUndo();
     return true;
 }

@@ -371,7 +371,8 @@ private:
     std::unique_ptr<Grundbau::CArchiveMountGuard> m_pack;
 };
 
-bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, bool keepReader)
+bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, bool keepReader,
+                   const TMapIniRead& readIni)
 {
     IGameRoot* game = IGameRoot::GetInstance();
     if (!game || (!mapPack && (!folder || !folder[0] || !IsFolderUsable(folder, "LoadMap"))))
@@ -467,6 +468,8 @@ bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, boo
     for (auto read : {g_iniReaders.computerPlayers, g_iniReaders.tradeAgreements, g_iniReaders.multiplayerGoals})
         if (read)
             read(*ini);
+    if (readIni)
+        readIni(*ini);
     if (pack)
         SetCurrentMapPack(std::move(pack));
     // The kept reader is there for the subscribers of event 22 (weather and music settings).
@@ -486,7 +489,12 @@ bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, boo
 
 bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keepReader)
 {
-    if (LoadMapOrFail(folder, mapPack, startClock, keepReader))
+    return LoadMap(folder, mapPack, startClock, keepReader, nullptr);
+}
+
+bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keepReader, const TMapIniRead& readIni)
+{
+    if (LoadMapOrFail(folder, mapPack, startClock, keepReader, readIni))
         return true;
     // A failed load never leaves the program without a game: the default one stands in.
     IGameRoot* game = IGameRoot::GetInstance();

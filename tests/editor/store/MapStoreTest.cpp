@@ -278,6 +278,26 @@ TEST_F(MapStoreTest, AStoreKeepsTheMapsOwnMusicAndWeather)
     ASSERT_TRUE(NJ7Logic::LoadMap(nullptr, "usermaps\\My_Map.j7m", false, false));
     EXPECT_EQ(ReadKeptMapSections(nullptr), request.keptSections);
     EXPECT_TRUE(m_reports.Warnings().empty()) << m_reports.Warnings().front();
+    // A document's load takes them from the ini it reads: what the file read again gives, none
+    // for a pack without them, and none for a load that fails.
+    SStoreRequest plain;
+    plain.documentPath = "UserMaps\\Plain Map.j7e";
+    ASSERT_TRUE(StoreMap(CMapMetaDescription(), plain));
+    struct SCase
+    {
+        const char* document;
+        bool loads;
+    };
+    for (const SCase& c : {SCase{"usermaps\\My Map.j7e", true}, SCase{"UserMaps\\Plain Map.j7e", true},
+                           SCase{"usermaps\\No Such Map.j7e", false}})
+    {
+        std::string kept = "left from before";
+        EXPECT_EQ(LoadMapPackOfDocument(c.document, &kept), c.loads) << c.document;
+        EXPECT_EQ(kept, c.loads ? ReadKeptMapSections(nullptr) : std::string()) << c.document;
+    }
+    EXPECT_EQ(ReadKeptMapSections(nullptr), "");
+    ASSERT_TRUE(LoadMapPackOfDocument("usermaps\\My Map.j7e"));
+    EXPECT_EQ(ReadKeptMapSections(nullptr), request.keptSections);
 }
 
 TEST_F(MapStoreTest, ObjectsOfSeveralPlayersLoadToTheExplorationTheirSightGives)
