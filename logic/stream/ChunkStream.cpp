@@ -32,6 +32,15 @@ void PutHeader(uint8_t* out, const SChunkHeader& h)
     GB_PutU32(out + 28, h.reserved[1]);
 }
 
+SChunkHeader NewHeader(uint32_t tag, uint32_t version)
+{
+    SChunkHeader h{};
+    h.magic = kChunkMagic;
+    h.tag = tag;
+    h.version = version;
+    return h;
+}
+
 } // namespace
 
 CChunkStream::CChunkStream()
@@ -106,10 +115,7 @@ SChunkHeader* CChunkStream::BeginChunk(uint32_t tag, uint32_t version)
         m_writePos = 0;
     if (!l_Reserve(kChunkHeaderSize))
         return nullptr;
-    SChunkHeader h{};
-    h.magic = kChunkMagic;
-    h.tag = tag;
-    h.version = version;
+    SChunkHeader h = NewHeader(tag, version);
     h.level = static_cast<uint32_t>(m_depth);
     uint8_t* at = m_writeBuffer->GetData() + m_writePos;
     PutHeader(at, h);
@@ -234,14 +240,28 @@ bool CChunkStream::WriteBlock(const void* data, int length, TChunkPack method)
     return true;
 }
 
+bool CChunkStream::WriteWholeChunk(uint32_t tag, uint32_t version, const void* data, int length)
+{
+    if (m_depth != 0 || m_refused > 0 || !m_file || !m_writeBuffer || m_writeFailed || length < 0)
+        return false;
+    SChunkHeader h = NewHeader(tag, version);
+    h.length = static_cast<uint32_t>(length);
+    h.checksum = m_checksums ? GB_ComputeBlockChecksum(data, static_cast<size_t>(length)) : 0;
+    uint8_t bytes[kChunkHeaderSize];
+    PutHeader(bytes, h);
+    m_writePos = 0;
+    m_file->Write(bytes, kChunkHeaderSize);
+    if (length > 0)
+        m_file->Write(data, length);
+    m_fileSize = -1;
+    return true;
+}
+
 void CChunkStream::WriteFileHeader(uint32_t tag, uint32_t version, uint32_t value)
 {
     if (!m_file)
         return;
-    SChunkHeader h{};
-    h.magic = kChunkMagic;
-    h.tag = tag;
-    h.version = version;
+    SChunkHeader h = NewHeader(tag, version);
     h.length = value;
     uint8_t bytes[kChunkHeaderSize];
     PutHeader(bytes, h);
@@ -587,6 +607,8 @@ bool WalkHeaders(CChunkStream& stream, uint32_t stopTag)
 
 void SaveRawChunk(CChunkStream& stream, uint32_t tag, uint32_t version, const void* state, int size)
 {
+    if (stream.WriteWholeChunk(tag, version, state, size))
+        return;
     stream.BeginChunk(tag, version);
     stream.WriteBytes(state, size);
     stream.EndChunk();

@@ -113,6 +113,11 @@ public:
     // False, with the data written raw and a warning, when the method cannot pack them (an
     // unknown method, an odd length for 'rle6').
     bool WriteBlock(const void* data, int length, TChunkPack method);
+    // A whole chunk of the bytes given, between outermost chunks: written to the file as they
+    // lie, behind the header, instead of copied into the chunk buffer first; the same bytes as
+    // BeginChunk, WriteBytes and EndChunk give. False, with nothing written, inside an open chunk,
+    // without a file or a buffer, or once a write failed: those three are to be called then.
+    bool WriteWholeChunk(uint32_t tag, uint32_t version, const void* data, int length);
     // Bare headers straight to the file, between outermost chunks.
     void WriteFileHeader(uint32_t tag, uint32_t version, uint32_t value);
     void WriteEndMarker() { WriteFileHeader(kChunkEndTag, 0, 0); }

@@ -1,5 +1,6 @@
 #include "logic/stream/ChunkStream.h"
 #include "base/core/Bytes.h"
+#include "base/core/Random.h"
 #include "base/core/Storable.h"
 #include "base/core/Util.h"
 #include "base/files/File.h"
@@ -371,6 +372,56 @@ TEST(ChunkStream, RawStateChunks)
     EXPECT_FALSE(LoadRawChunk(r.stream, 1, other, 40)); // known version, wrong size: damaged
     EXPECT_TRUE(r.stream.IsDamaged());
     EXPECT_EQ(other[0], 0);
+}
+
+// A raw chunk goes to the file straight from its state where no chunk is open: the same bytes
+// as the chunk built in the buffer, for states of 0, 1 and random sizes up to megabytes, with
+// and without checksums, between other chunks, inside an open one and at the sixth level
+// (which is refused, and the state then belongs to the fifth).
+TEST(ChunkStream, RawChunksWriteTheBytesOfTheChunkBuiltInTheBuffer)
+{
+    TestSupport::CTempDir dir;
+    CRandom random(41);
+    std::vector<int> sizes = {0, 1, 2, 31, 32, 33, 65536, 3 * 1000 * 1000};
+    for (int i = 0; i < 8; ++i)
+        sizes.push_back(int(random.Next() % 200000));
+    auto built = [](CChunkStream& s, uint32_t tag, uint32_t version, const void* state, int size)
+    {
+        s.BeginChunk(tag, version);
+        s.WriteBytes(state, size);
+        s.EndChunk();
+    };
+    for (int size : sizes)
+        for (bool checksums : {true, false})
+            for (int depth : {0, 1, 5})
+            {
+                std::vector<uint8_t> state(static_cast<size_t>(size));
+                for (uint8_t& b : state)
+                    b = uint8_t(random.Next());
+                auto write = [&](const std::function<void(CChunkStream&)>& raw)
+                {
+                    return WriteFile("raw.dat",
+                                     [&](CChunkStream& s)
+                                     {
+                                         s.SetChecksums(checksums);
+                                         SaveRawChunk(s, GB_Tag("befo"), 1, "ab", 2);
+                                         for (int level = 0; level < depth; ++level)
+                                             s.BeginChunk(GB_Tag("open"), 1);
+                                         raw(s);
+                                         for (int level = 0; level < depth; ++level)
+                                             s.EndChunk();
+                                         built(s, GB_Tag("aftr"), 3, "xyz", 3);
+                                         s.WriteEndMarker();
+                                         EXPECT_TRUE(s.IsWriteOk());
+                                     });
+                };
+                const std::string direct =
+                    write([&](CChunkStream& s) { SaveRawChunk(s, GB_Tag("stat"), 7, state.data(), size); });
+                const std::string plain =
+                    write([&](CChunkStream& s) { built(s, GB_Tag("stat"), 7, state.data(), size); });
+                ASSERT_EQ(direct.size(), plain.size()) << size << checksums << depth;
+                EXPECT_TRUE(direct == plain) << size << checksums << depth;
+            }
 }
 
 TEST(ChunkStream, LargeChunksGrowTheBuffer)
