@@ -2,6 +2,7 @@
 // with the table of the graphics' names it refers to, and translated through the names of the
 // current graphics data when read, so that a map still loads when the data files change.
 #include "engine/display/DisplayGrid.h"
+#include "engine/display/GridRecordSpread.h"
 
 #include "base/files/File.h"
 #include "engine/graphics/LandscapeGraphics.h"
@@ -212,19 +213,14 @@ public:
         // Every cell layer read (as a whole group brings them): one pass over the cells.
         const bool all = (group.read & kAllCellLayers) == kAllCellLayers;
         if (all)
-            for (size_t i = 0; i < grid.m_cells.size(); ++i)
-            {
-                SEngineMapCell& cell = grid.m_cells[i];
-                cell.brightness = group.brightness[i];
-                cell.vertexColour = group.vertexColour[i];
-                cell.overlayMask = group.overlay[i];
-                cell.patternA = group.patternA[i];
-                cell.patternB = group.patternB[i];
-                cell.transitionA0 = group.transitions[0][i];
-                cell.transitionB0 = group.transitions[1][i];
-                cell.transitionA1 = group.transitions[2][i];
-                cell.transitionB1 = group.transitions[3][i];
-            }
+            SpreadCellLayers({group.patternA.data(),
+                              group.patternB.data(),
+                              group.brightness.data(),
+                              group.vertexColour.data(),
+                              group.overlay.data(),
+                              {group.transitions[0].data(), group.transitions[1].data(), group.transitions[2].data(),
+                               group.transitions[3].data()}},
+                             grid.m_cells.data(), grid.m_cells.size());
         auto spreadCells = [&](uint32_t bit, auto&& put)
         {
             if (!all && (group.read & bit))
@@ -245,6 +241,12 @@ public:
                     [&](SEngineMapCell& cell, size_t i) { cell.transitionA1 = group.transitions[2][i]; });
         spreadCells(LB_Transitions << 3,
                     [&](SEngineMapCell& cell, size_t i) { cell.transitionB1 = group.transitions[3][i]; });
+        // Both node layers (as a whole group brings them): one pass over the nodes.
+        if ((group.read & (LB_NodeFlags | LB_Landscapes)) == (LB_NodeFlags | LB_Landscapes))
+        {
+            SpreadNodeLayers(group.nodeFlags.data(), group.landscapes.data(), grid.m_nodes.data(), grid.m_nodes.size());
+            return;
+        }
         if (group.read & LB_NodeFlags)
             for (size_t i = 0; i < grid.m_nodes.size(); ++i)
                 grid.m_nodes[i].flags = group.nodeFlags[i];
