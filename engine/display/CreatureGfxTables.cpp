@@ -51,18 +51,26 @@ void ClearPalette(CPalette& palette)
     palette.InvalidateTables();
 }
 
-void ClearRecord(SHumanDisplayState& record)
+// Everything but the palettes, which a record made fresh has zero and without tables already.
+void ClearFreshRecord(SHumanDisplayState& record)
 {
     ClearHead(record.head);
     record.bodyKey = record.headKey = 0;
-    ClearPalette(record.bodyPalette);
-    ClearPalette(record.headPalette);
     std::memset(record.paletteWords, 0, sizeof record.paletteWords);
     std::memset(record.shownName, 0, sizeof record.shownName);
     record.needBubble = 0;
     std::memset(record.spare, 0, sizeof record.spare);
     record.selected = record.highlighted = 0;
 }
+
+void ClearRecord(SHumanDisplayState& record)
+{
+    ClearFreshRecord(record);
+    ClearPalette(record.bodyPalette);
+    ClearPalette(record.headPalette);
+}
+
+void ClearFreshRecord(SSimpleDisplayState& record) { ClearRecord(record); }
 
 const char* LibraryPath(const CBobManager* library)
 {
@@ -250,7 +258,7 @@ TCreatureGfxTable<TRecord>::TCreatureGfxTable(int capacity)
         m_capacity = 0;
     for (int i = 0; i < m_capacity; ++i)
     {
-        l_Clear(m_records[size_t(i)]);
+        ClearFreshRecord(m_records[size_t(i)]);
         // Created zeroed, both sprite numbers included.
         m_records[size_t(i)].head.bodySprite = m_records[size_t(i)].head.headSprite = 0;
     }

@@ -3,6 +3,7 @@
 // byte for byte; chunks that cannot be read whole leave the records as they were.
 #include "CreatureScene.h"
 
+#include "base/core/Random.h"
 #include "base/files/IniFile.h"
 #include "engine/Engine2D.h"
 #include "engine/core/BobLibraryRegistry.h"
@@ -376,6 +377,54 @@ TEST_F(CreatureDisplayTest, MissionPalettesGoToEveryHumanOfTheirId)
         }
         EXPECT_TRUE(sameBlock(now, before[i].data(), kClothBlock - 1)) << "only the cloth block, human " << i;
     }
+}
+
+// A table made fresh leaves its palettes as they were made (zero) instead of clearing them: its
+// records hold what a cleared record holds, but for the sprite numbers, which start at zero.
+TEST(CreatureGfxTableTest, AFreshRecordIsAClearedOne)
+{
+    struct STable : CHumanGfxTable
+    {
+        using CHumanGfxTable::CHumanGfxTable;
+        using CHumanGfxTable::l_Clear;
+    };
+    STable table(2);
+    SHumanDisplayState& fresh = *table.GetRecord(0);
+    SHumanDisplayState& used = *table.GetRecord(1);
+    Grundbau::CRandom random(7);
+    auto scribble = [&](void* bytes, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i)
+            static_cast<uint8_t*>(bytes)[i] = uint8_t(random.Next() >> 9);
+    };
+    scribble(&used.head, sizeof used.head);
+    scribble(&used.bodyKey, sizeof used.bodyKey);
+    scribble(&used.headKey, sizeof used.headKey);
+    scribble(used.bodyPalette.GetColors(), 256 * sizeof(Grundbau::CColor));
+    scribble(used.headPalette.GetColors(), 256 * sizeof(Grundbau::CColor));
+    scribble(used.paletteWords, sizeof used.paletteWords);
+    scribble(used.shownName, sizeof used.shownName);
+    scribble(used.spare, sizeof used.spare);
+    used.needBubble = used.selected = used.highlighted = 1;
+    table.l_Clear(used);
+
+    EXPECT_EQ(fresh.head.bodySprite, 0);
+    EXPECT_EQ(fresh.head.headSprite, 0);
+    fresh.head.bodySprite = fresh.head.headSprite = -1;
+    EXPECT_EQ(std::memcmp(&fresh.head, &used.head, sizeof fresh.head), 0);
+    EXPECT_EQ(fresh.bodyKey, used.bodyKey);
+    EXPECT_EQ(fresh.headKey, used.headKey);
+    for (int block = 0; block < 16; ++block)
+    {
+        EXPECT_TRUE(SameBlock(fresh.bodyPalette, used.bodyPalette, block)) << block;
+        EXPECT_TRUE(SameBlock(fresh.headPalette, used.headPalette, block)) << block;
+    }
+    EXPECT_EQ(std::memcmp(fresh.paletteWords, used.paletteWords, sizeof fresh.paletteWords), 0);
+    EXPECT_EQ(std::memcmp(fresh.shownName, used.shownName, sizeof fresh.shownName), 0);
+    EXPECT_EQ(std::memcmp(fresh.spare, used.spare, sizeof fresh.spare), 0);
+    EXPECT_EQ(fresh.needBubble, used.needBubble);
+    EXPECT_EQ(fresh.selected, used.selected);
+    EXPECT_EQ(fresh.highlighted, used.highlighted);
 }
 
 } // namespace CreatureTest
