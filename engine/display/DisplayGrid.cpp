@@ -6,6 +6,7 @@
 #include "engine/graphics/PatternGraphics.h"
 #include "engine/graphics/PatternTransitions.h"
 #include "logic/core/LogicEvents.h"
+#include "logic/core/ZeroedArray.h"
 #include "logic/map/EdgeTriangles.h"
 #include "logic/map/LogicMap.h"
 #include "logic/queries/LogicQueries.h"
@@ -114,6 +115,36 @@ void CEngineMap::SBox::Add(int x, int y)
     maxY = std::max(maxY, y);
 }
 
+namespace
+{
+// The records of the grid that went, for the next grid: every load makes a grid anew, and records
+// of the same count are filled where they are, in wide stores, instead of allocated and filled
+// record by record. A deliberate cache, never freed at exit, like the spare layers.
+struct SSpareRecords
+{
+    std::vector<SEngineMapCell> cells;
+    std::vector<SEngineMapNode> nodes;
+};
+
+SSpareRecords& SpareRecords()
+{
+    static auto* spare = new SSpareRecords;
+    return *spare;
+}
+
+template <class T>
+void AssignFresh(std::vector<T>& records, std::vector<T>& spare, size_t count, const T& fresh)
+{
+    if (spare.size() != count)
+    {
+        records.assign(count, fresh);
+        return;
+    }
+    records.swap(spare);
+    NJ7Logic::FillWithRecord(records.data(), count, fresh);
+}
+} // namespace
+
 CEngineMap::CEngineMap() : CDisplayGridChunks(SNoArrays{})
 {
     s_pInstance = this;
@@ -123,8 +154,8 @@ CEngineMap::CEngineMap() : CDisplayGridChunks(SNoArrays{})
         m_cellWidth = m_cellHeight = 0;
     SEngineMapCell fresh{};
     fresh.transitionA0 = fresh.transitionB0 = fresh.transitionA1 = fresh.transitionB1 = kNoTransition;
-    m_cells.assign(size_t(m_cellWidth) * size_t(m_cellHeight), fresh);
-    m_nodes.assign(size_t(GetNodeWidth()) * size_t(GetNodeHeight()), SEngineMapNode{-1, 0});
+    AssignFresh(m_cells, SpareRecords().cells, size_t(m_cellWidth) * size_t(m_cellHeight), fresh);
+    AssignFresh(m_nodes, SpareRecords().nodes, size_t(GetNodeWidth()) * size_t(GetNodeHeight()), SEngineMapNode{-1, 0});
     // A save game's group brings the brightness of every cell: it is made only if it does not.
     if (NJ7Logic::CDisplayGridChunks::IsDerivedDataDeferred())
     {
@@ -156,6 +187,8 @@ CEngineMap::~CEngineMap()
         NJ7Logic::SetDisplayGridLandscapes(nullptr);
     if (s_pInstance == this)
         s_pInstance = nullptr;
+    SpareRecords().cells.swap(m_cells);
+    SpareRecords().nodes.swap(m_nodes);
 }
 
 void CEngineMap::l_ComputeAllBrightness(bool freshMap)

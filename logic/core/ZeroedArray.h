@@ -100,6 +100,20 @@ T* AllocateZeroedArray(std::size_t count)
     return static_cast<T*>(bytes);
 }
 
+// count copies of the record: copies of a block of them, in wide stores whatever the size of the
+// record, instead of a store per field of every record.
+template <class T>
+void FillWithRecord(T* array, std::size_t count, const T& fresh)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    constexpr std::size_t kBlock = 64;
+    T block[kBlock];
+    for (T& record : block)
+        record = fresh;
+    for (std::size_t i = 0; i < count; i += kBlock)
+        std::memcpy(static_cast<void*>(array + i), block, std::min(kBlock, count - i) * sizeof(T));
+}
+
 // count copies of a fresh record that is not all zero, written once: the memory is not cleared
 // first. Given back with RecycleZeroedArray as the others.
 template <class T>
@@ -114,13 +128,7 @@ TZeroedArray<T> NewFilledArray(std::size_t count, const T& fresh)
         WarnNoArrayMemory(count, sizeof(T));
         return TZeroedArray<T>(nullptr, SRecyclingDeleter<T>{count});
     }
-    // Copies of a block of fresh records: wide stores, whatever the size of the record.
-    constexpr std::size_t kBlock = 64;
-    T block[kBlock];
-    for (T& record : block)
-        record = fresh;
-    for (std::size_t i = 0; i < count; i += kBlock)
-        std::memcpy(static_cast<void*>(array + i), block, std::min(kBlock, count - i) * sizeof(T));
+    FillWithRecord(array, count, fresh);
     return TZeroedArray<T>(array, SRecyclingDeleter<T>{count});
 }
 

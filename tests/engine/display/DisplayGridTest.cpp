@@ -54,6 +54,62 @@ TEST_F(GridTest, FollowsTheLogicMapsSizeAndStartsEmpty)
     EXPECT_EQ(NJ7Logic::GetDisplayGridLandscapes(), Grid());
 }
 
+// A grid of the count of records the last one had takes that one's records and fills them
+// anew: they must be the records of a grid made from scratch, whatever the last grid left in them.
+TEST_F(GridTest, AGridMadeInTheLastOnesRecordsIsAFreshOne)
+{
+    struct SRecords
+    {
+        std::vector<SEngineMapCell> cells;
+        std::vector<SEngineMapNode> nodes;
+    };
+    auto records = []
+    {
+        return SRecords{std::vector<SEngineMapCell>(Grid()->GetCells(), Grid()->GetCells() + kWidth * kHeight),
+                        std::vector<SEngineMapNode>(Grid()->GetNodes(), Grid()->GetNodes() + 4 * kWidth * kHeight)};
+    };
+    auto scribble = [](uint32_t seed)
+    {
+        Grundbau::CRandom random(seed);
+        auto* cells = reinterpret_cast<uint8_t*>(const_cast<SEngineMapCell*>(Grid()->GetCells()));
+        auto* nodes = reinterpret_cast<uint8_t*>(const_cast<SEngineMapNode*>(Grid()->GetNodes()));
+        for (size_t i = 0; i < size_t(kWidth * kHeight) * sizeof(SEngineMapCell); ++i)
+            cells[i] = uint8_t(random.Next() >> 9);
+        for (size_t i = 0; i < size_t(4 * kWidth * kHeight) * sizeof(SEngineMapNode); ++i)
+            nodes[i] = uint8_t(random.Next() >> 9);
+    };
+    auto same = [](const SRecords& a, const SRecords& b)
+    {
+        for (size_t i = 0; i < a.cells.size(); ++i)
+        {
+            const SEngineMapCell &x = a.cells[i], &y = b.cells[i];
+            if (x.patternA != y.patternA || x.patternB != y.patternB || x.brightness != y.brightness ||
+                x.vertexColour != y.vertexColour || x.overlayMask != y.overlayMask ||
+                x.transitionA0 != y.transitionA0 || x.transitionB0 != y.transitionB0 ||
+                x.transitionA1 != y.transitionA1 || x.transitionB1 != y.transitionB1)
+                return false;
+        }
+        for (size_t i = 0; i < a.nodes.size(); ++i)
+            if (a.nodes[i].landscape != b.nodes[i].landscape || a.nodes[i].flags != b.nodes[i].flags)
+                return false;
+        return true;
+    };
+
+    // Records of another count before: the grid is made from scratch.
+    m_game.CreateGame(kWidth + 1, kHeight, false, nullptr);
+    m_game.CreateGame(kWidth, kHeight, false, nullptr);
+    const SRecords made = records();
+    // The same count: the grid takes the records the last one left.
+    scribble(5);
+    m_game.CreateGame(kWidth, kHeight, false, nullptr);
+    EXPECT_TRUE(same(records(), made));
+    // The same count in another shape.
+    scribble(6);
+    m_game.CreateGame(kWidth / 2, kHeight * 2, false, nullptr);
+    m_game.CreateGame(kWidth, kHeight, false, nullptr);
+    EXPECT_TRUE(same(records(), made));
+}
+
 TEST_F(GridTest, FlatGroundIsNeutralAndTheBorderRingBlack)
 {
     PaintAll(m_meadow);
