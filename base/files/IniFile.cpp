@@ -352,16 +352,7 @@ inline bool CopyQuoted(const char*& q, char*& out, const char* limit)
 }
 
 #if defined(__SSE2__)
-// Which of the 16 characters are not a letter, digit or "_", as bits.
-inline unsigned NotNameCharsOf16(__m128i bytes)
-{
-    const __m128i fromA = _mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
-    const __m128i fromZero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-    const __m128i letters = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
-    const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero);
-    const __m128i names = _mm_or_si128(_mm_or_si128(letters, digits), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')));
-    return ~unsigned(_mm_movemask_epi8(names)) & 0xFFFFu;
-}
+using IniTextKinds::NotNameCharsOf16;
 
 // The length of the run of numbers at the blank at q that the one pass would keep as it stands,
 // 0 when there is none: among the 16 characters from q, numbers of digits alone, each after one
@@ -789,21 +780,44 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
     return true;
 }
 
-// Keeps the key line of the text as its text, when it may be: false when the line is to be
-// parsed now (the array is full, or the bytes the lines may take come near its limit). Defined
-// before its call and taken into it: it runs for nearly every line of a mission.inc.
-[[gnu::always_inline]] inline bool CIniFileReader::l_KeepAsText(const char* text, size_t length)
+// Keeps the key lines of the text from the line start p as their text as long as each may be
+// kept so: a key line of no "#" (no define, no include) that ends before the one pass's limit,
+// while the array has room and the bytes the lines may take stay clear of its limit. Returns
+// where it stopped: p when it kept no line, else after what comes before the next line (which is
+// not kept, or the text's end). Defined before its call and taken into it: it runs through nearly
+// every line of a mission.inc, with the counts in registers.
+[[gnu::always_inline]] inline const char* CIniFileReader::l_KeepKeyLines(const char* p)
 {
-    if (m_lineCount > CStringArray::kMaxIndex || m_textUsed + m_keptBound + KeptBound(length) > kKeptTextLimit)
-        [[unlikely]]
-        return false;
-    if (m_sources.size() != m_index.size()) [[unlikely]]
-        m_sources.resize(m_index.size());
-    m_index.push_back(kUnparsedKey);
-    m_sources.push_back(text);
-    m_keptBound += KeptBound(length);
-    ++m_lineCount;
-    return true;
+    int lineCount = m_lineCount;
+    size_t keptBound = m_keptBound;
+    const size_t textUsed = m_textUsed;
+    bool synced = false; // the sources stand beside the index
+    while (GB_IsLetter(*p))
+    {
+        const char* const end = LineEndOrHash(p);
+        const size_t length = size_t(end - p);
+        if (*end == '#' || length >= kOnePassLimit || lineCount > CStringArray::kMaxIndex ||
+            textUsed + keptBound + KeptBound(length) > kKeptTextLimit) [[unlikely]]
+            break;
+        if (!synced)
+        {
+            if (m_sources.size() != m_index.size()) [[unlikely]]
+                m_sources.resize(m_index.size());
+            synced = true;
+        }
+        m_index.push_back(kUnparsedKey);
+        m_sources.push_back(p);
+        keptBound += KeptBound(length);
+        ++lineCount;
+        p = end;
+        if (p[0] == '\r' && p[1] == '\n') // how most lines end: the zero after the text ends the look
+            p += 2;
+        while (kBeforeLine[uint8_t(*p)])
+            ++p;
+    }
+    m_lineCount = lineCount;
+    m_keptBound = keptBound;
+    return p;
 }
 
 void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
@@ -834,20 +848,19 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
     const char* p = reinterpret_cast<const char*>(text);
     while (*p && !parse.full)
     {
+        if (p[0] == '\r' && p[1] == '\n') // how most lines end: the zero after the text ends the look
+            p += 2;
         while (kBeforeLine[uint8_t(*p)])
             ++p;
         if (!*p)
             break;
         if (parse.keepText && GB_IsLetter(*p))
         {
-            // A key line of no "#" (no define, no include) that ends before the one pass's limit
-            // is kept as its text.
-            const char* end = LineEndOrHash(p);
-            if (*end != '#' && size_t(end - p) < kOnePassLimit && l_KeepAsText(p, size_t(end - p)))
-            {
-                p = end;
+            // Key lines kept as their text, up to a line that is not.
+            const char* const start = p;
+            p = l_KeepKeyLines(p);
+            if (p != start)
                 continue;
-            }
         }
         if (m_keptBound > 0 && m_textUsed + m_keptBound > kKeptTextLimit)
         {

@@ -23,6 +23,7 @@
 #include "base/files/File.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -194,7 +195,7 @@ private:
     void l_DoLoadIniFile(const char* path, SParse& parse, int depth);
     void l_ParseTextLine(char* line, size_t length, SParse& parse, int depth, const char* filePath);
     size_t l_BuildKeyLine(char* line, size_t length, const SParse* parse, const char* filePath, char* built) const;
-    bool l_KeepAsText(const char* text, size_t length);
+    const char* l_KeepKeyLines(const char* p);
     const char* l_ParseKept(int index) const;
     void l_ParseAllKept() const;
     bool l_KeepLine(size_t length);
@@ -270,6 +271,18 @@ constexpr std::array<uint8_t, 256> MakeKinds()
     return kinds;
 }
 inline constexpr std::array<uint8_t, 256> kKinds = MakeKinds();
+#if defined(__SSE2__)
+// Which of the 16 characters are not a letter, digit or "_" (of kind CK_Name and more), as bits.
+inline unsigned NotNameCharsOf16(__m128i bytes)
+{
+    const __m128i fromA = _mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    const __m128i fromZero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const __m128i letters = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
+    const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero);
+    const __m128i names = _mm_or_si128(_mm_or_si128(letters, digits), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')));
+    return ~unsigned(_mm_movemask_epi8(names)) & 0xFFFFu;
+}
+#endif
 } // namespace IniTextKinds
 
 // The values of a key line read from the text it comes from (CIniFileReader::GetKeyText), as the
@@ -283,15 +296,29 @@ class CIniKeyText
 public:
     explicit CIniKeyText(const char* text) : m_name(text), m_p(text)
     {
+#if defined(__SSE2__)
+        // 16 characters at a time (any 16 from a character of the line may be read): the name
+        // ends at its first other character, which the line's end is at the latest.
+        for (;; m_p += 16)
+            if (const unsigned others =
+                    IniTextKinds::NotNameCharsOf16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m_p))))
+            {
+                m_p += std::countr_zero(others);
+                break;
+            }
+#else
         while (IniTextKinds::kKinds[uint8_t(*m_p)] >= IniTextKinds::CK_Name)
             ++m_p;
+#endif
     }
     // The key name and its length.
     const char* GetName() const { return m_name; }
     size_t GetNameLength() const { return static_cast<size_t>(m_p - m_name); }
     bool Failed() const { return m_failed; }
 
-    int PeekValueType()
+    // The value calls are taken into their calls, so that a look and the read after it share the
+    // value in registers.
+    [[gnu::always_inline]] int PeekValueType()
     {
         const SValue& value = l_Next();
         if (value.kind == VK_End)
@@ -302,7 +329,7 @@ public:
     }
     // The next string on the line, whatever stands before it (null at the end of the line, where
     // the cursor stays).
-    const char* ReadStringInPlace(size_t& length)
+    [[gnu::always_inline]] const char* ReadStringInPlace(size_t& length)
     {
         const SValue& first = l_Next();
         if (first.kind == VK_String)
@@ -339,7 +366,7 @@ public:
         }
         return l_IntOf(value);
     }
-    int ReadInts(int32_t* values, int count)
+    [[gnu::always_inline]] int ReadInts(int32_t* values, int count)
     {
         int n = 0;
         if (!m_peeked)
@@ -351,11 +378,12 @@ public:
             {
                 while (*p == ' ')
                     ++p;
-                if (!IsDigit(*p))
+                uint32_t digit = DigitOf(*p);
+                if (digit > 9)
                     break;
-                uint32_t number = 0; // wraps as the reader's conversion does
-                for (; IsDigit(*p); ++p)
-                    number = number * 10u + static_cast<uint32_t>(*p - '0');
+                uint32_t number = digit; // wraps as the reader's conversion does
+                while ((digit = DigitOf(*++p)) <= 9)
+                    number = number * 10u + digit;
                 values[n] = static_cast<int>(number);
                 if (*p == ' ')
                 {
@@ -397,9 +425,11 @@ private:
         const char* next; // where the walk goes on after it
     };
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    // The value of a digit, above 9 for any other character.
+    static uint32_t DigitOf(char c) { return static_cast<uint32_t>(static_cast<uint8_t>(c)) - uint32_t('0'); }
 
     // The next value, kept until the walk goes past it (a look at the type comes before most reads).
-    const SValue& l_Next()
+    [[gnu::always_inline]] const SValue& l_Next()
     {
         if (!m_peeked)
         {
@@ -420,6 +450,8 @@ private:
     [[gnu::always_inline]] SValue l_NextFrom(const char* p)
     {
         using namespace IniTextKinds;
+        while (*p == ' ') // the blank that parts most values, before the walk by kinds
+            ++p;
         for (;;)
         {
             switch (kKinds[uint8_t(*p)] & (CK_Name - 1))

@@ -662,3 +662,162 @@ TEST_F(IniFileMixTest, LinesKeptAsTextWalkAsLinesParsedAtOnce)
         ASSERT_EQ(kept.size(), atOnce.size()) << "round " << round;
     }
 }
+
+namespace
+{
+// Key lines for a walk of their text: names of every length from 1 to 40 (across the 16 and 32
+// characters a walk looks at at once) of every name character, ended by each kind of character,
+// then values of every form: numbers at and beyond the limits of an int, runs of small numbers,
+// empty and unclosed strings, words, signs, points, comments; keys with no value, lines on each
+// side of the length up to which a line is kept as its text, sections between them and a last
+// line with no line end.
+std::string KeyTextLines(CMixRandom& random, int lineCount)
+{
+    static const char kNameChars[] = "abcxyzABCXYZ0189_";
+    static const char* const kAfterName[] = {" ",  "  ", "\t", "=", ",", " = ", "\"",   "-",    "+",    ".",  "/",
+                                             "//", "@",  "[",  "`", "{", ":",   "\xE4", "\x7F", "\r\n", "\n", ""};
+    static const char* const kValues[] = {
+        "0",          "1",          "-1",     "2147483647",  "-2147483648", "2147483648",  "-2147483649",
+        "4294967295", "4294967296", "007",    "99999999999", "1 2 3 4 5",   "12 345 6789", "\"a b\"",
+        "\"\"",       "\"unclosed", "word",   "-",           ".",           "1.5",         "+3",
+        "5//c",       "// comment", "3\"x\"", "-.5",         "12ab",        "9 ",          "\"q\" 4"};
+    static const char* const kSeparators[] = {" ", "  ", "\t", "=", ",", " , "};
+    static const char* const kEnds[] = {"\r\n", "\n", "\r"};
+    std::string text;
+    for (int line = 0; line < lineCount; ++line)
+    {
+        if (random.Next(10) == 0)
+            text += "[Section" + std::to_string(line) + "]\r\n";
+        std::string key(1, "kKz"[random.Next(3)]);
+        const uint32_t length = 1 + random.Next(40);
+        while (key.size() < length)
+            key += kNameChars[random.Next(sizeof kNameChars - 1)];
+        key += kAfterName[random.Next(sizeof kAfterName / sizeof kAfterName[0])];
+        const uint32_t values = random.Next(6);
+        for (uint32_t v = 0; v < values; ++v)
+        {
+            if (v > 0)
+                key += kSeparators[random.Next(sizeof kSeparators / sizeof kSeparators[0])];
+            key += kValues[random.Next(sizeof kValues / sizeof kValues[0])];
+        }
+        if (random.Next(12) == 0)
+        {
+            // Digits up to one short of, at or one beyond the length kept as text.
+            const size_t target = 898 + random.Next(4);
+            key += ' ';
+            if (key.size() < target)
+                key += std::string(target - key.size(), '7');
+        }
+        text += key;
+        if (line + 1 < lineCount || random.Next(2))
+            text += kEnds[random.Next(3)];
+    }
+    return text;
+}
+
+// The values of the current key line, read by a sequence of the value calls of the random
+// source, as text.
+template <class TValues>
+std::string ReadValues(TValues& values, CMixRandom& random)
+{
+    std::string read;
+    for (int step = 0; step < 8; ++step)
+        switch (random.Next(4))
+        {
+        case 0:
+            read += " t" + std::to_string(values.PeekValueType());
+            break;
+        case 1:
+            read += " i" + std::to_string(values.ReadInt());
+            break;
+        case 2:
+        {
+            int32_t row[4] = {};
+            const int count = 1 + int(random.Next(4));
+            const int n = values.ReadInts(row, count);
+            read += " r" + std::to_string(n);
+            for (int i = 0; i < n; ++i)
+                read += ":" + std::to_string(row[i]);
+            break;
+        }
+        default:
+        {
+            size_t length = 0;
+            const char* s = values.ReadStringInPlace(length);
+            read += s ? " s<" + std::string(s, length) + ">" : " s-";
+            break;
+        }
+        }
+    return read;
+}
+} // namespace
+
+TEST_F(IniFileMixTest, KeyLinesReadFromTheirTextAsFromTheStoredLines)
+{
+    // Each key line kept as its text walked as the mission reader walks it, against the line the
+    // reader stores: the same name, and the same values unless the walk says it failed.
+    CMixRandom random(20261217u);
+    int compared = 0, failed = 0;
+    for (int round = 0; round < 150; ++round)
+    {
+        const std::string text = KeyTextLines(random, 1 + int(random.Next(60)));
+        WriteNativeFile("keys.ini", text);
+        CIniFileReader kept("keys.ini", false, CIniFileReader::TP_OnePassKeptAsText);
+        CIniFileReader stored("keys.ini", false, CIniFileReader::TP_OnePass);
+        ASSERT_EQ(kept.GetLineCount(), stored.GetLineCount()) << "round " << round;
+        for (int line = 0; line < kept.GetLineCount(); ++line)
+        {
+            const char* source = kept.GetKeyText(line);
+            if (!source)
+                continue;
+            CIniKeyText values(source);
+            stored.SetKeyLine(line);
+            ASSERT_EQ(std::string(values.GetName(), values.GetNameLength()), stored.GetName())
+                << "round " << round << ", line " << line;
+            const uint32_t seed = random.Next(1u << 30);
+            CMixRandom first(seed), second(seed);
+            const std::string fromText = ReadValues(values, first);
+            const std::string fromLine = ReadValues(stored, second);
+            if (values.Failed())
+            {
+                ++failed;
+                continue;
+            }
+            ++compared;
+            ASSERT_EQ(fromText, fromLine) << "round " << round << ", line " << line << ": " << stored.GetLine();
+        }
+    }
+    EXPECT_GT(compared, 2000);
+    EXPECT_GT(failed, 20); // numbers ended by a quote, points and signs without digits, numbers in strings
+}
+
+TEST_F(IniFileMixTest, KeyLinesKeptAsTextStopAtTheLastIndexOfTheArrayAsLinesParsedAtOnce)
+{
+    // A section and then key lines up to one short of, at and beyond the array's last index: the
+    // same lines (the last ones read), the same refusal and the same end of the load.
+    for (int keys : {CStringArray::kMaxIndex - 1, CStringArray::kMaxIndex, CStringArray::kMaxIndex + 1,
+                     CStringArray::kMaxIndex + 2})
+    {
+        std::string text = "[Many]\n";
+        text.reserve(size_t(keys) * 4 + 64);
+        for (int i = 0; i < keys; ++i)
+            text += i % 2 ? "k 1\n" : "k 22\r\n";
+        text += "[After]\nlast 7\n";
+        WriteNativeFile("many.ini", text);
+        std::vector<std::string> seen[2];
+        int i = 0;
+        for (auto how : {CIniFileReader::TP_OnePassKeptAsText, CIniFileReader::TP_OnePass})
+        {
+            CReportCapture capture;
+            CIniFileReader ini("many.ini", false, how);
+            std::vector<std::string>& all = seen[i++];
+            all.push_back(std::to_string(ini.GetLineCount()));
+            for (int line = std::max(0, ini.GetLineCount() - 3); line < ini.GetLineCount(); ++line)
+                all.push_back(std::string(ini.SetKeyLine(line)) + " " + std::to_string(ini.ReadInt()));
+            for (const std::string& warning : capture.Warnings())
+                all.push_back("warning: " + warning);
+        }
+        EXPECT_EQ(seen[0], seen[1]) << keys;
+        EXPECT_EQ(seen[0].front(), std::to_string(std::min(keys + 3, CStringArray::kMaxIndex + 1))) << keys;
+    }
+}
