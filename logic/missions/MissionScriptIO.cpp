@@ -162,6 +162,9 @@ class CRowIndex
 public:
     CRowIndex(const SMissionScriptRow* table, int count)
     {
+        for (int i = 0; i < count && i < kMaxRows; ++i)
+            for (int a = 0; a < table[i].argCount; ++a)
+                m_hasText[size_t(i)] = m_hasText[size_t(i)] || IsMissionTextArg(table[i].types[a]);
         for (int i = 0; i < count; ++i)
             m_names.Add(table[i].name, i);
         for (int i = 0; i < count; ++i)
@@ -174,8 +177,13 @@ public:
         const int row = m_exact.Find(name, length, -1);
         return row >= 0 ? row : m_names.Find(name, length, missing);
     }
+    // Whether the row has a text argument among its arguments.
+    bool HasText(int row) const { return m_hasText[size_t(row)]; }
 
 private:
+    static constexpr int kMaxRows =
+        kMissionActionCount > kMissionConditionCount ? kMissionActionCount : kMissionConditionCount;
+    std::array<bool, kMaxRows> m_hasText{};
     CNameTable<false> m_exact;
     CNameHash m_names;
 };
@@ -535,9 +543,15 @@ template <class TValues>
 template <class TValues>
 [[gnu::always_inline]] inline bool ReadActionOf(TValues& ini, SMissionResult& result)
 {
-    if (!ReadRow(ini, ActionIndex(), kMissionActionCount, result.action))
+    const CRowIndex& index = ActionIndex();
+    if (!ReadRow(ini, index, kMissionActionCount, result.action))
         return false;
     const SMissionScriptRow& row = MissionActionTable[result.action];
+    if (!index.HasText(result.action))
+    {
+        ReadArguments(ini, row.types, 0, row.argCount, result.args);
+        return true;
+    }
     // The arguments between the text arguments as rows.
     for (int i = 0; i < row.argCount; ++i)
     {

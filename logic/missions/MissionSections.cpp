@@ -22,8 +22,10 @@
 #include "logic/missions/MissionScriptIO.h"
 #include "logic/missions/MissionVocabulary.h"
 
+#include <array>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace NJ7Logic
 {
@@ -39,14 +41,14 @@ constexpr uint32_t kVisible = Grundbau::GB_Tag("visi");
 constexpr uint32_t kDebugInfo = Grundbau::GB_Tag("debu");
 
 // Goals and results make most of the lines: their keys come first, as the lookup walks the table.
-const Grundbau::TagTableEntry kMissionKeys[] = {{"goal", kGoal},
-                                                {"result", kResult},
-                                                {"description", kDescription},
-                                                {"active", kActive},
-                                                {"successfullif", kSuccessRule},
-                                                {"visible", kVisible},
-                                                {"debuginfo", kDebugInfo},
-                                                {nullptr, 0}};
+constexpr Grundbau::TagTableEntry kMissionKeys[] = {{"goal", kGoal},
+                                                    {"result", kResult},
+                                                    {"description", kDescription},
+                                                    {"active", kActive},
+                                                    {"successfullif", kSuccessRule},
+                                                    {"visible", kVisible},
+                                                    {"debuginfo", kDebugInfo},
+                                                    {nullptr, 0}};
 
 const char* Key(uint32_t tag) { return Grundbau::GB_TagTable_GetKey(kMissionKeys, tag); }
 
@@ -153,13 +155,22 @@ template <class TLine, int N>
     return false;
 }
 
+// The lengths of the keys of the key table, in its order.
+constexpr auto kMissionKeyLengths = []
+{
+    std::array<size_t, sizeof kMissionKeys / sizeof kMissionKeys[0]> lengths{};
+    for (size_t i = 0; kMissionKeys[i].key; ++i)
+        lengths[i] = std::char_traits<char>::length(kMissionKeys[i].key);
+    return lengths;
+}();
+
 // The tag of a key spelled as the key table spells it, 0 for any other name (which the table's
 // lookup, ignoring case, is left to).
 uint32_t SpelledKeyTag(const char* name, size_t length)
 {
-    for (const Grundbau::TagTableEntry* entry = kMissionKeys; entry->key; ++entry)
-        if (std::strlen(entry->key) == length && std::memcmp(entry->key, name, length) == 0)
-            return entry->tag;
+    for (size_t i = 0; kMissionKeys[i].key; ++i)
+        if (kMissionKeyLengths[i] == length && std::memcmp(kMissionKeys[i].key, name, length) == 0)
+            return kMissionKeys[i].tag;
     return 0;
 }
 
