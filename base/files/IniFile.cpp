@@ -1204,9 +1204,16 @@ const char* CIniFileReader::FindSection(const char* name)
     return FindNextSection(name);
 }
 
-const char* CIniFileReader::FindNextSection(const char* name)
+const char* CIniFileReader::FindNextSection(const char* name) { return l_FindSectionFrom(m_currentSection + 1, name); }
+
+const char* CIniFileReader::FindNextSectionAfterLine(const char* name)
 {
-    for (int i = m_currentSection + 1; i < m_lineCount; ++i)
+    return l_FindSectionFrom((m_currentLine > m_currentSection ? m_currentLine : m_currentSection) + 1, name);
+}
+
+const char* CIniFileReader::l_FindSectionFrom(int line, const char* name)
+{
+    for (int i = line; i < m_lineCount; ++i)
         if (l_TypeOf(i) == LT_Section && l_NameIs(i, name))
         {
             m_currentSection = i;

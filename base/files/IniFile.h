@@ -100,6 +100,10 @@ public:
     const char* NextSection();
     const char* FindSection(const char* name);
     const char* FindNextSection(const char* name);
+    // FindNextSection for a walk that has gone on from the current section through its lines (by
+    // NextKey, or NextKeyAfter and SetKeyLine), so that no section stands before the line after
+    // the current one: the search starts there.
+    const char* FindNextSectionAfterLine(const char* name);
     bool SelectSection(const char* name);
     const char* RewindSection();
     int CountSections(const char* name) const;
@@ -214,6 +218,7 @@ private:
     int l_TypeOf(int index) const;
     bool l_NameIs(int index, const char* name) const;
     const char* l_SetLine(int index);
+    const char* l_FindSectionFrom(int line, const char* name);
 
     bool m_loaded;
     char m_path[263];

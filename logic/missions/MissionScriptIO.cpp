@@ -13,6 +13,7 @@
 #include "logic/static/StaticVehicleTypes.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -45,7 +46,7 @@ public:
         if (length > 0xFFFF || value < 0 || value > 0x7FFF)
             return; // no table holds such a name or so many rows
         const uint32_t hash = Hash(name, length);
-        uint32_t slot = hash & kMask;
+        uint32_t slot = SlotOf(hash);
         while (m_slots[slot].name)
             slot = (slot + 1) & kMask;
         m_slots[slot] = {name, hash, uint16_t(length), int16_t(value)};
@@ -63,7 +64,7 @@ public:
     {
         // Only a slot of the same hash and length can hold the name.
         const uint32_t hash = Hash(name, length);
-        for (uint32_t slot = hash & kMask; m_slots[slot].name; slot = (slot + 1) & kMask)
+        for (uint32_t slot = SlotOf(hash); m_slots[slot].name; slot = (slot + 1) & kMask)
         {
             const SSlot& entry = m_slots[slot];
             if (entry.hash == hash && entry.length == length && Same(entry.name, name, length))
@@ -119,25 +120,26 @@ private:
     }
     // The length and the characters (with kFoldCase ignoring ASCII case): the first, middle and
     // last eight of a long name (which names of one table differ in), every character of a short
-    // one. A clash only costs a comparison more.
+    // one, in one product, whose top bits make the slot (each of them depends on every bit below
+    // it): a lookup waits for one product only. A clash only costs a comparison more.
     static uint32_t Hash(const char* name, size_t length)
     {
-        uint64_t mixed = uint64_t(length) * 0xC2B2AE3D27D4EB4Full;
+        uint64_t mixed = uint64_t(length);
         if (length >= 8)
         {
-            mixed ^= Key(name) * 0x9E3779B97F4A7C15ull;
-            mixed ^= Key(name + length - 8) * 0xFF51AFD7ED558CCDull;
+            mixed ^= Key(name) ^ std::rotl(Key(name + length - 8), 21);
             if (length > 16)
-                mixed ^= Key(name + (length - 8) / 2) * 0xC4CEB9FE1A85EC53ull;
+                mixed ^= std::rotl(Key(name + (length - 8) / 2), 43);
         }
         else
             for (size_t i = 0; i < length; ++i)
                 mixed = (mixed ^ uint8_t(kFoldCase ? Grundbau::GB_AsciiLower(name[i]) : name[i])) * 0x100000001B3ull;
-        mixed ^= mixed >> 29;
-        mixed *= 0x9E3779B97F4A7C15ull;
-        return uint32_t(mixed >> 32);
+        return uint32_t((mixed * 0x9E3779B97F4A7C15ull) >> 32);
     }
-    static constexpr uint32_t kSize = 256, kMask = kSize - 1;
+    // The first slot a hash tries: its top bits.
+    static uint32_t SlotOf(uint32_t hash) { return hash >> kSlotShift; }
+    static constexpr uint32_t kSize = 256, kMask = kSize - 1, kSlotShift = 32 - 8;
+    static_assert(kSize == 1u << (32 - kSlotShift));
     // Small, so that more of the slots stay in the cache while a text streams past.
     struct SSlot
     {

@@ -276,7 +276,8 @@ void CMissionDataManager::ReadMissionSections(Grundbau::CIniFileReader& ini)
     std::memset(&block, 0, offsetof(SMissionDataBlock, missions));
     const MissionScriptIO::CReadScope names;
     int extraMissions = 0;
-    for (const char* s = ini.FindSection("MissionData"); s; s = ini.FindNextSection("MissionData"))
+    // Each mission's keys are walked to the last: the next section comes after it.
+    for (const char* s = ini.FindSection("MissionData"); s; s = ini.FindNextSectionAfterLine("MissionData"))
     {
         if (block.missionCount >= SMissionDataBlock::kMaxMissions)
         {

@@ -821,3 +821,57 @@ TEST_F(IniFileMixTest, KeyLinesKeptAsTextStopAtTheLastIndexOfTheArrayAsLinesPars
         EXPECT_EQ(seen[0].front(), std::to_string(std::min(keys + 3, CStringArray::kMaxIndex + 1))) << keys;
     }
 }
+
+TEST_F(IniFileMixTest, SectionsFoundAfterTheCurrentLineAreThoseFoundAfterTheSection)
+{
+    // Sections of a name (in either case) and of others, with keys, gaps and comments between,
+    // walked into by a random number of keys (by NextKey or by line numbers) before the next one
+    // is looked for: the same sections, lines and values either way.
+    CMixRandom random(20261220u);
+    static const char* const kLines[] = {"[A]",     "[a]", "[B]", "key 1",      "goal \"x\" 2",
+                                         "// note", "",    "  ",  "#define Q 1"};
+    for (int round = 0; round < 200; ++round)
+    {
+        std::string text;
+        const uint32_t lines = random.Next(40);
+        for (uint32_t i = 0; i < lines; ++i)
+            text +=
+                std::string(kLines[random.Next(sizeof kLines / sizeof kLines[0])]) + (random.Next(4) ? "\r\n" : "\n");
+        WriteNativeFile("sections.ini", text);
+        for (auto how : {CIniFileReader::TP_OnePassKeptAsText, CIniFileReader::TP_OnePass})
+        {
+            CIniFileReader after("sections.ini", false, how), plain("sections.ini", false, how);
+            const char* a = after.FindSection("A");
+            const char* p = plain.FindSection("A");
+            for (int sections = 0;; ++sections)
+            {
+                ASSERT_EQ(a == nullptr, p == nullptr) << "round " << round << ", section " << sections;
+                const std::string state = std::to_string(after.GetCurrentSection()) + " " +
+                                          std::to_string(after.GetCurrentLine()) + " " + after.GetLine();
+                ASSERT_EQ(state, std::to_string(plain.GetCurrentSection()) + " " +
+                                     std::to_string(plain.GetCurrentLine()) + " " + plain.GetLine())
+                    << "round " << round << ", section " << sections;
+                if (!a)
+                    break;
+                const uint32_t steps = random.Next(5);
+                const bool byLines = random.Next(2);
+                for (uint32_t s = 0; s < steps; ++s)
+                {
+                    if (byLines)
+                    {
+                        const int line = after.NextKeyAfter(after.GetCurrentLine());
+                        if (line < 0)
+                            break;
+                        after.SetKeyLine(line);
+                    }
+                    else if (!after.NextKey())
+                        break;
+                    plain.NextKey();
+                    ASSERT_EQ(after.ReadInt(), plain.ReadInt()) << "round " << round;
+                }
+                a = after.FindNextSectionAfterLine("A");
+                p = plain.FindNextSection("A");
+            }
+        }
+    }
+}
