@@ -118,6 +118,8 @@ public:
         for (int i = line + 1; i < m_lineCount; ++i)
         {
             const char* s = m_index[static_cast<size_t>(i)];
+            if (s == kUnparsedKey) // a key line kept as its text, told without reading its type
+                return i;
             const int type = s ? static_cast<unsigned char>(s[0]) : static_cast<int>(LT_None);
             if (type == LT_Section)
                 return -1;
