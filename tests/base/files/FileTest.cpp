@@ -672,7 +672,11 @@ TEST_F(FileTest, PrintfWritesWhatSnprintfMakesCutTo999Characters)
                                 1,       9,           10,          99,  100, INT_MAX - 1, INT_MAX};
     CRandom random(17);
     for (int i = 0; i < 40; ++i)
-        numbers.push_back(int(random.Next()) * ((i & 1) ? -1 : 1) >> (random.Next() % 31));
+    {
+        // The complement, not the negation: a draw of INT_MIN must not overflow.
+        const int drawn = int(random.Next());
+        numbers.push_back(((i & 1) ? ~drawn : drawn) >> (random.Next() % 31));
+    }
     std::vector<std::string> texts = {"",
                                       "x",
                                       "quoted \"oak\"",
@@ -687,7 +691,7 @@ TEST_F(FileTest, PrintfWritesWhatSnprintfMakesCutTo999Characters)
     for (int a : numbers)
     {
         both("%d", a);
-        both("%s %d \"%s\" %d %d\r\n", "sethuman", a, "oak", -a / 2, a % 7);
+        both("%s %d \"%s\" %d %d\r\n", "sethuman", a, "oak", a / -2, a % 7);
         both("plain %% %d%%\r\n", a);
         both("%5d|%-4d|%x\r\n", a, a, unsigned(a));
     }
