@@ -591,12 +591,25 @@ std::vector<const char*>& SpareSources()
 }
 
 #if defined(__SSE2__)
-// The end of the text line from p (as LineEnd), or the first "#" in it.
+// The end of the text line from p (as LineEnd), or the first "#" in it. Of 16 characters at a
+// time, those below 14 (the line ends among them) and the "#" are found in two compares, a tab or
+// another control character among them passed over after.
 inline const char* LineEndOrHash(const char* p)
 {
     for (;; p += 16)
-        if (const unsigned stops = LineEndsOf16(p, '#'))
-            return p + std::countr_zero(stops);
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(13)), bytes);
+        for (unsigned stops = unsigned(_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('#')))));
+             stops; stops &= stops - 1)
+        {
+            // Each of the characters found is below 64: one bit for each that stops the search.
+            constexpr uint64_t kStops = 1ull | 1ull << '\n' | 1ull << '\r' | 1ull << '#';
+            const char* const stop = p + std::countr_zero(stops);
+            if (kStops >> uint8_t(*stop) & 1)
+                return stop;
+        }
+    }
 }
 #else
 inline const char* LineEndOrHash(const char* p)

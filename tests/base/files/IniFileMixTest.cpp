@@ -667,7 +667,8 @@ namespace
 {
 // Key lines for a walk of their text: names of every length from 1 to 40 (across the 16 and 32
 // characters a walk looks at at once) of every name character, ended by each kind of character,
-// then values of every form: numbers at and beyond the limits of an int, runs of small numbers,
+// then values of every form: numbers at and beyond the limits of an int, numbers of one, two and
+// three digits ended by each kind of character, control characters, runs of small numbers,
 // empty and unclosed strings, words, signs, points, comments; keys with no value, lines on each
 // side of the length up to which a line is kept as its text, sections between them and a last
 // line with no line end.
@@ -680,7 +681,10 @@ std::string KeyTextLines(CMixRandom& random, int lineCount)
         "0",          "1",          "-1",     "2147483647",  "-2147483648", "2147483648",  "-2147483649",
         "4294967295", "4294967296", "007",    "99999999999", "1 2 3 4 5",   "12 345 6789", "\"a b\"",
         "\"\"",       "\"unclosed", "word",   "-",           ".",           "1.5",         "+3",
-        "5//c",       "// comment", "3\"x\"", "-.5",         "12ab",        "9 ",          "\"q\" 4"};
+        "5//c",       "// comment", "3\"x\"", "-.5",         "12ab",        "9 ",          "\"q\" 4",
+        "4",          "42",         "427",    "42\r\n",      "42.5",        "4.",          "427.0",
+        "42\"x\"",    "4\"x\"",     "42//c",  "4//c",        "42,7",        "4=2",         "42\t",
+        "42\x01",     "\x0c",       "-42",    "-4",          "09",          "99",          "100"};
     static const char* const kSeparators[] = {" ", "  ", "\t", "=", ",", " , "};
     static const char* const kEnds[] = {"\r\n", "\n", "\r"};
     std::string text;
