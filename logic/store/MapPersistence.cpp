@@ -487,11 +487,6 @@ bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, boo
 
 } // namespace
 
-bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keepReader)
-{
-    return LoadMap(folder, mapPack, startClock, keepReader, nullptr);
-}
-
 bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keepReader, const TMapIniRead& readIni)
 {
     if (LoadMapOrFail(folder, mapPack, startClock, keepReader, readIni))

@@ -35,11 +35,11 @@ bool SaveMap(const char* folder, bool reload, bool mapDatOnly, int width, int he
 // map cannot be read: without its map.ini, its map size or whole headers in map.dat the running
 // game stays as it was (with its own map pack); a map.dat found damaged while it is read leaves
 // an empty game of the map's size.
-bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keepReader);
-// The same, handing the map's ini reader to readIni once the map stands, for a caller that
+// With readIni, the map's ini reader is handed to it once the map stands, for a caller that
 // wants more of the map's ini than the load reads (it need not read the file again).
 using TMapIniRead = std::function<void(Grundbau::CIniFileReader& ini)>;
-bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keepReader, const TMapIniRead& readIni);
+bool LoadMap(const char* folder, const char* mapPack, bool startClock, bool keepReader,
+             const TMapIniRead& readIni = nullptr);
 bool LoadMapFromFolder(const char* folder, bool startClock, bool keepReader);
 
 // map.ini as generated, with CR LF line ends.
