@@ -3,10 +3,14 @@
 // written packs loaded by the game's own map loader.
 #include "StoreFixture.h"
 
+#include "base/core/Random.h"
+#include "base/files/File.h"
 #include "base/files/LibArchive.h"
 #include "editor/store/MapStore.h"
+#include "logic/core/LogicEvents.h"
 #include "logic/humans/HumanCreature.h"
 #include "logic/missions/MissionData.h"
+#include "logic/missions/StaticObjectsFile.h"
 #include "logic/moveables/MapMoveable.h"
 #include "logic/objects/ObjectLists.h"
 #include "logic/queries/LogicQueries.h"
@@ -360,4 +364,106 @@ TEST_F(MapStoreTest, ObjectsOfSeveralPlayersLoadToTheExplorationTheirSightGives)
             NJ7Logic::CLogicMap::ExploreArea(vehicle->player, vehicle->startPosition, vehicle->sightRadius);
     for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
         ASSERT_EQ(g_LogicMapData.nodes[i].explored, loaded[size_t(i)]) << "node " << i;
+}
+
+namespace
+{
+// What a save leaves behind to be compared with the next save's: the pack's map.dat, the text
+// files as written before they were compiled, and the world as the reload made it (its map, and
+// its objects as staticobjects.inc writes them).
+struct SStoredState
+{
+    std::string mapDat, texts, objects;
+    SWorldSummary world;
+    bool operator==(const SStoredState&) const = default;
+};
+
+std::string PackMember(const std::string& pack, const std::string& member)
+{
+    Grundbau::CLibArchive archive(pack.c_str(), false);
+    uint32_t offset = 0, size = 0;
+    if (!archive.IsOpen() || !archive.LookupMember(member.c_str(), offset, size))
+        return "(no " + member + ")";
+    return TestSupport::ReadNativeFile(Grundbau::GB_File_NativePath(pack.c_str())).substr(offset, size);
+}
+
+std::string ObjectsText(const std::string& path)
+{
+    Grundbau::CFile file(path.c_str(), false);
+    if (!file.OpenForReplacing(false))
+        return "(not written)";
+    NJ7Logic::WriteStaticObjects(file);
+    return file.Commit() ? TestSupport::ReadNativeFile(Grundbau::GB_File_NativePath(path.c_str())) : "(not written)";
+}
+
+SStoredState Save(const CMapMetaDescription& d, const std::string& copy)
+{
+    SStoreRequest request;
+    request.documentPath = "UserMaps\\Twice.j7e";
+    request.sourceCopyFolder = copy;
+    SStoredState state;
+    if (!StoreMap(d, request))
+        return state;
+    state.mapDat = PackMember(MapPackPathForDocument(request.documentPath), "currentusermap\\map.dat");
+    for (const char* name : {"misc.inc", "player.inc", "ai.inc", "mission.inc"})
+        state.texts += std::string(name) + ":\n" +
+                       TestSupport::ReadNativeFile(Grundbau::GB_File_NativePath((copy + "\\" + name).c_str()));
+    state.objects = ObjectsText(copy + "\\objects.txt");
+    state.world = Summary();
+    return state;
+}
+} // namespace
+
+// A save reloads the world from what it wrote: saving that world again writes the same files and
+// reloads the same world. On the demo map, and on its ground made level with houses and humans
+// of several players strewn at random (houses that do not fit are not placed): each load levels
+// the ground of every house again by at most 10 steps, so a house on a steeper slope moves the
+// ground from save to save until it is level.
+TEST_F(MapStoreTest, ASecondSaveWritesAndReloadsWhatTheFirstDid)
+{
+    fs::create_directories(m_root.Dir().Native("UserMaps"));
+    MakePlayer(1, 1);
+    MakePlayer(2, 2);
+    const char* const houses[] = {"hut 1", "watchtower 1", "barracks 1", "headquarters 1"};
+    const int jobs[] = {8, kSoldier, kArcher};
+    for (uint32_t seed : {0u, 1u, 2u, 3u})
+    {
+        ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("maps\\demo01", false, false));
+        NJ7Logic::bSilentDrops = NJ7Logic::bSilentRemains = 1;
+        Grundbau::CRandom random(seed);
+        if (seed != 0)
+        {
+            NJ7Logic::BeginMapChange();
+            for (int y = 0; y < NJ7Logic::g_LogicMapData.cellHeight; ++y)
+                for (int x = 0; x < NJ7Logic::g_LogicMapData.cellWidth; ++x)
+                    NJ7Logic::CLogicMap::SetCellHeight(NJ7Logic::CMapPos(x, y), 60);
+            NJ7Logic::EndMapChange();
+        }
+        const int width = NJ7Logic::g_LogicMapData.nodeWidth, height = NJ7Logic::g_LogicMapData.nodeHeight;
+        int placed = 0;
+        for (int i = 0; seed != 0 && i < 40; ++i)
+        {
+            const int player = int(random.Next() % 3), gfx = int(random.Next() % 4);
+            const int x = 6 + int(random.Next() % uint32_t(width - 12)),
+                      y = 6 + int(random.Next() % uint32_t(height - 12));
+            placed += PlaceHouse(player, houses[gfx], x, y, 3000 + i) >= 0;
+        }
+        for (int i = 0; seed != 0 && i < 60; ++i)
+        {
+            const int player = int(random.Next() % 3), job = jobs[random.Next() % 3];
+            const int x = 3 + int(random.Next() % uint32_t(width - 6)),
+                      y = 3 + int(random.Next() % uint32_t(height - 6));
+            NJ7Logic::CreateHuman(player, 1, job, NJ7Logic::CMapPos(x, y), 0, 0);
+        }
+        EXPECT_TRUE(seed == 0 || placed > 0) << "seed " << seed;
+        const CMapMetaDescription d = seed % 2 ? Multiplayer() : SinglePlayer();
+        const SStoredState first = Save(d, "first");
+        ASSERT_FALSE(first.mapDat.empty()) << "seed " << seed;
+        const SStoredState second = Save(d, "second");
+        EXPECT_TRUE(first.mapDat == second.mapDat) << "seed " << seed;
+        EXPECT_EQ(first.texts, second.texts) << "seed " << seed;
+        EXPECT_EQ(first.objects, second.objects) << "seed " << seed;
+        EXPECT_TRUE(first.world == second.world) << "seed " << seed;
+    }
+    EXPECT_TRUE(m_reports.Warnings().empty()) << m_reports.Warnings().front();
 }
