@@ -157,26 +157,20 @@ void CScrollRing::CopyTo(CBitmap& target) const
         return;
     const int ox = m_offsetX, oy = m_offsetY, w = m_width, h = m_height;
     const size_t pixel = size_t(m_buffer->GetBytesPerPixel());
-    const size_t rowBytes = size_t(w) * pixel;
-    // Unscrolled in x with rows that follow each other in both bitmaps: the ring's two bands of
-    // rows are two blocks, which the block copy streams at memory speed.
-    if (ox == 0 && m_buffer->GetPitch() == int(rowBytes) && target.GetPitch() == int(rowBytes))
-    {
-        std::memcpy(target.GetPixelAddress(0, 0), m_buffer->GetPixelAddress(0, oy), rowBytes * size_t(h - oy));
-        if (oy > 0)
-            std::memcpy(target.GetPixelAddress(0, h - oy), m_buffer->GetPixelAddress(0, 0), rowBytes * size_t(oy));
-        return;
-    }
-    // Otherwise row by row, each target row whole before the next: the part right of the offset
-    // to its left end, the part left of the offset after it.
+    // Pitches count pixels.
+    const size_t fromPitch = size_t(m_buffer->GetPitch()) * pixel, toPitch = size_t(target.GetPitch()) * pixel;
+    const auto* from = static_cast<const uint8_t*>(m_buffer->GetPixelAddress(0, 0));
+    auto* to = static_cast<uint8_t*>(target.GetPixelAddress(0, 0));
+    // Row by row, each target row whole before the next: the part right of the offset to its left
+    // end, the part left of the offset after it. Also where the rows follow each other in both
+    // bitmaps: the block copy takes a band of rows that large past the caches, and is slower.
     const size_t rightBytes = size_t(w - ox) * pixel, leftBytes = size_t(ox) * pixel;
-    for (int row = 0; row < h; ++row)
+    for (int row = 0; row < h; ++row, to += toPitch)
     {
-        const int source = (oy + row) % h;
-        auto* to = static_cast<uint8_t*>(target.GetPixelAddress(0, row));
-        std::memcpy(to, m_buffer->GetPixelAddress(ox, source), rightBytes);
+        const uint8_t* source = from + size_t(row < h - oy ? oy + row : oy + row - h) * fromPitch;
+        std::memcpy(to, source + leftBytes, rightBytes);
         if (leftBytes > 0)
-            std::memcpy(to + rightBytes, m_buffer->GetPixelAddress(0, source), leftBytes);
+            std::memcpy(to + rightBytes, source, leftBytes);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -127,6 +128,54 @@ TEST(ScrollRingTest, ScrolledViewEqualsAFreshDrawing)
         }
         EXPECT_GT(strips, 200);
     }
+}
+
+// The ring unrolled into targets of its own size (whose rows follow each other, as the ring's
+// do), wider ones and pieces of larger bitmaps (whose rows do not), at offsets of zero and more
+// in each direction: the view's pixels from the top-left on, and nothing beside them touched.
+TEST(ScrollRingTest, CopiesIntoTargetsOfEveryLayout)
+{
+    const int w = 48, h = 30;
+    struct SOffset
+    {
+        int dx, dy;
+    };
+    const SOffset offsets[] = {{0, 0}, {0, 1}, {0, 29}, {1, 0}, {47, 0}, {1, 1}, {47, 1}, {1, 29}, {-5, 7}, {9, -3}};
+    const uint32_t kUntouched = 0x1234;
+    for (int type : {GB_PIXEL_16, GB_PIXEL_32})
+        for (const SOffset& offset : offsets)
+            for (int layout = 0; layout < 3; ++layout)
+            {
+                CScrollRing ring(w, h, type);
+                ring.SetMapSize(1000, 1000);
+                CPatternDrawer drawer(1000, 1000);
+                ring.ScrollTo(300, 300, drawer);
+                ring.ScrollTo(300 + offset.dx, 300 + offset.dy, drawer);
+                ASSERT_EQ(ring.GetOffsetX(), (offset.dx + w) % w);
+                ASSERT_EQ(ring.GetOffsetY(), (offset.dy + h) % h);
+                // Same size, wider, or a piece at (3, 2) of a larger bitmap.
+                CBitmap whole(layout == 0 ? w : w + 7, layout == 0 ? h : h + 5, type);
+                for (int y = 0; y < whole.GetHeight(); ++y)
+                    for (int x = 0; x < whole.GetWidth(); ++x)
+                        type == GB_PIXEL_16 ? whole.SetPixel16(x, y, uint16_t(kUntouched))
+                                            : whole.SetPixel32(x, y, kUntouched);
+                std::unique_ptr<CBitmap> piece;
+                if (layout == 2)
+                    piece = std::make_unique<CBitmap>(&whole, 3, 2, w, h);
+                const int left = layout == 2 ? 3 : 0, top = layout == 2 ? 2 : 0;
+                ring.CopyTo(piece ? *piece : whole);
+                for (int y = 0; y < whole.GetHeight(); ++y)
+                    for (int x = 0; x < whole.GetWidth(); ++x)
+                    {
+                        const uint32_t got = type == GB_PIXEL_16 ? whole.GetPixel16(x, y) : whole.GetPixel32(x, y);
+                        const bool inside = x >= left && y >= top && x < left + w && y < top + h;
+                        const uint32_t want =
+                            inside ? drawer.Colour(ring.GetDrawnX() + x - left, ring.GetDrawnY() + y - top, type)
+                                   : kUntouched;
+                        ASSERT_EQ(got, want) << "pixel " << x << ", " << y << " of layout " << layout << " at offset "
+                                             << offset.dx << ", " << offset.dy;
+                    }
+            }
 }
 
 // What a scroll redraws in a 640 x 480 view.
