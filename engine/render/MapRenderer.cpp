@@ -366,20 +366,24 @@ bool CMapRenderer::DrawTerrainCell(int cellX, int cellY, CBitmap& piece, int fix
     dl.Step(2);
     dr.Step(1);
     const int64_t fx = fixedX, fy = fixedY, unit = m.heightUnitFixed;
-    auto corner = [&](int x, int y, int64_t dx, int64_t dy)
-    {
-        return SCorner{Rounded(fx + dx), Rounded(fy + dy - GetCellHeightXY(x, y) * unit), GetCellShade(x, y),
-                       GetCellVertexColorXY(*m_display, x, y), 0};
-    };
     const int64_t half = m.halfNodeSpacingFixed, width = m.cellWidthFixed, height = m.cellHeightFixed;
-    const SCorner v = corner(cellX, cellY, half, 0);
-    const SCorner r = corner(cellX + 1, cellY, width + half, 0);
-    const SCorner cdl = corner(dl.x, dl.y, -half, height);
-    const SCorner cdr = corner(dr.x, dr.y, width - half, height);
-
-    const int lowest = std::max({v.y, r.y, cdl.y, cdr.y}), highest = std::min({v.y, r.y, cdl.y, cdr.y});
-    if (r.x < 0 || lowest < 0 || cdl.x >= piece.GetWidth() || highest >= piece.GetHeight())
+    // The cell's columns need no heights and its rows no shades: a cell beside the piece (most
+    // of those a narrow strip visits) or above or below it leaves before the rest is looked up.
+    const int rightX = Rounded(fx + width + half), leftX = Rounded(fx - half);
+    if (rightX < 0 || leftX >= piece.GetWidth())
         return false;
+    auto row = [&](int x, int y, int64_t dy) { return Rounded(fy + dy - GetCellHeightXY(x, y) * unit); };
+    const int vy = row(cellX, cellY, 0), ry = row(cellX + 1, cellY, 0);
+    const int dly = row(dl.x, dl.y, height), dry = row(dr.x, dr.y, height);
+    if (std::max({vy, ry, dly, dry}) < 0 || std::min({vy, ry, dly, dry}) >= piece.GetHeight())
+        return false;
+    auto corner = [&](int x, int y, int px, int py) {
+        return SCorner{px, py, GetCellShade(x, y), GetCellVertexColorXY(*m_display, x, y), 0};
+    };
+    const SCorner v = corner(cellX, cellY, Rounded(fx + half), vy);
+    const SCorner r = corner(cellX + 1, cellY, rightX, ry);
+    const SCorner cdl = corner(dl.x, dl.y, leftX, dly);
+    const SCorner cdr = corner(dr.x, dr.y, Rounded(fx + width - half), dry);
     m_rasterizer.target = &piece;
 
     // Each triangle's pattern and its transitions over it in one pass.

@@ -289,6 +289,48 @@ TEST_F(MapRendererTest, ScrollingMatchesAFreshDrawing)
     }
 }
 
+// Scroll steps on both sides of each limit of the strip drawing: no step, strips of one pixel
+// and of all but one row or column, a whole view (a full redraw), the kept area on either side
+// of three quarters, and runs of steps in each direction that carry the ring's offsets round
+// past its end, each frame the pixels of a fresh drawing.
+TEST_F(MapRendererTest, ScrollStepsAtTheStripLimitsMatchAFreshDrawing)
+{
+    struct SRun
+    {
+        int dx, dy, steps;
+    };
+    const SRun runs[] = {{0, 0, 1},    {1, 0, 2},     {-1, 0, 2},    {0, 1, 2},       {0, -1, 2},   {1, 1, 1},
+                         {-1, -1, 1},  {199, 0, 1},   {-199, 0, 1},  {0, 149, 1},     {0, -149, 1}, {200, 0, 1},
+                         {0, -150, 1}, {199, 113, 1}, {199, 114, 1}, {-199, -113, 1}, {37, 0, 7},   {-37, 0, 7},
+                         {0, 23, 8},   {0, -23, 8},   {41, -29, 6},  {-41, 29, 6},    {10, 0, 3},   {-10, 0, 3}};
+    CFixtureMap map(16, 14);
+    for (int type : {GB_PIXEL_16, GB_PIXEL_32})
+    {
+        CBitmap target(200, 150, type);
+        auto view = MakeView(target, map);
+        for (const SRun& run : runs)
+        {
+            // Each run starts from a frame drawn whole at the middle of the map.
+            int x = 420, y = 190;
+            view->SetScrollPosition(x, y);
+            view->MarkDirty();
+            view->DrawFrame();
+            for (int step = 0; step < run.steps; ++step)
+            {
+                x += run.dx;
+                y += run.dy;
+                view->SetScrollPosition(x, y);
+                ASSERT_EQ(view->GetRequestedOrigin(), Grundbau::CPoint(x, y)) << "the step leaves the map";
+                view->DrawFrame();
+                const auto fresh = Fresh(map, type, 200, 150, x, y);
+                std::string where;
+                ASSERT_TRUE(SamePixels(target, *fresh, &where))
+                    << "steps of " << run.dx << ", " << run.dy << ": step " << step << " differs at " << where;
+            }
+        }
+    }
+}
+
 // A change redraws, in every view that shows it, only the part of the ground it reached; the
 // views then show what a fresh drawing of the changed map shows.
 TEST_F(MapRendererTest, AChangeRedrawsOnlyWhatItTouchedInEveryView)
