@@ -45,7 +45,26 @@ CDisplayGridChunks::CDisplayGridChunks()
     m_cells = g_LogicMapData.cells ? g_LogicMapData.cellCount : 0;
     m_nodes = g_LogicMapData.nodes ? g_LogicMapData.nodeCount : 0;
     std::swap(m_arrays, SpareArrays());
-    l_ResetFresh();
+    if (IsDerivedDataDeferred())
+    {
+        // Every layer of the group that follows replaces its array whole: filling them now
+        // would be undone.
+        const size_t cells = size_t(m_cells), nodes = size_t(m_nodes);
+        for (std::vector<uint8_t>* layer :
+             {&m_arrays.brightness, &m_arrays.vertexColour, &m_arrays.overlay, &m_arrays.transitions[0],
+              &m_arrays.transitions[1], &m_arrays.transitions[2], &m_arrays.transitions[3]})
+            layer->resize(cells);
+        m_arrays.patternA.resize(cells);
+        m_arrays.patternB.resize(cells);
+        m_arrays.nodeFlags.resize(nodes);
+        m_arrays.landscapes.resize(nodes);
+        m_arrays.patternNames.clear();
+        m_arrays.transitionNames.clear();
+        m_arrays.landscapeNames.clear();
+        m_unmade = true;
+    }
+    else
+        l_ResetFresh();
     SubscribeLogicEvent(LE_MapDataWritten, &l_OnStreamEvent, kEventUser, kEventPriority);
     SubscribeLogicEvent(LE_MapDataRead, &l_OnStreamEvent, kEventUser, kEventPriority);
 }
@@ -76,29 +95,106 @@ void FillWords(std::vector<uint16_t>& layer, size_t count, uint8_t byte)
 static_assert(kNoLandscape == 0xFFFF);
 } // namespace
 
+namespace
+{
+// The arrays as bits of a mask, in the order of l_ResetFresh.
+enum TLayerBit : uint32_t
+{
+    LB_Brightness = 1u << 0,
+    LB_VertexColour = 1u << 1,
+    LB_Overlay = 1u << 2,
+    LB_Transition1 = 1u << 3, // and the next three bits for the other three
+    LB_PatternA = 1u << 7,
+    LB_PatternB = 1u << 8,
+    LB_NodeFlags = 1u << 9,
+    LB_Landscapes = 1u << 10,
+};
+
+// The bit of the layer a tag of the group reads, 0 for the others.
+uint32_t LayerBit(uint32_t tag)
+{
+    switch (tag)
+    {
+    case GB_Tag("embr"):
+        return LB_Brightness;
+    case GB_Tag("emvc"):
+        return LB_VertexColour;
+    case GB_Tag("emm1"):
+        return LB_Overlay;
+    case GB_Tag("emt1"):
+        return LB_Transition1;
+    case GB_Tag("emt2"):
+        return LB_Transition1 << 1;
+    case GB_Tag("emt3"):
+        return LB_Transition1 << 2;
+    case GB_Tag("emt4"):
+        return LB_Transition1 << 3;
+    case GB_Tag("empa"):
+        return LB_PatternA;
+    case GB_Tag("empb"):
+        return LB_PatternB;
+    case GB_Tag("emmi"):
+        return LB_NodeFlags;
+    case GB_Tag("emla"):
+        return LB_Landscapes;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
 // The arrays keep their memory: every load fills them again.
 void CDisplayGridChunks::l_ResetFresh()
 {
-    size_t cells = size_t(m_cells), nodes = size_t(m_nodes);
-    m_arrays.brightness.assign(cells, 0);
-    m_arrays.vertexColour.assign(cells, 0);
-    m_arrays.overlay.assign(cells, 0);
-    for (std::vector<uint8_t>& layer : m_arrays.transitions)
-        layer.assign(cells, kNoTransition);
-    FillWords(m_arrays.patternA, cells, 0);
-    FillWords(m_arrays.patternB, cells, 0);
-    m_arrays.nodeFlags.assign(nodes, 0);
-    FillWords(m_arrays.landscapes, nodes, 0xFF);
+    l_ResetLayers(0);
     m_arrays.patternNames.clear();
     m_arrays.transitionNames.clear();
     m_arrays.landscapeNames.clear();
     m_fresh = true;
 }
 
+void CDisplayGridChunks::l_ResetLayers(uint32_t keep)
+{
+    size_t cells = size_t(m_cells), nodes = size_t(m_nodes);
+    auto reset = [keep](uint32_t bit) { return (keep & bit) == 0; };
+    if (reset(LB_Brightness))
+        m_arrays.brightness.assign(cells, 0);
+    if (reset(LB_VertexColour))
+        m_arrays.vertexColour.assign(cells, 0);
+    if (reset(LB_Overlay))
+        m_arrays.overlay.assign(cells, 0);
+    for (int i = 0; i < 4; ++i)
+        if (reset(LB_Transition1 << i))
+            m_arrays.transitions[i].assign(cells, kNoTransition);
+    if (reset(LB_PatternA))
+        FillWords(m_arrays.patternA, cells, 0);
+    if (reset(LB_PatternB))
+        FillWords(m_arrays.patternB, cells, 0);
+    if (reset(LB_NodeFlags))
+        m_arrays.nodeFlags.assign(nodes, 0);
+    if (reset(LB_Landscapes))
+        FillWords(m_arrays.landscapes, nodes, 0xFF);
+    m_unmade = false;
+}
+
 void CDisplayGridChunks::l_MakeFresh()
 {
     if (!m_fresh)
         l_ResetFresh();
+}
+
+void CDisplayGridChunks::SettleDerivedData()
+{
+    if (m_unmade)
+        l_ResetFresh();
+}
+
+const CDisplayGridChunks::SArrays& CDisplayGridChunks::GetArrays() const
+{
+    // A grid is never made const: the arrays it left unmade are made on the first look.
+    if (m_unmade)
+        const_cast<CDisplayGridChunks*>(this)->l_ResetFresh();
+    return m_arrays;
 }
 
 bool CDisplayGridChunks::l_OnStreamEvent(int event, int, int, int, int)
@@ -117,6 +213,8 @@ bool CDisplayGridChunks::l_OnStreamEvent(int event, int, int, int, int)
 
 void CDisplayGridChunks::SaveChunks(CChunkStream& stream)
 {
+    if (m_unmade)
+        l_ResetFresh();
     // The node landscapes are the display grid's when one is registered.
     if (IDisplayGridLandscapes* grid = GetDisplayGridLandscapes(); grid && m_nodes)
     {
@@ -327,28 +425,43 @@ bool CDisplayGridChunks::l_ReadChunk(CChunkStream& stream, uint32_t tag)
 bool CDisplayGridChunks::LoadChunks(CChunkStream& stream)
 {
     // A stream without the group leaves the arrays as they were: they are made fresh for the
-    // group only when its first chunk comes (an empty group leaves them fresh).
+    // group only when its first chunk comes (an empty group leaves them fresh). Arrays left
+    // unmade are made after the group, only those of the layers it did not hold.
     bool started = false;
-    TGroupRead read = ReadGroup(stream,
-                                [&](uint32_t tag)
-                                {
-                                    if (!started)
-                                    {
-                                        started = true;
-                                        l_MakeFresh();
-                                        m_fresh = false;
-                                    }
-                                    return l_ReadChunk(stream, tag);
-                                });
-    if (read == TGroupRead::Absent)
+    const bool unmade = m_unmade;
+    uint32_t read = 0;
+    TGroupRead group = ReadGroup(stream,
+                                 [&](uint32_t tag)
+                                 {
+                                     if (!started)
+                                     {
+                                         started = true;
+                                         if (unmade)
+                                         {
+                                             m_arrays.patternNames.clear();
+                                             m_arrays.transitionNames.clear();
+                                             m_arrays.landscapeNames.clear();
+                                         }
+                                         else
+                                             l_MakeFresh();
+                                         m_fresh = false;
+                                     }
+                                     if (!l_ReadChunk(stream, tag))
+                                         return false;
+                                     read |= LayerBit(tag);
+                                     return true;
+                                 });
+    if (group == TGroupRead::Absent)
         return true;
-    if (read == TGroupRead::Damaged)
+    if (group == TGroupRead::Damaged)
     {
         l_ResetFresh();
         return false;
     }
     if (!started)
         l_MakeFresh();
+    else if (unmade)
+        l_ResetLayers(read);
     // A landscape that the graphics data do not hold is none, and takes its logic landscape
     // with it, so that no logic landscape is left without its graphic. The grid is told of each
     // node whose graphic it does not show yet: a grid that is given the graphic it shows changes

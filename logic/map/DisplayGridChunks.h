@@ -39,7 +39,7 @@ public:
         std::vector<uint16_t> landscapes;                                       // per node, 0xFFFF none
         std::vector<std::string> patternNames, transitionNames, landscapeNames;
     };
-    const SArrays& GetArrays() const { return m_arrays; }
+    const SArrays& GetArrays() const;
 
     // While a save game or a map.dat is read, a grid made for its map may leave unmade what the
     // group overwrites anyway (the brightness of every cell) until the group was read;
@@ -54,7 +54,8 @@ public:
     };
     static bool IsDerivedDataDeferred() { return s_deferDerivedData; }
     static TDeferredFrom GetDeferredFrom() { return s_deferredFrom; }
-    virtual void SettleDerivedData() {}
+    // This grid's own arrays: those left unmade are made fresh.
+    virtual void SettleDerivedData();
     class CDeferredGridData
     {
     public:
@@ -115,6 +116,8 @@ protected:
 private:
     static bool l_OnStreamEvent(int event, int user, int a, int b, int c);
     void l_ResetFresh();
+    // The layers fresh whose bits (of TLayerBit) are clear in keep; the names stay.
+    void l_ResetLayers(uint32_t keep);
     // Resets the arrays unless they are fresh already.
     void l_MakeFresh();
     bool l_ReadChunk(CChunkStream& stream, uint32_t tag);
@@ -123,6 +126,10 @@ private:
     SArrays m_arrays;
     // Whether the arrays hold what l_ResetFresh gives them.
     bool m_fresh = false;
+    // A grid made while the derived data are deferred leaves its arrays sized but unmade: a
+    // group read then makes only the layers it does not hold, and SettleDerivedData (or any
+    // use before) all of them.
+    bool m_unmade = false;
     static inline bool s_deferDerivedData = false;
     static inline TDeferredFrom s_deferredFrom = TDeferredFrom::CurrentMap;
 };

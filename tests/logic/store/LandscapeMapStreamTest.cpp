@@ -584,6 +584,110 @@ TEST_F(LandscapeMapStreamTest, DisplayGridGroupReadLeavesTheGridShowingItsLandsc
     EXPECT_EQ(grid->GetArrays().transitions[2], std::vector<uint8_t>(size_t(kWidth * kHeight), 255));
 }
 
+// A grid made while the derived data are deferred leaves its arrays unmade until the group is
+// read: it ends as a grid made fresh ends after reading the same stream, for a group of every
+// layer, of some layers (the others fresh), of names alone, of none, a stream without the group
+// (made fresh at the settling or at the first look), and a group cut short.
+TEST_F(LandscapeMapStreamTest, DisplayGridMadeWhileDeferredEndsAsAFreshGridReadingTheSameGroup)
+{
+    CDisplayGridChunks* grid = CDisplayGridChunks::GetInstance();
+    ASSERT_NE(grid, nullptr);
+    CRandom random;
+    random.SetSeed(5);
+    for (int i = 0; i < g_LogicMapData.nodeCount; i += 3)
+        SetNodeLandscapeGfx(CMapPos(i % g_LogicMapData.nodeWidth, i / g_LogicMapData.nodeWidth),
+                            int(random.Next() % 40));
+    const std::string all = WriteStream("all.bin", [grid](CChunkStream& s) { grid->SaveChunks(s); });
+    const int cells = g_LogicMapData.cellCount, nodes = g_LogicMapData.nodeCount;
+    WriteStream("some.bin",
+                [&](CChunkStream& s)
+                {
+                    s.WriteFileHeader(GB_Tag("emmm"), 0, 0);
+                    WriteByteLayer(s, "embr", cells, 9);
+                    WriteByteLayer(s, "emt3", cells, 4);
+                    WriteByteLayer(s, "emmi", nodes, 2);
+                    s.WriteEndMarker();
+                });
+    WriteStream("names.bin",
+                [&](CChunkStream& s)
+                {
+                    s.WriteFileHeader(GB_Tag("emmm"), 0, 0);
+                    s.BeginChunk(GB_Tag("eald"), 1);
+                    s.WriteInt(2);
+                    s.WriteString("tree");
+                    s.WriteString("rock");
+                    s.EndChunk();
+                    s.WriteEndMarker();
+                });
+    WriteStream("empty.bin",
+                [](CChunkStream& s)
+                {
+                    s.WriteFileHeader(GB_Tag("emmm"), 0, 0);
+                    s.WriteEndMarker();
+                });
+    WriteStream("none.bin", [](CChunkStream& s) { s.WriteEndMarker(); });
+    TestSupport::WriteNativeFile(m_dir.Native("cut.bin"), all.substr(0, all.size() - 40));
+    auto arrays = [](const CDisplayGridChunks& g)
+    {
+        const CDisplayGridChunks::SArrays& a = g.GetArrays();
+        std::vector<std::vector<uint8_t>> bytes = {a.brightness, a.vertexColour, a.overlay};
+        for (const std::vector<uint8_t>& t : a.transitions)
+            bytes.push_back(t);
+        bytes.push_back(a.nodeFlags);
+        for (const std::vector<uint16_t>* words : {&a.patternA, &a.patternB, &a.landscapes})
+        {
+            const auto* p = reinterpret_cast<const uint8_t*>(words->data());
+            bytes.emplace_back(p, p + words->size() * 2);
+        }
+        for (const std::vector<std::string>* names : {&a.patternNames, &a.transitionNames, &a.landscapeNames})
+        {
+            bytes.emplace_back();
+            for (const std::string& name : *names)
+                bytes.back().insert(bytes.back().end(), name.c_str(), name.c_str() + name.size() + 1);
+        }
+        return bytes;
+    };
+    // Each grid is made over the arrays a grid with other contents left (a grid's arrays go to
+    // the next grid).
+    auto remake = [&](bool deferred)
+    {
+        CDisplayGridChunks::CDeferredGridData deferral;
+        if (!deferred)
+            deferral.End(false);
+        ReadStream("all.bin", [](CChunkStream& s) { return CDisplayGridChunks::GetInstance()->LoadChunks(s); });
+        delete CDisplayGridChunks::GetInstance();
+        return new CDisplayGridChunks();
+    };
+    const struct
+    {
+        const char* path;
+        bool read;
+    } cases[] = {{"all.bin", true},   {"some.bin", true}, {"names.bin", true},
+                 {"empty.bin", true}, {"none.bin", true}, {"cut.bin", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        std::vector<std::vector<uint8_t>> expected;
+        {
+            CDisplayGridChunks* fresh = remake(false);
+            EXPECT_EQ(ReadStream(c.path, [fresh](CChunkStream& s) { return fresh->LoadChunks(s); }), c.read);
+            expected = arrays(*fresh);
+        }
+        for (bool settle : {true, false})
+        {
+            SCOPED_TRACE(settle ? "settled" : "looked at");
+            CDisplayGridChunks::CDeferredGridData deferral;
+            CDisplayGridChunks* made = remake(true);
+            EXPECT_EQ(ReadStream(c.path, [made](CChunkStream& s) { return made->LoadChunks(s); }), c.read);
+            if (settle)
+                deferral.End(true);
+            EXPECT_EQ(arrays(*made), expected);
+            deferral.End(true);
+            EXPECT_EQ(arrays(*made), expected);
+        }
+    }
+}
+
 namespace
 {
 // A display grid with only the node-by-node calls: the group walks it row by row.
