@@ -624,6 +624,13 @@ bool CLogicMap::l_SetExplored(int player, const CMapPos& node)
 
 namespace
 {
+// Neither a house nor a landscape part: of the kinds, only those two less the house's value
+// leave no bit but the second.
+static_assert(NK_House == 2 && NK_LandscapePart == 4);
+constexpr bool IsPlainKind(uint8_t kind) { return (uint8_t(kind - NK_House) & 0xFD) != 0; }
+static_assert(!IsPlainKind(NK_House) && !IsPlainKind(NK_LandscapePart) && IsPlainKind(0) && IsPlainKind(1) &&
+              IsPlainKind(3) && IsPlainKind(5) && IsPlainKind(6) && IsPlainKind(255));
+
 // The centre and the rings around it up to the radius, each ring from its start four steps
 // down-left of the centre, node by node as the steps go.
 template <typename FVisit>
@@ -763,8 +770,13 @@ bool CLogicMap::ExploreArea(int player, const CMapPos& node, int radius)
             for (SLogicMapNode* row = first;; ++row)
             {
                 // Most nodes of a walk are explored already and hold neither a house nor a
-                // landscape part: a tight scan passes them.
-                while (row != end && (row->explored & bit) && row->kind != NK_House && row->kind != NK_LandscapePart)
+                // landscape part: a tight scan passes them, four at a time while all four pass.
+                while (end - row >= 4 &&
+                       (row[0].explored & row[1].explored & row[2].explored & row[3].explored & bit) &&
+                       IsPlainKind(row[0].kind) && IsPlainKind(row[1].kind) && IsPlainKind(row[2].kind) &&
+                       IsPlainKind(row[3].kind))
+                    row += 4;
+                while (row != end && (row->explored & bit) && IsPlainKind(row->kind))
                     ++row;
                 if (row == end)
                     break;

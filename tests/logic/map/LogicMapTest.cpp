@@ -463,9 +463,13 @@ TEST_F(LogicMapTest, ExplorationByTableMatchesSteppingRingByRing)
             centre = CMapPos(32767 - int(random.Next() % 100), int(random.Next() % 40));
         if (round % 50 == 9)
             centre = CMapPos(int(random.Next() % 40), -32768 + int(random.Next() % 100));
-        // Some of the map explored already, so that only parts of an area are new.
+        // Some of the map explored already, so that only parts of an area are new; in every other
+        // round nearly all of it, so that the scan passes long runs and stops anywhere in them.
+        const bool dense = round % 2 == 1;
         for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
-            g_LogicMapData.nodes[i].explored = uint16_t(random.Next() % 7 == 0 ? 0xFFFF : random.Next() & 0x00FF);
+            g_LogicMapData.nodes[i].explored = dense
+                                                   ? uint16_t(random.Next() % 16 == 0 ? random.Next() & 0x00FF : 0xFFFF)
+                                                   : uint16_t(random.Next() % 7 == 0 ? 0xFFFF : random.Next() & 0x00FF);
         for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
             before[size_t(i)] = g_LogicMapData.nodes[i].explored;
         const SExploredReport expected = ExploreByStepping(player, centre, radius);
