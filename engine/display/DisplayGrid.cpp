@@ -561,21 +561,32 @@ void CEngineMap::l_UpdateOverlayMasks(const CMapPos& node, bool keepsGroup)
     centre.FromNodePos(node);
     CMapRect cells;
     cells.SetClippedToCells(centre.x - 2, centre.y - 2, 5, 5);
+    const int x0 = cells.x, x1 = cells.x + cells.width;
     for (int y = cells.y; y < cells.y + cells.height; ++y)
-        for (int x = cells.x; x < cells.x + cells.width; ++x)
+    {
+        // A cell near the edge reads nodes across it (the walks wrap), which an update there
+        // does not reach: it is made at once, as the masks always were. The row's cells go left
+        // to right: those at once before the inner ones, the inner ones (put off while deferred),
+        // those at once after them.
+        const bool innerRow = m_overlayDeferral != 0 && y >= kOverlayEdge && y < m_cellHeight - kOverlayEdge;
+        const int innerFrom = innerRow ? std::clamp(kOverlayEdge, x0, x1) : x1;
+        const int innerTo = innerRow ? std::clamp(m_cellWidth - kOverlayEdge, innerFrom, x1) : x1;
+        for (int x = x0; x < innerFrom; ++x)
+            l_UpdateCellOverlay(x, y);
+        if (innerFrom < innerTo)
         {
-            // A cell near the edge reads nodes across it (the walks wrap), which an update there
-            // does not reach: it is made at once, as the masks always were.
-            if (m_overlayDeferral == 0 || !l_IsInnerCell(x, y))
-                l_UpdateCellOverlay(x, y);
-            else if (uint32_t& round = m_overlayRound[size_t(y) * size_t(m_cellWidth) + size_t(x)];
-                     round != m_overlayRoundNumber)
-            {
-                round = m_overlayRoundNumber;
-                m_overlayCells.push_back(uint32_t(y) * uint32_t(m_cellWidth) + uint32_t(x));
-                m_overlayDropsGroup = m_overlayDropsGroup || !keepsGroup;
-            }
+            uint32_t* const rounds = m_overlayRound.data() + size_t(y) * size_t(m_cellWidth);
+            for (int x = innerFrom; x < innerTo; ++x)
+                if (rounds[x] != m_overlayRoundNumber)
+                {
+                    rounds[x] = m_overlayRoundNumber;
+                    m_overlayCells.push_back(uint32_t(y) * uint32_t(m_cellWidth) + uint32_t(x));
+                    m_overlayDropsGroup = m_overlayDropsGroup || !keepsGroup;
+                }
         }
+        for (int x = innerTo; x < x1; ++x)
+            l_UpdateCellOverlay(x, y);
+    }
 }
 
 void CEngineMap::BeginOverlayDeferral()

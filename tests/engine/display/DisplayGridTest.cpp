@@ -528,6 +528,40 @@ TEST_F(GridTest, OverlayMasksAreThoseOfTheWalksOverTheTrianglesNodes)
     }
 }
 
+// While the updates are put off, a cell within three cells of an edge (whose walks cross it) is
+// still made at once, and only the cells inside wait for the end: cells on both sides of each of
+// the four bounds, alone in the window of the update and beside the cells of the other kind.
+TEST_F(GridTest, PutOffOverlayMasksLeaveTheCellsNearTheEdgesMadeAtOnce)
+{
+    struct SCase
+    {
+        int x, y;
+        bool waits;
+    };
+    const SCase cases[] = {
+        {2, 12, false}, {3, 12, true}, {kWidth - 4, 12, true},           {kWidth - 3, 12, false},
+        {12, 2, false}, {12, 3, true}, {12, kHeight - 4, true},          {12, kHeight - 3, false},
+        {0, 0, false},  {1, 5, false}, {kWidth - 1, kHeight - 1, false}, {4, 4, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "cell " << c.x << "," << c.y);
+        for (int y = 0; y < 2 * kHeight; ++y)
+            for (int x = 0; x < 2 * kWidth; ++x)
+                Grid()->GetNodeXY(x, y)->flags = 0;
+        for (int y = 0; y < 2 * kHeight; ++y)
+            for (int x = 0; x < 2 * kWidth; ++x)
+                Grid()->UpdateOverlayMasks(CMapPos(x, y));
+        const CMapPos vertex = NJ7Logic::CellVertexNode(CMapPos(c.x, c.y));
+        Grid()->GetNode(vertex)->flags = 0x04;
+        Grid()->BeginOverlayDeferral();
+        Grid()->UpdateOverlayMasks(vertex);
+        EXPECT_EQ(Cell(c.x, c.y).overlayMask & 3, c.waits ? 0 : 3);
+        Grid()->EndOverlayDeferral();
+        EXPECT_EQ(Cell(c.x, c.y).overlayMask & 3, 3);
+    }
+}
+
 TEST_F(GridTest, LandscapesArePlacedInBatchesOnlyAndCheckedFirst)
 {
     PaintAll(m_meadow);
