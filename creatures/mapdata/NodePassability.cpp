@@ -130,6 +130,17 @@ public:
 
     bool IsBorder(int x, int y) const { return y < m_y0 || y > m_y1 || x < m_x0[y & 3] || x > m_x1[y & 3]; }
 
+    // The columns of row y whose node and six neighbours all lie off the border ring (a
+    // neighbour's column differs by at most one); false when there are none.
+    bool DeepColumns(int y, int& lo, int& hi) const
+    {
+        if (y - 1 < m_y0 || y + 1 > m_y1)
+            return false;
+        lo = std::max({m_x0[(y - 1) & 3], m_x0[y & 3], m_x0[(y + 1) & 3]}) + 1;
+        hi = std::min({m_x1[(y - 1) & 3], m_x1[y & 3], m_x1[(y + 1) & 3]}) - 1;
+        return lo <= hi;
+    }
+
 private:
     static constexpr int kNone = 1 << 30;
     int m_y0 = kNone, m_y1 = -kNone;
@@ -138,8 +149,9 @@ private:
 
 // The walking cost of a node on the grid from its six triangle patterns, as TTriangles gives them
 // (GetNodeTrianglePatterns).
-template <class TTriangles>
-void SetNodeWalkingCost(const CMapPos& node, SLogicMapNode& record, TTriangles nodeTriangles)
+template <class TTriangles, class TRegionKind = int (*)(int)>
+void SetNodeWalkingCost(const CMapPos& node, SLogicMapNode& record, TTriangles nodeTriangles,
+                        TRegionKind regionKind = NJ7Logic::GetRegionKind)
 {
     if (record.region == 0)
         return SetWalkingCost(record, 0);
@@ -149,7 +161,7 @@ void SetNodeWalkingCost(const CMapPos& node, SLogicMapNode& record, TTriangles n
     if (!nodeTriangles(node, triangles))
         return SetWalkingCost(record, 0);
     int sum = 0, count = 0;
-    const bool land = NJ7Logic::GetRegionKind(record.region) == 1;
+    const bool land = regionKind(record.region) == 1;
     for (const STrianglePatternTypeData* triangle : triangles)
         if (!land || triangle->island)
         {
@@ -193,9 +205,14 @@ void UpdateWalkingCostsInRect(int x0, int y0, int x1, int y1)
         }
         return all;
     };
+    // GetRegionKind of every id a node can carry, looked up once.
+    int kinds[256];
+    for (int region = 0; region < 256; ++region)
+        kinds[region] = NJ7Logic::GetRegionKind(region);
+    auto regionKind = [&kinds](int region) { return kinds[region]; };
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
-            SetNodeWalkingCost(CMapPos(x, y), NodeAt(x, y), nodeTriangles);
+            SetNodeWalkingCost(CMapPos(x, y), NodeAt(x, y), nodeTriangles, regionKind);
 }
 
 void ClearNodeWalkBits(const CMapPos& node)
@@ -286,9 +303,44 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
     };
     auto inRect = [&](int x, int y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
     const CBorderRing border;
+    const SIndexMoves moves(g_LogicMapData.nodeWidth);
     for (int y = y0; y <= y1; ++y)
+    {
+        // Nodes of the row whose neighbours all lie on the grid, off the border ring, and, in
+        // directions 0, 1 and 2 (right and down, later in row order), inside the rectangle: those
+        // three edges are decided by the neighbours, the other three here without further tests.
+        int deep0 = 0, deep1 = -1;
+        if (y < y1 && border.DeepColumns(y, deep0, deep1))
+            deep0 = std::max(deep0, x0 + 1), deep1 = std::min(deep1, x1 - 1);
         for (int x = x0; x <= x1; ++x)
         {
+            if (x >= deep0 && x <= deep1)
+            {
+                SLogicMapNode* record = &NodeAt(x, y);
+                const uint8_t* cell = s_triangles.Cell(x, y);
+                const int(&offset)[6][2] = s_triangles.Offsets(x, y);
+                const int(&step)[6] = moves.offset[y & 1];
+                for (int d = 3; d < 6; ++d)
+                {
+                    const uint8_t a = cell[offset[d][0]], b = cell[offset[d][1]];
+                    const bool passable =
+                        (a & b & TF_Present) &&
+                        (((a | b) & TF_Island) || (inWater(x, y) && inWater(x + kStepDx[y & 1][d], y + kStepDy[d])));
+                    const uint8_t bit = uint8_t(1u << d), back = uint8_t(1u << (d - 3));
+                    SLogicMapNode& other = record[step[d]];
+                    if (passable)
+                    {
+                        record->walkDirections |= bit;
+                        other.walkDirections |= back;
+                    }
+                    else
+                    {
+                        record->walkDirections &= uint8_t(~bit);
+                        other.walkDirections &= uint8_t(~back);
+                    }
+                }
+                continue;
+            }
             if (border.IsBorder(x, y))
                 continue;
             SLogicMapNode& record = NodeAt(x, y);
@@ -330,6 +382,7 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
                 }
             }
         }
+    }
 }
 
 namespace
@@ -474,6 +527,37 @@ public:
         }
     }
 
+    // Whether every ring of the node up to the largest class lies within the window's bounds of
+    // IsRingClear below, so that SizeClassFrom may answer for it.
+    bool HoldsRings(int x, int y) const
+    {
+        return x - kMaxSizeClass - 1 >= m_x0 && x + kMaxSizeClass + 1 <= m_x1 && y - kMaxSizeClass >= m_y0 &&
+               y + kMaxSizeClass <= m_y1;
+    }
+
+    // The loop of SizeClassOf from the floor for a node that HoldsRings: the largest class from
+    // the floor up to which every ring is clear, the floor when none is.
+    int SizeClassFrom(int x, int y, int floor, int region) const
+    {
+        const SRunNode* centre = &m_nodes[l_Index(x, y)];
+        const int(&corners)[kMaxSizeClass + 1][6] = m_corners[y & 1];
+        int sizeClass = floor;
+        for (int n = std::max(floor, 1); n <= kMaxSizeClass; ++n)
+        {
+            const int(&at)[6] = corners[n];
+            const SRunNode &c0 = centre[at[0]], &c1 = centre[at[1]], &c2 = centre[at[2]], &c3 = centre[at[3]],
+                           &c4 = centre[at[4]], &c5 = centre[at[5]];
+            const bool regions = (c0.region == region) & (c1.region == region) & (c2.region == region) &
+                                 (c3.region == region) & (c4.region == region) & (c5.region == region);
+            const bool runs = (c0.run[0] >= n) & (c1.run[1] >= n) & (c2.run[2] >= n) & (c3.run[3] >= n) &
+                              (c4.run[4] >= n) & (c5.run[5] >= n);
+            if (!(regions & runs))
+                break;
+            sizeClass = n;
+        }
+        return sizeClass;
+    }
+
     // The answer of IsRingClear; rings that reach the grid's edge or leave the window, and those
     // beyond the largest class (longer than a run is counted), are walked.
     bool IsRingClear(const CMapPos& node, int radius, int region) const
@@ -548,11 +632,23 @@ void UpdateSizeClassesInRect(int x0, int y0, int x1, int y1)
         const CMapPos node(x, y);
         SLogicMapNode& record = NodeAt(x, y);
         const int before = NodeSizeClass(record);
-        if (!border.IsBorder(x, y))
-            SetSizeClass(record, SizeClassOf(node, record,
-                                             [](const CMapPos& p, int radius, int region)
-                                             { return s_runs.IsRingClear(p, radius, region); }));
-        return NodeSizeClass(record) != before;
+        if (border.IsBorder(x, y))
+            return false;
+        int sizeClass = 0;
+        if (record.IsBlocked() || record.region == 0)
+            sizeClass = 0;
+        else if (s_runs.HoldsRings(x, y))
+        {
+            // SizeClassOf with the window's rings: the up-left neighbour lies on the grid.
+            const int above = NodeSizeClass(NodeAt(x + (y & 1) - 1, y - 1));
+            sizeClass = s_runs.SizeClassFrom(x, y, std::max(1, above) - 1, record.region);
+        }
+        else
+            sizeClass = SizeClassOf(node, record,
+                                    [](const CMapPos& p, int radius, int region)
+                                    { return s_runs.IsRingClear(p, radius, region); });
+        SetSizeClass(record, sizeClass);
+        return sizeClass != before;
     };
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)

@@ -72,6 +72,39 @@ INSTANTIATE_TEST_SUITE_P(RandomMaps, WalkBitsRect,
                                            // ring takes all but a few nodes.
                                            SRectCase{15, 5, 7, kMeadow}, SRectCase{16, 6, 5, kWater}));
 
+// Rectangles whose edges lie around the border ring (on it, one node inside it and further in)
+// and that are one to four nodes wide: nodes next to the rectangle's edges and to the ring, whose
+// right and lower edges the rectangle's own update decides, and those further in, which leave them
+// to their neighbours, equal the node-by-node update.
+TEST(WalkBitsRectEdges, RectanglesAroundTheBorderRing)
+{
+    CCreatureWorld world(20, 18, kMeadow);
+    Grundbau::CRandom random(9);
+    PaintRandomTerrain(random, world, 8);
+    const int nw = g_LogicMapData.nodeWidth, nh = g_LogicMapData.nodeHeight;
+    for (int32_t i = 0; i < g_LogicMapData.nodeCount; ++i)
+        g_LogicMapData.nodes[i].walkDirections = uint8_t(random.Next() & 63);
+    const std::vector<uint8_t> before = WalkBits();
+    for (int edge = 2; edge <= 7; ++edge)
+        for (int size = 0; size <= 3; ++size)
+        {
+            const int rects[3][4] = {{edge, edge, edge + size, edge + size},
+                                     {nw - 1 - edge - size, nh - 1 - edge - size, nw - 1 - edge, nh - 1 - edge},
+                                     {edge, edge, nw - 1 - edge, edge + size}};
+            for (const auto& r : rects)
+            {
+                SetWalkBits(before);
+                for (int y = r[1]; y <= r[3]; ++y)
+                    for (int x = r[0]; x <= r[2]; ++x)
+                        NJ7Creatures::UpdateNodeWalkBits(CMapPos(x, y));
+                const std::vector<uint8_t> expected = WalkBits();
+                SetWalkBits(before);
+                NJ7Creatures::UpdateWalkBitsInRect(r[0], r[1], r[2], r[3]);
+                ASSERT_EQ(WalkBits(), expected) << "rect " << r[0] << "," << r[1] << " - " << r[2] << "," << r[3];
+            }
+        }
+}
+
 TEST(WalkBitsRectEdges, SingleNodeAndEmptyRectangles)
 {
     CCreatureWorld world(16, 16, kMeadow);

@@ -139,6 +139,36 @@ TEST_P(WalkStateRect, SizeClassRunsEqualRingWalks)
     }
 }
 
+// Rectangles whose near edge lies on either side of the distance at which a node's largest ring
+// still fits in the window the runs are kept for (the largest class and one node from the grid's
+// edge): nodes on both sides of that distance, from the runs and from the ring walks, equal the
+// walks, and so do rectangles one and two nodes wide.
+TEST(SizeClassRectEdges, RectanglesAroundTheWindowEdge)
+{
+    CCreatureWorld world(27, 25, kMeadow);
+    Grundbau::CRandom random(41);
+    PaintRandomTerrain(random, world, 4);
+    const int nw = g_LogicMapData.nodeWidth, nh = g_LogicMapData.nodeHeight;
+    const int fit = NJ7Creatures::kMaxSizeClass + 1;
+    const std::vector<uint8_t> before = WalkStates();
+    for (int edge : {fit - 2, fit - 1, fit, fit + 1, fit + 2})
+        for (int size : {0, 1, 5, 14})
+        {
+            // From the top left, and mirrored from the bottom right.
+            const int rects[2][4] = {{edge, edge, edge + size, edge + size},
+                                     {nw - 1 - edge - size, nh - 1 - edge - size, nw - 1 - edge, nh - 1 - edge}};
+            for (const auto& r : rects)
+            {
+                SetWalkStates(before);
+                ReferenceSizeClassesInRect(r[0], r[1], r[2], r[3]);
+                const std::vector<uint8_t> expected = WalkStates();
+                SetWalkStates(before);
+                NJ7Creatures::UpdateSizeClassesInRect(r[0], r[1], r[2], r[3]);
+                ASSERT_EQ(WalkStates(), expected) << "rect " << r[0] << "," << r[1] << " - " << r[2] << "," << r[3];
+            }
+        }
+}
+
 // A clear ring of each radius in the middle of open land and at the grid's edge, closed by one
 // blocked node on it, on either side of the largest class: the rectangle's classes equal the walks.
 TEST(SizeClassRectEdges, BlockedNodeAtEachRadius)
