@@ -114,7 +114,9 @@ void ReadNodeKinds(int x0, int y0, int x1, int y1, std::vector<uint8_t>& kinds, 
             for (int d = 0; d < 6; ++d)
             {
                 const uint8_t a = cell[offset[d][0]], b = cell[offset[d][1]];
-                mask = uint8_t(mask | (((a & b & TF_Present) && ((a | b) & TF_Island)) ? 1u << d : 0u));
+                // Both triangles with pattern data and one of them land, without a branch.
+                static_assert(TF_Present == 1 && TF_Island == 2);
+                mask = uint8_t(mask | ((a & b & ((a | b) >> 1) & 1u) << d));
                 // The node's six triangles are those of its edges in directions 1, 3 and 5.
                 if (d & 1)
                 {
@@ -315,23 +317,32 @@ void CLocalRelabel::l_CutPieces()
 void CLocalRelabel::l_FloodPieceInRect(int x, int y, int piece)
 {
     const int kind = RectKind(x, y);
+    // queue holds each node as x | y << 16. The rectangle lies on the grid, so a neighbour
+    // inside it needs no grid test; a piece's nodes are of a kind other than 0, so of the
+    // tests of IsRectRegionEdge only the land edges and the neighbour's kind are left.
     std::vector<int32_t>& queue = g_work.queue;
     queue.clear();
-    queue.push_back(int32_t(NodeIndex(x, y)));
-    g_work.label[queue[0]] = piece;
+    queue.push_back(int32_t(x | y << 16));
+    int32_t* label = g_work.label.data();
+    label[NodeIndex(x, y)] = piece;
+    const SIndexMoves moves(g_LogicMapData.nodeWidth);
     for (size_t head = 0; head < queue.size(); ++head)
     {
-        int px = IndexX(queue[head]), py = IndexY(queue[head]);
+        const int px = queue[head] & 0xFFFF, py = queue[head] >> 16;
+        const size_t at = NodeIndex(px, py);
+        const unsigned edges = kind == 2 ? 63u : m_rectLandEdges[RectIndex(px, py)];
         for (int d = 0; d < 6; ++d)
         {
-            int nx, ny;
-            if (!StepNode(px, py, d, nx, ny) || !Inside(nx, ny))
+            if (!(edges & (1u << d)))
                 continue;
-            int32_t n = int32_t(NodeIndex(nx, ny));
-            if (g_work.label[n] != kNoLabel || !IsRectRegionEdge(px, py, d, kind, RectKind(nx, ny)))
+            const int nx = px + kStepDx[py & 1][d], ny = py + kStepDy[d];
+            if (!Inside(nx, ny))
                 continue;
-            g_work.label[n] = piece;
-            queue.push_back(n);
+            int32_t& seen = label[ptrdiff_t(at) + moves.offset[py & 1][d]];
+            if (seen != kNoLabel || RectKind(nx, ny) != kind)
+                continue;
+            seen = piece;
+            queue.push_back(int32_t(nx | ny << 16));
         }
     }
     m_pieces.push_back({kind, int(queue.size()), x, y, -1, {}});
