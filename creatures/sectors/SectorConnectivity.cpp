@@ -644,10 +644,14 @@ bool CCreatureSectorConnectivity::AreAnchorsJoined(const CMapPos& start, const C
             const int ex = x0 + e.index % width, ey = y0 + e.index / width;
             SetPreferredDirections(line, CMapPos(ex, ey), start);
             const unsigned open = sized ? 63u : NodeAt(ex, ey).walkDirections;
+            // The area lies on the grid: a node off its edge has all its neighbours in it.
+            const bool interior = ex > x0 && ex < x1 && ey > y0 && ey < y1;
             for (int d = 0; d < 6; ++d)
             {
-                int nx, ny;
-                if (!(open & (1u << d)) || !StepNode(ex, ey, d, nx, ny) || !inArea(nx, ny))
+                if (!(open & (1u << d)))
+                    continue;
+                int nx = ex + kStepDx[ey & 1][d], ny = ey + kStepDy[d];
+                if (!interior && (!StepNode(ex, ey, d, nx, ny) || !inArea(nx, ny)))
                     continue;
                 if (nx == start.x && ny == start.y)
                     return true;
