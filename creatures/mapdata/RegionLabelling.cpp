@@ -325,21 +325,24 @@ void CLocalRelabel::l_FloodPieceInRect(int x, int y, int piece)
     queue.push_back(int32_t(x | y << 16));
     int32_t* label = g_work.label.data();
     label[NodeIndex(x, y)] = piece;
-    const SIndexMoves moves(g_LogicMapData.nodeWidth);
+    // The same steps in node indices and in the rectangle's indices; a node off the rectangle's
+    // edge has all its neighbours inside it.
+    const SIndexMoves moves(g_LogicMapData.nodeWidth), rectMoves(m_x1 - m_x0);
     for (size_t head = 0; head < queue.size(); ++head)
     {
         const int px = queue[head] & 0xFFFF, py = queue[head] >> 16;
-        const size_t at = NodeIndex(px, py);
-        const unsigned edges = kind == 2 ? 63u : m_rectLandEdges[RectIndex(px, py)];
+        const size_t at = NodeIndex(px, py), rectAt = RectIndex(px, py);
+        const unsigned edges = kind == 2 ? 63u : m_rectLandEdges[rectAt];
+        const bool interior = px > m_x0 && px < m_x1 - 1 && py > m_y0 && py < m_y1 - 1;
         for (int d = 0; d < 6; ++d)
         {
             if (!(edges & (1u << d)))
                 continue;
             const int nx = px + kStepDx[py & 1][d], ny = py + kStepDy[d];
-            if (!Inside(nx, ny))
+            if (!interior && !Inside(nx, ny))
                 continue;
             int32_t& seen = label[ptrdiff_t(at) + moves.offset[py & 1][d]];
-            if (seen != kNoLabel || RectKind(nx, ny) != kind)
+            if (seen != kNoLabel || m_rectKinds[size_t(ptrdiff_t(rectAt) + rectMoves.offset[py & 1][d])] != kind)
                 continue;
             seen = piece;
             queue.push_back(int32_t(nx | ny << 16));
