@@ -12,10 +12,12 @@
 #include "logic/queries/LogicQueries.h"
 #include "logic/static/StaticData.h"
 #include "logic/static/StaticLandscapeTypes.h"
+#include "logic/stream/HandedRecords.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <new>
 
 namespace NJ7Engine
@@ -132,6 +134,34 @@ SSpareRecords& SpareRecords()
     return *spare;
 }
 
+// A record array of the grid held by a kept copy; it becomes the spare again when the copy goes.
+template <class T>
+class CHeldVector : public NJ7Logic::CHeldRecords
+{
+public:
+    CHeldVector(std::vector<T>& records, std::vector<T> SSpareRecords::*spare) : m_spare(spare)
+    {
+        m_records.swap(records);
+    }
+    ~CHeldVector() override { (SpareRecords().*m_spare).swap(m_records); }
+    const void* Data() const override { return m_records.data(); }
+    size_t Bytes() const override { return m_records.size() * sizeof(T); }
+
+private:
+    std::vector<T> m_records;
+    std::vector<T> SSpareRecords::*m_spare;
+};
+
+// The records go to the kept copy of this world that took them over, else to the spares.
+template <class T>
+void HandOverOrKeep(NJ7Logic::THandedRecords records, std::vector<T>& array, std::vector<T> SSpareRecords::*spare)
+{
+    if (NJ7Logic::CRecordHandOver::Wants(records, array.data()))
+        NJ7Logic::CRecordHandOver::Give(records, std::make_unique<CHeldVector<T>>(array, spare));
+    else
+        (SpareRecords().*spare).swap(array);
+}
+
 template <class T>
 void AssignFresh(std::vector<T>& records, std::vector<T>& spare, size_t count, const T& fresh)
 {
@@ -187,8 +217,8 @@ CEngineMap::~CEngineMap()
         NJ7Logic::SetDisplayGridLandscapes(nullptr);
     if (s_pInstance == this)
         s_pInstance = nullptr;
-    SpareRecords().cells.swap(m_cells);
-    SpareRecords().nodes.swap(m_nodes);
+    HandOverOrKeep(NJ7Logic::THandedRecords::GridCells, m_cells, &SSpareRecords::cells);
+    HandOverOrKeep(NJ7Logic::THandedRecords::GridNodes, m_nodes, &SSpareRecords::nodes);
 }
 
 void CEngineMap::l_ComputeAllBrightness(bool freshMap)

@@ -298,13 +298,16 @@ public:
         return true;
     }
 
-    // The group of an own copy: the records, and the stored group the grid keeps.
+    // The group of an own copy: the records (or only their length, when the copy takes them over
+    // as the grid goes), and the stored group the grid keeps.
     static void WriteOwnCopy(CChunkStream& stream, const CEngineMap& grid)
     {
         stream.WriteFileHeader(kGroupTag, 0, 0);
         stream.BeginChunk(kRecordsTag, kRecordsVersion);
-        stream.WriteAside(grid.m_cells.data(), int(grid.m_cells.size() * sizeof(SEngineMapCell)));
-        stream.WriteAside(grid.m_nodes.data(), int(grid.m_nodes.size() * sizeof(SEngineMapNode)));
+        stream.WriteAsideOrHanded(grid.m_cells.data(), int(grid.m_cells.size() * sizeof(SEngineMapCell)),
+                                  NJ7Logic::THandedRecords::GridCells);
+        stream.WriteAsideOrHanded(grid.m_nodes.data(), int(grid.m_nodes.size() * sizeof(SEngineMapNode)),
+                                  NJ7Logic::THandedRecords::GridNodes);
         stream.EndChunk();
         if (!grid.m_storedGroup.empty())
         {

@@ -12,6 +12,7 @@
 #include "logic/services/CreatureServices.h"
 #include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticData.h"
+#include "logic/stream/HandedRecords.h"
 #include "logic/walls/RoadPlanManager.h"
 #include "logic/walls/WallPlanManager.h"
 
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace NJ7Logic
@@ -83,6 +85,31 @@ SLandscapeAreas AreasOf(int gfx, int valency)
 }
 
 int NodeValency(const SLogicMapNode& node) { return node.kind == NK_Landscape ? node.data3 : 0; }
+
+// A record array of the map held by a kept copy; it becomes the spare of its type again when the
+// copy goes.
+template <class T>
+class CHeldArray : public CHeldRecords
+{
+public:
+    CHeldArray(T* array, size_t count) : m_array(array), m_count(count) {}
+    ~CHeldArray() override { RecycleZeroedArray(m_array, m_count); }
+    const void* Data() const override { return m_array; }
+    size_t Bytes() const override { return m_count * sizeof(T); }
+
+private:
+    T* m_array;
+    size_t m_count;
+};
+
+template <class T>
+void HandOverOrRecycle(THandedRecords records, T* array, size_t count)
+{
+    if (CRecordHandOver::Wants(records, array))
+        CRecordHandOver::Give(records, std::make_unique<CHeldArray<T>>(array, count));
+    else
+        RecycleZeroedArray(array, count);
+}
 } // namespace
 
 void SetHouseAreaRemarker(THouseAreaRemarker remarker) { g_houseRemarker = remarker; }
@@ -138,10 +165,11 @@ void CLogicMap::l_SubscribeEvents(bool on)
 
 void CLogicMap::l_Free()
 {
-    // The arrays come from NewZeroedArray and stay for the next map.
+    // The arrays come from NewZeroedArray and stay for the next map, or the records go to the
+    // kept copy of this world that took them over.
     RecycleZeroedArray(g_LogicMapData.searchMarks, size_t(g_LogicMapData.nodeCount));
-    RecycleZeroedArray(g_LogicMapData.cells, size_t(g_LogicMapData.cellCount));
-    RecycleZeroedArray(g_LogicMapData.nodes, size_t(g_LogicMapData.nodeCount));
+    HandOverOrRecycle(THandedRecords::MapCells, g_LogicMapData.cells, size_t(g_LogicMapData.cellCount));
+    HandOverOrRecycle(THandedRecords::MapNodes, g_LogicMapData.nodes, size_t(g_LogicMapData.nodeCount));
     g_LogicMapData.searchMarks = nullptr;
     g_LogicMapData.cells = nullptr;
     g_LogicMapData.nodes = nullptr;

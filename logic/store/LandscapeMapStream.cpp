@@ -736,12 +736,13 @@ int CellBytes() { return g_LogicMapData.cellCount * int(sizeof(SLogicMapCell)); 
 int NodeBytes() { return g_LogicMapData.nodeCount * int(sizeof(SLogicMapNode)); }
 
 // An own copy holds the records whole, beside its file, instead of the layers: one copy of their
-// bytes, which also brings back what no layer stores.
+// bytes, or none when the copy takes them over (HandedRecords.h), which also brings back what no
+// layer stores.
 void WriteRecords(CChunkStream& stream)
 {
     stream.BeginChunk(kRecordsTag, kLayerVersion);
-    stream.WriteAside(g_LogicMapData.cells, CellBytes());
-    stream.WriteAside(g_LogicMapData.nodes, NodeBytes());
+    stream.WriteAsideOrHanded(g_LogicMapData.cells, CellBytes(), THandedRecords::MapCells);
+    stream.WriteAsideOrHanded(g_LogicMapData.nodes, NodeBytes(), THandedRecords::MapNodes);
     stream.EndChunk();
 }
 

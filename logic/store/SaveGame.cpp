@@ -33,6 +33,7 @@
 #include "logic/store/LandscapeMapStream.h"
 #include "logic/store/SaveSnapshot.h"
 #include "logic/stream/ChunkStream.h"
+#include "logic/stream/HandedRecords.h"
 
 #include <cstdio>
 #include <cstring>
@@ -528,8 +529,9 @@ bool ReadGameStateKeeping(CChunkStream& stream, bool keep)
     int w = g_LogicMapData.cellWidth > 0 ? g_LogicMapData.cellWidth : 20;
     int h = g_LogicMapData.cellHeight > 0 ? g_LogicMapData.cellHeight : 20;
     // The running game is kept until the file has been read whole: damage that only shows in
-    // the contents brings it back.
-    std::unique_ptr<CKeptGame> kept = keep ? std::make_unique<CKeptGame>(true) : nullptr;
+    // the contents brings it back. The copy takes over the records of the map and the display
+    // grid as the game goes below, instead of copying them.
+    std::unique_ptr<CKeptGame> kept = keep ? std::make_unique<CKeptGame>(true, true) : nullptr;
     auto fail = [&](const std::string& reason)
     {
         // CreateGame first tears down what was built (the managers that are absent are skipped).
@@ -545,6 +547,8 @@ bool ReadGameStateKeeping(CChunkStream& stream, bool keep)
         return false;
     };
     game->DestroyGame();
+    if (kept)
+        kept->GameDestroyed();
 
     // The display grid made for the stored map leaves its brightness to the engine's group,
     // which holds it for every cell.
@@ -622,7 +626,7 @@ CCallerKeepsGame::~CCallerKeepsGame() { --g_callerKeeps; }
 
 bool CCallerKeepsGame::IsActive() { return g_callerKeeps > 0; }
 
-CKeptGame::CKeptGame(bool holdMapIni)
+CKeptGame::CKeptGame(bool holdMapIni, bool handOver)
 {
     if (CCallerKeepsGame::IsActive())
     {
@@ -634,15 +638,20 @@ CKeptGame::CKeptGame(bool holdMapIni)
     m_copy = TakeKeptCopy();
     if (!m_copy)
         return;
+    m_handsOver = handOver && CRecordHandOver::Begin();
+    bool written;
     {
         // Read back only by Restore in this run: raw blocks, no checksums and the map's records
         // in their memory form beside the file, which only the reader of this copy takes.
         CUnpackedChunkWriter stream(&m_copy->file, &m_copy->aside);
         WriteGameState(stream, nullptr, kSaveSlotNone);
-        if (!stream.IsWriteOk())
-            return;
+        written = stream.IsWriteOk();
     }
-    if (!m_copy->file.StartReading())
+    written = written && m_copy->file.StartReading();
+    if (m_handsOver)
+        CRecordHandOver::EndWriting(written);
+    m_handsOver = m_handsOver && written;
+    if (!written)
         return;
     m_kept = true;
     m_holdsMapIni = holdMapIni;
@@ -659,8 +668,16 @@ CKeptGame::CKeptGame(bool holdMapIni)
 
 CKeptGame::~CKeptGame()
 {
+    if (m_handsOver)
+        CRecordHandOver::End();
     delete m_mapIni;
     ReturnKeptCopy(std::move(m_copy));
+}
+
+void CKeptGame::GameDestroyed()
+{
+    if (m_handsOver && !CRecordHandOver::EndDestruction())
+        m_kept = false;
 }
 
 bool CKeptGame::Restore()

@@ -72,10 +72,14 @@ void RegisterSaveGameLoaders();
 // it was. Nothing is kept when no game runs. With holdMapIni the kept map reader of the game goes
 // with the copy (a load destroys the game, and the reader with it); it is deleted with the copy
 // unless Restore gives it back.
+//
+// A caller that destroys the game right after keeping it, with nothing changed in between, may let
+// the copy take over the map's and the display grid's records as the game goes instead of copying
+// them (handOver, HandedRecords.h); it calls GameDestroyed once the game has gone.
 class CKeptGame
 {
 public:
-    explicit CKeptGame(bool holdMapIni);
+    explicit CKeptGame(bool holdMapIni, bool handOver = false);
     ~CKeptGame();
     CKeptGame(const CKeptGame&) = delete;
     CKeptGame& operator=(const CKeptGame&) = delete;
@@ -85,6 +89,9 @@ public:
     bool IsLeftToCaller() const { return m_leftToCaller; }
     // Replaces whatever runs by the kept game; false when nothing was kept or it cannot be read.
     bool Restore();
+    // The game kept with handOver has been destroyed: the copy holds its records now, or, should
+    // an owner not have given them, is no copy.
+    void GameDestroyed();
 
     // The copy: an in-memory file and the records kept beside it.
     struct SCopy;
@@ -94,6 +101,7 @@ private:
     bool m_kept = false;
     bool m_leftToCaller = false;
     bool m_holdsMapIni = false;
+    bool m_handsOver = false;
     Grundbau::CIniFileReader* m_mapIni = nullptr;
     char m_mapFolder[260] = {};
     uint8_t m_loadedFromSave = 0;

@@ -19,6 +19,8 @@ namespace
 {
 // In place of an offset beside the file: the bytes are all of the value that follows the length.
 constexpr int32_t kAsideValue = -1;
+// In place of an offset beside the file: the records that follow the length were handed over.
+constexpr int32_t kAsideHanded = -2;
 
 void PutHeader(uint8_t* out, const SChunkHeader& h)
 {
@@ -305,6 +307,18 @@ void CChunkStream::WriteAsideOrValue(const void* data, int length)
     WriteInt(bytes[0]);
 }
 
+void CChunkStream::WriteAsideOrHanded(const void* data, int length, THandedRecords records)
+{
+    if (!m_aside || length <= 0 || !CRecordHandOver::Promise(records, data, size_t(length)))
+    {
+        WriteAside(data, length);
+        return;
+    }
+    WriteInt(kAsideHanded);
+    WriteInt(length);
+    WriteInt(int32_t(records));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading
 
@@ -312,8 +326,16 @@ bool CChunkStream::ReadAside(void* destination, int length)
 {
     const int32_t offset = ReadInt();
     const int32_t stored = ReadInt();
-    const int32_t value = offset == kAsideValue ? ReadInt() : 0;
+    const int32_t value = offset == kAsideValue || offset == kAsideHanded ? ReadInt() : 0;
     bool valid = !IsDamaged() && m_aside && stored == length;
+    if (valid && offset == kAsideHanded)
+    {
+        valid = value >= 0 && value < int32_t(THandedRecords::Count) && length > 0 &&
+                CRecordHandOver::CopyBack(THandedRecords(value), destination, size_t(length));
+        if (!valid)
+            m_damaged = true;
+        return valid;
+    }
     if (valid && offset == kAsideValue)
         valid = value >= 0 && value <= 255 && length > 0;
     else if (valid)

@@ -17,6 +17,7 @@
 
 #include "base/core/Bytes.h"
 #include "base/core/Storable.h"
+#include "logic/stream/HandedRecords.h"
 
 #include <cstdint>
 #include <vector>
@@ -89,9 +90,12 @@ public:
     // As WriteAside, except that bytes all of one value are written as that value alone, with
     // nothing beside the file (a display layer never drawn on): for bytes that often are.
     void WriteAsideOrValue(const void* data, int length);
-    // Takes back what WriteAside or WriteAsideOrValue wrote into a destination of exactly that
-    // length; false, with the stream damaged, when the stream names other bytes or lies beside
-    // no memory.
+    // As WriteAside, for records that their owner hands over to a copy that takes them
+    // (HandedRecords.h): only their length and which records they are when the copy takes them.
+    void WriteAsideOrHanded(const void* data, int length, THandedRecords records);
+    // Takes back what WriteAside, WriteAsideOrValue or WriteAsideOrHanded wrote into a
+    // destination of exactly that length; false, with the stream damaged, when the stream names
+    // other bytes, lies beside no memory or names records that are not held.
     bool ReadAside(void* destination, int length);
 
     // ---- writing

@@ -1,10 +1,15 @@
 #include "wrapper/WrapperFixture.h"
 
+#include "base/core/Bytes.h"
 #include "base/files/File.h"
 #include "editor/undo/UndoRing.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
 #include "logic/queries/LogicQueries.h"
+#include "logic/stream/ChunkStream.h"
+
+#include <string>
+#include <vector>
 
 using namespace NJ7Editor;
 using EditorTest::EditToolTest;
@@ -116,4 +121,66 @@ TEST_F(EditToolTest, ASnapshotThatCannotBeReadLeavesTheWorldAsItWas)
     EXPECT_FALSE(m_reports.Warnings().empty());
     // The unreadable snapshot has left the ring.
     EXPECT_EQ(ring.GetCount(), 0);
+}
+
+// An undo keeps the world it replaces by taking over the map's and the display grid's records as
+// the world goes. A snapshot damaged inside its chunks (which only its read finds) brings that
+// world back byte for byte, and a good one gives the bytes it was taken of, again and again.
+TEST_F(EditToolTest, AnUndoAfterTheRecordsWereHandedOverKeepsOrGivesTheWorldByteForByte)
+{
+    CGameWrapperManager& wrapper = Wrapper();
+    // Houses of two players, humans, a road and raised cells.
+    wrapper.BeginEdit();
+    for (int i = 0; i < 8; ++i)
+    {
+        wrapper.PlaceHouse(CMapPos(6 + 3 * i, 8 + (i % 2) * 12), i % 2, 0, 0, true);
+        wrapper.PlaceHuman(CMapPos(5 + 4 * i, 30), i % 4, 1, 2, 0);
+        wrapper.SetRoad(CMapPos(4 + 4 * i, 24), true);
+        wrapper.AddHeight(CMapPos(2 + 2 * i, 3 + i), 3 + i);
+    }
+    wrapper.EndEdit();
+    CUndoRing& ring = wrapper.GetUndoRing();
+    const std::string world = SaveWorld(wrapper, "world");
+    ring.TakeSnapshot();
+    const std::string snapshot =
+        TestSupport::ReadNativeFile(Grundbau::GB_File_NativePath(ring.SlotPath(ring.GetNewest()).c_str()));
+    // Save, undo, save: the same bytes, also once the records of the first undo came back.
+    for (int i = 0; i < 2; ++i)
+    {
+        ring.TakeSnapshot();
+        ASSERT_TRUE(ring.RestoreSnapshot());
+        EXPECT_TRUE(SaveWorld(wrapper, "again") == world);
+    }
+
+    // The first bytes of the chunks' payloads (mostly a count or a capacity, which a loader checks
+    // only once it reads them) and points spread over the file.
+    std::vector<size_t> points;
+    for (size_t at = snapshot.find("hoix"); at != std::string::npos; at = snapshot.find("hoix", at + 4))
+        if (at + NJ7Logic::kChunkHeaderSize + 4 < snapshot.size() && Grundbau::GB_GetU32(&snapshot[at + 12]) >= 4)
+            points.push_back(at + NJ7Logic::kChunkHeaderSize);
+    for (size_t at = 200; at + 4 < snapshot.size(); at += snapshot.size() / 10)
+        points.push_back(at);
+    int refused = 0;
+    for (size_t at : points)
+    {
+        SCOPED_TRACE(::testing::Message() << "damaged at " << at);
+        ring.TakeSnapshot();
+        const std::string native = Grundbau::GB_File_NativePath(ring.SlotPath(ring.GetNewest()).c_str());
+        std::string bytes = snapshot;
+        for (size_t i = 0; i < 4; ++i)
+            bytes[at + i] = char(i == 3 ? 0x7F : 0xFF);
+        TestSupport::WriteNativeFile(native, bytes);
+        if (ring.RestoreSnapshot())
+        {
+            // Damage that reads as other values: back to the world by a good snapshot of it.
+            ring.TakeSnapshot();
+            TestSupport::WriteNativeFile(Grundbau::GB_File_NativePath(ring.SlotPath(ring.GetNewest()).c_str()),
+                                         snapshot);
+            ASSERT_TRUE(ring.RestoreSnapshot());
+        }
+        else
+            ++refused;
+        EXPECT_TRUE(SaveWorld(wrapper, "again") == world);
+    }
+    EXPECT_GT(refused, 0);
 }

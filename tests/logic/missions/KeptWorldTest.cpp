@@ -5,15 +5,19 @@
 
 #include "MapDataFixture.h"
 
+#include "logic/core/GameRoot.h"
 #include "logic/core/GameState.h"
 #include "logic/guides/GuideNetManager.h"
+#include "logic/map/LogicMap.h"
 #include "logic/store/MapPersistence.h"
 #include "logic/store/SaveGame.h"
+#include "logic/stream/HandedRecords.h"
 
 #include <csignal>
 #include <filesystem>
 #include <memory>
 #include <sys/resource.h>
+#include <utility>
 
 using namespace StaticObjectsTest;
 
@@ -203,5 +207,55 @@ TEST_F(KeptWorld, ADamagedMapDataOrSaveGameBringsBackTheOpenWorld)
             EXPECT_TRUE(WorldBytes() == world);
         }
         EXPECT_GT(refused, 0) << source.what;
+    }
+}
+
+// A load keeps the open world by taking over the map's records as the world goes, instead of
+// copying them: the teardown of the world leaves them as they were, and the kept world brings
+// them back. A world kept while another holds records copies its own.
+TEST_F(KeptWorld, AKeptWorldTakesOverTheMapRecordsAsTheWorldGoesAndBringsThemBack)
+{
+    const std::string world = WorldBytes();
+    auto bytesOf = [](const void* data, size_t size) { return std::string(static_cast<const char*>(data), size); };
+    const std::string cells = bytesOf(g_LogicMapData.cells, size_t(g_LogicMapData.cellCount) * sizeof(SLogicMapCell));
+    const std::string nodes = bytesOf(g_LogicMapData.nodes, size_t(g_LogicMapData.nodeCount) * sizeof(SLogicMapNode));
+    {
+        CKeptGame kept(true, true);
+        ASSERT_TRUE(kept.IsKept());
+        // Nothing is handed over before the world goes.
+        EXPECT_EQ(CRecordHandOver::GetHeld(THandedRecords::MapCells), nullptr);
+        IGameRoot::GetInstance()->DestroyGame();
+        kept.GameDestroyed();
+        ASSERT_TRUE(kept.IsKept());
+        const std::pair<THandedRecords, const std::string*> records[] = {{THandedRecords::MapCells, &cells},
+                                                                         {THandedRecords::MapNodes, &nodes}};
+        for (const auto& [which, bytes] : records)
+        {
+            const CHeldRecords* held = CRecordHandOver::GetHeld(which);
+            ASSERT_NE(held, nullptr);
+            EXPECT_TRUE(bytesOf(held->Data(), held->Bytes()) == *bytes);
+        }
+        ASSERT_TRUE(kept.Restore());
+        EXPECT_TRUE(WorldBytes() == world);
+
+        // The first copy still holds its records: the second copies the map's.
+        CKeptGame second(true, true);
+        ASSERT_TRUE(second.IsKept());
+        IGameRoot::GetInstance()->DestroyGame();
+        second.GameDestroyed();
+        ASSERT_TRUE(second.IsKept());
+        ASSERT_TRUE(second.Restore());
+        EXPECT_TRUE(WorldBytes() == world);
+    }
+    // The copy gave the records back as it went.
+    EXPECT_EQ(CRecordHandOver::GetHeld(THandedRecords::MapCells), nullptr);
+    EXPECT_EQ(CRecordHandOver::GetHeld(THandedRecords::MapNodes), nullptr);
+    // A load after it hands over again: a good save game reads as the world it holds.
+    const std::string path = TestSupport::ScratchFile("good.sav");
+    TestSupport::WriteNativeFile(path, world);
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE(ReadSaveFile(path.c_str()));
+        EXPECT_TRUE(WorldBytes() == world);
     }
 }
