@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -164,14 +165,21 @@ NJ7Logic::SSectorObjectList* CCreatureSectorMap::GetObjectList(int sectorX, int 
 
 void CCreatureSectorMap::Save(NJ7Logic::CChunkStream& stream)
 {
-    stream.BeginChunk(Grundbau::GB_Tag("saam"), kChunkVersion);
     // The size as sectors across, then sectors down; the records follow row by row.
-    stream.WriteInt(m_columns);
-    stream.WriteInt(m_rows);
+    const size_t count = size_t(m_rows) * size_t(m_columns);
+    uint8_t size[8];
+    Grundbau::GB_PutI32(size, m_columns);
+    Grundbau::GB_PutI32(size + 4, m_rows);
+    // An own copy takes the records to its file from where they lie, not through the chunk buffer.
+    if (kCellsAreStoredBytes && m_cells && count * kCellSize <= size_t(INT_MAX) &&
+        stream.WriteWholeChunk(Grundbau::GB_Tag("saam"), kChunkVersion, size, int(sizeof(size)), m_cells,
+                               int(count * kCellSize)))
+        return;
+    stream.BeginChunk(Grundbau::GB_Tag("saam"), kChunkVersion);
+    stream.WriteBytes(size, int(sizeof(size)));
     uint8_t bytes[kCellSize];
     SSectorCell empty;
     EmptyCell(empty);
-    const size_t count = size_t(m_rows) * size_t(m_columns);
     if (kCellsAreStoredBytes && m_cells)
         stream.WriteBytes(m_cells, int(count * kCellSize));
     else

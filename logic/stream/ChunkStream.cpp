@@ -244,15 +244,25 @@ bool CChunkStream::WriteBlock(const void* data, int length, TChunkPack method)
 
 bool CChunkStream::WriteWholeChunk(uint32_t tag, uint32_t version, const void* data, int length)
 {
-    if (m_depth != 0 || m_refused > 0 || !m_file || !m_writeBuffer || m_writeFailed || length < 0)
+    return WriteWholeChunk(tag, version, nullptr, 0, data, length);
+}
+
+bool CChunkStream::WriteWholeChunk(uint32_t tag, uint32_t version, const void* head, int headLength, const void* data,
+                                   int length)
+{
+    // The checksum of a payload in two parts would have to be made of both.
+    if ((m_checksums && headLength > 0) || m_depth != 0 || m_refused > 0 || !m_file || !m_writeBuffer ||
+        m_writeFailed || headLength < 0 || length < 0 || headLength > INT_MAX - length)
         return false;
     SChunkHeader h = NewHeader(tag, version);
-    h.length = static_cast<uint32_t>(length);
+    h.length = static_cast<uint32_t>(headLength + length);
     h.checksum = m_checksums ? GB_ComputeBlockChecksum(data, static_cast<size_t>(length)) : 0;
     uint8_t bytes[kChunkHeaderSize];
     PutHeader(bytes, h);
     m_writePos = 0;
     m_file->Write(bytes, kChunkHeaderSize);
+    if (headLength > 0)
+        m_file->Write(head, headLength);
     if (length > 0)
         m_file->Write(data, length);
     m_fileSize = -1;

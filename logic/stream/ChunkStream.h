@@ -122,6 +122,10 @@ public:
     // BeginChunk, WriteBytes and EndChunk give. False, with nothing written, inside an open chunk,
     // without a file or a buffer, or once a write failed: those three are to be called then.
     bool WriteWholeChunk(uint32_t tag, uint32_t version, const void* data, int length);
+    // As WriteWholeChunk, the payload a few leading bytes (head) and then the data, for a stream
+    // without checksums (an own copy); false, with nothing written, for one with them too.
+    bool WriteWholeChunk(uint32_t tag, uint32_t version, const void* head, int headLength, const void* data,
+                         int length);
     // Bare headers straight to the file, between outermost chunks.
     void WriteFileHeader(uint32_t tag, uint32_t version, uint32_t value);
     void WriteEndMarker() { WriteFileHeader(kChunkEndTag, 0, 0); }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -421,6 +422,20 @@ TEST(ChunkStream, RawChunksWriteTheBytesOfTheChunkBuiltInTheBuffer)
                     write([&](CChunkStream& s) { built(s, GB_Tag("stat"), 7, state.data(), size); });
                 ASSERT_EQ(direct.size(), plain.size()) << size << checksums << depth;
                 EXPECT_TRUE(direct == plain) << size << checksums << depth;
+                // The same bytes as leading bytes and the rest: whole between outermost chunks of
+                // a stream without checksums (or without leading bytes), else refused with nothing
+                // written.
+                const int head = std::min(size, 8);
+                const std::string headed = write(
+                    [&](CChunkStream& s)
+                    {
+                        const bool whole =
+                            s.WriteWholeChunk(GB_Tag("stat"), 7, state.data(), head, state.data() + head, size - head);
+                        EXPECT_EQ(whole, depth == 0 && (!checksums || head == 0)) << size << checksums << depth;
+                        if (!whole)
+                            built(s, GB_Tag("stat"), 7, state.data(), size);
+                    });
+                EXPECT_TRUE(headed == plain) << size << checksums << depth;
             }
 }
 
