@@ -435,14 +435,17 @@ bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, boo
         return false;
     }
     // Damage inside whole chunks shows only while map.dat is read: the running game is kept
-    // until then and comes back when the read fails.
-    CKeptGame kept(true);
+    // until then and comes back when the read fails. CreateGame destroys it first, with nothing
+    // written to it since it was kept, so the copy takes over the records of the map and the
+    // display grid as it goes instead of copying them.
+    CKeptGame kept(true, true);
     bool read;
     {
         // map.dat brings the display grid's group after the map layers: the grid made for the
         // map leaves what the group overwrites until then.
         CDisplayGridChunks::CDeferredGridData deferred(CDisplayGridChunks::TDeferredFrom::FreshMap);
         game->CreateGame(w, h, false, ini.get());
+        kept.GameDestroyed();
         ReadIdentity(*ini);
         read = ReadMapData(dat);
         deferred.End(true);

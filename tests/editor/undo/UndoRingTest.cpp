@@ -6,6 +6,7 @@
 #include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
 #include "logic/queries/LogicQueries.h"
+#include "logic/store/MapPersistence.h"
 #include "logic/stream/ChunkStream.h"
 
 #include <string>
@@ -13,6 +14,7 @@
 
 using namespace NJ7Editor;
 using EditorTest::EditToolTest;
+using EditorTest::SaveWorld;
 using NJ7Logic::CMapPos;
 
 namespace
@@ -123,6 +125,29 @@ TEST_F(EditToolTest, ASnapshotThatCannotBeReadLeavesTheWorldAsItWas)
     EXPECT_EQ(ring.GetCount(), 0);
 }
 
+namespace
+{
+// The first bytes of the chunks' payloads (mostly a count or a capacity, which a loader checks
+// only once it reads them) and points spread over the file.
+std::vector<size_t> DamagePoints(const std::string& file)
+{
+    std::vector<size_t> points;
+    for (size_t at = file.find("hoix"); at != std::string::npos; at = file.find("hoix", at + 4))
+        if (at + NJ7Logic::kChunkHeaderSize + 4 < file.size() && Grundbau::GB_GetU32(&file[at + 12]) >= 4)
+            points.push_back(at + NJ7Logic::kChunkHeaderSize);
+    for (size_t at = 200; at + 4 < file.size(); at += file.size() / 10)
+        points.push_back(at);
+    return points;
+}
+
+std::string Damaged(std::string bytes, size_t at)
+{
+    for (size_t i = 0; i < 4; ++i)
+        bytes[at + i] = char(i == 3 ? 0x7F : 0xFF);
+    return bytes;
+}
+} // namespace
+
 // An undo keeps the world it replaces by taking over the map's and the display grid's records as
 // the world goes. A snapshot damaged inside its chunks (which only its read finds) brings that
 // world back byte for byte, and a good one gives the bytes it was taken of, again and again.
@@ -152,24 +177,13 @@ TEST_F(EditToolTest, AnUndoAfterTheRecordsWereHandedOverKeepsOrGivesTheWorldByte
         EXPECT_TRUE(SaveWorld(wrapper, "again") == world);
     }
 
-    // The first bytes of the chunks' payloads (mostly a count or a capacity, which a loader checks
-    // only once it reads them) and points spread over the file.
-    std::vector<size_t> points;
-    for (size_t at = snapshot.find("hoix"); at != std::string::npos; at = snapshot.find("hoix", at + 4))
-        if (at + NJ7Logic::kChunkHeaderSize + 4 < snapshot.size() && Grundbau::GB_GetU32(&snapshot[at + 12]) >= 4)
-            points.push_back(at + NJ7Logic::kChunkHeaderSize);
-    for (size_t at = 200; at + 4 < snapshot.size(); at += snapshot.size() / 10)
-        points.push_back(at);
     int refused = 0;
-    for (size_t at : points)
+    for (size_t at : DamagePoints(snapshot))
     {
         SCOPED_TRACE(::testing::Message() << "damaged at " << at);
         ring.TakeSnapshot();
         const std::string native = Grundbau::GB_File_NativePath(ring.SlotPath(ring.GetNewest()).c_str());
-        std::string bytes = snapshot;
-        for (size_t i = 0; i < 4; ++i)
-            bytes[at + i] = char(i == 3 ? 0x7F : 0xFF);
-        TestSupport::WriteNativeFile(native, bytes);
+        TestSupport::WriteNativeFile(native, Damaged(snapshot, at));
         if (ring.RestoreSnapshot())
         {
             // Damage that reads as other values: back to the world by a good snapshot of it.
@@ -177,6 +191,48 @@ TEST_F(EditToolTest, AnUndoAfterTheRecordsWereHandedOverKeepsOrGivesTheWorldByte
             TestSupport::WriteNativeFile(Grundbau::GB_File_NativePath(ring.SlotPath(ring.GetNewest()).c_str()),
                                          snapshot);
             ASSERT_TRUE(ring.RestoreSnapshot());
+        }
+        else
+            ++refused;
+        EXPECT_TRUE(SaveWorld(wrapper, "again") == world);
+    }
+    EXPECT_GT(refused, 0);
+}
+
+// A map load keeps the world it replaces by taking over the map's and the display grid's records
+// as the world goes, as an undo does: a good map.dat reads as the world saved into it, again and
+// again, and one damaged inside its chunks brings the open world back byte for byte.
+TEST_F(EditToolTest, AMapLoadAfterTheRecordsWereHandedOverReadsOrKeepsTheWorldByteForByte)
+{
+    CGameWrapperManager& wrapper = Wrapper();
+    wrapper.BeginEdit();
+    for (int i = 0; i < 6; ++i)
+    {
+        wrapper.SetRoad(CMapPos(4 + 4 * i, 24), true);
+        wrapper.AddHeight(CMapPos(2 + 2 * i, 3 + i), 3 + i);
+    }
+    wrapper.EndEdit();
+    TestSupport::CTempDir dir;
+    ASSERT_TRUE(NJ7Logic::SaveMap("Handed", false, false, 0, 0, false));
+    const std::string dat = TestSupport::ReadNativeFile(dir.Native("Handed/map.dat"));
+    ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("handed", false, false));
+    const std::string world = SaveWorld(wrapper, "world");
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("handed", false, false));
+        EXPECT_TRUE(SaveWorld(wrapper, "again") == world);
+    }
+
+    int refused = 0;
+    for (size_t at : DamagePoints(dat))
+    {
+        SCOPED_TRACE(::testing::Message() << "damaged at " << at);
+        TestSupport::WriteNativeFile(dir.Native("Handed/map.dat"), Damaged(dat, at));
+        if (NJ7Logic::LoadMapFromFolder("handed", false, false))
+        {
+            // Damage that reads as other values: back to the world by the good map.dat.
+            TestSupport::WriteNativeFile(dir.Native("Handed/map.dat"), dat);
+            ASSERT_TRUE(NJ7Logic::LoadMapFromFolder("handed", false, false));
         }
         else
             ++refused;

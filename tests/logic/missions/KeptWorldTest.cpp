@@ -259,3 +259,98 @@ TEST_F(KeptWorld, AKeptWorldTakesOverTheMapRecordsAsTheWorldGoesAndBringsThemBac
         EXPECT_TRUE(WorldBytes() == world);
     }
 }
+
+namespace
+{
+// The map's records the kept copy holds while map.dat is read, as their bytes (empty: none).
+std::string g_heldCells, g_heldNodes;
+bool NoteHeldRecords(int, int, int, int, int)
+{
+    auto bytesOf = [](THandedRecords which)
+    {
+        const CHeldRecords* held = CRecordHandOver::GetHeld(which);
+        return held ? std::string(static_cast<const char*>(held->Data()), held->Bytes()) : std::string();
+    };
+    g_heldCells = bytesOf(THandedRecords::MapCells);
+    g_heldNodes = bytesOf(THandedRecords::MapNodes);
+    return true;
+}
+} // namespace
+
+// A map load keeps the open world by taking over the map's records as the world goes: a good
+// load reads as the same load that keeps nothing, also when the records of the load before came
+// back as spares, and a damaged or cut map.dat brings the open world back byte for byte.
+TEST_F(KeptWorld, AMapLoadTakesOverTheOpenWorldsRecordsAndReadsOrBringsItBackByteForByte)
+{
+    // The load that keeps nothing (its caller keeps the world): the bytes a good load must give.
+    std::string loaded;
+    {
+        CCallerKeepsGame callerKeeps;
+        ASSERT_TRUE(LoadMapFromFolder("First", false, false));
+        loaded = WorldBytes();
+    }
+    SubscribeLogicEvent(LE_MapDataRead, &NoteHeldRecords, 78, 1);
+    auto records = []
+    {
+        return std::make_pair(std::string(reinterpret_cast<const char*>(g_LogicMapData.cells),
+                                          size_t(g_LogicMapData.cellCount) * sizeof(SLogicMapCell)),
+                              std::string(reinterpret_cast<const char*>(g_LogicMapData.nodes),
+                                          size_t(g_LogicMapData.nodeCount) * sizeof(SLogicMapNode)));
+    };
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(::testing::Message() << "load " << i);
+        const auto [cells, nodes] = records();
+        g_heldCells.clear();
+        g_heldNodes.clear();
+        ASSERT_TRUE(LoadMapFromFolder("First", false, false));
+        // The copy held the open world's records while map.dat was read, and gave them back after.
+        EXPECT_TRUE(g_heldCells == cells);
+        EXPECT_TRUE(g_heldNodes == nodes);
+        EXPECT_EQ(CRecordHandOver::GetHeld(THandedRecords::MapCells), nullptr);
+        EXPECT_TRUE(WorldBytes() == loaded);
+    }
+
+    const std::string world = WorldBytes();
+    const std::string dat = File("First", "map.dat");
+    TestSupport::MakeNativeDirs(m_dir->Native("Bad"));
+    for (const char* name : kFolderFiles)
+        TestSupport::WriteNativeFile(m_dir->Native(std::string("Bad/") + name), File("First", name));
+    // The first bytes of every chunk's payload and of the chunks inside, each damaged, and
+    // map.dat cut one byte short, one header short and in the middle.
+    std::vector<std::string> files;
+    for (const MapDataTest::SChunk& chunk : MapDataTest::ListChunks(dat))
+    {
+        if (chunk.length >= 4)
+            files.push_back(Damaged(dat, chunk.payload));
+        for (const MapDataTest::SChunk& inner : MapDataTest::ListChunks(dat, chunk.payload))
+            if (inner.payload + 4 < dat.size() && inner.length >= 4)
+                files.push_back(Damaged(dat, inner.payload));
+    }
+    for (size_t cut : {size_t(1), size_t(NJ7Logic::kChunkHeaderSize), dat.size() / 2})
+        files.push_back(dat.substr(0, dat.size() - cut));
+    int refused = 0, refusedWhileHeld = 0;
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        SCOPED_TRACE(::testing::Message() << "file " << i);
+        g_heldCells.clear();
+        TestSupport::WriteNativeFile(m_dir->Native("Bad/map.dat"), files[i]);
+        if (LoadMapFromFolder("Bad", false, false))
+        {
+            // Damage that reads as other values: the open world is what the file says now.
+            ASSERT_TRUE(LoadMapFromFolder("First", false, false));
+            continue;
+        }
+        ++refused;
+        refusedWhileHeld += !g_heldCells.empty();
+        ASSERT_TRUE(CGame::IsGameRunning());
+        EXPECT_TRUE(WorldBytes() == world);
+        EXPECT_EQ(CRecordHandOver::GetHeld(THandedRecords::MapCells), nullptr);
+    }
+    UnsubscribeLogicEvent(LE_MapDataRead, &NoteHeldRecords, 78);
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(refusedWhileHeld, 0);
+    // A good load after them still reads as the load that keeps nothing.
+    ASSERT_TRUE(LoadMapFromFolder("First", false, false));
+    EXPECT_TRUE(WorldBytes() == loaded);
+}
