@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -446,6 +447,53 @@ bool CFile::RewindAnonymous()
     return true;
 }
 
+namespace
+{
+// Makes an anonymous file's memory hold at least end bytes; false without memory for them. Grown
+// by doubling: a copy written again after a rewind finds its memory there.
+bool GrowMemory(std::vector<unsigned char>& memory, size_t end)
+{
+    if (end <= memory.size())
+        return true;
+    try
+    {
+        memory.resize(std::max(end, 2 * memory.size()));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+unsigned char* CFile::ReserveInPlace(int count, int& room)
+{
+    room = 0;
+    if (!m_anonymous || m_descriptor < 0 || m_mode != TMode::Writing || m_writeFailed || count < 0 || !l_FlushWrite())
+        return nullptr;
+    if (!GrowMemory(m_memory, static_cast<size_t>(m_osPosition) + static_cast<size_t>(count)))
+    {
+        l_WriteFailure(ENOMEM);
+        return nullptr;
+    }
+    room = static_cast<int>(std::min<size_t>(m_memory.size() - static_cast<size_t>(m_osPosition), INT_MAX));
+    return m_memory.data() + m_osPosition;
+}
+
+bool CFile::WriteInPlace(int count)
+{
+    if (!m_anonymous || m_descriptor < 0 || m_mode != TMode::Writing || m_writeFailed || count < 0 ||
+        m_bufferLength != 0 || static_cast<size_t>(m_osPosition) + static_cast<size_t>(count) > m_memory.size())
+        return false;
+    // As l_WriteThrough: zero bytes between the end and a position beyond it.
+    if (m_osPosition > m_memoryEnd)
+        std::memset(m_memory.data() + m_memoryEnd, 0, static_cast<size_t>(m_osPosition - m_memoryEnd));
+    m_osPosition += count;
+    m_memoryEnd = std::max(m_memoryEnd, m_osPosition);
+    return true;
+}
+
 bool CFile::l_WriteFailure(int error)
 {
     if (!m_writeFailed)
@@ -520,19 +568,8 @@ bool CFile::l_WriteThrough(const unsigned char* p, int left)
     {
         if (left <= 0)
             return true;
-        const size_t end = static_cast<size_t>(m_osPosition) + static_cast<size_t>(left);
-        // Grown by doubling: a copy written again after a rewind finds its memory there.
-        if (end > m_memory.size())
-        {
-            try
-            {
-                m_memory.resize(std::max(end, 2 * m_memory.size()));
-            }
-            catch (const std::bad_alloc&)
-            {
-                return l_WriteFailure(ENOMEM);
-            }
-        }
+        if (!GrowMemory(m_memory, static_cast<size_t>(m_osPosition) + static_cast<size_t>(left)))
+            return l_WriteFailure(ENOMEM);
         // Writing past the end leaves zero bytes between, as a seek and a write in a file do.
         if (m_osPosition > m_memoryEnd)
             std::memset(m_memory.data() + m_memoryEnd, 0, static_cast<size_t>(m_osPosition - m_memoryEnd));

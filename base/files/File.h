@@ -72,6 +72,16 @@ public:
     // have; StartReading then ends the file where the new writes ended. False for a file that
     // is not anonymous.
     bool RewindAnonymous();
+    // For a writer that builds its bytes where they are to lie in an anonymous file being
+    // written, instead of handing them to Write: the file's memory at the position, at least count
+    // bytes of it (room tells how many), valid until the next call on the file. Null, with room 0,
+    // for any other file or once a write failed. The bytes are the file's only after WriteInPlace;
+    // the file's own writes meanwhile would go over them, and what the file held there before
+    // (a rewound file's old bytes) is gone once the caller writes it.
+    unsigned char* ReserveInPlace(int count, int& room);
+    // The next count bytes of the memory that ReserveInPlace gave become the file's, as if
+    // written. False, with nothing written, where ReserveInPlace gives null or beyond its memory.
+    bool WriteInPlace(int count);
 
     int Close();
     int Read(void* buffer, int count);

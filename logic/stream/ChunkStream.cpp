@@ -55,6 +55,8 @@ CChunkStream::~CChunkStream() { delete[] m_stringBuffer; }
 
 void CChunkStream::Attach(CFile* file)
 {
+    if (file != m_file)
+        l_LeaveFile();
     m_file = file;
     m_fileSize = -1;
     if (!m_stringBuffer)
@@ -68,6 +70,7 @@ void CChunkStream::SetWriteBuffer(CMemoryBlock* buffer)
 {
     m_writeBuffer = buffer;
     m_writePos = 0;
+    m_inFile = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -89,9 +92,18 @@ bool CChunkStream::l_Reserve(int extra)
         return false;
     }
     int needed = m_writePos + extra;
-    int size = m_writeBuffer->GetSize();
+    int size = m_inFile ? m_inFileRoom : m_writeBuffer->GetSize();
     if (needed <= size)
         return true;
+    if (m_inFile)
+    {
+        // The file's memory grows geometrically itself.
+        m_inFile = m_file->ReserveInPlace(needed, m_inFileRoom);
+        if (m_inFile)
+            return true;
+        m_writeFailed = true;
+        return false;
+    }
     int64_t grown = static_cast<int64_t>(size) * 2;
     if (grown < static_cast<int64_t>(needed) + kChunkBufferStep)
         grown = static_cast<int64_t>(needed) + kChunkBufferStep;
@@ -106,6 +118,24 @@ bool CChunkStream::l_Reserve(int extra)
     return true;
 }
 
+uint8_t* CChunkStream::l_Out() const { return m_inFile ? m_inFile : m_writeBuffer->GetData(); }
+
+void CChunkStream::l_LeaveFile()
+{
+    if (!m_inFile)
+        return;
+    // The file's memory stays as it is until the next call on the file.
+    const uint8_t* assembled = m_inFile;
+    const int length = m_writePos;
+    m_inFile = nullptr;
+    m_writePos = 0;
+    if (l_Reserve(length))
+    {
+        std::memcpy(m_writeBuffer->GetData(), assembled, static_cast<size_t>(length));
+        m_writePos = length;
+    }
+}
+
 SChunkHeader* CChunkStream::BeginChunk(uint32_t tag, uint32_t version)
 {
     if (m_depth >= kChunkMaxDepth)
@@ -114,12 +144,19 @@ SChunkHeader* CChunkStream::BeginChunk(uint32_t tag, uint32_t version)
         return nullptr;
     }
     if (m_depth == 0)
+    {
         m_writePos = 0;
+        m_inFile = nullptr;
+        // Into an in-memory file the outermost chunk is assembled where it is to lie; the same
+        // conditions hold as for the write buffer.
+        if (m_file && m_writeBuffer && !m_writeFailed)
+            m_inFile = m_file->ReserveInPlace(kChunkHeaderSize, m_inFileRoom);
+    }
     if (!l_Reserve(kChunkHeaderSize))
         return nullptr;
     SChunkHeader h = NewHeader(tag, version);
     h.level = static_cast<uint32_t>(m_depth);
-    uint8_t* at = m_writeBuffer->GetData() + m_writePos;
+    uint8_t* at = l_Out() + m_writePos;
     PutHeader(at, h);
     m_openOffsets[m_depth++] = m_writePos;
     m_writePos += kChunkHeaderSize;
@@ -140,17 +177,26 @@ void CChunkStream::EndChunk()
     if (m_writeFailed)
     {
         if (m_depth == 0)
+        {
             m_writePos = 0;
+            m_inFile = nullptr;
+        }
         return;
     }
-    uint8_t* data = m_writeBuffer->GetData();
+    uint8_t* data = l_Out();
     int payload = offset + kChunkHeaderSize;
     uint32_t length = static_cast<uint32_t>(m_writePos - payload);
     GB_PutU32(data + offset + 12, length);
     GB_PutU32(data + offset + 20, m_checksums ? GB_ComputeBlockChecksum(data + payload, length) : 0);
     if (m_depth == 0)
     {
-        if (m_file)
+        if (m_inFile)
+        {
+            m_file->WriteInPlace(m_writePos);
+            m_fileSize = -1;
+            m_inFile = nullptr;
+        }
+        else if (m_file)
         {
             m_file->Write(data, m_writePos);
             m_fileSize = -1;
@@ -163,7 +209,7 @@ void CChunkStream::WriteInt(int32_t value)
 {
     if (!l_Reserve(4))
         return;
-    GB_PutI32(m_writeBuffer->GetData() + m_writePos, value);
+    GB_PutI32(l_Out() + m_writePos, value);
     m_writePos += 4;
 }
 
@@ -171,7 +217,7 @@ void CChunkStream::WriteByte(uint8_t value)
 {
     if (!l_Reserve(1))
         return;
-    m_writeBuffer->GetData()[m_writePos++] = value;
+    l_Out()[m_writePos++] = value;
 }
 
 void CChunkStream::WriteString(const char* text)
@@ -188,7 +234,7 @@ void CChunkStream::WriteBytes(const void* data, int length)
 {
     if (length <= 0 || !l_Reserve(length))
         return;
-    std::memcpy(m_writeBuffer->GetData() + m_writePos, data, static_cast<size_t>(length));
+    std::memcpy(l_Out() + m_writePos, data, static_cast<size_t>(length));
     m_writePos += length;
 }
 
@@ -196,7 +242,7 @@ void CChunkStream::WriteFill(uint8_t byte, int count)
 {
     if (count <= 0 || !l_Reserve(count))
         return;
-    std::memset(m_writeBuffer->GetData() + m_writePos, byte, static_cast<size_t>(count));
+    std::memset(l_Out() + m_writePos, byte, static_cast<size_t>(count));
     m_writePos += count;
 }
 
@@ -218,7 +264,7 @@ bool CChunkStream::WriteBlock(const void* data, int length, TChunkPack method)
         uint32_t packed = 0;
         if (canPack && l_Reserve(kBlockHead + static_cast<int>(room)))
         {
-            uint8_t* at = m_writeBuffer->GetData() + m_writePos;
+            uint8_t* at = l_Out() + m_writePos;
             packed = PackBlock(packMethod, data, static_cast<uint32_t>(length), at + kBlockHead, room);
             if (packed > 0)
             {
@@ -273,6 +319,8 @@ void CChunkStream::WriteFileHeader(uint32_t tag, uint32_t version, uint32_t valu
 {
     if (!m_file)
         return;
+    // Inside an open chunk the header goes to the file ahead of it.
+    l_LeaveFile();
     SChunkHeader h = NewHeader(tag, version);
     h.length = value;
     uint8_t bytes[kChunkHeaderSize];

@@ -4,9 +4,10 @@
 // payload length, nesting level, payload checksum, 8 reserved bytes; all unsigned 32-bit
 // little-endian) followed by the payload, which may hold nested chunks. Chunks are assembled in
 // a growing memory buffer and reach the file when the outermost one is closed, since only then
-// are its length and checksum known. Bare headers (a tag, a version and a value, level and
-// checksum 0) are written straight to the file to open and close sequences of chunks; 'xend'
-// ends a sequence.
+// are its length and checksum known; for an in-memory file (CFile::OpenAnonymous) that buffer is
+// the file's own memory behind its end, so that the chunk is not copied once more. Bare headers (a tag, a version and a
+// value, level and checksum 0) are written straight to the file to open and close sequences of chunks; 'xend' ends a
+// sequence.
 //
 // Readers walk a sequence with ReadNextChunk, dispatch on the tag, read what they know and skip
 // the rest. The file of a stream that was not written by us may be damaged: loaders give it
@@ -185,6 +186,11 @@ public:
 
 private:
     bool l_Reserve(int extra);
+    // Where the bytes assembled lie: the file's memory or the write buffer.
+    uint8_t* l_Out() const;
+    // Moves the open chunk's bytes from the file's memory into the write buffer, for a write to
+    // the file that goes ahead of them.
+    void l_LeaveFile();
     bool l_CheckPayload();
     bool l_ReadHeader();
     int64_t l_FileSize() const;
@@ -203,6 +209,10 @@ private:
     bool m_checksums = true;
     bool m_packing = false;
     std::vector<uint8_t>* m_aside = nullptr;
+    // The open outermost chunk as it is assembled in the file's memory (CFile::ReserveInPlace),
+    // and the room there; null while chunks are assembled in the write buffer.
+    uint8_t* m_inFile = nullptr;
+    int m_inFileRoom = 0;
     // The size of the attached file, -1 until asked (and after a write to it).
     mutable int64_t m_fileSize = -1;
 };

@@ -439,6 +439,141 @@ TEST(ChunkStream, RawChunksWriteTheBytesOfTheChunkBuiltInTheBuffer)
             }
 }
 
+// The outermost chunk written into an in-memory file is assembled in the file's own memory: the
+// same bytes as a file on disk gets through the chunk buffer, for random sequences of chunks
+// with payloads of 0, 1, 31 to 33 bytes, 64 KB and 3 MB, with and without checksums and packing,
+// nested down to the refused sixth level, with bare headers inside open chunks (they go ahead of
+// the chunk) and whole chunks between them, into a fresh in-memory file and into one rewound
+// after a longer and after a shorter copy.
+TEST(ChunkStream, ChunksBuiltInAnInMemoryFileAreTheBytesBuiltInTheBuffer)
+{
+    TestSupport::CTempDir dir;
+    CRandom random(43);
+    const std::vector<int> sizes = {0, 1, 31, 32, 33, 65536, 3 * 1000 * 1000};
+    std::vector<uint8_t> data(3 * 1000 * 1000);
+    for (uint8_t& b : data)
+        b = random.Next() % 4 == 0 ? uint8_t(random.Next()) : 7; // runs for the packed blocks
+    auto program = [&](uint32_t seed, bool checksums, bool packing)
+    {
+        return [&, seed, checksums, packing](CChunkStream& s)
+        {
+            CRandom r(seed);
+            s.SetChecksums(checksums);
+            s.SetPacking(packing);
+            s.WriteFileHeader(GB_Tag("head"), 1, 9);
+            int open = 0;
+            for (int step = 0; step < 40; ++step)
+            {
+                const int size = sizes[r.Next() % sizes.size()];
+                switch (r.Next() % 8)
+                {
+                case 0:
+                case 1:
+                    s.BeginChunk(GB_Tag("nest"), uint32_t(step)); // refused at the sixth level
+                    ++open;
+                    break;
+                case 2:
+                    if (open > 0)
+                    {
+                        s.EndChunk();
+                        --open;
+                    }
+                    break;
+                case 3:
+                    s.WriteBytes(data.data(), size);
+                    break;
+                case 4:
+                    s.WriteBlock(data.data(), size, TChunkPack::Rle8);
+                    break;
+                case 5:
+                    s.WriteInt(step);
+                    s.WriteString("text");
+                    s.WriteFill(5, size % 100);
+                    break;
+                case 6:
+                    s.WriteFileHeader(GB_Tag("bare"), 2, uint32_t(step));
+                    break;
+                default:
+                    SaveRawChunk(s, GB_Tag("raw "), 1, data.data(), size);
+                    break;
+                }
+            }
+            for (; open > 0; --open)
+                s.EndChunk();
+            s.WriteEndMarker();
+            EXPECT_TRUE(s.IsWriteOk());
+        };
+    };
+    auto inMemory = [](CFile& file, const std::function<void(CChunkStream&)>& write)
+    {
+        {
+            CChunkWriter stream(&file);
+            write(stream);
+        }
+        EXPECT_TRUE(file.StartReading());
+        std::string bytes(file.Size(), '\0');
+        file.Read(bytes.data(), int(bytes.size()));
+        return bytes;
+    };
+    CFile longer, shorter;
+    ASSERT_TRUE(longer.OpenAnonymous());
+    ASSERT_TRUE(shorter.OpenAnonymous());
+    for (uint32_t seed = 1; seed <= 8; ++seed)
+        for (bool checksums : {true, false})
+            for (bool packing : {false, true})
+            {
+                SCOPED_TRACE(testing::Message() << seed << checksums << packing);
+                const auto write = program(seed, checksums, packing);
+                const std::string onDisk = WriteFile("chunks.dat", write);
+                CFile fresh;
+                ASSERT_TRUE(fresh.OpenAnonymous());
+                EXPECT_TRUE(inMemory(fresh, write) == onDisk);
+                ASSERT_TRUE(longer.RewindAnonymous());
+                std::vector<uint8_t> filler(onDisk.size() + 100000, 0x5a);
+                longer.Write(filler.data(), int(filler.size()));
+                ASSERT_TRUE(longer.RewindAnonymous());
+                EXPECT_TRUE(inMemory(longer, write) == onDisk);
+                ASSERT_TRUE(shorter.RewindAnonymous());
+                shorter.Write("abc", 3);
+                ASSERT_TRUE(shorter.RewindAnonymous());
+                const std::string again = inMemory(shorter, write);
+                ASSERT_EQ(again.size(), onDisk.size());
+                EXPECT_TRUE(again == onDisk);
+            }
+}
+
+// A stream attached to another file while a chunk built in an in-memory file is open gives the
+// whole chunk to the other file, as one built in the buffer does; the first file keeps nothing
+// of it.
+TEST(ChunkStream, AChunkOpenInAnInMemoryFileGoesWholeToTheFileAttachedNext)
+{
+    TestSupport::CTempDir dir;
+    CFile first;
+    ASSERT_TRUE(first.OpenAnonymous());
+    std::string moved;
+    {
+        CFile second("second.dat", false);
+        second.OpenForWriting(true);
+        CChunkWriter stream(&first);
+        stream.BeginChunk(GB_Tag("movd"), 1);
+        stream.WriteInt(11);
+        stream.Attach(&second);
+        stream.WriteInt(12);
+        stream.EndChunk();
+    }
+    const std::string plain = WriteFile("plain.dat",
+                                        [](CChunkStream& s)
+                                        {
+                                            s.BeginChunk(GB_Tag("movd"), 1);
+                                            s.WriteInt(11);
+                                            s.WriteInt(12);
+                                            s.EndChunk();
+                                        });
+    EXPECT_TRUE(TestSupport::ReadNativeFile("second.dat") == plain);
+    ASSERT_TRUE(first.StartReading());
+    EXPECT_EQ(first.Size(), 0u);
+}
+
 TEST(ChunkStream, LargeChunksGrowTheBuffer)
 {
     TestSupport::CTempDir dir;
