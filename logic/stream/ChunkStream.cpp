@@ -192,7 +192,10 @@ void CChunkStream::EndChunk()
     {
         if (m_inFile)
         {
-            m_file->WriteInPlace(m_writePos);
+            // Refused only where the file was written to behind the stream's back: the chunk is
+            // not in the file, so the write is not ok.
+            if (!m_file->WriteInPlace(m_writePos))
+                m_writeFailed = true;
             m_fileSize = -1;
             m_inFile = nullptr;
         }

@@ -574,6 +574,24 @@ TEST(ChunkStream, AChunkOpenInAnInMemoryFileGoesWholeToTheFileAttachedNext)
     EXPECT_EQ(first.Size(), 0u);
 }
 
+// A chunk assembled in an in-memory file that something else wrote to meanwhile cannot become
+// the file's: the stream says its write failed, and the file holds only the other bytes.
+TEST(ChunkStream, AChunkInAnInMemoryFileWrittenToMeanwhileIsAFailedWrite)
+{
+    CFile file;
+    ASSERT_TRUE(file.OpenAnonymous());
+    CChunkWriter stream(&file);
+    stream.BeginChunk(GB_Tag("behd"), 1);
+    stream.WriteInt(11);
+    const char other[] = "xy";
+    file.Write(other, 2);
+    stream.WriteInt(12);
+    stream.EndChunk();
+    EXPECT_FALSE(stream.IsWriteOk());
+    ASSERT_TRUE(file.StartReading());
+    EXPECT_EQ(file.Size(), 2u);
+}
+
 TEST(ChunkStream, LargeChunksGrowTheBuffer)
 {
     TestSupport::CTempDir dir;
