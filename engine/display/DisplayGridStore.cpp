@@ -105,17 +105,10 @@ bool AllWithin(const std::vector<T>& layer, T shift, T limit)
     return true;
 }
 
-// The layers of the group, as bits of SLoadedGroup::read.
-enum TLayerBit : uint32_t
+// The layers of the group, as bits of SLoadedGroup::read, and what an own copy holds beside them.
+using enum NJ7Logic::CDisplayGridChunks::TLayerBit;
+enum : uint32_t
 {
-    LB_Brightness = 1u << 0,
-    LB_VertexColour = 1u << 1,
-    LB_Overlay = 1u << 2,
-    LB_NodeFlags = 1u << 3,
-    LB_Transitions = 1u << 4, // four bits, one per layer
-    LB_PatternA = 1u << 8,
-    LB_PatternB = 1u << 9,
-    LB_Landscapes = 1u << 10,
     LB_Records = 1u << 11,    // the records of an own copy
     LB_StoredGroup = 1u << 12 // the stored group of an own copy
 };
@@ -408,37 +401,6 @@ public:
         if (read)
             group.read |= LayerBit(tag);
         return read;
-    }
-
-    static uint32_t LayerBit(uint32_t tag)
-    {
-        switch (tag)
-        {
-        case GB_Tag("embr"):
-            return LB_Brightness;
-        case GB_Tag("emvc"):
-            return LB_VertexColour;
-        case GB_Tag("emm1"):
-            return LB_Overlay;
-        case GB_Tag("emmi"):
-            return LB_NodeFlags;
-        case GB_Tag("empa"):
-            return LB_PatternA;
-        case GB_Tag("empb"):
-            return LB_PatternB;
-        case GB_Tag("emt1"):
-            return LB_Transitions << 0;
-        case GB_Tag("emt2"):
-            return LB_Transitions << 1;
-        case GB_Tag("emt3"):
-            return LB_Transitions << 2;
-        case GB_Tag("emt4"):
-            return LB_Transitions << 3;
-        case GB_Tag("emla"):
-            return LB_Landscapes;
-        default:
-            return 0;
-        }
     }
 
     static bool ReadLayerChunk(CChunkStream& stream, uint32_t tag, const CEngineMap& grid, SLoadedGroup& group)

@@ -95,23 +95,7 @@ void FillWords(std::vector<uint16_t>& layer, size_t count, uint8_t byte)
 static_assert(kNoLandscape == 0xFFFF);
 } // namespace
 
-namespace
-{
-// The arrays as bits of a mask, in the order of l_ResetFresh.
-enum TLayerBit : uint32_t
-{
-    LB_Brightness = 1u << 0,
-    LB_VertexColour = 1u << 1,
-    LB_Overlay = 1u << 2,
-    LB_Transition1 = 1u << 3, // and the next three bits for the other three
-    LB_PatternA = 1u << 7,
-    LB_PatternB = 1u << 8,
-    LB_NodeFlags = 1u << 9,
-    LB_Landscapes = 1u << 10,
-};
-
-// The bit of the layer a tag of the group reads, 0 for the others.
-uint32_t LayerBit(uint32_t tag)
+uint32_t CDisplayGridChunks::LayerBit(uint32_t tag)
 {
     switch (tag)
     {
@@ -121,27 +105,26 @@ uint32_t LayerBit(uint32_t tag)
         return LB_VertexColour;
     case GB_Tag("emm1"):
         return LB_Overlay;
-    case GB_Tag("emt1"):
-        return LB_Transition1;
-    case GB_Tag("emt2"):
-        return LB_Transition1 << 1;
-    case GB_Tag("emt3"):
-        return LB_Transition1 << 2;
-    case GB_Tag("emt4"):
-        return LB_Transition1 << 3;
+    case GB_Tag("emmi"):
+        return LB_NodeFlags;
     case GB_Tag("empa"):
         return LB_PatternA;
     case GB_Tag("empb"):
         return LB_PatternB;
-    case GB_Tag("emmi"):
-        return LB_NodeFlags;
+    case GB_Tag("emt1"):
+        return LB_Transitions << 0;
+    case GB_Tag("emt2"):
+        return LB_Transitions << 1;
+    case GB_Tag("emt3"):
+        return LB_Transitions << 2;
+    case GB_Tag("emt4"):
+        return LB_Transitions << 3;
     case GB_Tag("emla"):
         return LB_Landscapes;
     default:
         return 0;
     }
 }
-} // namespace
 
 // The arrays keep their memory: every load fills them again.
 void CDisplayGridChunks::l_ResetFresh()
@@ -164,7 +147,7 @@ void CDisplayGridChunks::l_ResetLayers(uint32_t keep)
     if (reset(LB_Overlay))
         m_arrays.overlay.assign(cells, 0);
     for (int i = 0; i < 4; ++i)
-        if (reset(LB_Transition1 << i))
+        if (reset(LB_Transitions << i))
             m_arrays.transitions[i].assign(cells, kNoTransition);
     if (reset(LB_PatternA))
         FillWords(m_arrays.patternA, cells, 0);

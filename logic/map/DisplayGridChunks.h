@@ -41,6 +41,21 @@ public:
     };
     const SArrays& GetArrays() const;
 
+    // The group's layers as bits of a mask (one per layer chunk), and the bit of the layer a
+    // chunk of the group reads, 0 for its other chunks.
+    enum TLayerBit : uint32_t
+    {
+        LB_Brightness = 1u << 0,
+        LB_VertexColour = 1u << 1,
+        LB_Overlay = 1u << 2,
+        LB_NodeFlags = 1u << 3,
+        LB_Transitions = 1u << 4, // four bits, one per layer
+        LB_PatternA = 1u << 8,
+        LB_PatternB = 1u << 9,
+        LB_Landscapes = 1u << 10,
+    };
+    static uint32_t LayerBit(uint32_t tag);
+
     // While a save game or a map.dat is read, a grid made for its map may leave unmade what the
     // group overwrites anyway (the brightness of every cell) until the group was read;
     // SettleDerivedData then makes what no group gave it. CDeferredGridData sets the flag.
