@@ -164,8 +164,10 @@ uint32_t PackRle(const uint8_t* src, uint32_t count, uint8_t* out, uint32_t room
 // code is written with vector stores of fixed size, and neither a count nor a length needs a
 // check: at most 127 values fit in any case. A code writes the first 64 values so; the rest of
 // the 128 only a code longer than that (what lies past a code's own end is written again by the
-// codes that follow). The codes near either end are written exactly, every count checked.
-// Where the processor has AVX2 the stores are 32 bytes wide, else 16.
+// codes that follow). Where both sides have that room for a whole group of codes, the room is
+// checked once per group instead of once per code. The codes near either end are written
+// exactly, every count checked. Where the processor has AVX2 the stores are 32 bytes wide,
+// else 16 (64-byte stores measured no faster).
 
 // One value's vector stored side by side, once for each k.
 template <class TVector, size_t... k>
@@ -186,53 +188,70 @@ template <class TVector, uint32_t kCount>
     }
 }
 
+// The codes one group takes: the room for all of them is checked before the first.
+constexpr uint32_t kCodeGroup = 4;
+
+// One code at in written to out with vectors of kBytes, unchecked; in and out are moved past it.
+template <int W, int kBytes>
+[[gnu::always_inline]] inline void UnpackCodeWide(const uint8_t*& in, uint8_t*& out)
+{
+    typedef uint8_t TVector __attribute__((vector_size(kBytes)));
+    typedef uint16_t TWordVector __attribute__((vector_size(kBytes)));
+    constexpr uint32_t kFirst = 64 * W, kVectors = kFirst / kBytes;
+    const uint32_t code = in[0];
+    const uint32_t bytes = (code & 0x7F) * W;
+    // A literal of one value is written as a repeat of it: the same bytes, and the codes of
+    // 16-bit layers, where literals of one value stand between most repeats, go one way.
+    if ((code & 0x80) || (W == 2 && code == 1))
+    {
+        // The value in every lane, its bytes in the order they stand; each store begins at an
+        // even offset, so two-byte values keep their phase.
+        TVector lanes;
+        if constexpr (W == 1)
+            lanes = TVector{} + in[1];
+        else
+        {
+            uint16_t word;
+            std::memcpy(&word, in + 1, 2);
+            const TWordVector words = TWordVector{} + word;
+            std::memcpy(&lanes, &words, kBytes);
+        }
+        FillVectors(out, lanes, std::make_index_sequence<kVectors>{});
+        if (bytes > kFirst)
+            FillVectors(out + kFirst, lanes, std::make_index_sequence<kVectors>{});
+        in += 1 + W;
+    }
+    else
+    {
+        CopyVectors<TVector, kVectors>(out, in + 1);
+        if (bytes > kFirst)
+            CopyVectors<TVector, kVectors>(out + kFirst, in + 1 + kFirst);
+        in += 1 + bytes;
+    }
+    out += bytes;
+}
+
 // The codes from at on while both sides have that room, with vectors of kBytes; at and written
 // are left where the exact codes go on.
 template <int W, int kBytes>
 [[gnu::always_inline]] inline void UnpackWide(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outLength,
                                               uint32_t& atInOut, uint32_t& writtenInOut)
 {
-    typedef uint8_t TVector __attribute__((vector_size(kBytes)));
-    typedef uint16_t TWordVector __attribute__((vector_size(kBytes)));
-    constexpr uint32_t kWide = 128 * W, kFirst = 64 * W, kVectors = kFirst / kBytes;
-    uint32_t at = atInOut, written = writtenInOut;
-    while (outLength - written >= kWide && inLength - at > kWide)
-    {
-        const uint32_t code = in[at];
-        const uint32_t bytes = (code & 0x7F) * W;
-        uint8_t* const target = out + written;
-        // A literal of one value is written as a repeat of it: the same bytes, and the codes of
-        // 16-bit layers, where literals of one value stand between most repeats, go one way.
-        if ((code & 0x80) || (W == 2 && code == 1))
-        {
-            // The value in every lane, its bytes in the order they stand; each store begins at
-            // an even offset, so two-byte values keep their phase.
-            TVector lanes;
-            if constexpr (W == 1)
-                lanes = TVector{} + in[at + 1];
-            else
-            {
-                uint16_t word;
-                std::memcpy(&word, in + at + 1, 2);
-                const TWordVector words = TWordVector{} + word;
-                std::memcpy(&lanes, &words, kBytes);
-            }
-            FillVectors(target, lanes, std::make_index_sequence<kVectors>{});
-            if (bytes > kFirst)
-                FillVectors(target + kFirst, lanes, std::make_index_sequence<kVectors>{});
-            at += 1 + W;
-        }
-        else
-        {
-            CopyVectors<TVector, kVectors>(target, in + at + 1);
-            if (bytes > kFirst)
-                CopyVectors<TVector, kVectors>(target + kFirst, in + at + 1 + kFirst);
-            at += 1 + bytes;
-        }
-        written += bytes;
-    }
-    atInOut = at;
-    writtenInOut = written;
+    // A code stores into at most this many bytes from its start, and reads at most one more.
+    constexpr uint32_t kWide = 128 * W;
+    const uint8_t* code = in + atInOut;
+    uint8_t* target = out + writtenInOut;
+    const uint8_t* const inEnd = in + inLength;
+    uint8_t* const outEnd = out + outLength;
+    // Each code of a group moves at most kWide + 1 bytes on in the codes and kWide - W in the
+    // destination, and its own stores and reads reach kWide + 1 and kWide from its start.
+    while (size_t(outEnd - target) >= kCodeGroup * kWide && size_t(inEnd - code) >= kCodeGroup * (kWide + 1))
+        for (uint32_t k = 0; k < kCodeGroup; ++k)
+            UnpackCodeWide<W, kBytes>(code, target);
+    while (size_t(outEnd - target) >= kWide && size_t(inEnd - code) > kWide)
+        UnpackCodeWide<W, kBytes>(code, target);
+    atInOut = uint32_t(code - in);
+    writtenInOut = uint32_t(target - out);
 }
 
 template <int W>
@@ -242,11 +261,11 @@ void UnpackWide16(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t o
     UnpackWide<W, 16>(in, inLength, out, outLength, at, written);
 }
 
-// Set by tests: 16-byte stores even where the processor has AVX2.
-bool g_narrowStores = false;
+// Set by tests: stores no wider than this many bytes (0 for no limit).
+uint32_t g_storeLimit = 0;
 
 #if defined(__x86_64__) || defined(__i386__)
-#define GB_PACKED_BLOCK_AVX2 1
+#define GB_PACKED_BLOCK_WIDE_STORES 1
 template <int W>
 __attribute__((target("avx2"))) void UnpackWide32(const uint8_t* in, uint32_t inLength, uint8_t* out,
                                                   uint32_t outLength, uint32_t& at, uint32_t& written)
@@ -255,13 +274,24 @@ __attribute__((target("avx2"))) void UnpackWide32(const uint8_t* in, uint32_t in
 }
 #endif
 
+// The widest stores the processor has, within the tests' limit.
+uint32_t StoreWidth()
+{
+#if defined(GB_PACKED_BLOCK_WIDE_STORES)
+    static const uint32_t s_widest = __builtin_cpu_supports("avx2") ? 32 : 16;
+    return g_storeLimit ? std::min(s_widest, g_storeLimit) : s_widest;
+#else
+    return 16;
+#endif
+}
+
 template <int W>
 bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outLength)
 {
     uint32_t at = 0, written = 0;
-#if defined(GB_PACKED_BLOCK_AVX2)
-    static const bool s_avx2 = __builtin_cpu_supports("avx2");
-    if (s_avx2 && !g_narrowStores)
+    const uint32_t width = StoreWidth();
+#if defined(GB_PACKED_BLOCK_WIDE_STORES)
+    if (width >= 32)
         UnpackWide32<W>(in, inLength, out, outLength, at, written);
     else
 #endif
@@ -352,7 +382,9 @@ uint32_t PackBlock(uint32_t method, const void* source, uint32_t length, void* d
     return packed + GB_PACK_HEADER_SIZE;
 }
 
-void GB_PackBlock_SetNarrowStores(bool narrow) { g_narrowStores = narrow; }
+void GB_PackBlock_SetNarrowStores(bool narrow) { g_storeLimit = narrow ? 16 : 0; }
+
+void GB_PackBlock_LimitStores(uint32_t bytes) { g_storeLimit = bytes; }
 
 uint32_t GB_PackBlock_UnpackedSize(const void* packed, uint32_t packedLength)
 {

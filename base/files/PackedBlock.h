@@ -42,5 +42,8 @@ uint32_t GB_PackBlock_UnpackedSize(const void* packed, uint32_t packedLength);
 // For tests: while set, the unpacker stores 16 bytes at a time even where the processor has
 // wider stores, so that both ways are held to the same bytes on one machine.
 void GB_PackBlock_SetNarrowStores(bool narrow);
+// For tests: stores no wider than this many bytes (16 or 32; 0 for the widest the processor
+// has), so that every width is held to the same bytes on one machine.
+void GB_PackBlock_LimitStores(uint32_t bytes);
 
 } // namespace Grundbau

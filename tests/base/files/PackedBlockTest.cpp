@@ -400,11 +400,14 @@ TEST(PackedBlockTest, WideStoresGiveTheBytesOfTheByteWiseRule)
 {
     const uint32_t lengths[] = {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 126, 127};
     CRandom random(4242);
-    for (int round = 0; round < 1200; ++round)
+    for (int round = 0; round < 1800; ++round)
     {
-        // Stores of the widest vectors the processor has and of 16 bytes, into destinations at
-        // every offset to the vector.
-        GB_PackBlock_SetNarrowStores(round >= 600);
+        // Stores of the widest vectors the processor has, of 32 bytes and of 16 bytes, into
+        // destinations at every offset to the vector.
+        if (round < 1200)
+            GB_PackBlock_SetNarrowStores(round >= 600);
+        else
+            GB_PackBlock_LimitStores(32);
         const size_t offset = size_t(round % 32);
         const uint32_t method = round % 2 ? GB_PACK_RLE16 : GB_PACK_RLE8;
         const int width = method == GB_PACK_RLE16 ? 2 : 1;
@@ -452,4 +455,68 @@ TEST(PackedBlockTest, WideStoresGiveTheBytesOfTheByteWiseRule)
         }
     }
     GB_PackBlock_SetNarrowStores(false);
+}
+
+// The unpacker checks the room of both sides once for a group of codes while there is room for
+// a whole group, then once per code, then for every count. Blocks of every length up to where
+// several groups fit, of repeats alone, of literals alone and of short runs between them, with
+// stores of each width: the room of each way lies on both sides of some block's end.
+TEST(PackedBlockTest, BlocksOfEveryLengthAroundTheRoomOfAGroupOfCodesRoundTrip)
+{
+    for (uint32_t limit : {0u, 32u, 16u})
+    {
+        GB_PackBlock_LimitStores(limit);
+        for (uint32_t method : {GB_PACK_RLE8, GB_PACK_RLE16})
+            for (size_t length = 2; length <= 2200; length += 2)
+                for (int kind = 0; kind < 3; ++kind)
+                {
+                    std::vector<uint8_t> source(length);
+                    for (size_t i = 0; i < length; ++i)
+                        source[i] = kind == 0   ? 7
+                                    : kind == 1 ? static_cast<uint8_t>(i * 7)
+                                                : static_cast<uint8_t>(i / 5 % 2 ? i / 5 : i);
+                    // Nothing is written past the unpacked size, as far as a group of codes reaches.
+                    constexpr size_t kGuard = 1024;
+                    std::vector<uint8_t> back(length + kGuard, 0xAB);
+                    const std::vector<uint8_t> block = Pack(method, source);
+                    ASSERT_TRUE(UnpackBlock(block.data(), uint32_t(block.size()), back.data(), uint32_t(length)))
+                        << limit << " " << length << " " << kind;
+                    ASSERT_TRUE(std::equal(source.begin(), source.end(), back.begin()))
+                        << limit << " " << length << " " << kind;
+                    ASSERT_EQ(std::count(back.begin() + std::ptrdiff_t(length), back.end(), 0xAB),
+                              std::ptrdiff_t(kGuard))
+                        << limit << " " << length << " " << kind;
+                }
+    }
+    // Codes of no values (which the packer never writes) after a long code: much room left in
+    // the codes and little in the destination, so that the destination's room alone stops a
+    // group. The long code's stores reach past its values by up to one vector.
+    for (uint32_t limit : {0u, 32u, 16u})
+    {
+        GB_PackBlock_LimitStores(limit);
+        for (uint32_t method : {GB_PACK_RLE8, GB_PACK_RLE16})
+            for (uint32_t values : {1u, 63u, 64u, 65u, 126u, 127u})
+                for (bool repeat : {false, true})
+                    for (size_t empty : {size_t(0), size_t(200), size_t(515), size_t(516), size_t(1100), size_t(2100)})
+                    {
+                        const size_t width = method == GB_PACK_RLE16 ? 2 : 1;
+                        std::vector<uint8_t> codes = {uint8_t((repeat ? 0x80 : 0) | values)};
+                        for (size_t k = 0; k < (repeat ? 1 : values) * width; ++k)
+                            codes.push_back(uint8_t(k + 3));
+                        codes.insert(codes.end(), empty, uint8_t(0));
+                        std::vector<uint8_t> expected;
+                        PlainUnpack(codes, int(width), expected, SIZE_MAX);
+                        const std::vector<uint8_t> block = Block(method, codes, uint32_t(expected.size()));
+                        constexpr size_t kGuard = 1024;
+                        std::vector<uint8_t> back(expected.size() + kGuard, 0xAB);
+                        SCOPED_TRACE(::testing::Message()
+                                     << limit << " " << width << " " << values << " " << repeat << " " << empty);
+                        ASSERT_TRUE(
+                            UnpackBlock(block.data(), uint32_t(block.size()), back.data(), uint32_t(expected.size())));
+                        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), back.begin()));
+                        EXPECT_EQ(std::count(back.begin() + std::ptrdiff_t(expected.size()), back.end(), 0xAB),
+                                  std::ptrdiff_t(kGuard));
+                    }
+    }
+    GB_PackBlock_LimitStores(0);
 }
