@@ -9,6 +9,7 @@
 #include "logic/map/FishSwarmManager.h"
 #include "logic/map/LandscapeTimers.h"
 #include "logic/map/MapArea.h"
+#include "logic/map/UnfilledNodes.h"
 #include "logic/services/CreatureServices.h"
 #include "logic/services/LandscapeGfx.h"
 #include "logic/static/StaticData.h"
@@ -31,6 +32,18 @@ SLogicMapData g_LogicMapData;
 namespace
 {
 THouseAreaRemarker g_houseRemarker = nullptr;
+// While a CUnfilledMapNodes lives, a map is made with its nodes unfilled; they stay so until
+// they are filled or taken.
+int g_unfilledRequests = 0;
+bool g_nodesUnfilled = false;
+
+// A fresh node holds no moveable; all else is zero.
+SLogicMapNode FreshNode()
+{
+    SLogicMapNode fresh{};
+    fresh.firstMoveable = -1;
+    return fresh;
+}
 THouseAreaExplorer g_houseExplorer = nullptr;
 
 constexpr int kOwnBox = 4;              // the logic map's own dirty box
@@ -82,6 +95,17 @@ SLandscapeAreas AreasOf(int gfx, int valency)
 {
     return {GetLandscapeGfxArea(gfx, valency, MA_Block), GetLandscapeGfxArea(gfx, valency, MA_Extra),
             GetLandscapeGfxArea(gfx, 0, MA_Footprint)};
+}
+
+// Nodes whose bytes are left as the memory held them (UnfilledNodes.h).
+TZeroedArray<SLogicMapNode> NewUnfilledNodes(size_t count)
+{
+    SLogicMapNode* nodes = TakeSpareArray<SLogicMapNode>(count);
+    if (!nodes)
+        nodes = static_cast<SLogicMapNode*>(std::malloc(std::max<size_t>(count, 1) * sizeof(SLogicMapNode)));
+    if (!nodes)
+        WarnNoArrayMemory(count, sizeof(SLogicMapNode));
+    return TZeroedArray<SLogicMapNode>(nodes, SRecyclingDeleter<SLogicMapNode>{count});
 }
 
 int NodeValency(const SLogicMapNode& node) { return node.kind == NK_Landscape ? node.data3 : 0; }
@@ -173,6 +197,37 @@ void CLogicMap::l_Free()
     g_LogicMapData.searchMarks = nullptr;
     g_LogicMapData.cells = nullptr;
     g_LogicMapData.nodes = nullptr;
+    g_nodesUnfilled = false;
+}
+
+CUnfilledMapNodes::CUnfilledMapNodes() { ++g_unfilledRequests; }
+
+CUnfilledMapNodes::~CUnfilledMapNodes() { --g_unfilledRequests; }
+
+bool AreMapNodesUnfilled() { return g_nodesUnfilled && g_LogicMapData.nodes; }
+
+void FillUnfilledMapNodes()
+{
+    if (AreMapNodesUnfilled())
+        FillWithRecord(g_LogicMapData.nodes, size_t(g_LogicMapData.nodeCount), FreshNode());
+    g_nodesUnfilled = false;
+}
+
+void TakeUnfilledMapNodes() { g_nodesUnfilled = false; }
+
+void FillFreshMapNodes(int first, int count)
+{
+    // A block of fresh records made once, copied over the nodes a block at a time.
+    constexpr int kBlock = 64;
+    static const auto s_block = []
+    {
+        std::vector<SLogicMapNode> block(kBlock, FreshNode());
+        return block;
+    }();
+    SLogicMapNode* nodes = g_LogicMapData.nodes + first;
+    for (int done = 0; done < count; done += kBlock)
+        std::memcpy(static_cast<void*>(nodes + done), s_block.data(),
+                    size_t(std::min(kBlock, count - done)) * sizeof(SLogicMapNode));
 }
 
 bool CLogicMap::Allocate(int w, int h)
@@ -194,17 +249,18 @@ bool CLogicMap::Allocate(int w, int h)
     size_t cellCount = size_t(w) * size_t(h);
     size_t nodeCount = cellCount * 4;
     // Zero from the allocation: the records are not cleared a second time. A fresh node holds no
-    // moveable, so the nodes are written once with that instead of cleared and then set.
-    SLogicMapNode freshNode{};
-    freshNode.firstMoveable = -1;
+    // moveable, so the nodes are written once with that instead of cleared and then set, or not
+    // at all for the reader that writes them next (UnfilledNodes.h).
     auto cells = NewZeroedArray<SLogicMapCell>(cellCount);
-    auto nodes = NewFilledArray<SLogicMapNode>(nodeCount, freshNode);
+    const bool unfilled = g_unfilledRequests > 0;
+    auto nodes = unfilled ? NewUnfilledNodes(nodeCount) : NewFilledArray(nodeCount, FreshNode());
     auto marks = NewZeroedArray<uint16_t>(nodeCount);
     if (!cells || !nodes || !marks)
         return false;
     g_LogicMapData.cells = cells.release();
     g_LogicMapData.nodes = nodes.release();
     g_LogicMapData.searchMarks = marks.release();
+    g_nodesUnfilled = unfilled;
 
     g_LogicMapData.cellWidth = int16_t(w);
     g_LogicMapData.cellHeight = int16_t(h);

@@ -5,6 +5,7 @@
 #include "logic/map/FishSwarmManager.h"
 #include "logic/map/LandscapeTimers.h"
 #include "logic/map/LogicMap.h"
+#include "logic/map/UnfilledNodes.h"
 #include "logic/services/CreatureServices.h"
 #include "logic/stream/ChunkStream.h"
 #include "logic/stream/StoredPayload.h"
@@ -414,13 +415,20 @@ constexpr int kSpreadLanes = 16;
                                          reinterpret_cast<const double*>(row + 14)));
 }
 
+// With kFresh the records are taken to be fresh ones (UnfilledNodes.h) instead of read: every
+// byte of each is stored, as the plain loop leaves a fresh record.
+template <bool kFresh>
 void l_SpreadNodes16(const uint8_t* const* nodeLayers, int first)
 {
     static_assert(sizeof(SLogicMapNode) == 14 && offsetof(SLogicMapNode, walkState) == 12);
     auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
     uint8_t* const rows = reinterpret_cast<uint8_t*>(g_LogicMapData.nodes + first);
     __m128i fields[8];
-    LoadFields(rows, fields);
+    if constexpr (kFresh)
+        for (__m128i& field : fields)
+            field = _mm_setzero_si128();
+    else
+        LoadFields(rows, fields);
     const __m128i zero = _mm_setzero_si128(), ones = _mm_cmpeq_epi8(zero, zero);
     const __m128i type = load(nodeLayers[0] + first);
     const __m128i part0 = load(nodeLayers[11] + 2 * first), part1 = load(nodeLayers[11] + 2 * first + 16);
@@ -458,7 +466,8 @@ void l_SpreadNodes16(const uint8_t* const* nodeLayers, int first)
     __m128i oldTails[8];
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k)
-        oldTails[k] = LoadRowPair(rows + 28 * k + 6);
+        // A fresh record's bytes 6 to 13 hold zero but for the first moveable, -1.
+        oldTails[k] = kFresh ? _mm_set_epi16(0, -1, 0, 0, 0, -1, 0, 0) : LoadRowPair(rows + 28 * k + 6);
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k)
     {
@@ -471,12 +480,16 @@ void l_SpreadNodes16(const uint8_t* const* nodeLayers, int first)
 // The node layers over count nodes from the first on, as their value functions leave them one
 // layer after the other: each field is computed from the record's old fields in locals and
 // stored once, with no branch (the landscapes lie scattered over the map).
+// With kFresh the nodes were left unfilled (UnfilledNodes.h): they are spread as fresh records.
+template <bool kFresh>
 void l_SpreadNodeBlock(const uint8_t* const* nodeLayers, int first, int count)
 {
 #if defined(__SSE2__)
     for (; count >= kSpreadLanes; first += kSpreadLanes, count -= kSpreadLanes)
-        l_SpreadNodes16(nodeLayers, first);
+        l_SpreadNodes16<kFresh>(nodeLayers, first);
 #endif
+    if (kFresh)
+        FillFreshMapNodes(first, count);
     uint8_t walkStates[kSpreadBlock], marks[kSpreadBlock];
     if (count == kSpreadBlock)
         l_SpreadWalkStatesAndMarks(nodeLayers, first, std::integral_constant<int, kSpreadBlock>(), walkStates, marks);
@@ -526,7 +539,9 @@ void l_SpreadNodeBlock(const uint8_t* const* nodeLayers, int first, int count)
 // byte by byte, copied back whole, stalled every record on loads of the bytes just stored. Each
 // layer's value function touches only its own record, so the records end as they would after the
 // layers one at a time, in their stored order.
-void l_SpreadMapLayers(const uint8_t* const* layers)
+// With freshNodes the nodes were left unfilled (UnfilledNodes.h): each is spread as the fresh
+// record a map filled whole would hold, without being read.
+void l_SpreadMapLayers(const uint8_t* const* layers, bool freshNodes)
 {
     const uint8_t* const height = layers[0];
     const uint8_t* const patternA = layers[1];
@@ -542,14 +557,20 @@ void l_SpreadMapLayers(const uint8_t* const* layers)
     }
     const int nodeCount = g_LogicMapData.nodeCount;
     for (int first = 0; first < nodeCount; first += kSpreadBlock)
-        l_SpreadNodeBlock(layers + 3, first, std::min(kSpreadBlock, nodeCount - first));
+    {
+        const int count = std::min(kSpreadBlock, nodeCount - first);
+        if (freshNodes)
+            l_SpreadNodeBlock<true>(layers + 3, first, count);
+        else
+            l_SpreadNodeBlock<false>(layers + 3, first, count);
+    }
 }
 
 // The node layers only a save game holds, spread over the nodes at once: the value functions of
 // kGameLayers in their stored order written out. The houses and guides take a branch: they stand
 // in runs of nodes (a house's footprint, a guide's line) and leave most nodes alone, which then
 // keep their landscape fields unwritten.
-void l_SpreadGameLayers(const uint8_t* const* layers)
+void l_SpreadGameLayers(const uint8_t* const* layers, bool)
 {
     const uint8_t* const house = layers[0];
     const uint8_t* const guide = layers[1];
@@ -624,15 +645,17 @@ struct SLayerTable
 {
     const SLayer* layers;
     int count;
-    // The whole table at once, in one pass over the records.
-    void (*spreadAll)(const uint8_t* const* layers);
+    // The whole table at once, in one pass over the records; with freshNodes over nodes left
+    // unfilled, each filled fresh first (only the map layers, which come first, take them so).
+    void (*spreadAll)(const uint8_t* const* layers, bool freshNodes);
+    bool takesUnfilled;
     // The buffers the layers are read into.
     std::vector<uint8_t> (&(*buffers)())[kMapLayerCount];
 };
 
 const SLayerTable kLayerTables[] = {
-    {kMapLayers, kMapLayerCount, &l_SpreadMapLayers, &MapLayerBuffers},
-    {kGameLayers, int(std::size(kGameLayers)), &l_SpreadGameLayers, &GameLayerBuffers},
+    {kMapLayers, kMapLayerCount, &l_SpreadMapLayers, true, &MapLayerBuffers},
+    {kGameLayers, int(std::size(kGameLayers)), &l_SpreadGameLayers, false, &GameLayerBuffers},
 };
 static_assert(std::size(kGameLayers) <= kMapLayerCount);
 
@@ -669,12 +692,19 @@ public:
         if (!m_table)
             return;
         std::vector<uint8_t>(&buffers)[kMapLayerCount] = m_table->buffers();
-        if (m_count == m_table->count)
+        const bool whole = m_count == m_table->count;
+        // Nodes left unfilled are taken by a whole run of the map layers, else filled first.
+        const bool fresh = whole && m_table->takesUnfilled && AreMapNodesUnfilled();
+        if (fresh)
+            TakeUnfilledMapNodes();
+        else
+            FillUnfilledMapNodes();
+        if (whole)
         {
             const uint8_t* layers[kMapLayerCount];
             for (int k = 0; k < m_count; ++k)
                 layers[k] = buffers[k].data();
-            m_table->spreadAll(layers);
+            m_table->spreadAll(layers, fresh);
         }
         else
             for (int k = 0; k < m_count; ++k)
@@ -911,9 +941,16 @@ bool CLandscapeMapStream::LoadWholeGame(CChunkStream& stream)
     }
     stream.SkipChunk();
     delete CLogicMap::GetInstance();
-    auto* map = new (std::nothrow) CLogicMap(w, h, CLogicMap::Unannounced);
+    // The layers read next write every node: the map leaves them unfilled until then, and the
+    // constructors of its managers read none.
+    CLogicMap* map;
+    {
+        const CUnfilledMapNodes unfilled;
+        map = new (std::nothrow) CLogicMap(w, h, CLogicMap::Unannounced);
+    }
     if (!map || !g_LogicMapData.nodes)
     {
+        FillUnfilledMapNodes();
         stream.MarkDamaged();
         return false;
     }
@@ -939,7 +976,12 @@ bool CLandscapeMapStream::ReadLayers(CChunkStream& stream)
         return false;
     }
     // The layers of a run are spread before any other chunk is read, and before a failure
-    // returns: the records are as the layers one at a time leave them.
+    // returns: the records are as the layers one at a time leave them. Nodes left unfilled are
+    // filled however the read ends.
+    struct SFillAtEnd
+    {
+        ~SFillAtEnd() { FillUnfilledMapNodes(); }
+    } fillAtEnd;
     CLayerRun run;
     while (stream.ReadNextChunk())
     {
@@ -948,6 +990,9 @@ bool CLandscapeMapStream::ReadLayers(CChunkStream& stream)
         // A chunk that does not continue the open run ends it, and may start the next one.
         if (!run.Takes(tag))
             run.Spread();
+        // Any other chunk's reader may look at the nodes: those left unfilled are filled first.
+        if (!run.Takes(tag))
+            FillUnfilledMapNodes();
         const bool read = run.Takes(tag) ? run.Read(stream) : ReadLayerChunk(stream, tag);
         if (!read || stream.IsDamaged() || stream.GetPosition() > end)
         {

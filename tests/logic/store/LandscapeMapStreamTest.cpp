@@ -3,6 +3,7 @@
 #include "logic/map/DisplayGridChunks.h"
 #include "logic/map/FishSwarmManager.h"
 #include "logic/map/LandscapeTimers.h"
+#include "logic/map/UnfilledNodes.h"
 #include "logic/stream/ChunkStream.h"
 #include "logic/walls/RoadPlanManager.h"
 #include "logic/walls/WallPlanManager.h"
@@ -1120,4 +1121,138 @@ TEST_F(LandscapeMapStreamTest, MapAndGameLayersReadInTheirStoredOrderEndAsTheLay
                 EXPECT_EQ(CellBytes(), cells);
                 EXPECT_EQ(NodeBytes(), nodes);
             }
+}
+
+// The whole-game load makes its map with the nodes unfilled, in whatever memory the last map left,
+// and a whole run of the map layers fills each block of nodes fresh just before it spreads it;
+// any other first chunk, a run cut short or damaged, or no layers at all fill them fresh first.
+// Over a spare of scribbled records each load must end, read or refused, byte for byte as the load
+// over a map filled fresh at once.
+TEST_F(LandscapeMapStreamTest, AWholeGameLoadOverUnfilledNodesEndsAsOneOverFreshNodes)
+{
+    const char tags[][5] = {"lmhe", "lmpa", "lmpb", "lmlt", "lmlv", "lmlp", "lmco", "lmtw",
+                            "lmms", "lmpr", "lmwb", "lmbb", "lmro", "lmsb", "lmao", "lmhf"};
+    const int cells = g_LogicMapData.cellCount, nodes = g_LogicMapData.nodeCount;
+    // The layers [0, count) with random values; the one at damaged is no block at all.
+    auto writeLayers = [&](CChunkStream& s, int count, int damaged)
+    {
+        CRandom random;
+        random.SetSeed(91);
+        for (int k = 0; k < count; ++k)
+        {
+            const bool wide = k == 14;
+            std::vector<uint8_t> bytes(size_t(k < 3 ? cells : nodes) * (wide ? 2 : 1));
+            for (uint8_t& b : bytes)
+                b = random.Next() % 3 == 0 ? 0 : uint8_t(random.Next());
+            s.BeginChunk(GB_Tag(tags[k]), 1);
+            if (k == damaged)
+            {
+                s.WriteByte(7);
+                s.WriteInt(0);
+            }
+            else
+                s.WriteBlock(bytes.data(), int(bytes.size()), wide ? TChunkPack::Rle16 : TChunkPack::Rle8);
+            s.EndChunk();
+        }
+    };
+    auto writeSize = [](CChunkStream& s)
+    {
+        s.BeginChunk(GB_Tag("lsiz"), 1);
+        s.WriteInt(kWidth);
+        s.WriteInt(kHeight);
+        s.EndChunk();
+    };
+    auto writeRegions = [](CChunkStream& s)
+    {
+        std::vector<uint8_t> table(4004, 0);
+        GB_PutI32(table.data(), 3);
+        s.BeginChunk(GB_Tag("laco"), 1);
+        s.WriteBytes(table.data(), 4004);
+        s.EndChunk();
+    };
+    // The whole-game form with the first count map layers (the one at damaged no block), the
+    // regions before or after them (or neither), and nothing else.
+    auto layered = [&](int count, int damaged, int regionsAt)
+    {
+        return [=, &writeLayers, &writeSize, &writeRegions](CChunkStream& s)
+        {
+            s.WriteFileHeader(GB_Tag("xgma"), 1, 0);
+            writeSize(s);
+            if (regionsAt < 0)
+                writeRegions(s);
+            writeLayers(s, count, damaged);
+            if (regionsAt > 0)
+                writeRegions(s);
+            s.WriteEndMarker();
+        };
+    };
+    struct SCase
+    {
+        const char* name;
+        std::function<void(CChunkStream&)> write;
+    };
+    const SCase cases[] = {
+        {"the whole game", [](CChunkStream& s) { CLandscapeMapStream::WriteWholeGame(s); }},
+        {"every map layer", layered(16, -1, 1)},
+        {"the last map layer missing", layered(15, -1, 1)},
+        {"the regions first", layered(16, -1, -1)},
+        {"the first layer damaged", layered(16, 0, 0)},
+        {"a node layer damaged", layered(16, 9, 0)},
+        {"the last layer damaged", layered(16, 15, 0)},
+        {"no layers", layered(0, -1, 0)},
+    };
+    // The load as it was: the map made with its nodes fresh, then the layers.
+    auto loadFilled = [](CChunkStream& s)
+    {
+        EXPECT_TRUE(s.ReadNextChunk());
+        uint32_t version = 0, length = 0;
+        if (!s.ExpectChunk(GB_Tag("lsiz"), version, length))
+            return false;
+        s.SkipChunk();
+        delete CLogicMap::GetInstance();
+        new CLogicMap(kWidth, kHeight, CLogicMap::Unannounced);
+        return CLandscapeMapStream::ReadLayers(s);
+    };
+    auto loadUnfilled = [](CChunkStream& s)
+    {
+        EXPECT_TRUE(s.ReadNextChunk());
+        const bool read = CLandscapeMapStream::LoadWholeGame(s);
+        EXPECT_FALSE(AreMapNodesUnfilled());
+        return read;
+    };
+    // The spare the next map of this size takes: records of random bytes.
+    auto scribbleSpare = [this](unsigned seed)
+    {
+        m_game.CreateGame(kWidth, kHeight, false, nullptr);
+        CRandom random;
+        random.SetSeed(seed);
+        auto* bytes = reinterpret_cast<uint8_t*>(g_LogicMapData.nodes);
+        for (size_t i = 0; i < g_LogicMapData.nodeCount * sizeof(SLogicMapNode); ++i)
+            bytes[i] = uint8_t(random.Next());
+        delete CLogicMap::GetInstance();
+    };
+    FillMap(5, true);
+    const std::string whole = WriteStream("whole.bin", [](CChunkStream& s) { CLandscapeMapStream::WriteWholeGame(s); });
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const SCase& c : cases)
+        files.emplace_back(c.name, WriteStream("case.bin", c.write));
+    // The whole game cut inside its layers and inside the states after them.
+    for (size_t cut : {whole.size() / 5, whole.size() / 2, whole.size() * 4 / 5, whole.size() - 40})
+        files.emplace_back("the whole game cut at " + std::to_string(cut), whole.substr(0, cut));
+    for (const auto& [name, bytes] : files)
+    {
+        SCOPED_TRACE(name);
+        TestSupport::WriteNativeFile(m_dir.Native("case.bin"), bytes);
+        m_game.CreateGame(kWidth, kHeight, false, nullptr);
+        const bool filledRead = ReadStream("case.bin", loadFilled);
+        const std::vector<uint8_t> filledNodes = NodeBytes(), filledCells = CellBytes();
+        for (unsigned seed : {1u, 2u})
+        {
+            scribbleSpare(seed);
+            EXPECT_EQ(ReadStream("case.bin", loadUnfilled), filledRead);
+            ASSERT_EQ(g_LogicMapData.nodeCount, nodes);
+            EXPECT_TRUE(NodeBytes() == filledNodes);
+            EXPECT_TRUE(CellBytes() == filledCells);
+        }
+    }
 }
