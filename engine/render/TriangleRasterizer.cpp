@@ -1099,6 +1099,26 @@ bool ShadesFitWords(const SRasterVertex (&vertices)[3], bool tint)
     return true;
 }
 
+// Whether every corner has the neutral tint. Then the tint is 128 at every pixel, and a tinted
+// channel of a shade within 0 to 255 is the shaded one saturated at 255, exactly: a tinted layer
+// draws as a plain one, and in the 8-8-8 layout a transition as an overlay blend, without carrying
+// the tint.
+bool TintsNeutral(const SRasterVertex (&vertices)[3])
+{
+    for (const SRasterVertex& v : vertices)
+        if (v.red != 128 || v.green != 128 || v.blue != 128)
+            return false;
+    return true;
+}
+
+// The kind a layer draws as where the tint is neutral.
+constexpr int UntintedKind(int kind)
+{
+    return kind == CTriangleRasterizer::RK_Tinted       ? CTriangleRasterizer::RK_Plain
+           : kind == CTriangleRasterizer::RK_Transition ? CTriangleRasterizer::RK_Masked
+                                                        : kind;
+}
+
 // A single triangle in the narrow walk where it fits, else in the 64-bit one.
 template <int kN, int kKind>
 __attribute__((target("avx2"))) void WalkAvx2(const SRasterVertex (&vertices)[3], CBitmap& target,
@@ -1111,6 +1131,9 @@ __attribute__((target("avx2"))) void WalkAvx2(const SRasterVertex (&vertices)[3]
     const int* const palette = reinterpret_cast<const int*>(colours);
     if (FitsNarrow(corners) && ShadesFitWords(vertices, kKind == 1 || kKind == 2))
     {
+        if constexpr (kKind == 1 || kKind == 2)
+            if (TintsNeutral(vertices))
+                return WalkAvx2<4, UntintedKind(kKind)>(vertices, target, texture, alphaTexture, colours);
         SBlockFill<SNarrowBlock<kKind>> fill{row0, target.GetPitch(), target.GetWidth(),
                                              SBlockTextures{texture, alphaTexture, palette}};
         WalkNarrow<kN>(corners, target.GetWidth(), target.GetHeight(), fill);
@@ -1488,6 +1511,8 @@ __attribute__((target("avx2"))) void WalkLayeredNarrowKinds(const SWalkCorner<kN
                                                                                               target);
     else if constexpr (kTint)
         known = WalkKnownMix<3, true, kN, KindsOf<0, 2, 2>(), KindsOf<1, 2, 2>()>(kinds, corners, sources, target);
+    else
+        known = WalkKnownMix<3, false, kN, KindsOf<0, 3, 3>()>(kinds, corners, sources, target);
     if (!known)
         WalkLayeredNarrow<kLayers, kTint, kReadsFirst, kAnyKinds>(corners, sources, target);
 }
@@ -1503,6 +1528,17 @@ __attribute__((target("avx2"))) void WalkLayeredAvx2(const SRasterVertex (&verti
                                                     TSpan::Corner(vertices[2], layers, 2)};
     if (FitsNarrow(corners) && ShadesFitWords(vertices, kTint))
     {
+        if constexpr (kTint)
+            if (TintsNeutral(vertices))
+            {
+                SLayerSource untinted[kLayers];
+                for (int l = 0; l < kLayers; ++l)
+                {
+                    untinted[l] = sources[l];
+                    untinted[l].kind = UntintedKind(sources[l].kind);
+                }
+                return WalkLayeredAvx2<kLayers, false, kReadsFirst>(vertices, layers, untinted, target);
+            }
         WalkLayeredNarrowKinds<kLayers, kTint, kReadsFirst>(corners, sources, target);
         return;
     }

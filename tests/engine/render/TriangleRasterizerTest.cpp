@@ -91,6 +91,23 @@ protected:
         return "";
     }
 
+    // A layer of each kind of a mix over the fixture's textures, with random texels at the corners.
+    void MixLayers(const std::vector<int>& mix, std::mt19937& random, SRasterLayer* layers) const
+    {
+        for (size_t l = 0; l < mix.size(); ++l)
+        {
+            layers[l].kind = mix[l];
+            layers[l].texture = m_texture.data();
+            layers[l].alphaTexture = m_alpha.data();
+            layers[l].palette = &m_palette;
+            for (int slot = 0; slot < 3; ++slot)
+            {
+                layers[l].u[slot] = int(random() % 512) - 128;
+                layers[l].v[slot] = int(random() % 512) - 128;
+            }
+        }
+    }
+
     void DrawOneByOne(CBitmap& target, const SRasterVertex (&vertices)[3], const SRasterLayer* layers, int count)
     {
         CTriangleRasterizer::AllowVectorSpans(false);
@@ -504,18 +521,7 @@ TEST_F(TriangleRasterizerTest, EveryLayerMixMatchesTrianglesDrawnOneByOne)
                 for (SRasterVertex& v : vertices)
                     v = RandomVertex(random, -w, 2 * w, -4, h + 4);
                 SRasterLayer layers[3];
-                for (int l = 0; l < count; ++l)
-                {
-                    layers[l].kind = mix[size_t(l)];
-                    layers[l].texture = m_texture.data();
-                    layers[l].alphaTexture = m_alpha.data();
-                    layers[l].palette = &m_palette;
-                    for (int slot = 0; slot < 3; ++slot)
-                    {
-                        layers[l].u[slot] = int(random() % 512) - 128;
-                        layers[l].v[slot] = int(random() % 512) - 128;
-                    }
-                }
+                MixLayers(mix, random, layers);
                 ASSERT_EQ(FirstLayerDifference(w, h, GB_PIXEL_32, uint32_t(trial), vertices, layers, count), "")
                     << "kinds " << ::testing::PrintToString(mix) << ", width " << w << ", trial " << trial;
             }
@@ -597,4 +603,54 @@ TEST_F(TriangleRasterizerTest, FastPathLimitsOnBothSides)
                         ASSERT_EQ(Pixel(fast, x, y), Pixel(plain, x, y))
                             << c.name << ", " << layerCount << " layers, trial " << trial << " at " << x << ", " << y;
             }
+}
+
+// Tinted layers and transitions whose corners all carry the neutral tint are drawn without the
+// tint, as plain layers and overlay blends. Mixes with tinted layers and transitions, single and
+// layered, with the neutral tint at every corner and with one channel of one corner one step off
+// it on either side, with shades within 0 to 255 and with one beyond, against each layer drawn as
+// a triangle of its own on the plain path.
+TEST_F(TriangleRasterizerTest, NeutralTintsOnBothSides)
+{
+    struct SAllowVector
+    {
+        ~SAllowVector() { CTriangleRasterizer::AllowVectorSpans(true); }
+    } restore;
+    struct STint
+    {
+        const char* name;
+        int corner, channel, value; // one channel of one corner changed (corner -1: none)
+    };
+    const STint tints[] = {
+        {"neutral", -1, 0, 128},           {"red below neutral", 0, 0, 127},  {"green above neutral", 1, 1, 129},
+        {"blue below neutral", 2, 2, 127}, {"blue above neutral", 0, 2, 129},
+    };
+    int SRasterVertex::*const kChannels[3] = {&SRasterVertex::red, &SRasterVertex::green, &SRasterVertex::blue};
+    const std::vector<int> mixes[] = {{1}, {2}, {0, 2}, {1, 2}, {2, 2}, {0, 2, 2}, {1, 2, 2}, {2, 0}, {1, 3}, {3, 1}};
+    const int widths[] = {7, 16, 29};
+    std::mt19937 random(8128);
+    for (const STint& tint : tints)
+        for (bool shadeBeyond : {false, true})
+            for (const std::vector<int>& mix : mixes)
+                for (int w : widths)
+                    for (int trial = 0; trial < 4; ++trial)
+                    {
+                        const int h = 21, count = int(mix.size());
+                        SRasterVertex vertices[3];
+                        for (SRasterVertex& v : vertices)
+                        {
+                            v = RandomVertex(random, -w / 2, w + w / 2, -4, h + 4);
+                            v.red = v.green = v.blue = 128;
+                        }
+                        if (tint.corner >= 0)
+                            vertices[tint.corner].*kChannels[tint.channel] = tint.value;
+                        if (shadeBeyond)
+                            vertices[trial % 3].shade = 256;
+                        SRasterLayer layers[3];
+                        MixLayers(mix, random, layers);
+                        for (int type : {GB_PIXEL_16, GB_PIXEL_32})
+                            ASSERT_EQ(FirstLayerDifference(w, h, type, uint32_t(trial), vertices, layers, count), "")
+                                << tint.name << (shadeBeyond ? ", a shade beyond 255" : "") << ", kinds "
+                                << ::testing::PrintToString(mix) << ", width " << w << ", trial " << trial;
+                    }
 }
