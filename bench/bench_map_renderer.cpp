@@ -1,6 +1,7 @@
 // The map renderer over a 250 x 250 map with every pattern, transition and overlay in use: a
 // full redraw of a 1920 x 1080 32-bit view against filling the frame with memset, a one-strip
-// scroll against the full redraw, and whole-map pictures at 25 % and 100 % with their time and
+// scroll against the full redraw and against the copy of the ring into the frame that every frame
+// makes (the least a scroll can cost), and whole-map pictures at 25 % and 100 % with their time and
 // the peak memory they add.
 #include "MapFixture.h"
 #include "Ratio.h"
@@ -8,6 +9,7 @@
 #include "base/raster/Bitmap.h"
 #include "engine/render/Mapshot.h"
 #include "engine/view/MapView.h"
+#include "engine/view/ScrollRing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,6 +97,27 @@ void BM_FullRedraw(benchmark::State& state)
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 
+// What every frame of a scroll costs at least: the ring, scrolled so that it wraps, copied whole
+// into the frame that the object passes then draw over.
+void BM_CopyRing(benchmark::State& state)
+{
+    struct SBlankDrawer : IMapRectDrawer
+    {
+        void DrawMapRect(CBitmap& piece, int, int, bool) override { piece.Clear(0); }
+    } drawer;
+    CScrollRing ring(kWidth, kHeight, GB_PIXEL_32);
+    ring.SetMapSize(1 << 20, 1 << 20);
+    ring.RedrawAll(3000, 2000, drawer);
+    ring.ScrollTo(3010, 2000, drawer);
+    CBitmap frame(kWidth, kHeight, GB_PIXEL_32);
+    for (auto _ : state)
+    {
+        ring.CopyTo(frame);
+        benchmark::DoNotOptimize(frame.GetPixels());
+    }
+}
+BENCHMARK(BM_CopyRing)->Unit(benchmark::kMillisecond);
+
 void BM_ScrollOneStrip(benchmark::State& state)
 {
     CBitmap frame(kWidth, kHeight, GB_PIXEL_32);
@@ -154,7 +177,10 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     CRatioReporter reporter({{"BM_FullRedraw", "BM_MemsetFrame"},
+                             {"BM_CopyRing", "BM_MemsetFrame"},
+                             {"BM_CopyRing", "BM_FullRedraw"},
                              {"BM_ScrollOneStrip", "BM_FullRedraw"},
+                             {"BM_ScrollOneStrip", "BM_CopyRing"},
                              {"BM_Mapshot/25/iterations:2", "BM_FullRedraw"},
                              {"BM_Mapshot/100/iterations:2", "BM_FullRedraw"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
