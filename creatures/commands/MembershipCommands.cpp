@@ -111,7 +111,12 @@ int RemoveWorkRole(CHumanCreature& human, int role)
         PostCannotLeaveHouse(human);
         return CR_Drop;
     }
-    if (human.workHouse.index == house->index)
+    // A human that holds another work role there (a worker told to leave a school it is no
+    // pupil of) keeps the house it is still listed in.
+    const int slot = house->FindMemberSlot(human.index);
+    const bool listed = slot >= 0 && (house->members[slot].roles &
+                                      (NJ7Logic::HR_Worker | NJ7Logic::HR_Builder | NJ7Logic::HR_Pupil)) != 0;
+    if (human.workHouse.index == house->index && !listed)
         ClearWorkHouse(human);
     return CR_Started;
 }

@@ -380,6 +380,44 @@ TEST_F(HumanCommandsTest, TakingWorkUsesTheLastPostingAndAStaleWorkHouseIsNeverJ
     EXPECT_FALSE(human.HasWorkHouse());
 }
 
+// A leave command removes its own role; a human that holds another role in the house stays
+// listed there and keeps the house as its work house, and one that held the role leaves it.
+TEST_F(HumanCommandsTest, LeavingARoleTheHumanDoesNotHoldKeepsItsWorkHouse)
+{
+    struct SCase
+    {
+        int job;
+        int gfx;
+        bool finished;
+        int role;
+        int code;
+        bool stays;
+    };
+    const SCase cases[] = {
+        {kGatherer, DemoHouseGfx::kWoodcutter, true, HR_Worker, 33, true},      // no pupil
+        {JOB_Builder, DemoHouseGfx::kWoodcutter, false, HR_Builder, 33, true},  // no pupil
+        {kGatherer, DemoHouseGfx::kWoodcutter, true, HR_Worker, 29, false},     // the worker leaves
+        {kMan, DemoHouseGfx::kSchool, true, HR_Pupil, 33, false},               // the pupil leaves
+        {JOB_Builder, DemoHouseGfx::kWoodcutter, false, HR_Builder, 31, false}, // the builder leaves
+    };
+    int y = 4;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.job) + " role " + std::to_string(c.role) + " code " + std::to_string(c.code));
+        y += 12;
+        const int house = CCommandWorld::House(c.gfx, 20, y, c.finished);
+        ASSERT_GE(house, 0);
+        const int h = CCommandWorld::Human(c.job, CMapPos(30, y));
+        ASSERT_TRUE(CCommandWorld::HouseAt(house).AddMember(h, c.role));
+        CCommandWorld::H(h).SetWorkHouse(house);
+        CCommandWorld::Post(h, c.code);
+        ASSERT_TRUE(CCommandWorld::Pick(h));
+        const int slot = CCommandWorld::HouseAt(house).FindMemberSlot(h);
+        EXPECT_EQ(slot >= 0, c.stays);
+        EXPECT_EQ(CCommandWorld::H(h).workHouse.index, c.stays ? house : -1);
+    }
+}
+
 TEST_F(HumanCommandsTest, AnAttackOnAStaleHumanOrVehicleHasNoEffect)
 {
     const int soldier = CCommandWorld::Human(31, CMapPos(20, 20));
