@@ -7,6 +7,7 @@
 #include "logic/guides/GuideNetManager.h"
 #include "logic/houses/House.h"
 #include "logic/humans/HouseLinks.h"
+#include "logic/map/LogicMap.h"
 #include "logic/moveables/CreatureIterators.h"
 #include "logic/players/PlayerData.h"
 #include "logic/players/TributeManager.h"
@@ -19,7 +20,9 @@
 #include "logic/walls/WallLinePath.h"
 #include "logic/walls/WallPlanManager.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace NJ7Creatures
 {
@@ -158,6 +161,20 @@ void PayTribute(int32_t slot)
         tribute->Pay();
 }
 
+// No node of the map lies beyond the farthest of its corners (and the row's half step) from a
+// centre on it: a larger radius is cut there, so that a command cannot ask for an endless ring
+// walk. A centre off the map takes nothing, as the cell of any other command off the map does.
+int RadiusWithinMap(const CMapPos& centre, int32_t radius)
+{
+    if (!centre.IsInNodeGrid())
+        return 0;
+    const int right = NJ7Logic::g_LogicMapData.nodeWidth - 1, bottom = NJ7Logic::g_LogicMapData.nodeHeight - 1;
+    int farthest = 0;
+    for (const CMapPos corner : {CMapPos(0, 0), CMapPos(right, 0), CMapPos(0, bottom), CMapPos(right, bottom)})
+        farthest = std::max(farthest, NJ7Logic::GetMapDistance(centre, corner));
+    return int(std::min<int64_t>(radius, int64_t(farthest) + 2));
+}
+
 void ExecuteWorldCommand(int op, int player, int32_t a, int32_t b, int32_t c, int32_t d)
 {
     using NJ7Logic::CHumanCreature;
@@ -194,7 +211,7 @@ void ExecuteWorldCommand(int op, int player, int32_t a, int32_t b, int32_t c, in
             walls->RemoveNodesInRadius(player, Unpacked(a), b);
         break;
     case OpDemolishWalls:
-        NJ7Logic::DemolishWallsInRadius(player, Unpacked(a), b);
+        NJ7Logic::DemolishWallsInRadius(player, Unpacked(a), RadiusWithinMap(Unpacked(a), b));
         break;
     case OpBuildGate:
         NJ7Logic::BuildGate(player, Unpacked(a));

@@ -113,4 +113,45 @@ TEST_F(GameCommandLineTest, PlansAreTakenBackInARadiusAndWallsAndGatesFollowThei
     EXPECT_EQ(Node(15, 20).LandscapeType(), kLandscapeWall);
 }
 
+// A demolition whose radius reaches past the map ends, and takes the player's walls in every
+// corner of the map from a centre on it; the last ring below the radius is taken and the ring of
+// the radius is not. A centre off the map takes nothing.
+TEST_F(GameCommandLineTest, ADemolitionWithARadiusPastTheMapEndsAndTakesEveryWallOfThePlayer)
+{
+    const int last = g_LogicMapData.nodeWidth - 6, bottom = g_LogicMapData.nodeHeight - 6;
+    const CMapPos walls[] = {CMapPos(5, 5),         CMapPos(last, 5),     CMapPos(5, bottom),
+                             CMapPos(last, bottom), CMapPos(last / 2, 5), CMapPos(5, bottom / 2)};
+    struct SCase
+    {
+        CMapPos centre;
+        int32_t radius;
+        int walls; // 1 every wall, 0 those nearer than the radius, -1 none
+    };
+    const int far = GetMapDistance(walls[0], walls[3]);
+    const SCase cases[] = {
+        {CMapPos(20, 20), INT32_MAX, 1},
+        {CMapPos(0, 0), INT32_MAX, 1},
+        {CMapPos(g_LogicMapData.nodeWidth - 1, g_LogicMapData.nodeHeight - 1), 1 << 30, 1},
+        {walls[0], far + 1, 1},
+        {walls[0], far, 0}, // (last, bottom) lies on the ring of the radius
+        {CMapPos(-1, 5), INT32_MAX, -1},
+        {CMapPos(5, g_LogicMapData.nodeHeight), INT32_MAX, -1},
+        {CMapPos(-30000, -30000), INT32_MAX, -1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.centre.x) + ", " + std::to_string(c.centre.y) + " radius " +
+                     std::to_string(c.radius));
+        for (const CMapPos& wall : walls)
+            ASSERT_TRUE(Node(wall.x, wall.y).kind != NK_None || PlaceWall(wall.x, wall.y, 0, 75));
+        ExecuteGameCommand(MakeGameCommand(OpDemolishWalls, 0, c.centre.GetPacked(), c.radius, 0, 0));
+        for (const CMapPos& wall : walls)
+            EXPECT_EQ(Node(wall.x, wall.y).kind == NK_None,
+                      c.walls == 1 || (c.walls == 0 && GetMapDistance(c.centre, wall) < c.radius))
+                << wall.x << ", " << wall.y;
+        if (c.walls == 0)
+            EXPECT_NE(Node(walls[3].x, walls[3].y).kind, NK_None);
+    }
+}
+
 } // namespace
