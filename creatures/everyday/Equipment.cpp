@@ -170,6 +170,9 @@ void FinishEquipOrDrop(CHumanCreature& human)
     }
     if (const int code = CurrentCommandCode(human); IsItemEquipCommand(code))
         EmptyCommandSlot(human, code);
+    // A drop that is over no longer has its unit on the way: its announcement goes.
+    if (human.houseAction == PA_UnEquip)
+        CancelPendingAction(human);
     human.goodInUse = 0;
     // Returning to the job drops the pending order; it is resumed below.
     const SHumanOrder pending = human.pendingOrder;
@@ -272,7 +275,12 @@ void DropGood(CHumanCreature& human, int good)
     {
         const CHouse* house = FindHouse(human.GetOrderHouse());
         if (house ? !house->CanTakeMore(good) : !CanDropGoodAt(good, human.GetOrderCell()))
+        {
+            // The unit announced at a house that takes no more is withdrawn with the order.
+            if (human.houseAction == PA_UnEquip)
+                CancelPendingAction(human);
             human.ClearOrder();
+        }
     }
     if (human.HasReachedOrderTarget())
     {

@@ -118,6 +118,11 @@ void CancelPendingAction(CHumanCreature& human)
                         human);
         }
         break;
+    case PA_UnEquip:
+        // Putting equipment down into a house announced it there (WalkToDeliver).
+        if (orderHouse != -1)
+            Announce(orderHouse, good, -1, false);
+        break;
     default:
         break;
     }

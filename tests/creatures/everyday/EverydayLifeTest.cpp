@@ -402,3 +402,56 @@ TEST(EverydayLife, ToolsGoIntoTheirSlotsAndAWornToolIsUsedUpWhenDropped)
     EXPECT_EQ(human.GetItemA(), 0);
     EXPECT_EQ(human.goodInUse, 0);
 }
+
+// Putting item A down into a house announces the unit there while the human walks; the
+// announcement goes when the walk fails, when the human goes, when the house has filled up
+// meanwhile and when the unit is in the stock.
+TEST(EverydayLife, ADropIntoAHouseAnnouncesItsUnitOnlyWhileTheUnitIsOnTheWay)
+{
+    enum TEnd
+    {
+        kNoPath,
+        kHumanGone,
+        kHouseFull,
+        kPutDown
+    };
+    for (const TEnd end : {kNoPath, kHumanGone, kHouseFull, kPutDown})
+    {
+        SCOPED_TRACE(end);
+        CLifeWorld world;
+        const int store = CHumanWorld::House(DemoHouseGfx::kHeadquarters, 20, 20);
+        ASSERT_GE(store, 0);
+        CHumanCreature& human = Make(kMan, CMapPos(40, 50));
+        human.SetItemA(30);
+        human.wearA = kNewWear;
+        const int stock = CHumanWorld::HouseAt(store).GetStock(30, false);
+        ASSERT_TRUE(PostCommand(human, 52, 0, human.index, int(human.serial), 30, -1));
+        ASSERT_TRUE(LiveUntil(world, 50, [&] { return human.houseAction == PA_UnEquip; }));
+        ASSERT_EQ(human.GetOrderHouse(), store);
+        EXPECT_EQ(CHumanWorld::Incoming(store, 30), 1);
+        if (end == kNoPath)
+        {
+            human.activityStatus = TS_Failed;
+            human.failureReason = TF_NoPath;
+            CLifeWorld::Step(human);
+            EXPECT_EQ(human.houseAction, PA_None);
+        }
+        else if (end == kHumanGone)
+            CHumanList::GetInstance()->DeleteHuman(human.index);
+        else if (end == kHouseFull)
+        {
+            CHouse& house = CHumanWorld::HouseAt(store);
+            ASSERT_TRUE(house.AddStock(30, house.GetCapacity(30, false) - stock, false));
+            ASSERT_FALSE(house.CanTakeMore(30));
+            ASSERT_TRUE(LiveUntil(world, 400, [&] { return human.GetOrderHouse() != store; }));
+        }
+        else
+        {
+            ASSERT_TRUE(LiveUntil(world, 400, [&] { return human.activity != HA_Goto && human.activity != HA_Drop; }));
+            EXPECT_EQ(human.houseAction, PA_None);
+        }
+        EXPECT_EQ(CHumanWorld::Incoming(store, 30), 0);
+        if (end != kHouseFull)
+            EXPECT_EQ(CHumanWorld::HouseAt(store).GetStock(30, false), stock + (end == kPutDown ? 1 : 0));
+    }
+}
