@@ -155,7 +155,7 @@ int ExecChangeJob(CHumanCreature& human, int job)
         return CR_Keep;
     for (int code = CmdDropFirst; code <= CmdLastUsed; ++code)
         human.commands[code - kFirstSlotCode].code = 0;
-    if (job == human.job || !CHumanCreature::IsJobInRange(job))
+    if (job == human.job || !CHumanCreature::IsHumanJob(job))
         return CR_Drop;
     if (CHumanCreature::IsSoldierJob(job))
     {
@@ -188,7 +188,7 @@ int ExecChangeJob(CHumanCreature& human, int job)
 
 int ExecSetJob(CHumanCreature& human, int job)
 {
-    if (job == human.job || !CHumanCreature::IsJobInRange(job))
+    if (job == human.job || !CHumanCreature::IsHumanJob(job))
         return CR_Drop;
     if (Busy(human))
         return CR_Keep;

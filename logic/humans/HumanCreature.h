@@ -385,6 +385,9 @@ struct CHumanCreature
     static bool IsSoldierJob(int job) { return job >= JOB_FirstSoldier && job <= JOB_LastSoldier; }
     static bool IsFighterJob(int job) { return job >= JOB_FirstSoldier && job <= JOB_LastHero; }
     static bool IsJobInRange(int job) { return job >= 0 && job < kJobCount; }
+    // The jobs a human may hold: 1..47 and the vehicle crews 50..55 (0 is none; 48 and 49 are
+    // the ages of animals).
+    static bool IsHumanJob(int job) { return (job >= 1 && job <= JOB_LastHero) || (job >= 50 && job < kJobCount); }
 
     bool JobNeedsReligion() const;
     bool JobIgnoresHomeHouse() const;

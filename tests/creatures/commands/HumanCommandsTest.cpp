@@ -468,6 +468,28 @@ TEST_F(HumanCommandsTest, AJobChangeSetsTheJobAndLeavesTheWorkHouse)
     EXPECT_EQ(human.job, 13);
 }
 
+// Both job commands give only the jobs a human may hold: none (0) and the ages of animals (48,
+// 49) are dropped, the last hero and the first crew job on either side of them are taken.
+TEST_F(HumanCommandsTest, AJobCommandGivesOnlyAJobAHumanMayHold)
+{
+    struct SCase
+    {
+        int job;
+        bool taken;
+    };
+    const SCase cases[] = {{0, false}, {1, true}, {47, true}, {48, false}, {49, false}, {50, true}, {55, true}};
+    for (const int code : {21, 24})
+        for (const SCase& c : cases)
+        {
+            SCOPED_TRACE("code " + std::to_string(code) + " job " + std::to_string(c.job));
+            const int h = CCommandWorld::Human(kMan, CMapPos(30, 30));
+            CCommandWorld::Post(h, code, c.job);
+            EXPECT_EQ(CCommandWorld::Pick(h), c.taken);
+            EXPECT_EQ(CCommandWorld::H(h).job, c.taken ? c.job : kMan);
+            CHumanList::GetInstance()->DeleteHuman(h);
+        }
+}
+
 TEST_F(HumanCommandsTest, ASoldierJobTheHumanMayNotTakeGivesTheJobOfItsWeaponAndAnOrderToFetchTheRightOne)
 {
     struct SCase
