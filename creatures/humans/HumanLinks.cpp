@@ -102,21 +102,13 @@ void CancelPendingAction(CHumanCreature& human)
             Announce(human.home.index, good, -1, true);
         break;
     case PA_Flush:
+        // Taking a good out of a house to carry it off booked nothing there, as a fetch from a
+        // house books nothing at its source (see WalkToFetch); out of a vehicle it reserved one unit.
         if (human.carriedGood != 0)
             Announce(orderHouse, human.carriedGood, -1, false);
-        else if (woman)
-        {
-            if (human.HasHome() && human.GetOrderKind() == OK_House)
-                Announce(human.home.index, good, 1, false);
-        }
-        else
-        {
-            if (human.HasWorkHouse() && human.GetOrderKind() == OK_House)
-                Announce(human.workHouse.index, good, 1, false);
-            if (human.GetOrderKind() == OK_Vehicle)
-                Reserve(FindVehicle(human.currentOrder.objectIndex, uint32_t(human.currentOrder.objectSerial)), good, 1,
-                        human);
-        }
+        else if (!woman && human.GetOrderKind() == OK_Vehicle)
+            Reserve(FindVehicle(human.currentOrder.objectIndex, uint32_t(human.currentOrder.objectSerial)), good, 1,
+                    human);
         break;
     case PA_UnEquip:
         // Putting equipment down into a house announced it there (WalkToDeliver).

@@ -5,6 +5,7 @@
 #include "creatures/humans/HumanActions.h"
 #include "creatures/humans/HumanLinks.h"
 #include "creatures/humans/HumanVocabulary.h"
+#include "creatures/jobs/JobSteps.h"
 #include "logic/moveables/MapMoveable.h"
 #include "logic/moveables/MoveableItem.h"
 #include "logic/vehicles/VehicleCreature.h"
@@ -218,6 +219,44 @@ TEST_F(HumanLinksTest, CancellingEachPendingActionUndoesWhatItsWalkBooked)
     CancelPendingAction(h);
     EXPECT_EQ(CHumanWorld::Incoming(woodcutter, kWood), 0);
     EXPECT_EQ(h.houseAction, PA_None);
+}
+
+// Taking a good out of the work house to carry it off books nothing there: giving the walk up
+// leaves the house's incoming amount as the walks of others made it.
+TEST_F(HumanLinksTest, GivingUpATakeOutOfTheWorkHouseLeavesItsIncomingAmountAsItWas)
+{
+    const int work = CHumanWorld::House(DemoHouseGfx::kWoodcutter, 40, 40);
+    const CMapPos workAt = CHumanWorld::HouseAt(work).position, workDoor = CHumanWorld::Door(work);
+    for (const int others : {0, 1, 3})
+    {
+        SCOPED_TRACE(others);
+        const int worker = CHumanWorld::Human(kGatherer, CMapPos(30, 60));
+        ASSERT_TRUE(CHumanWorld::StartWork(worker, work));
+        ASSERT_TRUE(CHumanWorld::HouseAt(work).AddStock(kWood, 2, false));
+        std::vector<int> bringers;
+        for (int i = 0; i < others; ++i)
+        {
+            bringers.push_back(CHumanWorld::Human(kGatherer, CMapPos(34 + 2 * i, 60)));
+            CHumanCreature& bringer = CHumanWorld::H(bringers.back());
+            bringer.carriedGood = kWood;
+            ASSERT_TRUE(WalkToBring(bringer, workAt, workDoor));
+        }
+        CHumanCreature& h = CHumanWorld::H(worker);
+        h.houseAction = PA_Flush;
+        h.goodInUse = kWood;
+        TakeOutOfWorkHouse(h);
+        ASSERT_EQ(h.GetOrderHouse(), work);
+        EXPECT_EQ(CHumanWorld::Incoming(work, kWood), others);
+        CancelPendingAction(h);
+        EXPECT_EQ(h.houseAction, PA_None);
+        EXPECT_EQ(CHumanWorld::Incoming(work, kWood), others);
+        for (const int bringer : bringers)
+            CancelPendingAction(CHumanWorld::H(bringer));
+        EXPECT_EQ(CHumanWorld::Incoming(work, kWood), 0);
+        for (const int human : bringers)
+            CHumanList::GetInstance()->DeleteHuman(human);
+        CHumanList::GetInstance()->DeleteHuman(worker);
+    }
 }
 
 TEST_F(HumanLinksTest, AFetchLeavesItsSourceAsItWasEvenAfterABringToItIsCancelled)
