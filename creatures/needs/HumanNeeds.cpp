@@ -114,7 +114,8 @@ void FoodFromHouse(CHumanCreature& human)
         for (int good = 16; good <= 23; ++good)
             if (house->HasStockSlot(good, true) && house->GetStock(good, true) > 0 && house->AddStock(good, -1, false))
             {
-                house->AddIncoming(good, -1, false);
+                // The house's incoming amount counts the units on their way to it, which a unit
+                // taken out of its stock leaves as they were (as a fetch from a house does).
                 human.SetCarriedGood(good);
                 human.activityStatus = TS_Done;
                 return;

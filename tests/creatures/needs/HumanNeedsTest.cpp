@@ -10,6 +10,7 @@
 #include "logic/vehicles/VehicleCreature.h"
 
 #include <string>
+#include <vector>
 
 using namespace LifeTest;
 
@@ -321,4 +322,44 @@ TEST_F(HumanNeedsTest, AHumanWithoutPrayerGoodsAtHomePraysAtTheStore)
     for (const std::string& text : reports.Warnings())
         EXPECT_EQ(text.find("routines"), std::string::npos) << text;
     CLifeWorld::ExpectSaveLoadSaveSame(m_dir);
+}
+
+// A hungry human inside its home takes a unit of food out of the stock; the units on their way
+// to the house stay announced, however many there are.
+TEST_F(HumanNeedsTest, FoodTakenFromTheStockOfTheHouseLeavesWhatIsOnItsWayThereAnnounced)
+{
+    const CMapPos homeAt = CHumanWorld::HouseAt(m_home).position, door = CHumanWorld::Door(m_home);
+    for (const int onTheWay : {0, 1, 2})
+    {
+        SCOPED_TRACE(onTheWay);
+        std::vector<CHumanCreature*> bringers;
+        for (int i = 0; i < onTheWay; ++i)
+        {
+            bringers.push_back(&Make(kMan, CMapPos(30 + 2 * i, 64)));
+            bringers.back()->carriedGood = 16;
+            ASSERT_TRUE(WalkToBring(*bringers.back(), homeAt, door));
+        }
+        ASSERT_EQ(CHumanWorld::Incoming(m_home, 16), onTheWay);
+        const int stock = CHumanWorld::HouseAt(m_home).GetStock(16, false);
+        CHumanCreature& woman = *m_woman;
+        woman.insideHouse = 1;
+        woman.combatOn = 1;
+        woman.needs[NL_Food] = 1500;
+        woman.need = NE_Food;
+        woman.activity = HA_FulfillNeeds;
+        woman.activityStatus = TS_Running;
+        FulfillFoodNeed(woman);
+        EXPECT_EQ(woman.activityStatus, TS_Done);
+        EXPECT_EQ(woman.carriedGood, 16);
+        EXPECT_EQ(CHumanWorld::HouseAt(m_home).GetStock(16, false), stock - 1);
+        EXPECT_EQ(CHumanWorld::Incoming(m_home, 16), onTheWay);
+        for (CHumanCreature* bringer : bringers)
+        {
+            CancelPendingAction(*bringer);
+            CHumanList::GetInstance()->DeleteHuman(bringer->index);
+        }
+        EXPECT_EQ(CHumanWorld::Incoming(m_home, 16), 0);
+        woman.ClearCarriedGood();
+        CHumanWorld::HouseAt(m_home).AddStock(16, 1, false);
+    }
 }
