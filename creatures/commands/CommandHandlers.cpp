@@ -164,7 +164,8 @@ int ExecSetWorkPoint(CHumanCreature& human, int packed)
 {
     if (Busy(human))
         return CR_Keep;
-    if (!HasWorkPointJob(human))
+    // A post off the map would be no place to work at and no start for the searches around it.
+    if (!HasWorkPointJob(human) || !Unpacked(packed).IsInNodeGrid())
         return CR_Drop;
     if (human.IsBuilder())
     {
@@ -205,7 +206,7 @@ int ExecBuildGuide(CHumanCreature& human, int packed)
 {
     if (Busy(human))
         return CR_Keep;
-    if (!human.IsJob27())
+    if (!human.IsJob27() || !Unpacked(packed).IsInNodeGrid())
         return CR_Drop;
     human.commands[CmdExplore - kFirstSlotCode].code = 0;
     human.ClearOrder();

@@ -228,6 +228,38 @@ TEST_F(HumanCommandsTest, HandlersStartDropOrKeepTheirCommand)
     }
 }
 
+// The work point and guide commands take a cell of the map as the post and drop one off it,
+// which would be no place to go to and no start for the searches around the post.
+TEST_F(HumanCommandsTest, APostOffTheMapIsDroppedAndOneAtItsEdgeTaken)
+{
+    const int w = NJ7Logic::g_MapGridSizes.nodeWidth, h = NJ7Logic::g_MapGridSizes.nodeHeight;
+    const struct
+    {
+        CMapPos cell;
+        bool onMap;
+    } cells[] = {{CMapPos(0, 0), true},   {CMapPos(w - 1, h - 1), true}, {CMapPos(-1, 0), false},
+                 {CMapPos(0, -1), false}, {CMapPos(w, 0), false},        {CMapPos(0, h), false}};
+    const struct
+    {
+        int job, code;
+    } commands[] = {{kGatherer, 17}, {7, 17}, {27, 19}};
+    for (const auto& command : commands)
+        for (const auto& c : cells)
+        {
+            SCOPED_TRACE(::testing::Message() << "job " << command.job << " code " << command.code << " cell "
+                                              << c.cell.x << "," << c.cell.y);
+            const int index = CCommandWorld::Human(command.job, CMapPos(20, 20));
+            ASSERT_GE(index, 0);
+            CHumanCreature& human = CCommandWorld::H(index);
+            const CMapPos post = human.targetCell;
+            CCommandWorld::Post(index, command.code, c.cell.GetPacked());
+            EXPECT_EQ(CCommandWorld::Pick(index), c.onMap);
+            EXPECT_FALSE(CCommandWorld::Queued(index, command.code));
+            EXPECT_EQ(human.targetCell, c.onMap ? c.cell : post);
+            CHumanList::GetInstance()->DeleteHuman(index);
+        }
+}
+
 TEST_F(HumanCommandsTest, AHumanInAHouseTakesOnlyTheWalkPostJobAndGoodCommands)
 {
     const int house = CCommandWorld::House(DemoHouseGfx::kWoodcutter, 20, 20);
