@@ -89,6 +89,10 @@ public:
     // Called on the tick of each event of a playing atomic animation.
     using TAnimationEvent = std::function<void(NJ7Logic::CHumanCreature&, const NJ7Logic::SAtomicAnimationEvent&)>;
     void OnAnimationEvent(TAnimationEvent handler) { m_onEvent = std::move(handler); }
+    // Called when a playing atomic animation ends, with its atomic action, before the activity
+    // that started it is ended.
+    using TAnimationEnd = std::function<void(NJ7Logic::CHumanCreature&, int action)>;
+    void OnAnimationEnd(TAnimationEnd handler) { m_onEnd = std::move(handler); }
     // Every `period` ticks each need level of a human that has needs falls by `amount` (at least 0).
     void SetNeedDecay(int period, int amount)
     {
@@ -147,7 +151,11 @@ private:
                 if (data->events[e].time == time)
                     m_onEvent(human, data->events[e]);
         if (int(human.animationTime) >= length)
+        {
             human.animationRunning = 0;
+            if (m_onEnd)
+                m_onEnd(human, human.atomicAction);
+        }
     }
 
     // Running ends when what the activity started is over: its walk or its atomic action.
@@ -190,6 +198,7 @@ private:
 
     std::map<int, SWalkTrace> m_traces;
     TAnimationEvent m_onEvent;
+    TAnimationEnd m_onEnd;
     std::function<void(int)> m_afterTick;
     int m_needPeriod = 12;
     int m_needAmount = 1;

@@ -10,6 +10,7 @@
 #include "../../logic/CurrentFolder.h"
 #include "../MeadowWorld.h"
 #include "../TickDriver.h"
+#include "../WorkedLandscapeGfx.h"
 #include "creatures/CreatureRegistration.h"
 #include "creatures/behaviour/HumanBehaviour.h"
 #include "creatures/humans/HumanActions.h"
@@ -150,29 +151,9 @@ public:
     }
 
     // A landscape graphic of the type, blocking its node and worked from the node to its right.
-    int LandscapeGfx(int type)
-    {
-        if (auto found = m_landscapeGfx.find(type); found != m_landscapeGfx.end())
-            return found->second;
-        const int gfx = m_landscapes.AddRecord(type, 10);
-        auto* block = new CMapArea(1);
-        block->Span(0) = {0, 0, 1};
-        block->ComputeBounds();
-        m_landscapes.AddArea(gfx, MA_Block, 0, block);
-        auto* access = new CMapArea(1);
-        access->Span(0) = {1, 0, 1};
-        access->ComputeBounds();
-        m_landscapes.AddArea(gfx, MA_Access, 0, access);
-        m_landscapeGfx[type] = gfx;
-        return gfx;
-    }
+    int LandscapeGfx(int type) { return m_worked.For(type); }
     // The good can lie on the ground: its pile landscape gets a graphic.
-    void LinkPile(int good)
-    {
-        const int gfx = LandscapeGfx(g_pGoodTypes[good].landscapeType);
-        m_landscapes.Record(gfx).pileable = true;
-        g_pGoodTypes[good].landscapeGfx = gfx;
-    }
+    void LinkPile(int good) { m_worked.LinkPile(good); }
     bool PlaceLandscape(const CMapPos& node, int type, int value)
     {
         const int gfx = LandscapeGfx(type);
@@ -494,7 +475,7 @@ protected:
     CMinimalDisplayGrid m_grid;
     CMinimalLandscapeGfxTable m_landscapes;
     CMinimalHouseGfxTable m_houseGfx;
-    std::map<int, int> m_landscapeGfx;
+    CreatureTest::CWorkedLandscapeGfx m_worked{m_landscapes};
     CreatureTest::CTickDriver m_driver;
     std::vector<int> m_workers;
     std::vector<SEvent> m_events;

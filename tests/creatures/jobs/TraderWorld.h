@@ -47,14 +47,7 @@ public:
     }
     // The good lies on the ground in piles that block nothing (the searches for goods skip
     // blocked nodes).
-    void LinkOpenPile(int good)
-    {
-        const int type = g_pGoodTypes[good].landscapeType;
-        const int gfx = m_landscapes.AddRecord(type, 10);
-        m_landscapes.Record(gfx).pileable = true;
-        g_pGoodTypes[good].landscapeGfx = gfx;
-        m_landscapeGfx[type] = gfx;
-    }
+    void LinkOpenPile(int good) { m_worked.LinkOpenPile(good); }
     static CVehicleCreature& V(int index) { return *FindVehicle(index); }
     static int Cargo(int vehicle, int good) { return NJ7Creatures::CVehicle(V(vehicle)).GetGoodAmount(good); }
     static int Announced(int vehicle, int good) { return NJ7Creatures::CVehicle(V(vehicle)).GetAnnouncedAmount(good); }
