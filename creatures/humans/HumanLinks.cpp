@@ -134,7 +134,12 @@ void ClearHomeHouse(CHumanCreature& human)
 void ClearWorkHouse(CHumanCreature& human)
 {
     const int current = human.currentGood;
-    if (human.houseAction != PA_None && (human.goodInUse == current || current == 57 || current == 58 || current == 65))
+    // A fetch for the work house, and a bring that no house order names, booked at the work house
+    // through the link that goes now: whatever the good, they are given up while it still names it.
+    const bool bookedThroughLink =
+        human.houseAction == PA_FetchWork || (human.houseAction == PA_Bring && human.GetOrderHouse() == -1);
+    if (human.houseAction != PA_None &&
+        (bookedThroughLink || human.goodInUse == current || current == 57 || current == 58 || current == 65))
     {
         CancelPendingAction(human);
         human.goodInUse = 0;

@@ -175,6 +175,47 @@ TEST_F(HumanLinksTest, RemovingAHouseEndsTheActivitiesOfItsMembersAndGivesBackTh
     }
 }
 
+// A worker fetching a good for its work house booked it there through its link: when the link
+// goes, by leaving the work or by the demolition of the house, the booking goes with it, whether
+// the good is the one it works on or another (an input).
+TEST_F(HumanLinksTest, LosingTheWorkHouseGivesBackWhatAFetchForItBookedThere)
+{
+    const int store = CHumanWorld::House(DemoHouseGfx::kHeadquarters, 20, 20);
+    const CMapPos storeAt = CHumanWorld::HouseAt(store).position, storeDoor = CHumanWorld::Door(store);
+    const struct
+    {
+        const char* name;
+        int currentGood;
+        bool demolish;
+    } cases[] = {{"leaving, the good worked on", kWood, false},
+                 {"leaving, another good", 0, false},
+                 {"demolished, the good worked on", kWood, true},
+                 {"demolished, another good", 0, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int work = CHumanWorld::House(DemoHouseGfx::kWoodcutter, 40, 40);
+        ASSERT_GE(work, 0);
+        const int index = CHumanWorld::Human(kGatherer, CMapPos(30, 60));
+        ASSERT_TRUE(CHumanWorld::StartWork(index, work));
+        CHumanCreature& h = CHumanWorld::H(index);
+        h.currentGood = c.currentGood;
+        h.goodInUse = kWood;
+        ASSERT_TRUE(WalkToFetch(h, storeAt, storeDoor, false));
+        ASSERT_EQ(h.houseAction, PA_FetchWork);
+        ASSERT_EQ(CHumanWorld::Incoming(work, kWood), 1);
+        if (c.demolish)
+            CHumanWorld::HouseAt(work).Demolish();
+        else
+            ASSERT_TRUE(CHumanWorld::HouseAt(work).RemoveMember(index, HR_Worker));
+        EXPECT_EQ(h.workHouse.index, -1);
+        EXPECT_EQ(h.houseAction, PA_None);
+        EXPECT_EQ(CHumanWorld::Incoming(work, kWood), 0);
+        CHumanList::GetInstance()->DeleteHuman(index);
+        RemoveHouseAt(CHumanWorld::HouseAt(work).position);
+    }
+}
+
 TEST_F(HumanLinksTest, CancellingEachPendingActionUndoesWhatItsWalkBooked)
 {
     const int store = CHumanWorld::House(DemoHouseGfx::kHeadquarters, 20, 20);
