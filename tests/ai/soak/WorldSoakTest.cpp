@@ -18,9 +18,9 @@
 #include "creatures/animals/AnimalBehaviour.h"
 #include "creatures/behaviour/HumanBehaviour.h"
 #include "creatures/executor/GameCommandExecutor.h"
-#include "creatures/mapdata/NodePassability.h"
 #include "creatures/humans/HumanActions.h"
 #include "creatures/humans/HumanVocabulary.h"
+#include "creatures/mapdata/NodePassability.h"
 #include "creatures/vehicles/Vehicle.h"
 #include "logic/animals/AnimalCreature.h"
 #include "logic/core/GameState.h"
@@ -47,9 +47,9 @@
 #include "TestSupport.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -66,7 +66,7 @@ constexpr int kSoakTribe = 1;
 
 // The logic house types the soak gives the demo's one-size records, so that every worker of the
 // demo data finds a house it may work in.
-constexpr int kSoakHouseTypes[] = {7, 8, 10, 11, 12, 14, 15, 16, 17, 18, 20, 21,
+constexpr int kSoakHouseTypes[] = {7,  8,  10, 11, 12, 14, 15, 16, 17, 18, 20, 21,
                                    22, 24, 25, 26, 28, 29, 33, 35, 36, 42, 47, 48};
 constexpr int kOneSizeRecords[] = {DemoHouseGfx::kHeadquarters, DemoHouseGfx::kSchool, DemoHouseGfx::kWatchtower,
                                    DemoHouseGfx::kTradingPost,  DemoHouseGfx::kFarm,   DemoHouseGfx::kStatue};
@@ -142,7 +142,8 @@ public:
                 // A record that never held an object may be written by a creation that fails.
                 uint32_t serial = 0;
                 std::memcpy(&serial, before + offsetof(TRecord, serial), sizeof(serial));
-                if (!m_free[size_t(i)] || list->IsInUse(i) || serial == 0 || std::memcmp(&record.serial, before + offsetof(TRecord, serial), sizeof(record.serial)) != 0)
+                if (!m_free[size_t(i)] || list->IsInUse(i) || serial == 0 ||
+                    std::memcmp(&record.serial, before + offsetof(TRecord, serial), sizeof(record.serial)) != 0)
                     continue;
                 if (std::memcmp(&record, before, sizeof(TRecord)) != 0)
                     for (size_t b = 0; b < sizeof(TRecord); ++b)
@@ -544,9 +545,8 @@ private:
             {
                 const CMapPos node = human.GetOrderCell();
                 const SLogicMapNode* record = CLogicMap::GetNodeChecked(node);
-                const int value = record && record->kind == NK_Landscape && record->LandscapeType() == pile
-                                      ? record->Valency()
-                                      : 0;
+                const int value =
+                    record && record->kind == NK_Landscape && record->LandscapeType() == pile ? record->Valency() : 0;
                 CMapChangeBatch::Begin();
                 CLogicMap::PlaceLandscape(node, pile, value + 1, LandscapeGfx(pile), true, -1);
                 CMapChangeBatch::End();
@@ -626,9 +626,9 @@ private:
 
     void RandomGameCommand()
     {
-        static constexpr int kOps[] = {2,   3,   4,   21,  25,  40,  79,  83,  90,  91,  92,  93,  94, 95,
-                                       96,  97,  100, 101, 102, 103, 109, 110, 111, 112, 115, 117, 118, 119,
-                                       120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134};
+        static constexpr int kOps[] = {2,   3,   4,   21,  25,  40,  79,  83,  90,  91,  92,  93,  94,  95,  96,
+                                       97,  100, 101, 102, 103, 109, 110, 111, 112, 115, 117, 118, 119, 120, 121,
+                                       122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134};
         const int op = kOps[Draw(int(std::size(kOps)))];
         SGameCommandRecord command{};
         command.code = uint8_t(op);
@@ -674,8 +674,13 @@ private:
                 else
                     RemoveHouseAt(house->position);
             }
+        // The draws are sequenced one by one: a run is the same whatever order a compiler
+        // evaluates the arguments of a call in.
         if (OneIn(120))
-            AddHouse(Draw(kSoakPlayers), !OneIn(3));
+        {
+            const int player = Draw(kSoakPlayers);
+            AddHouse(player, !OneIn(3));
+        }
         if (OneIn(90))
             if (CHumanCreature* human = FindHuman(DrawUsed(CHumanList::GetInstance())))
             {
@@ -683,7 +688,10 @@ private:
                 CHumanList::GetInstance()->DeleteHuman(human->index);
             }
         if (OneIn(90))
-            AddHuman(Draw(kSoakPlayers), 1 + Draw(47));
+        {
+            const int player = Draw(kSoakPlayers);
+            AddHuman(player, 1 + Draw(47));
+        }
         if (OneIn(400))
             if (CVehicleCreature* vehicle = FindVehicle(DrawUsed(CVehicleList::GetInstance())))
                 CVehicleList::GetInstance()->DeleteVehicle(vehicle->index);
@@ -732,12 +740,11 @@ private:
 
     static std::string CheckPools()
     {
-        for (std::string fault : {CheckPool(CHumanList::GetInstance(), "human"),
-                                  CheckPool(CAnimalList::GetInstance(), "animal"),
-                                  CheckPool(CVehicleList::GetInstance(), "vehicle"),
-                                  CheckPool(CMapMoveableList::GetInstance(), "moveable"),
-                                  CheckPool(CRouteRecordPool::GetInstance(), "walk request"),
-                                  CheckPool(CMoveableItemList::GetInstance(), "item")})
+        for (std::string fault :
+             {CheckPool(CHumanList::GetInstance(), "human"), CheckPool(CAnimalList::GetInstance(), "animal"),
+              CheckPool(CVehicleList::GetInstance(), "vehicle"), CheckPool(CMapMoveableList::GetInstance(), "moveable"),
+              CheckPool(CRouteRecordPool::GetInstance(), "walk request"),
+              CheckPool(CMoveableItemList::GetInstance(), "item")})
             if (!fault.empty())
                 return fault;
         return {};
@@ -866,8 +873,8 @@ private:
                            std::to_string(h->home.index);
                 if ((member.roles & (HR_Worker | HR_Builder | HR_Pupil)) &&
                     (h->workHouse.index != i || h->workHouse.serial != uint32_t(house->serial)))
-                    return At("house", i) + "lists worker " + std::to_string(member.human) +
-                           ", whose work house is " + std::to_string(h->workHouse.index);
+                    return At("house", i) + "lists worker " + std::to_string(member.human) + ", whose work house is " +
+                           std::to_string(h->workHouse.index);
             }
         }
         CHumanList* humans = CHumanList::GetInstance();
@@ -985,15 +992,16 @@ private:
                                     return "an animal sector list names an animal that is gone";
                                 moveable = FindMapMoveable(a->moveable), owner = a->player, next = a->sectorLink;
                             }
-                            if (!moveable || !moveable->IsPlaced() || moveable->sectorX != x || moveable->sectorY != y ||
-                                owner != player)
+                            if (!moveable || !moveable->IsPlaced() || moveable->sectorX != x ||
+                                moveable->sectorY != y || owner != player)
                                 return At("sector list of kind", kind) + "names object " + std::to_string(at) +
                                        " of another sector or player";
-                            const int family = kind == SOL_Humans || kind == SOL_Fighters     ? 0
+                            const int family = kind == SOL_Humans || kind == SOL_Fighters           ? 0
                                                : kind == SOL_Vehicles || kind == SOL_Crew54Vehicles ? 1
                                                                                                     : 2;
                             if (++seen[{family, at}] > 1)
-                                return At("sector lists of kind", kind) + "hold object " + std::to_string(at) + " twice";
+                                return At("sector lists of kind", kind) + "hold object " + std::to_string(at) +
+                                       " twice";
                             at = next;
                         }
                         if (count != list->count)
@@ -1006,7 +1014,10 @@ private:
             if (!moveables->IsInUse(m))
                 continue;
             const CMapMoveable& entry = *moveables->GetRecord(m);
-            const int family = entry.kind == MMK_Human ? 0 : entry.kind == MMK_Vehicle ? 1 : entry.kind == MMK_Animal ? 2 : -1;
+            const int family = entry.kind == MMK_Human     ? 0
+                               : entry.kind == MMK_Vehicle ? 1
+                               : entry.kind == MMK_Animal  ? 2
+                                                           : -1;
             if (family >= 0 && entry.IsPlaced() && !seen.count({family, entry.objectIndex}))
                 return At("moveable", m) + "placed, in no sector list";
         }
@@ -1075,7 +1086,8 @@ private:
 
 public:
     // The goods whose bookings the check follows; every good unless narrowed.
-    std::map<int, bool> m_bookedGoods = [] {
+    std::map<int, bool> m_bookedGoods = []
+    {
         std::map<int, bool> all;
         for (int good = 1; good < kGoodCount; ++good)
             all[good] = true;
