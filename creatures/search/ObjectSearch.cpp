@@ -174,6 +174,10 @@ bool FindNearestHouse37or1(const CHumanCreature& human, CMapPos& out, int& failu
             continue;
         if (house->demolished)
             break; // a blocked one ends the search
+        // Only a temple where a prayer can be held, finished and supplied, is a place of worship;
+        // the human would walk to another one again and again without ever praying.
+        if (house->state != NJ7Logic::HS_Finished || house->specials[NJ7Logic::HSP_Good15].counter <= 0)
+            continue;
         if (!house->FindNearestWorkCell(here, out, region))
             break;
         if (housePosition)

@@ -45,6 +45,22 @@ protected:
         CHumanWorld::HouseAt(m_home).AddStock(16, 2, false);
     }
 
+    // Gives the man an urgent need to pray and runs the world until he prays, within the ticks;
+    // no step may run into the bound of the state machine on the way.
+    void RunUntilPraying(CHumanCreature& man, int ticks)
+    {
+        man.combatOn = 1;
+        man.needs[NL_Religion] = 1500;
+        man.need = NE_Religion;
+        man.activity = HA_FulfillNeeds;
+        man.activityStatus = TS_NeedToStart;
+        TestSupport::CReportCapture reports;
+        ASSERT_TRUE(m_world.RunUntil(ticks, [&] { return man.atomicAction == AA_Pray; }))
+            << man.activity << " " << man.activityStatus << " " << man.atomicAction;
+        for (const std::string& text : reports.Warnings())
+            EXPECT_EQ(text.find("routines"), std::string::npos) << text;
+    }
+
     // Before the world: save games are written into the folder with every clock fixed.
     TestSupport::CTempDir m_dir;
     TestSupport::CFixedClocks m_clocks;
@@ -309,18 +325,11 @@ TEST_F(HumanNeedsTest, AHumanWithoutPrayerGoodsAtHomePraysAtTheStore)
     ASSERT_EQ(CHumanWorld::HouseAt(store).logicType, 1);
     g_pJobTypes[kMan].needsReligion = 1;
     CHumanCreature& man = *m_man;
-    man.combatOn = 1;
-    man.needs[NL_Religion] = 1500;
-    man.need = NE_Religion;
-    man.activity = HA_FulfillNeeds;
-    man.activityStatus = TS_NeedToStart;
-    TestSupport::CReportCapture reports;
-    ASSERT_TRUE(m_world.RunUntil(2000, [&] { return man.atomicAction == AA_Pray; }))
-        << man.activity << " " << man.activityStatus << " " << man.atomicAction;
+    RunUntilPraying(man, 2000);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(man.GetOrderCell(), CHumanWorld::HouseAt(store).position);
     EXPECT_TRUE(man.HasReachedOrderTarget());
-    for (const std::string& text : reports.Warnings())
-        EXPECT_EQ(text.find("routines"), std::string::npos) << text;
     CLifeWorld::ExpectSaveLoadSaveSame(m_dir);
 }
 
@@ -361,5 +370,39 @@ TEST_F(HumanNeedsTest, FoodTakenFromTheStockOfTheHouseLeavesWhatIsOnItsWayThereA
         EXPECT_EQ(CHumanWorld::Incoming(m_home, 16), 0);
         woman.ClearCarriedGood();
         CHumanWorld::HouseAt(m_home).AddStock(16, 1, false);
+    }
+}
+
+// A temple is the place of worship only when a prayer can be held there: finished and supplied.
+// One under construction or without supplies is passed over for the store, instead of being
+// walked to again and again by a human that can never pray there.
+TEST_F(HumanNeedsTest, AHumanPraysAtATempleOnlyWhenItIsFinishedAndSupplied)
+{
+    const int store = CHumanWorld::House(DemoHouseGfx::kHeadquarters, 20, 20);
+    ASSERT_GE(store, 0);
+    g_pJobTypes[kMan].needsReligion = 1;
+    const struct
+    {
+        const char* name;
+        bool finished;
+        int supply;
+        bool atTemple;
+    } cases[] = {{"under construction", false, 1, false},
+                 {"without supplies", true, 0, false},
+                 {"finished and supplied", true, 1, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int temple = CHumanWorld::House(DemoHouseGfx::kTemple, 30, 72, c.finished);
+        ASSERT_GE(temple, 0);
+        ASSERT_EQ(CHumanWorld::HouseAt(temple).logicType, 37);
+        CHumanWorld::HouseAt(temple).specials[HSP_Good15].counter = c.supply;
+        CHumanCreature& man = Make(kMan, CMapPos(30, 60));
+        RunUntilPraying(man, 3000);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(man.GetOrderCell(), CHumanWorld::HouseAt(c.atTemple ? temple : store).position);
+        CHumanList::GetInstance()->DeleteHuman(man.index);
+        RemoveHouseAt(CHumanWorld::HouseAt(temple).position);
     }
 }
