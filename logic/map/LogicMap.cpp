@@ -22,7 +22,10 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
+
+#include <emmintrin.h>
 
 namespace NJ7Logic
 {
@@ -715,6 +718,68 @@ constexpr bool IsPlainKind(uint8_t kind) { return (uint8_t(kind - NK_House) & 0x
 static_assert(!IsPlainKind(NK_House) && !IsPlainKind(NK_LandscapePart) && IsPlainKind(0) && IsPlainKind(1) &&
               IsPlainKind(3) && IsPlainKind(5) && IsPlainKind(6) && IsPlainKind(255));
 
+int LoadWord(const uint8_t* at)
+{
+    uint16_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// The 16-bit words at the same place of eight consecutive node records, the first at p (the
+// sequence counts the seven after it).
+constexpr auto kEightNodes = std::make_index_sequence<7>();
+template <size_t... K>
+__m128i GatherNodeWords(const uint8_t* p, std::index_sequence<K...>)
+{
+    __m128i words = _mm_cvtsi32_si128(LoadWord(p));
+    ((words = _mm_insert_epi16(words, LoadWord(p + (K + 1) * sizeof(SLogicMapNode)), K + 1)), ...);
+    return words;
+}
+
+// Explores the nodes of a row from index i on, up to the first that holds a house or a landscape
+// part (whose index it returns; n when there is none); every node it passes that the player had
+// not explored clears the player's bit in seen. Most nodes of a walk are explored already and
+// plain: eight of them are tested at once, their explored words and their kinds (with the unused
+// byte beside each, which the test leaves out) gathered into one vector each, and only eight with
+// another node among them, and the last fewer than eight of the row, are gone through node by
+// node.
+int ExplorePlainNodes(SLogicMapNode* const row, int i, const int n, const uint16_t bit, uint16_t& seen)
+{
+    static_assert(offsetof(SLogicMapNode, kind) == 0);
+    const __m128i bits = _mm_set1_epi16(int16_t(bit));
+    // Per word: the kind less the house's value in the low byte, kept by 0xFD, is zero exactly
+    // for a house or a landscape part (IsPlainKind); the unused high byte is dropped.
+    const __m128i house = _mm_set1_epi16(NK_House), plainBits = _mm_set1_epi16(0xFD);
+    const __m128i zero = _mm_setzero_si128();
+    // Whether one of the eight nodes from the one at index at on holds a house or a landscape part
+    // or is not explored by the player.
+    auto stops = [&](int at)
+    {
+        const uint8_t* const p = reinterpret_cast<const uint8_t*>(row + at);
+        const __m128i explored = GatherNodeWords(p + offsetof(SLogicMapNode, explored), kEightNodes);
+        const __m128i kinds = GatherNodeWords(p, kEightNodes);
+        const __m128i special = _mm_cmpeq_epi16(_mm_and_si128(_mm_sub_epi8(kinds, house), plainBits), zero);
+        const __m128i unexplored = _mm_cmpeq_epi16(_mm_and_si128(explored, bits), zero);
+        return _mm_movemask_epi8(_mm_or_si128(special, unexplored)) != 0;
+    };
+    for (;;)
+    {
+        for (; n - i >= 8; i += 8)
+            if (stops(i))
+                break;
+        for (const int stop = std::min(n, i + 8); i < stop; ++i)
+        {
+            SLogicMapNode& record = row[i];
+            if (!IsPlainKind(record.kind))
+                return i;
+            seen &= record.explored;
+            record.explored = uint16_t(record.explored | bit);
+        }
+        if (i == n)
+            return n;
+    }
+}
+
 // The centre and the rings around it up to the radius, each ring from its start four steps
 // down-left of the centre, node by node as the steps go.
 template <typename FVisit>
@@ -843,35 +908,27 @@ bool CLogicMap::ExploreArea(int player, const CMapPos& node, int radius)
         const int width = g_MapGridSizes.nodeWidth, height = g_MapGridSizes.nodeHeight;
         const SRingRuns& table = RingRuns(std::max(radius, 0), (node.y & 1) != 0);
         int lastSpecial = -1;
+        uint16_t seen = bit; // loses the bit at a plain node the player had not explored
         for (const SRingRun& run : table.runs)
         {
             const int y = node.y + run.dy, x0 = node.x + run.dx;
             const int from = std::max(x0, 0), to = std::min(x0 + run.length, width);
             if (y < 0 || y >= height || from >= to)
                 continue;
-            SLogicMapNode* const first = &GetNode(CMapPos(int16_t(from), int16_t(y)));
-            SLogicMapNode* const end = first + (to - from);
-            for (SLogicMapNode* row = first;; ++row)
+            SLogicMapNode* const row = &GetNode(CMapPos(int16_t(from), int16_t(y)));
+            const int count = to - from;
+            for (int i = ExplorePlainNodes(row, 0, count, bit, seen); i != count;
+                 i = ExplorePlainNodes(row, i + 1, count, bit, seen))
             {
-                // Most nodes of a walk are explored already and hold neither a house nor a
-                // landscape part: a tight scan passes them, four at a time while all four pass.
-                while (end - row >= 4 &&
-                       (row[0].explored & row[1].explored & row[2].explored & row[3].explored & bit) &&
-                       IsPlainKind(row[0].kind) && IsPlainKind(row[1].kind) && IsPlainKind(row[2].kind) &&
-                       IsPlainKind(row[3].kind))
-                    row += 4;
-                while (row != end && (row->explored & bit) && IsPlainKind(row->kind))
-                    ++row;
-                if (row == end)
-                    break;
-                const int x = from + int(row - first);
-                explore(*row);
+                const int x = from + i;
+                explore(row[i]);
                 int kindMargin = 0;
-                if (visitSpecial(CMapPos(int16_t(x), int16_t(y)), *row, kindMargin))
+                if (visitSpecial(CMapPos(int16_t(x), int16_t(y)), row[i], kindMargin))
                     if (const int place = table.places[size_t(run.first + x - x0)]; place > lastSpecial)
                         lastSpecial = place, margin = kindMargin;
             }
         }
+        changed |= (seen & bit) == 0;
     }
     else
     {
@@ -898,15 +955,34 @@ bool CLogicMap::ExploreAreaShape(int player, const CMapPos& anchor, const CMapAr
 {
     if (!area || player < 0 || player > 15)
         return false;
-    bool changed = false;
-    area->ForEachNode(anchor,
-                      [&](const CMapPos& at)
-                      {
-                          if (at.IsInNodeGrid())
-                              changed |= l_SetExplored(player, at);
-                          return true;
-                      });
-    return changed;
+    const uint16_t bit = uint16_t(1u << player);
+    const int width = g_MapGridSizes.nodeWidth, height = g_MapGridSizes.nodeHeight;
+    uint16_t seen = bit; // loses the bit at a node that lacked it
+    for (int s = 0; s < area->GetSpanCount(); ++s)
+    {
+        const CMapArea::SSpan& span = area->Span(s);
+        CMapPos start = anchor;
+        start.AddOffset(span.dx, span.dy);
+        if (span.length > 0 && int64_t(start.x) + span.length > 32768)
+        {
+            // A span whose x runs past the end of the coordinates wraps round, node by node.
+            CMapPos at = start;
+            for (int i = 0; i < span.length; ++i, at.IncX())
+                if (at.IsInNodeGrid())
+                    seen = uint16_t(seen & (l_SetExplored(player, at) ? 0 : bit));
+            continue;
+        }
+        const int from = std::max<int>(start.x, 0), to = std::min<int64_t>(int64_t(start.x) + span.length, width);
+        if (start.y < 0 || start.y >= height || from >= to)
+            continue;
+        for (SLogicMapNode *node = &GetNode(CMapPos(int16_t(from), start.y)), *const last = node + (to - from);
+             node != last; ++node)
+        {
+            seen &= node->explored;
+            node->explored = uint16_t(node->explored | bit);
+        }
+    }
+    return seen == 0;
 }
 
 bool CLogicMap::ExploreHouseArea(int player, const CMapPos& node)

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace NJ7Logic;
 using namespace LogicTest;
@@ -451,6 +452,16 @@ TEST_F(LogicMapTest, ExplorationByTableMatchesSteppingRingByRing)
         record.data2 = 1;
     }
     Grundbau::CRandom random(4711);
+    // Nodes of other kinds, among them house nodes that are no anchor, pass like empty ones; the
+    // unused byte beside the kind holds anything.
+    const uint8_t plainKinds[] = {NK_Landscape, NK_Guide, NK_House, 5, 6, 255};
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+    {
+        SLogicMapNode& record = g_LogicMapData.nodes[i];
+        record.unused1 = uint8_t(random.Next());
+        if (record.kind == NK_None && random.Next() % 9 == 0)
+            record.kind = plainKinds[random.Next() % std::size(plainKinds)];
+    }
     std::vector<uint16_t> before(size_t(g_LogicMapData.nodeCount)), stepped(before.size());
     // Radii on both sides of the table's end (64), centres inside, on and far outside the grid.
     const int radii[] = {-1, 0, 1, 2, 5, 15, 30, 63, 64, 65, 70};
@@ -486,6 +497,85 @@ TEST_F(LogicMapTest, ExplorationByTableMatchesSteppingRingByRing)
             ASSERT_EQ(g_LogicMapData.nodes[i].explored, stepped[size_t(i)]) << round << " node " << i;
     }
     CLogicEventManager::GetInstance()->Unsubscribe(LE_ExploredChanged, hear, 0);
+}
+
+// Exploring an area goes span by span over the node records. It is held to the walk node by
+// node: on areas inside the grid and across each of its edges, on both sides of each edge, with
+// spans of no and of a negative length, from anchors on even and odd rows, and with spans that
+// run past the end of the coordinates, where x comes round into the grid again.
+TEST_F(LogicMapTest, ExploringAnAreaSpanBySpanMatchesTheWalkNodeByNode)
+{
+    struct SSpanCase
+    {
+        int x, y;
+        std::vector<CMapArea::SSpan> spans;
+    };
+    const SSpanCase cases[] = {
+        {20, 20, {{-3, -2, 7}, {-4, 0, 9}, {0, 1, 1}}},    // inside
+        {1, 11, {{-5, 0, 8}, {-3, 1, 6}, {-3, -1, 6}}},    // across the left edge, odd row
+        {2, 12, {{-3, 1, 3}, {-2, 1, 3}, {-3, -1, 4}}},    // x - 1 and x 0 from an even row
+        {37, 20, {{-2, 0, 5}, {-2, 1, 6}, {-2, 2, 7}}},    // ending on x 39, 40 and 41
+        {10, 0, {{0, -1, 4}, {0, 0, 4}}},                  // above: rows -1 and 0
+        {10, 39, {{0, 1, 4}, {0, 0, 4}}},                  // below: rows 40 and 39
+        {12, 14, {{0, 0, 0}, {1, 0, -3}, {2, 1, 2}}},      // spans of no and of a negative length
+        {-20, 5, {{0, 0, 20}, {0, 1, 21}}},                // ending on x -1 and on x 0
+        {0, 6, {{0, 0, 32768}, {0, 1, 32769}}},            // to the end of the coordinates and one past it
+        {32760, 7, {{0, 0, 8}, {0, 1, 9}, {0, 2, 32800}}}, // the last comes round to x 23
+        {10, 10, {{0, -15, 5}, {0, 35, 5}}},               // rows far off the grid
+    };
+    auto walkNodeByNode = [](int player, const CMapPos& anchor, const CMapArea& area)
+    {
+        bool changed = false;
+        area.ForEachNode(anchor,
+                         [&](const CMapPos& at)
+                         {
+                             if (!at.IsInNodeGrid())
+                                 return true;
+                             SLogicMapNode& record = CLogicMap::GetNode(at);
+                             changed |= (record.explored & (1u << player)) == 0;
+                             record.explored = uint16_t(record.explored | (1u << player));
+                             return true;
+                         });
+        return changed;
+    };
+    Grundbau::CRandom random(99);
+    std::vector<uint16_t> before(size_t(g_LogicMapData.nodeCount)), walked(before.size());
+    for (const SSpanCase& c : cases)
+    {
+        CMapArea area(int(c.spans.size()));
+        for (size_t s = 0; s < c.spans.size(); ++s)
+            area.Span(int(s)) = c.spans[s];
+        area.ComputeBounds();
+        const CMapPos anchor(c.x, c.y);
+        for (int fill = 0; fill < 4; ++fill)
+            for (const int player : {0, 6, 15})
+            {
+                SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " fill " << fill << " player " << player);
+                // Nothing, everything, or some of the map explored, and everything but one node.
+                const int lone = int(random.Next() % uint32_t(g_LogicMapData.nodeCount));
+                for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+                    before[size_t(i)] = fill == 0   ? 0
+                                        : fill == 1 ? 0xFFFF
+                                        : fill == 2 ? uint16_t(random.Next())
+                                                    : uint16_t(i == lone ? ~(1u << player) : 0xFFFF);
+                for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+                    g_LogicMapData.nodes[i].explored = before[size_t(i)];
+                const bool expected = walkNodeByNode(player, anchor, area);
+                for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+                {
+                    walked[size_t(i)] = g_LogicMapData.nodes[i].explored;
+                    g_LogicMapData.nodes[i].explored = before[size_t(i)];
+                }
+                EXPECT_EQ(CLogicMap::ExploreAreaShape(player, anchor, &area), expected);
+                for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+                    ASSERT_EQ(g_LogicMapData.nodes[i].explored, walked[size_t(i)]) << "node " << i;
+            }
+    }
+    CMapArea some(1);
+    some.Span(0) = {0, 0, 3};
+    for (const int player : {-1, 16})
+        EXPECT_FALSE(CLogicMap::ExploreAreaShape(player, CMapPos(5, 5), &some));
+    EXPECT_FALSE(CLogicMap::ExploreAreaShape(3, CMapPos(5, 5), nullptr));
 }
 
 TEST_F(LogicMapTest, SearchMarksAndWalkableNodesNearALandscape)
