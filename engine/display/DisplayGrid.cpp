@@ -644,12 +644,13 @@ void CEngineMap::l_UpdateCellOverlay(int x, int y)
         }
         return any;
     };
-    // A cell away from the edges walks inside the node grid, where the steps from its vertex
-    // (on an even node row) are the same index offsets for every cell.
-    const bool inner = l_IsInnerCell(x, y);
-    if (inner && m_walkOffsetsWidth != GetNodeWidth())
+    // The walks from a vertex (always on an even node row) are the same index offsets for every
+    // cell whose walks stay inside the node grid without wrapping: the inner cells and most of
+    // those near the edges.
+    if (m_walkOffsetsWidth != GetNodeWidth())
     {
         m_walkOffsetsWidth = GetNodeWidth();
+        m_walkReach = {0, 0, 0, 0};
         for (int triangle = 0; triangle < 2; ++triangle)
         {
             CMapPos at(0, 2 * kOverlayEdge);
@@ -657,25 +658,32 @@ void CEngineMap::l_UpdateCellOverlay(int x, int y)
             for (int k = 0; k < 5; ++k)
             {
                 at.Step(walk[k]);
-                m_walkOffsets[triangle][k] = (at.y - 2 * kOverlayEdge) * m_walkOffsetsWidth + at.x;
+                const int dx = at.x, dy = at.y - 2 * kOverlayEdge;
+                m_walkOffsets[triangle][k] = dy * m_walkOffsetsWidth + dx;
+                m_walkReach = {std::min(m_walkReach.minX, dx), std::min(m_walkReach.minY, dy),
+                               std::max(m_walkReach.maxX, dx), std::max(m_walkReach.maxY, dy)};
             }
         }
     }
     SEngineMapCell& record = *GetCellXY(x, y);
     const CMapPos vertex = NJ7Logic::CellVertexNode(CMapPos(x, y));
+    const int gridWidth = std::min(GetNodeWidth(), int(NJ7Logic::g_MapGridSizes.nodeWidth));
+    const int gridHeight = std::min(GetNodeHeight(), int(NJ7Logic::g_MapGridSizes.nodeHeight));
+    const bool direct =
+        l_IsInnerCell(x, y) || (vertex.x + m_walkReach.minX >= 0 && vertex.y + m_walkReach.minY >= 0 &&
+                                vertex.x + m_walkReach.maxX < gridWidth && vertex.y + m_walkReach.maxY < gridHeight);
     uint8_t mask = uint8_t(record.overlayMask & ~3);
-    if (inner)
+    if (direct)
     {
         const SEngineMapNode* origin = &m_nodes[size_t(vertex.y) * size_t(GetNodeWidth()) + size_t(vertex.x)];
-        const bool atVertex = (origin->flags & kNodeOverlayBits) != 0;
-        for (int triangle = 0; triangle < 2; ++triangle)
-        {
-            bool any = atVertex;
-            for (ptrdiff_t offset : m_walkOffsets[triangle])
-                any = any || (origin[offset].flags & kNodeOverlayBits);
-            if (any)
-                mask |= uint8_t(1 << triangle);
-        }
+        const ptrdiff_t(&a)[5] = m_walkOffsets[0];
+        const ptrdiff_t(&b)[5] = m_walkOffsets[1];
+        const uint8_t atVertex = origin->flags;
+        const uint8_t overA = uint8_t(atVertex | origin[a[0]].flags | origin[a[1]].flags | origin[a[2]].flags |
+                                      origin[a[3]].flags | origin[a[4]].flags);
+        const uint8_t overB = uint8_t(atVertex | origin[b[0]].flags | origin[b[1]].flags | origin[b[2]].flags |
+                                      origin[b[3]].flags | origin[b[4]].flags);
+        mask = uint8_t(mask | ((overA & kNodeOverlayBits) ? 1 : 0) | ((overB & kNodeOverlayBits) ? 2 : 0));
     }
     else
     {

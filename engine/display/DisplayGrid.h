@@ -228,9 +228,14 @@ private:
     std::vector<uint32_t> m_overlayRound;
     uint32_t m_overlayRoundNumber = 0;
     // The node index offsets of the walks over a cell's two triangles from its vertex, for the
-    // cells away from the edges of a node grid this wide.
+    // cells whose walks stay inside a node grid this wide, and how far the walks reach from the
+    // vertex in x and y.
     int m_walkOffsetsWidth = 0;
     ptrdiff_t m_walkOffsets[2][5] = {};
+    struct SWalkReach
+    {
+        int minX, minY, maxX, maxY;
+    } m_walkReach{};
     // The brightness of every cell from the terrain, with no change recorded. With freshMap
     // from the terrain of a fresh map of this size (every height and pattern 0) instead, as the
     // grid made for it finds it.

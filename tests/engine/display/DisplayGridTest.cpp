@@ -513,7 +513,9 @@ TEST_F(GridTest, OverlayMasksAreThoseOfTheWalksOverTheTrianglesNodes)
             for (int y = 0; y < 2 * height; ++y)
                 for (int x = 0; x < 2 * width; ++x)
                     Grid()->GetNodeXY(x, y)->flags =
-                        random.Next() % (3 + 4 * round) == 0 ? 0x04 << (random.Next() % 4) : uint8_t(random.Next() % 4);
+                        uint8_t((random.Next() % (3 + 4 * round) == 0 ? 0x04 << (random.Next() % 4)
+                                                                      : uint8_t(random.Next() % 4)) |
+                                (random.Next() % 3 == 0 ? 0xC0 : 0)); // bits beside the overlay bits
             for (int y = 0; y < 2 * height; ++y)
                 for (int x = 0; x < 2 * width; ++x)
                     Grid()->UpdateOverlayMasks(CMapPos(x, y));
