@@ -178,7 +178,10 @@ void CRouteRecordPool::FreeWalkRequest(int index)
 
 CHumanList::CHumanList(CChunkStream& stream) : TObjectList(stream)
 {
-    constexpr int32_t kMaxNeedLevel = 10000;
+    // Items raise a need level past its maximum of 10000 and the game keeps it there until it
+    // falls, so a load keeps every level play reaches; only a level no play reaches is brought
+    // down, far enough that the items' additions cannot overflow it.
+    constexpr int32_t kMaxStoredNeedLevel = 1 << 30;
     if (GetUsedCount() == 0)
         return;
     for (int i = GetLowestUsed(); i <= GetHighestUsed(); ++i)
@@ -187,7 +190,7 @@ CHumanList::CHumanList(CChunkStream& stream) : TObjectList(stream)
             CHumanCreature* human = GetRecord(i);
             human->CheckStoredLinks();
             for (int32_t& level : human->needs)
-                level = std::min(level, kMaxNeedLevel);
+                level = std::min(level, kMaxStoredNeedLevel);
         }
 }
 

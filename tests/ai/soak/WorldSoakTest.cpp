@@ -1055,19 +1055,6 @@ private:
         return {};
     }
 
-public:
-    static void BringNeedsToTheirMaximum()
-    {
-        CHumanList* humans = CHumanList::GetInstance();
-        for (int h = 0; humans && h < humans->GetCapacity(); ++h)
-            if (CHumanCreature* human = FindHuman(h))
-                for (int32_t& level : human->needs)
-                    level = std::min(level, kNeedMaximum);
-    }
-
-private:
-    static constexpr int32_t kNeedMaximum = 10000;
-
     Grundbau::CRandom m_random;
     uint32_t m_seed;
     CCurrentFolder m_root{DEMO_ROOT_DIR};
@@ -1126,9 +1113,6 @@ void SoakOneSeed(uint32_t seed, int ticks, const TestSupport::CTempDir& dir)
                     CHouseList::GetInstance()->GetUsedCount(), CVehicleList::GetInstance()->GetUsedCount(),
                     CAnimalList::GetInstance()->GetUsedCount());
     }
-    // A load brings need levels above their maximum down to it, which items may have raised them
-    // past; the live world takes that step first, so that both saves hold the same state.
-    world.BringNeedsToTheirMaximum();
     ASSERT_TRUE(WriteSaveFile(dir.Native("soak.sav").c_str(), "soak", 1));
     const std::string saved = TestSupport::ReadNativeFile(dir.Native("soak.sav"));
     ASSERT_FALSE(saved.empty());

@@ -103,3 +103,39 @@ TEST(HumanSaveGame, StoredLinksOutsideTheirPoolsAreNoneAfterALoad)
     EXPECT_EQ(loaded.currentOrder.kind, OK_None);
     EXPECT_EQ(CHumanWorld::H(kept).houseAction, PA_Flush);
 }
+
+// Items raise need levels past their maximum of 10000, and a load keeps every such level: the
+// world saves, loads and saves byte for byte. Only a level no play reaches is brought down, to
+// where the items' additions cannot overflow it.
+TEST(HumanSaveGame, NeedLevelsAboveTheirMaximumTravelThroughASaveGameAsTheyStand)
+{
+    TestSupport::CTempDir dir;
+    TestSupport::CFixedClocks clocks;
+    CHumanWorld world;
+    constexpr int32_t kBound = 1 << 30;
+    struct SCase
+    {
+        int32_t stored, loaded;
+    };
+    const SCase cases[] = {{-5, -5},         {10000, 10000},       {10001, 10001},     {20000, 20000},
+                           {kBound, kBound}, {kBound + 1, kBound}, {INT32_MAX, kBound}};
+    const int human = CHumanWorld::Human(kGatherer, CMapPos(40, 40));
+    ASSERT_GE(human, 0);
+    CHumanCreature& h = CHumanWorld::H(human);
+    // The first four levels of play travel byte for byte.
+    for (int level = 0; level < 4; ++level)
+        h.needs[level] = cases[level].stored;
+    ASSERT_TRUE(WriteSaveFile(dir.Native("needs.sav").c_str(), "needs", 1));
+    const std::string saved = TestSupport::ReadNativeFile(dir.Native("needs.sav"));
+    ASSERT_TRUE(ReadSaveFile(dir.Native("needs.sav").c_str()));
+    ASSERT_TRUE(WriteSaveFile(dir.Native("again.sav").c_str(), "needs", 1));
+    EXPECT_TRUE(TestSupport::ReadNativeFile(dir.Native("again.sav")) == saved);
+    // The bound and both sides of it.
+    for (size_t c = 0; c < std::size(cases); ++c)
+    {
+        CHumanWorld::H(human).needs[0] = cases[c].stored;
+        ASSERT_TRUE(WriteSaveFile(dir.Native("bound.sav").c_str(), "bound", 1));
+        ASSERT_TRUE(ReadSaveFile(dir.Native("bound.sav").c_str()));
+        EXPECT_EQ(CHumanWorld::H(human).needs[0], cases[c].loaded) << c;
+    }
+}

@@ -344,7 +344,8 @@ TEST_F(KnowledgeWorld, JobAndOwnerChangesSaveLoadAndSaveToTheSameBytes)
     Grundbau::GB_System_SetMillisecondSource(nullptr);
 }
 
-TEST_F(KnowledgeWorld, NeedLevelsAboveTheirMaximumAreBroughtDownOnLoad)
+// Items raise need levels past their maximum, and a load keeps them as they stand.
+TEST_F(KnowledgeWorld, NeedLevelsAboveTheirMaximumAreKeptByALoad)
 {
     TestSupport::CTempDir dir;
     const int h = NewHuman(0, 12);
@@ -353,8 +354,7 @@ TEST_F(KnowledgeWorld, NeedLevelsAboveTheirMaximumAreBroughtDownOnLoad)
     ASSERT_TRUE(SaveGame("needs", "need levels", 1));
     m_game.CreateGame(20, 20, false, nullptr);
     ASSERT_TRUE(LoadGame("needs", false));
-    const int32_t loaded[4] = {10000, 10000, 10000, 9999};
-    EXPECT_TRUE(std::equal(loaded, loaded + 4, Human(h).needs));
+    EXPECT_TRUE(std::equal(stored, stored + 4, Human(h).needs));
 }
 
 TEST_F(KnowledgeWorld, AnUnlinkThatDoesNotFindTheHumanLeavesTheListAsItWas)
