@@ -430,6 +430,10 @@ void CHumanCreature::CheckStoredLinks()
     for (int slot = 0; slot < kHumanCommandSlots; ++slot)
         if (commands[slot].code != 0 && commands[slot].code != slot + 2)
             commands[slot].code = 0;
+    // The post is a node of the map (the searches around it read the nodes there unchecked): one
+    // off the map is moved to the nearest node on it.
+    if (g_MapGridSizes.nodeWidth > 0 && g_MapGridSizes.nodeHeight > 0 && !targetCell.IsInNodeGrid())
+        targetCell.Clamp();
 }
 
 CMapMoveable* CHumanCreature::GetMoveable() const { return FindMapMoveable(moveable); }

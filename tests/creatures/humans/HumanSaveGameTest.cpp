@@ -104,6 +104,41 @@ TEST(HumanSaveGame, StoredLinksOutsideTheirPoolsAreNoneAfterALoad)
     EXPECT_EQ(CHumanWorld::H(kept).houseAction, PA_Flush);
 }
 
+// A post a damaged file puts off the map comes back on its nearest node; posts on the map, at
+// its corners too, stay as stored.
+TEST(HumanSaveGame, APostOffTheMapIsMovedOntoItsNearestNodeByALoad)
+{
+    TestSupport::CTempDir dir;
+    TestSupport::CFixedClocks clocks;
+    CHumanWorld world;
+    const int16_t right = int16_t(NJ7Logic::g_MapGridSizes.nodeWidth - 1);
+    const int16_t bottom = int16_t(NJ7Logic::g_MapGridSizes.nodeHeight - 1);
+    struct SCase
+    {
+        CMapPos stored, loaded;
+    };
+    const SCase cases[] = {
+        {CMapPos(0, 0), CMapPos(0, 0)},
+        {CMapPos(right, bottom), CMapPos(right, bottom)},
+        {CMapPos(-1, 10), CMapPos(0, 10)},
+        {CMapPos(10, -1), CMapPos(10, 0)},
+        {CMapPos(int16_t(right + 1), 10), CMapPos(right, 10)},
+        {CMapPos(10, int16_t(bottom + 1)), CMapPos(10, bottom)},
+        {CMapPos(-32768, 32767), CMapPos(0, bottom)},
+    };
+    std::vector<int> humans;
+    for (size_t c = 0; c < std::size(cases); ++c)
+    {
+        humans.push_back(CHumanWorld::Human(kGatherer, CMapPos(int16_t(30 + 2 * c), 40)));
+        ASSERT_GE(humans.back(), 0);
+        CHumanWorld::H(humans.back()).targetCell = cases[c].stored;
+    }
+    ASSERT_TRUE(WriteSaveFile(dir.Native("posts.sav").c_str(), "posts", 1));
+    ASSERT_TRUE(ReadSaveFile(dir.Native("posts.sav").c_str()));
+    for (size_t c = 0; c < std::size(cases); ++c)
+        EXPECT_EQ(CHumanWorld::H(humans[c]).targetCell, cases[c].loaded) << c;
+}
+
 // Items raise need levels past their maximum of 10000, and a load keeps every such level: the
 // world saves, loads and saves byte for byte. Only a level no play reaches is brought down, to
 // where the items' additions cannot overflow it.
