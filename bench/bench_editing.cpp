@@ -125,7 +125,17 @@ void BM_FullRedraw(benchmark::State& state)
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 
 // One stroke step as the held button makes it: the bracket's batch, the paint, the batch's
-// end, and the view drawing what changed. The slots alternate, so every step changes the map.
+// end, and the view drawing what changed. Out of line, so that a profiler can collect inside
+// the step alone (valgrind --toggle-collect='*StrokeStep*').
+[[gnu::noinline]] void StrokeStep(SWorld& w, int slot, int size)
+{
+    NJ7Logic::BeginMapChange();
+    PaintTexture(w.context, CMapPos(kCells, kCells), slot, size, false);
+    NJ7Logic::EndMapChange();
+    w.view->DrawFrame();
+}
+
+// The slots alternate, so every step changes the map.
 void BM_TextureStroke(benchmark::State& state)
 {
     SWorld& w = World();
@@ -134,11 +144,7 @@ void BM_TextureStroke(benchmark::State& state)
     int step = 0;
     for (auto _ : state)
     {
-        NJ7Logic::BeginMapChange();
-        PaintTexture(w.context, CMapPos(kCells, kCells), (step++ & 1) ? EditTest::TS_Water : EditTest::TS_Meadow, size,
-                     false);
-        NJ7Logic::EndMapChange();
-        w.view->DrawFrame();
+        StrokeStep(w, (step++ & 1) ? EditTest::TS_Water : EditTest::TS_Meadow, size);
         benchmark::DoNotOptimize(w.frame->GetPixels());
     }
 }
