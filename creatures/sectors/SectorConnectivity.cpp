@@ -187,6 +187,8 @@ void CCreatureSectorConnectivity::l_Allocate()
     m_builtHashes.assign(n, 0);
     m_freshHashes.assign(n, 0);
     m_hashFresh.assign(n, 0);
+    m_cheapestPass.assign(n, 0);
+    m_cheapestSteps.assign(n, {});
 }
 
 SSectorLink* CCreatureSectorConnectivity::GetLink(const CSectorCoord& sector, bool land)
@@ -315,6 +317,13 @@ void CCreatureSectorConnectivity::RebuildInvalidSectors()
 {
     if (!g_LogicMapData.nodes)
         return;
+    // The pass's number marks the cheapest steps worked out in it; 0 stands for none.
+    m_pass = ++m_lastPass != 0 ? m_lastPass : ++m_lastPass;
+    struct SPassEnd
+    {
+        uint32_t& pass;
+        ~SPassEnd() { pass = 0; }
+    } passEnd{m_pass};
     // Regions relabelled under the anchors invalidate their sectors.
     for (int sy = 0; sy < m_rows; ++sy)
         for (int sx = 0; sx < m_columns; ++sx)
@@ -556,7 +565,10 @@ void CCreatureSectorConnectivity::l_LinkPair(int laterX, int laterY, int directi
     if (later.region != 0 && later.region == earlier.region)
         for (int c = std::min(FirstAnchorClass(later), CapOf(land)); c >= 0; --c)
         {
-            if (!AreAnchorsJoined(later.anchors[0], earlier.anchors[0], rect, c))
+            // The rectangle is the two sectors' nodes on the grid.
+            const int cheapest = std::min(l_PassCheapestStep(laterX, laterY, c),
+                                          l_PassCheapestStep(earlierSector.x, earlierSector.y, c));
+            if (!l_AreAnchorsJoined(later.anchors[0], earlier.anchors[0], rect, c, cheapest))
                 continue;
             later.connectionClass[direction] = c;
             earlier.connectionClass[back] = c;
@@ -571,8 +583,48 @@ void CCreatureSectorConnectivity::l_LinkPair(int laterX, int laterY, int directi
     earlier.connectionClass[back] = FirstAnchorClass(earlier);
 }
 
+void CCreatureSectorConnectivity::l_CheapestSteps(int sx, int sy, TClassSteps& steps) const
+{
+    // The cheapest step of each class in one look at the nodes; a walker of a class above 0
+    // enters the nodes of that class and above, one of class 0 every node not blocked.
+    int ofClass[NJ7Logic::CWalkRequest::kMaxSizeClass + 1];
+    std::fill(std::begin(ofClass), std::end(ofClass), kWeightedMaxStepCost);
+    const int x0 = sx * kSectorNodes, y0 = sy * kSectorNodes;
+    const int x1 = std::min<int>(x0 + kSectorNodes, g_LogicMapData.nodeWidth);
+    const int y1 = std::min<int>(y0 + kSectorNodes, g_LogicMapData.nodeHeight);
+    for (int y = y0; y < y1; ++y)
+        for (const SLogicMapNode *node = &NodeAt(x0, y), *end = node + (x1 - x0); node < end; ++node)
+            if (!node->IsBlocked())
+            {
+                int& best = ofClass[NodeSizeClass(*node)];
+                best = std::min(best, std::max(kWeightedMinStepCost, NodeWalkingCost(*node)));
+            }
+    int cheapest = kWeightedMaxStepCost;
+    for (int c = NJ7Logic::CWalkRequest::kMaxSizeClass; c >= 0; --c)
+        steps[size_t(c)] = int8_t(cheapest = std::min(cheapest, ofClass[c]));
+}
+
+int CCreatureSectorConnectivity::l_PassCheapestStep(int sx, int sy, int minimumClass)
+{
+    const size_t i = l_Index(sx, sy);
+    TClassSteps fresh;
+    TClassSteps& steps = m_pass != 0 ? m_cheapestSteps[i] : fresh;
+    if (m_pass == 0 || m_cheapestPass[i] != m_pass)
+    {
+        l_CheapestSteps(sx, sy, steps);
+        m_cheapestPass[i] = m_pass;
+    }
+    return steps[size_t(std::clamp(minimumClass, 0, NJ7Logic::CWalkRequest::kMaxSizeClass))];
+}
+
 bool CCreatureSectorConnectivity::AreAnchorsJoined(const CMapPos& start, const CMapPos& target,
                                                    const NJ7Logic::CMapRect& rect, int minimumClass)
+{
+    return l_AreAnchorsJoined(start, target, rect, minimumClass, -1);
+}
+
+bool CCreatureSectorConnectivity::l_AreAnchorsJoined(const CMapPos& start, const CMapPos& target,
+                                                     const NJ7Logic::CMapRect& rect, int minimumClass, int cheapest)
 {
     // The walk's checks before its search: arrived, on the grid, one region, a target it may
     // enter, within the radius, and both ends inside the search area.
@@ -615,12 +667,17 @@ bool CCreatureSectorConnectivity::AreAnchorsJoined(const CMapPos& start, const C
     const size_t cells = size_t(width) * size_t(y1 - y0 + 1);
     m_linkCosts.assign(cells, INT_MAX);
     // The cheapest step into a node the walker may enter bounds the rest of a way by its steps (a
-    // consistent estimate: one step changes HexSteps by at most one and costs at least this).
-    int cheapest = kWeightedMaxStepCost;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (const SLogicMapNode& node = NodeAt(x, y); !closed(node))
-                cheapest = std::min(cheapest, std::max(kWeightedMinStepCost, NodeWalkingCost(node)));
+    // consistent estimate: one step changes HexSteps by at most one and costs at least this). The
+    // estimate only orders the search: a node whose cost improves is entered again, and the
+    // answer is whether a node next to the start is reached within the budget.
+    if (cheapest < 0)
+    {
+        cheapest = kWeightedMaxStepCost;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (const SLogicMapNode& node = NodeAt(x, y); !closed(node))
+                    cheapest = std::min(cheapest, std::max(kWeightedMinStepCost, NodeWalkingCost(node)));
+    }
     auto estimate = [&](int x, int y) { return cheapest * HexSteps(x, y, start.x, start.y); };
     static_assert(kLinkRing > 2 * kWeightedMaxStepCost);
     for (std::vector<SOpenNode>& bucket : m_linkOpen)

@@ -19,6 +19,7 @@
 #include "logic/map/MapPos.h"
 #include "logic/services/CreatureServices.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -176,6 +177,17 @@ private:
     void CollectAnchorCandidates(const SSectorLink& link, int sx, int sy, int capClass);
     static bool TakeAnchorCandidate(SCandidates& list, NJ7Logic::CMapPos& out);
     void l_LinkPair(int laterX, int laterY, int direction, bool land);
+    // AreAnchorsJoined with the bound of the cheapest step into the area's nodes given.
+    bool l_AreAnchorsJoined(const NJ7Logic::CMapPos& start, const NJ7Logic::CMapPos& target,
+                            const NJ7Logic::CMapRect& rect, int minimumClass, int cheapest);
+    // By size class, the cheapest step into a node of the sector that a walker of the class may
+    // enter (kWeightedMaxStepCost when there is none): the bound AreAnchorsJoined's search takes
+    // for the rest of a way.
+    using TClassSteps = std::array<int8_t, NJ7Logic::CWalkRequest::kMaxSizeClass + 1>;
+    void l_CheapestSteps(int sx, int sy, TClassSteps& steps) const;
+    // The class's step of l_CheapestSteps, worked out once per sector and pass of
+    // RebuildInvalidSectors, in which no node value a link reads changes.
+    int l_PassCheapestStep(int sx, int sy, int minimumClass);
 
     int32_t m_columns = 0, m_rows = 0;
     std::vector<SSectorLink> m_land, m_water;
@@ -206,6 +218,11 @@ private:
     static constexpr int kLinkRing = 32;
     std::vector<int32_t> m_linkCosts;
     std::vector<SOpenNode> m_linkOpen[kLinkRing];
+    // The pass of RebuildInvalidSectors under way (0: none), and per sector the pass its
+    // cheapest steps by size class were worked out in.
+    uint32_t m_pass = 0, m_lastPass = 0;
+    std::vector<uint32_t> m_cheapestPass;
+    std::vector<TClassSteps> m_cheapestSteps;
 };
 
 // Up to two waypoints on the sector route from the start towards the target: the first near the
