@@ -200,9 +200,11 @@ public:
 
 private:
     bool Inside(int x, int y) const { return x >= m_x0 && x < m_x1 && y >= m_y0 && y < m_y1; }
-    size_t RectIndex(int x, int y) const { return size_t(y - m_y0) * size_t(m_x1 - m_x0) + size_t(x - m_x0); }
+    // The node kinds and land edges are read for the rectangle and a rim of one node around it on
+    // the grid, where the neighbours of its nodes lie.
+    size_t RectIndex(int x, int y) const { return size_t(y - m_ky0) * size_t(m_kw) + size_t(x - m_kx0); }
     uint8_t& RectKind(int x, int y) { return m_rectKinds[RectIndex(x, y)]; }
-    // IsRegionEdge for a node of the rectangle of the kind.
+    // IsRegionEdge for a node of the rectangle or its rim of the kind.
     bool IsRectRegionEdge(int x, int y, int direction, int kind, int neighbourKind) const
     {
         if (kind == 0 || neighbourKind != kind)
@@ -226,6 +228,7 @@ private:
     void l_ResetLabels();
 
     int m_x0, m_y0, m_x1, m_y1;
+    int m_kx0 = 0, m_ky0 = 0, m_kw = 0; // the rectangle with its rim, of the kinds
     int m_count = 0;
     std::vector<uint8_t> m_rectKinds;
     std::vector<uint8_t> m_rectLandEdges; // the directions whose edge touches land
@@ -252,7 +255,12 @@ void CLocalRelabel::l_ScanRect()
 {
     m_count = g_LogicMapData.regionCount;
     std::fill(std::begin(m_firstSeen), std::end(m_firstSeen), INT_MAX);
-    GetNodeKindsInRect(m_x0, m_y0, m_x1 - 1, m_y1 - 1, m_rectKinds, m_rectLandEdges);
+    m_kx0 = std::max(m_x0 - 1, 0);
+    m_ky0 = std::max(m_y0 - 1, 0);
+    const int kx1 = std::min<int>(m_x1, g_LogicMapData.nodeWidth - 1);
+    m_kw = kx1 - m_kx0 + 1;
+    GetNodeKindsInRect(m_kx0, m_ky0, kx1, std::min<int>(m_y1, g_LogicMapData.nodeHeight - 1), m_rectKinds,
+                       m_rectLandEdges);
     int order = 0;
     for (int y = m_y0; y < m_y1; ++y)
         for (int x = m_x0; x < m_x1; ++x)
@@ -327,7 +335,7 @@ void CLocalRelabel::l_FloodPieceInRect(int x, int y, int piece)
     label[NodeIndex(x, y)] = piece;
     // The same steps in node indices and in the rectangle's indices; a node off the rectangle's
     // edge has all its neighbours inside it.
-    const SIndexMoves moves(g_LogicMapData.nodeWidth), rectMoves(m_x1 - m_x0);
+    const SIndexMoves moves(g_LogicMapData.nodeWidth), rectMoves(m_kw);
     for (size_t head = 0; head < queue.size(); ++head)
     {
         const int px = queue[head] & 0xFFFF, py = queue[head] >> 16;
@@ -369,7 +377,7 @@ void CLocalRelabel::l_FindContacts()
             if (!StepNode(x, y, d, nx, ny) || Inside(nx, ny))
                 continue;
             int region = NodeRegion(NodeAt(nx, ny));
-            if (!IsRegionEdge(x, y, d, kind, GetNodeKind(CMapPos(nx, ny))))
+            if (!IsRectRegionEdge(x, y, d, kind, RectKind(nx, ny)))
                 continue;
             m_contacts.push_back({piece, region, int32_t(NodeIndex(nx, ny))});
             if (region == 0)
