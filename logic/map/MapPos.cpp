@@ -50,39 +50,10 @@ constexpr int kSixWaySector[6] = {5, 0, 1, 2, 3, 4};
 bool StepOffset(int direction, bool oddRow, int& dx, int& dy)
 {
     dx = dy = 0;
-    switch (direction)
-    {
-    case 0:
-        dx = 1;
-        break;
-    case 3:
-        dx = -1;
-        break;
-    case 6:
-        dy = -2;
-        break;
-    case 7:
-        dy = 2;
-        break;
-    case 1:
-        dx = oddRow ? 1 : 0;
-        dy = 1;
-        break;
-    case 2:
-        dx = oddRow ? 0 : -1;
-        dy = 1;
-        break;
-    case 4:
-        dx = oddRow ? 0 : -1;
-        dy = -1;
-        break;
-    case 5:
-        dx = oddRow ? 1 : 0;
-        dy = -1;
-        break;
-    default:
+    if (unsigned(direction) > 7u)
         return false;
-    }
+    dx = kMapStepX[oddRow ? 1 : 0][direction];
+    dy = kMapStepY[direction];
     return true;
 }
 
@@ -98,28 +69,12 @@ CMapPos& CMapPos::InitNode(int px, int py, bool wrap)
     return *this;
 }
 
-CMapPos& CMapPos::InitCell(int px, int py, bool wrap)
-{
-    x = int16_t(px);
-    y = int16_t(py);
-    if (wrap)
-        WrapCell();
-    return *this;
-}
-
 CMapPos& CMapPos::FromCellPos(const CMapPos& cell, bool wrap)
 {
     *this = CellVertexNode(cell);
     if (wrap)
         Wrap();
     return *this;
-}
-
-CMapPos& CMapPos::FromNodePos(const CMapPos& node, bool wrap)
-{
-    int cx, cy;
-    ConvertNodeToCell(node.x, node.y, cx, cy);
-    return InitCell(cx, cy, wrap);
 }
 
 CMapPos& CMapPos::FromOffset(const CMapPos& base, int dx, int dy, bool wrap)
@@ -198,16 +153,6 @@ bool CMapPos::IsOnMapBorder() const
 bool CMapPos::IsInRect(const CMapRect& rect) const
 {
     return x >= rect.x && y >= rect.y && x <= rect.x + rect.width - 1 && y <= rect.y + rect.height - 1;
-}
-
-void CMapPos::Step(int direction)
-{
-    int dx, dy;
-    if (StepOffset(direction, (y & 1) != 0, dx, dy))
-    {
-        x = int16_t(x + dx);
-        y = int16_t(y + dy);
-    }
 }
 
 void CMapPos::StepTimes(int direction, int n)

@@ -4,6 +4,8 @@
 // position has six neighbours. The grid sizes are the two global size pairs the logic map sets.
 #pragma once
 
+#include "logic/map/NodeCellPlace.h"
+
 #include <cstdint>
 
 namespace NJ7Logic
@@ -33,6 +35,10 @@ enum TMapDirection : int
     MD_Down = 7
 };
 
+// The moves of the eight directions from an even and an odd row.
+inline constexpr int8_t kMapStepX[2][8] = {{1, 0, -1, -1, -1, 0, 0, 0}, {1, 1, 0, -1, 0, 1, 0, 0}};
+inline constexpr int8_t kMapStepY[8] = {0, 1, 1, 0, -1, -1, -2, 2};
+
 class CMapRect;
 
 class CMapPos
@@ -46,7 +52,14 @@ public:
     // Construction and conversion; the wrap flag wraps the result into its grid.
     CMapPos& InitNode(int px, int py, bool wrap = false);
     CMapPos& Set(int px, int py, bool wrap = false) { return InitNode(px, py, wrap); }
-    CMapPos& InitCell(int px, int py, bool wrap = false);
+    CMapPos& InitCell(int px, int py, bool wrap = false)
+    {
+        x = int16_t(px);
+        y = int16_t(py);
+        if (wrap)
+            WrapCell();
+        return *this;
+    }
     CMapPos& SetCell(int px, int py, bool wrap = false) { return InitCell(px, py, wrap); }
     CMapPos& Assign(const CMapPos& other)
     {
@@ -57,7 +70,12 @@ public:
     // The vertex node of a cell.
     CMapPos& FromCellPos(const CMapPos& cell, bool wrap = false);
     // The cell of a node.
-    CMapPos& FromNodePos(const CMapPos& node, bool wrap = false);
+    CMapPos& FromNodePos(const CMapPos& node, bool wrap = false)
+    {
+        int cx, cy;
+        NodeToCell(node.x, node.y, cx, cy);
+        return InitCell(cx, cy, wrap);
+    }
     CMapPos& FromOffset(const CMapPos& base, int dx, int dy, bool wrap = false);
 
     void SetPacked(int32_t packed)
@@ -91,8 +109,15 @@ public:
     bool IsOnMapBorder() const;
     bool IsInRect(const CMapRect& rect) const;
 
-    // Stepping (no wrap; directions above 7 do nothing).
-    void Step(int direction);
+    // Stepping (no wrap; directions above 7 do nothing). Inline: the brush and ring walks step
+    // through every node they visit.
+    void Step(int direction)
+    {
+        if (unsigned(direction) > 7u)
+            return;
+        x = int16_t(x + kMapStepX[y & 1][direction]);
+        y = int16_t(y + kMapStepY[direction]);
+    }
     void StepCell(int direction) { Step(direction); }
     void StepTimes(int direction, int n);
     void StepCellTimes(int direction, int n) { StepTimes(direction, n); }
