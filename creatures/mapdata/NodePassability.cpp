@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <emmintrin.h>
 #include <vector>
 
 namespace NJ7Creatures
@@ -459,7 +460,9 @@ int SizeClassOf(const CMapPos& node, const SLogicMapNode& record, TRingClear rin
 // open in d, not blocked and of its region. A ring side of n nodes from a corner is open when
 // the corner carries the region and its run reaches n, so a ring costs six look-ups instead of a
 // walk over its 6 n nodes. The size class updates change neither walk bits, nor blocked bits, nor
-// regions, so the runs hold while a rectangle is recomputed.
+// regions, so the runs hold while a rectangle is recomputed. The window keeps each value in a
+// plane of bytes of its own, so that sixteen nodes of a row are worked at once: the runs along
+// the four directions that lead to another row, and the rings of a row's nodes.
 class CRingRuns
 {
 public:
@@ -470,8 +473,13 @@ public:
         if (!ClipToGrid(m_x0, m_y0, m_x1, m_y1))
             return;
         // A frame of one node around the window has no runs: a run that reaches it ends there.
+        // The planes run on by a vector beyond the frame, so that every load stays inside them.
         m_stride = m_x1 - m_x0 + 3;
-        m_nodes.assign(size_t(m_stride) * size_t(m_y1 - m_y0 + 3), SRunNode{});
+        const size_t size = size_t(m_stride) * size_t(m_y1 - m_y0 + 3) + kVector;
+        m_region.assign(size, 0);
+        m_open.assign(size, 0);
+        for (std::vector<uint8_t>& run : m_runs)
+            run.assign(size, 0);
         for (int parity = 0; parity < 2; ++parity)
             for (int d = 0; d < 6; ++d)
                 m_next[parity][d] = kStepDy[d] * m_stride + kStepDx[parity][d];
@@ -492,69 +500,86 @@ public:
         for (int y = m_y0; y <= m_y1; ++y)
         {
             const SLogicMapNode* record = &NodeAt(m_x0, y);
-            SRunNode* node = &m_nodes[l_Index(m_x0, y)];
-            for (int x = m_x0; x <= m_x1; ++x, ++record, ++node)
+            const ptrdiff_t row = l_Index(m_x0, y);
+            for (int x = 0; x <= m_x1 - m_x0; ++x, ++record)
             {
-                node->region = record->region;
-                node->open = record->IsBlocked() ? 0 : record->walkDirections;
+                m_region[size_t(row + x)] = record->region;
+                m_open[size_t(row + x)] = record->IsBlocked() ? 0 : record->walkDirections;
             }
         }
-        // A run continues the run of the next node along its direction: directions 0, 1 and 2
-        // lead right or down, so they are worked out from the bottom right, 3, 4 and 5 from the
-        // top left.
-        // The directions are constants of the calls, so that each run is a few instructions.
+        // A run continues the run of the next node along its direction. Directions 0 and 3 stay
+        // in the row and are worked node by node, from its right and its left end; 1 and 2 lead
+        // down, so their rows are worked from the bottom, 4 and 5 from the top, sixteen nodes of
+        // a row at a time.
+        const int width = m_x1 - m_x0 + 1;
+        for (int y = m_y0; y <= m_y1; ++y)
+        {
+            const ptrdiff_t row = l_Index(m_x0, y);
+            for (int x = width - 1; x >= 0; --x)
+                l_SetRun(0, row + x, 1);
+            for (int x = 0; x < width; ++x)
+                l_SetRun(3, row + x, -1);
+        }
         for (int y = m_y1; y >= m_y0; --y)
         {
-            SRunNode* node = &m_nodes[l_Index(m_x1, y)];
-            const int(&next)[6] = m_next[y & 1];
-            for (int x = m_x1; x >= m_x0; --x, --node)
-            {
-                l_SetRun<0>(node, next[0]);
-                l_SetRun<1>(node, next[1]);
-                l_SetRun<2>(node, next[2]);
-            }
+            l_SetRowRuns(1, y, width);
+            l_SetRowRuns(2, y, width);
         }
         for (int y = m_y0; y <= m_y1; ++y)
         {
-            SRunNode* node = &m_nodes[l_Index(m_x0, y)];
-            const int(&next)[6] = m_next[y & 1];
-            for (int x = m_x0; x <= m_x1; ++x, ++node)
-            {
-                l_SetRun<3>(node, next[3]);
-                l_SetRun<4>(node, next[4]);
-                l_SetRun<5>(node, next[5]);
-            }
+            l_SetRowRuns(4, y, width);
+            l_SetRowRuns(5, y, width);
         }
     }
 
     // Whether every ring of the node up to the largest class lies within the window's bounds of
-    // IsRingClear below, so that SizeClassFrom may answer for it.
+    // IsRingClear below, so that SizeClassFrom and RingMasks may answer for it.
     bool HoldsRings(int x, int y) const
     {
         return x - kMaxSizeClass - 1 >= m_x0 && x + kMaxSizeClass + 1 <= m_x1 && y - kMaxSizeClass >= m_y0 &&
                y + kMaxSizeClass <= m_y1;
+    }
+    // The columns of row y whose nodes HoldsRings; false when there are none.
+    bool RowHoldsRings(int y, int& xa, int& xb) const
+    {
+        xa = m_x0 + kMaxSizeClass + 1;
+        xb = m_x1 - kMaxSizeClass - 1;
+        return y - kMaxSizeClass >= m_y0 && y + kMaxSizeClass <= m_y1 && xa <= xb;
+    }
+
+    // For the nodes xa .. xb of row y, which all HoldsRings: bit n of each one's mask is set when
+    // its ring n (1 .. the largest class) is clear for the node's own region.
+    void RingMasks(int y, int xa, int xb, uint8_t* masks) const
+    {
+        int x = xa;
+        for (; x + kVector - 1 <= xb; x += kVector)
+            l_RingMasks16(y, x, masks + (x - xa));
+        if (x > xb)
+            return;
+        if (xb - xa + 1 >= kVector)
+        {
+            // The last sixteen, over some of those done.
+            l_RingMasks16(y, xb - kVector + 1, masks + (xb - kVector + 1 - xa));
+            return;
+        }
+        for (; x <= xb; ++x)
+        {
+            const ptrdiff_t centre = l_Index(x, y);
+            uint8_t mask = 0;
+            for (int n = 1; n <= kMaxSizeClass; ++n)
+                mask = uint8_t(mask | (l_IsRingClear(centre, y & 1, n, m_region[size_t(centre)]) << n));
+            masks[x - xa] = mask;
+        }
     }
 
     // The loop of SizeClassOf from the floor for a node that HoldsRings: the largest class from
     // the floor up to which every ring is clear, the floor when none is.
     int SizeClassFrom(int x, int y, int floor, int region) const
     {
-        const SRunNode* centre = &m_nodes[l_Index(x, y)];
-        const int(&corners)[kMaxSizeClass + 1][6] = m_corners[y & 1];
+        const ptrdiff_t centre = l_Index(x, y);
         int sizeClass = floor;
-        for (int n = std::max(floor, 1); n <= kMaxSizeClass; ++n)
-        {
-            const int(&at)[6] = corners[n];
-            const SRunNode &c0 = centre[at[0]], &c1 = centre[at[1]], &c2 = centre[at[2]], &c3 = centre[at[3]],
-                           &c4 = centre[at[4]], &c5 = centre[at[5]];
-            const bool regions = (c0.region == region) & (c1.region == region) & (c2.region == region) &
-                                 (c3.region == region) & (c4.region == region) & (c5.region == region);
-            const bool runs = (c0.run[0] >= n) & (c1.run[1] >= n) & (c2.run[2] >= n) & (c3.run[3] >= n) &
-                              (c4.run[4] >= n) & (c5.run[5] >= n);
-            if (!(regions & runs))
-                break;
+        for (int n = std::max(floor, 1); n <= kMaxSizeClass && l_IsRingClear(centre, y & 1, n, region); ++n)
             sizeClass = n;
-        }
         return sizeClass;
     }
 
@@ -570,44 +595,100 @@ public:
         if (radius > kMaxSizeClass || x - radius - 1 < m_x0 || x + radius + 1 > m_x1 || y - radius < m_y0 ||
             y + radius > m_y1)
             return NJ7Creatures::IsRingClear(node, radius, region);
-        const SRunNode* centre = &m_nodes[l_Index(x, y)];
-        const int(&corners)[6] = m_corners[y & 1][radius];
+        return l_IsRingClear(l_Index(x, y), y & 1, radius, region);
+    }
+
+private:
+    static constexpr int kVector = 16;
+
+    ptrdiff_t l_Index(int x, int y) const { return ptrdiff_t(y - m_y0 + 1) * m_stride + (x - m_x0 + 1); }
+
+    bool l_IsRingClear(ptrdiff_t centre, int parity, int radius, int region) const
+    {
+        const int(&corners)[6] = m_corners[parity][radius];
         for (int d = 0; d < 6; ++d)
         {
-            const SRunNode& corner = centre[corners[d]];
-            if (corner.region != region || corner.run[d] < radius)
+            const size_t corner = size_t(centre + corners[d]);
+            if (m_region[corner] != region || m_runs[d][corner] < radius)
                 return false;
         }
         return true;
     }
 
-private:
-    struct SRunNode
-    {
-        uint8_t run[6];
-        uint8_t region;
-        uint8_t open; // the walk bits, none when blocked
-    };
-
-    ptrdiff_t l_Index(int x, int y) const { return ptrdiff_t(y - m_y0 + 1) * m_stride + (x - m_x0 + 1); }
-
-    template <int d>
-    static void l_SetRun(SRunNode* node, int next)
+    void l_SetRun(int d, ptrdiff_t at, int next)
     {
         int run = 0;
-        if (node->open & (1u << d))
-        {
-            const SRunNode& ahead = node[next];
-            run = ahead.region == node->region ? std::min(1 + ahead.run[d], kMaxSizeClass) : 1;
-        }
-        node->run[d] = uint8_t(run);
+        if (m_open[size_t(at)] & (1u << d))
+            run = m_region[size_t(at + next)] == m_region[size_t(at)]
+                      ? std::min(1 + m_runs[d][size_t(at + next)], kMaxSizeClass)
+                      : 1;
+        m_runs[d][size_t(at)] = uint8_t(run);
     }
+
+    // The runs in a direction to another row of the nodes of row y, whose runs in the row they
+    // lead to are known: l_SetRun sixteen nodes at a time, the rest one by one.
+    void l_SetRowRuns(int d, int y, int width)
+    {
+        const ptrdiff_t row = l_Index(m_x0, y), next = m_next[y & 1][d];
+        const __m128i one = _mm_set1_epi8(1), largest = _mm_set1_epi8(char(kMaxSizeClass));
+        const __m128i bit = _mm_set1_epi8(char(1u << d));
+        uint8_t* runs = m_runs[d].data();
+        int x = 0;
+        for (; x + kVector <= width; x += kVector)
+        {
+            const size_t at = size_t(row + x), ahead = size_t(row + x + next);
+            const __m128i region = l_Load(m_region.data() + at), open = l_Load(m_open.data() + at);
+            const __m128i same = _mm_cmpeq_epi8(region, l_Load(m_region.data() + ahead));
+            const __m128i longer = _mm_min_epu8(_mm_add_epi8(l_Load(runs + ahead), one), largest);
+            const __m128i run = _mm_or_si128(_mm_and_si128(same, longer), _mm_andnot_si128(same, one));
+            const __m128i has = _mm_cmpeq_epi8(_mm_and_si128(open, bit), bit);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(runs + at), _mm_and_si128(has, run));
+        }
+        for (; x < width; ++x)
+            l_SetRun(d, row + x, int(next));
+    }
+
+    // RingMasks of the sixteen nodes of row y from x on.
+    void l_RingMasks16(int y, int x, uint8_t* masks) const
+    {
+        const ptrdiff_t centre = l_Index(x, y);
+        const __m128i region = l_Load(m_region.data() + centre), zero = _mm_setzero_si128();
+        const int(&corners)[kMaxSizeClass + 1][6] = m_corners[y & 1];
+        __m128i result = zero;
+        for (int n = 1; n <= kMaxSizeClass; ++n)
+        {
+            const __m128i radius = _mm_set1_epi8(char(n));
+            __m128i clear = _mm_cmpeq_epi8(zero, zero);
+            for (int d = 0; d < 6; ++d)
+            {
+                const size_t corner = size_t(centre + corners[n][d]);
+                const __m128i same = _mm_cmpeq_epi8(l_Load(m_region.data() + corner), region);
+                // run >= n where n - run saturates to 0.
+                const __m128i reaches = _mm_cmpeq_epi8(_mm_subs_epu8(radius, l_Load(m_runs[d].data() + corner)), zero);
+                clear = _mm_and_si128(clear, _mm_and_si128(same, reaches));
+            }
+            result = _mm_or_si128(result, _mm_and_si128(clear, _mm_set1_epi8(char(1u << n))));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(masks), result);
+    }
+
+    static __m128i l_Load(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 
     int m_x0 = 0, m_y0 = 0, m_x1 = -1, m_y1 = -1, m_stride = 0;
     int m_next[2][6] = {};
     int m_corners[2][kMaxSizeClass + 1][6] = {};
-    std::vector<SRunNode> m_nodes;
+    // Per node of the window and its frame: the region, the walk bits (none when blocked) and
+    // the run in each direction.
+    std::vector<uint8_t> m_region, m_open, m_runs[6];
 };
+
+// The class a node of the floor takes from the masks of its clear rings (RingMasks): the loop of
+// SizeClassFrom from the floor, with the run of clear rings from there counted at once.
+int SizeClassOfMask(unsigned mask, int floor)
+{
+    const int from = std::max(floor, 1);
+    return std::max(floor, from - 1 + __builtin_ctz(~(mask >> from)));
+}
 } // namespace
 
 void UpdateNodeSizeClass(const CMapPos& node)
@@ -627,7 +708,12 @@ void UpdateSizeClassesInRect(int x0, int y0, int x1, int y1)
     static CRingRuns s_runs;
     s_runs.Build(x0 - kMaxSizeClass - 1, y0 - kMaxSizeClass, x1 + kMaxSizeClass + 1, y1 + kMaxSizeClass);
     const CBorderRing border;
-    auto update = [&border](int x, int y)
+    // The masks of clear rings of the row's nodes xa .. xb, whose rings lie in the window; none
+    // when xa > xb.
+    static std::vector<uint8_t> s_masks;
+    s_masks.resize(size_t(x1 - x0 + 1));
+    int xa = 0, xb = -1;
+    auto update = [&border, &xa, &xb](int x, int y)
     {
         const CMapPos node(x, y);
         SLogicMapNode& record = NodeAt(x, y);
@@ -641,7 +727,9 @@ void UpdateSizeClassesInRect(int x0, int y0, int x1, int y1)
         {
             // SizeClassOf with the window's rings: the up-left neighbour lies on the grid.
             const int above = NodeSizeClass(NodeAt(x + (y & 1) - 1, y - 1));
-            sizeClass = s_runs.SizeClassFrom(x, y, std::max(1, above) - 1, record.region);
+            const int floor = std::max(1, above) - 1;
+            sizeClass = x >= xa && x <= xb ? SizeClassOfMask(s_masks[size_t(x - xa)], floor)
+                                           : s_runs.SizeClassFrom(x, y, floor, record.region);
         }
         else
             sizeClass = SizeClassOf(node, record,
@@ -651,6 +739,17 @@ void UpdateSizeClassesInRect(int x0, int y0, int x1, int y1)
         return sizeClass != before;
     };
     for (int y = y0; y <= y1; ++y)
+    {
+        // A row's rings are worked out at once before its nodes, since a class changes no run:
+        // the masks test the rings for each node's own region, which only nodes of a region and
+        // not blocked read.
+        if (s_runs.RowHoldsRings(y, xa, xb) && std::max(xa, x0) <= std::min(xb, x1))
+        {
+            xa = std::max(xa, x0), xb = std::min(xb, x1);
+            s_runs.RingMasks(y, xa, xb, s_masks.data());
+        }
+        else
+            xa = 0, xb = -1;
         for (int x = x0; x <= x1; ++x)
         {
             if (!update(x, y))
@@ -660,11 +759,16 @@ void UpdateSizeClassesInRect(int x0, int y0, int x1, int y1)
             int qx, qy;
             if (!StepNode(x, y, NJ7Logic::MD_DownRight, qx, qy) || (qx <= x1 && qy <= y1))
                 continue;
+            // The chain's nodes lie beyond the row's masks.
+            const int rowXa = xa, rowXb = xb;
+            xa = 0, xb = -1;
             while (!CMapPos(qx, qy).IsOnMapBorder() && update(qx, qy) &&
                    StepNode(qx, qy, NJ7Logic::MD_DownRight, qx, qy))
             {
             }
+            xa = rowXa, xb = rowXb;
         }
+    }
 }
 
 bool OnWalkingCostMapEvent(int event, int, int a, int b, int)

@@ -3,7 +3,8 @@
 // with random rectangles that reach the map's border ring, its corners and one node beyond, and
 // with stale values all over. The size classes, worked out from runs along the ring sides, equal
 // the ring walks node by node in row order with the chains down-right beyond the rectangle (also
-// on open land, where they reach the largest class); the walking costs, read from a table of the
+// on open land, where they reach the largest class, and in rows of either side of sixteen and
+// thirty-two nodes, which are worked sixteen at a time); the walking costs, read from a table of the
 // cells under the rectangle, equal UpdateNodeWalkingCost with roads, regions made up here and
 // there and triangles whose pattern has no data.
 #include "CreatureFixture.h"
@@ -198,6 +199,65 @@ TEST(SizeClassRectEdges, BlockedNodeAtEachRadius)
                 }
                 state &= uint8_t(~NJ7Logic::kNodeBlocked);
             }
+}
+
+// Rows whose nodes with every ring in the window number on either side of one and two times
+// sixteen, the nodes a row's rings and runs are worked out for at once, starting on either side of
+// the first column whose rings fit: with rings broken by made-up walk bits, regions and blocked
+// nodes, sparsely (classes reach high) and densely, and from stale classes that set the floors
+// differently, the classes equal the walks.
+TEST(SizeClassRectEdges, RowsAroundSixteenNodes)
+{
+    CCreatureWorld world(32, 14, kMeadow);
+    Grundbau::CRandom random(43);
+    const int nw = g_LogicMapData.nodeWidth, nh = g_LogicMapData.nodeHeight;
+    const int fit = NJ7Creatures::kMaxSizeClass + 1;
+    int broken = 0;
+    for (int density : {200, 12})
+    {
+        world.Fill(kMeadow);
+        for (int k = 0; k < g_LogicMapData.nodeCount / density; ++k)
+        {
+            SLogicMapNode& node = g_LogicMapData.nodes[Pick(random, g_LogicMapData.nodeCount)];
+            switch (k % 3)
+            {
+            case 0:
+                node.walkDirections = uint8_t(node.walkDirections & ~(1u << Pick(random, 6)));
+                break;
+            case 1:
+                node.region = uint8_t(1 + Pick(random, 3));
+                break;
+            default:
+                node.walkState |= NJ7Logic::kNodeBlocked;
+                break;
+            }
+        }
+        for (int32_t i = 0; i < g_LogicMapData.nodeCount; ++i)
+        {
+            uint8_t& state = g_LogicMapData.nodes[i].walkState;
+            state = uint8_t((state & ~NJ7Logic::kNodeClearanceMask) | (random.Next() & 7));
+        }
+        const std::vector<uint8_t> before = WalkStates();
+        for (int x0 : {fit - 1, fit, fit + 5})
+            for (int width : {1, 2, 15, 16, 17, 31, 32, 33})
+            {
+                const int x1 = x0 + width - 1, y0 = fit, y1 = fit + 3;
+                ASSERT_LE(x1 + fit, nw - 1);
+                ASSERT_LE(y1 + fit, nh - 1);
+                SetWalkStates(before);
+                ReferenceSizeClassesInRect(x0, y0, x1, y1);
+                const std::vector<uint8_t> expected = WalkStates();
+                SetWalkStates(before);
+                NJ7Creatures::UpdateSizeClassesInRect(x0, y0, x1, y1);
+                ASSERT_EQ(WalkStates(), expected)
+                    << "density " << density << " rect " << x0 << "," << y0 << " - " << x1 << "," << y1;
+                for (int y = y0; y <= y1; ++y)
+                    for (int x = x0; x <= x1; ++x)
+                        broken += NJ7Creatures::NodeSizeClass(NJ7Creatures::NodeAt(x, y)) < NJ7Creatures::kMaxSizeClass;
+            }
+    }
+    // Rings were broken in the rows, not only at the largest class.
+    EXPECT_GT(broken, 200);
 }
 
 TEST_P(WalkStateRect, WalkingCostTableEqualsNodeByNode)
