@@ -133,6 +133,25 @@ constexpr SNodeOffsets MakeNodeOffsets()
 // The twelve triangles of a node as offsets from its cell, worked out once from the table above:
 // the updates over rectangles ask for every node's twelve.
 constexpr SNodeOffsets kNodeOffsets = MakeNodeOffsets();
+
+// The six around a node, those of directions 1, 3 and 5, taken out of the twelve: the terrain and
+// brightness queries ask for them.
+struct SAroundOffsets
+{
+    SPickOffset offsets[4][2][6]; // [place][row parity of the cell][triangle]
+};
+
+constexpr SAroundOffsets MakeAroundOffsets()
+{
+    SAroundOffsets table{};
+    for (int place = 0; place < 4; ++place)
+        for (int odd = 0; odd < 2; ++odd)
+            for (int i = 0; i < 6; ++i)
+                table.offsets[place][odd][i] = kNodeOffsets.offsets[place][odd][1 + 2 * (i / 2)][i % 2];
+    return table;
+}
+
+constexpr SAroundOffsets kAroundOffsets = MakeAroundOffsets();
 } // namespace
 
 bool GetEdgeTriangles(const CMapPos& node, int direction, SEdgeTriangle (&out)[2])
@@ -163,6 +182,21 @@ void GetNodeEdgeTriangles(const CMapPos& node, SEdgeTriangle (&out)[6][2])
             triangle.cell.y = int16_t(cy + offset.dy);
             triangle.triangleA = offset.triangleA;
         }
+}
+
+void GetNodeTriangles(const CMapPos& node, SEdgeTriangle (&out)[6])
+{
+    int cx, cy, xPart, yPart;
+    NodeToCell(node.x, node.y, cx, cy);
+    NodePlaceInCell(node.x, node.y, xPart, yPart);
+    const SPickOffset(&offsets)[6] = kAroundOffsets.offsets[xPart + 2 * yPart][cy & 1];
+    for (int i = 0; i < 6; ++i)
+    {
+        const SPickOffset& offset = offsets[i];
+        out[i].cell.x = int16_t(cx + offset.dx);
+        out[i].cell.y = int16_t(cy + offset.dy);
+        out[i].triangleA = offset.triangleA;
+    }
 }
 
 } // namespace NJ7Logic

@@ -18,5 +18,7 @@ struct SEdgeTriangle
 bool GetEdgeTriangles(const CMapPos& node, int direction, SEdgeTriangle (&out)[2]);
 // The same for all six directions at once, for the updates that read every edge of a node.
 void GetNodeEdgeTriangles(const CMapPos& node, SEdgeTriangle (&out)[6][2]);
+// The six triangles around a node: the two of its edge in direction 1, then 3, then 5.
+void GetNodeTriangles(const CMapPos& node, SEdgeTriangle (&out)[6]);
 
 } // namespace NJ7Logic

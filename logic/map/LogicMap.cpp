@@ -76,7 +76,8 @@ int ClampHeight(int height) { return std::clamp(height, 0, kMaxHeight); }
 
 int OwnerArgument(uint8_t owner) { return owner == 255 ? -1 : owner; }
 
-const STrianglePatternTypeData* TrianglePattern(const SEdgeTriangle& triangle)
+// Inline: a node's six patterns and each edge's two are read for every node a brush changes.
+__attribute__((always_inline)) inline const STrianglePatternTypeData* TrianglePattern(const SEdgeTriangle& triangle)
 {
     const SLogicMapCell* cell = CLogicMap::GetCellChecked(triangle.cell);
     if (!cell)
@@ -406,13 +407,14 @@ bool CLogicMap::GetEdgeTrianglePatterns(const CMapPos& node, int direction, cons
 
 bool CLogicMap::GetNodeTrianglePatterns(const CMapPos& node, const STrianglePatternTypeData* (&out)[6])
 {
+    // The pairs of the edges in directions 1, 3 and 5, from one conversion of the node to its cell.
+    SEdgeTriangle triangles[6];
+    GetNodeTriangles(node, triangles);
     bool all = true;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 6; ++i)
     {
-        const STrianglePatternTypeData* pair[2];
-        all &= GetEdgeTrianglePatterns(node, 1 + 2 * i, pair);
-        out[2 * i] = pair[0];
-        out[2 * i + 1] = pair[1];
+        out[i] = TrianglePattern(triangles[i]);
+        all &= out[i] != nullptr;
     }
     return all;
 }

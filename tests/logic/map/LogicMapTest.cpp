@@ -806,8 +806,9 @@ TEST_F(LogicMapTest, ARemovalRemovesExactlyWhereALandscapeStands)
 }
 
 // The twelve triangles of a node at once, from offsets worked out from the table, equal the two
-// of each direction one direction at a time: for every node of each place in its cell and row
-// parity, off the grid on every side too.
+// of each direction one direction at a time, and the six around it equal those of directions 1,
+// 3 and 5: for every node of each place in its cell and row parity, off the grid on every side
+// too.
 TEST(EdgeTriangles, AllSixDirectionsEqualOneAtATime)
 {
     int nodes = 0;
@@ -815,8 +816,9 @@ TEST(EdgeTriangles, AllSixDirectionsEqualOneAtATime)
         for (int x = -5; x < 41; ++x)
         {
             const CMapPos node(x, y);
-            SEdgeTriangle all[6][2];
+            SEdgeTriangle all[6][2], around[6];
             GetNodeEdgeTriangles(node, all);
+            GetNodeTriangles(node, around);
             for (int d = 0; d < 6; ++d)
             {
                 SEdgeTriangle one[2];
@@ -825,9 +827,51 @@ TEST(EdgeTriangles, AllSixDirectionsEqualOneAtATime)
                 {
                     ASSERT_EQ(all[d][side].cell, one[side].cell) << x << "," << y << " direction " << d;
                     ASSERT_EQ(all[d][side].triangleA, one[side].triangleA) << x << "," << y << " direction " << d;
+                    if (d % 2 == 0)
+                        continue;
+                    ASSERT_EQ(around[d - 1 + side].cell, one[side].cell) << x << "," << y << " direction " << d;
+                    ASSERT_EQ(around[d - 1 + side].triangleA, one[side].triangleA)
+                        << x << "," << y << " direction " << d;
                 }
             }
             ++nodes;
         }
     EXPECT_EQ(nodes, 46 * 46);
+}
+
+// A node's six triangle patterns equal those of its edges in directions 1, 3 and 5 one edge at a
+// time, and all six are there exactly when each edge has both: on cells whose patterns are
+// random, "none" (0), the last known one and beyond the known ones, for every node of the grid and
+// two beyond it on every side.
+TEST_F(LogicMapTest, NodeTrianglePatternsEqualThoseOfThreeEdges)
+{
+    Grundbau::CRandom random;
+    random.SetSeed(17);
+    const int patterns[] = {
+        0, 1, kPatternLand, kPatternWater, kTrianglePatternTypeCount - 1, kTrianglePatternTypeCount, 255};
+    for (int i = 0; i < g_LogicMapData.cellCount; ++i)
+    {
+        g_LogicMapData.cells[i].patternA = uint8_t(patterns[random.Next() % std::size(patterns)]);
+        g_LogicMapData.cells[i].patternB = uint8_t(patterns[random.Next() % std::size(patterns)]);
+    }
+    int complete = 0, incomplete = 0;
+    for (int y = -2; y < g_LogicMapData.nodeHeight + 2; ++y)
+        for (int x = -2; x < g_LogicMapData.nodeWidth + 2; ++x)
+        {
+            const CMapPos node(x, y);
+            const STrianglePatternTypeData* six[6];
+            const bool all = CLogicMap::GetNodeTrianglePatterns(node, six);
+            bool edges = true;
+            for (int d = 1; d < 6; d += 2)
+            {
+                const STrianglePatternTypeData* pair[2];
+                edges &= CLogicMap::GetEdgeTrianglePatterns(node, d, pair);
+                ASSERT_EQ(six[d - 1], pair[0]) << x << "," << y << " direction " << d;
+                ASSERT_EQ(six[d], pair[1]) << x << "," << y << " direction " << d;
+            }
+            ASSERT_EQ(all, edges) << x << "," << y;
+            ++(all ? complete : incomplete);
+        }
+    EXPECT_GT(complete, 20);
+    EXPECT_GT(incomplete, 20);
 }
