@@ -54,6 +54,37 @@ constexpr int kInvalidatingKinds[] = {NJ7Logic::MC_LogicPattern, NJ7Logic::MC_Bl
 
 int OppositeSectorDirection(int k) { return (k + 4) % kSectorDirections; }
 
+// The price of a link search's step into a node by the node's walk state, for each minimum class
+// of the walker (0 to the largest, then one above every class) and off or on a preferred
+// direction: -1 where the walker may not enter, the node being blocked or of a smaller class.
+struct SLinkStepPrices
+{
+    static constexpr int kClasses = NJ7Logic::CWalkRequest::kMaxSizeClass + 2;
+    int8_t price[kClasses][2][256];
+
+    SLinkStepPrices()
+    {
+        for (int minimumClass = 0; minimumClass < kClasses; ++minimumClass)
+            for (int preferred = 0; preferred < 2; ++preferred)
+                for (int state = 0; state < 256; ++state)
+                {
+                    SLogicMapNode node{};
+                    node.walkState = uint8_t(state);
+                    const bool closed = node.IsBlocked() || (minimumClass > 0 && NodeSizeClass(node) < minimumClass);
+                    price[minimumClass][preferred][state] =
+                        int8_t(closed ? -1
+                                      : std::clamp(NodeWalkingCost(node) + (preferred ? 0 : kWeightedOffCost),
+                                                   kWeightedMinStepCost, kWeightedMaxStepCost));
+                }
+    }
+
+    static const int8_t (&For(int minimumClass))[2][256]
+    {
+        static const SLinkStepPrices prices;
+        return prices.price[std::clamp(minimumClass, 0, kClasses - 1)];
+    }
+};
+
 int CapOf(bool land) { return land ? kLandClassCap : kWaterClassCap; }
 
 bool IsSectorAnchor(const SLogicMapNode& node) { return (node.marks & kSectorAnchorMark) != 0; }
@@ -683,10 +714,14 @@ bool CCreatureSectorConnectivity::l_AreAnchorsJoined(const CMapPos& start, const
     for (std::vector<SOpenNode>& bucket : m_linkOpen)
         bucket.clear();
     const int targetIndex = (target.y - y0) * width + (target.x - x0);
+    const int startIndex = (start.y - y0) * width + (start.x - x0);
     m_linkCosts[size_t(targetIndex)] = 0;
     const int first = estimate(target.x, target.y);
     m_linkOpen[first % kLinkRing].push_back({0, targetIndex});
     int pending = 1;
+    // A neighbour's place in the area and its node are index steps from the node's.
+    const SIndexMoves areaMoves(width), gridMoves(g_LogicMapData.nodeWidth);
+    const int8_t(&prices)[2][256] = SLinkStepPrices::For(minimumClass);
     SPathSearch line;
     for (int f = first; pending > 0; ++f)
     {
@@ -699,29 +734,32 @@ bool CCreatureSectorConnectivity::l_AreAnchorsJoined(const CMapPos& start, const
             if (e.cost > m_linkCosts[size_t(e.index)])
                 continue;
             const int ex = x0 + e.index % width, ey = y0 + e.index / width;
-            SetPreferredDirections(line, CMapPos(ex, ey), start);
-            const unsigned open = sized ? 63u : NodeAt(ex, ey).walkDirections;
+            // The preferred directions; the line's step counts are not read.
+            SetLineDirections(line, CMapPos(ex, ey), start);
+            const unsigned preferred = (1u << line.directionA) | (1u << line.directionB);
+            const SLogicMapNode* here = &NodeAt(ex, ey);
+            const unsigned open = sized ? 63u : here->walkDirections;
             // The area lies on the grid: a node off its edge has all its neighbours in it.
             const bool interior = ex > x0 && ex < x1 && ey > y0 && ey < y1;
+            const int(&areaStep)[6] = areaMoves.offset[ey & 1];
+            const int(&gridStep)[6] = gridMoves.offset[ey & 1];
             for (int d = 0; d < 6; ++d)
             {
                 if (!(open & (1u << d)))
                     continue;
-                int nx = ex + kStepDx[ey & 1][d], ny = ey + kStepDy[d];
-                if (!interior && (!StepNode(ex, ey, d, nx, ny) || !inArea(nx, ny)))
+                if (!interior && !inArea(ex + kStepDx[ey & 1][d], ey + kStepDy[d]))
                     continue;
-                if (nx == start.x && ny == start.y)
+                const int index = e.index + areaStep[d];
+                if (index == startIndex)
                     return true;
-                const SLogicMapNode& record = NodeAt(nx, ny);
-                if (closed(record))
+                const int price = prices[(preferred >> d) & 1u][here[gridStep[d]].walkState];
+                if (price < 0)
                     continue;
-                const bool preferred = d == line.directionA || d == line.directionB;
-                const int cost = e.cost + std::clamp(NodeWalkingCost(record) + (preferred ? 0 : kWeightedOffCost),
-                                                     kWeightedMinStepCost, kWeightedMaxStepCost);
-                const int index = (ny - y0) * width + (nx - x0);
+                const int cost = e.cost + price;
                 if (cost > maxCost || cost >= m_linkCosts[size_t(index)])
                     continue;
                 m_linkCosts[size_t(index)] = cost;
+                const int nx = ex + kStepDx[ey & 1][d], ny = ey + kStepDy[d];
                 m_linkOpen[(cost + estimate(nx, ny)) % kLinkRing].push_back({cost, index});
                 ++pending;
             }

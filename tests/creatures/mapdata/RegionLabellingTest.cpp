@@ -261,7 +261,9 @@ TEST(RegionLabelling, WholeMapRelabellingOnRandomTerrain)
         {
             EXPECT_EQ(CreatureOracles::Index(g_LogicMapData.regions[id].position), first[size_t(id)]) << id;
             if (id > 1)
+            {
                 EXPECT_LT(first[size_t(id - 1)], first[size_t(id)]) << id;
+            }
         }
         const NJ7Logic::SDirtyBox& area = NJ7Creatures::GetRelabelledArea();
         NJ7Logic::SDirtyBox changed;

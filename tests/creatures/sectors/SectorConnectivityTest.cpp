@@ -140,7 +140,8 @@ TEST(SectorConnectivity, AnchorsAreJoinedExactlyWhereTheBoundedWalkTakesItsFirst
 {
     // Odd map sizes, random terrain with dear rock fields where the walk's budget runs out before
     // a way through, rectangles of sector pairs and random ones crossing the map's edge, starts
-    // and targets anywhere (blocked, too small, far apart, in other regions).
+    // and targets anywhere (blocked, too small, far apart, in other regions), walkers of classes
+    // from below none to above the largest.
     int joined = 0, apart = 0, outOfBudget = 0;
     for (auto [cells, seed] : {std::pair{37, 81u}, std::pair{53, 82u}, std::pair{61, 83u}})
     {
@@ -175,7 +176,16 @@ TEST(SectorConnectivity, AnchorsAreJoinedExactlyWhereTheBoundedWalkTakesItsFirst
             const CMapPos start =
                 k % 17 == 0 ? PickPos(random, -2, nw + 4, -2, nh + 4) : PickPos(random, x0, x1 - x0, y0, y1 - y0);
             const CMapPos target = k % 23 == 0 ? start : PickPos(random, x0, x1 - x0, y0, y1 - y0);
-            const int sizeClass = Pick(random, 6);
+            // Now and then a class on either side of the largest and of none.
+            const int edgeClasses[] = {-1,
+                                       1,
+                                       NJ7Creatures::kMaxSizeClass - 1,
+                                       NJ7Creatures::kMaxSizeClass,
+                                       NJ7Creatures::kMaxSizeClass + 1,
+                                       NJ7Creatures::kMaxSizeClass + 2};
+            int sizeClass = Pick(random, 6);
+            if (k % 7 == 3)
+                sizeClass = edgeClasses[(k / 7) % std::size(edgeClasses)];
             SCOPED_TRACE(::testing::Message() << "start " << start.x << "," << start.y << " target " << target.x << ","
                                               << target.y << " class " << sizeClass);
             const bool expected = BoundedWalkTakesFirstStep(start, target, rect, sizeClass);
