@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 #include <vector>
 
 namespace NJ7Creatures
@@ -99,34 +100,112 @@ SWork g_work;
 
 // The kind (as GetNodeKind) and the edges that touch land (as EdgeTouchesLand) of every node of
 // the inclusive rectangle on the grid, in row order, from its twelve edge triangles' flags.
+// The kind and land edges of one node from the table: the edges whose two triangles both have
+// pattern data and one of them land, and the kind of its six triangles (those of its edges in
+// directions 1, 3 and 5): none unless all have data, land if one is, water if all are.
+void ReadNodeKind(const CNodeTriangleFlags& triangles, int x, int y, uint8_t& kind, uint8_t& landEdges)
+{
+    const uint8_t* cell = triangles.Cell(x, y);
+    const int(&offset)[6][2] = triangles.Offsets(x, y);
+    uint8_t mask = 0;
+    uint8_t all = TF_Present | TF_Island | TF_Water, any = 0;
+    for (int d = 0; d < 6; ++d)
+    {
+        const uint8_t a = cell[offset[d][0]], b = cell[offset[d][1]];
+        // Both triangles with pattern data and one of them land, without a branch.
+        static_assert(TF_Present == 1 && TF_Island == 2);
+        mask = uint8_t(mask | ((a & b & ((a | b) >> 1) & 1u) << d));
+        if (d & 1)
+        {
+            all = uint8_t(all & a & b);
+            any = uint8_t(any | a | b);
+        }
+    }
+    landEdges = mask;
+    kind = !(all & TF_Present) ? 0 : (any & TF_Island) ? 1 : (all & TF_Water) ? 2 : 0;
+}
+
+// ReadNodeKind of the 32 nodes of row y from x on. The nodes of one column parity share their
+// offsets, and each one's cell is the cell of the one two columns before it plus one: sixteen
+// nodes read a triangle as every other byte of 32 from the first one's, and the two parities'
+// results are interleaved into the row.
+constexpr int kKindBlock = 32;
+static_assert(kKindBlock <= CNodeTriangleFlags::kPadding);
+
+void ReadNodeKinds32(const CNodeTriangleFlags& triangles, int x, int y, uint8_t* kinds, uint8_t* landEdges)
+{
+    const __m128i low = _mm_set1_epi16(0x00ff), one = _mm_set1_epi8(1);
+    auto everyOther = [&low](const uint8_t* at)
+    {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
+        return _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low));
+    };
+    __m128i kind[2], edges[2];
+    for (int parity = 0; parity < 2; ++parity)
+    {
+        const uint8_t* cell = triangles.Cell(x + parity, y);
+        const int(&offset)[6][2] = triangles.Offsets(x + parity, y);
+        __m128i mask = _mm_setzero_si128(), all = _mm_set1_epi8(TF_Present | TF_Island | TF_Water),
+                any = _mm_setzero_si128();
+        for (int d = 0; d < 6; ++d)
+        {
+            const __m128i a = everyOther(cell + offset[d][0]), b = everyOther(cell + offset[d][1]);
+            // Bit 1 of each byte moves to bit 0 (the bit coming in from the next byte is cut
+            // off), and bit 0 to bit d, inside the byte as d < 8.
+            const __m128i edge =
+                _mm_and_si128(_mm_and_si128(_mm_and_si128(a, b), _mm_srli_epi16(_mm_or_si128(a, b), 1)), one);
+            mask = _mm_or_si128(mask, _mm_slli_epi16(edge, d));
+            if (d & 1)
+            {
+                all = _mm_and_si128(all, _mm_and_si128(a, b));
+                any = _mm_or_si128(any, _mm_or_si128(a, b));
+            }
+        }
+        auto has = [](__m128i flags, int flag)
+        {
+            const __m128i bit = _mm_set1_epi8(char(flag));
+            return _mm_cmpeq_epi8(_mm_and_si128(flags, bit), bit);
+        };
+        const __m128i island = has(any, TF_Island), water = has(all, TF_Water);
+        const __m128i ofKind =
+            _mm_or_si128(_mm_and_si128(island, one), _mm_andnot_si128(island, _mm_and_si128(water, _mm_set1_epi8(2))));
+        kind[parity] = _mm_and_si128(has(all, TF_Present), ofKind);
+        edges[parity] = mask;
+    }
+    auto store = [](uint8_t* out, __m128i even, __m128i odd)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(even, odd));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi8(even, odd));
+    };
+    store(kinds, kind[0], kind[1]);
+    store(landEdges, edges[0], edges[1]);
+}
+
 void ReadNodeKinds(int x0, int y0, int x1, int y1, std::vector<uint8_t>& kinds, std::vector<uint8_t>& landEdges)
 {
     CNodeTriangleFlags& triangles = g_work.triangles;
     triangles.Build(x0, y0, x1, y1);
-    size_t index = 0;
+    const int width = x1 - x0 + 1;
     for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x, ++index)
+    {
+        uint8_t* rowKinds = &kinds[size_t(y - y0) * size_t(width)];
+        uint8_t* rowEdges = &landEdges[size_t(y - y0) * size_t(width)];
+        if (width < kKindBlock)
         {
-            const uint8_t* cell = triangles.Cell(x, y);
-            const int(&offset)[6][2] = triangles.Offsets(x, y);
-            uint8_t mask = 0;
-            uint8_t all = TF_Present | TF_Island | TF_Water, any = 0;
-            for (int d = 0; d < 6; ++d)
-            {
-                const uint8_t a = cell[offset[d][0]], b = cell[offset[d][1]];
-                // Both triangles with pattern data and one of them land, without a branch.
-                static_assert(TF_Present == 1 && TF_Island == 2);
-                mask = uint8_t(mask | ((a & b & ((a | b) >> 1) & 1u) << d));
-                // The node's six triangles are those of its edges in directions 1, 3 and 5.
-                if (d & 1)
-                {
-                    all = uint8_t(all & a & b);
-                    any = uint8_t(any | a | b);
-                }
-            }
-            landEdges[index] = mask;
-            kinds[index] = !(all & TF_Present) ? 0 : (any & TF_Island) ? 1 : (all & TF_Water) ? 2 : 0;
+            for (int x = x0; x <= x1; ++x)
+                ReadNodeKind(triangles, x, y, rowKinds[x - x0], rowEdges[x - x0]);
+            continue;
         }
+        // Blocks of 32 nodes, the last one ending at the row's end over nodes already read.
+        for (int x = x0;; x += kKindBlock)
+        {
+            x = std::min(x, x1 - kKindBlock + 1);
+            ReadNodeKinds32(triangles, x, y, rowKinds + (x - x0), rowEdges + (x - x0));
+            if (x + kKindBlock > x1)
+                break;
+        }
+    }
 }
 
 int IndexX(int32_t index) { return index % g_LogicMapData.nodeWidth; }

@@ -46,6 +46,10 @@ template <class T, T (*From)(int pattern)>
 class TNodeTriangles
 {
 public:
+    // The table runs on by this many triangles beyond its last cell, so that a reader may load
+    // that far past any triangle of it.
+    static constexpr int kPadding = 32;
+
     // The inclusive node rectangle, which must lie on the grid.
     void Build(int x0, int y0, int x1, int y1)
     {
@@ -66,7 +70,7 @@ public:
         T byPattern[256];
         for (int pattern = 0; pattern < 256; ++pattern)
             byPattern[pattern] = From(pattern);
-        m_triangles.assign(2 * size_t(m_stride) * size_t(cy1 - m_cy0 + 1), From(-1));
+        m_triangles.assign(2 * size_t(m_stride) * size_t(cy1 - m_cy0 + 1) + kPadding, From(-1));
         const int gx0 = std::max(m_cx0, 0), gx1 = std::min(cx1, map.cellWidth - 1);
         for (int y = std::max(m_cy0, 0); y <= std::min(cy1, map.cellHeight - 1); ++y)
         {

@@ -282,8 +282,10 @@ TEST(RegionLabelling, WholeMapRelabellingOnRandomTerrain)
 // The kinds and land edges of a rectangle read from a table of the cells under it equal
 // GetNodeKind and the edges' own triangle patterns node by node: on random terrain of odd sizes
 // with stale triangles and patterns without data, over random rectangles that reach the border
-// ring, the corners and one node beyond the grid. Those of the whole map, read at fixed offsets
-// from each node's cell, equal those of the rectangle of the whole map.
+// ring, the corners and one node beyond the grid, and over rows of either side of one and two
+// times the 32 nodes read at once, from even and odd columns, at the grid's left and right edges
+// and one node beyond, on each of the four places of a row among the cells. Those of the whole
+// map, read at fixed offsets from each node's cell, equal those of the rectangle of the whole map.
 TEST(RegionLabelling, KindsOfARectangleEqualThoseOfEachNode)
 {
     for (const auto& [seed, w, h] : {std::tuple{51u, 25, 23}, std::tuple{52u, 33, 9}, std::tuple{53u, 9, 31}})
@@ -292,14 +294,10 @@ TEST(RegionLabelling, KindsOfARectangleEqualThoseOfEachNode)
         Grundbau::CRandom random(seed);
         const int nw = g_LogicMapData.nodeWidth, nh = g_LogicMapData.nodeHeight;
         int land = 0, coast = 0;
-        for (int round = 0; round < 6; ++round)
+        std::vector<uint8_t> kinds, landEdges;
+        auto check = [&](int x0, int y0, int x1, int y1)
         {
-            PaintRandomTerrain(random, world, 8);
-            SetStaleTriangles(random, 12, kMeadow);
-            const int ax = Pick(random, nw + 2) - 1, ay = Pick(random, nh + 2) - 1;
-            const int bx = Pick(random, nw + 2) - 1, by = Pick(random, nh + 2) - 1;
-            const int x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
-            std::vector<uint8_t> kinds, landEdges;
+            SCOPED_TRACE(::testing::Message() << "rect " << x0 << "," << y0 << " - " << x1 << "," << y1);
             NJ7Creatures::GetNodeKindsInRect(x0, y0, x1, y1, kinds, landEdges);
             size_t index = 0;
             for (int y = std::max(y0, 0); y <= std::min(y1, nh - 1); ++y)
@@ -319,6 +317,23 @@ TEST(RegionLabelling, KindsOfARectangleEqualThoseOfEachNode)
                     coast += kinds[index] == 1 && landEdges[index] != 63;
                 }
             EXPECT_EQ(index, kinds.size());
+        };
+        for (int round = 0; round < 6; ++round)
+        {
+            PaintRandomTerrain(random, world, 8);
+            SetStaleTriangles(random, 12, kMeadow);
+            const int ax = Pick(random, nw + 2) - 1, ay = Pick(random, nh + 2) - 1;
+            const int bx = Pick(random, nw + 2) - 1, by = Pick(random, nh + 2) - 1;
+            check(std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by));
+            ASSERT_FALSE(HasFailure());
+            const int y0 = Pick(random, nh - 4);
+            for (int width : {1, 2, 31, 32, 33, 63, 64, 65})
+                for (int x0 : {-1, 0, 1, nw - width, nw - width + 1})
+                    if (x0 + width <= nw + 1)
+                    {
+                        check(x0, y0, x0 + width - 1, y0 + 4);
+                        ASSERT_FALSE(HasFailure());
+                    }
 
             std::vector<uint8_t> mapKinds, mapLandEdges;
             NJ7Creatures::GetNodeKindsOfMap(mapKinds, mapLandEdges);
