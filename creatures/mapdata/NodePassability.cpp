@@ -282,27 +282,50 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
     const int rx0 = std::max(x0 - 1, 0), ry0 = std::max(y0 - 1, 0);
     s_triangles.Build(rx0, ry0, std::min(x1 + 1, g_LogicMapData.nodeWidth - 1),
                       std::min(y1 + 1, g_LogicMapData.nodeHeight - 1));
-    // Whether each node of the rectangle and its rim lies in water (IsNodeInWater), worked out
-    // once when first asked: -1 not yet known.
-    static std::vector<int8_t> s_water;
+    // Whether each node of the rectangle and its rim on the grid lies in water (IsNodeInWater):
+    // all six of its triangles, those of its edges in directions 1, 3 and 5, have pattern data
+    // and water. The plane runs on by a block, as far as the loads of a block may reach.
+    static std::vector<uint8_t> s_water;
     const int cacheX = x0 - 1, cacheY = y0 - 1, cacheWidth = x1 - x0 + 3;
-    s_water.assign(size_t(cacheWidth) * size_t(y1 - y0 + 3), int8_t(-1));
-    auto inWater = [&](int x, int y)
+    s_water.assign(size_t(cacheWidth) * size_t(y1 - y0 + 3) + kRowBlock, 0);
+    auto waterAt = [&](int x, int y) { return &s_water[size_t(y - cacheY) * size_t(cacheWidth) + size_t(x - cacheX)]; };
     {
-        int8_t& known = s_water[size_t(y - cacheY) * size_t(cacheWidth) + size_t(x - cacheX)];
-        if (known < 0)
+        const int rx1 = std::min(x1 + 1, g_LogicMapData.nodeWidth - 1);
+        const int ry1 = std::min(y1 + 1, g_LogicMapData.nodeHeight - 1);
+        for (int y = ry0; y <= ry1; ++y)
         {
-            // The node's six triangles are those of its edges in directions 1, 3 and 5.
-            const uint8_t* cell = s_triangles.Cell(x, y);
-            const int(&offset)[6][2] = s_triangles.Offsets(x, y);
-            uint8_t all = TF_Present | TF_Water;
-            for (int d = 1; d < 6; d += 2)
-                all = uint8_t(all & cell[offset[d][0]] & cell[offset[d][1]]);
-            known = all == (TF_Present | TF_Water) ? 1 : 0;
+            ForRowBlocks(
+                rx0, rx1,
+                [&](int x)
+                {
+                    __m128i water[2];
+                    for (int parity = 0; parity < 2; ++parity)
+                    {
+                        const uint8_t* cell = s_triangles.Cell(x + parity, y);
+                        const int(&offset)[6][2] = s_triangles.Offsets(x + parity, y);
+                        __m128i all = _mm_set1_epi8(TF_Present | TF_Water);
+                        for (int d = 1; d < 6; d += 2)
+                            all = _mm_and_si128(all, _mm_and_si128(EveryOtherByte(cell + offset[d][0]),
+                                                                   EveryOtherByte(cell + offset[d][1])));
+                        water[parity] = HasFlags(all, TF_Present | TF_Water);
+                    }
+                    StoreInterleaved(waterAt(x, y), water[0], water[1]);
+                },
+                [&](int x)
+                {
+                    const uint8_t* cell = s_triangles.Cell(x, y);
+                    const int(&offset)[6][2] = s_triangles.Offsets(x, y);
+                    uint8_t all = TF_Present | TF_Water;
+                    for (int d = 1; d < 6; d += 2)
+                        all = uint8_t(all & cell[offset[d][0]] & cell[offset[d][1]]);
+                    *waterAt(x, y) = all == (TF_Present | TF_Water) ? 1 : 0;
+                });
         }
-        return known != 0;
-    };
+    }
+    auto inWater = [&](int x, int y) { return *waterAt(x, y) != 0; };
     auto inRect = [&](int x, int y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+    // The decided edges of the deep nodes of a row.
+    static std::vector<uint8_t> s_deep;
     const CBorderRing border;
     const SIndexMoves moves(g_LogicMapData.nodeWidth);
     for (int y = y0; y <= y1; ++y)
@@ -313,32 +336,67 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
         int deep0 = 0, deep1 = -1;
         if (y < y1 && border.DeepColumns(y, deep0, deep1))
             deep0 = std::max(deep0, x0 + 1), deep1 = std::min(deep1, x1 - 1);
+        // Those three edges of the deep nodes first, as bits 3, 4 and 5: both triangles with
+        // pattern data, and one of them land or both ends in water.
+        if (deep0 <= deep1)
+        {
+            s_deep.resize(size_t(deep1 - deep0 + 1));
+            ForRowBlocks(
+                deep0, deep1,
+                [&](int x)
+                {
+                    const __m128i one = _mm_set1_epi8(1);
+                    __m128i edges[2];
+                    for (int parity = 0; parity < 2; ++parity)
+                    {
+                        const uint8_t* cell = s_triangles.Cell(x + parity, y);
+                        const int(&offset)[6][2] = s_triangles.Offsets(x + parity, y);
+                        const __m128i own = EveryOtherByte(waterAt(x + parity, y));
+                        __m128i mask = _mm_setzero_si128();
+                        for (int d = 3; d < 6; ++d)
+                        {
+                            const __m128i a = EveryOtherByte(cell + offset[d][0]);
+                            const __m128i b = EveryOtherByte(cell + offset[d][1]);
+                            const __m128i other =
+                                EveryOtherByte(waterAt(x + parity + kStepDx[y & 1][d], y + kStepDy[d]));
+                            const __m128i island = _mm_and_si128(_mm_srli_epi16(_mm_or_si128(a, b), 1), one);
+                            const __m128i passable = _mm_and_si128(_mm_and_si128(_mm_and_si128(a, b), one),
+                                                                   _mm_or_si128(island, _mm_and_si128(own, other)));
+                            mask = _mm_or_si128(mask, _mm_slli_epi16(passable, d));
+                        }
+                        edges[parity] = mask;
+                    }
+                    StoreInterleaved(&s_deep[size_t(x - deep0)], edges[0], edges[1]);
+                },
+                [&](int x)
+                {
+                    const uint8_t* cell = s_triangles.Cell(x, y);
+                    const int(&offset)[6][2] = s_triangles.Offsets(x, y);
+                    uint8_t mask = 0;
+                    for (int d = 3; d < 6; ++d)
+                    {
+                        const uint8_t a = cell[offset[d][0]], b = cell[offset[d][1]];
+                        const bool passable =
+                            (a & b & TF_Present) && (((a | b) & TF_Island) ||
+                                                     (inWater(x, y) && inWater(x + kStepDx[y & 1][d], y + kStepDy[d])));
+                        mask = uint8_t(mask | (passable << d));
+                    }
+                    s_deep[size_t(x - deep0)] = mask;
+                });
+        }
         for (int x = x0; x <= x1; ++x)
         {
             if (x >= deep0 && x <= deep1)
             {
                 SLogicMapNode* record = &NodeAt(x, y);
-                const uint8_t* cell = s_triangles.Cell(x, y);
-                const int(&offset)[6][2] = s_triangles.Offsets(x, y);
+                const unsigned bits = s_deep[size_t(x - deep0)];
                 const int(&step)[6] = moves.offset[y & 1];
+                record->walkDirections = uint8_t((record->walkDirections & ~0x38u) | bits);
                 for (int d = 3; d < 6; ++d)
                 {
-                    const uint8_t a = cell[offset[d][0]], b = cell[offset[d][1]];
-                    const bool passable =
-                        (a & b & TF_Present) &&
-                        (((a | b) & TF_Island) || (inWater(x, y) && inWater(x + kStepDx[y & 1][d], y + kStepDy[d])));
-                    const uint8_t bit = uint8_t(1u << d), back = uint8_t(1u << (d - 3));
-                    SLogicMapNode& other = record[step[d]];
-                    if (passable)
-                    {
-                        record->walkDirections |= bit;
-                        other.walkDirections |= back;
-                    }
-                    else
-                    {
-                        record->walkDirections &= uint8_t(~bit);
-                        other.walkDirections &= uint8_t(~back);
-                    }
+                    const unsigned back = 1u << (d - 3);
+                    uint8_t& other = record[step[d]].walkDirections;
+                    other = uint8_t((other & ~back) | ((bits >> 3) & back));
                 }
                 continue;
             }

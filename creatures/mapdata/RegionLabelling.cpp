@@ -14,7 +14,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <emmintrin.h>
 #include <vector>
 
 namespace NJ7Creatures
@@ -125,22 +124,10 @@ void ReadNodeKind(const CNodeTriangleFlags& triangles, int x, int y, uint8_t& ki
     kind = !(all & TF_Present) ? 0 : (any & TF_Island) ? 1 : (all & TF_Water) ? 2 : 0;
 }
 
-// ReadNodeKind of the 32 nodes of row y from x on. The nodes of one column parity share their
-// offsets, and each one's cell is the cell of the one two columns before it plus one: sixteen
-// nodes read a triangle as every other byte of 32 from the first one's, and the two parities'
-// results are interleaved into the row.
-constexpr int kKindBlock = 32;
-static_assert(kKindBlock <= CNodeTriangleFlags::kPadding);
-
-void ReadNodeKinds32(const CNodeTriangleFlags& triangles, int x, int y, uint8_t* kinds, uint8_t* landEdges)
+// ReadNodeKind of the kRowBlock nodes of row y from x on, the two column parities' apart.
+void ReadNodeKindsOfBlock(const CNodeTriangleFlags& triangles, int x, int y, uint8_t* kinds, uint8_t* landEdges)
 {
-    const __m128i low = _mm_set1_epi16(0x00ff), one = _mm_set1_epi8(1);
-    auto everyOther = [&low](const uint8_t* at)
-    {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
-        return _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low));
-    };
+    const __m128i one = _mm_set1_epi8(1);
     __m128i kind[2], edges[2];
     for (int parity = 0; parity < 2; ++parity)
     {
@@ -150,7 +137,7 @@ void ReadNodeKinds32(const CNodeTriangleFlags& triangles, int x, int y, uint8_t*
                 any = _mm_setzero_si128();
         for (int d = 0; d < 6; ++d)
         {
-            const __m128i a = everyOther(cell + offset[d][0]), b = everyOther(cell + offset[d][1]);
+            const __m128i a = EveryOtherByte(cell + offset[d][0]), b = EveryOtherByte(cell + offset[d][1]);
             // Bit 1 of each byte moves to bit 0 (the bit coming in from the next byte is cut
             // off), and bit 0 to bit d, inside the byte as d < 8.
             const __m128i edge =
@@ -162,24 +149,14 @@ void ReadNodeKinds32(const CNodeTriangleFlags& triangles, int x, int y, uint8_t*
                 any = _mm_or_si128(any, _mm_or_si128(a, b));
             }
         }
-        auto has = [](__m128i flags, int flag)
-        {
-            const __m128i bit = _mm_set1_epi8(char(flag));
-            return _mm_cmpeq_epi8(_mm_and_si128(flags, bit), bit);
-        };
-        const __m128i island = has(any, TF_Island), water = has(all, TF_Water);
-        const __m128i ofKind =
-            _mm_or_si128(_mm_and_si128(island, one), _mm_andnot_si128(island, _mm_and_si128(water, _mm_set1_epi8(2))));
-        kind[parity] = _mm_and_si128(has(all, TF_Present), ofKind);
+        // Land 1 if one triangle is, else water 2 if all are, with pattern data in all six.
+        const __m128i island = HasFlags(any, TF_Island), water = HasFlags(all, TF_Water);
+        const __m128i ofKind = _mm_or_si128(island, _mm_slli_epi16(_mm_andnot_si128(island, water), 1));
+        kind[parity] = _mm_and_si128(_mm_sub_epi8(_mm_setzero_si128(), HasFlags(all, TF_Present)), ofKind);
         edges[parity] = mask;
     }
-    auto store = [](uint8_t* out, __m128i even, __m128i odd)
-    {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(even, odd));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi8(even, odd));
-    };
-    store(kinds, kind[0], kind[1]);
-    store(landEdges, edges[0], edges[1]);
+    StoreInterleaved(kinds, kind[0], kind[1]);
+    StoreInterleaved(landEdges, edges[0], edges[1]);
 }
 
 void ReadNodeKinds(int x0, int y0, int x1, int y1, std::vector<uint8_t>& kinds, std::vector<uint8_t>& landEdges)
@@ -191,20 +168,9 @@ void ReadNodeKinds(int x0, int y0, int x1, int y1, std::vector<uint8_t>& kinds, 
     {
         uint8_t* rowKinds = &kinds[size_t(y - y0) * size_t(width)];
         uint8_t* rowEdges = &landEdges[size_t(y - y0) * size_t(width)];
-        if (width < kKindBlock)
-        {
-            for (int x = x0; x <= x1; ++x)
-                ReadNodeKind(triangles, x, y, rowKinds[x - x0], rowEdges[x - x0]);
-            continue;
-        }
-        // Blocks of 32 nodes, the last one ending at the row's end over nodes already read.
-        for (int x = x0;; x += kKindBlock)
-        {
-            x = std::min(x, x1 - kKindBlock + 1);
-            ReadNodeKinds32(triangles, x, y, rowKinds + (x - x0), rowEdges + (x - x0));
-            if (x + kKindBlock > x1)
-                break;
-        }
+        ForRowBlocks(
+            x0, x1, [&](int x) { ReadNodeKindsOfBlock(triangles, x, y, rowKinds + (x - x0), rowEdges + (x - x0)); },
+            [&](int x) { ReadNodeKind(triangles, x, y, rowKinds[x - x0], rowEdges[x - x0]); });
     }
 }
 

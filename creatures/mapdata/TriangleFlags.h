@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <emmintrin.h>
 #include <vector>
 
 namespace NJ7Creatures
@@ -137,5 +138,55 @@ private:
 // The flags of each triangle, and the pattern data (null: none).
 using CNodeTriangleFlags = TNodeTriangles<uint8_t, &FlagsOfPattern>;
 using CNodeTrianglePatterns = TNodeTriangles<const NJ7Logic::STrianglePatternTypeData*, &PatternData>;
+
+// Rows worked 32 nodes at a time. The nodes of a row with one column parity share their triangle
+// offsets (Offsets), and the cell of each one is the cell of the one two columns before it plus
+// one: a byte per cell (a triangle's flags) or per node of a row (a byte plane) for the sixteen
+// nodes x, x + 2, ..., x + 30 is every other byte of the 32 from the first one's.
+constexpr int kRowBlock = 32;
+static_assert(kRowBlock <= CNodeTriangleFlags::kPadding);
+
+// Those sixteen bytes; the 32 bytes from `first` must be readable.
+inline __m128i EveryOtherByte(const uint8_t* first)
+{
+    const __m128i low = _mm_set1_epi16(0x00ff);
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 16));
+    return _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low));
+}
+
+// The bytes of the sixteen nodes from x and of the sixteen from x + 1, as the 32 of the row from x.
+inline void StoreInterleaved(uint8_t* out, __m128i even, __m128i odd)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(even, odd));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi8(even, odd));
+}
+
+// Bytes of a vector holding flags: 1 where every bit of the flags is set, else 0.
+inline __m128i HasFlags(__m128i bytes, int flags)
+{
+    const __m128i bits = _mm_set1_epi8(char(flags));
+    return _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(bytes, bits), bits), _mm_set1_epi8(1));
+}
+
+// block(x) for blocks of kRowBlock nodes that cover the columns a .. b, the last one ending at b
+// over nodes already done; one(x) for each node instead when there are fewer.
+template <class TBlock, class TOne>
+void ForRowBlocks(int a, int b, TBlock block, TOne one)
+{
+    if (b - a + 1 < kRowBlock)
+    {
+        for (int x = a; x <= b; ++x)
+            one(x);
+        return;
+    }
+    for (int x = a;; x += kRowBlock)
+    {
+        x = std::min(x, b - kRowBlock + 1);
+        block(x);
+        if (x + kRowBlock > b)
+            return;
+    }
+}
 
 } // namespace NJ7Creatures

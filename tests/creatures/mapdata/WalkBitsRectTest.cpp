@@ -7,6 +7,7 @@
 
 #include "creatures/mapdata/NodePassability.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace CreatureTest;
@@ -16,6 +17,20 @@ namespace
 
 std::vector<uint8_t> WalkBits() { return NodeBytes(&SLogicMapNode::walkDirections); }
 void SetWalkBits(const std::vector<uint8_t>& bits) { SetNodeBytes(&SLogicMapNode::walkDirections, bits); }
+
+// The rectangle's update from the bits before equals the node-by-node update in row order of the
+// rectangle's nodes on the grid.
+void ExpectRectEqualsNodeByNode(const std::vector<uint8_t>& before, int x0, int y0, int x1, int y1)
+{
+    SetWalkBits(before);
+    for (int y = std::max(y0, 0); y <= std::min(y1, g_LogicMapData.nodeHeight - 1); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, g_LogicMapData.nodeWidth - 1); ++x)
+            NJ7Creatures::UpdateNodeWalkBits(CMapPos(x, y));
+    const std::vector<uint8_t> expected = WalkBits();
+    SetWalkBits(before);
+    NJ7Creatures::UpdateWalkBitsInRect(x0, y0, x1, y1);
+    ASSERT_EQ(WalkBits(), expected) << "rect " << x0 << "," << y0 << " - " << x1 << "," << y1;
+}
 
 struct SRectCase
 {
@@ -92,17 +107,38 @@ TEST(WalkBitsRectEdges, RectanglesAroundTheBorderRing)
                                      {nw - 1 - edge - size, nh - 1 - edge - size, nw - 1 - edge, nh - 1 - edge},
                                      {edge, edge, nw - 1 - edge, edge + size}};
             for (const auto& r : rects)
-            {
-                SetWalkBits(before);
-                for (int y = r[1]; y <= r[3]; ++y)
-                    for (int x = r[0]; x <= r[2]; ++x)
-                        NJ7Creatures::UpdateNodeWalkBits(CMapPos(x, y));
-                const std::vector<uint8_t> expected = WalkBits();
-                SetWalkBits(before);
-                NJ7Creatures::UpdateWalkBitsInRect(r[0], r[1], r[2], r[3]);
-                ASSERT_EQ(WalkBits(), expected) << "rect " << r[0] << "," << r[1] << " - " << r[2] << "," << r[3];
-            }
+                ASSERT_NO_FATAL_FAILURE(ExpectRectEqualsNodeByNode(before, r[0], r[1], r[2], r[3]));
         }
+}
+
+// Rows whose nodes that decide their earlier edges without further tests (all but the first and
+// last of a row inside the border ring and above the last row) number on either side of one and
+// two times the 32 worked out at once, from even and odd columns, over the four places of a row
+// among the cells, and reaching into the border ring on either side: on land, water and coasts,
+// where an edge between two water triangles is open only if both its ends lie in water, with
+// stale bits and triangles whose pattern has no data, they equal the node-by-node update.
+TEST(WalkBitsRectEdges, RowsAroundThirtyTwoNodes)
+{
+    CCreatureWorld world(40, 12, kWater);
+    Grundbau::CRandom random(10);
+    PaintRandomTerrain(random, world, 14);
+    SetStaleTriangles(random, 10, kMeadow);
+    const int nw = g_LogicMapData.nodeWidth;
+    for (int32_t i = 0; i < g_LogicMapData.nodeCount; ++i)
+        g_LogicMapData.nodes[i].walkDirections = uint8_t(random.Next() & 63);
+    const std::vector<uint8_t> before = WalkBits();
+    int open = 0;
+    for (int y0 : {3, 8, 14})
+        for (int x0 : {4, 5, 10})
+            for (int deep : {1, 31, 32, 33, 63, 64, 65})
+                ASSERT_NO_FATAL_FAILURE(ExpectRectEqualsNodeByNode(before, x0, y0, x0 + deep + 1, y0 + 4));
+    // From the ring's edge and one node beyond the grid, and to them.
+    for (int width : {34, 35, 66, 67})
+        for (int x0 : {-1, 0, 1, 2, nw - width - 1, nw - width, nw - width + 1})
+            ASSERT_NO_FATAL_FAILURE(ExpectRectEqualsNodeByNode(before, x0, 5, x0 + width - 1, 9));
+    for (uint8_t bits : WalkBits())
+        open += bits != 0;
+    EXPECT_GT(open, 100);
 }
 
 TEST(WalkBitsRectEdges, SingleNodeAndEmptyRectangles)
