@@ -185,35 +185,174 @@ void UpdateNodeWalkingCost(const CMapPos& node)
         SetNodeWalkingCost(node, *record, NJ7Logic::CLogicMap::GetNodeTrianglePatterns);
 }
 
+namespace
+{
+// A pattern's resistance as a byte, for the patterns whose resistances all fit one.
+uint8_t ResistanceOfPattern(int pattern)
+{
+    const STrianglePatternTypeData* data = PatternData(pattern);
+    return data ? uint8_t(data->moveResistance) : 0;
+}
+using CNodeTriangleResistances = TNodeTriangles<uint8_t, &ResistanceOfPattern>;
+
+// Whether every pattern with data has a resistance of 0 to 255: then six of them add up to at
+// most 1530, which sixteen bits hold.
+bool ResistancesFitBytes()
+{
+    for (int pattern = 0; pattern < 256; ++pattern)
+        if (const STrianglePatternTypeData* data = PatternData(pattern))
+            if (data->moveResistance < 0 || data->moveResistance > 255)
+                return false;
+    return true;
+}
+
+// The 16-bit values of the sixteen nodes from x (eight and eight) and of the sixteen from x + 1,
+// as the 32 of the row from x.
+void StoreInterleaved16(uint16_t* out, const __m128i (&even)[2], const __m128i (&odd)[2])
+{
+    for (int half = 0; half < 2; ++half)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * half), _mm_unpacklo_epi16(even[half], odd[half]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * half + 8), _mm_unpackhi_epi16(even[half], odd[half]));
+    }
+}
+} // namespace
+
 void UpdateWalkingCostsInRect(int x0, int y0, int x1, int y1)
 {
     if (!ClipToGrid(x0, y0, x1, y1))
         return;
-    // Kept between calls so that an update allocates only when it grows.
-    static CNodeTrianglePatterns s_triangles;
-    s_triangles.Build(x0, y0, x1, y1);
-    auto nodeTriangles = [](const CMapPos& node, const STrianglePatternTypeData*(&out)[6])
-    {
-        // The node's six triangles are those of its edges in directions 1, 3 and 5.
-        const STrianglePatternTypeData* const* cell = s_triangles.Cell(node.x, node.y);
-        const int(&offset)[6][2] = s_triangles.Offsets(node.x, node.y);
-        bool all = true;
-        for (int i = 0; i < 3; ++i)
-        {
-            out[2 * i] = cell[offset[1 + 2 * i][0]];
-            out[2 * i + 1] = cell[offset[1 + 2 * i][1]];
-            all = all && out[2 * i] && out[2 * i + 1];
-        }
-        return all;
-    };
     // GetRegionKind of every id a node can carry, looked up once.
     int kinds[256];
     for (int region = 0; region < 256; ++region)
         kinds[region] = NJ7Logic::GetRegionKind(region);
     auto regionKind = [&kinds](int region) { return kinds[region]; };
+    if (!ResistancesFitBytes())
+    {
+        // Kept between calls so that an update allocates only when it grows.
+        static CNodeTrianglePatterns s_triangles;
+        s_triangles.Build(x0, y0, x1, y1);
+        auto nodeTriangles = [](const CMapPos& node, const STrianglePatternTypeData*(&out)[6])
+        {
+            // The node's six triangles are those of its edges in directions 1, 3 and 5.
+            const STrianglePatternTypeData* const* cell = s_triangles.Cell(node.x, node.y);
+            const int(&offset)[6][2] = s_triangles.Offsets(node.x, node.y);
+            bool all = true;
+            for (int i = 0; i < 3; ++i)
+            {
+                out[2 * i] = cell[offset[1 + 2 * i][0]];
+                out[2 * i + 1] = cell[offset[1 + 2 * i][1]];
+                all = all && out[2 * i] && out[2 * i + 1];
+            }
+            return all;
+        };
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                SetNodeWalkingCost(CMapPos(x, y), NodeAt(x, y), nodeTriangles, regionKind);
+        return;
+    }
+    // The six triangles of each node of a row, those of its edges in directions 1, 3 and 5, 32
+    // nodes at a time: whether all have pattern data, the sum of their resistances, and the sum
+    // and count of those of land. The flags and resistances come from two tables of the same
+    // cells, which share their offsets.
+    static CNodeTriangleFlags s_flags;
+    static CNodeTriangleResistances s_resistances;
+    s_flags.Build(x0, y0, x1, y1);
+    s_resistances.Build(x0, y0, x1, y1);
+    static std::vector<uint16_t> s_sumAll, s_sumLand;
+    static std::vector<uint8_t> s_present, s_countLand;
+    const size_t width = size_t(x1 - x0 + 1);
+    s_sumAll.resize(width);
+    s_sumLand.resize(width);
+    s_present.resize(width);
+    s_countLand.resize(width);
     for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            SetNodeWalkingCost(CMapPos(x, y), NodeAt(x, y), nodeTriangles, regionKind);
+    {
+        ForRowBlocks(
+            x0, x1,
+            [&](int x)
+            {
+                const __m128i zero = _mm_setzero_si128();
+                __m128i sumAll[2][2], sumLand[2][2], present[2], countLand[2];
+                for (int parity = 0; parity < 2; ++parity)
+                {
+                    const uint8_t* flags = s_flags.Cell(x + parity, y);
+                    const uint8_t* resistances = s_resistances.Cell(x + parity, y);
+                    const int(&offset)[6][2] = s_flags.Offsets(x + parity, y);
+                    __m128i all = _mm_set1_epi8(TF_Present), count = zero;
+                    __m128i sums[2] = {zero, zero}, land[2] = {zero, zero};
+                    for (int d = 1; d < 6; d += 2)
+                        for (int side = 0; side < 2; ++side)
+                        {
+                            const __m128i f = EveryOtherByte(flags + offset[d][side]);
+                            const __m128i r = EveryOtherByte(resistances + offset[d][side]);
+                            const __m128i island = HasFlags(f, TF_Island);
+                            const __m128i r16[2] = {_mm_unpacklo_epi8(r, zero), _mm_unpackhi_epi8(r, zero)};
+                            const __m128i islandR = _mm_and_si128(r, _mm_sub_epi8(zero, island));
+                            const __m128i land16[2] = {_mm_unpacklo_epi8(islandR, zero),
+                                                       _mm_unpackhi_epi8(islandR, zero)};
+                            all = _mm_and_si128(all, f);
+                            count = _mm_add_epi8(count, island);
+                            for (int half = 0; half < 2; ++half)
+                            {
+                                sums[half] = _mm_add_epi16(sums[half], r16[half]);
+                                land[half] = _mm_add_epi16(land[half], land16[half]);
+                            }
+                        }
+                    present[parity] = HasFlags(all, TF_Present);
+                    countLand[parity] = count;
+                    for (int half = 0; half < 2; ++half)
+                    {
+                        sumAll[parity][half] = sums[half];
+                        sumLand[parity][half] = land[half];
+                    }
+                }
+                const size_t at = size_t(x - x0);
+                StoreInterleaved(&s_present[at], present[0], present[1]);
+                StoreInterleaved(&s_countLand[at], countLand[0], countLand[1]);
+                StoreInterleaved16(&s_sumAll[at], sumAll[0], sumAll[1]);
+                StoreInterleaved16(&s_sumLand[at], sumLand[0], sumLand[1]);
+            },
+            [&](int x)
+            {
+                const uint8_t* flags = s_flags.Cell(x, y);
+                const uint8_t* resistances = s_resistances.Cell(x, y);
+                const int(&offset)[6][2] = s_flags.Offsets(x, y);
+                uint8_t all = TF_Present;
+                int sum = 0, land = 0, count = 0;
+                for (int d = 1; d < 6; d += 2)
+                    for (int side = 0; side < 2; ++side)
+                    {
+                        const uint8_t f = flags[offset[d][side]];
+                        const int r = resistances[offset[d][side]];
+                        all = uint8_t(all & f);
+                        sum += r;
+                        if (f & TF_Island)
+                            land += r, ++count;
+                    }
+                const size_t at = size_t(x - x0);
+                s_present[at] = all & TF_Present;
+                s_sumAll[at] = uint16_t(sum);
+                s_sumLand[at] = uint16_t(land);
+                s_countLand[at] = uint8_t(count);
+            });
+        // SetNodeWalkingCost from the sums: a land region's node takes the mean of its land
+        // triangles (keeping its cost without any), any other node that of all six.
+        SLogicMapNode* record = &NodeAt(x0, y);
+        for (size_t i = 0; i < width; ++i, ++record)
+        {
+            if (record->region == 0)
+                SetWalkingCost(*record, 0);
+            else if (record->marks & NJ7Logic::kMarkRoad)
+                SetWalkingCost(*record, 1);
+            else if (!s_present[i])
+                SetWalkingCost(*record, 0);
+            else if (regionKind(record->region) != 1)
+                SetWalkingCost(*record, std::min(s_sumAll[i] / 6, kMaxWalkingCost));
+            else if (s_countLand[i] != 0)
+                SetWalkingCost(*record, std::min(s_sumLand[i] / s_countLand[i], kMaxWalkingCost));
+        }
+    }
 }
 
 void ClearNodeWalkBits(const CMapPos& node)

@@ -55,6 +55,39 @@ void ReferenceSizeClassesInRect(int x0, int y0, int x1, int y1)
 std::vector<uint8_t> WalkStates() { return NodeBytes(&SLogicMapNode::walkState); }
 void SetWalkStates(const std::vector<uint8_t>& states) { SetNodeBytes(&SLogicMapNode::walkState, states); }
 
+// The walking costs of the inclusive rectangle's nodes on the grid, node by node.
+void WalkingCostsNodeByNode(int x0, int y0, int x1, int y1)
+{
+    for (int y = std::max(y0, 0); y <= std::min(y1, g_LogicMapData.nodeHeight - 1); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, g_LogicMapData.nodeWidth - 1); ++x)
+            NJ7Creatures::UpdateNodeWalkingCost(CMapPos(x, y));
+}
+
+// Roads and regions changed behind the updaters' back at random nodes, and made-up costs.
+void ScribbleCostInputs(Grundbau::CRandom& random, int nodes)
+{
+    for (int k = 0; k < nodes; ++k)
+    {
+        SLogicMapNode& node = g_LogicMapData.nodes[Pick(random, g_LogicMapData.nodeCount)];
+        node.marks = uint8_t(node.marks ^ NJ7Logic::kMarkRoad);
+        node.region = uint8_t(Pick(random, g_LogicMapData.regionCount + 1));
+        node.walkState = uint8_t((node.walkState & ~NJ7Logic::kNodeWalkCostMask) | ((random.Next() & 15) << 3));
+    }
+}
+
+// The rectangle's update and the reference, each from the walk states before, leave the same.
+template <class TReference, class TUpdate>
+void ExpectSameWalkStates(const std::vector<uint8_t>& before, int x0, int y0, int x1, int y1, TReference reference,
+                          TUpdate update)
+{
+    SetWalkStates(before);
+    reference(x0, y0, x1, y1);
+    const std::vector<uint8_t> expected = WalkStates();
+    SetWalkStates(before);
+    update(x0, y0, x1, y1);
+    ASSERT_EQ(WalkStates(), expected) << "rect " << x0 << "," << y0 << " - " << x1 << "," << y1;
+}
+
 struct SRectCase
 {
     int seed, cellWidth, cellHeight, fill, features;
@@ -244,13 +277,9 @@ TEST(SizeClassRectEdges, RowsAroundSixteenNodes)
                 const int x1 = x0 + width - 1, y0 = fit, y1 = fit + 3;
                 ASSERT_LE(x1 + fit, nw - 1);
                 ASSERT_LE(y1 + fit, nh - 1);
-                SetWalkStates(before);
-                ReferenceSizeClassesInRect(x0, y0, x1, y1);
-                const std::vector<uint8_t> expected = WalkStates();
-                SetWalkStates(before);
-                NJ7Creatures::UpdateSizeClassesInRect(x0, y0, x1, y1);
-                ASSERT_EQ(WalkStates(), expected)
-                    << "density " << density << " rect " << x0 << "," << y0 << " - " << x1 << "," << y1;
+                ASSERT_NO_FATAL_FAILURE(ExpectSameWalkStates(before, x0, y0, x1, y1, ReferenceSizeClassesInRect,
+                                                             NJ7Creatures::UpdateSizeClassesInRect))
+                    << "density " << density;
                 for (int y = y0; y <= y1; ++y)
                     for (int x = x0; x <= x1; ++x)
                         broken += NJ7Creatures::NodeSizeClass(NJ7Creatures::NodeAt(x, y)) < NJ7Creatures::kMaxSizeClass;
@@ -268,33 +297,53 @@ TEST_P(WalkStateRect, WalkingCostTableEqualsNodeByNode)
         PaintRandomTerrain(random, world, c.features);
         // Patterns, roads and regions changed behind the updaters' back, and made-up costs.
         SetStaleTriangles(random, 10, kRock);
-        for (int k = 0; k < g_LogicMapData.nodeCount / 40; ++k)
-        {
-            SLogicMapNode& node = g_LogicMapData.nodes[Pick(random, g_LogicMapData.nodeCount)];
-            node.marks = uint8_t(node.marks ^ NJ7Logic::kMarkRoad);
-            node.region = uint8_t(Pick(random, g_LogicMapData.regionCount + 1));
-            node.walkState = uint8_t((node.walkState & ~NJ7Logic::kNodeWalkCostMask) | ((random.Next() & 15) << 3));
-        }
+        ScribbleCostInputs(random, g_LogicMapData.nodeCount / 40);
         const std::vector<uint8_t> before = WalkStates();
         for (int r = 0; r < 6; ++r)
         {
             const int ax = Pick(random, nw + 2) - 1, ay = Pick(random, nh + 2) - 1;
             const int bx = Pick(random, nw + 2) - 1, by = Pick(random, nh + 2) - 1;
             const int x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
-            auto nodeByNode = [&](int x0, int y0, int x1, int y1)
-            {
-                for (int y = std::max(y0, 0); y <= std::min(y1, nh - 1); ++y)
-                    for (int x = std::max(x0, 0); x <= std::min(x1, nw - 1); ++x)
-                        NJ7Creatures::UpdateNodeWalkingCost(CMapPos(x, y));
-            };
             const std::vector<uint8_t> actual =
-                Compare(before, x0, y0, x1, y1, nodeByNode, NJ7Creatures::UpdateWalkingCostsInRect);
+                Compare(before, x0, y0, x1, y1, WalkingCostsNodeByNode, NJ7Creatures::UpdateWalkingCostsInRect);
             for (size_t i = 0; i < actual.size(); ++i)
                 changed += actual[i] != before[i];
             ASSERT_FALSE(HasFailure()) << "round " << round;
         }
     }
     EXPECT_GT(changed, 100);
+}
+
+// Rows on either side of one and two times the 32 nodes whose triangles are summed at once, from
+// even and odd columns over the four places of a row among the cells, at the grid's edges and
+// one node beyond: on land, water and coasts with roads, nodes of no region and land regions'
+// nodes without land around them, with the rock's resistance on either side of the range of a
+// byte, where the sums are kept in sixteen bits, and of the field of costs, they equal the
+// updates node by node.
+TEST(WalkingCostRowEdges, RowsAroundThirtyTwoNodes)
+{
+    CCreatureWorld world(36, 10, kMeadow);
+    Grundbau::CRandom random(71);
+    PaintRandomTerrain(random, world, 12);
+    // Rock beside a lake, and strips of the two across the rows: water regions' nodes on the
+    // coast sum dear rock.
+    CCreatureWorld::PaintRect(14, 2, 24, 7, kRock);
+    CCreatureWorld::PaintRect(20, 3, 30, 6, kWater);
+    for (int x = 2; x < 34; x += 3)
+        CCreatureWorld::PaintRect(x, 4, x, 5, x % 2 ? kRock : kDeepWater);
+    SetStaleTriangles(random, 10, kWater);
+    ScribbleCostInputs(random, g_LogicMapData.nodeCount / 8);
+    const std::vector<uint8_t> before = WalkStates();
+    const int nw = g_LogicMapData.nodeWidth;
+    for (int resistance : {-1, 0, NJ7Creatures::kMaxWalkingCost, NJ7Creatures::kMaxWalkingCost + 1, 255, 256})
+    {
+        NJ7Logic::g_pTrianglePatternTypes[kRock].moveResistance = resistance;
+        for (int width : {1, 2, 31, 32, 33, 63, 64, 65})
+            for (int x0 : {-1, 0, 1, 6, 7, nw - width, nw - width + 1})
+                ASSERT_NO_FATAL_FAILURE(ExpectSameWalkStates(before, x0, 3, x0 + width - 1, 7, WalkingCostsNodeByNode,
+                                                             NJ7Creatures::UpdateWalkingCostsInRect))
+                    << "resistance " << resistance;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(RandomMaps, WalkStateRect,
