@@ -463,20 +463,25 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
     }
     auto inWater = [&](int x, int y) { return *waterAt(x, y) != 0; };
     auto inRect = [&](int x, int y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
-    // The decided edges of the deep nodes of a row.
+    // The walk bits of the deep nodes of a row.
     static std::vector<uint8_t> s_deep;
     const CBorderRing border;
     const SIndexMoves moves(g_LogicMapData.nodeWidth);
+    // The deep columns of the row before (none before the first).
+    int above0 = 0, above1 = -1;
     for (int y = y0; y <= y1; ++y)
     {
         // Nodes of the row whose neighbours all lie on the grid, off the border ring, and, in
         // directions 0, 1 and 2 (right and down, later in row order), inside the rectangle: those
         // three edges are decided by the neighbours, the other three here without further tests.
+        // An edge is open when both its triangles have pattern data, and one of them is land or
+        // both ends lie in water: the same from either end. So a deep node takes all six of its
+        // bits at once, 32 nodes at a time, the bits its later neighbours decide (and write the
+        // same) as well; nothing before it wrote any of them. Of its earlier neighbours those
+        // that are deep themselves took the bit towards it already; the others are set here.
         int deep0 = 0, deep1 = -1;
         if (y < y1 && border.DeepColumns(y, deep0, deep1))
             deep0 = std::max(deep0, x0 + 1), deep1 = std::min(deep1, x1 - 1);
-        // Those three edges of the deep nodes first, as bits 3, 4 and 5: both triangles with
-        // pattern data, and one of them land or both ends in water.
         if (deep0 <= deep1)
         {
             s_deep.resize(size_t(deep1 - deep0 + 1));
@@ -492,7 +497,7 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
                         const int(&offset)[6][2] = s_triangles.Offsets(x + parity, y);
                         const __m128i own = EveryOtherByte(waterAt(x + parity, y));
                         __m128i mask = _mm_setzero_si128();
-                        for (int d = 3; d < 6; ++d)
+                        for (int d = 0; d < 6; ++d)
                         {
                             const __m128i a = EveryOtherByte(cell + offset[d][0]);
                             const __m128i b = EveryOtherByte(cell + offset[d][1]);
@@ -512,7 +517,7 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
                     const uint8_t* cell = s_triangles.Cell(x, y);
                     const int(&offset)[6][2] = s_triangles.Offsets(x, y);
                     uint8_t mask = 0;
-                    for (int d = 3; d < 6; ++d)
+                    for (int d = 0; d < 6; ++d)
                     {
                         const uint8_t a = cell[offset[d][0]], b = cell[offset[d][1]];
                         const bool passable =
@@ -522,21 +527,37 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
                     }
                     s_deep[size_t(x - deep0)] = mask;
                 });
+            SLogicMapNode* record = &NodeAt(deep0, y);
+            for (size_t i = 0; i < s_deep.size(); ++i)
+                record[i].walkDirections = s_deep[i];
+            // The bit towards the deep node x of its earlier neighbour in direction d.
+            auto setBack = [&](int x, int d)
+            {
+                const unsigned back = 1u << (d - 3);
+                uint8_t& other = record[ptrdiff_t(x - deep0) + moves.offset[y & 1][d]].walkDirections;
+                other = uint8_t((other & ~back) | ((s_deep[size_t(x - deep0)] >> 3) & back));
+            };
+            setBack(deep0, 3);
+            for (int d = 4; d < 6; ++d)
+            {
+                const int dx = kStepDx[y & 1][d];
+                if (above0 > above1)
+                {
+                    for (int x = deep0; x <= deep1; ++x)
+                        setBack(x, d);
+                    continue;
+                }
+                for (int x = deep0; x <= deep1 && x + dx < above0; ++x)
+                    setBack(x, d);
+                for (int x = deep1; x >= deep0 && x + dx > above1; --x)
+                    setBack(x, d);
+            }
         }
         for (int x = x0; x <= x1; ++x)
         {
             if (x >= deep0 && x <= deep1)
             {
-                SLogicMapNode* record = &NodeAt(x, y);
-                const unsigned bits = s_deep[size_t(x - deep0)];
-                const int(&step)[6] = moves.offset[y & 1];
-                record->walkDirections = uint8_t((record->walkDirections & ~0x38u) | bits);
-                for (int d = 3; d < 6; ++d)
-                {
-                    const unsigned back = 1u << (d - 3);
-                    uint8_t& other = record[step[d]].walkDirections;
-                    other = uint8_t((other & ~back) | ((bits >> 3) & back));
-                }
+                x = deep1;
                 continue;
             }
             if (border.IsBorder(x, y))
@@ -580,6 +601,7 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
                 }
             }
         }
+        above0 = deep0, above1 = deep1;
     }
 }
 
