@@ -927,12 +927,7 @@ void UpdateSizeClassesInRect(int x0, int y0, int x1, int y1)
     static CRingRuns s_runs;
     s_runs.Build(x0 - kMaxSizeClass - 1, y0 - kMaxSizeClass, x1 + kMaxSizeClass + 1, y1 + kMaxSizeClass);
     const CBorderRing border;
-    // The masks of clear rings of the row's nodes xa .. xb, whose rings lie in the window; none
-    // when xa > xb.
-    static std::vector<uint8_t> s_masks;
-    s_masks.resize(size_t(x1 - x0 + 1));
-    int xa = 0, xb = -1;
-    auto update = [&border, &xa, &xb](int x, int y)
+    auto update = [&border](int x, int y)
     {
         const CMapPos node(x, y);
         SLogicMapNode& record = NodeAt(x, y);
@@ -946,14 +941,32 @@ void UpdateSizeClassesInRect(int x0, int y0, int x1, int y1)
         {
             // SizeClassOf with the window's rings: the up-left neighbour lies on the grid.
             const int above = NodeSizeClass(NodeAt(x + (y & 1) - 1, y - 1));
-            const int floor = std::max(1, above) - 1;
-            sizeClass = x >= xa && x <= xb ? SizeClassOfMask(s_masks[size_t(x - xa)], floor)
-                                           : s_runs.SizeClassFrom(x, y, floor, record.region);
+            sizeClass = s_runs.SizeClassFrom(x, y, std::max(1, above) - 1, record.region);
         }
         else
             sizeClass = SizeClassOf(node, record,
                                     [](const CMapPos& p, int radius, int region)
                                     { return s_runs.IsRingClear(p, radius, region); });
+        SetSizeClass(record, sizeClass);
+        return sizeClass != before;
+    };
+    // The masks of clear rings of the row's nodes xa .. xb, whose rings lie in the window (so
+    // that they HoldsRings); none when xa > xb. Those nodes take their classes from them.
+    static std::vector<uint8_t> s_masks;
+    s_masks.resize(size_t(x1 - x0 + 1));
+    int xa = 0, xb = -1;
+    auto updateFromMask = [&border, &xa](int x, int y)
+    {
+        SLogicMapNode& record = NodeAt(x, y);
+        const int before = NodeSizeClass(record);
+        if (border.IsBorder(x, y))
+            return false;
+        int sizeClass = 0;
+        if (!record.IsBlocked() && record.region != 0)
+        {
+            const int above = NodeSizeClass(NodeAt(x + (y & 1) - 1, y - 1));
+            sizeClass = SizeClassOfMask(s_masks[size_t(x - xa)], std::max(1, above) - 1);
+        }
         SetSizeClass(record, sizeClass);
         return sizeClass != before;
     };
@@ -971,21 +984,17 @@ void UpdateSizeClassesInRect(int x0, int y0, int x1, int y1)
             xa = 0, xb = -1;
         for (int x = x0; x <= x1; ++x)
         {
-            if (!update(x, y))
+            if (!(x >= xa && x <= xb ? updateFromMask(x, y) : update(x, y)))
                 continue;
             // A node's floor comes from its up-left neighbour, so a class that changed reaches
             // down-right beyond the rectangle: the chain is followed until a class stays as it was.
             int qx, qy;
             if (!StepNode(x, y, NJ7Logic::MD_DownRight, qx, qy) || (qx <= x1 && qy <= y1))
                 continue;
-            // The chain's nodes lie beyond the row's masks.
-            const int rowXa = xa, rowXb = xb;
-            xa = 0, xb = -1;
             while (!CMapPos(qx, qy).IsOnMapBorder() && update(qx, qy) &&
                    StepNode(qx, qy, NJ7Logic::MD_DownRight, qx, qy))
             {
             }
-            xa = rowXa, xb = rowXb;
         }
     }
 }
