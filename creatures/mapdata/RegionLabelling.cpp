@@ -81,8 +81,11 @@ void SetNodeRegion(int x, int y, int id)
 // Work data kept between updates so that they allocate only when the map grows.
 struct SWork
 {
-    std::vector<int32_t> label;     // per node; kNoLabel outside an update
-    std::vector<int32_t> queue;     // node indices of the flood under way
+    std::vector<int32_t> label; // per node; kNoLabel outside an update
+    std::vector<int32_t> queue; // node indices of the flood under way
+    // The entries of a piece's flood; as long as the largest rectangle's nodes, so that it never
+    // grows during one.
+    std::vector<int32_t> pieceQueue;
     std::vector<uint8_t> kinds;     // per node, for the whole map
     std::vector<uint8_t> previous;  // per node, the ids of a whole-map relabelling
     std::vector<uint8_t> landEdges; // per node, the directions whose edge touches land
@@ -372,36 +375,42 @@ void CLocalRelabel::l_FloodPieceInRect(int x, int y, int piece)
     const int kind = RectKind(x, y);
     // queue holds each node as x | y << 16. The rectangle lies on the grid, so a neighbour
     // inside it needs no grid test; a piece's nodes are of a kind other than 0, so of the
-    // tests of IsRectRegionEdge only the land edges and the neighbour's kind are left.
-    std::vector<int32_t>& queue = g_work.queue;
-    queue.clear();
-    queue.push_back(int32_t(x | y << 16));
+    // tests of IsRectRegionEdge only the land edges and the neighbour's kind are left. Each node
+    // of the rectangle enters the queue once at most.
+    std::vector<int32_t>& queue = g_work.pieceQueue;
+    queue.resize(std::max(queue.size(), size_t(m_x1 - m_x0) * size_t(m_y1 - m_y0)));
+    int32_t* const entries = queue.data();
+    size_t count = 0;
+    entries[count++] = int32_t(x | y << 16);
     int32_t* label = g_work.label.data();
     label[NodeIndex(x, y)] = piece;
-    // The same steps in node indices and in the rectangle's indices; a node off the rectangle's
-    // edge has all its neighbours inside it.
-    const SIndexMoves moves(g_LogicMapData.nodeWidth), rectMoves(m_kw);
-    for (size_t head = 0; head < queue.size(); ++head)
+    // The same steps in node indices, in the rectangle's indices and in the queue's entries; a
+    // node off the rectangle's edge has all its neighbours inside it.
+    const SIndexMoves moves(g_LogicMapData.nodeWidth), rectMoves(m_kw), entryMoves(1 << 16);
+    for (size_t head = 0; head < count; ++head)
     {
-        const int px = queue[head] & 0xFFFF, py = queue[head] >> 16;
-        const size_t at = NodeIndex(px, py), rectAt = RectIndex(px, py);
-        const unsigned edges = kind == 2 ? 63u : m_rectLandEdges[rectAt];
+        const int32_t entry = entries[head];
+        const int px = entry & 0xFFFF, py = entry >> 16;
+        const ptrdiff_t at = ptrdiff_t(NodeIndex(px, py)), rectAt = ptrdiff_t(RectIndex(px, py));
+        const unsigned edges = kind == 2 ? 63u : m_rectLandEdges[size_t(rectAt)];
         const bool interior = px > m_x0 && px < m_x1 - 1 && py > m_y0 && py < m_y1 - 1;
+        const int(&nodeStep)[6] = moves.offset[py & 1];
+        const int(&rectStep)[6] = rectMoves.offset[py & 1];
+        const int(&entryStep)[6] = entryMoves.offset[py & 1];
         for (int d = 0; d < 6; ++d)
         {
             if (!(edges & (1u << d)))
                 continue;
-            const int nx = px + kStepDx[py & 1][d], ny = py + kStepDy[d];
-            if (!interior && !Inside(nx, ny))
+            if (!interior && !Inside(px + kStepDx[py & 1][d], py + kStepDy[d]))
                 continue;
-            int32_t& seen = label[ptrdiff_t(at) + moves.offset[py & 1][d]];
-            if (seen != kNoLabel || m_rectKinds[size_t(ptrdiff_t(rectAt) + rectMoves.offset[py & 1][d])] != kind)
+            int32_t& seen = label[at + nodeStep[d]];
+            if (seen != kNoLabel || m_rectKinds[size_t(rectAt + rectStep[d])] != kind)
                 continue;
             seen = piece;
-            queue.push_back(int32_t(nx | ny << 16));
+            entries[count++] = entry + entryStep[d];
         }
     }
-    m_pieces.push_back({kind, int(queue.size()), x, y, -1, {}});
+    m_pieces.push_back({kind, int(count), x, y, -1, {}});
 }
 
 // Where a piece meets nodes outside the rectangle through a region edge. Those edges lie beyond
