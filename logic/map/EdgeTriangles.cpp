@@ -90,11 +90,7 @@ CMapPos PickCell(int cx, int cy, TCellPick pick)
     return cell;
 }
 // The cell move of each pick for a cell on an even (0) or odd (1) row: PickCell's moves as offsets.
-struct SPickOffset
-{
-    int8_t dx, dy;
-    bool triangleA;
-};
+using SPickOffset = STriangleMove;
 
 constexpr SPickOffset OffsetOf(const STrianglePick& pick, int odd)
 {
@@ -184,12 +180,14 @@ void GetNodeEdgeTriangles(const CMapPos& node, SEdgeTriangle (&out)[6][2])
         }
 }
 
+const STriangleMove (&NodeTriangleMoves(int place, int odd))[6] { return kAroundOffsets.offsets[place][odd]; }
+
 void GetNodeTriangles(const CMapPos& node, SEdgeTriangle (&out)[6])
 {
     int cx, cy, xPart, yPart;
     NodeToCell(node.x, node.y, cx, cy);
     NodePlaceInCell(node.x, node.y, xPart, yPart);
-    const SPickOffset(&offsets)[6] = kAroundOffsets.offsets[xPart + 2 * yPart][cy & 1];
+    const SPickOffset(&offsets)[6] = NodeTriangleMoves(xPart + 2 * yPart, cy & 1);
     for (int i = 0; i < 6; ++i)
     {
         const SPickOffset& offset = offsets[i];

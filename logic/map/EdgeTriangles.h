@@ -5,6 +5,8 @@
 
 #include "logic/map/MapPos.h"
 
+#include <cstdint>
+
 namespace NJ7Logic
 {
 
@@ -20,5 +22,16 @@ bool GetEdgeTriangles(const CMapPos& node, int direction, SEdgeTriangle (&out)[2
 void GetNodeEdgeTriangles(const CMapPos& node, SEdgeTriangle (&out)[6][2]);
 // The six triangles around a node: the two of its edge in direction 1, then 3, then 5.
 void GetNodeTriangles(const CMapPos& node, SEdgeTriangle (&out)[6]);
+
+// A triangle's cell as a move from a node's cell (NodeToCell), and which of the cell's two it is.
+struct STriangleMove
+{
+    int8_t dx, dy;
+    bool triangleA;
+};
+// The moves of the six triangles of GetNodeTriangles, by the node's place in its cell
+// (NodePlaceInCell: the x part plus twice the y part) and the row parity of its cell. The moves
+// reach one cell left and right and one row up.
+const STriangleMove (&NodeTriangleMoves(int place, int odd))[6];
 
 } // namespace NJ7Logic

@@ -408,6 +408,25 @@ bool CLogicMap::GetEdgeTrianglePatterns(const CMapPos& node, int direction, cons
 bool CLogicMap::GetNodeTrianglePatterns(const CMapPos& node, const STrianglePatternTypeData* (&out)[6])
 {
     // The pairs of the edges in directions 1, 3 and 5, from one conversion of the node to its cell.
+    // When every cell they lie in is on the grid (the node's cell and its neighbours left, right
+    // and above), they are read from the cells around the node's without further tests.
+    int cx, cy, xPart, yPart;
+    NodeToCell(node.x, node.y, cx, cy);
+    if (cx >= 1 && cy >= 1 && cx + 1 < g_MapGridSizes.cellWidth && cy < g_MapGridSizes.cellHeight)
+    {
+        NodePlaceInCell(node.x, node.y, xPart, yPart);
+        const STriangleMove(&moves)[6] = NodeTriangleMoves(xPart + 2 * yPart, cy & 1);
+        const int width = g_LogicMapData.cellWidth;
+        const SLogicMapCell* cell = &GetCell(CMapPos(cx, cy));
+        bool all = true;
+        for (int i = 0; i < 6; ++i)
+        {
+            const SLogicMapCell& at = cell[moves[i].dy * width + moves[i].dx];
+            out[i] = GetTrianglePatternTypeData(moves[i].triangleA ? at.patternA : at.patternB);
+            all &= out[i] != nullptr;
+        }
+        return all;
+    }
     SEdgeTriangle triangles[6];
     GetNodeTriangles(node, triangles);
     bool all = true;
