@@ -680,8 +680,8 @@ int SizeClassOf(const CMapPos& node, const SLogicMapNode& record, TRingClear rin
 // the corner carries the region and its run reaches n, so a ring costs six look-ups instead of a
 // walk over its 6 n nodes. The size class updates change neither walk bits, nor blocked bits, nor
 // regions, so the runs hold while a rectangle is recomputed. The window keeps each value in a
-// plane of bytes of its own, so that sixteen nodes of a row are worked at once: the runs along
-// the four directions that lead to another row, and the rings of a row's nodes.
+// plane of bytes of its own, so that sixteen nodes of a row are worked at once: the runs in each
+// direction, and the rings of a row's nodes.
 class CRingRuns
 {
 public:
@@ -727,17 +727,13 @@ public:
             }
         }
         // A run continues the run of the next node along its direction. Directions 0 and 3 stay
-        // in the row and are worked node by node, from its right and its left end; 1 and 2 lead
-        // down, so their rows are worked from the bottom, 4 and 5 from the top, sixteen nodes of
-        // a row at a time.
+        // in the row; 1 and 2 lead down, so their rows are worked from the bottom, 4 and 5 from
+        // the top, sixteen nodes of a row at a time.
         const int width = m_x1 - m_x0 + 1;
         for (int y = m_y0; y <= m_y1; ++y)
         {
-            const ptrdiff_t row = l_Index(m_x0, y);
-            for (int x = width - 1; x >= 0; --x)
-                l_SetRun(0, row + x, 1);
-            for (int x = 0; x < width; ++x)
-                l_SetRun(3, row + x, -1);
+            l_SetRunsInRow(0, y, width);
+            l_SetRunsInRow(3, y, width);
         }
         for (int y = m_y1; y >= m_y0; --y)
         {
@@ -842,6 +838,66 @@ private:
                       ? std::min(1 + m_runs[d][size_t(at + next)], kMaxSizeClass)
                       : 1;
         m_runs[d][size_t(at)] = uint8_t(run);
+    }
+
+    // The runs of row y in direction 0 (right) or 3 (left), l_SetRun from the row's far end on.
+    // A node of the row links on to the next along the direction when that one is of its region
+    // and open in the direction, which no run of the window changes; a node open in the direction
+    // then has a run of one and the count of the links in a row from it, as far as the largest
+    // class: sixteen nodes at a time, each run from the links in front of it.
+    void l_SetRunsInRow(int d, int y, int width)
+    {
+        const int next = d == 0 ? 1 : -1;
+        const ptrdiff_t row = l_Index(m_x0, y);
+        if (width < kVector)
+        {
+            for (int i = 0; i < width; ++i)
+                l_SetRun(d, row + (d == 0 ? width - 1 - i : i), next);
+            return;
+        }
+        // The links of the row's nodes; before and after them (the frame, where nothing is open,
+        // has none) the room that the loads of the runs reach.
+        static std::vector<uint8_t> s_links;
+        s_links.resize(size_t(width) + 2 * kVector);
+        uint8_t* links = s_links.data() + kVector;
+        const __m128i one = _mm_set1_epi8(1), bit = _mm_set1_epi8(char(1u << d));
+        auto isOpen = [&bit, &one](const uint8_t* at)
+        { return _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(l_Load(at), bit), bit), one); };
+        auto blocks = [width](auto block)
+        {
+            for (int x = 0;; x += kVector)
+            {
+                x = std::min(x, width - kVector);
+                block(x);
+                if (x + kVector >= width)
+                    return;
+            }
+        };
+        blocks(
+            [&](int x)
+            {
+                const uint8_t* at = m_region.data() + row + x;
+                const __m128i same = _mm_and_si128(_mm_cmpeq_epi8(l_Load(at), l_Load(at + next)), one);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(links + x),
+                                 _mm_and_si128(same, isOpen(m_open.data() + row + x + next)));
+            });
+        // The first node's link in direction 3 and the last one's in direction 0 lead into the
+        // frame: none.
+        links[d == 0 ? width - 1 : 0] = 0;
+        std::fill_n(links - kVector, kVector, uint8_t(0));
+        std::fill_n(links + width, kVector, uint8_t(0));
+        blocks(
+            [&](int x)
+            {
+                __m128i chain = l_Load(links + x), run = _mm_add_epi8(one, chain);
+                for (int k = 1; k < kMaxSizeClass - 1; ++k)
+                {
+                    chain = _mm_and_si128(chain, l_Load(links + x + k * next));
+                    run = _mm_add_epi8(run, chain);
+                }
+                const __m128i open = _mm_sub_epi8(_mm_setzero_si128(), isOpen(m_open.data() + row + x));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(m_runs[d].data() + row + x), _mm_and_si128(open, run));
+            });
     }
 
     // The runs in a direction to another row of the nodes of row y, whose runs in the row they
