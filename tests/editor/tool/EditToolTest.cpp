@@ -627,7 +627,9 @@ TEST_F(EditToolTest, LimitChecksWarnAtTheirLimitsAndNotBelow)
         EXPECT_EQ(m_tool->CheckContinentLimit(), passes) << count;
         EXPECT_EQ(m_view.warnings.size(), passes ? 0u : 1u) << count;
         if (!passes && !m_view.warnings.empty())
+        {
             EXPECT_EQ(m_view.warnings[0], GetEditorString(190));
+        }
     }
     NJ7Logic::g_LogicMapData.regionCount = regions;
 }
