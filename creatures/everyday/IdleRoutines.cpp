@@ -17,6 +17,9 @@
 #include "logic/objects/ObjectLists.h"
 #include "logic/vehicles/VehicleCreature.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace NJ7Creatures
 {
 
@@ -101,7 +104,9 @@ void RunIdle(CHumanCreature& human, bool stepAside)
         }
         human.attackTarget = CObjectRef();
     }
-    ++human.idleCounter;
+    // A count that a file holds at its type's end stays there: every count from 15 on idles alike.
+    if (human.idleCounter < std::numeric_limits<int32_t>::max())
+        ++human.idleCounter;
 
     const CMapMoveable* entry = human.GetMoveable();
     if (entry && entry->IsPlaced())

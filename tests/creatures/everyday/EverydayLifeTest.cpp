@@ -8,6 +8,8 @@
 #include "logic/houses/House.h"
 #include "logic/humans/HouseLinks.h"
 
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -193,28 +195,33 @@ TEST(EverydayLife, AWifeWalksHomeCallsHerHusbandAndMakesTheChildWithFoodThenSwee
 
 TEST(EverydayLife, TheIdleAnimationGrowsWithTheIdleCount)
 {
-    // idle start n -> animation; a human that stays idle neither goes home nor plays.
+    // stored count -> count and animation; a human that stays idle neither goes home nor plays.
+    // The count stops at its type's end instead of running past it.
     struct SCase
     {
+        int stored;
         int n;
         std::set<int> actions;
     };
-    const SCase cases[] = {{1, {AA_IdleShortA, AA_IdleShortB, AA_IdleShortC}},
-                           {4, {AA_IdleShortA, AA_IdleShortB, AA_IdleShortC}},
-                           {5, {AA_IdleMedium}},
-                           {9, {AA_IdleMedium}},
-                           {10, {AA_IdleLong}},
-                           {14, {AA_IdleLong}},
-                           {15, {AA_IdleLongest}},
-                           {40, {AA_IdleLongest}}};
+    constexpr int kMax = std::numeric_limits<int32_t>::max();
+    const SCase cases[] = {{0, 1, {AA_IdleShortA, AA_IdleShortB, AA_IdleShortC}},
+                           {3, 4, {AA_IdleShortA, AA_IdleShortB, AA_IdleShortC}},
+                           {4, 5, {AA_IdleMedium}},
+                           {8, 9, {AA_IdleMedium}},
+                           {9, 10, {AA_IdleLong}},
+                           {13, 14, {AA_IdleLong}},
+                           {14, 15, {AA_IdleLongest}},
+                           {39, 40, {AA_IdleLongest}},
+                           {kMax - 1, kMax, {AA_IdleLongest}},
+                           {kMax, kMax, {AA_IdleLongest}}};
     CLifeWorld world;
     CHumanCreature& idler = Make(kMan, CMapPos(40, 40));
     idler.behaviourFlags |= kStaysIdleFlag;
     for (const SCase& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "idle start " << c.n);
+        SCOPED_TRACE(testing::Message() << "stored count " << c.stored);
         ClearAtomicAction(idler);
-        idler.idleCounter = c.n - 1;
+        idler.idleCounter = c.stored;
         idler.activity = HA_Idle;
         idler.activityStatus = TS_NeedToStart;
         StartIdle(idler);
