@@ -1,9 +1,11 @@
 #include "FuzzFile.h"
 
+#include "base/core/Bytes.h"
 #include "base/core/Error.h"
 #include "base/core/Storable.h"
 #include "base/core/System.h"
 #include "base/files/File.h"
+#include "logic/store/SaveGame.h"
 #include "logic/stream/ChunkStream.h"
 
 #include <cstdio>
@@ -78,6 +80,26 @@ std::string FuzzStreamed(void (*write)(NJ7Logic::CChunkStream& stream))
     if (!bytes.empty())
         file.Read(bytes.data(), int(bytes.size()));
     return bytes;
+}
+
+std::vector<SFuzzSpan> FuzzOutermostChunks(const std::string& bytes)
+{
+    std::vector<SFuzzSpan> spans;
+    for (size_t at = 0; at + 32 <= bytes.size();)
+    {
+        const size_t length = 32 + size_t(Grundbau::GB_GetU32(bytes.data() + at + 12));
+        spans.push_back({at, length < bytes.size() - at ? length : bytes.size() - at});
+        at += spans.back().length;
+    }
+    return spans;
+}
+
+std::string FuzzRunningGame()
+{
+    const std::string save =
+        FuzzStreamed([](NJ7Logic::CChunkStream& stream) { NJ7Logic::WriteGameState(stream, "fuzz", 1); });
+    const std::vector<SFuzzSpan> spans = FuzzOutermostChunks(save);
+    return spans.size() > 2 ? save.substr(spans[2].start) : std::string();
 }
 
 // Every target links this file: libFuzzer calls this once before the first input.

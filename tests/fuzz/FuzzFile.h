@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace NJ7Logic
 {
@@ -29,6 +30,18 @@ const char* FuzzWriteInput(const uint8_t* data, size_t size);
 
 // What a chunk stream writer puts into a file (through the scratch file), as bytes.
 std::string FuzzStreamed(void (*write)(NJ7Logic::CChunkStream& stream));
+
+// The outermost headers and chunks of a chunk stream's bytes, each with its header, as far as
+// the headers' lengths lead.
+struct SFuzzSpan
+{
+    size_t start, length;
+};
+std::vector<SFuzzSpan> FuzzOutermostChunks(const std::string& bytes);
+
+// The running game as a save game stores it, without the format mark and the information block
+// (they hold the time of saving): a load that was refused leaves these bytes as they were.
+std::string FuzzRunningGame();
 
 // The process's own scratch folder (native form), made on first use.
 const std::string& FuzzScratchFolder();

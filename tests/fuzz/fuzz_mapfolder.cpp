@@ -1,7 +1,7 @@
 // The map folder load on any bytes: map.ini with its includes and map.dat, laid out as
 // kFuzzMapFolderFiles says, written to a folder and loaded into the one logic root of the
 // process with the creature behaviour's services registered. Whatever the input, a game runs
-// afterwards.
+// afterwards, and a load that fails leaves the running game as it was.
 #include "FuzzFile.h"
 
 #include "base/core/Bytes.h"
@@ -29,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return root;
     }();
     (void)game;
+    // The running game before this input.
+    static std::string running = FuzzRunningGame();
 
     size_t at = 0;
     for (const char* name : kFuzzMapFolderFiles)
@@ -56,10 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fclose(f);
         at += length;
     }
-    NJ7Logic::LoadMapFromFolder("map", false, false);
+    const bool loaded = NJ7Logic::LoadMapFromFolder("map", false, false);
 
     if (!NJ7Logic::CGame::IsGameRunning() || !NJ7Logic::CLogicMap::GetInstance() ||
         NJ7Logic::g_LogicMapData.cellCount <= 0)
         std::abort();
+    const std::string now = FuzzRunningGame();
+    if (!loaded && now != running)
+        std::abort();
+    running = now;
     return 0;
 }

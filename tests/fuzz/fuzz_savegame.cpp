@@ -1,11 +1,15 @@
 // The save-game loader on any bytes: the information block, the map identity, the managers'
 // chunks and the display engine's group, read into the one logic root of the process. Whatever
-// the input, a game must run afterwards. The first byte chooses how the input is read, so that
-// the managers' chunks are reached often:
+// the input, a game must run afterwards, and a refused file leaves the running game as it was
+// (it saves to the same bytes again). The first byte chooses how the input is read, so that the
+// managers' chunks are reached often:
 //   0: the bytes as they are;
 //   1: a well-formed information block, then the bytes;
-//   2: a whole save game of a small game, patched by {16-bit offset, byte} triples and cut at
-//      the length the first two bytes give (0: not cut).
+//   2: a whole save game of a small game, cut where the next two bytes say (a fraction of its
+//      length in 65536ths; 0: not cut) and patched by {chunk, 24-bit offset, byte} edits: the
+//      chunk picks one of the outermost headers and chunks of the save (modulo their count), the
+//      offset a byte in it (modulo its length), so that every manager's chunk is reached, however
+//      far into the save of a megabyte it stands.
 #include "FuzzFile.h"
 
 #include "base/core/Storable.h"
@@ -35,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzStreamed([](NJ7Logic::CChunkStream& stream) { NJ7Logic::WriteSaveGameInfo(stream, "fuzz", 1); });
     static const std::string save =
         FuzzStreamed([](NJ7Logic::CChunkStream& stream) { NJ7Logic::WriteGameState(stream, "fuzz", 1); });
+    static const std::vector<SFuzzSpan> chunks = FuzzOutermostChunks(save);
+    // The running game before this input.
+    static std::string running = FuzzRunningGame();
     (void)game;
 
     std::vector<uint8_t> input;
@@ -49,24 +56,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else
     {
         input.assign(save.begin(), save.end());
-        size_t cut = size >= 3 ? size_t(data[1] | data[2] << 8) : 0;
-        for (size_t i = 3; i + 3 <= size; i += 3)
-            input[size_t(data[i] | data[i + 1] << 8) % input.size()] = data[i + 2];
+        const size_t cut = size >= 3 ? size_t(data[1] | data[2] << 8) * input.size() / 65536 : 0;
+        for (size_t i = 3; i + 5 <= size && !chunks.empty(); i += 5)
+        {
+            const SFuzzSpan& chunk = chunks[data[i] % chunks.size()];
+            input[chunk.start + size_t(data[i + 1] | data[i + 2] << 8 | data[i + 3] << 16) % chunk.length] =
+                data[i + 4];
+        }
         if (cut > 0 && cut < input.size())
             input.resize(cut);
     }
 
-    CFile file(FuzzWriteInput(input.data(), input.size()), false);
-    file.SetSoftErrors(true);
-    if (!file.OpenForReading(false))
-        return 0;
-    NJ7Logic::CChunkStream stream;
-    stream.Attach(&file);
-    NJ7Logic::ReadGameState(stream);
+    bool loaded = false;
+    {
+        CFile file(FuzzWriteInput(input.data(), input.size()), false);
+        file.SetSoftErrors(true);
+        if (!file.OpenForReading(false))
+            return 0;
+        NJ7Logic::CChunkStream stream;
+        stream.Attach(&file);
+        loaded = NJ7Logic::ReadGameState(stream);
+    }
 
     // A usable game runs: a logic map of a sane size and the managers of a game.
     if (!NJ7Logic::CGame::IsGameRunning() || !NJ7Logic::CLogicMap::GetInstance() ||
         NJ7Logic::g_LogicMapData.cellCount <= 0)
         std::abort();
+    const std::string now = FuzzRunningGame();
+    if (!loaded && now != running)
+        std::abort();
+    running = now;
     return 0;
 }
