@@ -4,6 +4,7 @@
 #include "base/core/Error.h"
 #include "base/core/Storable.h"
 #include "base/core/System.h"
+#include "base/core/SystemClock.h"
 #include "base/files/File.h"
 #include "logic/store/SaveGame.h"
 #include "logic/stream/ChunkStream.h"
@@ -80,6 +81,12 @@ std::string FuzzStreamed(void (*write)(NJ7Logic::CChunkStream& stream))
     if (!bytes.empty())
         file.Read(bytes.data(), int(bytes.size()));
     return bytes;
+}
+
+void FuzzFixClocks()
+{
+    Grundbau::GB_System_SetMillisecondSource([]() -> uint32_t { return 1000; });
+    Grundbau::GB_System_SetLocalTimeSource([] { return Grundbau::SLocalTime{2003, 6, 1, 2, 12, 30, 0}; });
 }
 
 std::vector<SFuzzSpan> FuzzOutermostChunks(const std::string& bytes)

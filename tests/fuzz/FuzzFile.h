@@ -39,6 +39,11 @@ struct SFuzzSpan
 };
 std::vector<SFuzzSpan> FuzzOutermostChunks(const std::string& bytes);
 
+// Puts a still clock and a fixed local time in the system's place, so that what a target
+// compares is the same whenever it runs (a load sets the game clock's base to the system's
+// milliseconds).
+void FuzzFixClocks();
+
 // The running game as a save game stores it, without the format mark and the information block
 // (they hold the time of saving): a load that was refused leaves these bytes as they were.
 std::string FuzzRunningGame();

@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (::chdir(FuzzScratchFolder().c_str()) != 0)
             std::abort();
         std::filesystem::create_directories("map");
+        FuzzFixClocks();
         NJ7Creatures::RegisterCreatureServices();
         auto* root = new NJ7Logic::CGame();
         root->CreateGame(20, 20, false, nullptr);

@@ -1,8 +1,8 @@
 // The save-game loader on any bytes: the information block, the map identity, the managers'
 // chunks and the display engine's group, read into the one logic root of the process. Whatever
-// the input, a game must run afterwards, and a refused file leaves the running game as it was
-// (it saves to the same bytes again). The first byte chooses how the input is read, so that the
-// managers' chunks are reached often:
+// the input, a game must run afterwards; a refused file leaves the running game as it was (it
+// saves to the same bytes again), and the game of an accepted one saves, loads and saves alike.
+// The first byte chooses how the input is read, so that the managers' chunks are reached often:
 //   0: the bytes as they are;
 //   1: a well-formed information block, then the bytes;
 //   2: a whole save game of a small game, cut where the next two bytes say (a fraction of its
@@ -24,11 +24,27 @@
 #include <string>
 #include <vector>
 
+namespace
+{
+// Reads the bytes as a save game into the running game; false when the load was refused.
+bool Load(const std::vector<uint8_t>& bytes)
+{
+    Grundbau::CFile file(FuzzWriteInput(bytes.data(), bytes.size()), false);
+    file.SetSoftErrors(true);
+    if (!file.OpenForReading(false))
+        return false;
+    NJ7Logic::CChunkStream stream;
+    stream.Attach(&file);
+    return NJ7Logic::ReadGameState(stream);
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace Grundbau;
     static NJ7Logic::CGame* game = []
     {
+        FuzzFixClocks();
         // The creature behaviour's chunks are read by its own subscribers, as in the program.
         NJ7Creatures::RegisterCreatureServices();
         auto* root = new NJ7Logic::CGame();
@@ -67,16 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             input.resize(cut);
     }
 
-    bool loaded = false;
-    {
-        CFile file(FuzzWriteInput(input.data(), input.size()), false);
-        file.SetSoftErrors(true);
-        if (!file.OpenForReading(false))
-            return 0;
-        NJ7Logic::CChunkStream stream;
-        stream.Attach(&file);
-        loaded = NJ7Logic::ReadGameState(stream);
-    }
+    const bool loaded = Load(input);
 
     // A usable game runs: a logic map of a sane size and the managers of a game.
     if (!NJ7Logic::CGame::IsGameRunning() || !NJ7Logic::CLogicMap::GetInstance() ||
@@ -86,5 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!loaded && now != running)
         std::abort();
     running = now;
+    // An accepted file was read whole: what it made saves, loads and saves to the same bytes.
+    if (loaded)
+    {
+        const std::string again =
+            FuzzStreamed([](NJ7Logic::CChunkStream& stream) { NJ7Logic::WriteGameState(stream, "fuzz", 1); });
+        if (!Load(std::vector<uint8_t>(again.begin(), again.end())) || FuzzRunningGame() != now)
+            std::abort();
+    }
     return 0;
 }
