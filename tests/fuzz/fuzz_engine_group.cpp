@@ -1,8 +1,9 @@
 // The engine's save-game group on any bytes: the display tables, particle emitters, music state
 // and weather grid read into the one engine root of the process (built without data files, on a
 // running game of 20 x 20 with a person, an animal and a cart where the data lets them be made).
-// Whatever the input, the group must save again afterwards. The first
-// byte chooses how the input is read, so that the chunks are reached often:
+// Whatever the input, the group must save again afterwards, and what it saves loads and saves
+// to the same bytes. The first byte chooses how the input is read, so that the chunks are reached
+// often:
 //   0: the bytes as they are;
 //   1: the group as the engine saves it, patched by {16-bit offset, byte} triples.
 #include "FuzzFile.h"
@@ -16,6 +17,7 @@
 #include "logic/objects/ObjectLists.h"
 #include "logic/stream/ChunkStream.h"
 
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -32,6 +34,17 @@ void Save(const char* path)
     stream.Attach(&out);
     stream.SetWriteBuffer(&buffer);
     NJ7Engine::CEngine2D::SaveEngineGroup(stream);
+}
+
+void Load(const char* path)
+{
+    Grundbau::CFile file(path, false);
+    file.SetSoftErrors(true);
+    if (!file.OpenForReading(false))
+        return;
+    NJ7Logic::CChunkStream stream;
+    stream.Attach(&file);
+    NJ7Engine::CEngine2D::LoadEngineGroup(stream);
 }
 
 std::vector<uint8_t> SavedGroup()
@@ -52,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static NJ7Engine::CEngine2D* engine = []
     {
         GB_SetReportListener(&Quiet, nullptr);
+        FuzzFixClocks();
         // The engine first, so that the map's display grid is the engine's own and its reader is fuzzed.
         auto* root = new NJ7Logic::CGame();
         auto* engine = new NJ7Engine::CEngine2D();
@@ -74,16 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     else if (size > 0)
         input.erase(input.begin());
-    const char* path = FuzzWriteInput(input.data(), input.size());
-    {
-        CFile file(path, false);
-        file.SetSoftErrors(true);
-        if (!file.OpenForReading(false))
-            return 0;
-        NJ7Logic::CChunkStream stream;
-        stream.Attach(&file);
-        NJ7Engine::CEngine2D::LoadEngineGroup(stream);
-    }
-    Save(path);
+    Load(FuzzWriteInput(input.data(), input.size()));
+    const std::vector<uint8_t> saved = SavedGroup();
+    Load(FuzzWriteInput(saved.data(), saved.size()));
+    if (SavedGroup() != saved)
+        std::abort();
     return 0;
 }
