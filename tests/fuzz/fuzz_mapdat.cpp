@@ -1,7 +1,8 @@
 // The map.dat reader and the whole-game layer reader on any bytes, over a small running game.
 // The first byte picks the form and whether the rest of the input is the file itself or a list
 // of byte edits ({offset low, offset high, value}) of a sound file of that form, which takes
-// the fuzzer deep into the layers at once.
+// the fuzzer deep into the layers at once. A file read without a refusal leaves a map whose file
+// of the same form reads back to the same bytes.
 #include "FuzzFile.h"
 
 #include "base/core/Storable.h"
@@ -13,6 +14,7 @@
 #include "logic/store/MapPersistence.h"
 #include "logic/stream/ChunkStream.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,39 @@ std::string ReadAll(const char* path)
     return bytes;
 }
 
+// The file of the form that the running map writes.
+std::string Written(bool wholeGame)
+{
+    const char* path = FuzzWriteInput(nullptr, 0);
+    {
+        Grundbau::CFile file(path, false);
+        file.OpenForWriting(true);
+        if (wholeGame)
+        {
+            CChunkWriter stream(&file);
+            CLandscapeMapStream::WriteWholeGame(stream);
+        }
+        else
+            WriteMapData(file);
+    }
+    return ReadAll(path);
+}
+
+// Reads the bytes as a file of the form into the running map; false when it was refused.
+bool Read(const std::string& bytes, bool wholeGame)
+{
+    Grundbau::CFile file(FuzzWriteInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), false);
+    file.SetSoftErrors(true);
+    if (!file.OpenForReading(false))
+        return false;
+    if (!wholeGame)
+        return ReadMapData(file);
+    CChunkStream stream;
+    stream.Attach(&file);
+    return stream.ReadNextChunk() && stream.GetTag() == Grundbau::GB_Tag("xgma") &&
+           CLandscapeMapStream::LoadWholeGame(stream) && !stream.IsDamaged();
+}
+
 // A sound file of each form, written once from a map with a few values in its layers.
 const std::string& Seed(bool wholeGame)
 {
@@ -62,18 +97,7 @@ const std::string& Seed(bool wholeGame)
             g_LogicMapData.nodes[i].kind = uint8_t(i % 5);
             g_LogicMapData.nodes[i].data2 = uint8_t(i);
         }
-        const char* path = FuzzWriteInput(nullptr, 0);
-        Grundbau::CFile file(path, false);
-        file.OpenForWriting(true);
-        if (wholeGame)
-        {
-            CChunkWriter stream(&file);
-            CLandscapeMapStream::WriteWholeGame(stream);
-        }
-        else
-            WriteMapData(file);
-        file.Close();
-        seed = ReadAll(path);
+        seed = Written(wholeGame);
     }
     return seed;
 }
@@ -98,21 +122,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         bytes.swap(edited);
     }
-    Grundbau::CFile file(FuzzWriteInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), false);
-    file.SetSoftErrors(true);
-    if (!file.OpenForReading(false))
-        return 0;
-    if (wholeGame)
+    if (Read(bytes, wholeGame))
     {
-        CChunkStream stream;
-        stream.Attach(&file);
-        if (stream.ReadNextChunk() && stream.GetTag() == Grundbau::GB_Tag("xgma"))
-            CLandscapeMapStream::LoadWholeGame(stream);
-        // A map of another size may stand now; the next input starts from the small one.
-        if (g_LogicMapData.cellWidth != kWidth || g_LogicMapData.cellHeight != kHeight || !g_LogicMapData.nodes)
-            Root().game.CreateGame(kWidth, kHeight, false, nullptr);
+        const std::string written = Written(wholeGame);
+        if (!Read(written, wholeGame) || Written(wholeGame) != written)
+            std::abort();
     }
-    else
-        ReadMapData(file);
+    // A map of another size may stand now; the next input starts from the small one.
+    if (g_LogicMapData.cellWidth != kWidth || g_LogicMapData.cellHeight != kHeight || !g_LogicMapData.nodes)
+        Root().game.CreateGame(kWidth, kHeight, false, nullptr);
     return 0;
 }
