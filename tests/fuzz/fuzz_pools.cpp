@@ -1,6 +1,7 @@
 // The loaders of the object lists and the per-game stored states on any bytes: a sequence of
 // chunks is walked as the save-game reader walks it and each known tag is loaded; every loaded
-// list must then hand out a free record and store itself again.
+// list must then hand out a free record and store itself again, and what the managers store
+// loads and stores to the same bytes.
 #include "FuzzFile.h"
 
 #include "base/core/Storable.h"
@@ -64,25 +65,37 @@ bool IsFuzzedTag(uint32_t tag)
 }
 
 template <class T>
-void SaveAndDelete(CChunkStream& out)
+void Save(CChunkStream& out)
 {
     if (T* manager = T::GetInstance())
-    {
         manager->Save(out);
-        delete manager;
-    }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+template <class T>
+void Delete()
 {
-    using namespace Grundbau;
-    const std::string input = FuzzWriteInput(data, size);
-    CFile file(input.c_str(), false);
+    delete T::GetInstance();
+}
+
+// The managers of the fuzzed chunks, as many as stand, in one order.
+template <class... T>
+struct SManagers
+{
+    static void SaveAll(CChunkStream& out) { (Save<T>(out), ...); }
+    static void DeleteAll() { (Delete<T>(), ...); }
+};
+using TManagers =
+    SManagers<CMapMoveableList, CRouteRecordPool, CHumanList, CAnimalList, CVehicleList, CMoveableItemList, CHouseList,
+              CSessionSlotPool, CGuideNetManager, CTradeManager, CPlayerDataManager, CMissionDataManager,
+              CPlayerStatisticsManager, CTributeManager, CMultiplayerGoalManager, CMissionInfoManager>;
+
+// Walks the chunks of the bytes as the save-game reader does and loads each fuzzed tag.
+void LoadAll(const uint8_t* data, size_t size)
+{
+    Grundbau::CFile file(FuzzWriteInput(data, size), false);
     file.SetSoftErrors(true);
     if (!file.OpenForReading(false))
-        return 0;
+        return;
     CChunkStream stream;
     stream.Attach(&file);
     for (int n = 0; n < 64 && stream.ReadNextChunk() && !stream.IsDamaged(); ++n)
@@ -90,6 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!IsFuzzedTag(stream.GetTag()) || !LoadGameChunk(stream))
             stream.SkipChunk();
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    LoadAll(data, size);
     Check<CMapMoveableList>();
     Check<CRouteRecordPool>();
     Check<CHumanList>();
@@ -100,26 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check<CSessionSlotPool>();
     Check<CGuideList>();
 
-    // Stored again next to the input; a file that cannot be written is no finding.
-    CFile outFile((input + ".out").c_str(), false);
-    outFile.SetSoftErrors(true);
-    outFile.OpenForWriting(false);
-    CChunkWriter out(&outFile);
-    SaveAndDelete<CMapMoveableList>(out);
-    SaveAndDelete<CRouteRecordPool>(out);
-    SaveAndDelete<CHumanList>(out);
-    SaveAndDelete<CAnimalList>(out);
-    SaveAndDelete<CVehicleList>(out);
-    SaveAndDelete<CMoveableItemList>(out);
-    SaveAndDelete<CHouseList>(out);
-    SaveAndDelete<CSessionSlotPool>(out);
-    SaveAndDelete<CGuideNetManager>(out);
-    SaveAndDelete<CTradeManager>(out);
-    SaveAndDelete<CPlayerDataManager>(out);
-    SaveAndDelete<CMissionDataManager>(out);
-    SaveAndDelete<CPlayerStatisticsManager>(out);
-    SaveAndDelete<CTributeManager>(out);
-    SaveAndDelete<CMultiplayerGoalManager>(out);
-    SaveAndDelete<CMissionInfoManager>(out);
+    const std::string stored = FuzzStreamed(&TManagers::SaveAll);
+    TManagers::DeleteAll();
+    LoadAll(reinterpret_cast<const uint8_t*>(stored.data()), stored.size());
+    const std::string again = FuzzStreamed(&TManagers::SaveAll);
+    TManagers::DeleteAll();
+    if (again != stored)
+        std::abort();
     return 0;
 }
