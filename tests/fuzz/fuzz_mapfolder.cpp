@@ -2,12 +2,9 @@
 // kFuzzMapFolderFiles says, written to a folder and loaded into the one logic root of the
 // process with the creature behaviour's services registered. Whatever the input, a game runs
 // afterwards, and a load that fails leaves the running game as it was.
-#include "FuzzFile.h"
+#include "FuzzGame.h"
 
 #include "base/core/Bytes.h"
-#include "creatures/CreatureRegistration.h"
-#include "logic/Game.h"
-#include "logic/map/LogicMap.h"
 #include "logic/store/MapPersistence.h"
 
 #include <cstdio>
@@ -18,20 +15,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static NJ7Logic::CGame* game = []
+    static bool once = []
     {
         if (::chdir(FuzzScratchFolder().c_str()) != 0)
             std::abort();
         std::filesystem::create_directories("map");
-        FuzzFixClocks();
-        NJ7Creatures::RegisterCreatureServices();
-        auto* root = new NJ7Logic::CGame();
-        root->CreateGame(20, 20, false, nullptr);
-        return root;
+        return true;
     }();
-    (void)game;
-    // The running game before this input.
-    static std::string running = FuzzRunningGame();
+    (void)once;
+    FuzzGame();
 
     size_t at = 0;
     for (const char* name : kFuzzMapFolderFiles)
@@ -59,14 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fclose(f);
         at += length;
     }
-    const bool loaded = NJ7Logic::LoadMapFromFolder("map", false, false);
-
-    if (!NJ7Logic::CGame::IsGameRunning() || !NJ7Logic::CLogicMap::GetInstance() ||
-        NJ7Logic::g_LogicMapData.cellCount <= 0)
-        std::abort();
-    const std::string now = FuzzRunningGame();
-    if (!loaded && now != running)
-        std::abort();
-    running = now;
+    FuzzCheckLoad(NJ7Logic::LoadMapFromFolder("map", false, false));
     return 0;
 }

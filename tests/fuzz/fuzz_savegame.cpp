@@ -10,13 +10,10 @@
 //      chunk picks one of the outermost headers and chunks of the save (modulo their count), the
 //      offset a byte in it (modulo its length), so that every manager's chunk is reached, however
 //      far into the save of a megabyte it stands.
-#include "FuzzFile.h"
+#include "FuzzGame.h"
 
 #include "base/core/Storable.h"
 #include "base/files/File.h"
-#include "creatures/CreatureRegistration.h"
-#include "logic/Game.h"
-#include "logic/map/LogicMap.h"
 #include "logic/store/SaveGame.h"
 #include "logic/stream/ChunkStream.h"
 
@@ -42,23 +39,12 @@ bool Load(const std::vector<uint8_t>& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace Grundbau;
-    static NJ7Logic::CGame* game = []
-    {
-        FuzzFixClocks();
-        // The creature behaviour's chunks are read by its own subscribers, as in the program.
-        NJ7Creatures::RegisterCreatureServices();
-        auto* root = new NJ7Logic::CGame();
-        root->CreateGame(20, 20, false, nullptr);
-        return root;
-    }();
+    FuzzGame();
     static const std::string info =
         FuzzStreamed([](NJ7Logic::CChunkStream& stream) { NJ7Logic::WriteSaveGameInfo(stream, "fuzz", 1); });
     static const std::string save =
         FuzzStreamed([](NJ7Logic::CChunkStream& stream) { NJ7Logic::WriteGameState(stream, "fuzz", 1); });
     static const std::vector<SFuzzSpan> chunks = FuzzOutermostChunks(save);
-    // The running game before this input.
-    static std::string running = FuzzRunningGame();
-    (void)game;
 
     std::vector<uint8_t> input;
     int mode = size > 0 ? data[0] % 3 : 0;
@@ -84,15 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     const bool loaded = Load(input);
-
-    // A usable game runs: a logic map of a sane size and the managers of a game.
-    if (!NJ7Logic::CGame::IsGameRunning() || !NJ7Logic::CLogicMap::GetInstance() ||
-        NJ7Logic::g_LogicMapData.cellCount <= 0)
-        std::abort();
-    const std::string now = FuzzRunningGame();
-    if (!loaded && now != running)
-        std::abort();
-    running = now;
+    const std::string& now = FuzzCheckLoad(loaded);
     // An accepted file was read whole: what it made saves, loads and saves to the same bytes.
     if (loaded)
     {

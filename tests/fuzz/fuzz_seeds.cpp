@@ -97,8 +97,10 @@ void SeedFilesOfTheRoot(const fs::path& root, std::map<std::string, std::string>
             Seed("fuzz_storable", relative, bytes);
         if (extension == ".ini" || extension == ".inc" || extension == ".cif")
             Seed("fuzz_ini", relative, bytes);
-        if (extension == ".lib")
+        if (extension == ".lib" || extension == ".j7m")
             Seed("fuzz_archive", relative, bytes);
+        if (extension == ".j7m")
+            Seed("fuzz_mappack", relative, bytes);
         if (extension == ".cif" && bytes.size() > 8)
             Seed("fuzz_stringarray", relative, bytes.substr(8));
         if (extension == ".pcx")
