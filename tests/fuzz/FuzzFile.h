@@ -13,6 +13,10 @@
 #include "engine/graphics/PatternGraphics.h"
 #include "engine/graphics/PatternTransitions.h"
 #include "engine/graphics/TribeLinkData.h"
+#include "engine/particles/ParticleEffects.h"
+#include "engine/particles/ParticleTypes.h"
+#include "engine/sound/CreatureSounds.h"
+#include "engine/sound/SoundFXData.h"
 #include "logic/static/StaticDataSet.h"
 
 #include <cstddef>
@@ -74,7 +78,7 @@ void FuzzQuietReports();
 inline constexpr const auto& kFuzzStaticFiles = NJ7Logic::kStaticDataFiles;
 constexpr int kFuzzStaticFileCount = NJ7Logic::kStaticDataFileCount;
 
-// The engine's graphics data files. The first byte of a fuzz_engine_data input picks one
+// The engine's graphics, sound and particle data files. The first byte of a fuzz_engine_data input picks one
 // (modulo the count); the rest of the input is that file.
 constexpr const char* kFuzzEngineDataFiles[] = {
     NJ7Engine::CPaletteGraphics::kFile,
@@ -89,6 +93,12 @@ constexpr const char* kFuzzEngineDataFiles[] = {
     NJ7Engine::CHumanGraphics::kJobGraphicsFile,
     NJ7Engine::CGoodGraphics::kFile,
     NJ7Engine::CTribeLinkData::kFile,
+    NJ7Engine::CSoundFXData::kFile,
+    NJ7Engine::CParticleTypes::kFile,
+    NJ7Engine::CAnimalSounds::kFile,
+    NJ7Engine::CParticleEffects::kFile,
+    NJ7Engine::CParticleGenerators::kFile,
+    NJ7Engine::CHumanSounds::kFile,
 };
 constexpr int kFuzzEngineDataFileCount = int(sizeof kFuzzEngineDataFiles / sizeof kFuzzEngineDataFiles[0]);
 

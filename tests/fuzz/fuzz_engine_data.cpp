@@ -1,13 +1,15 @@
-// The engine's graphics data readers on any bytes: the first byte picks the data file (the order
-// of kFuzzEngineDataFiles), the rest is that file. Over a running logic root without any other
-// data file, the engine's graphics managers are made in the engine root's order, each reading its
-// file (the one given, or none), and deleted again in reverse. The one picture the engine cannot
+// The engine's graphics, sound and particle data readers on any bytes: the first byte picks the
+// data file (the order of kFuzzEngineDataFiles), the rest is that file. Over a running logic root
+// without any other data file and a sample bank without a device, the engine's data managers are
+// made in the engine root's order, each reading its file (the one given, or none), and deleted
+// again in reverse. The one picture the engine cannot
 // do without, the vertex colour table, is there (its absence is fatal by design).
 #include "FuzzFile.h"
 
 #include "base/raster/Bitmap.h"
 #include "base/raster/Palette.h"
 #include "base/raster/PictureWriter.h"
+#include "base/sound/Sound.h"
 #include "engine/core/BobLibraryRegistry.h"
 #include "engine/graphics/AnimationGraphics.h"
 #include "engine/graphics/HouseGraphics.h"
@@ -18,6 +20,10 @@
 #include "engine/graphics/PatternTextureList.h"
 #include "engine/graphics/PatternTransitions.h"
 #include "engine/graphics/TribeLinkData.h"
+#include "engine/particles/ParticleEffects.h"
+#include "engine/particles/ParticleTypes.h"
+#include "engine/sound/CreatureSounds.h"
+#include "engine/sound/SoundFXData.h"
 #include "logic/Game.h"
 
 #include <cstdio>
@@ -42,6 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Grundbau::CPalette palette;
         if (!Grundbau::GB_Picture_WritePCX(vertexColours, bitmap, &palette))
             std::abort();
+        // The sound data are read only beside a sample bank that was set up.
+        static Grundbau::CSampleBank bank;
+        bank.Init(nullptr);
+        Grundbau::CSampleBank::SetGlobal(&bank);
         return new NJ7Logic::CGame();
     }();
     (void)game;
@@ -57,11 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         auto landscapes = std::make_unique<CLandscapeGraphics>();
         auto houses = std::make_unique<CHouseGraphics>();
         auto patterns = std::make_unique<CPatternGraphics>();
+        auto sounds = std::make_unique<CSoundFXData>();
         auto transitions = std::make_unique<CPatternTransitions>();
+        auto particles = std::make_unique<CParticleTypes>();
         auto animations = std::make_unique<CAnimationGraphics>();
         auto humans = std::make_unique<CHumanGraphics>();
         auto goods = std::make_unique<CGoodGraphics>();
+        auto animalSounds = std::make_unique<CAnimalSounds>();
         auto links = std::make_unique<CTribeLinkData>();
+        auto effects = std::make_unique<CParticleEffects>();
+        auto generators = std::make_unique<CParticleGenerators>();
+        auto humanSounds = std::make_unique<CHumanSounds>();
         // Deleted in reverse order of creation, as the engine root deletes them.
     }
     std::remove(native.c_str());
