@@ -1,15 +1,19 @@
-// What the targets that load maps and save games share: the one logic root of the process, made
-// with the creature behaviour's services registered (its chunks are read by its own subscribers,
-// as in the program) over a game of 20 x 20 on a still clock, and the checks after a load.
+// What the targets that load maps and save games share: the one logic root of the process with
+// the creature behaviour's services registered and the display engine over it, as in the program
+// (their chunks and groups are read by their own subscribers), made on the demo root's data (so
+// that the houses, people and vehicles of a map's static objects are placed), over a game of
+// 20 x 20 on a still clock; and the checks after a load.
 #pragma once
 
 #include "FuzzFile.h"
 
 #include "creatures/CreatureRegistration.h"
+#include "engine/Engine2D.h"
 #include "logic/Game.h"
 #include "logic/map/LogicMap.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 struct SFuzzGame
@@ -25,7 +29,12 @@ inline SFuzzGame& FuzzGame()
     {
         FuzzFixClocks();
         NJ7Creatures::RegisterCreatureServices();
+        // The roots read their data while they are made, from the folder they are made in.
+        const std::filesystem::path folder = std::filesystem::current_path();
+        std::filesystem::current_path(DEMO_ROOT_DIR);
         auto* root = new NJ7Logic::CGame();
+        (void)new NJ7Engine::CEngine2D();
+        std::filesystem::current_path(folder);
         root->CreateGame(20, 20, false, nullptr);
         return SFuzzGame{root, FuzzRunningGame()};
     }();

@@ -1,11 +1,13 @@
 // The save-game loader on any bytes: the information block, the map identity, the managers'
-// chunks and the display engine's group, read into the one logic root of the process. Whatever
+// chunks and the display engine's group, read into the one logic root of the process over the
+// demo root's static data. Whatever
 // the input, a game must run afterwards; a refused file leaves the running game as it was (it
 // saves to the same bytes again), and the game of an accepted one saves, loads and saves alike.
 // The first byte chooses how the input is read, so that the managers' chunks are reached often:
 //   0: the bytes as they are;
 //   1: a well-formed information block, then the bytes;
-//   2: a whole save game of a small game, cut where the next two bytes say (a fraction of its
+//   2: the save game of the demo map (its houses with goods and residents, its cart with its
+//      driver and its people), cut where the next two bytes say (a fraction of its
 //      length in 65536ths; 0: not cut) and patched by {chunk, 24-bit offset, byte} edits: the
 //      chunk picks one of the outermost headers and chunks of the save (modulo their count), the
 //      offset a byte in it (modulo its length), so that every manager's chunk is reached, however
@@ -14,6 +16,7 @@
 
 #include "base/core/Storable.h"
 #include "base/files/File.h"
+#include "logic/store/MapPersistence.h"
 #include "logic/store/SaveGame.h"
 #include "logic/stream/ChunkStream.h"
 
@@ -34,16 +37,26 @@ bool Load(const std::vector<uint8_t>& bytes)
     stream.Attach(&file);
     return NJ7Logic::ReadGameState(stream);
 }
+
+void Write(NJ7Logic::CChunkStream& stream) { NJ7Logic::WriteGameState(stream, "fuzz", 1); }
+
+// The demo map's game, made the running game, as it saves.
+std::string DemoGameSave()
+{
+    SFuzzGame& game = FuzzGame();
+    if (!NJ7Logic::LoadMapFromFolder(DEMO_ROOT_DIR "/maps/demo01", false, false))
+        std::abort();
+    game.running = FuzzRunningGame();
+    return FuzzStreamed(&Write);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace Grundbau;
-    FuzzGame();
+    static const std::string save = DemoGameSave();
     static const std::string info =
         FuzzStreamed([](NJ7Logic::CChunkStream& stream) { NJ7Logic::WriteSaveGameInfo(stream, "fuzz", 1); });
-    static const std::string save =
-        FuzzStreamed([](NJ7Logic::CChunkStream& stream) { NJ7Logic::WriteGameState(stream, "fuzz", 1); });
     static const std::vector<SFuzzSpan> chunks = FuzzOutermostChunks(save);
 
     std::vector<uint8_t> input;
@@ -74,8 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // An accepted file was read whole: what it made saves, loads and saves to the same bytes.
     if (loaded)
     {
-        const std::string again =
-            FuzzStreamed([](NJ7Logic::CChunkStream& stream) { NJ7Logic::WriteGameState(stream, "fuzz", 1); });
+        const std::string again = FuzzStreamed(&Write);
         if (!Load(std::vector<uint8_t>(again.begin(), again.end())) || FuzzRunningGame() != now)
             std::abort();
     }
