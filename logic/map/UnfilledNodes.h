@@ -6,7 +6,9 @@
 // spread over fresh records a block of nodes at a time, each block filled just before it is
 // spread: one pass over the records instead of two. Nothing may look at the nodes until the
 // reader took them or filled them fresh (FillUnfilledMapNodes); the constructors of the map's
-// managers, which run in between, read none.
+// managers, which run in between, read none. A map load reads map.dat, whose layers come first,
+// right after the game's creation: the game's managers and the listeners of the map's
+// announcement read no node either (the views take their heights from the cells).
 #pragma once
 
 namespace NJ7Logic

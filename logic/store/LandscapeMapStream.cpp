@@ -991,7 +991,8 @@ bool CLandscapeMapStream::ReadLayers(CChunkStream& stream)
         if (!run.Takes(tag))
             run.Spread();
         // Any other chunk's reader may look at the nodes: those left unfilled are filled first.
-        if (!run.Takes(tag))
+        // The size chunk, which a map's layers come behind, is only held to the map's size.
+        if (!run.Takes(tag) && tag != kSizeTag)
             FillUnfilledMapNodes();
         const bool read = run.Takes(tag) ? run.Read(stream) : ReadLayerChunk(stream, tag);
         if (!read || stream.IsDamaged() || stream.GetPosition() > end)

@@ -13,6 +13,7 @@
 #include "logic/core/StreamEvents.h"
 #include "logic/map/DisplayGridChunks.h"
 #include "logic/map/LogicMap.h"
+#include "logic/map/UnfilledNodes.h"
 #include "logic/missions/MissionTextFiles.h"
 #include "logic/missions/StaticObjectsFile.h"
 #include "logic/store/CurrentMapPack.h"
@@ -444,10 +445,17 @@ bool LoadMapOrFail(const char* folder, const char* mapPack, bool startClock, boo
         // map.dat brings the display grid's group after the map layers: the grid made for the
         // map leaves what the group overwrites until then.
         CDisplayGridChunks::CDeferredGridData deferred(CDisplayGridChunks::TDeferredFrom::FreshMap);
-        game->CreateGame(w, h, false, ini.get());
+        // The map layers come first in map.dat and write every node: the map leaves its nodes
+        // unfilled until then. Nothing the game's creation runs reads them (UnfilledNodes.h).
+        {
+            const CUnfilledMapNodes unfilled;
+            game->CreateGame(w, h, false, ini.get());
+        }
         kept.GameDestroyed();
         ReadIdentity(*ini);
         read = ReadMapData(dat);
+        // However the read ended, no node stays unfilled.
+        FillUnfilledMapNodes();
         deferred.End(true);
     }
     if (!read)

@@ -3,6 +3,7 @@
 #include "base/files/LibArchive.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/core/SessionMapStore.h"
+#include "logic/map/UnfilledNodes.h"
 #include "logic/services/CreatureServices.h"
 #include "logic/store/CurrentMapPack.h"
 
@@ -116,6 +117,34 @@ TEST_F(MapPersistenceTest, SavedMapLoadsAndSavesAgainToTheSameFiles)
     ASSERT_TRUE(SaveMap("Maps\\Second", false, false, 0, 0, false));
     for (const char* name : kMapFiles)
         EXPECT_TRUE(File("Maps/First", name) == File("Maps/Second", name)) << name;
+    EXPECT_TRUE(m_reports.Warnings().empty());
+}
+
+// A map load takes its nodes as the memory held them and writes each from the map layers: whatever
+// the memory held before (a fresh allocation, the records of an earlier map of the same size, of a
+// map of another size), the loaded map is the saved one byte for byte.
+TEST_F(MapPersistenceTest, AMapLoadGivesTheSavedNodesWhateverTheMemoryHeldBefore)
+{
+    FillMap(4, false);
+    SetNodeLandscapeGfx(CMapPos(6, 9), 3);
+    const std::string world = NodeAndCellBytes();
+    ASSERT_TRUE(SaveMap("Maps\\Nodes", false, false, 0, 0, false));
+    struct SCase
+    {
+        int w, h;      // the running map before the load
+        unsigned seed; // its nodes, every kind of them
+    };
+    const SCase cases[] = {{kWidth, kHeight, 9},      {kWidth, kHeight, 11},     {kWidth, kHeight, 13},
+                           {kWidth + 1, kHeight, 15}, {kWidth, kHeight - 1, 17}, {kWidth, kHeight, 19}};
+    for (const SCase& c : cases)
+    {
+        if (c.w != g_LogicMapData.cellWidth || c.h != g_LogicMapData.cellHeight)
+            m_game.CreateGame(c.w, c.h, false, nullptr);
+        FillMap(c.seed, true);
+        ASSERT_TRUE(LoadMapFromFolder("Maps\\Nodes", false, false)) << c.seed;
+        EXPECT_FALSE(AreMapNodesUnfilled()) << c.seed;
+        EXPECT_TRUE(NodeAndCellBytes() == world) << c.seed;
+    }
     EXPECT_TRUE(m_reports.Warnings().empty());
 }
 
