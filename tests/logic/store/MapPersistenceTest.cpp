@@ -317,8 +317,15 @@ TEST_F(MapPersistenceTest, DamagedOrForeignMapsFailWithAReportAndKeepTheRunningG
         bool beforeTheGameWent;
     };
     std::string foreign(3000, 'x');
-    std::string badBlock = dat;
-    badBlock[lmhe] = 7; // the block's flag byte
+    // The block's flag byte: in the first layer, the last of the cells, the first and the last of
+    // the nodes. The map layers read before it are spread over the new map's nodes, which were left
+    // unfilled, the rest is never read.
+    auto badBlock = [&](const char(&tag)[5])
+    {
+        std::string s = dat;
+        s[FindChunk(chunks, tag)->payload] = 7;
+        return s;
+    };
     const SCase cases[] = {
         {"wrong magic", replaced(dat, 0, 0x12345678), ini, true},
         {"foreign bytes", foreign, ini, true},
@@ -331,7 +338,10 @@ TEST_F(MapPersistenceTest, DamagedOrForeignMapsFailWithAReportAndKeepTheRunningG
          true},
         {"stored size out of range", replaced(dat, lsiz, 100000), ini, true},
         {"stored size of another map", dat, withSize("25 20"), true},
-        {"layer block damaged", badBlock, ini, false},
+        {"first layer block damaged", badBlock("lmhe"), ini, false},
+        {"last cell layer block damaged", badBlock("lmpb"), ini, false},
+        {"first node layer block damaged", badBlock("lmlt"), ini, false},
+        {"last layer block damaged", badBlock("lmhf"), ini, false},
         {"map size zero", dat, withSize("0 0"), true},
         {"map size too large", dat, withSize("5000 20"), true},
         {"map size negative", dat, withSize("-24 20"), true},
