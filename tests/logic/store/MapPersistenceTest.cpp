@@ -6,6 +6,7 @@
 #include "logic/map/UnfilledNodes.h"
 #include "logic/services/CreatureServices.h"
 #include "logic/store/CurrentMapPack.h"
+#include "logic/store/SaveGame.h"
 
 #include "CurrentFolder.h"
 
@@ -121,8 +122,9 @@ TEST_F(MapPersistenceTest, SavedMapLoadsAndSavesAgainToTheSameFiles)
 }
 
 // A map load takes its nodes as the memory held them and writes each from the map layers: whatever
-// the memory held before (a fresh allocation, the records of an earlier map of the same size, of a
-// map of another size), the loaded map is the saved one byte for byte.
+// the memory held before (a fresh allocation, or, when the caller keeps the running game, the
+// records of that game's map of the same size, which stay for the next map), the loaded map is
+// the saved one byte for byte.
 TEST_F(MapPersistenceTest, AMapLoadGivesTheSavedNodesWhateverTheMemoryHeldBefore)
 {
     FillMap(4, false);
@@ -131,17 +133,30 @@ TEST_F(MapPersistenceTest, AMapLoadGivesTheSavedNodesWhateverTheMemoryHeldBefore
     ASSERT_TRUE(SaveMap("Maps\\Nodes", false, false, 0, 0, false));
     struct SCase
     {
-        int w, h;      // the running map before the load
-        unsigned seed; // its nodes, every kind of them
+        int w, h;         // the running map before the load
+        unsigned seed;    // its nodes, every kind of them
+        bool callerKeeps; // its records stay for the new map instead of going to a kept copy
     };
-    const SCase cases[] = {{kWidth, kHeight, 9},      {kWidth, kHeight, 11},     {kWidth, kHeight, 13},
-                           {kWidth + 1, kHeight, 15}, {kWidth, kHeight - 1, 17}, {kWidth, kHeight, 19}};
+    const SCase cases[] = {
+        {kWidth, kHeight, 9, false},     {kWidth, kHeight, 11, false},     {kWidth, kHeight, 13, true},
+        {kWidth, kHeight, 15, true},     {kWidth + 1, kHeight, 17, false}, {kWidth, kHeight - 1, 19, true},
+        {kWidth + 1, kHeight, 21, true}, {kWidth, kHeight, 23, false},
+    };
     for (const SCase& c : cases)
     {
         if (c.w != g_LogicMapData.cellWidth || c.h != g_LogicMapData.cellHeight)
             m_game.CreateGame(c.w, c.h, false, nullptr);
         FillMap(c.seed, true);
-        ASSERT_TRUE(LoadMapFromFolder("Maps\\Nodes", false, false)) << c.seed;
+        bool loaded;
+        if (c.callerKeeps)
+        {
+            const CKeptGame kept(false);
+            const CCallerKeepsGame callerKeeps;
+            loaded = LoadMapFromFolder("Maps\\Nodes", false, false);
+        }
+        else
+            loaded = LoadMapFromFolder("Maps\\Nodes", false, false);
+        ASSERT_TRUE(loaded) << c.seed;
         EXPECT_FALSE(AreMapNodesUnfilled()) << c.seed;
         EXPECT_TRUE(NodeAndCellBytes() == world) << c.seed;
     }
