@@ -253,11 +253,12 @@ bool ShowsStationMarker(const CHumanCreature& human)
 int FindStationMarker(const CHumanCreature& human)
 {
     const CMoveableItemList* items = CMoveableItemList::GetInstance();
-    if (!items || items->GetUsedCount() == 0)
+    // Every human's creation looks for its marker before it has one: the list's count of items
+    // per carrier answers that without a scan.
+    if (!items || items->GetUsedCount() == 0 || !items->MayCarry(human.index))
         return -1;
-    // Every human's creation looks for its marker, so a map read with a thousand humans runs
-    // this scan a thousand times over a thousand items: the records are walked directly, and
-    // the pool's own in-use test confirms only a match.
+    // A human with items looks through the pool: the records are walked directly, and the pool's
+    // own in-use test confirms only a match.
     const int last = std::min(items->GetHighestUsed(), items->GetCapacity() - 1);
     const CMoveableItem* records = items->GetRecord(0);
     const int32_t carrier = human.index;

@@ -233,12 +233,36 @@ int CVehicleList::CreateVehicle(int player, int tribe, int type, const CMapPos& 
                       { return v.Create(index, player, tribe, type, position, creationValue); });
 }
 
+CMoveableItemList::CMoveableItemList(CChunkStream& stream) : TObjectList(stream) { l_CountCarriers(); }
+
+void CMoveableItemList::l_CountCarriers()
+{
+    if (GetUsedCount() == 0)
+        return;
+    for (int i = GetLowestUsed(); i <= GetHighestUsed(); ++i)
+        if (const int carrier = GetRecord(i)->carrier; IsInUse(i) && carrier >= 0 && carrier < CHumanList::kCapacity)
+            ++m_carriedItems[carrier];
+}
+
 int CMoveableItemList::CreateItem(int kindValue, const CMapPos& node, int carrier)
 {
     if (!IsCreationNode(node))
         return -1;
     int index = Allocate();
-    return l_CreateAt(index, [&](CMoveableItem& item) { return item.Create(index, kindValue, node, carrier); });
+    index = l_CreateAt(index, [&](CMoveableItem& item) { return item.Create(index, kindValue, node, carrier); });
+    if (index != -1 && carrier >= 0 && carrier < CHumanList::kCapacity)
+        ++m_carriedItems[carrier];
+    return index;
+}
+
+void CMoveableItemList::DeleteItem(int index)
+{
+    if (!IsInUse(index))
+        return;
+    if (const int carrier = GetRecord(index)->carrier;
+        carrier >= 0 && carrier < CHumanList::kCapacity && m_carriedItems[carrier] > 0)
+        --m_carriedItems[carrier];
+    l_Delete(index);
 }
 
 int CGuideList::CreateGuide(int player, const CMapPos& node)

@@ -269,10 +269,26 @@ class CMoveableItemList
                          SListTraits{1000, Grundbau::GB_Tag("xdna"), 1, 0, 0, TListDeleteOrder::Silent}>
 {
 public:
-    using TObjectList::TObjectList;
+    CMoveableItemList() = default;
+    // Load constructor: counts the carriers of the items it reads.
+    explicit CMoveableItemList(CChunkStream& stream);
 
     int CreateItem(int kindValue, const CMapPos& node, int carrier);
-    void DeleteItem(int index) { l_Delete(index); }
+    void DeleteItem(int index);
+
+    // False when no item in use names the human as its carrier, so that a search for a human's
+    // items can pass over the pool; true for a carrier outside the human indices.
+    bool MayCarry(int carrier) const
+    {
+        return carrier < 0 || carrier >= CHumanList::kCapacity || m_carriedItems[carrier] != 0;
+    }
+
+private:
+    void l_CountCarriers();
+
+    // Items in use per carrier: every record is marked and cleared through CreateItem and
+    // DeleteItem or read by the load constructor, and an item keeps its carrier for good.
+    uint16_t m_carriedItems[CHumanList::kCapacity] = {};
 };
 
 class CHouseList : public TObjectList<CHouseList, CHouse,

@@ -2,6 +2,8 @@
 // booked, a human made on a finished door stands inside, and workers show their post.
 #include "HumanWorld.h"
 
+#include "../../logic/ChunkFiles.h"
+
 #include "creatures/humans/HumanActions.h"
 #include "creatures/humans/HumanLinks.h"
 #include "creatures/humans/HumanVocabulary.h"
@@ -421,4 +423,20 @@ TEST_F(HumanLinksTest, AHumansMarkerIsItsFirstInPoolOrderAmongItemsOfEveryKind)
             for (int index : range)
                 items.DeleteItem(index);
         }
+}
+
+TEST_F(HumanLinksTest, AMarkerReadBackWithTheItemsIsFoundAgain)
+{
+    const int gatherer = CHumanWorld::Human(kGatherer, CMapPos(30, 40));
+    const int other = CHumanWorld::Human(kGatherer, CMapPos(34, 40));
+    const int marker = FindStationMarker(CHumanWorld::H(gatherer));
+    ASSERT_NE(marker, -1);
+    CMoveableItemList::GetInstance()->DeleteItem(FindStationMarker(CHumanWorld::H(other)));
+    const std::string stored =
+        LogicTest::SaveChunks([](CChunkStream& s) { CMoveableItemList::GetInstance()->Save(s); });
+    LogicTest::SChunkReader reader(stored);
+    ASSERT_TRUE(reader.atChunk);
+    ASSERT_NE(CMoveableItemList::Load(reader.stream), nullptr);
+    EXPECT_EQ(FindStationMarker(CHumanWorld::H(gatherer)), marker);
+    EXPECT_EQ(FindStationMarker(CHumanWorld::H(other)), -1);
 }

@@ -421,6 +421,87 @@ TEST_F(ObjectLists, AFailedCreationGivesItsReservationBack)
     EXPECT_EQ(humans->CreateHuman(0, 1, 5, kInside, 0, 0), 0);
 }
 
+TEST_F(ObjectLists, AnItemListKnowsTheCarriersNoItemNames)
+{
+    std::unique_ptr<CMoveableItemList> items(new CMoveableItemList());
+    // Carriers on both sides of both ends of the human indices; the list answers for those
+    // outside them that they may hold items.
+    const int carriers[] = {-2,
+                            -1,
+                            0,
+                            1,
+                            CHumanList::kCapacity - 2,
+                            CHumanList::kCapacity - 1,
+                            CHumanList::kCapacity,
+                            CHumanList::kCapacity + 1};
+    auto expectCarriers = [&](const char* when)
+    {
+        SCOPED_TRACE(when);
+        const CMoveableItemList& list = *CMoveableItemList::GetInstance();
+        for (int carrier : carriers)
+        {
+            bool held = carrier < 0 || carrier >= CHumanList::kCapacity;
+            for (int i = 0; i < list.GetCapacity(); ++i)
+                held |= list.IsInUse(i) && list.GetRecord(i)->carrier == carrier;
+            EXPECT_EQ(list.MayCarry(carrier), held) << carrier;
+        }
+    };
+    expectCarriers("empty");
+    // Three items of each carrier, of two kinds.
+    std::vector<int> made;
+    for (int round = 0; round < 3; ++round)
+        for (int carrier : carriers)
+        {
+            made.push_back(items->CreateItem(1 + round % 2, kInside, carrier));
+            ASSERT_NE(made.back(), -1);
+        }
+    expectCarriers("created");
+    // A carrier keeps its items until the last goes; a second delete of an item changes nothing.
+    const size_t perRound = std::size(carriers);
+    for (size_t i = 0; i < perRound; ++i)
+    {
+        items->DeleteItem(made[i]);
+        items->DeleteItem(made[i]);
+    }
+    expectCarriers("one of three deleted");
+    for (size_t i = perRound; i < 2 * perRound; ++i)
+        items->DeleteItem(made[i]);
+    expectCarriers("two of three deleted");
+    for (size_t i = 2 * perRound; i < 3 * perRound; i += 2)
+        items->DeleteItem(made[i]);
+    expectCarriers("every other carrier's last deleted");
+    // A failed creation counts nothing: with every walk request taken no moveable can be made.
+    std::vector<int> taken;
+    for (int walk = walks->AllocateWalkRequest(); walk != -1; walk = walks->AllocateWalkRequest())
+        taken.push_back(walk);
+    EXPECT_EQ(items->CreateItem(1, kInside, 0), -1);
+    expectCarriers("after a failed creation");
+    for (int walk : taken)
+        walks->FreeWalkRequest(walk);
+    // A load counts the items it reads, and a refused chunk leaves none.
+    const std::string stored = SaveList(*items);
+    items.release();
+    {
+        SChunkReader reader(stored);
+        ASSERT_TRUE(reader.atChunk);
+        items.reset(CMoveableItemList::Load(reader.stream));
+        ASSERT_EQ(CMoveableItemList::GetInstance(), items.get());
+    }
+    expectCarriers("loaded");
+    EXPECT_EQ(items->GetRecord(items->CreateItem(1, kInside, 0))->carrier, 0);
+    EXPECT_TRUE(items->MayCarry(0));
+    std::string damaged = stored;
+    PutU32At(damaged, 8, 7);
+    items.release();
+    {
+        SChunkReader reader(damaged);
+        ASSERT_TRUE(reader.atChunk);
+        items.reset(CMoveableItemList::Load(reader.stream));
+    }
+    EXPECT_EQ(items->GetUsedCount(), 0);
+    expectCarriers("a chunk of another version");
+}
+
 TEST_F(ObjectLists, AFullAnimalPoolMakesRoomByDeletingTheFirstAnimalOfNature)
 {
     std::unique_ptr<CAnimalList> animals(new CAnimalList());
