@@ -47,11 +47,22 @@ bool CanPlaceHouseAt(int, int graphicsIndex, int size, const CMapPos& at, bool i
 
     if (const CMapArea* block = gfx->buildBlockArea)
     {
-        if (!block->IsFreeOfBlocked(node))
+        // The area's four tests in one walk: every node lies in the grid, is not blocked, is no
+        // guide node and carries no mark that forbids houses; with the region test the anchor is
+        // on land and every node on the anchor's region.
+        const SLogicMapNode& anchor = CLogicMap::GetNode(node);
+        if (!ignoreRegion && GetNodeRegionKind(anchor) != 1)
             return false;
-        if (!ignoreRegion && !block->IsOnOneLandRegion(node))
-            return false;
-        if (!block->HasNoGuide(node) || !block->HasNoBuildBlock(node))
+        const int region = anchor.region;
+        if (!block->ForEachNode(node,
+                                [&](const CMapPos& at)
+                                {
+                                    if (!at.IsInNodeGrid())
+                                        return false;
+                                    const SLogicMapNode& r = CLogicMap::GetNode(at);
+                                    return !r.IsBlocked() && (ignoreRegion || r.region == region) &&
+                                           r.kind != NK_Guide && !(r.marks & kMarkNoHouseBuilding);
+                                }))
             return false;
         const int type = gfx->logicTypes[size];
         if (checkBioPatterns && g_pHouseTypes && type > 0 && type < kHouseTypeCount &&

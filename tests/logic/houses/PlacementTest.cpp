@@ -2,6 +2,11 @@
 
 #include "logic/houses/Placement.h"
 
+#include "base/core/Random.h"
+#include "logic/map/MapArea.h"
+
+#include <utility>
+
 using namespace HouseTest;
 
 namespace
@@ -104,6 +109,106 @@ TEST_F(HouseFixture, HousePlacementNearOtherHousesTheBorderAndTheDoor)
     EXPECT_TRUE(CanPlaceHouseAt(1, DemoHouseGfx::kFarm, 0, CMapPos(100, 100), false, false));
     EXPECT_FALSE(CanPlaceHouseAt(1, DemoHouseGfx::kFarm, 0, CMapPos(100, 100), false, true));
     ExpectInvariant();
+}
+
+namespace
+{
+// The placement rule test by test through the area operations, each walking its area on its own.
+bool PlainCanPlaceHouseAt(int graphicsIndex, int size, const CMapPos& at, bool ignoreRegion, bool checkBio)
+{
+    const SGfxHouseLogic* gfx = GetHouseGfxLogicTypes(graphicsIndex);
+    if (!gfx || size >= gfx->sizeCount || !at.IsInNodeGrid() || at.IsOnMapBorder())
+        return false;
+    const SLogicMapNode& first = CLogicMap::GetNode(at);
+    if ((!ignoreRegion && GetNodeRegionKind(first) != 1) || first.kind == NK_House || first.kind == NK_Guide)
+        return false;
+    CMapPos node = at;
+    node.SnapToCellVertex();
+    if (!node.IsInNodeGrid() || !node.IsCellVertex())
+        return false;
+    if (const CMapArea* walk = gfx->walkBlockAreas[gfx->sizeCount - 1];
+        walk && (!walk->IsFreeOfExtraMark(node) || (!ignoreRegion && !walk->AllowsHouseBuilding(node))))
+        return false;
+    if (CLogicMap::GetNode(node).marks & kMarkNoHouseBuilding)
+        return false;
+    if (const CMapArea* block = gfx->buildBlockArea)
+    {
+        if (!block->IsFreeOfBlocked(node) || (!ignoreRegion && !block->IsOnOneLandRegion(node)) ||
+            !block->HasNoGuide(node) || !block->HasNoBuildBlock(node))
+            return false;
+        const int type = gfx->logicTypes[size];
+        if (checkBio && g_pHouseTypes[type].buildOnBioPattern && !block->AllowsBio(node))
+            return false;
+    }
+    CMapPos door = node;
+    door.AddOffset(gfx->doorPoints[size].x, gfx->doorPoints[size].y);
+    if (!door.IsInNodeGrid())
+        return false;
+    const SLogicMapNode& doorNode = CLogicMap::GetNode(door);
+    return (ignoreRegion || GetNodeRegionKind(doorNode) == 1) && doorNode.kind != NK_House && doorNode.kind != NK_Guide;
+}
+} // namespace
+
+// The rule against the area operations on random grounds around anchors all over the map, the
+// grid's edges and the border ring among them: blocked nodes, guides, forbidden nodes, a second
+// land region and water scattered around the anchor, with and without the region test.
+TEST_F(HouseFixture, HousePlacementIsTheRuleOfTheAreaOperations)
+{
+    Grundbau::CRandom random(3307);
+    const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
+    g_LogicMapData.regionCount = 3;
+    g_LogicMapData.regions[1].kind = 2;
+    g_LogicMapData.regions[2].kind = 1;
+    const int kinds[] = {DemoHouseGfx::kSchool, DemoHouseGfx::kFortress, DemoHouseGfx::kFarm,
+                         DemoHouseGfx::kTradingPost};
+    int placeable = 0;
+    for (int round = 0; round < 400; ++round)
+    {
+        SCOPED_TRACE(round);
+        // Edge anchors one round in two: within eight nodes of a side.
+        const bool edge = round % 2 == 0;
+        const int x = edge ? (random.Next() % 2 ? int(random.Next() % 9) : width - 1 - int(random.Next() % 9))
+                           : int(random.Next() % unsigned(width));
+        const int y = int(random.Next() % unsigned(height));
+        const CMapPos at = CMapPos(x, y);
+        std::vector<std::pair<CMapPos, SLogicMapNode>> changed;
+        for (int i = int(random.Next() % 4); i > 0; --i)
+        {
+            const CMapPos node(int16_t(x + int(random.Next() % 17) - 8), int16_t(y + int(random.Next() % 17) - 8));
+            if (!node.IsInNodeGrid())
+                continue;
+            SLogicMapNode& record = CLogicMap::GetNode(node);
+            changed.push_back({node, record});
+            switch (random.Next() % 5)
+            {
+            case 0:
+                record.walkState |= kNodeBlocked;
+                break;
+            case 1:
+                record.kind = NK_Guide;
+                break;
+            case 2:
+                record.marks |= kMarkNoHouseBuilding;
+                break;
+            default:
+                record.region = uint8_t(1 + random.Next() % 2);
+                break;
+            }
+        }
+        for (int gfx : kinds)
+            for (bool ignoreRegion : {false, true})
+            {
+                const bool expected = PlainCanPlaceHouseAt(gfx, 0, at, ignoreRegion, true);
+                placeable += expected;
+                ASSERT_EQ(CanPlaceHouseAt(1, gfx, 0, at, ignoreRegion, true), expected)
+                    << "house " << gfx << " at " << x << ", " << y << (ignoreRegion ? ", any ground" : "");
+            }
+        for (auto it = changed.rbegin(); it != changed.rend(); ++it)
+            CLogicMap::GetNode(it->first) = it->second;
+    }
+    // Both answers occur often.
+    EXPECT_GT(placeable, 400);
+    EXPECT_LT(placeable, 2800);
 }
 
 TEST_F(HouseFixture, GuidePlacementAndWorkAreaNodes)
