@@ -107,14 +107,18 @@ int CHumanCreature::InitGoodChoices()
         for (int i = 0; i < EnabledGoodCount(*block); ++i)
             if (IsGoodInRange(block->enabledGoods[i]))
                 enabled[block->enabledGoods[i]] = true;
+    // Without a work house whether the human may work on an enabled good is the job's alone.
+    const int withoutHouse = HasWorkHouse() ? -1 : WorkHouseAllows(*this, 0) ? 0 : kNotWorkable;
     for (int good = 1; good < kGoodCount; ++good)
     {
-        if (!KnowsGood(good))
+        if (!knownGoods.flags[good])
             goodChoice[good] = kUnknown;
-        else if (enabled[good])
-            goodChoice[good] = WorkHouseAllows(*this, good) ? 0 : kNotWorkable;
-        else
+        else if (!enabled[good])
             goodChoice[good] = kNotEnabled;
+        else if (withoutHouse >= 0)
+            goodChoice[good] = withoutHouse;
+        else
+            goodChoice[good] = WorkHouseAllows(*this, good) ? 0 : kNotWorkable;
     }
     if (!block || block->defaultGood <= 0 || !IsGoodInRange(block->defaultGood))
         return 0;
