@@ -90,6 +90,7 @@ public:
     }
 
     // The player's tables for the human's tribe; everything is refused without a player.
+    const uint8_t* AllowedJobs() const { return m_player ? &m_player->AllowedJob(m_human.tribe, 0) : nullptr; }
     bool AllowsJob(int job) const
     {
         return m_player && CHumanCreature::IsJobInRange(job) && m_player->AllowedJob(m_human.tribe, job);
@@ -311,14 +312,21 @@ void ApplyJobPermissions(CHumanCreature& human, CLearning& learning, bool withMe
     };
     if (human.IsMale())
     {
+        constexpr int kFirstDraftJob = 6;
         if (!withMessage || !(human.behaviourFlags & kNotDraftable))
-            for (int job = 6; job <= NJ7Logic::JOB_LastSoldier; ++job)
+        {
+            // The need rules of all 36 jobs in one pass over the tribe's table, and the player's
+            // allow table of the tribe read as a row.
+            const uint64_t needMet = human.GetJobsWithNeedMet(kFirstDraftJob, NJ7Logic::JOB_LastSoldier);
+            const uint8_t* allowed = learning.AllowedJobs();
+            for (int job = kFirstDraftJob; job <= NJ7Logic::JOB_LastSoldier; ++job)
             {
-                if (!learning.AllowsJob(job))
+                if (!allowed || !allowed[job])
                     permit(job, false);
-                else if (human.MeetsNeedForJob(job))
+                else if (needMet >> (job - kFirstDraftJob) & 1)
                     permit(job, true);
             }
+        }
     }
     else
         permit(NJ7Logic::JOB_Woman, learning.AllowsJob(NJ7Logic::JOB_Woman));

@@ -324,6 +324,8 @@ struct CHumanCreature
 
     // ---- skills
     bool MeetsNeedForJob(int job) const;
+    // MeetsNeedForJob of the jobs first .. last (at most 64 of them) at once: bit job - first.
+    uint64_t GetJobsWithNeedMet(int firstJob, int lastJob) const;
     bool MeetsNeedForGood(int good) const;
     bool MeetsNeedForHouse(int houseType) const;
     bool MeetsNeedForEquipment(int good) const;

@@ -50,7 +50,7 @@ const SJobTypeData* JobTypeOf(const CHumanCreature& human)
 
 int EnabledGoodCount(const STribeJobBlock& block) { return std::clamp(block.enabledGoodCount, 0, kTribeListLimit); }
 
-bool MeetsNeed(const CHumanCreature& human, const STribeNeed& need)
+inline bool MeetsNeed(const CHumanCreature& human, const STribeNeed& need)
 {
     // The rule's threshold and the experience types it sums.
     const int count = std::clamp(need.furtherCount, 0, 3);
@@ -239,6 +239,18 @@ bool CHumanCreature::MeetsNeedForJob(int need) const
 {
     const STribeTypeData* t = TribeOf(*this);
     return t && IsJobInRange(need) && MeetsNeed(*this, t->needForJob[need]);
+}
+
+uint64_t CHumanCreature::GetJobsWithNeedMet(int firstJob, int lastJob) const
+{
+    const STribeTypeData* t = TribeOf(*this);
+    uint64_t met = 0;
+    if (!t)
+        return met;
+    const int last = std::min({lastJob, kJobCount - 1, firstJob + 63});
+    for (int job = std::max(firstJob, 0); job <= last; ++job)
+        met |= uint64_t(MeetsNeed(*this, t->needForJob[job])) << (job - firstJob);
+    return met;
 }
 
 bool CHumanCreature::MeetsNeedForGood(int good) const

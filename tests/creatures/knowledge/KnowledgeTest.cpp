@@ -1,6 +1,7 @@
 #include "../../logic/store/SaveFiles.h"
 #include "KnowledgeFixture.h"
 
+#include "base/core/Random.h"
 #include "base/core/SystemClock.h"
 #include "base/files/File.h"
 #include "base/files/IniFile.h"
@@ -177,6 +178,52 @@ TEST_F(KnowledgeWorld, PermissionsFollowTheAllowTablesAndTheEquipmentTheSoldiers
     EXPECT_EQ(Human(man).sightRadius, 10);
     EXPECT_EQ(Human(NewHuman(0, 3)).sightRadius, 5);
     EXPECT_EQ(Human(NewHuman(0, 43)).sightRadius, 20);
+}
+
+// The permissions the job qualifications give against the rule job by job: random allow tables,
+// need rules and experience over permissions left from before, for a man, a woman and a soldier;
+// the jobs outside the rules keep what they held.
+TEST_F(KnowledgeWorld, QualificationsFollowTheRuleOfEveryJob)
+{
+    Grundbau::CRandom random(9091);
+    const int humans[] = {NewHuman(0, 12), NewHuman(0, 5), NewHuman(0, 31)};
+    for (int round = 0; round < 100; ++round)
+    {
+        SCOPED_TRACE(round);
+        for (int job = 0; job < kJobCount; ++job)
+        {
+            Player(0).AllowedJob(kTribe, job) = random.Next() % 3 != 0;
+            g_pTribeTypes[kTribe].needForJob[job] = {int(random.Next() % 3) * 40, 1, {int(random.Next() % 4), 0, 0}};
+        }
+        for (int index : humans)
+        {
+            CHumanCreature& human = Human(index);
+            for (int type = 0; type < 4; ++type)
+                human.experience[type] = int(random.Next() % 3) * 40;
+            for (uint8_t& permission : human.jobPermissions)
+                permission = uint8_t(random.Next() % 2);
+            uint8_t expected[kJobCount];
+            std::copy(std::begin(human.jobPermissions), std::end(human.jobPermissions), expected);
+            auto allowed = [&](int job) { return Player(0).AllowedJob(kTribe, job) != 0; };
+            if (human.IsMale())
+            {
+                for (int job = 6; job <= 41; ++job)
+                    if (!allowed(job))
+                        expected[job] = 0;
+                    else if (human.MeetsNeedForJob(job))
+                        expected[job] = 1;
+            }
+            else
+                expected[5] = allowed(5);
+            if (human.IsSoldier())
+                for (int job = 31; job <= 41; ++job)
+                    if (allowed(job))
+                        expected[job] = 1;
+            GetCreatureBehaviour().UpdateJobQualifications(human);
+            for (int job = 0; job < kJobCount; ++job)
+                ASSERT_EQ(human.jobPermissions[job], expected[job]) << "human " << index << ", job " << job;
+        }
+    }
 }
 
 TEST_F(KnowledgeWorld, AJobChangeDropsTheCommandsTheNewJobDoesNotTake)

@@ -206,6 +206,52 @@ TEST_F(HumanGoods, NeedRulesSumTheListedExperience)
     EXPECT_FALSE(H().MeetsNeedForJob(77));
 }
 
+// The need rules of a span of jobs at once against the rule job by job: random rules whose sums
+// land on, below and above their thresholds, counts and experience types outside their ranges,
+// and spans across both ends of the job numbers and of the 64 bits.
+TEST_F(HumanGoods, TheNeedRulesOfASpanOfJobsAreThoseOfEachJob)
+{
+    Grundbau::CRandom random(4423);
+    struct SSpan
+    {
+        int first, last;
+    };
+    const SSpan spans[] = {{6, 41},         {0, kJobCount - 1},
+                           {-1, 3},         {-70, -1},
+                           {50, kJobCount}, {kJobCount - 1, 80},
+                           {kJobCount, 70}, {0, 63},
+                           {0, 64},         {-8, 60},
+                           {12, 12},        {12, 11}};
+    for (int round = 0; round < 200; ++round)
+    {
+        SCOPED_TRACE(round);
+        for (STribeNeed& need : g_pTribeTypes[kTribe].needForJob)
+        {
+            need.first = int(random.Next() % 7) * 50 - 50;
+            need.furtherCount = int(random.Next() % 6) - 1;
+            for (int32_t& type : need.further)
+                type = int(random.Next() % 84) - 3;
+        }
+        for (int32_t& value : H().experience)
+            value = int(random.Next() % 4) * 50;
+        for (const SSpan& span : spans)
+        {
+            const uint64_t met = H().GetJobsWithNeedMet(span.first, span.last);
+            for (int bit = 0; bit < 64; ++bit)
+            {
+                const int job = span.first + bit;
+                const bool inSpan = job <= span.last && job >= 0 && job < kJobCount;
+                ASSERT_EQ((met >> bit & 1) != 0, inSpan && H().MeetsNeedForJob(job))
+                    << "jobs " << span.first << ".." << span.last << ", job " << job;
+            }
+        }
+    }
+    // A human of a tribe out of the table meets no rule.
+    H().tribe = kTribeTypeCount;
+    EXPECT_EQ(H().GetJobsWithNeedMet(0, kJobCount - 1), 0u);
+    H().tribe = kTribe;
+}
+
 // The plain rule of the good choices, good by good through the human's own queries: unknown,
 // not the job's, not workable or open, and the default (or the first workable good of the
 // job's list) marked.
