@@ -418,11 +418,15 @@ bool CLogicMap::GetNodeTrianglePatterns(const CMapPos& node, const STrianglePatt
         const STriangleMove(&moves)[6] = NodeTriangleMoves(xPart + 2 * yPart, cy & 1);
         const int width = g_LogicMapData.cellWidth;
         const SLogicMapCell* cell = &GetCell(CMapPos(cx, cy));
+        // The patterns' records are taken from their table here, with the bounds the table's
+        // look-up tests, instead of through one call of it per triangle.
+        const STrianglePatternTypeData* table = g_pTrianglePatternTypes;
         bool all = true;
         for (int i = 0; i < 6; ++i)
         {
             const SLogicMapCell& at = cell[moves[i].dy * width + moves[i].dx];
-            out[i] = GetTrianglePatternTypeData(moves[i].triangleA ? at.patternA : at.patternB);
+            const int pattern = moves[i].triangleA ? at.patternA : at.patternB;
+            out[i] = table && pattern < kTrianglePatternTypeCount ? &table[pattern] : nullptr;
             all &= out[i] != nullptr;
         }
         return all;
