@@ -13,6 +13,7 @@
 #include "logic/stream/ChunkStream.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -738,17 +739,18 @@ bool CCreatureSectorConnectivity::l_AreAnchorsJoined(const CMapPos& start, const
             SetLineDirections(line, CMapPos(ex, ey), start);
             const unsigned preferred = (1u << line.directionA) | (1u << line.directionB);
             const SLogicMapNode* here = &NodeAt(ex, ey);
-            const unsigned open = sized ? 63u : here->walkDirections;
-            // The area lies on the grid: a node off its edge has all its neighbours in it.
-            const bool interior = ex > x0 && ex < x1 && ey > y0 && ey < y1;
+            unsigned open = sized ? 63u : here->walkDirections & 63u;
+            // The area lies on the grid: a node off its edge has all its neighbours in it. The
+            // directions out of the area are dropped before the open ones are taken in order.
+            if (!(ex > x0 && ex < x1 && ey > y0 && ey < y1))
+                for (int d = 0; d < 6; ++d)
+                    if (!inArea(ex + kStepDx[ey & 1][d], ey + kStepDy[d]))
+                        open &= ~(1u << d);
             const int(&areaStep)[6] = areaMoves.offset[ey & 1];
             const int(&gridStep)[6] = gridMoves.offset[ey & 1];
-            for (int d = 0; d < 6; ++d)
+            for (; open != 0; open &= open - 1)
             {
-                if (!(open & (1u << d)))
-                    continue;
-                if (!interior && !inArea(ex + kStepDx[ey & 1][d], ey + kStepDy[d]))
-                    continue;
+                const int d = std::countr_zero(open);
                 const int index = e.index + areaStep[d];
                 if (index == startIndex)
                     return true;
