@@ -195,8 +195,8 @@ enum : uint8_t
 // The same classes as a walk of a key line's text sees, without its numbers and names.
 constexpr std::array<uint8_t, 256> MakeNormaliseTable()
 {
-    static_assert(kBlank == IniTextKinds::CK_Blank && kQuote == IniTextKinds::CK_Quote &&
-                  kSlash == IniTextKinds::CK_Slash && kEnd == IniTextKinds::CK_End);
+    static_assert(int(kBlank) == int(IniTextKinds::CK_Blank) && int(kQuote) == int(IniTextKinds::CK_Quote) &&
+                  int(kSlash) == int(IniTextKinds::CK_Slash) && int(kEnd) == int(IniTextKinds::CK_End));
     std::array<uint8_t, 256> table{};
     for (size_t c = 0; c < table.size(); ++c)
         if (const uint8_t kind = IniTextKinds::kKinds[c]; kind >= kBlank && kind <= kEnd)

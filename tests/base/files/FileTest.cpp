@@ -610,7 +610,9 @@ std::string ReadAll(CFile& file)
 {
     std::string bytes(file.Size(), '\0');
     if (!bytes.empty())
+    {
         EXPECT_EQ(file.Read(bytes.data(), int(bytes.size())), int(bytes.size()));
+    }
     return bytes;
 }
 } // namespace
