@@ -196,7 +196,9 @@ TEST_F(AIMilitaryTest, RecruitingStopsAboveOneHundredNinety)
         const auto [count, argument] = enrolled();
         EXPECT_EQ(count, soldiers == 190 ? 1 : 0) << soldiers;
         if (soldiers == 190)
+        {
             EXPECT_EQ(argument, barracks);
+        }
     }
 }
 

@@ -189,7 +189,9 @@ TEST_F(AIScenarioTest, TwoComputerPlayersGiveTheirOrdersOnTheirTurns)
         // Job orders follow up every 6 turns only.
         for (const SOrder& order : m_orders)
             if (order.kind == 0 && order.player == p && order.code == 21)
+            {
                 EXPECT_EQ((order.tick / 60) % 6, 0) << order.tick;
+            }
     }
     // No attack walk before the condition holds; at its turn player 0's soldiers take the
     // attack and walk towards the target.

@@ -161,7 +161,9 @@ TEST_F(AIUpkeepTest, AtMostTwentyJobOrders)
     EXPECT_EQ(forWoodcutter, 1);
     for (const SAIJobOrder& order : Image(0).jobOrders)
         if (order.kind == 1 && order.target == woodcutter)
+        {
             EXPECT_EQ(order.job, kWoodcutterJob);
+        }
 }
 
 // A soldier in state 16 waits for its equipment unless its activity may be interrupted.

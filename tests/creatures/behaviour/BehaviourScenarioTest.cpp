@@ -158,8 +158,10 @@ public:
                 ASSERT_TRUE(link->index == -1 || FindHouse(link->index, link->serial))
                     << "human " << index << " names a freed house slot at tick " << tick;
             if (human->houseAction != PA_None && human->GetOrderKind() == OK_House)
+            {
                 ASSERT_TRUE(human->IsOrderValid())
                     << "human " << index << " books for a house that went, tick " << tick;
+            }
             if (human->activityStatus == TS_Running)
                 ++m_running;
             m_attacking += human->activity == HA_Attack || human->activity == HA_Move2Attack;

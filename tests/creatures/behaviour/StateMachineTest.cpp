@@ -98,7 +98,9 @@ TEST_F(StateMachineTest, TheOrderWatchFailsAStaleOrderWithTheReasonOfItsKind)
         EXPECT_EQ(h.activityStatus, TS_Failed);
         EXPECT_EQ(h.failureReason, c.reason);
         if (c.kind == 2)
+        {
             EXPECT_EQ(h.goodInUse, goods.GetHarvestGood(landscape)) << "the landscape's good becomes the pending good";
+        }
         h.houseAction = PA_None;
     }
     // Without a pending action a stale order is no one's concern here.

@@ -155,7 +155,9 @@ TEST(EverydayLife, AChildTakesFoodFirstAndSweetsForWhatFoodLacks)
         StartGetChild(woman, HA_GetGirl, 16);
         EXPECT_EQ(woman.activityStatus, c.born ? TS_Running : TS_Failed);
         if (c.born)
+        {
             EXPECT_EQ(woman.atomicAction, AA_GiveBirth);
+        }
         EXPECT_EQ(house.GetStock(16, false), c.foodAfter);
         EXPECT_EQ(house.GetStock(17, false), c.sweetsAfter);
     }
@@ -459,6 +461,8 @@ TEST(EverydayLife, ADropIntoAHouseAnnouncesItsUnitOnlyWhileTheUnitIsOnTheWay)
         }
         EXPECT_EQ(CHumanWorld::Incoming(store, 30), 0);
         if (end != kHouseFull)
+        {
             EXPECT_EQ(CHumanWorld::HouseAt(store).GetStock(30, false), stock + (end == kPutDown ? 1 : 0));
+        }
     }
 }

@@ -69,10 +69,12 @@ TEST_F(GameCommandLineTest, ALinePlansItsStartAndEveryNodeItStepsOn)
             c.op == OpPlanRoadLine ? Roads().IsPlannedBy(0, CMapPos(10, 20)) : Walls().IsPlannedBy(0, CMapPos(10, 20));
         EXPECT_TRUE(startPlanned);
         if (c.planned > 1)
+        {
             for (int x = 10; x <= 22; ++x)
                 EXPECT_TRUE(c.op == OpPlanRoadLine ? Roads().IsPlannedBy(0, CMapPos(x, 20))
                                                    : Walls().IsPlannedBy(0, CMapPos(x, 20)))
                     << x;
+        }
     }
 }
 
@@ -150,7 +152,9 @@ TEST_F(GameCommandLineTest, ADemolitionWithARadiusPastTheMapEndsAndTakesEveryWal
                       c.walls == 1 || (c.walls == 0 && GetMapDistance(c.centre, wall) < c.radius))
                 << wall.x << ", " << wall.y;
         if (c.walls == 0)
+        {
             EXPECT_NE(Node(walls[3].x, walls[3].y).kind, NK_None);
+        }
     }
 }
 

@@ -106,7 +106,9 @@ protected:
         EXPECT_EQ(crew.inVehicle, 1);
         EXPECT_FALSE(crew.GetMoveable()->IsPlaced()) << "a rider stands on no node";
         if (seat == vehicle.GetDriverSeat())
+        {
             EXPECT_TRUE(CVehicle(vehicle).HasDriverAboard());
+        }
     }
 
     TestSupport::CReportCapture m_reports;

@@ -211,7 +211,9 @@ TEST_F(SoldierJobTest, ANewEnemyReplacesTheTargetOnlyWhenStrictlyCloser)
         CObjectRef out;
         EXPECT_EQ(FindEnemyTarget(soldier, centre, 0, 5, out), c.taken);
         if (c.taken)
+        {
             EXPECT_EQ(out.index, found.index);
+        }
         Remove(soldier.index);
         Remove(found.index);
         if (c.current > 0)

@@ -190,7 +190,9 @@ TEST_F(HumanNeedsTest, FulfillingGoesOnWhileTheLevelIsAtMostTwoThousand)
             EXPECT_EQ(human.goodInUse, 0);
         }
         if (c.need == NE_Food)
+        {
             EXPECT_EQ(human.jobRetryCountdown, 0);
+        }
     }
     // A soldier's social need ends at once.
     CHumanCreature& soldier = Make(JOB_FirstSoldier, CMapPos(60, 60));

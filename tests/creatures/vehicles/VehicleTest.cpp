@@ -258,11 +258,17 @@ TEST_F(VehicleTest, TheQueueAnswersItsImmediateCommandsAndQueuesTheRest)
         QueuedCodes(record, codes);
         EXPECT_EQ(codes, c.after);
         if (c.command.code == 'o')
+        {
             EXPECT_EQ(record.orderValue, 7);
+        }
         if (c.command.code == 'm')
+        {
             EXPECT_EQ(v.GetWantedAmount(5), 4);
+        }
         if (c.command.code == 'n')
+        {
             EXPECT_EQ(v.GetWantedTotal(), 0);
+        }
         CVehicleList::GetInstance()->DeleteVehicle(record.index);
     }
 }
@@ -583,7 +589,9 @@ TEST_F(VehicleTest, AShipLetsItsPassengersWalkOffOnlyWhileItIsDocked)
         const bool walks = WalkTo(rider, goal, goal);
         EXPECT_EQ(rider.inVehicle == 0, c.getsOut) << c.name;
         if (!c.getsOut)
+        {
             EXPECT_FALSE(walks) << c.name;
+        }
     }
 }
 

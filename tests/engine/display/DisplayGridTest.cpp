@@ -462,7 +462,9 @@ TEST_F(GridTest, OverlayMasksPutOffComeOutAsIfEachUpdateRanAtOnce)
         // listeners hear of the same cells. Mixed, at once may tell of a cell that changed and
         // changed back, put off does not.
         if (direction < 2)
+        {
             ASSERT_EQ(g_told.size(), atOnceTold.size()) << round;
+        }
         ASSERT_LE(g_told.size(), atOnceTold.size()) << round;
         for (size_t i = 0; i < g_told.size(); ++i)
             if (direction < 2)

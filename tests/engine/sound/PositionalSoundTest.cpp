@@ -185,8 +185,10 @@ TEST_F(PositionalSoundTest, AHumanEventGivesTheHumansGenericSound)
         NJ7Logic::BroadcastHumanEvent(record);
         ASSERT_EQ(m_bank.Log().size(), stale ? 0u : 1u) << "stale " << stale;
         if (!stale)
+        {
             EXPECT_EQ(m_bank.Log()[0].rfind("play " + std::to_string(22050 * 150 / 1000) + " ", 0), 0u)
                 << m_bank.Log()[0];
+        }
     }
 }
 

@@ -1071,7 +1071,7 @@ TEST_F(LandscapeMapStreamTest, MapAndGameLayersReadInTheirStoredOrderEndAsTheLay
                         cellBytes[i] = uint8_t(random.Next());
                     auto* nodeBytes = reinterpret_cast<uint8_t*>(g_LogicMapData.nodes);
                     for (size_t i = 0; i < g_LogicMapData.nodeCount * sizeof(SLogicMapNode); ++i)
-                        nodeBytes[i] = uint8_t(random.Next() % 4 == 0 ? NK_Landscape : random.Next());
+                        nodeBytes[i] = uint8_t(random.Next() % 4 == 0 ? uint32_t(NK_Landscape) : random.Next());
                 };
                 auto write = [&](const char* path, bool oneAtATime)
                 {

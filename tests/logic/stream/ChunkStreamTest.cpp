@@ -714,9 +714,13 @@ TEST(ChunkStream, BytesBesideAnOwnCopyComeBackOnlyToItsReaderAndOnlyWhole)
         EXPECT_EQ(r.stream.ReadAside(b.data(), c.secondLength), c.secondBack);
         EXPECT_EQ(r.stream.IsDamaged(), !c.secondBack);
         if (c.firstBack)
+        {
             EXPECT_EQ(a, first);
+        }
         if (c.secondBack)
+        {
             EXPECT_EQ(b, second);
+        }
     }
     // Memory that lost its last byte does not hold the second block whole.
     SReader r("own.dat");
