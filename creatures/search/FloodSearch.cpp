@@ -87,26 +87,34 @@ bool AppendNode(SSearchList& list, int x, int y)
 // reaches, as for the lists).
 constexpr uint32_t kQueueSize = 8192;
 static_assert((kQueueSize & (kQueueSize - 1)) == 0 && kQueueSize >= 2 * kSearchListCapacity);
-// Each entry is a node as x | y << 16; a step adds dy << 16 plus dx, which gives the packed
-// target for every target on the grid (coordinates 0 .. 32767).
-uint32_t g_queue[kQueueSize];
+// Each entry holds a node's index in its low half and the node as x | y << 16 in its high half;
+// a step adds one packed move, (dy << 16 plus dx) << 32 plus the index offset, which gives both
+// halves for every target on the grid (coordinates 0 .. 32767, fewer than 2^32 nodes).
+uint64_t g_queue[kQueueSize];
 
-bool PlainSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFloodSearchVisitor visitor,
-                 SFloodSearchContext& context)
+// One copy with and one without the test for blocked nodes: the flag would otherwise be read back
+// from the stack after every visitor call.
+template <bool kSkipBlocked>
+bool PlainSearch(const CMapPos& start, int maxDistance, TFloodSearchVisitor visitor, SFloodSearchContext& context)
 {
     const uint16_t stamp = g_marks.Begin();
     uint16_t* const marks = g_marks.stamps.data();
     SLogicMapNode* const nodes = g_LogicMapData.nodes;
     const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
+    // Nodes off the rim: x in 1 .. width - 2 and y in 1 .. height - 2, as x - 1 and y - 1 below
+    // these (x or y 0 wraps round to the largest unsigned value); none on a grid under three wide.
+    const unsigned innerWidth = unsigned(std::max(width - 2, 0)), innerHeight = unsigned(std::max(height - 2, 0));
     const SIndexMoves moves(width);
-    uint32_t steps[2][6];
+    uint64_t steps[2][6];
     for (int parity = 0; parity < 2; ++parity)
         for (int d = 0; d < 6; ++d)
-            steps[parity][d] = uint32_t(kStepDy[d] * 65536 + kStepDx[parity][d]);
+            steps[parity][d] = (uint64_t(uint32_t(kStepDy[d] * 65536 + kStepDx[parity][d])) << 32) +
+                               uint64_t(int64_t(moves.offset[parity][d]));
     constexpr uint32_t kMask = kQueueSize - 1;
-    uint32_t* const queue = g_queue;
-    queue[0] = uint32_t(start.x) | uint32_t(start.y) << 16;
-    marks[NodeIndex(start.x, start.y)] = stamp;
+    uint64_t* const queue = g_queue;
+    const size_t startIndex = NodeIndex(start.x, start.y);
+    queue[0] = uint64_t(uint32_t(start.x) | uint32_t(start.y) << 16) << 32 | startIndex;
+    marks[startIndex] = stamp;
     uint32_t head = 0, tail = 1;
     int value = maxDistance;
     for (;;)
@@ -117,31 +125,33 @@ bool PlainSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFlood
         int appended = 0;
         for (; head != end; ++head)
         {
-            const uint32_t packed = queue[head & kMask];
-            const int px = int(packed & 0xFFFF), py = int(packed >> 16);
-            const size_t index = size_t(py) * size_t(width) + size_t(px);
+            const uint64_t entry = queue[head & kMask];
+            const size_t index = uint32_t(entry);
+            const int px = int((entry >> 32) & 0xFFFF), py = int(entry >> 48);
 #if defined(__GNUC__)
             if (end - head > uint32_t(kFetchAhead))
-            {
-                const uint32_t ahead = queue[(head + kFetchAhead) & kMask];
-                __builtin_prefetch(&nodes[size_t(ahead >> 16) * size_t(width) + size_t(ahead & 0xFFFF)]);
-            }
+                __builtin_prefetch(&nodes[uint32_t(queue[(head + kFetchAhead) & kMask])]);
 #endif
             const unsigned bits = nodes[index].walkDirections & 63u;
             if (bits == 0)
                 continue;
             const int parity = py & 1;
-            const int* offset = moves.offset[parity];
             // The directions to nodes not reached yet, found before any is reported: they are six
             // different nodes, so that reporting or marking one changes nothing for the others.
             // Off the rim every step stays on the grid, and the six marks are read without a
             // branch on each.
             unsigned fresh = 0;
-            if (px > 0 && py > 0 && px < width - 1 && py < height - 1)
+            if (unsigned(px - 1) < innerWidth && unsigned(py - 1) < innerHeight)
             {
-#pragma GCC unroll 6
-                for (int d = 0; d < 6; ++d)
-                    fresh |= unsigned(marks[size_t(ptrdiff_t(index) + offset[d])] != stamp) << d;
+                // The marks by fixed offsets from the node's own and from the rows above and below,
+                // those taken from the left neighbour's column on an even row and from the node's
+                // own on an odd one (the moves of kStepDx).
+                const uint16_t* const at = marks + index;
+                const uint16_t* const above = at - width + parity - 1;
+                const uint16_t* const below = at + width + parity - 1;
+                fresh = unsigned(at[1] != stamp) | unsigned(below[1] != stamp) << 1 | unsigned(below[0] != stamp) << 2 |
+                        unsigned(at[-1] != stamp) << 3 | unsigned(above[0] != stamp) << 4 |
+                        unsigned(above[1] != stamp) << 5;
                 fresh &= bits;
             }
             else
@@ -154,12 +164,11 @@ bool PlainSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFlood
             // In increasing direction order, as the bits are set.
             for (; fresh != 0; fresh &= fresh - 1)
             {
-                const int d = std::countr_zero(fresh);
-                const size_t n = size_t(ptrdiff_t(index) + offset[d]);
-                if (skipBlocked && nodes[n].IsBlocked())
+                const uint64_t target = entry + steps[parity][std::countr_zero(fresh)];
+                const size_t n = uint32_t(target);
+                if (kSkipBlocked && nodes[n].IsBlocked())
                     continue;
-                const uint32_t target = packed + steps[parity][d];
-                if (visitor(CMapPos(int(target & 0xFFFF), int(target >> 16)), context))
+                if (visitor(CMapPos(int((target >> 32) & 0xFFFF), int(target >> 48)), context))
                     return true;
                 // A node that finds its ring full is reported but neither queued nor marked.
                 if (appended < kSearchListCapacity)
@@ -240,8 +249,10 @@ bool FloodSearch(const CMapPos& start, int maxDistance, bool skipBlocked, TFlood
         return true;
     if (!start.IsInNodeGrid())
         return false;
-    return weighted ? WeightedSearch(start, maxDistance, skipBlocked, visitor, context)
-                    : PlainSearch(start, maxDistance, skipBlocked, visitor, context);
+    if (weighted)
+        return WeightedSearch(start, maxDistance, skipBlocked, visitor, context);
+    return skipBlocked ? PlainSearch<true>(start, maxDistance, visitor, context)
+                       : PlainSearch<false>(start, maxDistance, visitor, context);
 }
 
 uint16_t GetFloodMarkGeneration() { return g_marks.generation; }

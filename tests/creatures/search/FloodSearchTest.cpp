@@ -290,6 +290,26 @@ struct SReferenceFlood
     }
 };
 
+// One search held to the reference: the same nodes in the same order with the same steps, and
+// the same result.
+void ExpectSameVisitsAsReference(SReferenceFlood& reference, const CMapPos& start, int distance, bool skip,
+                                 bool weighted, int stopAfter)
+{
+    SRecorder expected, actual;
+    expected.stopAfter = actual.stopAfter = stopAfter;
+    SCOPED_TRACE(::testing::Message() << "start " << start.x << "," << start.y << " distance " << distance
+                                      << (weighted ? " weighted" : " plain") << (skip ? " skip" : "") << " stop "
+                                      << stopAfter);
+    const bool expectedStop = reference.Run(start, distance, skip, &Record, &expected, weighted);
+    EXPECT_EQ(FloodSearch(start, distance, skip, &Record, &actual, weighted), expectedStop);
+    ASSERT_EQ(actual.visits.size(), expected.visits.size());
+    for (size_t k = 0; k < expected.visits.size(); ++k)
+    {
+        ASSERT_EQ(actual.visits[k].node, expected.visits[k].node) << "visit " << k;
+        ASSERT_EQ(actual.visits[k].step, expected.visits[k].step) << "visit " << k;
+    }
+}
+
 // Random searches, one after another on the same grid, each held to the reference: starts
 // inside, on the grid's rim and off the grid, with and without blocked nodes, stopped by the
 // visitor after a random count (which leaves the marks of a search cut short) or not at all;
@@ -307,19 +327,11 @@ void ExpectSearchesMatchReference(Grundbau::CRandom& random, SReferenceFlood& re
             start.x = -1;
         const int distance = distances[random.Next() % std::size(distances)];
         const bool skip = random.Next() % 2 != 0, weighted = random.Next() % 2 != 0;
-        SRecorder expected, actual;
-        expected.stopAfter = actual.stopAfter = random.Next() % 3 ? -1 : int(random.Next() % 200);
-        SCOPED_TRACE(::testing::Message()
-                     << "search " << i << " start " << start.x << "," << start.y << " distance " << distance
-                     << (weighted ? " weighted" : " plain") << (skip ? " skip" : "") << " stop " << expected.stopAfter);
-        const bool expectedStop = reference.Run(start, distance, skip, &Record, &expected, weighted);
-        EXPECT_EQ(FloodSearch(start, distance, skip, &Record, &actual, weighted), expectedStop);
-        ASSERT_EQ(actual.visits.size(), expected.visits.size());
-        for (size_t k = 0; k < expected.visits.size(); ++k)
-        {
-            ASSERT_EQ(actual.visits[k].node, expected.visits[k].node) << "visit " << k;
-            ASSERT_EQ(actual.visits[k].step, expected.visits[k].step) << "visit " << k;
-        }
+        const int stopAfter = random.Next() % 3 ? -1 : int(random.Next() % 200);
+        SCOPED_TRACE(::testing::Message() << "search " << i);
+        ExpectSameVisitsAsReference(reference, start, distance, skip, weighted, stopAfter);
+        if (::testing::Test::HasFatalFailure())
+            return;
     }
 }
 } // namespace
@@ -375,4 +387,37 @@ TEST_F(FloodSearchTest, SearchesAcrossTheWrapOfTheMarkGeneration)
     }
     textbookSearches(30);
     ExpectSearchesMatchReference(random, reference, 30);
+}
+
+// Nodes on the grid's rim take the steps by coordinates, those one node in take the steps by
+// index offsets and packed moves: searches from each side of that line on every side of the grid
+// and from the corners, on open meadow and on random terrain, plain and weighted, with and without
+// blocked nodes skipped, stopped early or not, held to the reference node by node.
+TEST_F(FloodSearchTest, SearchesFromEitherSideOfTheRimMatchTheReference)
+{
+    const int last = g_LogicMapData.nodeWidth - 1;
+    ASSERT_EQ(g_LogicMapData.nodeHeight - 1, last);
+    const CMapPos starts[] = {
+        {0, 30},       {1, 30},        {last, 30}, {last - 1, 30}, {30, 0}, {30, 1},
+        {30, last},    {30, last - 1}, {31, 0},    {31, last},     {0, 31}, {last, 31},
+        {0, 0},        {last, last},   {0, last},  {last, 0},      {1, 1},  {last - 1, last - 1},
+        {1, last - 1}, {last - 1, 1},
+    };
+    SReferenceFlood reference;
+    Grundbau::CRandom random(1299);
+    for (bool open : {true, false})
+    {
+        if (!open)
+            PaintRandomTerrain(random, 0, 120, 60);
+        SCOPED_TRACE(open ? "open" : "random");
+        for (const CMapPos& start : starts)
+            for (int distance : {2, 3, 12, 511})
+                for (int mode = 0; mode < 8; ++mode)
+                {
+                    ExpectSameVisitsAsReference(reference, start, distance, (mode & 1) != 0, (mode & 2) != 0,
+                                                (mode & 4) != 0 ? 7 : -1);
+                    if (HasFatalFailure())
+                        return;
+                }
+    }
 }
