@@ -18,6 +18,7 @@
 #include "logic/walls/WallPlanManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -765,10 +766,12 @@ __m128i GatherNodeWords(const uint8_t* p, std::index_sequence<K...>)
 // part (whose index it returns; n when there is none); every node it passes that the player had
 // not explored clears the player's bit in seen. Most nodes of a walk are explored already and
 // plain: eight of them are tested at once, their explored words and their kinds (with the unused
-// byte beside each, which the test leaves out) gathered into one vector each, and only eight with
-// another node among them, and the last fewer than eight of the row, are gone through node by
-// node.
-int ExplorePlainNodes(SLogicMapNode* const row, int i, const int n, const uint16_t bit, uint16_t& seen)
+// byte beside each, which the test leaves out) gathered into one vector each. In eight with
+// another node among them, the nodes are gone through one by one from the first such node on, and
+// so are the last fewer than eight of the row. Inlined into the walk over the runs, so that its
+// constants are made once per walk.
+__attribute__((always_inline)) inline int ExplorePlainNodes(SLogicMapNode* const row, int i, const int n,
+                                                            const uint16_t bit, uint16_t& seen)
 {
     static_assert(offsetof(SLogicMapNode, kind) == 0);
     const __m128i bits = _mm_set1_epi16(int16_t(bit));
@@ -776,8 +779,8 @@ int ExplorePlainNodes(SLogicMapNode* const row, int i, const int n, const uint16
     // for a house or a landscape part (IsPlainKind); the unused high byte is dropped.
     const __m128i house = _mm_set1_epi16(NK_House), plainBits = _mm_set1_epi16(0xFD);
     const __m128i zero = _mm_setzero_si128();
-    // Whether one of the eight nodes from the one at index at on holds a house or a landscape part
-    // or is not explored by the player.
+    // Two mask bits per node, from the node at index at on, for each of the eight that holds a
+    // house or a landscape part or is not explored by the player.
     auto stops = [&](int at)
     {
         const uint8_t* const p = reinterpret_cast<const uint8_t*>(row + at);
@@ -785,24 +788,37 @@ int ExplorePlainNodes(SLogicMapNode* const row, int i, const int n, const uint16
         const __m128i kinds = GatherNodeWords(p, kEightNodes);
         const __m128i special = _mm_cmpeq_epi16(_mm_and_si128(_mm_sub_epi8(kinds, house), plainBits), zero);
         const __m128i unexplored = _mm_cmpeq_epi16(_mm_and_si128(explored, bits), zero);
-        return _mm_movemask_epi8(_mm_or_si128(special, unexplored)) != 0;
+        return unsigned(_mm_movemask_epi8(_mm_or_si128(special, unexplored)));
     };
-    for (;;)
+    // Goes node by node from i up to stop; true at a house or a landscape part.
+    auto walk = [&](const int stop)
     {
-        for (; n - i >= 8; i += 8)
-            if (stops(i))
-                break;
-        for (const int stop = std::min(n, i + 8); i < stop; ++i)
+        for (; i < stop; ++i)
         {
             SLogicMapNode& record = row[i];
             if (!IsPlainKind(record.kind))
-                return i;
+                return true;
             seen &= record.explored;
             record.explored = uint16_t(record.explored | bit);
         }
-        if (i == n)
-            return n;
+        return false;
+    };
+    while (n - i >= 8)
+    {
+        const unsigned lanes = stops(i);
+        const int stop = i + 8;
+        if (lanes == 0)
+        {
+            i = stop;
+            continue;
+        }
+        // The nodes before the first that fails the test are explored and plain.
+        i += std::countr_zero(lanes) / 2;
+        if (walk(stop))
+            return i;
     }
+    walk(n);
+    return i;
 }
 
 // The centre and the rings around it up to the radius, each ring from its start four steps

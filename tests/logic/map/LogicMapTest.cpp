@@ -430,15 +430,27 @@ SExploredReport ExploreByStepping(int player, CMapPos node, int radius)
     return report;
 }
 
+// Hears the exploration's event while it lives: the square the last one reported.
+class CExploredListener
+{
+public:
+    CExploredListener()
+    {
+        heard = {};
+        CLogicEventManager::GetInstance()->Subscribe(LE_ExploredChanged, &Hear, 0, 1);
+    }
+    ~CExploredListener() { CLogicEventManager::GetInstance()->Unsubscribe(LE_ExploredChanged, &Hear, 0); }
+    static bool Hear(int, int, int, int b, int c)
+    {
+        heard = {true, b, c};
+        return true;
+    }
+    static inline SExploredReport heard;
+};
+
 TEST_F(LogicMapTest, ExplorationByTableMatchesSteppingRingByRing)
 {
-    static SExploredReport s_heard;
-    auto hear = [](int, int, int, int b, int c)
-    {
-        s_heard = {true, b, c};
-        return true;
-    };
-    CLogicEventManager::GetInstance()->Subscribe(LE_ExploredChanged, hear, 0, 1);
+    CExploredListener listener;
     m_gfx.AddArea(m_stone, MA_Extra, 0, MakeArea({{-2, 0, 1}, {0, 3, 2}}));
     for (const CMapPos& at : {CMapPos(30, 30), CMapPos(8, 21), CMapPos(20, 8)})
         ASSERT_TRUE(Place(at.x, at.y, kTypeStone, 3, m_stone));
@@ -489,14 +501,64 @@ TEST_F(LogicMapTest, ExplorationByTableMatchesSteppingRingByRing)
             stepped[size_t(i)] = g_LogicMapData.nodes[i].explored;
             g_LogicMapData.nodes[i].explored = before[size_t(i)];
         }
-        s_heard = {};
+        listener.heard = {};
         const bool changed = CLogicMap::ExploreArea(player, centre, radius);
         EXPECT_EQ(changed, expected.changed) << round;
-        EXPECT_EQ(s_heard, expected) << round;
+        EXPECT_EQ(listener.heard, expected) << round;
         for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
             ASSERT_EQ(g_LogicMapData.nodes[i].explored, stepped[size_t(i)]) << round << " node " << i;
     }
-    CLogicEventManager::GetInstance()->Unsubscribe(LE_ExploredChanged, hear, 0);
+}
+
+// The scan tests eight nodes of a run at a time; in eight that hold a node to explore or a house
+// anchor it goes node by node from that node on, and so it does through the last fewer than eight
+// of a run. It is held to the stepped walk on a map explored everywhere but for one node, left
+// unexplored or made a house anchor, at each place near both ends of the node layer: rings whose
+// rows end on the layer's last node, one or more short of it and past the grid's edge, or begin on
+// its first node, with runs of 1 to 19 nodes, so that the lone node takes every place in its eight.
+TEST_F(LogicMapTest, ExplorationScanAtBothEndsOfTheNodeLayerMatchesStepping)
+{
+    CExploredListener listener;
+    const int w = g_LogicMapData.nodeWidth, h = g_LogicMapData.nodeHeight, count = g_LogicMapData.nodeCount;
+    const CMapPos centres[] = {{w - 1, h - 1}, {w - 2, h - 1}, {w - 1, h - 2}, {w - 7, h - 1},
+                               {w - 8, h - 1}, {w - 9, h - 1}, {w + 3, h - 1}, {w - 1, h + 2},
+                               {w / 2, h - 1}, {0, 0},         {1, 0},         {7, 0},
+                               {8, 0},         {9, 1},         {-3, 0},        {0, -2}};
+    std::vector<int> lones = {-1};
+    for (int i = 0; i < 24; ++i)
+        lones.insert(lones.end(), {i, count - 1 - i});
+    std::vector<uint16_t> stepped(static_cast<size_t>(count));
+    for (const CMapPos& centre : centres)
+        for (const int radius : {0, 1, 2, 3, 4, 7, 8, 9})
+            for (const int lone : lones)
+                for (const bool anchor : {false, true})
+                    for (const int player : {3, 12})
+                    {
+                        SCOPED_TRACE(testing::Message() << centre.x << ", " << centre.y << " radius " << radius
+                                                        << " lone " << lone << " anchor " << anchor);
+                        auto fill = [&]
+                        {
+                            for (int i = 0; i < count; ++i)
+                            {
+                                SLogicMapNode& record = g_LogicMapData.nodes[i];
+                                record.kind = NK_None;
+                                record.data2 = 0;
+                                record.explored = uint16_t(i == lone && !anchor ? ~(1u << player) : 0xFFFF);
+                            }
+                            if (lone >= 0 && anchor)
+                                g_LogicMapData.nodes[lone].kind = NK_House, g_LogicMapData.nodes[lone].data2 = 1;
+                        };
+                        fill();
+                        const SExploredReport expected = ExploreByStepping(player, centre, radius);
+                        for (int i = 0; i < count; ++i)
+                            stepped[size_t(i)] = g_LogicMapData.nodes[i].explored;
+                        fill();
+                        listener.heard = {};
+                        EXPECT_EQ(CLogicMap::ExploreArea(player, centre, radius), expected.changed);
+                        EXPECT_EQ(listener.heard, expected);
+                        for (int i = 0; i < count; ++i)
+                            ASSERT_EQ(g_LogicMapData.nodes[i].explored, stepped[size_t(i)]) << "node " << i;
+                    }
 }
 
 // Exploring an area goes span by span over the node records. It is held to the walk node by
