@@ -876,6 +876,8 @@ struct SRingRuns
 {
     std::vector<SRingRun> runs;
     std::vector<int32_t> places;
+    // The box of the nodes around the centre, for the walk of a ring that lies inside the grid.
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
 };
 const SRingRuns& RingRuns(int radius, bool oddRow)
 {
@@ -902,6 +904,8 @@ const SRingRuns& RingRuns(int radius, bool oddRow)
             else
                 table.runs.push_back({at.dx, at.dy, 1, int32_t(table.places.size())});
             table.places.push_back(place);
+            table.minX = std::min<int>(table.minX, at.dx), table.maxX = std::max<int>(table.maxX, at.dx);
+            table.minY = std::min<int>(table.minY, at.dy), table.maxY = std::max<int>(table.maxY, at.dy);
         }
     }
     return table;
@@ -948,14 +952,21 @@ bool CLogicMap::ExploreArea(int player, const CMapPos& node, int radius)
     {
         const int width = g_MapGridSizes.nodeWidth, height = g_MapGridSizes.nodeHeight;
         const SRingRuns& table = RingRuns(std::max(radius, 0), (node.y & 1) != 0);
+        // A ring inside the grid walks its runs whole, without cutting them to the grid.
+        const bool inside = node.x + table.minX >= 0 && node.x + table.maxX < width && node.y + table.minY >= 0 &&
+                            node.y + table.maxY < height;
         int lastSpecial = -1;
         uint16_t seen = bit; // loses the bit at a plain node the player had not explored
         for (const SRingRun& run : table.runs)
         {
             const int y = node.y + run.dy, x0 = node.x + run.dx;
-            const int from = std::max(x0, 0), to = std::min(x0 + run.length, width);
-            if (y < 0 || y >= height || from >= to)
-                continue;
+            int from = x0, to = x0 + run.length;
+            if (!inside)
+            {
+                from = std::max(from, 0), to = std::min(to, width);
+                if (y < 0 || y >= height || from >= to)
+                    continue;
+            }
             SLogicMapNode* const row = &GetNode(CMapPos(int16_t(from), int16_t(y)));
             const int count = to - from;
             for (int i = ExplorePlainNodes(row, 0, count, bit, seen); i != count;

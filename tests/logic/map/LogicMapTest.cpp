@@ -561,6 +561,45 @@ TEST_F(LogicMapTest, ExplorationScanAtBothEndsOfTheNodeLayerMatchesStepping)
                     }
 }
 
+// A ring that lies inside the grid walks its runs without cutting them to the grid. Held to the
+// stepped walk with centres slid across each of the four edges, from the ring reaching one node
+// past the edge to it lying wholly inside, on a map explored here and there.
+TEST_F(LogicMapTest, ExplorationOfRingsOnBothSidesOfEachGridEdgeMatchesStepping)
+{
+    CExploredListener listener;
+    const int w = g_LogicMapData.nodeWidth, h = g_LogicMapData.nodeHeight, count = g_LogicMapData.nodeCount;
+    Grundbau::CRandom random(2718);
+    std::vector<uint16_t> before(static_cast<size_t>(count)), stepped(before.size());
+    for (const int radius : {1, 2, 5, 9})
+    {
+        std::vector<CMapPos> centres;
+        for (int d = -1; d <= radius + 2; ++d)
+            for (const int along : {h / 2, h / 2 + 1})
+                centres.insert(centres.end(), {CMapPos(d, along), CMapPos(w - 1 - d, along), CMapPos(along, d),
+                                               CMapPos(along, h - 1 - d)});
+        for (const CMapPos& centre : centres)
+        {
+            SCOPED_TRACE(testing::Message() << centre.x << ", " << centre.y << " radius " << radius);
+            const int player = int(random.Next() % 16);
+            for (int i = 0; i < count; ++i)
+                before[size_t(i)] = uint16_t(random.Next() % 3 == 0 ? random.Next() : 0xFFFF);
+            for (int i = 0; i < count; ++i)
+                g_LogicMapData.nodes[i].explored = before[size_t(i)];
+            const SExploredReport expected = ExploreByStepping(player, centre, radius);
+            for (int i = 0; i < count; ++i)
+            {
+                stepped[size_t(i)] = g_LogicMapData.nodes[i].explored;
+                g_LogicMapData.nodes[i].explored = before[size_t(i)];
+            }
+            listener.heard = {};
+            EXPECT_EQ(CLogicMap::ExploreArea(player, centre, radius), expected.changed);
+            EXPECT_EQ(listener.heard, expected);
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(g_LogicMapData.nodes[i].explored, stepped[size_t(i)]) << "node " << i;
+        }
+    }
+}
+
 // Exploring an area goes span by span over the node records. It is held to the walk node by
 // node: on areas inside the grid and across each of its edges, on both sides of each edge, with
 // spans of no and of a negative length, from anchors on even and odd rows, and with spans that
