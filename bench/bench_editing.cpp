@@ -150,6 +150,38 @@ void BM_TextureStroke(benchmark::State& state)
 }
 BENCHMARK(BM_TextureStroke)->Arg(1)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
 
+// The stroke's own part, without the redraw (which runs untimed, so that the view's dirty area
+// stays that of one step): the batch, the paint and the batch's end, out of line for a
+// profiler (valgrind --toggle-collect='*StrokeAlone*').
+[[gnu::noinline]] void StrokeAlone(SWorld& w, int slot, int size)
+{
+    NJ7Logic::BeginMapChange();
+    PaintTexture(w.context, CMapPos(kCells, kCells), slot, size, false);
+    NJ7Logic::EndMapChange();
+}
+
+void BM_TextureStrokeAlone(benchmark::State& state)
+{
+    SWorld& w = World();
+    w.NewMap(kCells);
+    const int size = int(state.range(0));
+    int step = 0;
+    for (auto _ : state)
+    {
+        StrokeAlone(w, (step++ & 1) ? EditTest::TS_Water : EditTest::TS_Meadow, size);
+        state.PauseTiming();
+        w.view->DrawFrame();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TextureStrokeAlone)->Arg(20)->Unit(benchmark::kMillisecond);
+// A fixed number of steps, the same under a profiler as without.
+BENCHMARK(BM_TextureStrokeAlone)
+    ->Name("BM_TextureStrokeAlone20Steps")
+    ->Arg(20)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_HeightBrush20(benchmark::State& state)
 {
     SWorld& w = World();
@@ -306,6 +338,7 @@ int main(int argc, char** argv)
     CRatioReporter reporter({{"BM_TextureStroke/1", "BM_FullRedraw"},
                              {"BM_TextureStroke/5", "BM_FullRedraw"},
                              {"BM_TextureStroke/20", "BM_FullRedraw"},
+                             {"BM_TextureStrokeAlone/20", "BM_FullRedraw"},
                              {"BM_HeightBrush20", "BM_FullRedraw"},
                              {"BM_LandscapeBrush20", "BM_FullRedraw"},
                              {"BM_AnimalRoom", "BM_PlainBfs"},
