@@ -139,6 +139,39 @@ void HandOverOrRecycle(THandedRecords records, T* array, size_t count)
     else
         RecycleZeroedArray(array, count);
 }
+
+int LoadWord(const uint8_t* at)
+{
+    uint16_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// The 16-bit words at the same place of eight consecutive node records, the first at p (the
+// sequence counts the seven after it).
+constexpr auto kEightNodes = std::make_index_sequence<7>();
+template <size_t... K>
+__m128i GatherNodeWords(const uint8_t* p, std::index_sequence<K...>)
+{
+    __m128i words = _mm_cvtsi32_si128(LoadWord(p));
+    ((words = _mm_insert_epi16(words, LoadWord(p + (K + 1) * sizeof(SLogicMapNode)), K + 1)), ...);
+    return words;
+}
+
+// Whether a re-marking passes over the eight nodes of a row from row[0] at once: none shows a
+// landscape (the AND of the eight graphics, all negative, is negative: four lanes' sign bits set)
+// and none holds a house (the kinds, the low bytes of the first words of the records).
+__attribute__((always_inline)) inline bool EightNodesToPass(const SLogicMapNode* row, const int* shown)
+{
+    static_assert(offsetof(SLogicMapNode, kind) == 0);
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + 4));
+    if (_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(low, high))) != 0xF)
+        return false;
+    const __m128i kinds =
+        _mm_and_si128(GatherNodeWords(reinterpret_cast<const uint8_t*>(row), kEightNodes), _mm_set1_epi16(0xFF));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(kinds, _mm_set1_epi16(NK_House))) == 0;
+}
 } // namespace
 
 void SetHouseAreaRemarker(THouseAreaRemarker remarker) { g_houseRemarker = remarker; }
@@ -619,19 +652,11 @@ void CLogicMap::RemarkAreasInRect(const CMapRect& rect)
         for (int i = 0; i < width; ++i)
         {
             // Most nodes of the square show no landscape and hold no house: nothing to mark.
-            // Eight of them are passed over at once (the AND of negative values is negative).
-            if ((i & 7) == 0 && i + 8 <= width)
+            // Eight of them are passed over at once.
+            if ((i & 7) == 0 && i + 8 <= width && EightNodesToPass(row + i, &shown[size_t(i)]))
             {
-                const int* g = &shown[size_t(i)];
-                const bool anyHouse = (row[i].kind == NK_House) | (row[i + 1].kind == NK_House) |
-                                      (row[i + 2].kind == NK_House) | (row[i + 3].kind == NK_House) |
-                                      (row[i + 4].kind == NK_House) | (row[i + 5].kind == NK_House) |
-                                      (row[i + 6].kind == NK_House) | (row[i + 7].kind == NK_House);
-                if (!anyHouse && (g[0] & g[1] & g[2] & g[3] & g[4] & g[5] & g[6] & g[7]) < 0)
-                {
-                    i += 7;
-                    continue;
-                }
+                i += 7;
+                continue;
             }
             const SLogicMapNode& record = row[i];
             const int gfx = shown[size_t(i)];
@@ -743,24 +768,6 @@ static_assert(NK_House == 2 && NK_LandscapePart == 4);
 constexpr bool IsPlainKind(uint8_t kind) { return (uint8_t(kind - NK_House) & 0xFD) != 0; }
 static_assert(!IsPlainKind(NK_House) && !IsPlainKind(NK_LandscapePart) && IsPlainKind(0) && IsPlainKind(1) &&
               IsPlainKind(3) && IsPlainKind(5) && IsPlainKind(6) && IsPlainKind(255));
-
-int LoadWord(const uint8_t* at)
-{
-    uint16_t value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
-
-// The 16-bit words at the same place of eight consecutive node records, the first at p (the
-// sequence counts the seven after it).
-constexpr auto kEightNodes = std::make_index_sequence<7>();
-template <size_t... K>
-__m128i GatherNodeWords(const uint8_t* p, std::index_sequence<K...>)
-{
-    __m128i words = _mm_cvtsi32_si128(LoadWord(p));
-    ((words = _mm_insert_epi16(words, LoadWord(p + (K + 1) * sizeof(SLogicMapNode)), K + 1)), ...);
-    return words;
-}
 
 // Explores the nodes of a row from index i on, up to the first that holds a house or a landscape
 // part (whose index it returns; n when there is none); every node it passes that the player had

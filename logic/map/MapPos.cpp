@@ -137,8 +137,6 @@ bool IsCellPlaceOnBorder(int x, int y)
 }
 } // namespace
 
-bool CMapPos::IsCellOnMapBorder() const { return IsCellPlaceOnBorder(x, y); }
-
 bool CMapPos::IsOnMapBorder() const
 {
     if (!IsInNodeGrid())
@@ -198,13 +196,6 @@ bool CMapPos::IncXWrapped() { return l_StepWithWrap(0, g_MapGridSizes.nodeWidth,
 bool CMapPos::DecXWrapped() { return l_StepWithWrap(3, g_MapGridSizes.nodeWidth, g_MapGridSizes.nodeHeight); }
 void CMapPos::IncCellXWrapped() { l_StepWithWrap(0, g_MapGridSizes.cellWidth, g_MapGridSizes.cellHeight); }
 void CMapPos::DecCellXWrapped() { l_StepWithWrap(3, g_MapGridSizes.cellWidth, g_MapGridSizes.cellHeight); }
-
-void CMapPos::AddOffset(int dx, int dy)
-{
-    int extra = ((dy & 1) != 0 && (y & 1) != 0) ? 1 : 0;
-    x = int16_t(x + dx + extra);
-    y = int16_t(y + dy);
-}
 
 void CMapRect::l_Clip(int gridWidth, int gridHeight)
 {

@@ -105,7 +105,11 @@ public:
     void ClampCell();
     // The two-cell ring along the map edge on which the logic map refuses every edit; a
     // position outside the grid counts as border.
-    bool IsCellOnMapBorder() const;
+    // Inline: every cell edit tests it first.
+    bool IsCellOnMapBorder() const
+    {
+        return x < 2 || x >= g_MapGridSizes.cellWidth - 2 || y < 2 || y >= g_MapGridSizes.cellHeight - 2;
+    }
     bool IsOnMapBorder() const;
     bool IsInRect(const CMapRect& rect) const;
 
@@ -131,8 +135,13 @@ public:
     void IncX() { ++x; }
     void DecX() { --x; }
     // x + dx, one more when dy is odd and y is odd; then y + dy. An offset measured from an even
-    // row stays at the same place on the map from any row.
-    void AddOffset(int dx, int dy);
+    // row stays at the same place on the map from any row. Inline: every area operation moves
+    // its anchor by each span's offset.
+    void AddOffset(int dx, int dy)
+    {
+        x = int16_t(x + dx + (dy & y & 1));
+        y = int16_t(y + dy);
+    }
 
     bool operator==(const CMapPos& other) const { return x == other.x && y == other.y; }
     bool operator!=(const CMapPos& other) const { return !(*this == other); }

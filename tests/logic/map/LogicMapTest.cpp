@@ -866,6 +866,52 @@ TEST_F(LogicMapTest, ReMarkingEqualsTheNodeByNodeWalkOnRandomRectangles)
     EXPECT_GT(housesSeen, 100);
 }
 
+// A group of eight nodes is passed over only when none of them shows a landscape or holds a
+// house: one such node at each place of two groups and just past them (for rectangles starting
+// at an even and at an odd node), with the byte beside every kind set to a house's value, which the test must not
+// take for a kind, still gets its marks and its house call.
+TEST_F(LogicMapTest, ReMarkingFindsOneLandscapeOrHouseAtEachPlaceOfAGroup)
+{
+    for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+        g_LogicMapData.nodes[i].unused1 = NK_House;
+    SetHouseAreaRemarker(&RecordRemarkedHouse);
+    const int y = 20;
+    for (const int x0 : {6, 11})
+        for (int lane = 0; lane < 17; ++lane)
+            for (const bool house : {false, true})
+            {
+                SCOPED_TRACE(testing::Message() << "x0 " << x0 << ", lane " << lane << (house ? ", house" : ", tree"));
+                const int x = x0 + lane;
+                SLogicMapNode& node = Node(x, y);
+                if (house)
+                {
+                    node.kind = NK_House;
+                    node.data2 = 1;
+                    node.owner = uint8_t(lane + 1);
+                }
+                else
+                {
+                    ASSERT_TRUE(Place(x, y, kTypeTree, 1, m_tree));
+                    node.walkState &= uint8_t(~kNodeBlocked);
+                }
+                g_remarkedHouses.clear();
+                CLogicMap::RemarkAreasInRect(CMapRect(x0, y - 1, 16, 3));
+                const bool inside = lane < 16;
+                EXPECT_EQ(g_remarkedHouses, house && inside ? std::vector<int>{lane + 1} : std::vector<int>{});
+                if (!house)
+                    EXPECT_EQ(node.IsBlocked(), inside);
+                if (house)
+                    node = SLogicMapNode{NK_None, NK_House, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0};
+                else
+                {
+                    CMapChangeBatch::Begin();
+                    EXPECT_TRUE(CLogicMap::PlaceLandscape(CMapPos(x, y), 0, 0, -1, false, -1));
+                    CMapChangeBatch::End();
+                }
+            }
+    RegisterHouseMapHooks();
+}
+
 // A removal (valency 0) is answered at once where nothing stands; where a logic or a display
 // landscape stands it removes, except on the border and on house nodes.
 TEST_F(LogicMapTest, ARemovalRemovesExactlyWhereALandscapeStands)
