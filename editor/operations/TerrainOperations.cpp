@@ -358,10 +358,20 @@ void PaintTextureArea(const STerrainEditContext& context, const CMapPos& cell, i
         WalkRingsOutward(cell, radius - 2, [&](const CMapPos& c) { AddMacroHeight(*macroMap, extent, c); });
 }
 
+namespace
+{
+// The coordinate tiled into 0 .. size - 1 (size above 0) by one division: a negative remainder
+// lies one size below its place.
+int TileCoordinate(int value, int size)
+{
+    const int rest = value % size;
+    return rest < 0 ? rest + size : rest;
+}
+} // namespace
+
 CMapPos MacroSourceCell(const Grundbau::CRect& extent, const CMapPos& cell)
 {
-    const int w = extent.width, h = extent.height;
-    CMapPos source(((cell.x % w) + w) % w, ((cell.y % h) + h) % h);
+    CMapPos source(TileCoordinate(cell.x, extent.width), TileCoordinate(cell.y, extent.height));
     source.AddOffset(extent.x, extent.y);
     return source;
 }

@@ -404,8 +404,8 @@ int CLogicMap::GetNodeHeight(const CMapPos& node)
     if (g_LogicMapData.cellCount <= 0)
         return 0;
     int cx, cy, xPart, yPart;
-    ConvertNodeToCell(node.x, node.y, cx, cy);
-    GetNodePlaceInCell(node.x, node.y, xPart, yPart);
+    NodeToCell(node.x, node.y, cx, cy);
+    NodePlaceInCell(node.x, node.y, xPart, yPart);
     CMapPos cell;
     cell.InitCell(cx, cy, true);
     int height = GetCell(cell).height;

@@ -101,21 +101,6 @@ bool CMapPos::IsCellVertex() const
     return xPart == 0 && yPart == 0;
 }
 
-void CMapPos::Wrap()
-{
-    x = int16_t(WrapCoordinate(x, g_MapGridSizes.nodeWidth));
-    y = int16_t(WrapCoordinate(y, g_MapGridSizes.nodeHeight));
-}
-
-void CMapPos::WrapCell()
-{
-    WrapCellX();
-    WrapCellY();
-}
-
-void CMapPos::WrapCellX() { x = int16_t(WrapCoordinate(x, g_MapGridSizes.cellWidth)); }
-void CMapPos::WrapCellY() { y = int16_t(WrapCoordinate(y, g_MapGridSizes.cellHeight)); }
-
 void CMapPos::Clamp()
 {
     x = int16_t(ClampCoordinate(x, g_MapGridSizes.nodeWidth));

@@ -41,6 +41,9 @@ inline constexpr int8_t kMapStepY[8] = {0, 1, 1, 0, -1, -1, -2, 2};
 
 class CMapRect;
 
+// Wraps one coordinate into 0 .. size - 1; a size of 0 or less gives 0.
+int WrapCoordinate(int value, int size);
+
 class CMapPos
 {
 public:
@@ -97,10 +100,20 @@ public:
     {
         return x >= 0 && y >= 0 && x < g_MapGridSizes.cellWidth && y < g_MapGridSizes.cellHeight;
     }
-    void Wrap();
-    void WrapCell();
-    void WrapCellX();
-    void WrapCellY();
+    // Inline: a coordinate already on its grid, as nearly all are, is kept without a call (the
+    // node heights and cell look-ups of every drawn node wrap their cells).
+    void Wrap()
+    {
+        x = l_Wrapped(x, g_MapGridSizes.nodeWidth);
+        y = l_Wrapped(y, g_MapGridSizes.nodeHeight);
+    }
+    void WrapCell()
+    {
+        WrapCellX();
+        WrapCellY();
+    }
+    void WrapCellX() { x = l_Wrapped(x, g_MapGridSizes.cellWidth); }
+    void WrapCellY() { y = l_Wrapped(y, g_MapGridSizes.cellHeight); }
     void Clamp();
     void ClampCell();
     // The two-cell ring along the map edge on which the logic map refuses every edit; a
@@ -148,6 +161,10 @@ public:
 
 private:
     bool l_StepWithWrap(int direction, int width, int height);
+    static int16_t l_Wrapped(int value, int size)
+    {
+        return int16_t(size > 0 && unsigned(value) < unsigned(size) ? value : WrapCoordinate(value, size));
+    }
 };
 static_assert(sizeof(CMapPos) == 4);
 
@@ -174,9 +191,6 @@ private:
     void l_Clip(int gridWidth, int gridHeight);
 };
 static_assert(sizeof(CMapRect) == 8);
-
-// Wraps one coordinate into 0 .. size - 1; a size of 0 or less gives 0.
-int WrapCoordinate(int value, int size);
 
 // Grid relations.
 void ConvertNodeToCell(int nx, int ny, int& cx, int& cy);

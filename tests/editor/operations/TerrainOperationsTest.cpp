@@ -7,6 +7,7 @@
 #include "logic/services/LandscapeGfx.h"
 
 #include <set>
+#include <vector>
 
 using namespace EditTest;
 using namespace NJ7Editor;
@@ -80,6 +81,28 @@ TEST(BrushWalks, RingsVisitEveryPositionOnceAndTheHexagonEveryTriangleOnce)
         // 6 n^2 triangles: the hexagon of n rings.
         EXPECT_EQ(triangleCalls, 6 * r * r) << r;
         EXPECT_EQ(triangles.size(), size_t(triangleCalls)) << r;
+    }
+}
+
+// A cell's macro map source is the cell tiled by the extent's size, then moved by its origin:
+// cells on each side of 0 and of each multiple of the size, and the ends of the coordinates'
+// range, against the remainder taken twice, for extents of one cell, odd and even sizes.
+TEST(MacroSource, TilesTheCellByTheExtentThenMovesItByTheOrigin)
+{
+    for (const Grundbau::CRect extent :
+         {Grundbau::CRect(0, 0, 1, 1), Grundbau::CRect(3, -2, 7, 4), Grundbau::CRect(-5, 9, 16, 33)})
+    {
+        std::vector<int> values = {-32768, -32767, 32766, 32767};
+        for (int v = -3 * 33 - 1; v <= 3 * 33 + 1; ++v)
+            values.push_back(v);
+        for (const int v : values)
+        {
+            const CMapPos cell(v, -v);
+            const int w = extent.width, h = extent.height;
+            CMapPos expected(((cell.x % w) + w) % w, ((cell.y % h) + h) % h);
+            expected.AddOffset(extent.x, extent.y);
+            ASSERT_EQ(MacroSourceCell(extent, cell), expected) << v << " in " << w << " x " << h;
+        }
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace NJ7Logic;
 
 namespace
@@ -81,6 +84,36 @@ TEST(MapPos, WrapsCoordinatesAndNeverDividesByZero)
     CMapPos cell(20, -1);
     cell.WrapCell();
     EXPECT_EQ(cell, CMapPos(0, 19));
+}
+
+// A coordinate on its grid is kept without the division: every coordinate on both sides of 0
+// and of the grid's size, and the ends of the coordinates' range, wraps as WrapCoordinate says,
+// in both grids and both directions, on grids of one cell, of odd sizes and of the largest width.
+TEST(MapPos, WrappingKeepsWhatLiesOnTheGridAndWrapsTheRestAsTheRuleSays)
+{
+    struct SSize
+    {
+        int w, h;
+    };
+    for (const SSize size : {SSize{1, 1}, SSize{3, 5}, SSize{20, 20}, SSize{16383, 2}})
+    {
+        CGridSizes sizes(size.w, size.h);
+        std::vector<int> values = {-32768, -32767, 32766, 32767};
+        for (int v = -2 * std::max(size.w, size.h) - 2; v <= 4 * std::max(size.w, size.h) + 2; ++v)
+            values.push_back(v);
+        for (const int v : values)
+        {
+            SCOPED_TRACE(testing::Message() << size.w << " x " << size.h << ", value " << v);
+            CMapPos node(v, v);
+            node.Wrap();
+            EXPECT_EQ(node, CMapPos(WrapCoordinate(int16_t(v), 2 * size.w), WrapCoordinate(int16_t(v), 2 * size.h)));
+            CMapPos cell(v, v);
+            cell.WrapCell();
+            EXPECT_EQ(cell, CMapPos(WrapCoordinate(int16_t(v), size.w), WrapCoordinate(int16_t(v), size.h)));
+            if (testing::Test::HasFailure())
+                return;
+        }
+    }
 }
 
 TEST(MapPos, WrappingOnAMapWithoutSizeGivesZero)
