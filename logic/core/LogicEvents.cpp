@@ -224,18 +224,11 @@ void CMapChangeBatch::Flush()
     BroadcastLogicEvent(LE_MapChangeBegin, false, 0, 0, 0);
 }
 
-void CMapChangeBatch::NotifyNodeChanged(int kind, CMapPos node, int value)
+void CMapChangeBatch::l_Announce(int kind, CMapPos node, int value)
 {
-    if (s_depth > 0 && node.IsInNodeGrid())
-        BroadcastLogicEvent(LE_MapChanged, true, kind, node.GetPacked(), value);
+    BroadcastLogicEvent(LE_MapChanged, true, kind, node.GetPacked(), value);
 }
 
-void CMapChangeBatch::NotifyCellChanged(int kind, CMapPos cell, int value)
-{
-    NotifyNodeChanged(kind, CellVertexNode(cell), value);
-}
-
-bool IsMapChangeOpen() { return CMapChangeBatch::GetDepth() > 0; }
 void BeginMapChange() { CMapChangeBatch::Begin(); }
 bool EndMapChange() { return CMapChangeBatch::End(); }
 

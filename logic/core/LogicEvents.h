@@ -160,15 +160,26 @@ public:
     static void Begin();
     static bool End();
     static void Flush();
-    static void NotifyNodeChanged(int kind, CMapPos node, int value);
-    static void NotifyCellChanged(int kind, CMapPos cell, int value);
+    // Inline: every change of a batch asks them, most from a loop over nodes or cells; only a
+    // change inside an open batch and on the grid goes out of line to the broadcast.
+    static void NotifyNodeChanged(int kind, CMapPos node, int value)
+    {
+        if (s_depth > 0 && node.IsInNodeGrid())
+            l_Announce(kind, node, value);
+    }
+    static void NotifyCellChanged(int kind, CMapPos cell, int value)
+    {
+        NotifyNodeChanged(kind, CellVertexNode(cell), value);
+    }
 
 private:
+    static void l_Announce(int kind, CMapPos node, int value);
+
     static CMapChangeBatch* s_pInstance;
     static int32_t s_depth;
 };
 
-bool IsMapChangeOpen();
+inline bool IsMapChangeOpen() { return CMapChangeBatch::GetDepth() > 0; }
 void BeginMapChange();
 bool EndMapChange();
 
