@@ -264,8 +264,12 @@ __attribute__((target("avx2"), always_inline)) inline __m256i
 Texels888Avx2(__m256i u, __m256i v, const uint8_t* texture, const uint8_t* alphaTexture, const int* palette,
               __m256i& alpha)
 {
-    const __m256i texel = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 8), _mm256_set1_epi32(0xFF00)),
-                                          _mm256_and_si256(_mm256_srli_epi32(u, 16), _mm256_set1_epi32(255)));
+    // The texel's column is the third byte of u and its row that of v: both moved into place at once.
+    const __m256i column = _mm256_setr_epi8(2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1, 2, -1, -1, -1,
+                                            6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1);
+    const __m256i row = _mm256_setr_epi8(-1, 2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1, 2, -1, -1,
+                                         -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1);
+    const __m256i texel = _mm256_or_si256(_mm256_shuffle_epi8(u, column), _mm256_shuffle_epi8(v, row));
     // Unsigned, so that no index needs widening with its sign.
     alignas(32) uint32_t t[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(t), texel);
