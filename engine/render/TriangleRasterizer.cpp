@@ -774,6 +774,53 @@ __attribute__((target("avx2"), always_inline)) inline SNarrow<kN> DivideLanes(co
     return q;
 }
 
+// The reciprocals of the span lengths up to kReciprocals, rounded to double: a span's steps are its
+// differences times the reciprocal of its length, moved away from zero by 2^-20 and truncated.
+// That is the truncated quotient for every 32-bit difference a and length c below 2^19: the
+// product lies within |a / c| x 2^-52 < 2^-21 of a / c, and the sum within a further 2^-22 of
+// a / c + 2^-20 (its magnitude is below 2^31); a whole quotient thus lies just beyond the whole
+// number, away from zero, and any other at least 1 / c > 2^-19 from the next whole number lies
+// between the same whole numbers as before.
+constexpr int kReciprocals = 4096;
+
+struct SReciprocals
+{
+    double of[kReciprocals + 1];
+    SReciprocals()
+    {
+        of[0] = 0;
+        for (int c = 1; c <= kReciprocals; ++c)
+            of[c] = 1.0 / double(c);
+    }
+};
+const SReciprocals g_reciprocals;
+
+// The truncated quotients of the lanes by a divisor of 1 to kReciprocals, as DivideLanes gives.
+template <int kN>
+__attribute__((target("avx2"), always_inline)) inline SNarrow<kN> DivideLanesByReciprocal(const SNarrow<kN>& n,
+                                                                                          int32_t divisor)
+{
+    SNarrow<kN> q;
+    const __m256d r = _mm256_set1_pd(g_reciprocals.of[divisor]);
+    const __m256d sign = _mm256_set1_pd(-0.0), nudge = _mm256_set1_pd(1.0 / (1 << 20));
+    auto quarter = [&](__m128i lanes) __attribute__((target("avx2"), always_inline))
+    {
+        const __m256d a = _mm256_cvtepi32_pd(lanes);
+        const __m256d away = _mm256_or_pd(_mm256_and_pd(a, sign), nudge);
+        return _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(a, r), away));
+    };
+    for (int k = 0; k < SNarrow<kN>::kRegs; ++k)
+    {
+        const __m128i low = quarter(_mm256_castsi256_si128(n.r[k]));
+        if (kN - 8 * k > 4)
+            q.r[k] =
+                _mm256_inserti128_si256(_mm256_castsi128_si256(low), quarter(_mm256_extracti128_si256(n.r[k], 1)), 1);
+        else
+            q.r[k] = _mm256_inserti128_si256(_mm256_setzero_si256(), low, 0);
+    }
+    return q;
+}
+
 template <int kN>
 __attribute__((target("avx2"), always_inline)) inline SNarrow<kN> LoadNarrow(const int64_t* values)
 {
@@ -863,7 +910,8 @@ __attribute__((target("avx2"), always_inline)) inline void WalkNarrow(const SWal
                 SNarrow<kN> diff, values = left.value;
                 for (int k = 0; k < SNarrow<kN>::kRegs; ++k)
                     diff.r[k] = _mm256_sub_epi32(right.value.r[k], left.value.r[k]);
-                const SNarrow<kN> deltas = DivideLanes(diff, count);
+                const SNarrow<kN> deltas =
+                    count <= kReciprocals ? DivideLanesByReciprocal(diff, count) : DivideLanes(diff, count);
                 if (x < 0)
                 {
                     const __m256i skip = _mm256_set1_epi32(x);

@@ -605,6 +605,67 @@ TEST_F(TriangleRasterizerTest, FastPathLimitsOnBothSides)
             }
 }
 
+// Spans whose steps are whole quotients, where a product with a rounded reciprocal can fall just
+// short of the whole number (as it does for 49 x 65536 / 49 and 2045 x 65536 / 4090), and spans of lengths on each side
+// of those whose reciprocals the fast path keeps (4096), with texel, shade and tint differences rising and falling
+// along them, single and layered, against the plain path. The first row of each triangle is one span of the length
+// given; the rows below it are shorter.
+TEST_F(TriangleRasterizerTest, SpanStepsOfWholeQuotientsAndLongSpans)
+{
+    struct SAllowVector
+    {
+        ~SAllowVector() { CTriangleRasterizer::AllowVectorSpans(true); }
+    } restore;
+    struct SCase
+    {
+        int length, texels; // u at the span's far end, from 0 at its start
+        int shadeFrom, shadeTo;
+    };
+    const SCase cases[] = {
+        {1, 1, 0, 255},         {2, -2, 255, 0},        {3, 3, 128, 131},        {3, -3, 131, 128},
+        {49, 49, 0, 49},        {49, -49, 49, 0},       {197, 197, 0, 197},      {4090, 2045, 0, 255},
+        {4090, -2045, 255, 0},  {8, 16383, 0, 255},     {9, -16383, 255, 0},     {255, 255, 0, 255},
+        {4095, 4095, 0, 255},   {4095, -4095, 255, 0},  {4096, 16383, 0, 255},   {4096, -16383, 255, 0},
+        {4096, 4096, 128, 128}, {4097, 4097, 0, 255},   {4097, -4097, 255, 0},   {4097, 16383, 17, 241},
+        {8192, 16383, 255, 0},  {16383, 16383, 0, 255}, {16383, -16383, 255, 0},
+    };
+    std::mt19937 random(6174);
+    for (const SCase& c : cases)
+        for (int type : {GB_PIXEL_16, GB_PIXEL_32})
+            for (int trial = 0; trial < 6; ++trial)
+            {
+                const int w = c.length + 9, h = 5;
+                SRasterVertex vertices[3];
+                vertices[0] = {0, 0, 0, 7, c.shadeFrom, c.shadeFrom, 128, 255 - c.shadeFrom};
+                vertices[1] = {c.length, 0, c.texels, 7 + c.texels / 2, c.shadeTo, c.shadeTo, 128, 255 - c.shadeTo};
+                vertices[2] = {c.length / 3, 4, 5, 200, 128, 0, 255, 128};
+                const int layerCount = trial < 4 ? 1 : trial - 2;
+                SRasterLayer layers[3];
+                for (int l = 0; l < layerCount; ++l)
+                {
+                    layers[l].kind = trial < 4 ? trial : int(random() % 4);
+                    layers[l].texture = m_texture.data();
+                    layers[l].alphaTexture = m_alpha.data();
+                    layers[l].palette = &m_palette;
+                    for (int slot = 0; slot < 3; ++slot)
+                    {
+                        layers[l].u[slot] = vertices[slot].u * (l + 1);
+                        layers[l].v[slot] = vertices[slot].v - l * vertices[slot].u;
+                    }
+                }
+                CBitmap fast(w, h, type), plain(w, h, type);
+                FillRandom(fast, uint32_t(trial));
+                FillRandom(plain, uint32_t(trial));
+                DrawOnBothPaths(fast, plain, vertices,
+                                [&](CTriangleRasterizer& r) { r.DrawLayers(layers, layerCount); });
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        ASSERT_EQ(Pixel(fast, x, y), Pixel(plain, x, y))
+                            << "length " << c.length << ", texels " << c.texels << ", " << layerCount
+                            << " layers, trial " << trial << " at " << x << ", " << y;
+            }
+}
+
 // Tinted layers and transitions whose corners all carry the neutral tint are drawn without the
 // tint, as plain layers and overlay blends. Mixes with tinted layers and transitions, single and
 // layered, with the neutral tint at every corner and with one channel of one corner one step off
