@@ -878,21 +878,20 @@ StartNarrowEdge(SNarrowEdge<kN>& edge, const SNarrow<kN>& from, int fromY, const
 // WalkTriangle for corners that fit the narrow limit: the same spans, the same values and steps.
 // Calls fill(row, x, count, values, deltas) with the lanes of the values at the span's first pixel
 // and their steps.
-template <int kN, typename TFill>
-__attribute__((target("avx2"), always_inline)) inline void WalkNarrow(const SWalkCorner<kN> (&corners)[3], int width,
-                                                                      int height, TFill& fill)
+// The walk with the side of the edge from the top to the bottom known when compiling, so that both
+// edges stay in registers.
+template <bool kLeftEndsAtBottom, int kN, typename TFill>
+__attribute__((target("avx2"), always_inline)) inline void WalkNarrowSides(const SWalkOrder<kN>& order, int width,
+                                                                           TFill& fill)
 {
-    const SWalkOrder<kN> order(corners, height);
-    if (order.lineCount <= order.first)
-        return;
     const auto [top, middle, bottom, leftEndsAtBottom, first, lineCount, middleLine] = order;
     const SNarrow<kN> nTop = LoadNarrow<kN>(top->value), nMiddle = LoadNarrow<kN>(middle->value);
     const SNarrow<kN> nBottom = LoadNarrow<kN>(bottom->value);
     SNarrowEdge<kN> toBottom, toMiddle;
     StartNarrowEdge(toBottom, nTop, top->y, nBottom, bottom->y, first);
     StartNarrowEdge(toMiddle, nTop, top->y, nMiddle, middle->y, first);
-    SNarrowEdge<kN>& left = leftEndsAtBottom ? toBottom : toMiddle;
-    SNarrowEdge<kN>& right = leftEndsAtBottom ? toMiddle : toBottom;
+    SNarrowEdge<kN>& left = kLeftEndsAtBottom ? toBottom : toMiddle;
+    SNarrowEdge<kN>& right = kLeftEndsAtBottom ? toMiddle : toBottom;
     // Lines above the middle vertex, then from it on with the edge that ended there restarted.
     int64_t line = first;
     for (int part = 0; part < 2; ++part)
@@ -932,6 +931,19 @@ __attribute__((target("avx2"), always_inline)) inline void WalkNarrow(const SWal
             }
         }
     }
+}
+
+template <int kN, typename TFill>
+__attribute__((target("avx2"), always_inline)) inline void WalkNarrow(const SWalkCorner<kN> (&corners)[3], int width,
+                                                                      int height, TFill& fill)
+{
+    const SWalkOrder<kN> order(corners, height);
+    if (order.lineCount <= order.first)
+        return;
+    if (order.leftEndsAtBottom)
+        WalkNarrowSides<true>(order, width, fill);
+    else
+        WalkNarrowSides<false>(order, width, fill);
 }
 
 // One interpolated value in eight lanes: pixels 0 to 7 of a block, and its step over eight pixels.
