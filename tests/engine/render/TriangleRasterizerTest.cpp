@@ -71,6 +71,31 @@ protected:
         CTriangleRasterizer::AllowVectorSpans(true);
     }
 
+    // A layer of a kind over the fixture's textures and palette.
+    void UseTextures(SRasterLayer& layer, int kind) const
+    {
+        layer.kind = kind;
+        layer.texture = m_texture.data();
+        layer.alphaTexture = m_alpha.data();
+        layer.palette = &m_palette;
+    }
+
+    // The layers drawn on the fast path into a target of random pixels and on the plain path into
+    // another; the first pixel where they differ, or none.
+    std::string FirstPathDifference(int w, int h, int type, uint32_t seed, const SRasterVertex (&vertices)[3],
+                                    const SRasterLayer* layers, int count)
+    {
+        CBitmap fast(w, h, type), plain(w, h, type);
+        FillRandom(fast, seed);
+        FillRandom(plain, seed);
+        DrawOnBothPaths(fast, plain, vertices, [&](CTriangleRasterizer& r) { r.DrawLayers(layers, count); });
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (Pixel(fast, x, y) != Pixel(plain, x, y))
+                    return std::to_string(x) + ", " + std::to_string(y);
+        return "";
+    }
+
     // The layers composited in one pass into a target of random pixels, and each drawn as a triangle
     // of its own on the plain path into another; the first pixel where they differ, or none.
     std::string FirstLayerDifference(int w, int h, int type, uint32_t seed, const SRasterVertex (&vertices)[3],
@@ -583,25 +608,15 @@ TEST_F(TriangleRasterizerTest, FastPathLimitsOnBothSides)
                 SRasterLayer layers[3];
                 for (int l = 0; l < layerCount; ++l)
                 {
-                    layers[l].kind = trial < 4 ? trial : int(random() % 4);
-                    layers[l].texture = m_texture.data();
-                    layers[l].alphaTexture = m_alpha.data();
-                    layers[l].palette = &m_palette;
+                    UseTextures(layers[l], trial < 4 ? trial : int(random() % 4));
                     for (int slot = 0; slot < 3; ++slot)
                     {
                         layers[l].u[slot] = slot == trial % 3 && l == 0 ? c.u : int(random() % 256);
                         layers[l].v[slot] = slot == trial % 3 && l == 0 ? c.v : int(random() % 256);
                     }
                 }
-                CBitmap fast(w, h, type), plain(w, h, type);
-                FillRandom(fast, uint32_t(trial));
-                FillRandom(plain, uint32_t(trial));
-                DrawOnBothPaths(fast, plain, vertices,
-                                [&](CTriangleRasterizer& r) { r.DrawLayers(layers, layerCount); });
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x)
-                        ASSERT_EQ(Pixel(fast, x, y), Pixel(plain, x, y))
-                            << c.name << ", " << layerCount << " layers, trial " << trial << " at " << x << ", " << y;
+                ASSERT_EQ(FirstPathDifference(w, h, type, uint32_t(trial), vertices, layers, layerCount), "")
+                    << c.name << ", " << layerCount << " layers, trial " << trial;
             }
 }
 
@@ -643,26 +658,16 @@ TEST_F(TriangleRasterizerTest, SpanStepsOfWholeQuotientsAndLongSpans)
                 SRasterLayer layers[3];
                 for (int l = 0; l < layerCount; ++l)
                 {
-                    layers[l].kind = trial < 4 ? trial : int(random() % 4);
-                    layers[l].texture = m_texture.data();
-                    layers[l].alphaTexture = m_alpha.data();
-                    layers[l].palette = &m_palette;
+                    UseTextures(layers[l], trial < 4 ? trial : int(random() % 4));
                     for (int slot = 0; slot < 3; ++slot)
                     {
                         layers[l].u[slot] = vertices[slot].u * (l + 1);
                         layers[l].v[slot] = vertices[slot].v - l * vertices[slot].u;
                     }
                 }
-                CBitmap fast(w, h, type), plain(w, h, type);
-                FillRandom(fast, uint32_t(trial));
-                FillRandom(plain, uint32_t(trial));
-                DrawOnBothPaths(fast, plain, vertices,
-                                [&](CTriangleRasterizer& r) { r.DrawLayers(layers, layerCount); });
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x)
-                        ASSERT_EQ(Pixel(fast, x, y), Pixel(plain, x, y))
-                            << "length " << c.length << ", texels " << c.texels << ", " << layerCount
-                            << " layers, trial " << trial << " at " << x << ", " << y;
+                ASSERT_EQ(FirstPathDifference(w, h, type, uint32_t(trial), vertices, layers, layerCount), "")
+                    << "length " << c.length << ", texels " << c.texels << ", " << layerCount << " layers, trial "
+                    << trial;
             }
 }
 
