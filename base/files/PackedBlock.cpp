@@ -332,7 +332,274 @@ bool UnpackRle(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outL
     return written == outLength;
 }
 
+// The codes from at on written from out + written on until written reaches stop or the codes
+// end, left being the unpacked bytes that no code wrote yet: a code starts only before stop and
+// writes out at most 128 values from its start. Wide while the unpacked bytes left, the room to
+// stop and the codes allow as in UnpackWide, exact after that; false for the codes UnpackRle
+// refuses.
+template <int W, int kBytes>
+[[gnu::always_inline]] inline bool UnpackUntil(const uint8_t* in, uint32_t inLength, uint32_t& atInOut, uint8_t* out,
+                                               uint32_t& writtenInOut, uint32_t stop, uint32_t& leftInOut)
+{
+    constexpr uint32_t kWide = 128 * W;
+    const uint8_t* code = in + atInOut;
+    uint8_t* target = out + writtenInOut;
+    const uint8_t* const inEnd = in + inLength;
+    // Both offsets from the first target: where the piece ends, and where the block does.
+    const size_t toStop = stop - writtenInOut, toEnd = leftInOut;
+    const uint8_t* const first = target;
+    while (size_t(target - first) + kCodeGroup * kWide <= std::min(toStop, toEnd) &&
+           size_t(inEnd - code) >= kCodeGroup * (kWide + 1))
+        for (uint32_t k = 0; k < kCodeGroup; ++k)
+            UnpackCodeWide<W, kBytes>(code, target);
+    while (size_t(target - first) < toStop && size_t(target - first) + kWide <= toEnd && size_t(inEnd - code) > kWide)
+        UnpackCodeWide<W, kBytes>(code, target);
+    uint32_t at = uint32_t(code - in);
+    uint32_t done = uint32_t(target - first);
+    bool ok = true;
+    while (done < toStop && at < inLength)
+    {
+        const uint32_t c = in[at++];
+        const uint32_t bytes = (c & 0x7F) * W;
+        if (bytes > toEnd - done)
+        {
+            ok = false;
+            break;
+        }
+        uint8_t* const to = out + writtenInOut + done;
+        if (c & 0x80)
+        {
+            if (inLength - at < static_cast<uint32_t>(W))
+            {
+                ok = false;
+                break;
+            }
+            for (uint32_t k = 0; k < bytes; k += W)
+                std::memcpy(to + k, in + at, W);
+            at += W;
+        }
+        else
+        {
+            if (inLength - at < bytes)
+            {
+                ok = false;
+                break;
+            }
+            if (bytes != 0)
+                std::memcpy(to, in + at, bytes);
+            at += bytes;
+        }
+        done += bytes;
+    }
+    atInOut = at;
+    writtenInOut += done;
+    leftInOut -= done;
+    return ok;
+}
+
+// Two blocks' codes at once, one of each in turn while both have the room of a wide code before
+// stop and before their ends: the two chains of codes, each waiting on its last code, overlap.
+template <int kBytes>
+[[gnu::always_inline]] inline void UnpackTwoWide(const uint8_t* const (&in)[2], const uint32_t (&inLength)[2],
+                                                 uint32_t (&at)[2], uint8_t* const (&out)[2], uint32_t (&written)[2],
+                                                 uint32_t stop, uint32_t (&left)[2])
+{
+    constexpr uint32_t kWide = 128;
+    const uint8_t* codeA = in[0] + at[0];
+    const uint8_t* codeB = in[1] + at[1];
+    uint8_t* targetA = out[0] + written[0];
+    uint8_t* targetB = out[1] + written[1];
+    const uint8_t* const firstA = targetA;
+    const uint8_t* const firstB = targetB;
+    const size_t roomA = std::min<size_t>(stop - written[0], left[0]),
+                 roomB = std::min<size_t>(stop - written[1], left[1]);
+    const uint8_t* const endA = in[0] + inLength[0];
+    const uint8_t* const endB = in[1] + inLength[1];
+    while (size_t(targetA - firstA) + kWide <= roomA && size_t(targetB - firstB) + kWide <= roomB &&
+           size_t(endA - codeA) > kWide && size_t(endB - codeB) > kWide)
+    {
+        UnpackCodeWide<1, kBytes>(codeA, targetA);
+        UnpackCodeWide<1, kBytes>(codeB, targetB);
+    }
+    at[0] = uint32_t(codeA - in[0]);
+    at[1] = uint32_t(codeB - in[1]);
+    left[0] -= uint32_t(targetA - firstA);
+    left[1] -= uint32_t(targetB - firstB);
+    written[0] += uint32_t(targetA - firstA);
+    written[1] += uint32_t(targetB - firstB);
+}
+
+void UnpackTwo16(const uint8_t* const (&in)[2], const uint32_t (&inLength)[2], uint32_t (&at)[2],
+                 uint8_t* const (&out)[2], uint32_t (&written)[2], uint32_t stop, uint32_t (&left)[2])
+{
+    UnpackTwoWide<16>(in, inLength, at, out, written, stop, left);
+}
+
+template <int W>
+bool UnpackUntil16(const uint8_t* in, uint32_t inLength, uint32_t& at, uint8_t* out, uint32_t& written, uint32_t stop,
+                   uint32_t& left)
+{
+    return UnpackUntil<W, 16>(in, inLength, at, out, written, stop, left);
+}
+
+#if defined(GB_PACKED_BLOCK_WIDE_STORES)
+template <int W>
+__attribute__((target("avx2"))) bool UnpackUntil32(const uint8_t* in, uint32_t inLength, uint32_t& at, uint8_t* out,
+                                                   uint32_t& written, uint32_t stop, uint32_t& left)
+{
+    return UnpackUntil<W, 32>(in, inLength, at, out, written, stop, left);
+}
+#endif
+
+#if defined(GB_PACKED_BLOCK_WIDE_STORES)
+__attribute__((target("avx2"))) void UnpackTwo32(const uint8_t* const (&in)[2], const uint32_t (&inLength)[2],
+                                                 uint32_t (&at)[2], uint8_t* const (&out)[2], uint32_t (&written)[2],
+                                                 uint32_t stop, uint32_t (&left)[2])
+{
+    UnpackTwoWide<32>(in, inLength, at, out, written, stop, left);
+}
+#endif
+
+template <int W>
+bool UnpackPiece(const uint8_t* in, uint32_t inLength, uint32_t& at, uint8_t* out, uint32_t& written, uint32_t stop,
+                 uint32_t& left)
+{
+#if defined(GB_PACKED_BLOCK_WIDE_STORES)
+    if (StoreWidth() >= 32)
+        return UnpackUntil32<W>(in, inLength, at, out, written, stop, left);
+#endif
+    return UnpackUntil16<W>(in, inLength, at, out, written, stop, left);
+}
+
 } // namespace
+
+bool CPackedBlockReader::Begin(const void* packed, uint32_t packedLength, uint32_t unpacked)
+{
+    *this = CPackedBlockReader();
+    // The header as UnpackBlock takes it, with a destination of exactly the unpacked size.
+    if (!packed || packedLength < GB_PACK_HEADER_SIZE)
+        return false;
+    const uint8_t* in = static_cast<const uint8_t*>(packed);
+    const uint32_t method = GB_GetU32(in + 4);
+    const uint32_t total = GB_GetU32(in + 12);
+    if (GB_GetU32(in) != GB_PACK_MAGIC || total < GB_PACK_HEADER_SIZE || total > packedLength ||
+        GB_GetU32(in + 8) != unpacked)
+        return false;
+    const uint32_t dataLength = total - GB_PACK_HEADER_SIZE;
+    if ((method == GB_PACK_NONE && dataLength != unpacked) || (method == GB_PACK_RLE16 && unpacked % 2 != 0) ||
+        (method != GB_PACK_NONE && method != GB_PACK_RLE8 && method != GB_PACK_RLE16))
+        return false;
+    m_data = in + GB_PACK_HEADER_SIZE;
+    m_length = dataLength;
+    m_left = unpacked;
+    m_method = method;
+    return true;
+}
+
+void CPackedBlockReader::BeginRaw(const void* bytes, uint32_t length)
+{
+    *this = CPackedBlockReader();
+    m_data = static_cast<const uint8_t*>(bytes);
+    m_length = m_left = length;
+    m_method = GB_PACK_NONE;
+}
+
+// A code's stores reach 128 values past its start.
+static_assert(CPackedBlockReader::kSlack >= 128 * 2);
+
+bool CPackedBlockReader::Next(uint8_t* out, uint32_t bytes)
+{
+    if (m_method == GB_PACK_NONE)
+    {
+        if (bytes > m_left)
+            return false;
+        if (bytes)
+            std::memcpy(out, m_data + m_at, bytes);
+        m_at += bytes;
+        m_left -= bytes;
+        return true;
+    }
+    if (m_method != GB_PACK_RLE8 && m_method != GB_PACK_RLE16)
+        return false;
+    uint32_t written = std::min(m_carried, bytes);
+    if (written)
+        std::memcpy(out, m_carry, written);
+    if (written < m_carried)
+    {
+        std::memmove(m_carry, m_carry + written, m_carried - written);
+        m_carried -= written;
+        return true;
+    }
+    m_carried = 0;
+    return l_NextFrom(out, written, bytes);
+}
+
+bool CPackedBlockReader::l_NextFrom(uint8_t* out, uint32_t written, uint32_t bytes)
+{
+    if (written < bytes &&
+        !(m_method == GB_PACK_RLE8 ? UnpackPiece<1>(m_data, m_length, m_at, out, written, bytes, m_left)
+                                   : UnpackPiece<2>(m_data, m_length, m_at, out, written, bytes, m_left)))
+        return false;
+    if (written < bytes)
+        return false;
+    m_carried = written - bytes;
+    if (m_carried)
+        std::memcpy(m_carry, out + bytes, m_carried);
+    return true;
+}
+
+bool CPackedBlockReader::NextTwo(CPackedBlockReader& a, uint8_t* outA, CPackedBlockReader& b, uint8_t* outB,
+                                 uint32_t bytes)
+{
+    // Blocks of bytes whose carries leave room in the piece: each takes its carry first, their
+    // codes go in turn as far as both have room, and each finishes its piece alone.
+    if (a.m_method != GB_PACK_RLE8 || b.m_method != GB_PACK_RLE8 || a.m_carried >= bytes || b.m_carried >= bytes)
+        return a.Next(outA, bytes) && b.Next(outB, bytes);
+    const uint8_t* const in[2] = {a.m_data, b.m_data};
+    const uint32_t inLength[2] = {a.m_length, b.m_length};
+    uint32_t at[2] = {a.m_at, b.m_at}, written[2] = {a.m_carried, b.m_carried}, left[2] = {a.m_left, b.m_left};
+    uint8_t* const out[2] = {outA, outB};
+    if (a.m_carried)
+        std::memcpy(outA, a.m_carry, a.m_carried);
+    if (b.m_carried)
+        std::memcpy(outB, b.m_carry, b.m_carried);
+    a.m_carried = b.m_carried = 0;
+#if defined(GB_PACKED_BLOCK_WIDE_STORES)
+    if (StoreWidth() >= 32)
+        UnpackTwo32(in, inLength, at, out, written, bytes, left);
+    else
+#endif
+        UnpackTwo16(in, inLength, at, out, written, bytes, left);
+    a.m_at = at[0];
+    b.m_at = at[1];
+    a.m_left = left[0];
+    b.m_left = left[1];
+    // The codes in turn end before the piece does.
+    return a.l_NextFrom(outA, written[0], bytes) && b.l_NextFrom(outB, written[1], bytes);
+}
+
+bool CPackedBlockReader::Finish()
+{
+    if (m_method == GB_PACK_NONE)
+        return m_left == 0;
+    if ((m_method != GB_PACK_RLE8 && m_method != GB_PACK_RLE16) || m_left != 0 || m_carried != 0)
+        return false;
+    // Codes of no values may follow the last one that wrote; each still needs its bytes.
+    const uint32_t width = m_method == GB_PACK_RLE8 ? 1 : 2;
+    while (m_at < m_length)
+    {
+        const uint32_t code = m_data[m_at++];
+        if (code & 0x7F)
+            return false;
+        if (code & 0x80)
+        {
+            if (m_length - m_at < width)
+                return false;
+            m_at += width;
+        }
+    }
+    return true;
+}
 
 uint32_t GB_PackBlock_MaxSize(uint32_t length)
 {

@@ -39,6 +39,45 @@ bool UnpackBlock(const void* packed, uint32_t packedLength, void* destination, u
 // The unpacked size a block's header announces (0 when the header is not one).
 uint32_t GB_PackBlock_UnpackedSize(const void* packed, uint32_t packedLength);
 
+// Unpacks a block piece by piece, each piece into a small buffer, so that a reader that spreads
+// the bytes elsewhere never has the whole unpacked block in memory. It takes exactly the blocks
+// that UnpackBlock takes, with a destination of the unpacked size, and gives the same bytes; a
+// block that UnpackBlock refuses fails at some piece or at Finish (not necessarily the first).
+class CPackedBlockReader
+{
+public:
+    // A piece is written into a buffer of its size and this many bytes more.
+    static constexpr uint32_t kSlack = 256;
+
+    // The block of packedLength bytes, which must unpack to exactly unpacked bytes; false when
+    // its header says otherwise.
+    bool Begin(const void* packed, uint32_t packedLength, uint32_t unpacked);
+    // Bytes stored as they are, read piece by piece the same way.
+    void BeginRaw(const void* bytes, uint32_t length);
+    // The next bytes of the unpacked block into out (room for bytes + kSlack); false once the
+    // codes are damaged or run out before.
+    bool Next(uint8_t* out, uint32_t bytes);
+    // The next bytes of two blocks at once, as Next of each: the codes of two blocks of bytes
+    // (rle8) go in turn, so that neither waits on its own last code alone.
+    static bool NextTwo(CPackedBlockReader& a, uint8_t* outA, CPackedBlockReader& b, uint8_t* outB, uint32_t bytes);
+    // Whether the codes after the last piece end the block as UnpackBlock wants (every byte
+    // was taken by a piece).
+    bool Finish();
+
+private:
+    // The piece from written on, past what the carry gave.
+    bool l_NextFrom(uint8_t* out, uint32_t written, uint32_t bytes);
+
+    const uint8_t* m_data = nullptr;
+    uint32_t m_length = 0;
+    uint32_t m_at = 0;
+    uint32_t m_left = 0; // unpacked bytes not yet written by a code
+    uint32_t m_method = 0;
+    // The bytes the last code wrote past the piece it ended, for the next piece.
+    uint8_t m_carry[kSlack];
+    uint32_t m_carried = 0;
+};
+
 // For tests: while set, the unpacker stores 16 bytes at a time even where the processor has
 // wider stores, so that both ways are held to the same bytes on one machine.
 void GB_PackBlock_SetNarrowStores(bool narrow);

@@ -389,6 +389,23 @@ std::vector<uint8_t> Block(uint32_t method, const std::vector<uint8_t>& codes, u
     block.insert(block.end(), codes.begin(), codes.end());
     return block;
 }
+
+// codeCount random codes of values of width bytes: repeats and literals alike, of a count from
+// the table for all but one in oneIn, else of any count.
+template <size_t N>
+std::vector<uint8_t> RandomCodes(CRandom& random, int codeCount, int width, const uint32_t (&counts)[N], unsigned oneIn)
+{
+    std::vector<uint8_t> codes;
+    for (int c = 0; c < codeCount; ++c)
+    {
+        const uint32_t count = random.Next() % oneIn ? counts[random.Next() % N] : random.Next() % 128;
+        const bool repeat = random.Next() % 2 != 0;
+        codes.push_back(uint8_t((repeat ? 0x80 : 0) | count));
+        for (uint32_t k = 0; k < (repeat ? 1 : count) * uint32_t(width); ++k)
+            codes.push_back(uint8_t(random.Next()));
+    }
+    return codes;
+}
 } // namespace
 
 // Codes of every kind the format allows (also those the packer never writes: repeats of one or
@@ -413,16 +430,7 @@ TEST(PackedBlockTest, WideStoresGiveTheBytesOfTheByteWiseRule)
         const int width = method == GB_PACK_RLE16 ? 2 : 1;
         // Few codes stay on the exact path near the end; many reach the wide one.
         const int codeCount = round % 3 == 0 ? int(random.Next() % 6) : int(random.Next() % 300);
-        std::vector<uint8_t> codes;
-        for (int c = 0; c < codeCount; ++c)
-        {
-            const uint32_t count =
-                random.Next() % 4 ? lengths[random.Next() % std::size(lengths)] : random.Next() % 128;
-            const bool repeat = random.Next() % 2 != 0;
-            codes.push_back(uint8_t((repeat ? 0x80 : 0) | count));
-            for (uint32_t k = 0; k < (repeat ? 1 : count) * uint32_t(width); ++k)
-                codes.push_back(uint8_t(random.Next()));
-        }
+        const std::vector<uint8_t> codes = RandomCodes(random, codeCount, width, lengths, 4);
         std::vector<uint8_t> expected;
         PlainUnpack(codes, width, expected, SIZE_MAX);
         const uint32_t full = uint32_t(expected.size());
@@ -517,6 +525,91 @@ TEST(PackedBlockTest, BlocksOfEveryLengthAroundTheRoomOfAGroupOfCodesRoundTrip)
                         EXPECT_EQ(std::count(back.begin() + std::ptrdiff_t(expected.size()), back.end(), 0xAB),
                                   std::ptrdiff_t(kGuard));
                     }
+    }
+    GB_PackBlock_LimitStores(0);
+}
+
+// The reader piece by piece takes exactly the blocks that UnpackBlock takes and gives their
+// bytes, whatever the pieces: random codes (of no values too) unpacked whole, cut, one value
+// short and one over, with the header damaged, in pieces of one byte, around the slack a piece
+// may be written past and around the room of a group of wide codes, with stores of each width.
+// No piece is written past its slack.
+TEST(PackedBlockTest, ThePieceReaderTakesTheBlocksAndBytesOfTheWholeUnpacker)
+{
+    const uint32_t counts[] = {0, 1, 2, 63, 64, 65, 126, 127};
+    const uint32_t pieces[] = {1, 2, 255, 256, 257, 1023, 1024, 1025, 2048, 5000};
+    CRandom random(777);
+    for (int round = 0; round < 2400; ++round)
+    {
+        GB_PackBlock_LimitStores(round % 3 == 0 ? 0 : round % 3 == 1 ? 32 : 16);
+        const uint32_t method = round % 2 ? GB_PACK_RLE16 : GB_PACK_RLE8;
+        const int width = method == GB_PACK_RLE16 ? 2 : 1;
+        const int codeCount = round % 4 == 0 ? int(random.Next() % 8) : int(random.Next() % 400);
+        const std::vector<uint8_t> codes = RandomCodes(random, codeCount, width, counts, 3);
+        std::vector<uint8_t> expected;
+        PlainUnpack(codes, width, expected, SIZE_MAX);
+        const uint32_t full = uint32_t(expected.size());
+        // Each block with the size its reader is asked for.
+        const uint32_t less = full >= uint32_t(width) ? full - uint32_t(width) : 0;
+        const size_t cut = codes.empty() ? 0 : random.Next() % codes.size();
+        std::vector<std::pair<std::vector<uint8_t>, uint32_t>> blocks = {
+            {Block(method, codes, full), full},
+            {Block(method, codes, full + uint32_t(width)), full + uint32_t(width)},
+            {Block(method, codes, less), less},
+            {Block(method, std::vector<uint8_t>(codes.begin(), codes.begin() + std::ptrdiff_t(cut)), full), full}};
+        // A header damaged at random (the magic, the method, the unpacked size or the total), and
+        // fewer bytes at hand than the total says.
+        std::vector<uint8_t> damaged = blocks[0].first, shortened = blocks[0].first;
+        damaged[random.Next() % 16] ^= uint8_t(1 + random.Next() % 255);
+        shortened.pop_back();
+        blocks.emplace_back(damaged, full);
+        blocks.emplace_back(shortened, full);
+        const uint32_t piece = pieces[random.Next() % std::size(pieces)];
+        for (size_t b = 0; b < blocks.size(); ++b)
+        {
+            const auto& [block, size] = blocks[b];
+            SCOPED_TRACE(::testing::Message() << "round " << round << " block " << b << " piece " << piece);
+            std::vector<uint8_t> whole(size, 0xCD);
+            const bool wholeOk = GB_PackBlock_UnpackedSize(block.data(), uint32_t(block.size())) == size &&
+                                 UnpackBlock(block.data(), uint32_t(block.size()), whole.data(), size);
+            CPackedBlockReader reader;
+            bool ok = reader.Begin(block.data(), uint32_t(block.size()), size);
+            std::vector<uint8_t> pieced;
+            for (uint32_t at = 0; ok && at < size; at += piece)
+            {
+                const uint32_t bytes = std::min(piece, size - at);
+                std::vector<uint8_t> out(bytes + CPackedBlockReader::kSlack + 64, 0xAB);
+                ok = reader.Next(out.data(), bytes);
+                EXPECT_EQ(std::count(out.begin() + std::ptrdiff_t(bytes + CPackedBlockReader::kSlack), out.end(), 0xAB),
+                          64);
+                pieced.insert(pieced.end(), out.begin(), out.begin() + bytes);
+            }
+            ok = ok && reader.Finish();
+            ASSERT_EQ(ok, wholeOk);
+            if (ok)
+            {
+                EXPECT_TRUE(pieced == whole);
+            }
+            // Two readers of the same block at once give the same bytes each.
+            CPackedBlockReader first, second;
+            bool twoOk = first.Begin(block.data(), uint32_t(block.size()), size) &&
+                         second.Begin(block.data(), uint32_t(block.size()), size);
+            std::vector<uint8_t> firstBytes, secondBytes;
+            for (uint32_t at = 0; twoOk && at < size; at += piece)
+            {
+                const uint32_t bytes = std::min(piece, size - at);
+                std::vector<uint8_t> a(bytes + CPackedBlockReader::kSlack, 0xAB), c(a);
+                twoOk = CPackedBlockReader::NextTwo(first, a.data(), second, c.data(), bytes);
+                firstBytes.insert(firstBytes.end(), a.begin(), a.begin() + bytes);
+                secondBytes.insert(secondBytes.end(), c.begin(), c.begin() + bytes);
+            }
+            twoOk = twoOk && first.Finish() && second.Finish();
+            ASSERT_EQ(twoOk, wholeOk);
+            if (twoOk)
+            {
+                EXPECT_TRUE(firstBytes == whole && secondBytes == whole);
+            }
+        }
     }
     GB_PackBlock_LimitStores(0);
 }
