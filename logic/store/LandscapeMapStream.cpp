@@ -2,6 +2,7 @@
 
 #include "base/core/Bytes.h"
 #include "base/core/Error.h"
+#include "base/files/PackedBlock.h"
 #include "logic/map/FishSwarmManager.h"
 #include "logic/map/LandscapeTimers.h"
 #include "logic/map/LogicMap.h"
@@ -314,20 +315,20 @@ std::vector<uint8_t> (&MapLayerBuffers())[kMapLayerCount]
 constexpr int kSpreadBlock = 64;
 
 // The walk states ('lmms', 'lmpr' and 'lmwb' make all of it) and the marks of the layers
-// ('lmbb', 'lmro', 'lmsb' and 'lmhf') of count nodes from the first on.
+// ('lmbb', 'lmro', 'lmsb' and 'lmhf') of count nodes, from the values at at on.
 template <class TCount>
-void l_SpreadWalkStatesAndMarks(const uint8_t* const* nodeLayers, int first, TCount count, uint8_t* walkStates,
+void l_SpreadWalkStatesAndMarks(const uint8_t* const* nodeLayers, int at, TCount count, uint8_t* walkStates,
                                 uint8_t* marks)
 {
     static_assert((kNodeClearanceMask | kNodeWalkCostMask | kNodeBlocked) == 0xFF && kNodeBlocked == 0x80);
     static_assert(kMarkExtraArea == 0x01 && kMarkRoad == 0x02 && kMarkCreature == 0x10 && kMarkNoHouseBuilding == 0x20);
-    const uint8_t* const clearance = nodeLayers[5] + first;
-    const uint8_t* const walkCost = nodeLayers[6] + first;
-    const uint8_t* const blocked = nodeLayers[7] + first;
-    const uint8_t* const extraArea = nodeLayers[8] + first;
-    const uint8_t* const road = nodeLayers[9] + first;
-    const uint8_t* const creature = nodeLayers[10] + first;
-    const uint8_t* const noHouse = nodeLayers[12] + first;
+    const uint8_t* const clearance = nodeLayers[5] + at;
+    const uint8_t* const walkCost = nodeLayers[6] + at;
+    const uint8_t* const blocked = nodeLayers[7] + at;
+    const uint8_t* const extraArea = nodeLayers[8] + at;
+    const uint8_t* const road = nodeLayers[9] + at;
+    const uint8_t* const creature = nodeLayers[10] + at;
+    const uint8_t* const noHouse = nodeLayers[12] + at;
     for (int j = 0; j < int(count); ++j)
         walkStates[j] = uint8_t((clearance[j] & kNodeClearanceMask) | ((walkCost[j] << 3) & kNodeWalkCostMask) |
                                 ((blocked[j] & 1) << 7));
@@ -418,7 +419,7 @@ constexpr int kSpreadLanes = 16;
 // With kFresh the records are taken to be fresh ones (UnfilledNodes.h) instead of read: every
 // byte of each is stored, as the plain loop leaves a fresh record.
 template <bool kFresh>
-void l_SpreadNodes16(const uint8_t* const* nodeLayers, int first)
+void l_SpreadNodes16(const uint8_t* const* nodeLayers, int at, int first)
 {
     static_assert(sizeof(SLogicMapNode) == 14 && offsetof(SLogicMapNode, walkState) == 12);
     auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
@@ -430,8 +431,8 @@ void l_SpreadNodes16(const uint8_t* const* nodeLayers, int first)
     else
         LoadFields(rows, fields);
     const __m128i zero = _mm_setzero_si128(), ones = _mm_cmpeq_epi8(zero, zero);
-    const __m128i type = load(nodeLayers[0] + first);
-    const __m128i part0 = load(nodeLayers[11] + 2 * first), part1 = load(nodeLayers[11] + 2 * first + 16);
+    const __m128i type = load(nodeLayers[0] + at);
+    const __m128i part0 = load(nodeLayers[11] + 2 * at), part1 = load(nodeLayers[11] + 2 * at + 16);
     const __m128i lowBytes = _mm_set1_epi16(0x00FF);
     const __m128i dx = _mm_packus_epi16(_mm_and_si128(part0, lowBytes), _mm_and_si128(part1, lowBytes));
     const __m128i dy = _mm_packus_epi16(_mm_srli_epi16(part0, 8), _mm_srli_epi16(part1, 8));
@@ -441,10 +442,10 @@ void l_SpreadNodes16(const uint8_t* const* nodeLayers, int first)
     const __m128i isPart = _mm_xor_si128(_mm_cmpeq_epi8(_mm_or_si128(dx, dy), zero), ones);
     fields[0] = Select(isPart, _mm_set1_epi8(NK_LandscapePart), Select(typed, _mm_set1_epi8(NK_Landscape), fields[0]));
     fields[2] = Select(isPart, dx, Select(typed, type, fields[2]));
-    fields[3] = Select(isPart, dy, Select(landscape, load(nodeLayers[1] + first), fields[3]));
-    fields[4] = Select(landscape, load(nodeLayers[2] + first), fields[4]);
-    fields[6] = load(nodeLayers[3] + first);
-    fields[7] = load(nodeLayers[4] + first);
+    fields[3] = Select(isPart, dy, Select(landscape, load(nodeLayers[1] + at), fields[3]));
+    fields[4] = Select(landscape, load(nodeLayers[2] + at), fields[4]);
+    fields[6] = load(nodeLayers[3] + at);
+    fields[7] = load(nodeLayers[4] + at);
     __m128i heads[8];
     RowPairs(fields, heads);
     // Bytes 6 to 13: the region and the walk directions again, the exploration and the first
@@ -452,7 +453,7 @@ void l_SpreadNodes16(const uint8_t* const* nodeLayers, int first)
     // The walk state and the marks of the layers as l_SpreadWalkStatesAndMarks makes them; the
     // shifts of 16-bit lanes carry no bit into the next byte past the masks.
     auto bits = [&](int layer, int shift, uint8_t mask)
-    { return _mm_and_si128(_mm_slli_epi16(load(nodeLayers[layer] + first), shift), _mm_set1_epi8(char(mask))); };
+    { return _mm_and_si128(_mm_slli_epi16(load(nodeLayers[layer] + at), shift), _mm_set1_epi8(char(mask))); };
     const __m128i walkState = _mm_or_si128(_mm_or_si128(bits(5, 0, kNodeClearanceMask), bits(6, 3, kNodeWalkCostMask)),
                                            bits(7, 7, kNodeBlocked));
     const __m128i marks = _mm_or_si128(_mm_or_si128(bits(8, 0, kMarkExtraArea), bits(9, 1, kMarkRoad)),
@@ -477,30 +478,30 @@ void l_SpreadNodes16(const uint8_t* const* nodeLayers, int first)
 }
 #endif
 
-// The node layers over count nodes from the first on, as their value functions leave them one
-// layer after the other: each field is computed from the record's old fields in locals and
+// The node layers over count nodes from the first on, their values from at on, as their value
+// functions leave them one layer after the other: each field is computed from the record's old fields in locals and
 // stored once, with no branch (the landscapes lie scattered over the map).
 // With kFresh the nodes were left unfilled (UnfilledNodes.h): they are spread as fresh records.
 template <bool kFresh>
-void l_SpreadNodeBlock(const uint8_t* const* nodeLayers, int first, int count)
+void l_SpreadNodeBlock(const uint8_t* const* nodeLayers, int at, int first, int count)
 {
 #if defined(__SSE2__)
-    for (; count >= kSpreadLanes; first += kSpreadLanes, count -= kSpreadLanes)
-        l_SpreadNodes16<kFresh>(nodeLayers, first);
+    for (; count >= kSpreadLanes; at += kSpreadLanes, first += kSpreadLanes, count -= kSpreadLanes)
+        l_SpreadNodes16<kFresh>(nodeLayers, at, first);
 #endif
     if (kFresh)
         FillFreshMapNodes(first, count);
     uint8_t walkStates[kSpreadBlock], marks[kSpreadBlock];
     if (count == kSpreadBlock)
-        l_SpreadWalkStatesAndMarks(nodeLayers, first, std::integral_constant<int, kSpreadBlock>(), walkStates, marks);
+        l_SpreadWalkStatesAndMarks(nodeLayers, at, std::integral_constant<int, kSpreadBlock>(), walkStates, marks);
     else
-        l_SpreadWalkStatesAndMarks(nodeLayers, first, count, walkStates, marks);
-    const uint8_t* const type = nodeLayers[0] + first;
-    const uint8_t* const valency = nodeLayers[1] + first;
-    const uint8_t* const owner = nodeLayers[2] + first;
-    const uint8_t* const region = nodeLayers[3] + first;
-    const uint8_t* const walkDirections = nodeLayers[4] + first;
-    const uint8_t* const part = nodeLayers[11] + 2 * first;
+        l_SpreadWalkStatesAndMarks(nodeLayers, at, count, walkStates, marks);
+    const uint8_t* const type = nodeLayers[0] + at;
+    const uint8_t* const valency = nodeLayers[1] + at;
+    const uint8_t* const owner = nodeLayers[2] + at;
+    const uint8_t* const region = nodeLayers[3] + at;
+    const uint8_t* const walkDirections = nodeLayers[4] + at;
+    const uint8_t* const part = nodeLayers[11] + 2 * at;
     constexpr uint8_t kKeptMarks = uint8_t(~(kMarkExtraArea | kMarkRoad | kMarkCreature | kMarkNoHouseBuilding));
     SLogicMapNode* const nodes = g_LogicMapData.nodes + first;
     for (int j = 0; j < count; ++j)
@@ -541,7 +542,8 @@ void l_SpreadNodeBlock(const uint8_t* const* nodeLayers, int first, int count)
 // layers one at a time, in their stored order.
 // With freshNodes the nodes were left unfilled (UnfilledNodes.h): each is spread as the fresh
 // record a map filled whole would hold, without being read.
-void l_SpreadMapLayers(const uint8_t* const* layers, bool freshNodes)
+// The cells' part: the cell layers over the cells.
+void l_SpreadMapCells(const uint8_t* const* layers)
 {
     const uint8_t* const height = layers[0];
     const uint8_t* const patternA = layers[1];
@@ -555,14 +557,19 @@ void l_SpreadMapLayers(const uint8_t* const* layers, bool freshNodes)
         c.patternB = patternB[i];
         c.height = height[i];
     }
+}
+
+void l_SpreadMapLayers(const uint8_t* const* layers, bool freshNodes)
+{
+    l_SpreadMapCells(layers);
     const int nodeCount = g_LogicMapData.nodeCount;
     for (int first = 0; first < nodeCount; first += kSpreadBlock)
     {
         const int count = std::min(kSpreadBlock, nodeCount - first);
         if (freshNodes)
-            l_SpreadNodeBlock<true>(layers + 3, first, count);
+            l_SpreadNodeBlock<true>(layers + 3, first, first, count);
         else
-            l_SpreadNodeBlock<false>(layers + 3, first, count);
+            l_SpreadNodeBlock<false>(layers + 3, first, first, count);
     }
 }
 
@@ -659,6 +666,67 @@ const SLayerTable kLayerTables[] = {
 };
 static_assert(std::size(kGameLayers) <= kMapLayerCount);
 
+// The map layers' blocks as they were read, kept packed until the whole run has come: a whole run
+// over nodes left unfilled is then unpacked and spread a piece of nodes at a time, so that the
+// unpacked layers never leave the cache. The buffers keep the size they grew to.
+struct SStoredLayer
+{
+    std::vector<uint8_t> bytes;
+    uint32_t length = 0;
+    bool packed = false;
+};
+
+SStoredLayer (&StoredMapLayers())[kMapLayerCount]
+{
+    static SStoredLayer layers[kMapLayerCount];
+    return layers;
+}
+
+// Reads the current chunk's block (raw or packed) as ReadBlockOfSize does, keeping its bytes
+// instead of unpacking them: false, with the stream damaged, for a block that ReadBlockOfSize
+// refuses before it unpacks.
+bool ReadStoredBlock(CChunkStream& stream, SStoredLayer& layer, uint32_t size)
+{
+    const uint8_t flag = stream.ReadByte();
+    const uint32_t stored = stream.ReadUInt();
+    bool ok = !stream.IsDamaged() && (flag == 0 || flag == 1) && stored <= stream.GetRemaining() &&
+              (flag == 1 || stored == size);
+    if (ok)
+    {
+        if (layer.bytes.size() < stored)
+            layer.bytes.resize(stored);
+        if (stored)
+            stream.ReadBytes(layer.bytes.data(), int(stored));
+        layer.length = stored;
+        layer.packed = flag == 1;
+    }
+    if (!ok || stream.IsDamaged())
+    {
+        stream.MarkDamaged();
+        return false;
+    }
+    return true;
+}
+
+// A kept block unpacked whole into the destination of exactly size bytes, as ReadBlockOfSize
+// unpacks it.
+bool UnpackStoredBlock(const SStoredLayer& layer, uint8_t* destination, uint32_t size)
+{
+    if (!layer.packed)
+    {
+        if (size)
+            std::memcpy(destination, layer.bytes.data(), size);
+        return true;
+    }
+    return Grundbau::GB_PackBlock_UnpackedSize(layer.bytes.data(), layer.length) == size &&
+           Grundbau::UnpackBlock(layer.bytes.data(), layer.length, destination, size);
+}
+
+// The nodes unpacked and spread at a time: the pieces of all node layers and the records they go
+// to stay in the second-level cache.
+constexpr int kPieceNodes = 4096;
+static_assert(kPieceNodes % kSpreadBlock == 0);
+
 // A run of the layers of one table read in their stored order from its first on, kept unspread
 // until the run ends: a whole table is spread at once, a part of one layer by layer as it came.
 class CLayerRun
@@ -677,20 +745,66 @@ public:
     bool Read(CChunkStream& stream)
     {
         if (!m_table)
+        {
             for (const SLayerTable& table : kLayerTables)
                 if (table.layers[0].tag == stream.GetTag())
                     m_table = &table;
+            // Over nodes left unfilled the map layers are kept packed until the run ends.
+            m_kept = m_table->takesUnfilled && AreMapNodesUnfilled();
+        }
+        const uint32_t size = uint32_t(LayerBytes(m_table->layers[m_count]));
+        if (m_kept)
+        {
+            if (!ReadStoredBlock(stream, StoredMapLayers()[m_count], size))
+                return false;
+            ++m_count;
+            return true;
+        }
         std::vector<uint8_t>& buffer = m_table->buffers()[m_count];
-        buffer.resize(size_t(LayerBytes(m_table->layers[m_count])));
+        buffer.resize(size);
         if (!ReadBlockOfSize(stream, buffer.data(), uint32_t(buffer.size())))
             return false;
         ++m_count;
         return true;
     }
-    void Spread()
+    // False when a kept layer cannot be unpacked: the layers before the first such are spread,
+    // as they would have been had it been refused while it was read.
+    bool Spread()
     {
         if (!m_table)
-            return;
+            return true;
+        bool spread = true;
+        if (m_kept && m_count == m_table->count && AreMapNodesUnfilled())
+            spread = l_SpreadKeptInPieces();
+        else
+        {
+            if (m_kept)
+                for (int k = 0; k < m_count; ++k)
+                    if (!l_UnpackKept(k))
+                    {
+                        m_count = k;
+                        spread = false;
+                        break;
+                    }
+            l_SpreadUnpacked();
+        }
+        m_table = nullptr;
+        m_count = 0;
+        m_kept = false;
+        return spread;
+    }
+
+private:
+    bool l_UnpackKept(int k)
+    {
+        std::vector<uint8_t>& buffer = m_table->buffers()[k];
+        buffer.resize(size_t(LayerBytes(m_table->layers[k])));
+        return UnpackStoredBlock(StoredMapLayers()[k], buffer.data(), uint32_t(buffer.size()));
+    }
+
+    // The layers [0, m_count) from their buffers.
+    void l_SpreadUnpacked()
+    {
         std::vector<uint8_t>(&buffers)[kMapLayerCount] = m_table->buffers();
         const bool whole = m_count == m_table->count;
         // Nodes left unfilled are taken by a whole run of the map layers, else filled first.
@@ -709,13 +823,104 @@ public:
         else
             for (int k = 0; k < m_count; ++k)
                 m_table->layers[k].spread(buffers[k].data(), LayerCount(m_table->layers[k]));
-        m_table = nullptr;
-        m_count = 0;
     }
 
-private:
+    // The whole run of the map layers kept packed, over nodes left unfilled: the cell layers
+    // unpacked whole and spread, then the node layers a piece of nodes at a time, each piece
+    // spread as l_SpreadMapLayers spreads it. A layer whose codes fail on the way makes the nodes
+    // fresh again, and the layers are unpacked whole one after the other as they came, up to the
+    // first that fails: the records end exactly as they would had each been unpacked as it was
+    // read.
+    bool l_SpreadKeptInPieces()
+    {
+        SStoredLayer(&stored)[kMapLayerCount] = StoredMapLayers();
+        std::vector<uint8_t>(&buffers)[kMapLayerCount] = m_table->buffers();
+        constexpr int kCellLayers = 3;
+        const uint8_t* layers[kMapLayerCount];
+        for (int k = 0; k < kCellLayers; ++k)
+        {
+            if (!l_UnpackKept(k))
+            {
+                m_count = k;
+                l_SpreadUnpacked();
+                return false;
+            }
+            layers[k] = buffers[k].data();
+        }
+        l_SpreadMapCells(layers);
+        // One piece of each node layer, with the room a piece may be written past.
+        struct SPieces
+        {
+            uint8_t bytes[kMapLayerCount - kCellLayers][2 * kPieceNodes + Grundbau::CPackedBlockReader::kSlack];
+        };
+        static SPieces* const s_pieces = new SPieces;
+        Grundbau::CPackedBlockReader readers[kMapLayerCount - kCellLayers];
+        const uint8_t* pieces[kMapLayerCount - kCellLayers];
+        bool ok = true;
+        for (int k = kCellLayers; k < kMapLayerCount; ++k)
+        {
+            const SStoredLayer& layer = stored[k];
+            const uint32_t size = uint32_t(LayerBytes(kMapLayers[k]));
+            Grundbau::CPackedBlockReader& reader = readers[k - kCellLayers];
+            if (layer.packed)
+                ok = reader.Begin(layer.bytes.data(), layer.length, size) && ok;
+            else
+                reader.BeginRaw(layer.bytes.data(), size);
+            pieces[k - kCellLayers] = s_pieces->bytes[k - kCellLayers];
+        }
+        // The byte layers go two at a time, the one of 16-bit values ('lmao') alone: the two of
+        // each pair as alike in their packed sizes as the layers allow, so that neither goes on
+        // alone long after the other ended its piece.
+        constexpr int kByteLayers = 12, kWideLayer = 14 - kCellLayers;
+        static_assert(kMapLayerCount - kCellLayers == kByteLayers + 1);
+        int pairs[kByteLayers];
+        for (int k = 0, j = 0; k < kMapLayerCount - kCellLayers; ++k)
+            if (k != kWideLayer)
+                pairs[j++] = k;
+        std::stable_sort(std::begin(pairs), std::end(pairs),
+                         [&](int a, int b) { return stored[a + kCellLayers].length > stored[b + kCellLayers].length; });
+        const int nodeCount = g_LogicMapData.nodeCount;
+        if (ok)
+            TakeUnfilledMapNodes();
+        for (int first = 0; ok && first < nodeCount; first += kPieceNodes)
+        {
+            const int count = std::min(kPieceNodes, nodeCount - first);
+            for (int k = 0; ok && k < kByteLayers; k += 2)
+            {
+                const int a = pairs[k], b = pairs[k + 1];
+                ok = Grundbau::CPackedBlockReader::NextTwo(readers[a], s_pieces->bytes[a], readers[b],
+                                                           s_pieces->bytes[b], uint32_t(count));
+            }
+            ok = ok && readers[kWideLayer].Next(s_pieces->bytes[kWideLayer], 2 * uint32_t(count));
+            for (int at = 0; ok && at < count; at += kSpreadBlock)
+                l_SpreadNodeBlock<true>(pieces, at, first + at, std::min(kSpreadBlock, count - at));
+        }
+        for (Grundbau::CPackedBlockReader& reader : readers)
+            ok = ok && reader.Finish();
+        if (ok)
+            return true;
+        // The nodes as fresh as FillUnfilledMapNodes leaves them, and the layers one at a time.
+        TakeUnfilledMapNodes();
+        FillFreshMapNodes(0, nodeCount);
+        for (int k = kCellLayers; k < kMapLayerCount; ++k)
+        {
+            if (!l_UnpackKept(k))
+            {
+                for (int j = kCellLayers; j < k; ++j)
+                    kMapLayers[j].spread(buffers[j].data(), LayerCount(kMapLayers[j]));
+                return false;
+            }
+            layers[k] = buffers[k].data();
+        }
+        // Every layer unpacks whole: the run as l_SpreadMapLayers spreads it.
+        l_SpreadMapLayers(layers, false);
+        return true;
+    }
+
     const SLayerTable* m_table = nullptr;
     int m_count = 0;
+    // The layers of the run are kept packed in StoredMapLayers.
+    bool m_kept = false;
 };
 
 bool ReadLayer(CChunkStream& stream, const SLayer& layer)
@@ -988,8 +1193,11 @@ bool CLandscapeMapStream::ReadLayers(CChunkStream& stream)
         int64_t end = stream.GetPayloadEnd();
         const uint32_t tag = stream.GetTag();
         // A chunk that does not continue the open run ends it, and may start the next one.
-        if (!run.Takes(tag))
-            run.Spread();
+        if (!run.Takes(tag) && !run.Spread())
+        {
+            stream.MarkDamaged();
+            return false;
+        }
         // Any other chunk's reader may look at the nodes: those left unfilled are filled first.
         // The size chunk, which a map's layers come behind, is only held to the map's size.
         if (!run.Takes(tag) && tag != kSizeTag)
@@ -1004,8 +1212,7 @@ bool CLandscapeMapStream::ReadLayers(CChunkStream& stream)
         // Whatever a chunk's reader left of its payload is passed over.
         stream.SeekTo(int(end));
     }
-    run.Spread();
-    if (!stream.IsAtEndMarker() || stream.IsDamaged())
+    if (!run.Spread() || !stream.IsAtEndMarker() || stream.IsDamaged())
     {
         stream.MarkDamaged();
         return false;

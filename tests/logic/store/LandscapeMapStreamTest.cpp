@@ -1130,129 +1130,195 @@ TEST_F(LandscapeMapStreamTest, MapAndGameLayersReadInTheirStoredOrderEndAsTheLay
 // over a map filled fresh at once.
 TEST_F(LandscapeMapStreamTest, AWholeGameLoadOverUnfilledNodesEndsAsOneOverFreshNodes)
 {
-    const char tags[][5] = {"lmhe", "lmpa", "lmpb", "lmlt", "lmlv", "lmlp", "lmco", "lmtw",
-                            "lmms", "lmpr", "lmwb", "lmbb", "lmro", "lmsb", "lmao", "lmhf"};
-    const int cells = g_LogicMapData.cellCount, nodes = g_LogicMapData.nodeCount;
-    // The layers [0, count) with random values; the one at damaged is no block at all.
-    auto writeLayers = [&](CChunkStream& s, int count, int damaged)
+    // The fixture's map, of fewer nodes than the pieces the layers are unpacked in, and one of a
+    // piece and a part whose last sixteen nodes are a part.
+    struct SSize
     {
-        CRandom random;
-        random.SetSeed(91);
-        for (int k = 0; k < count; ++k)
+        int w, h;
+    };
+    for (const SSize size : {SSize{kWidth, kHeight}, SSize{41, 27}})
+    {
+        SCOPED_TRACE(testing::Message() << size.w << " x " << size.h);
+        m_game.CreateGame(size.w, size.h, false, nullptr);
+        const char tags[][5] = {"lmhe", "lmpa", "lmpb", "lmlt", "lmlv", "lmlp", "lmco", "lmtw",
+                                "lmms", "lmpr", "lmwb", "lmbb", "lmro", "lmsb", "lmao", "lmhf"};
+        const int cells = g_LogicMapData.cellCount, nodes = g_LogicMapData.nodeCount;
+        constexpr int kMapLayerCountForTest = 16;
+        // Ways a packed block's codes are damaged that only unpacking them shows: the chunk and the
+        // block's header stand as written.
+        enum TCodes
         {
-            const bool wide = k == 14;
-            std::vector<uint8_t> bytes(size_t(k < 3 ? cells : nodes) * (wide ? 2 : 1));
-            for (uint8_t& b : bytes)
-                b = random.Next() % 3 == 0 ? 0 : uint8_t(random.Next());
-            s.BeginChunk(GB_Tag(tags[k]), 1);
-            if (k == damaged)
-            {
-                s.WriteByte(7);
-                s.WriteInt(0);
-            }
-            else
-                s.WriteBlock(bytes.data(), int(bytes.size()), wide ? TChunkPack::Rle16 : TChunkPack::Rle8);
-            s.EndChunk();
-        }
-    };
-    auto writeSize = [](CChunkStream& s)
-    {
-        s.BeginChunk(GB_Tag("lsiz"), 1);
-        s.WriteInt(kWidth);
-        s.WriteInt(kHeight);
-        s.EndChunk();
-    };
-    auto writeRegions = [](CChunkStream& s)
-    {
-        std::vector<uint8_t> table(4004, 0);
-        GB_PutI32(table.data(), 3);
-        s.BeginChunk(GB_Tag("laco"), 1);
-        s.WriteBytes(table.data(), 4004);
-        s.EndChunk();
-    };
-    // The whole-game form with the first count map layers (the one at damaged no block), the
-    // regions before or after them (or neither), and nothing else.
-    auto layered = [&](int count, int damaged, int regionsAt)
-    {
-        return [=, &writeLayers, &writeSize, &writeRegions](CChunkStream& s)
-        {
-            s.WriteFileHeader(GB_Tag("xgma"), 1, 0);
-            writeSize(s);
-            if (regionsAt < 0)
-                writeRegions(s);
-            writeLayers(s, count, damaged);
-            if (regionsAt > 0)
-                writeRegions(s);
-            s.WriteEndMarker();
+            kCodesWhole,
+            kCodesOneValueOver, // a repeat of one value more after the last code
+            kCodesCutAtEnd,     // the last code's bytes cut short
+            kCodesCutInMiddle,  // from the middle on a literal longer than the bytes left
+            kCodesRaw,          // no damage: the layer stored raw
         };
-    };
-    struct SCase
-    {
-        const char* name;
-        std::function<void(CChunkStream&)> write;
-    };
-    const SCase cases[] = {
-        {"the whole game", [](CChunkStream& s) { CLandscapeMapStream::WriteWholeGame(s); }},
-        {"every map layer", layered(16, -1, 1)},
-        {"the last map layer missing", layered(15, -1, 1)},
-        {"the regions first", layered(16, -1, -1)},
-        {"the first layer damaged", layered(16, 0, 0)},
-        {"a node layer damaged", layered(16, 9, 0)},
-        {"the last layer damaged", layered(16, 15, 0)},
-        {"no layers", layered(0, -1, 0)},
-    };
-    // The load as it was: the map made with its nodes fresh, then the layers.
-    auto loadFilled = [](CChunkStream& s)
-    {
-        EXPECT_TRUE(s.ReadNextChunk());
-        uint32_t version = 0, length = 0;
-        if (!s.ExpectChunk(GB_Tag("lsiz"), version, length))
-            return false;
-        s.SkipChunk();
-        delete CLogicMap::GetInstance();
-        new CLogicMap(kWidth, kHeight, CLogicMap::Unannounced);
-        return CLandscapeMapStream::ReadLayers(s);
-    };
-    auto loadUnfilled = [](CChunkStream& s)
-    {
-        EXPECT_TRUE(s.ReadNextChunk());
-        const bool read = CLandscapeMapStream::LoadWholeGame(s);
-        EXPECT_FALSE(AreMapNodesUnfilled());
-        return read;
-    };
-    // The spare the next map of this size takes: records of random bytes.
-    auto scribbleSpare = [this](unsigned seed)
-    {
-        m_game.CreateGame(kWidth, kHeight, false, nullptr);
-        CRandom random;
-        random.SetSeed(seed);
-        auto* bytes = reinterpret_cast<uint8_t*>(g_LogicMapData.nodes);
-        for (size_t i = 0; i < g_LogicMapData.nodeCount * sizeof(SLogicMapNode); ++i)
-            bytes[i] = uint8_t(random.Next());
-        delete CLogicMap::GetInstance();
-    };
-    FillMap(5, true);
-    const std::string whole = WriteStream("whole.bin", [](CChunkStream& s) { CLandscapeMapStream::WriteWholeGame(s); });
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const SCase& c : cases)
-        files.emplace_back(c.name, WriteStream("case.bin", c.write));
-    // The whole game cut inside its layers and inside the states after them.
-    for (size_t cut : {whole.size() / 5, whole.size() / 2, whole.size() * 4 / 5, whole.size() - 40})
-        files.emplace_back("the whole game cut at " + std::to_string(cut), whole.substr(0, cut));
-    for (const auto& [name, bytes] : files)
-    {
-        SCOPED_TRACE(name);
-        TestSupport::WriteNativeFile(m_dir.Native("case.bin"), bytes);
-        m_game.CreateGame(kWidth, kHeight, false, nullptr);
-        const bool filledRead = ReadStream("case.bin", loadFilled);
-        const std::vector<uint8_t> filledNodes = NodeBytes(), filledCells = CellBytes();
-        for (unsigned seed : {1u, 2u})
+        // The layers [0, count) with random values; the one at damaged is no block at all, and
+        // codes[k] says how the codes of layer k are damaged.
+        auto writeLayers = [&](CChunkStream& s, int count, int damaged, std::vector<int> codes = {})
         {
-            scribbleSpare(seed);
-            EXPECT_EQ(ReadStream("case.bin", loadUnfilled), filledRead);
-            ASSERT_EQ(g_LogicMapData.nodeCount, nodes);
-            EXPECT_TRUE(NodeBytes() == filledNodes);
-            EXPECT_TRUE(CellBytes() == filledCells);
+            codes.resize(kMapLayerCountForTest, kCodesWhole);
+            CRandom random;
+            random.SetSeed(91);
+            for (int k = 0; k < count; ++k)
+            {
+                const bool wide = k == 14;
+                std::vector<uint8_t> bytes(size_t(k < 3 ? cells : nodes) * (wide ? 2 : 1));
+                for (uint8_t& b : bytes)
+                    b = random.Next() % 3 == 0 ? 0 : uint8_t(random.Next());
+                s.BeginChunk(GB_Tag(tags[k]), 1);
+                if (k == damaged)
+                {
+                    s.WriteByte(7);
+                    s.WriteInt(0);
+                }
+                else if (codes[k] == kCodesWhole)
+                    s.WriteBlock(bytes.data(), int(bytes.size()), wide ? TChunkPack::Rle16 : TChunkPack::Rle8);
+                else if (codes[k] == kCodesRaw)
+                    s.WriteBlock(bytes.data(), int(bytes.size()), TChunkPack::None);
+                else
+                {
+                    std::vector<uint8_t> block(GB_PackBlock_MaxSize(uint32_t(bytes.size())) + 8);
+                    block.resize(PackBlock(wide ? GB_PACK_RLE16 : GB_PACK_RLE8, bytes.data(), uint32_t(bytes.size()),
+                                           block.data(), uint32_t(block.size())));
+                    const size_t width = wide ? 2 : 1;
+                    if (codes[k] == kCodesOneValueOver)
+                    {
+                        block.push_back(0x81);
+                        block.insert(block.end(), width, uint8_t(5));
+                    }
+                    else if (codes[k] == kCodesCutAtEnd)
+                        block.pop_back();
+                    else
+                    {
+                        block.resize(16 + (block.size() - 16) / 2);
+                        block.push_back(0x7F);
+                        block.insert(block.end(), 40, uint8_t(3));
+                    }
+                    GB_PutU32(block.data() + 12, uint32_t(block.size()));
+                    s.WriteByte(1);
+                    s.WriteInt(int32_t(block.size()));
+                    s.WriteBytes(block.data(), int(block.size()));
+                }
+                s.EndChunk();
+            }
+        };
+        auto writeSize = [size](CChunkStream& s)
+        {
+            s.BeginChunk(GB_Tag("lsiz"), 1);
+            s.WriteInt(size.w);
+            s.WriteInt(size.h);
+            s.EndChunk();
+        };
+        auto writeRegions = [](CChunkStream& s)
+        {
+            std::vector<uint8_t> table(4004, 0);
+            GB_PutI32(table.data(), 3);
+            s.BeginChunk(GB_Tag("laco"), 1);
+            s.WriteBytes(table.data(), 4004);
+            s.EndChunk();
+        };
+        // The whole-game form with the first count map layers (the one at damaged no block, those
+        // in codes damaged so), the regions before or after them (or neither), and nothing else.
+        auto layered = [&](int count, int damaged, int regionsAt, std::vector<int> codes = {})
+        {
+            return [=, &writeLayers, &writeSize, &writeRegions](CChunkStream& s)
+            {
+                s.WriteFileHeader(GB_Tag("xgma"), 1, 0);
+                writeSize(s);
+                if (regionsAt < 0)
+                    writeRegions(s);
+                writeLayers(s, count, damaged, codes);
+                if (regionsAt > 0)
+                    writeRegions(s);
+                s.WriteEndMarker();
+            };
+        };
+        struct SCase
+        {
+            const char* name;
+            std::function<void(CChunkStream&)> write;
+        };
+        const SCase cases[] = {
+            {"the whole game", [](CChunkStream& s) { CLandscapeMapStream::WriteWholeGame(s); }},
+            {"every map layer", layered(16, -1, 1)},
+            {"the last map layer missing", layered(15, -1, 1)},
+            {"the regions first", layered(16, -1, -1)},
+            {"the first layer damaged", layered(16, 0, 0)},
+            {"a node layer damaged", layered(16, 9, 0)},
+            {"the last layer damaged", layered(16, 15, 0)},
+            {"no layers", layered(0, -1, 0)},
+            // Codes that fail only as they are unpacked: the layers before the first such in the
+            // stored order are spread, whichever layer's codes fail first piece by piece.
+            {"a cell layer's codes cut in the middle", layered(16, -1, 1, {0, kCodesCutInMiddle})},
+            {"the first node layer one value over", layered(16, -1, 1, {0, 0, 0, kCodesOneValueOver})},
+            {"a node layer's codes cut at its end", layered(16, -1, 1, {0, 0, 0, 0, 0, 0, 0, kCodesCutAtEnd})},
+            {"a node layer cut at its end before one cut in the middle",
+             layered(16, -1, 1, {0, 0, 0, 0, kCodesCutAtEnd, 0, 0, 0, 0, 0, 0, kCodesCutInMiddle})},
+            {"the 16-bit layer cut in the middle",
+             layered(16, -1, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kCodesCutInMiddle})},
+            {"the last layer one value over",
+             layered(16, -1, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kCodesOneValueOver})},
+            {"a layer's codes cut before a layer that is no block",
+             layered(16, 12, 1, {0, 0, 0, 0, 0, kCodesCutAtEnd})},
+            {"raw layers among packed ones",
+             layered(16, -1, 1, {kCodesRaw, 0, 0, 0, kCodesRaw, 0, 0, 0, 0, 0, 0, 0, 0, 0, kCodesRaw})},
+        };
+        // The load as it was: the map made with its nodes fresh, then the layers.
+        auto loadFilled = [size](CChunkStream& s)
+        {
+            EXPECT_TRUE(s.ReadNextChunk());
+            uint32_t version = 0, length = 0;
+            if (!s.ExpectChunk(GB_Tag("lsiz"), version, length))
+                return false;
+            s.SkipChunk();
+            delete CLogicMap::GetInstance();
+            new CLogicMap(size.w, size.h, CLogicMap::Unannounced);
+            return CLandscapeMapStream::ReadLayers(s);
+        };
+        auto loadUnfilled = [](CChunkStream& s)
+        {
+            EXPECT_TRUE(s.ReadNextChunk());
+            const bool read = CLandscapeMapStream::LoadWholeGame(s);
+            EXPECT_FALSE(AreMapNodesUnfilled());
+            return read;
+        };
+        // The spare the next map of this size takes: records of random bytes.
+        auto scribbleSpare = [this, size](unsigned seed)
+        {
+            m_game.CreateGame(size.w, size.h, false, nullptr);
+            CRandom random;
+            random.SetSeed(seed);
+            auto* bytes = reinterpret_cast<uint8_t*>(g_LogicMapData.nodes);
+            for (size_t i = 0; i < g_LogicMapData.nodeCount * sizeof(SLogicMapNode); ++i)
+                bytes[i] = uint8_t(random.Next());
+            delete CLogicMap::GetInstance();
+        };
+        FillMap(5, true);
+        const std::string whole =
+            WriteStream("whole.bin", [](CChunkStream& s) { CLandscapeMapStream::WriteWholeGame(s); });
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const SCase& c : cases)
+            files.emplace_back(c.name, WriteStream("case.bin", c.write));
+        // The whole game cut inside its layers and inside the states after them.
+        for (size_t cut : {whole.size() / 5, whole.size() / 2, whole.size() * 4 / 5, whole.size() - 40})
+            files.emplace_back("the whole game cut at " + std::to_string(cut), whole.substr(0, cut));
+        for (const auto& [name, bytes] : files)
+        {
+            SCOPED_TRACE(name);
+            TestSupport::WriteNativeFile(m_dir.Native("case.bin"), bytes);
+            m_game.CreateGame(size.w, size.h, false, nullptr);
+            const bool filledRead = ReadStream("case.bin", loadFilled);
+            const std::vector<uint8_t> filledNodes = NodeBytes(), filledCells = CellBytes();
+            for (unsigned seed : {1u, 2u})
+            {
+                scribbleSpare(seed);
+                EXPECT_EQ(ReadStream("case.bin", loadUnfilled), filledRead);
+                ASSERT_EQ(g_LogicMapData.nodeCount, nodes);
+                EXPECT_TRUE(NodeBytes() == filledNodes);
+                EXPECT_TRUE(CellBytes() == filledCells);
+            }
         }
     }
 }
