@@ -361,6 +361,48 @@ public:
             }
         }
     }
+#if defined(__SSE2__)
+    // The longest string ReadShortString takes, and one more.
+    static constexpr size_t kShortStringBound = 32;
+    // The next value when it is a string that opens right after the one blank at the cursor and
+    // is closed by its quote within kShortStringBound - 1 characters, as ReadStringInPlace reads
+    // it: its inside, its length in length and its characters in key, zeros after them. Null, with
+    // the walk where it was, for any other value, which ReadStringInPlace is left to. For a reader
+    // of short names (keywords), which it finds by their two blocks without walking them again.
+    [[gnu::always_inline]] const char* ReadShortString(size_t& length, __m128i (&key)[2])
+    {
+        // A blank is no line end: the character after it may be read.
+        if (m_peeked || m_p[0] != ' ' || m_p[1] != '"')
+            return nullptr;
+        const char* const start = m_p + 2;
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+        if (const unsigned stops = StringStopsOf16(first))
+        {
+            const unsigned at = static_cast<unsigned>(std::countr_zero(stops));
+            if (start[at] != '"')
+                return nullptr; // a line end or a slash, which may start a comment
+            key[0] = _mm_and_si128(first, FirstOf16(at));
+            key[1] = _mm_setzero_si128();
+            length = at;
+        }
+        else
+        {
+            // No line end among the first 16: the 16 after them may be read.
+            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16));
+            const unsigned later = StringStopsOf16(second);
+            if (!later)
+                return nullptr;
+            const unsigned at = static_cast<unsigned>(std::countr_zero(later));
+            if (start[16 + at] != '"')
+                return nullptr;
+            key[0] = first;
+            key[1] = _mm_and_si128(second, FirstOf16(at));
+            length = 16 + at;
+        }
+        l_Take(start + length + 1);
+        return start;
+    }
+#endif
     int ReadInt()
     {
         const SValue& value = l_Next();
@@ -496,19 +538,32 @@ private:
             }
         }
     }
+#if defined(__SSE2__)
+    // Which of the 16 characters may end a string (a quote, a slash, a line end), as bits.
+    static unsigned StringStopsOf16(__m128i bytes)
+    {
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))),
+            _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+                _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+        return static_cast<unsigned>(_mm_movemask_epi8(stops));
+    }
+    // All ones in the first count of 16 bytes (count below 16), zeros after them.
+    static __m128i FirstOf16(unsigned count)
+    {
+        alignas(16) static constexpr uint8_t kOnesThenZeros[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                                   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kOnesThenZeros + 16 - count));
+    }
+#endif
     // The end of a string's inside from p: its closing quote, the line's end or a "//".
     static const char* StringEnd(const char* p)
     {
 #if defined(__SSE2__)
         for (;; p += 16)
         {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i stops = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))),
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
-                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
-                             _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-            unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(stops));
+            unsigned bits = StringStopsOf16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
             while (bits)
             {
                 const char* stop = p + __builtin_ctz(bits);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 using Grundbau::CFile;
 using Grundbau::CIniFileReader;
@@ -155,6 +156,76 @@ private:
 
 using CNameHash = CNameTable<true>;
 
+#if defined(__SSE2__)
+// Names shorter than CIniKeyText::kShortStringBound by their exact bytes as two blocks of 16
+// characters with zeros after the name (as CIniKeyText::ReadShortString gives them), found by a
+// hash of the blocks and one compare of both: a keyword is looked up on every goal and result line.
+// The first entry of a name wins.
+class CShortNames
+{
+public:
+    CShortNames() { m_slots.fill(kEmpty); }
+    void Add(const char* name, int value)
+    {
+        const size_t length = name ? std::strlen(name) : Grundbau::CIniKeyText::kShortStringBound;
+        if (length >= Grundbau::CIniKeyText::kShortStringBound || m_count >= kMaxEntries)
+            return;
+        alignas(16) char bytes[2 * 16] = {};
+        std::memcpy(bytes, name, length);
+        SEntry entry;
+        entry.key[0] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+        entry.key[1] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + 16));
+        entry.length = uint32_t(length);
+        entry.value = value;
+        if (Find(entry.key, length) != -1)
+            return;
+        uint32_t slot = SlotOf(entry.key, length);
+        while (m_slots[slot] != kEmpty)
+            slot = (slot + 1) & kMask;
+        m_slots[slot] = uint8_t(m_count);
+        m_entries[m_count++] = entry;
+    }
+    // The value of the name of length characters in key (zeros after them), -1 when none.
+    [[gnu::always_inline]] int Find(const __m128i (&key)[2], size_t length) const
+    {
+        for (uint32_t slot = SlotOf(key, length); m_slots[slot] != kEmpty; slot = (slot + 1) & kMask)
+        {
+            const SEntry& entry = m_entries[m_slots[slot]];
+            const __m128i same =
+                _mm_and_si128(_mm_cmpeq_epi8(entry.key[0], key[0]), _mm_cmpeq_epi8(entry.key[1], key[1]));
+            if (_mm_movemask_epi8(same) == 0xFFFF && entry.length == length)
+                return entry.value;
+        }
+        return -1;
+    }
+
+private:
+    // The top bits of a product of the length and the four eights of the blocks.
+    static uint32_t SlotOf(const __m128i (&key)[2], size_t length)
+    {
+        const uint64_t a = uint64_t(_mm_cvtsi128_si64(key[0]));
+        const uint64_t b = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(key[0], key[0])));
+        const uint64_t c = uint64_t(_mm_cvtsi128_si64(key[1]));
+        const uint64_t d = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(key[1], key[1])));
+        const uint64_t mixed = a ^ std::rotl(b, 19) ^ std::rotl(c, 37) ^ std::rotl(d, 53) ^ uint64_t(length);
+        return uint32_t((mixed * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+    }
+    static constexpr uint32_t kSlotBits = 8, kSize = 1u << kSlotBits, kMask = kSize - 1;
+    static constexpr int kMaxEntries = int(kSize / 2);
+    static constexpr uint8_t kEmpty = 0xFF;
+    static_assert(kMaxEntries < kEmpty);
+    struct SEntry
+    {
+        __m128i key[2];
+        uint32_t length;
+        int value;
+    };
+    std::array<uint8_t, kSize> m_slots;
+    std::array<SEntry, kMaxEntries> m_entries{};
+    int m_count = 0;
+};
+#endif
+
 // The rows of a vocabulary table by keyword: the names ignoring case, and in front of them the
 // same names by their exact bytes, which the script spells them in and which hash for less (each
 // is the first name of the table that equals it ignoring case, so its bytes find the row the
@@ -171,7 +242,12 @@ public:
             m_names.Add(table[i].name, i);
         for (int i = 0; i < count; ++i)
             if (table[i].name && m_names.Find(table[i].name, -1) == i)
+            {
                 m_exact.Add(table[i].name, i);
+#if defined(__SSE2__)
+                m_short.Add(table[i].name, i);
+#endif
+            }
     }
     int Find(const char* name, int missing) const { return name ? Find(name, std::strlen(name), missing) : missing; }
     [[gnu::always_inline]] int Find(const char* name, size_t length, int missing) const
@@ -179,6 +255,15 @@ public:
         const int row = m_exact.Find(name, length, -1);
         return row >= 0 ? row : m_names.Find(name, length, missing);
     }
+#if defined(__SSE2__)
+    // The same for a name as CIniKeyText::ReadShortString gives it, whose bytes stand in key: the
+    // names of the exact table that short are all in the table of short names.
+    [[gnu::always_inline]] int FindShort(const char* name, size_t length, const __m128i (&key)[2], int missing) const
+    {
+        const int row = m_short.Find(key, length);
+        return row >= 0 ? row : m_names.Find(name, length, missing);
+    }
+#endif
     // Whether the row has a text argument among its arguments.
     bool HasText(int row) const { return m_hasText[size_t(row)]; }
 
@@ -188,6 +273,9 @@ private:
     std::array<bool, kMaxRows> m_hasText{};
     CNameTable<false> m_exact;
     CNameHash m_names;
+#if defined(__SSE2__)
+    CShortNames m_short;
+#endif
 };
 
 } // namespace
@@ -280,6 +368,19 @@ int FindNamed(int type, const char* name, size_t length)
 template <class TValues>
 [[gnu::always_inline]] inline bool ReadRow(TValues& ini, const CRowIndex& index, int rows, int32_t& row)
 {
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<TValues, CIniKeyText>)
+    {
+        // The keyword as the script writes it, right after the key.
+        size_t length = 0;
+        __m128i key[2];
+        if (const char* name = ini.ReadShortString(length, key))
+        {
+            row = index.FindShort(name, length, key, 0);
+            return true;
+        }
+    }
+#endif
     if (ini.PeekValueType() == CIniFileReader::VT_String)
     {
         size_t length = 0;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -926,4 +927,101 @@ TEST_F(MissionScript, MissionsOfTheDemoFilesReadFromTheTextAsFromTheStoredLines)
             missions += Missions()->GetMissionCount();
         });
     EXPECT_GT(missions, 5);
+}
+
+TEST_F(MissionScript, KeywordsOfEveryLengthAndEndReadFromTheTextAsFromTheStoredLines)
+{
+    // A keyword read from the text is found by the blocks of 16 characters it fills; every table
+    // name as written, in capitals and cut or grown by a character, and made-up names on each side
+    // of each block's end, closed by a quote, by a line end, by a comment or holding a slash, right
+    // after the key's blank or apart from it. Each line is a mission's and stands before another
+    // key, so that its text is read, and is held to the same line read stored (parsed at once).
+    struct SKeyword
+    {
+        std::string name;
+        const SMissionScriptRow* table; // of a table name as written or in capitals, with its row
+        int row;
+    };
+    std::vector<SKeyword> keywords;
+    for (const SMissionScriptRow* table : {MissionConditionTable, MissionActionTable})
+        for (int i = 0; i < (table == MissionConditionTable ? kMissionConditionCount : kMissionActionCount); ++i)
+        {
+            const std::string name = table[i].name;
+            std::string upper = name;
+            for (char& c : upper)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+            keywords.insert(keywords.end(), {{name, table, i},
+                                             {upper, table, i},
+                                             {name + "x", nullptr, 0},
+                                             {name.substr(0, name.size() - 1), nullptr, 0}});
+        }
+    for (size_t length : {0, 1, 14, 15, 16, 17, 30, 31, 32, 33, 47, 48})
+        keywords.push_back({std::string(length, 'a'), nullptr, 0});
+    struct SLine
+    {
+        std::string text;
+        int row; // the row the line must read, -1 where only the two readings are compared
+        bool goal;
+    };
+    std::vector<SLine> lines;
+    for (const char* key : {"goal", "result"})
+        for (const SKeyword& keyword : keywords)
+            for (const char* form : {" \"%\" 7 8", " \"%", " \"% // 7", " \"%/\" 7", " \"/%\" 7", "  \"%\" 7",
+                                     "\t\"%\" 7", "\"%\" 7", " \"%\"7 8"})
+            {
+                const bool goal = std::strcmp(key, "goal") == 0;
+                SLine line{std::string(key) + form, -1, goal};
+                line.text.replace(line.text.find('%'), 1, keyword.name);
+                if (std::strcmp(form, " \"%\" 7 8") == 0)
+                    line.row = goal ? MissionScriptIO::FindCondition(keyword.name.c_str())
+                                    : MissionScriptIO::FindAction(keyword.name.c_str());
+                if (line.row >= 0 && keyword.table == (goal ? MissionConditionTable : MissionActionTable))
+                    EXPECT_EQ(line.row, keyword.row) << line.text;
+                lines.push_back(line);
+            }
+    const std::string path = TestSupport::ScratchFile("keywords.inc");
+    auto read = [&](const std::string& text, Grundbau::CIniFileReader::TTextParse parse)
+    {
+        m_reports.Clear();
+        SMissionDataBlock& block = Missions()->GetBlock();
+        std::memset(&block, 0x5A, sizeof block);
+        Grundbau::CIniFileReader ini(path.c_str(), false, parse);
+        Missions()->ReadMissionSections(ini);
+        return std::make_pair(std::vector<unsigned char>(reinterpret_cast<const unsigned char*>(&block),
+                                                         reinterpret_cast<const unsigned char*>(&block) + sizeof block),
+                              m_reports.Warnings());
+    };
+    const size_t perText = size_t(SMissionDataBlock::kMaxMissions);
+    for (size_t first = 0; first < lines.size(); first += perText)
+    {
+        const size_t end = std::min(lines.size(), first + perText);
+        std::string text;
+        for (size_t i = first; i < end; ++i)
+            text += "[MissionData]\r\n" + lines[i].text + "\r\nvisible 1\r\n";
+        TestSupport::WriteNativeFile(path, text);
+        const auto fromText = read(text, Grundbau::CIniFileReader::TP_OnePassKeptAsText);
+        const auto stored = read(text, Grundbau::CIniFileReader::TP_OnePass);
+        ASSERT_EQ(fromText.second, stored.second) << text;
+        ASSERT_EQ(Missions()->GetMissionCount(), int(end - first));
+        // Mission by mission, the one of the line read from the text in the block read stored.
+        for (size_t i = first; i < end; ++i)
+        {
+            const size_t offset = offsetof(SMissionDataBlock, missions) + (i - first) * sizeof(SMissionRecord);
+            ASSERT_TRUE(std::equal(fromText.first.begin() + std::ptrdiff_t(offset),
+                                   fromText.first.begin() + std::ptrdiff_t(offset + sizeof(SMissionRecord)),
+                                   stored.first.begin() + std::ptrdiff_t(offset)))
+                << lines[i].text;
+            // The row is the one the keyword lookup finds, its first argument read after it.
+            const SMissionRecord& mission = Missions()->GetMission(int(i - first));
+            if (lines[i].row < 0)
+                continue;
+            ASSERT_EQ(lines[i].goal ? mission.goals[0].condition : mission.results[0].action, lines[i].row)
+                << lines[i].text;
+            const SMissionScriptRow& signature =
+                lines[i].goal ? MissionConditionTable[lines[i].row] : MissionActionTable[lines[i].row];
+            if (signature.argCount > 0 && !IsMissionTextArg(signature.types[0]))
+                ASSERT_EQ(lines[i].goal ? mission.goals[0].args[0] : mission.results[0].args[0], 7) << lines[i].text;
+        }
+        ASSERT_TRUE(fromText.first == stored.first);
+    }
 }
