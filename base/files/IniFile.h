@@ -318,6 +318,9 @@ public:
             ++m_p;
 #endif
     }
+    // The same for a text whose key name the caller knows to be its first nameLength characters
+    // (the character after them is no letter, digit or "_"): the name is not looked for again.
+    CIniKeyText(const char* text, size_t nameLength) : m_name(text), m_p(text + nameLength) {}
     // The key name and its length.
     const char* GetName() const { return m_name; }
     size_t GetNameLength() const { return static_cast<size_t>(m_p - m_name); }

@@ -178,6 +178,20 @@ uint32_t SpelledKeyTag(const char* name, size_t length)
 // when it is to be read stored, with nothing changed.
 bool ReadKeyFromText(const char* line, const Grundbau::CTagTable& keys, SMissionRecord& mission, SExtra& extra)
 {
+    // The goal and result keys as the writer spells them, which most lines begin with, are told
+    // by their bytes and the character after them, without walking the name.
+    using Grundbau::IniTextKinds::CK_Name;
+    using Grundbau::IniTextKinds::kKinds;
+    if (std::memcmp(line, "goal", 4) == 0 && kKinds[uint8_t(line[4])] < CK_Name)
+    {
+        Grundbau::CIniKeyText text(line, 4);
+        return AppendFromText(text, mission.goals, mission.goalCount, extra.goals, &MissionScriptIO::ReadCondition);
+    }
+    if (std::memcmp(line, "resu", 4) == 0 && line[4] == 'l' && line[5] == 't' && kKinds[uint8_t(line[6])] < CK_Name)
+    {
+        Grundbau::CIniKeyText text(line, 6);
+        return AppendFromText(text, mission.results, mission.resultCount, extra.results, &MissionScriptIO::ReadAction);
+    }
     Grundbau::CIniKeyText text(line);
     const size_t length = text.GetNameLength();
     uint32_t tag = 0;

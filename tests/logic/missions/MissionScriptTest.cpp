@@ -1025,3 +1025,72 @@ TEST_F(MissionScript, KeywordsOfEveryLengthAndEndReadFromTheTextAsFromTheStoredL
         ASSERT_TRUE(fromText.first == stored.first);
     }
 }
+
+TEST_F(MissionScript, GoalAndResultKeysReadFromTheTextAsFromTheStoredLines)
+{
+    // The two keys are told from the first characters of a line read from its text: each key and
+    // names one character longer (a letter, a digit, "_") or shorter, in other cases, and ended by
+    // each kind of character that parts a key from its values. Each line is a mission's and stands
+    // before another key, so that its text is read; the goals and results it gives are fixed.
+    struct SKey
+    {
+        const char* key;
+        int goals, results;
+    };
+    const SKey keys[] = {{"goal", 1, 0},  {"goals", 0, 0},  {"goal_", 0, 0},   {"goal1", 0, 0},   {"goa", 0, 0},
+                         {"Goal", 1, 0},  {"result", 0, 1}, {"results", 0, 0}, {"result_", 0, 0}, {"result9", 0, 0},
+                         {"resul", 0, 0}, {"resulT", 0, 1}, {"resu", 0, 0},    {"g", 0, 0},       {"r", 0, 0}};
+    const char* const ends[] = {" ", "\t", "=", ",", "  "};
+    const std::string path = TestSupport::ScratchFile("keys.inc");
+    std::string text;
+    std::vector<const SKey*> lines;
+    for (const SKey& key : keys)
+        for (const char* end : ends)
+        {
+            // Rows whose first argument is a number.
+            text += std::string("[MissionData]\r\n") + key.key + end + (key.key[0] == 'r' ? "12" : "28") +
+                    " 7\r\nvisible 1\r\n";
+            lines.push_back(&key);
+        }
+    // A key ended by a quote or by the line's end, and a line of the key alone.
+    for (const char* line : {"goal\"TimeGone\" 7", "result\"PlaySound\" 7", "goal", "result"})
+    {
+        text += std::string("[MissionData]\r\n") + line + "\r\nvisible 1\r\n";
+        lines.push_back(nullptr);
+    }
+    ASSERT_LE(lines.size(), size_t(SMissionDataBlock::kMaxMissions));
+    TestSupport::WriteNativeFile(path, text);
+    std::vector<unsigned char> blocks[2];
+    std::vector<std::string> warnings[2];
+    int i = 0;
+    for (auto parse : {Grundbau::CIniFileReader::TP_OnePassKeptAsText, Grundbau::CIniFileReader::TP_OnePass})
+    {
+        m_reports.Clear();
+        SMissionDataBlock& block = Missions()->GetBlock();
+        std::memset(&block, 0x5A, sizeof block);
+        Grundbau::CIniFileReader ini(path.c_str(), false, parse);
+        Missions()->ReadMissionSections(ini);
+        blocks[i].assign(reinterpret_cast<const unsigned char*>(&block),
+                         reinterpret_cast<const unsigned char*>(&block) + sizeof block);
+        warnings[i++] = m_reports.Warnings();
+        ASSERT_EQ(Missions()->GetMissionCount(), int(lines.size()));
+        for (size_t m = 0; m < lines.size(); ++m)
+        {
+            const SMissionRecord& mission = Missions()->GetMission(int(m));
+            if (!lines[m])
+            {
+                EXPECT_EQ(mission.goalCount + mission.resultCount, 1) << m;
+                continue;
+            }
+            ASSERT_EQ(mission.goalCount, lines[m]->goals) << lines[m]->key << " " << m;
+            ASSERT_EQ(mission.resultCount, lines[m]->results) << lines[m]->key << " " << m;
+            if (mission.goalCount)
+                EXPECT_EQ(mission.goals[0].args[0], 7) << lines[m]->key;
+            if (mission.resultCount)
+                EXPECT_EQ(mission.results[0].args[0], 7) << lines[m]->key;
+            EXPECT_TRUE(mission.visible) << lines[m]->key;
+        }
+    }
+    EXPECT_TRUE(blocks[0] == blocks[1]);
+    EXPECT_EQ(warnings[0], warnings[1]);
+}
