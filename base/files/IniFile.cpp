@@ -805,6 +805,12 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
     size_t keptBound = m_keptBound;
     const size_t textUsed = m_textUsed;
     bool synced = false; // the sources stand beside the index
+    // The index and the sources grow by a batch of entries at a time, written where they stand,
+    // and are cut to the entries used at the end.
+    constexpr size_t kBatch = 256;
+    size_t used = 0, room = 0;
+    const char** index = nullptr;
+    const char** sources = nullptr;
     while (GB_IsLetter(*p))
     {
         const char* const end = LineEndOrHash(p);
@@ -812,14 +818,23 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
         if (*end == '#' || length >= kOnePassLimit || lineCount > CStringArray::kMaxIndex ||
             textUsed + keptBound + KeptBound(length) > kKeptTextLimit) [[unlikely]]
             break;
-        if (!synced)
+        if (used == room)
         {
-            if (m_sources.size() != m_index.size()) [[unlikely]]
-                m_sources.resize(m_index.size());
-            synced = true;
+            if (!synced)
+            {
+                if (m_sources.size() != m_index.size()) [[unlikely]]
+                    m_sources.resize(m_index.size());
+                used = room = m_index.size();
+                synced = true;
+            }
+            room += kBatch;
+            m_index.resize(room);
+            m_sources.resize(room);
+            index = m_index.data();
+            sources = m_sources.data();
         }
-        m_index.push_back(kUnparsedKey);
-        m_sources.push_back(p);
+        index[used] = kUnparsedKey;
+        sources[used++] = p;
         keptBound += KeptBound(length);
         ++lineCount;
         p = end;
@@ -827,6 +842,11 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
             p += 2;
         while (kBeforeLine[uint8_t(*p)])
             ++p;
+    }
+    if (synced)
+    {
+        m_index.resize(used);
+        m_sources.resize(used);
     }
     m_lineCount = lineCount;
     m_keptBound = keptBound;

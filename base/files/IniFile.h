@@ -613,7 +613,7 @@ private:
     const char* m_p; // where the walk for the next value starts
     bool m_failed = false;
     bool m_peeked = false; // m_value is the next value
-    SValue m_value{};
+    SValue m_value;        // read only while m_peeked
 };
 
 } // namespace Grundbau

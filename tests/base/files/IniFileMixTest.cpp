@@ -879,3 +879,33 @@ TEST_F(IniFileMixTest, SectionsFoundAfterTheCurrentLineAreThoseFoundAfterTheSect
         }
     }
 }
+
+TEST_F(IniFileMixTest, RunsOfKeyLinesKeptAsTextOnEachSideOfABatchWalkAsLinesParsedAtOnce)
+{
+    // The index of lines kept as text grows by a batch of entries at a time: runs of key lines one
+    // short of, at and one beyond one and two batches, after lines parsed at once (a section, a
+    // define, a key line with a define reference) and between them, walk as the lines parsed at once.
+    for (int run : {1, 255, 256, 257, 511, 512, 513})
+    {
+        std::string text = "[A]\r\n";
+        for (int part = 0; part < 3; ++part)
+        {
+            for (int i = 0; i < run; ++i)
+                text += "k" + std::to_string(part) + " " + std::to_string(i) + "\r\n";
+            text += part == 0 ? "#define X 5\r\n[B]\r\n" : "x #X\r\n";
+        }
+        WriteNativeFile("runs.ini", text);
+        const std::vector<std::string> kept = WalkEverything("runs.ini", CIniFileReader::TP_OnePassKeptAsText);
+        const std::vector<std::string> atOnce = WalkEverything("runs.ini", CIniFileReader::TP_OnePass);
+        ASSERT_EQ(kept, atOnce) << run;
+        CIniFileReader ini("runs.ini", false, CIniFileReader::TP_OnePassKeptAsText);
+        ASSERT_EQ(ini.GetLineCount(), 3 * run + 4) << run;
+        // The last line of each run is kept as its text, the line after it not.
+        for (int part = 0; part < 3; ++part)
+        {
+            const int last = (part + 1) * run + part;
+            EXPECT_NE(ini.GetKeyText(last), nullptr) << run << " " << part;
+            EXPECT_EQ(ini.GetKeyText(last + 1), nullptr) << run << " " << part;
+        }
+    }
+}
