@@ -442,6 +442,8 @@ public:
                     ++p;
                     continue;
                 }
+                if (*p == '\r')
+                    continue; // the line's end, where the next look ends the row
                 while (IsDigit(*p) || *p == '.')
                     ++p;
                 const uint8_t after = IniTextKinds::kKinds[uint8_t(*p)] & (IniTextKinds::CK_Name - 1);

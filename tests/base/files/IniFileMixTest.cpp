@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -908,4 +909,51 @@ TEST_F(IniFileMixTest, RunsOfKeyLinesKeptAsTextOnEachSideOfABatchWalkAsLinesPars
             EXPECT_EQ(ini.GetKeyText(last + 1), nullptr) << run << " " << part;
         }
     }
+}
+
+TEST_F(IniFileMixTest, RowsOfNumbersFromTheTextEndAsOnTheStoredLines)
+{
+    // Rows of one to three numbers of one to three digits, the last ended by each kind of
+    // character (a line end of each kind, the text's end, a blank, a separator, a quote, a slash,
+    // a comment, a point, a letter), read as rows one short of, as long as and one longer than the
+    // line's numbers: from the text as from the stored line.
+    const char* const ends[] = {"\r\n", "\r", "\n", "", " ", "\t", "=", "\"", "/", "//", ".", "x"};
+    int compared = 0;
+    for (int numbers = 1; numbers <= 3; ++numbers)
+        for (const char* digits : {"7", "42", "427"})
+            for (const char* end : ends)
+            {
+                std::string line = "k";
+                for (int i = 0; i < numbers; ++i)
+                    line += std::string(" ") + digits;
+                // A line before another key, whose text is kept, then the same line last.
+                const bool endsLine = std::strchr("\r\n", end[0]) && end[0];
+                const std::string text = line + end + (endsLine ? "" : "\r\n") + line + end;
+                WriteNativeFile("row.ini", text);
+                CIniFileReader kept("row.ini", false, CIniFileReader::TP_OnePassKeptAsText);
+                CIniFileReader stored("row.ini", false, CIniFileReader::TP_OnePass);
+                ASSERT_EQ(kept.GetLineCount(), stored.GetLineCount()) << line << end;
+                for (int count = numbers - 1; count <= numbers + 1; ++count)
+                    for (int l = 0; l < kept.GetLineCount(); ++l)
+                    {
+                        const char* source = kept.GetKeyText(l);
+                        if (!source)
+                            continue;
+                        CIniKeyText values(source);
+                        stored.SetKeyLine(l);
+                        int32_t fromText[5] = {}, fromLine[5] = {};
+                        const int n = values.ReadInts(fromText, count);
+                        const int m = stored.ReadInts(fromLine, count);
+                        // What follows the row: the next value of each.
+                        const int nextType = values.PeekValueType();
+                        if (values.Failed())
+                            continue;
+                        ++compared;
+                        ASSERT_EQ(n, m) << line << end << " " << count;
+                        EXPECT_TRUE(std::equal(fromText, fromText + 5, fromLine)) << line << end << " " << count;
+                        EXPECT_EQ(nextType, stored.PeekValueType()) << line << end << " " << count;
+                        EXPECT_EQ(n, std::min(count, numbers)) << line << end << " " << count;
+                    }
+            }
+    EXPECT_GT(compared, 200);
 }
