@@ -797,13 +797,19 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
 // kept so: a key line of no "#" (no define, no include) that ends before the one pass's limit,
 // while the array has room and the bytes the lines may take stay clear of its limit. Returns
 // where it stopped: p when it kept no line, else after what comes before the next line (which is
-// not kept, or the text's end). Defined before its call and taken into it: it runs through nearly
-// every line of a mission.inc, with the counts in registers.
-[[gnu::always_inline]] inline const char* CIniFileReader::l_KeepKeyLines(const char* p)
+// not kept, or the text's end at textEnd). Defined before its call and taken into it: it runs
+// through nearly every line of a mission.inc, with the counts in registers.
+[[gnu::always_inline]] inline const char* CIniFileReader::l_KeepKeyLines(const char* p, const char* textEnd)
 {
     int lineCount = m_lineCount;
     size_t keptBound = m_keptBound;
     const size_t textUsed = m_textUsed;
+    // The limits of the array are looked at for each line only where the rest of the text could
+    // reach them: each line kept takes at least one of its characters, and at most six bytes for
+    // each of them.
+    const size_t rest = size_t(textEnd - p);
+    const bool nearLimits =
+        size_t(lineCount) + rest > size_t(CStringArray::kMaxIndex) || textUsed + keptBound + 6 * rest > kKeptTextLimit;
     bool synced = false; // the sources stand beside the index
     // The index and the sources grow by a batch of entries at a time, written where they stand,
     // and are cut to the entries used at the end.
@@ -815,8 +821,10 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
     {
         const char* const end = LineEndOrHash(p);
         const size_t length = size_t(end - p);
-        if (*end == '#' || length >= kOnePassLimit || lineCount > CStringArray::kMaxIndex ||
-            textUsed + keptBound + KeptBound(length) > kKeptTextLimit) [[unlikely]]
+        if (*end == '#' || length >= kOnePassLimit) [[unlikely]]
+            break;
+        if (nearLimits && (lineCount > CStringArray::kMaxIndex ||
+                           textUsed + keptBound + KeptBound(length) > kKeptTextLimit)) [[unlikely]]
             break;
         if (used == room)
         {
@@ -891,7 +899,7 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
         {
             // Key lines kept as their text, up to a line that is not.
             const char* const start = p;
-            p = l_KeepKeyLines(p);
+            p = l_KeepKeyLines(p, reinterpret_cast<const char*>(text) + size);
             if (p != start)
                 continue;
         }

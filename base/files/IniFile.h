@@ -201,7 +201,7 @@ private:
     void l_DoLoadIniFile(const char* path, SParse& parse, int depth);
     void l_ParseTextLine(char* line, size_t length, SParse& parse, int depth, const char* filePath);
     size_t l_BuildKeyLine(char* line, size_t length, const SParse* parse, const char* filePath, char* built) const;
-    const char* l_KeepKeyLines(const char* p);
+    const char* l_KeepKeyLines(const char* p, const char* textEnd);
     const char* l_ParseKept(int index) const;
     void l_ParseAllKept() const;
     bool l_KeepLine(size_t length);
