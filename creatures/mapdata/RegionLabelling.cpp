@@ -78,6 +78,16 @@ void SetNodeRegion(int x, int y, int id)
     }
 }
 
+// A node of a rectangle whose pieces are being cut: its index, its old id and whether the id's
+// region is of the node's kind.
+struct SOpenNode
+{
+    int32_t index;
+    uint8_t id;
+    bool ownKind;
+};
+static_assert(kRegionSlots <= 256, "an old id fits a byte");
+
 // Work data kept between updates so that they allocate only when the map grows.
 struct SWork
 {
@@ -86,10 +96,11 @@ struct SWork
     // The entries of a piece's flood; as long as the largest rectangle's nodes, so that it never
     // grows during one.
     std::vector<int32_t> pieceQueue;
-    std::vector<uint8_t> kinds;     // per node, for the whole map
-    std::vector<uint8_t> previous;  // per node, the ids of a whole-map relabelling
-    std::vector<uint8_t> landEdges; // per node, the directions whose edge touches land
-    CNodeTriangleFlags triangles;   // of the rectangle being read
+    std::vector<SOpenNode> openNodes; // the nodes no piece holds yet, of the pieces being cut
+    std::vector<uint8_t> kinds;       // per node, for the whole map
+    std::vector<uint8_t> previous;    // per node, the ids of a whole-map relabelling
+    std::vector<uint8_t> landEdges;   // per node, the directions whose edge touches land
+    CNodeTriangleFlags triangles;     // of the rectangle being read
 
     void Prepare()
     {
@@ -330,23 +341,39 @@ void CLocalRelabel::l_CutPieces()
 {
     std::vector<int> noted;
     int32_t sameKind[kRegionSlots], otherKind[kRegionSlots];
+    // The nodes a pass reads, in row order: those of a kind other than 0 that no piece holds yet.
+    // Neither their kinds nor their ids change while pieces are cut, so they are read once, with
+    // whether the id's region is of the node's own kind, and each pass drops the nodes the
+    // pieces of the pass before took.
+    std::vector<SOpenNode>& open = g_work.openNodes;
+    open.clear();
+    for (int y = m_y0; y < m_y1; ++y)
+        for (int x = m_x0; x < m_x1; ++x)
+        {
+            const int kind = RectKind(x, y);
+            const int32_t n = int32_t(NodeIndex(x, y));
+            if (kind == 0 || g_work.label[n] != kNoLabel)
+                continue;
+            const int id = NodeRegion(NodeAt(x, y));
+            open.push_back({n, uint8_t(id), id != 0 && kind == g_LogicMapData.regions[id].kind});
+        }
     for (;;)
     {
         noted.clear();
         std::fill(std::begin(sameKind), std::end(sameKind), -1);
         std::fill(std::begin(otherKind), std::end(otherKind), -1);
-        for (int y = m_y0; y < m_y1; ++y)
-            for (int x = m_x0; x < m_x1; ++x)
-            {
-                const int kind = RectKind(x, y);
-                const int32_t n = int32_t(NodeIndex(x, y));
-                if (kind == 0 || g_work.label[n] != kNoLabel)
-                    continue;
-                const int id = NodeRegion(NodeAt(x, y));
-                if (sameKind[id] == -1 && otherKind[id] == -1)
-                    noted.push_back(id);
-                (id != 0 && kind == g_LogicMapData.regions[id].kind ? sameKind : otherKind)[id] = n;
-            }
+        size_t kept = 0;
+        for (const SOpenNode& node : open)
+        {
+            if (g_work.label[node.index] != kNoLabel)
+                continue;
+            open[kept++] = node;
+            const int id = node.id;
+            if (sameKind[id] == -1 && otherKind[id] == -1)
+                noted.push_back(id);
+            (node.ownKind ? sameKind : otherKind)[id] = node.index;
+        }
+        open.resize(kept);
         const bool ownKind = std::any_of(noted.begin(), noted.end(), [&](int id) { return sameKind[id] != -1; });
         if (noted.empty())
             break;

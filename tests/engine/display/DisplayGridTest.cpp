@@ -704,3 +704,36 @@ TEST_F(GridTest, AHousesFootprintCarriesTheGroundOverlayWhileItStands)
     EXPECT_EQ(grounds(), 0);
     EXPECT_EQ(Cell(12, 12).overlayMask, 0);
 }
+
+// A row of node graphics read at once equals each node's own graphic: over nodes holding none
+// and graphics up to the largest stored one, with every bit of the flags beside them set at
+// random, for rows of either side of each group of four nodes, from the grid's left edge, from
+// odd columns, ending at the right edge and one node past it, on the first, a middle and the
+// last row, and on rows above and below the grid.
+TEST_F(GridTest, ARowOfNodeLandscapesIsThatOfEachNode)
+{
+    CEngineMap* grid = Grid();
+    const int width = grid->GetNodeWidth(), height = grid->GetNodeHeight();
+    ASSERT_GT(width, 40);
+    Grundbau::CRandom random(41);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            SEngineMapNode* node = grid->GetNodeXY(x, y);
+            const uint32_t draw = random.Next();
+            node->landscape = draw % 4 == 0 ? int16_t(-1) : draw % 4 == 1 ? INT16_MAX : int16_t(random.Next() % 0x8000);
+            node->flags = uint8_t(random.Next());
+        }
+    std::vector<int> row(size_t(width) + 8);
+    for (int y : {-1, 0, height / 2, height - 1, height})
+        for (int count : {0, 1, 3, 4, 5, 7, 8, 9, 31, 32, 33})
+            for (int x : {0, 1, 3, width - count, width - count + 1})
+            {
+                SCOPED_TRACE(::testing::Message() << "y " << y << " count " << count << " x " << x);
+                std::fill(row.begin(), row.end(), 0x5A5A5A5A);
+                grid->GetNodeLandscapeRow(x, y, count, row.data());
+                for (int i = 0; i < count; ++i)
+                    ASSERT_EQ(row[size_t(i)], grid->GetNodeLandscape(CMapPos(x + i, y))) << i;
+                EXPECT_EQ(row[size_t(count)], 0x5A5A5A5A); // nothing past the row
+            }
+}
