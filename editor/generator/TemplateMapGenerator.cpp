@@ -9,6 +9,7 @@
 #include "editor/operations/TerrainOperations.h"
 #include "engine/access/EngineAccess.h"
 #include "engine/access/TerrainHeights.h"
+#include "engine/display/DisplayGrid.h"
 #include "engine/graphics/PatternGraphics.h"
 #include "engine/graphics/PatternTransitions.h"
 #include "logic/core/LogicEvents.h"
@@ -199,10 +200,14 @@ void CTemplateMapGenerator::DesignTexturesOfPriority(int entry, bool setHeights)
 
 int CTemplateMapGenerator::l_PatternAt(const CMapPos& cell, bool triangleA) const
 {
-    return triangleA ? NJ7Engine::GetCellPatternA(cell) : NJ7Engine::GetCellPatternB(cell);
+    // The display grid's record read in place, as the engine's access functions read it.
+    const NJ7Engine::CEngineMap* grid = NJ7Engine::CEngineMap::GetInstance();
+    const NJ7Engine::SEngineMapCell* record = grid ? grid->GetCellXY(cell.x, cell.y) : nullptr;
+    return record ? (triangleA ? record->patternA : record->patternB) : -1;
 }
 
-int CTemplateMapGenerator::PriorityOfPattern(int pattern) const
+// The priority of a pattern where the cache gives none: filled first when it is empty.
+int CTemplateMapGenerator::l_PriorityOfPatternFilling(int pattern) const
 {
     if (pattern < 0 || !m_tables.priorities)
         return -1;

@@ -82,8 +82,14 @@ public:
     int TemplatePixel(const NJ7Logic::CMapPos& cell, bool triangleA) const;
     int TopPriorityAtNode(const NJ7Logic::CMapPos& cell) const;
     void CornerPriorities(const NJ7Logic::CMapPos& cell, bool triangleA, int (&out)[3]) const;
-    // The priority of a pattern index (cached per pattern), -1 none.
-    int PriorityOfPattern(int pattern) const;
+    // The priority of a pattern index (cached per pattern), -1 none. Once the cache is filled it
+    // is one read, inline: gap filling and transitions ask it for every triangle around a corner.
+    int PriorityOfPattern(int pattern) const
+    {
+        if (pattern >= 0 && size_t(pattern) + 1 < m_priorityCache.size() && m_tables.priorities)
+            return m_priorityCache[size_t(pattern)];
+        return l_PriorityOfPatternFilling(pattern);
+    }
     // The same for a pattern graphics record (null: none).
     int PriorityOfRecord(const NJ7Engine::SGfxPattern* record) const;
 
@@ -98,6 +104,7 @@ public:
 
 private:
     int l_PatternAt(const NJ7Logic::CMapPos& cell, bool triangleA) const;
+    int l_PriorityOfPatternFilling(int pattern) const;
     // The priorities of the triangles around the triangle's corners on the grid (up to 18, with
     // repeats); their count.
     int l_PrioritiesAroundCorners(const NJ7Logic::CMapPos& cell, bool triangleA, int (&out)[18]);

@@ -279,30 +279,6 @@ void CEngineMap::Register()
 
 void CEngineMap::Unregister() { CDisplayGridChunks::SetFactory(nullptr); }
 
-const SEngineMapCell* CEngineMap::GetCellXY(int x, int y) const
-{
-    if (x < 0 || y < 0 || x >= m_cellWidth || y >= m_cellHeight)
-        return nullptr;
-    return &m_cells[size_t(y) * size_t(m_cellWidth) + size_t(x)];
-}
-
-const SEngineMapNode* CEngineMap::GetNodeXY(int x, int y) const
-{
-    if (x < 0 || y < 0 || x >= GetNodeWidth() || y >= GetNodeHeight())
-        return nullptr;
-    return &m_nodes[size_t(y) * size_t(GetNodeWidth()) + size_t(x)];
-}
-
-SEngineMapCell* CEngineMap::GetCellXY(int x, int y)
-{
-    return const_cast<SEngineMapCell*>(static_cast<const CEngineMap*>(this)->GetCellXY(x, y));
-}
-
-SEngineMapNode* CEngineMap::GetNodeXY(int x, int y)
-{
-    return const_cast<SEngineMapNode*>(static_cast<const CEngineMap*>(this)->GetNodeXY(x, y));
-}
-
 void CEngineMap::l_CellChanged(int x, int y)
 {
     m_storedGroup.clear();

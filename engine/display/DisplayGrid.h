@@ -107,13 +107,30 @@ public:
     const SEngineMapCell* GetCells() const { return m_cells.data(); }
     const SEngineMapNode* GetNodes() const { return m_nodes.data(); }
 
-    // Null outside the grids.
-    SEngineMapCell* GetCellXY(int x, int y);
+    // Null outside the grids. Inline: every pattern, transition and brightness read of an edit
+    // finds its record so.
+    const SEngineMapCell* GetCellXY(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= m_cellWidth || y >= m_cellHeight)
+            return nullptr;
+        return &m_cells[size_t(y) * size_t(m_cellWidth) + size_t(x)];
+    }
+    const SEngineMapNode* GetNodeXY(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= GetNodeWidth() || y >= GetNodeHeight())
+            return nullptr;
+        return &m_nodes[size_t(y) * size_t(GetNodeWidth()) + size_t(x)];
+    }
+    SEngineMapCell* GetCellXY(int x, int y)
+    {
+        return const_cast<SEngineMapCell*>(static_cast<const CEngineMap*>(this)->GetCellXY(x, y));
+    }
+    SEngineMapNode* GetNodeXY(int x, int y)
+    {
+        return const_cast<SEngineMapNode*>(static_cast<const CEngineMap*>(this)->GetNodeXY(x, y));
+    }
     SEngineMapCell* GetCell(const NJ7Logic::CMapPos& cell) { return GetCellXY(cell.x, cell.y); }
-    SEngineMapNode* GetNodeXY(int x, int y);
     SEngineMapNode* GetNode(const NJ7Logic::CMapPos& node) { return GetNodeXY(node.x, node.y); }
-    const SEngineMapCell* GetCellXY(int x, int y) const;
-    const SEngineMapNode* GetNodeXY(int x, int y) const;
 
     void SetCellPattern(const NJ7Logic::CMapPos& cell, bool triangleA, int pattern);
     bool PlaceLandscape(const NJ7Logic::CMapPos& node, int landscape, int valency, bool force, int variant);
