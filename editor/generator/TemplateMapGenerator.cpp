@@ -198,7 +198,7 @@ void CTemplateMapGenerator::DesignTexturesOfPriority(int entry, bool setHeights)
         }
 }
 
-int CTemplateMapGenerator::l_PatternAt(const CMapPos& cell, bool triangleA) const
+inline int CTemplateMapGenerator::l_PatternAt(const CMapPos& cell, bool triangleA) const
 {
     // The display grid's record read in place, as the engine's access functions read it.
     const NJ7Engine::CEngineMap* grid = NJ7Engine::CEngineMap::GetInstance();

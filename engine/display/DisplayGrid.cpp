@@ -362,17 +362,20 @@ void CEngineMap::SetCellTransition(const CMapPos& cell, int transition, int laye
             corners[2] = corners[1];
             corners[2].StepCell(2);
         }
+        // A corner counts when a triangle around its vertex node shares a group with the point
+        // type: its edges are read one after the other until one has such a triangle.
         int mask = 0;
         for (int k = 0; k < 3; ++k)
         {
-            const SGfxPattern* around[6];
-            GetNodePatterns(NJ7Logic::CellVertexNode(corners[k]), around);
-            for (const SGfxPattern* pattern : around)
-                if (pattern && SharesGroup(*pattern, *pointType))
-                {
-                    mask |= 1 << k;
-                    break;
-                }
+            const CMapPos node = NJ7Logic::CellVertexNode(corners[k]);
+            for (int i = 0; i < 3 && !(mask & (1 << k)); ++i)
+            {
+                const SGfxPattern* pair[2];
+                GetEdgePatterns(node, 1 + 2 * i, pair);
+                for (const SGfxPattern* pattern : pair)
+                    if (pattern && SharesGroup(*pattern, *pointType))
+                        mask |= 1 << k;
+            }
         }
         if (mask != 0 && mask != 7)
             value = uint8_t(kCornerVariants[triangleA ? mask : mask + 7] + 6 * transition);
