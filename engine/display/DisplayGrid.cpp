@@ -848,14 +848,24 @@ void CEngineMap::GetNodeLandscapeRow(int x, int y, int count, int* out) const
         return;
     }
     const SEngineMapNode* row = &m_nodes[size_t(y) * size_t(GetNodeWidth()) + size_t(x)];
-    // Four records of four bytes at once: the graphic is each record's low half, sign-extended
-    // by a shift to the top of its lane and back.
+    // Four records of four bytes at once, eight a step: the graphic is each record's low half,
+    // sign-extended by a shift to the top of its lane and back.
     static_assert(sizeof(SEngineMapNode) == 4 && offsetof(SEngineMapNode, landscape) == 0);
-    int i = 0;
-    for (; i + 4 <= count; i += 4)
+    auto four = [&](int i)
     {
         const __m128i records = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_srai_epi32(_mm_slli_epi32(records, 16), 16));
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        four(i);
+        four(i + 4);
+    }
+    if (i + 4 <= count)
+    {
+        four(i);
+        i += 4;
     }
     for (; i < count; ++i)
         out[i] = row[i].landscape;

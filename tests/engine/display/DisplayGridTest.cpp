@@ -707,7 +707,7 @@ TEST_F(GridTest, AHousesFootprintCarriesTheGroundOverlayWhileItStands)
 
 // A row of node graphics read at once equals each node's own graphic: over nodes holding none
 // and graphics up to the largest stored one, with every bit of the flags beside them set at
-// random, for rows of either side of each group of four nodes, from the grid's left edge, from
+// random, for rows of either side of each group of four and of eight nodes, from the grid's left edge, from
 // odd columns, ending at the right edge and one node past it, on the first, a middle and the
 // last row, and on rows above and below the grid.
 TEST_F(GridTest, ARowOfNodeLandscapesIsThatOfEachNode)
@@ -726,7 +726,7 @@ TEST_F(GridTest, ARowOfNodeLandscapesIsThatOfEachNode)
         }
     std::vector<int> row(size_t(width) + 8);
     for (int y : {-1, 0, height / 2, height - 1, height})
-        for (int count : {0, 1, 3, 4, 5, 7, 8, 9, 31, 32, 33})
+        for (int count : {0, 1, 3, 4, 5, 7, 8, 9, 11, 12, 13, 15, 16, 17, 31, 32, 33})
             for (int x : {0, 1, 3, width - count, width - count + 1})
             {
                 SCOPED_TRACE(::testing::Message() << "y " << y << " count " << count << " x " << x);
