@@ -114,21 +114,29 @@ void FillWithRecord(T* array, std::size_t count, const T& fresh)
         std::memcpy(static_cast<void*>(array + i), block, std::min(kBlock, count - i) * sizeof(T));
 }
 
-// count copies of a fresh record that is not all zero, written once: the memory is not cleared
-// first. Given back with RecycleZeroedArray as the others.
+// count records whose bytes are left as the memory holds them (the spare's last records, or
+// fresh memory), for an owner that writes every byte before anything reads them; null (with a
+// warning) when the memory is not there. Given back with RecycleZeroedArray as the others.
 template <class T>
-TZeroedArray<T> NewFilledArray(std::size_t count, const T& fresh)
+T* AllocateUnclearedArray(std::size_t count)
 {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
     T* array = TakeSpareArray<T>(count);
     if (!array)
         array = static_cast<T*>(std::malloc((count ? count : 1) * sizeof(T)));
     if (!array)
-    {
         WarnNoArrayMemory(count, sizeof(T));
-        return TZeroedArray<T>(nullptr, SRecyclingDeleter<T>{count});
-    }
-    FillWithRecord(array, count, fresh);
+    return array;
+}
+
+// count copies of a fresh record that is not all zero, written once: the memory is not cleared
+// first. Given back with RecycleZeroedArray as the others.
+template <class T>
+TZeroedArray<T> NewFilledArray(std::size_t count, const T& fresh)
+{
+    T* array = AllocateUnclearedArray<T>(count);
+    if (array)
+        FillWithRecord(array, count, fresh);
     return TZeroedArray<T>(array, SRecyclingDeleter<T>{count});
 }
 
@@ -143,6 +151,13 @@ template <class T>
 TZeroed<T> NewZeroed()
 {
     return TZeroed<T>(AllocateZeroedArray<T>(1), SRecyclingDeleter<T>{1});
+}
+
+// One record left as the memory holds it (AllocateUnclearedArray).
+template <class T>
+TZeroed<T> NewUncleared()
+{
+    return TZeroed<T>(AllocateUnclearedArray<T>(1), SRecyclingDeleter<T>{1});
 }
 
 } // namespace NJ7Logic

@@ -105,40 +105,11 @@ SLandscapeAreas AreasOf(int gfx, int valency)
 // Nodes whose bytes are left as the memory held them (UnfilledNodes.h).
 TZeroedArray<SLogicMapNode> NewUnfilledNodes(size_t count)
 {
-    SLogicMapNode* nodes = TakeSpareArray<SLogicMapNode>(count);
-    if (!nodes)
-        nodes = static_cast<SLogicMapNode*>(std::malloc(std::max<size_t>(count, 1) * sizeof(SLogicMapNode)));
-    if (!nodes)
-        WarnNoArrayMemory(count, sizeof(SLogicMapNode));
-    return TZeroedArray<SLogicMapNode>(nodes, SRecyclingDeleter<SLogicMapNode>{count});
+    return TZeroedArray<SLogicMapNode>(AllocateUnclearedArray<SLogicMapNode>(count),
+                                       SRecyclingDeleter<SLogicMapNode>{count});
 }
 
 int NodeValency(const SLogicMapNode& node) { return node.kind == NK_Landscape ? node.data3 : 0; }
-
-// A record array of the map held by a kept copy; it becomes the spare of its type again when the
-// copy goes.
-template <class T>
-class CHeldArray : public CHeldRecords
-{
-public:
-    CHeldArray(T* array, size_t count) : m_array(array), m_count(count) {}
-    ~CHeldArray() override { RecycleZeroedArray(m_array, m_count); }
-    const void* Data() const override { return m_array; }
-    size_t Bytes() const override { return m_count * sizeof(T); }
-
-private:
-    T* m_array;
-    size_t m_count;
-};
-
-template <class T>
-void HandOverOrRecycle(THandedRecords records, T* array, size_t count)
-{
-    if (CRecordHandOver::Wants(records, array))
-        CRecordHandOver::Give(records, std::make_unique<CHeldArray<T>>(array, count));
-    else
-        RecycleZeroedArray(array, count);
-}
 
 int LoadWord(const uint8_t* at)
 {

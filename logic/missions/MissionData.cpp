@@ -46,7 +46,8 @@ void SMissionRecord::SetActive(bool on)
 
 CMissionDataManager::CMissionDataManager() : m_tick(kMissionTick) { m_tick.Set(true); }
 
-CMissionDataManager::CMissionDataManager(CChunkStream& stream) : m_tick(kMissionTick)
+CMissionDataManager::CMissionDataManager(CChunkStream& stream)
+    : TStoredBlockManager(SForReading()), m_tick(kMissionTick)
 {
     m_tick.Set(true);
     l_Read(stream);

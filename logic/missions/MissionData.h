@@ -128,6 +128,7 @@ class CMissionDataManager : public TStoredBlockManager<CMissionDataManager, SMis
 public:
     static constexpr uint32_t kChunkTag = Grundbau::GB_Tag("xdmx");
     static constexpr uint32_t kChunkVersion = 2;
+    static constexpr THandedRecords kHandedBlock = THandedRecords::MissionBlock;
 
     CMissionDataManager();
     // Load constructor: version 2 reads the block; any other version leaves no missions.

@@ -85,7 +85,10 @@ CPlayerDataManager::CPlayerDataManager(Grundbau::CIniFileReader* mapIni)
     l_SubscribePlayersMet(true);
 }
 
-CPlayerDataManager::CPlayerDataManager(CChunkStream& stream) { l_SubscribePlayersMet(l_Read(stream)); }
+CPlayerDataManager::CPlayerDataManager(CChunkStream& stream) : TStoredBlockManager(SForReading())
+{
+    l_SubscribePlayersMet(l_Read(stream));
+}
 
 CPlayerDataManager::~CPlayerDataManager() { l_SubscribePlayersMet(false); }
 

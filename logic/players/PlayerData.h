@@ -147,6 +147,7 @@ class CPlayerDataManager : public TStoredBlockManager<CPlayerDataManager, SPlaye
 public:
     static constexpr uint32_t kChunkTag = Grundbau::GB_Tag("xgco");
     static constexpr uint32_t kChunkVersion = 1;
+    static constexpr THandedRecords kHandedBlock = THandedRecords::PlayerBlock;
     // Path computations a player may reserve in one block's life.
     static constexpr int kPathComputationLimit = 2;
 

@@ -14,6 +14,8 @@
 // most. One copy holds records at a time; a copy made while one does copies them as before.
 #pragma once
 
+#include "logic/core/ZeroedArray.h"
+
 #include <cstddef>
 #include <memory>
 
@@ -26,6 +28,8 @@ enum class THandedRecords : int
     MapNodes,
     GridCells,
     GridNodes,
+    MissionBlock, // the block of a stored-block manager (StoredBlock.h)
+    PlayerBlock,
     Count
 };
 
@@ -63,5 +67,31 @@ public:
     // What is held now (for tests).
     static const CHeldRecords* GetHeld(THandedRecords records);
 };
+
+// A record array from NewZeroedArray or its kin held by a copy; it becomes the spare of its type
+// again when the copy goes.
+template <class T>
+class CHeldArray : public CHeldRecords
+{
+public:
+    CHeldArray(T* array, size_t count) : m_array(array), m_count(count) {}
+    ~CHeldArray() override { RecycleZeroedArray(m_array, m_count); }
+    const void* Data() const override { return m_array; }
+    size_t Bytes() const override { return m_count * sizeof(T); }
+
+private:
+    T* m_array;
+    size_t m_count;
+};
+
+// The owner's array as its world goes: to the copy that was promised it, else its type's spare.
+template <class T>
+void HandOverOrRecycle(THandedRecords records, T* array, size_t count)
+{
+    if (CRecordHandOver::Wants(records, array))
+        CRecordHandOver::Give(records, std::make_unique<CHeldArray<T>>(array, count));
+    else
+        RecycleZeroedArray(array, count);
+}
 
 } // namespace NJ7Logic

@@ -3,14 +3,20 @@
 // version and exact size and keeps the zeroed block for any other version. A block whose counts
 // exceed what it holds is refused (zeroed, stream marked damaged), so that no later reader of
 // the block indexes past it.
+//
+// A manager whose block is large names the records it is (kHandedBlock, HandedRecords.h): an
+// own copy of the game then holds the block beside the file, and a copy that takes records over
+// takes the block as the manager goes instead of copying it.
 #pragma once
 
 #include "logic/core/LogicEvents.h"
 #include "logic/core/Singleton.h"
 #include "logic/core/ZeroedArray.h"
 #include "logic/stream/ChunkStream.h"
+#include "logic/stream/HandedRecords.h"
 #include "logic/stream/StoredDamage.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -48,6 +54,14 @@ class TStoredBlockManager : public TSingletonManager<TManager>
 public:
     void Save(CChunkStream& stream) const
     {
+        if constexpr (HandsOver())
+            if (stream.IsOwnCopy())
+            {
+                stream.BeginChunk(TManager::kChunkTag, TManager::kChunkVersion);
+                stream.WriteAsideOrHanded(m_block.get(), int(sizeof(TBlock)), TManager::kHandedBlock);
+                stream.EndChunk();
+                return;
+            }
         SaveRawChunk(stream, TManager::kChunkTag, TManager::kChunkVersion, m_block.get(), int(sizeof(TBlock)));
     }
     // The load entry of the save-game reader (replaces a manager that exists).
@@ -61,23 +75,53 @@ public:
 
 protected:
     TStoredBlockManager() : m_block(NewZeroed<TBlock>()) {}
+    // For a load constructor that calls l_Read before anything reads the block: l_Read writes
+    // every byte of it (the block read, or zero), so it is not cleared first.
+    struct SForReading
+    {
+    };
+    explicit TStoredBlockManager(SForReading) : m_block(NewUncleared<TBlock>()) {}
+    ~TStoredBlockManager()
+    {
+        if constexpr (HandsOver())
+            HandOverOrRecycle(TManager::kHandedBlock, m_block.release(), 1);
+    }
 
     // Reads the stream's current chunk; true when a block of the known version was taken.
     bool l_Read(CChunkStream& stream)
     {
-        if (stream.GetVersion() == TManager::kChunkVersion && stream.GetLength() != sizeof(TBlock))
-            ReportStoredDamage(stream, TManager::kChunkTag, "a payload of another size than the stored block");
-        if (LoadRawChunk(stream, TManager::kChunkVersion, m_block.get(), int(sizeof(TBlock))))
+        if (l_ReadChunk(stream))
         {
             if (TManager::IsValidBlock(*m_block))
                 return true;
             ReportStoredDamage(stream, TManager::kChunkTag, "counts beyond what the block holds");
         }
-        *m_block = TBlock();
+        std::memset(static_cast<void*>(m_block.get()), 0, sizeof(TBlock));
         return false;
     }
 
     TZeroed<TBlock> m_block;
+
+private:
+    static constexpr bool HandsOver()
+    {
+        return requires { TManager::kHandedBlock; };
+    }
+
+    // The block of the chunk into m_block, whole, or false.
+    bool l_ReadChunk(CChunkStream& stream)
+    {
+        if constexpr (HandsOver())
+            if (stream.IsOwnCopy())
+            {
+                if (stream.GetVersion() != TManager::kChunkVersion)
+                    stream.MarkDamaged();
+                return !stream.IsDamaged() && stream.ReadAside(m_block.get(), int(sizeof(TBlock)));
+            }
+        if (stream.GetVersion() == TManager::kChunkVersion && stream.GetLength() != sizeof(TBlock))
+            ReportStoredDamage(stream, TManager::kChunkTag, "a payload of another size than the stored block");
+        return LoadRawChunk(stream, TManager::kChunkVersion, m_block.get(), int(sizeof(TBlock)));
+    }
 };
 
 } // namespace NJ7Logic

@@ -9,6 +9,8 @@
 #include "logic/core/GameState.h"
 #include "logic/guides/GuideNetManager.h"
 #include "logic/map/LogicMap.h"
+#include "logic/missions/MissionData.h"
+#include "logic/players/PlayerData.h"
 #include "logic/store/MapPersistence.h"
 #include "logic/store/SaveGame.h"
 #include "logic/stream/HandedRecords.h"
@@ -215,10 +217,20 @@ TEST_F(KeptWorld, ADamagedMapDataOrSaveGameBringsBackTheOpenWorld)
 // them back. A world kept while another holds records copies its own.
 TEST_F(KeptWorld, AKeptWorldTakesOverTheMapRecordsAsTheWorldGoesAndBringsThemBack)
 {
+    // Bytes in the missions' and the players' blocks that their fresh managers do not hold, up to
+    // the last of each block.
+    SMissionDataBlock& missions = CMissionDataManager::GetInstance()->GetBlock();
+    missions.missions[SMissionDataBlock::kMaxMissions - 1].debugInfo[0] = 'k';
+    missions.won = 1;
+    SPlayerDataBlock& players = CPlayerDataManager::GetInstance()->GetBlock();
+    players.players[kPlayerSlots - 1].goodsTraded[kPlayerSlots - 1] = 77;
+    players.gameKind = 5;
     const std::string world = WorldBytes();
     auto bytesOf = [](const void* data, size_t size) { return std::string(static_cast<const char*>(data), size); };
     const std::string cells = bytesOf(g_LogicMapData.cells, size_t(g_LogicMapData.cellCount) * sizeof(SLogicMapCell));
     const std::string nodes = bytesOf(g_LogicMapData.nodes, size_t(g_LogicMapData.nodeCount) * sizeof(SLogicMapNode));
+    const std::string missionBytes = bytesOf(&missions, sizeof missions);
+    const std::string playerBytes = bytesOf(&players, sizeof players);
     {
         CKeptGame kept(true, true);
         ASSERT_TRUE(kept.IsKept());
@@ -228,7 +240,9 @@ TEST_F(KeptWorld, AKeptWorldTakesOverTheMapRecordsAsTheWorldGoesAndBringsThemBac
         kept.GameDestroyed();
         ASSERT_TRUE(kept.IsKept());
         const std::pair<THandedRecords, const std::string*> records[] = {{THandedRecords::MapCells, &cells},
-                                                                         {THandedRecords::MapNodes, &nodes}};
+                                                                         {THandedRecords::MapNodes, &nodes},
+                                                                         {THandedRecords::MissionBlock, &missionBytes},
+                                                                         {THandedRecords::PlayerBlock, &playerBytes}};
         for (const auto& [which, bytes] : records)
         {
             const CHeldRecords* held = CRecordHandOver::GetHeld(which);
@@ -248,8 +262,9 @@ TEST_F(KeptWorld, AKeptWorldTakesOverTheMapRecordsAsTheWorldGoesAndBringsThemBac
         EXPECT_TRUE(WorldBytes() == world);
     }
     // The copy gave the records back as it went.
-    EXPECT_EQ(CRecordHandOver::GetHeld(THandedRecords::MapCells), nullptr);
-    EXPECT_EQ(CRecordHandOver::GetHeld(THandedRecords::MapNodes), nullptr);
+    for (THandedRecords which : {THandedRecords::MapCells, THandedRecords::MapNodes, THandedRecords::MissionBlock,
+                                 THandedRecords::PlayerBlock})
+        EXPECT_EQ(CRecordHandOver::GetHeld(which), nullptr);
     // A load after it hands over again: a good save game reads as the world it holds.
     const std::string path = TestSupport::ScratchFile("good.sav");
     TestSupport::WriteNativeFile(path, world);
