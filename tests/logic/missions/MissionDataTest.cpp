@@ -224,3 +224,39 @@ TEST_F(MissionData, DemoMapHasAStoryOfMissions)
     EXPECT_TRUE(Write() == demo);
     EXPECT_TRUE(m_reports.Warnings().empty());
 }
+
+// Reading the sections clears every mission past those read, whichever of its bytes alone is not
+// zero (the first, one inside, the last), in the mission just past the last read, the last of the
+// block, and none: the block reads as read into a zero block.
+TEST_F(MissionData, ReadingTheSectionsClearsEveryByteOfTheMissionsPastThoseRead)
+{
+    AddLabelled(3);
+    const std::string text = Write();
+    Read(text);
+    const SMissionDataBlock fresh = Missions()->GetBlock();
+    ASSERT_EQ(fresh.missionCount, 3);
+    struct SCase
+    {
+        int mission;
+        size_t byte;
+    };
+    const SCase cases[] = {{3, 0},
+                           {3, sizeof(SMissionRecord) - 1},
+                           {3, offsetof(SMissionRecord, results) + 7},
+                           {4, 0},
+                           {SMissionDataBlock::kMaxMissions - 1, sizeof(SMissionRecord) - 1},
+                           {SMissionDataBlock::kMaxMissions - 1, 0},
+                           {2, sizeof(SMissionRecord) - 1}, // a mission read: written whole again
+                           {-1, 0}};                        // none
+    for (const SCase& c : cases)
+    {
+        if (c.mission >= 0)
+            reinterpret_cast<unsigned char*>(&Missions()->GetMission(c.mission))[c.byte] = 0xA5;
+        Read(text);
+        EXPECT_EQ(std::memcmp(&fresh, &Missions()->GetBlock(), sizeof fresh), 0) << c.mission << " " << c.byte;
+    }
+    // Every byte past the missions read.
+    std::memset(&Missions()->GetMission(3), 0x5A, sizeof(SMissionRecord) * (SMissionDataBlock::kMaxMissions - 3));
+    Read(text);
+    EXPECT_EQ(std::memcmp(&fresh, &Missions()->GetBlock(), sizeof fresh), 0);
+}
