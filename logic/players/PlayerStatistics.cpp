@@ -6,6 +6,7 @@
 #include "logic/stream/StoredDamage.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -17,22 +18,22 @@ namespace
 using M = CPlayerStatisticsManager;
 
 // Walks a stored payload; false when a flag's data would lie beyond it or bytes are left over.
-bool WalkPayload(const std::vector<uint8_t>& payload)
+bool WalkPayload(const uint8_t* payload, size_t size)
 {
     size_t at = M::kHeadSize;
     const size_t sizes[2] = {M::kRingSize, M::kSnapshotSize};
     for (int part = 0; part < 2; ++part)
         for (int player = 0; player < M::kPlayers; ++player)
         {
-            if (at >= payload.size())
+            if (at >= size)
                 return false;
             if (payload[at++] == 0)
                 continue;
-            if (payload.size() - at < sizes[part])
+            if (size - at < sizes[part])
                 return false;
             at += sizes[part];
         }
-    return at == payload.size();
+    return at == size;
 }
 
 constexpr int kTicksPerSecond = 12;
@@ -66,28 +67,29 @@ CPlayerStatisticsManager::CPlayerStatisticsManager(CChunkStream& stream)
     const uint32_t length = stream.GetLength();
     if (length <= kMaxLength)
     {
-        std::vector<uint8_t> payload(length);
-        stream.ReadBytes(payload.data(), int(length));
-        if (!stream.IsDamaged() && WalkPayload(payload))
+        // Not cleared first: the read writes every byte, and a read that fails uses none.
+        const auto payload = std::make_unique_for_overwrite<uint8_t[]>(length);
+        stream.ReadBytes(payload.get(), int(length));
+        if (!stream.IsDamaged() && WalkPayload(payload.get(), length))
         {
-            const int32_t position = Grundbau::GB_GetI32(payload.data());
+            const int32_t position = Grundbau::GB_GetI32(payload.get());
             if (position >= 0 && position < kRingSnapshots)
             {
                 m_ringPosition = position;
-                m_newestTime = Grundbau::GB_GetU32(payload.data() + 4);
+                m_newestTime = Grundbau::GB_GetU32(payload.get() + 4);
                 size_t at = kHeadSize;
                 for (int p = 0; p < kPlayers; ++p)
                     if (payload[at++])
                     {
                         m_rings[p].reset(new SPlayerSnapshot[kRingSnapshots]);
-                        std::memcpy(m_rings[p].get(), payload.data() + at, kRingSize);
+                        std::memcpy(m_rings[p].get(), payload.get() + at, kRingSize);
                         at += kRingSize;
                     }
                 for (int p = 0; p < kPlayers; ++p)
                     if (payload[at++])
                     {
                         m_singles[p].reset(new SPlayerSnapshot);
-                        std::memcpy(m_singles[p].get(), payload.data() + at, kSnapshotSize);
+                        std::memcpy(m_singles[p].get(), payload.get() + at, kSnapshotSize);
                         at += kSnapshotSize;
                     }
                 return;
