@@ -68,14 +68,6 @@ uint32_t KeyTag(const Grundbau::CTagTable& keys, const Grundbau::CIniFileReader&
 
 const char* const kReader = "CMissionDataManager::ReadMissionSections";
 
-// Whether every byte of the mission is zero: the first, and each equal to the one after it (one
-// comparison, which ends at the first other byte).
-bool IsZero(const SMissionRecord& mission)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&mission);
-    return bytes[0] == 0 && std::memcmp(bytes, bytes + 1, sizeof mission - 1) == 0;
-}
-
 // A goal or result line appended to its table: counted as extra when the table is full, refused
 // with a warning when it names no row.
 template <class TLine, int N>
@@ -294,8 +286,7 @@ void CMissionDataManager::ReadMissionSections(Grundbau::CIniFileReader& ini)
 {
     SMissionDataBlock& block = *m_block;
     // The whole block is zeroed: the header now, each mission just before its keys are read into
-    // it (while it is in the cache for them), the missions not read after the last (those that
-    // are not zero).
+    // it (while it is in the cache for them), the missions not read after the last.
     std::memset(&block, 0, offsetof(SMissionDataBlock, missions));
     const MissionScriptIO::CReadScope names;
     int extraMissions = 0;
@@ -311,11 +302,8 @@ void CMissionDataManager::ReadMissionSections(Grundbau::CIniFileReader& ini)
         std::memset(&block.missions[number], 0, sizeof block.missions[number]);
         ReadMission(ini, number, block.missions[number]);
     }
-    // A fresh manager's block is zero already: only the missions that are not are cleared, so
-    // that the block is not written once more.
-    for (int n = block.missionCount; n < SMissionDataBlock::kMaxMissions; ++n)
-        if (!IsZero(block.missions[n]))
-            std::memset(&block.missions[n], 0, sizeof block.missions[n]);
+    std::memset(block.missions + block.missionCount, 0,
+                sizeof block.missions[0] * size_t(SMissionDataBlock::kMaxMissions - block.missionCount));
     static_assert(sizeof block == offsetof(SMissionDataBlock, missions) + sizeof block.missions);
     if (extraMissions)
         Grundbau::GB_Warning("%s\n\n%d missions beyond the %d a map holds, skipped", kReader, extraMissions,
