@@ -42,8 +42,9 @@ void CTradeRoute::Reset()
 
 void CTradeManager::l_Init()
 {
-    m_routes.reset(new CTradeRoute[kRouteCapacity]); // cleared by Init
-    m_routePool.Init(kRouteCapacity, m_routes.get(), sizeof(CTradeRoute));
+    // Zero from the start; the pool clears only the routes that it has handed out or loaded.
+    m_routes = NewZeroedArray<CTradeRoute>(kRouteCapacity);
+    m_routePool.InitZeroed(kRouteCapacity, m_routes.get(), sizeof(CTradeRoute));
     m_diplomacy.Set(true);
 }
 
@@ -67,6 +68,13 @@ CTradeManager::CTradeManager(CChunkStream& stream) : m_diplomacy(kDiplomacy)
     m_routePool.ResetEmpty();
     ReportStoredDamage(stream, kChunkTag, "more offers than it holds, or routes that do not fit its pool");
     stream.SeekTo(static_cast<int>(end));
+}
+
+CTradeManager::~CTradeManager()
+{
+    // The routes the pool never handed out or loaded are still zero: the next manager clears only
+    // those before them.
+    m_routes.get_deleter().used = static_cast<size_t>(std::max(m_routePool.GetClearFrom(), 0));
 }
 
 CTradeManager* CTradeManager::Load(CChunkStream& stream)

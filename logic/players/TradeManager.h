@@ -6,6 +6,7 @@
 
 #include "base/core/Bytes.h"
 #include "logic/core/Singleton.h"
+#include "logic/core/ZeroedArray.h"
 #include "logic/objects/SlotPool.h"
 #include "logic/stream/StoredBlock.h"
 
@@ -108,6 +109,7 @@ public:
     // Load constructor: version 1 reads the offers and the route pool; any other version gives
     // the manager without offers or routes.
     explicit CTradeManager(CChunkStream& stream);
+    ~CTradeManager();
     static CTradeManager* Load(CChunkStream& stream);
 
     void Save(CChunkStream& stream) const;
@@ -138,7 +140,7 @@ private:
     void l_Init();
 
     STradeOfferBlock m_offers = {};
-    std::unique_ptr<CTradeRoute[]> m_routes;
+    TZeroedArray<CTradeRoute> m_routes;
     CSlotPool m_routePool;
     CHeldSubscription m_diplomacy;
 };

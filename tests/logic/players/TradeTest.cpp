@@ -207,3 +207,41 @@ TEST_F(Trade, ARelationThatIsNoLongerFriendlyDropsTheForeignStopsOfBothSides)
 }
 
 } // namespace
+
+namespace
+{
+// Whether every byte of every route of the manager is zero.
+bool EveryRouteZero()
+{
+    for (int i = 0; i < CTradeManager::kRouteCapacity; ++i)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(CTradeManager::GetInstance()->GetRoute(i));
+        for (size_t b = 0; b < sizeof(CTradeRoute); ++b)
+            if (bytes[b])
+                return false;
+    }
+    return true;
+}
+} // namespace
+
+// A new manager's routes are all zero, whichever routes the one before took, freed or left
+// written: the one route, the first few with the highest freed, and every route.
+TEST_F(Trade, ANewManagersRoutesAreAllZeroWhateverTheOneBeforeTook)
+{
+    for (int taken : {1, 5, CTradeManager::kRouteCapacity})
+    {
+        int last = m_route;
+        for (int n = 1; n < taken; ++n)
+            last = Routes().CreateRoute();
+        ASSERT_EQ(last, taken - 1);
+        EXPECT_EQ(Routes().CreateRoute() < 0, taken == CTradeManager::kRouteCapacity);
+        Routes().GetRoute(last)->tradeCounters[1] = 9;
+        Routes().GetRoute(last)->stops[1].transportFlags[0] = 1;
+        Routes().FreeRoute(last); // its bytes after the flag stay as they were
+        delete CTradeManager::GetInstance();
+        ASSERT_NE(new CTradeManager(), nullptr);
+        EXPECT_TRUE(EveryRouteZero()) << taken;
+        m_route = Routes().CreateRoute();
+        ASSERT_EQ(m_route, 0);
+    }
+}
