@@ -206,10 +206,11 @@ void FillLines(CBitmap& target, const SRasterSpan* spans, int lines, int firstRo
     }
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 #define NJ7_RASTER_AVX2 1
-// Eight pixels at a time for the 8-8-8 layout of 32-bit targets, on processors with AVX2: the same
-// integer formulas lane by lane, so every pixel equals the one the scalar loop gives.
+// Eight pixels at a time for the 8-8-8 layout of 32-bit targets, on 64-bit processors with AVX2
+// (texel indices and colours move between vector and 64-bit scalar registers): the same integer
+// formulas lane by lane, so every pixel equals the one the scalar loop gives.
 // The values of eight lanes and their step over eight pixels; they wrap like the scalar sums do.
 __attribute__((target("avx2"))) inline __m256i LaneStart(int32_t value, int32_t delta, __m256i lane)
 {
@@ -257,6 +258,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LanesAt(int32_t va
                      _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
+// Two 32-bit values as the halves of one, the first low.
+inline uint64_t Pair(int first, int second) { return uint32_t(first) | uint64_t(uint32_t(second)) << 32; }
+
 // The palette colours of eight texels, and their alpha where wanted; of the first four only, the
 // others 0, for the last block of a span that ends within them (kHalf).
 template <bool kAlpha, bool kHalf = false>
@@ -270,23 +274,41 @@ Texels888Avx2(__m256i u, __m256i v, const uint8_t* texture, const uint8_t* alpha
     const __m256i row = _mm256_setr_epi8(-1, 2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1, 2, -1, -1,
                                          -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1);
     const __m256i texel = _mm256_or_si256(_mm256_shuffle_epi8(u, column), _mm256_shuffle_epi8(v, row));
-    // Unsigned, so that no index needs widening with its sign.
-    alignas(32) uint32_t t[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(t), texel);
+    // The indices leave the vector two at a time, as 64-bit halves split in scalar registers, which
+    // takes half the vector operations of moving them out one by one. Unsigned, so that no index
+    // needs widening with its sign.
+    const __m128i low = _mm256_castsi256_si128(texel);
+    const uint64_t pair0 = uint64_t(_mm_cvtsi128_si64(low)), pair1 = uint64_t(_mm_extract_epi64(low, 1));
+    uint32_t t[8] = {uint32_t(pair0), uint32_t(pair0 >> 32), uint32_t(pair1), uint32_t(pair1 >> 32)};
+    if constexpr (!kHalf)
+    {
+        const __m128i high = _mm256_extracti128_si256(texel, 1);
+        const uint64_t pair2 = uint64_t(_mm_cvtsi128_si64(high)), pair3 = uint64_t(_mm_extract_epi64(high, 1));
+        t[4] = uint32_t(pair2);
+        t[5] = uint32_t(pair2 >> 32);
+        t[6] = uint32_t(pair3);
+        t[7] = uint32_t(pair3 >> 32);
+    }
+    // The colours go back in the same way: two joined in a scalar register, moved in as one.
+    auto colours = [&](int i) __attribute__((target("avx2"), always_inline))
+    {
+        return _mm_insert_epi64(_mm_cvtsi64_si128(int64_t(Pair(palette[texture[t[i]]], palette[texture[t[i + 1]]]))),
+                                int64_t(Pair(palette[texture[t[i + 2]]], palette[texture[t[i + 3]]])), 1);
+    };
+    auto alphas = [&](int i) __attribute__((target("avx2"), always_inline))
+    {
+        return _mm_insert_epi64(_mm_cvtsi64_si128(int64_t(Pair(alphaTexture[t[i]], alphaTexture[t[i + 1]]))),
+                                int64_t(Pair(alphaTexture[t[i + 2]], alphaTexture[t[i + 3]])), 1);
+    };
     if constexpr (kHalf)
     {
         if constexpr (kAlpha)
-            alpha = _mm256_setr_epi32(alphaTexture[t[0]], alphaTexture[t[1]], alphaTexture[t[2]], alphaTexture[t[3]], 0,
-                                      0, 0, 0);
-        return _mm256_setr_epi32(palette[texture[t[0]]], palette[texture[t[1]]], palette[texture[t[2]]],
-                                 palette[texture[t[3]]], 0, 0, 0, 0);
+            alpha = _mm256_zextsi128_si256(alphas(0));
+        return _mm256_zextsi128_si256(colours(0));
     }
     if constexpr (kAlpha)
-        alpha = _mm256_setr_epi32(alphaTexture[t[0]], alphaTexture[t[1]], alphaTexture[t[2]], alphaTexture[t[3]],
-                                  alphaTexture[t[4]], alphaTexture[t[5]], alphaTexture[t[6]], alphaTexture[t[7]]);
-    return _mm256_setr_epi32(palette[texture[t[0]]], palette[texture[t[1]]], palette[texture[t[2]]],
-                             palette[texture[t[3]]], palette[texture[t[4]]], palette[texture[t[5]]],
-                             palette[texture[t[6]]], palette[texture[t[7]]]);
+        alpha = _mm256_inserti128_si256(_mm256_castsi128_si256(alphas(0)), alphas(4), 1);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(colours(0)), colours(4), 1);
 }
 
 template <int kKind>
