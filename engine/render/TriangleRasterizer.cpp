@@ -164,14 +164,19 @@ inline void FillSpan(TPixel* out, const SRasterSpan& span, const TLayout& ch, co
                      const uint8_t* alphaTexture, const CColor* colours)
 {
     TPixel* const end = out + span.count;
-    int32_t u = span.u, v = span.v, shade = span.shade;
+    // The texture coordinates step modulo 2^32, as the vector lanes do: only their bits 16 to 23
+    // are read, and a span whose coordinates run past the 32-bit range wraps instead of
+    // overflowing.
+    uint32_t u = uint32_t(span.u), v = uint32_t(span.v);
+    int32_t shade = span.shade;
     int32_t red = span.red, green = span.green, blue = span.blue;
-    const int32_t du = span.du, dv = span.dv, dshade = span.dshade;
+    const uint32_t du = uint32_t(span.du), dv = uint32_t(span.dv);
+    const int32_t dshade = span.dshade;
     const int32_t dred = span.dred, dgreen = span.dgreen, dblue = span.dblue;
     for (; out != end; ++out)
     {
         // Rows and columns wrap at the texture's size, so no vertex can reach outside it.
-        const int texel = ((v >> 16) & 255) * CTriangleRasterizer::kTextureSize + ((u >> 16) & 255);
+        const int texel = int((v >> 16) & 255) * CTriangleRasterizer::kTextureSize + int((u >> 16) & 255);
         const int alpha = kKind >= 2 ? alphaTexture[texel] : 0;
         *out = ShadePixel<TPixel, kKind>(ch, colours[texture[texel]], shade >> 7, red, green, blue, alpha,
                                          kKind >= 2 ? *out : TPixel(0));
