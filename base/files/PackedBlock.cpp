@@ -471,25 +471,41 @@ bool UnpackPiece(const uint8_t* in, uint32_t inLength, uint32_t& at, uint8_t* ou
     return UnpackUntil16<W>(in, inLength, at, out, written, stop, left);
 }
 
+// A block's header as both unpackers take it: its magic, a stored total within the block's
+// length, and the data after the header. False for any other header.
+struct SPackHeader
+{
+    uint32_t method, unpacked;
+    const uint8_t* data;
+    uint32_t dataLength;
+};
+
+bool ReadPackHeader(const void* packed, uint32_t packedLength, SPackHeader& header)
+{
+    if (!packed || packedLength < GB_PACK_HEADER_SIZE)
+        return false;
+    const uint8_t* in = static_cast<const uint8_t*>(packed);
+    const uint32_t total = GB_GetU32(in + 12);
+    if (GB_GetU32(in) != GB_PACK_MAGIC || total < GB_PACK_HEADER_SIZE || total > packedLength)
+        return false;
+    header = {GB_GetU32(in + 4), GB_GetU32(in + 8), in + GB_PACK_HEADER_SIZE, total - GB_PACK_HEADER_SIZE};
+    return true;
+}
+
 } // namespace
 
 bool CPackedBlockReader::Begin(const void* packed, uint32_t packedLength, uint32_t unpacked)
 {
     *this = CPackedBlockReader();
     // The header as UnpackBlock takes it, with a destination of exactly the unpacked size.
-    if (!packed || packedLength < GB_PACK_HEADER_SIZE)
+    SPackHeader header;
+    if (!ReadPackHeader(packed, packedLength, header) || header.unpacked != unpacked)
         return false;
-    const uint8_t* in = static_cast<const uint8_t*>(packed);
-    const uint32_t method = GB_GetU32(in + 4);
-    const uint32_t total = GB_GetU32(in + 12);
-    if (GB_GetU32(in) != GB_PACK_MAGIC || total < GB_PACK_HEADER_SIZE || total > packedLength ||
-        GB_GetU32(in + 8) != unpacked)
-        return false;
-    const uint32_t dataLength = total - GB_PACK_HEADER_SIZE;
+    const uint32_t method = header.method, dataLength = header.dataLength;
     if ((method == GB_PACK_NONE && dataLength != unpacked) || (method == GB_PACK_RLE16 && unpacked % 2 != 0) ||
         (method != GB_PACK_NONE && method != GB_PACK_RLE8 && method != GB_PACK_RLE16))
         return false;
-    m_data = in + GB_PACK_HEADER_SIZE;
+    m_data = header.data;
     m_length = dataLength;
     m_left = unpacked;
     m_method = method;
@@ -662,18 +678,14 @@ uint32_t GB_PackBlock_UnpackedSize(const void* packed, uint32_t packedLength)
 
 bool UnpackBlock(const void* packed, uint32_t packedLength, void* destination, uint32_t destinationSize)
 {
-    if (!packed || packedLength < GB_PACK_HEADER_SIZE)
+    SPackHeader header;
+    if (!ReadPackHeader(packed, packedLength, header))
         return false;
-    const uint8_t* in = static_cast<const uint8_t*>(packed);
-    const uint32_t method = GB_GetU32(in + 4);
-    const uint32_t unpacked = GB_GetU32(in + 8);
-    const uint32_t total = GB_GetU32(in + 12);
-    if (GB_GetU32(in) != GB_PACK_MAGIC || total < GB_PACK_HEADER_SIZE || total > packedLength ||
-        unpacked > destinationSize || (unpacked > 0 && !destination))
+    const uint32_t method = header.method, unpacked = header.unpacked, dataLength = header.dataLength;
+    if (unpacked > destinationSize || (unpacked > 0 && !destination))
         return false;
     uint8_t* out = static_cast<uint8_t*>(destination);
-    const uint8_t* data = in + GB_PACK_HEADER_SIZE;
-    const uint32_t dataLength = total - GB_PACK_HEADER_SIZE;
+    const uint8_t* data = header.data;
     if (method == GB_PACK_NONE)
     {
         if (dataLength != unpacked)

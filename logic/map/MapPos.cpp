@@ -113,15 +113,6 @@ void CMapPos::ClampCell()
     y = int16_t(ClampCoordinate(y, g_MapGridSizes.cellHeight));
 }
 
-namespace
-{
-// Cells on the ring two cells deep along the grid's edges, and those beyond it.
-bool IsCellPlaceOnBorder(int x, int y)
-{
-    return x < 2 || x >= g_MapGridSizes.cellWidth - 2 || y < 2 || y >= g_MapGridSizes.cellHeight - 2;
-}
-} // namespace
-
 bool CMapPos::IsOnMapBorder() const
 {
     if (!IsInNodeGrid())
@@ -130,7 +121,7 @@ bool CMapPos::IsOnMapBorder() const
     // beyond the grid's edge, on the border ring whether wrapped or not.
     int cx, cy;
     NodeToCell(x, y, cx, cy);
-    return IsCellPlaceOnBorder(cx, cy);
+    return CMapPos(cx, cy).IsCellOnMapBorder();
 }
 
 bool CMapPos::IsInRect(const CMapRect& rect) const
