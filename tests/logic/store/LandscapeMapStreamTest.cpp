@@ -63,6 +63,14 @@ std::vector<uint8_t> CellBytes()
     return {p, p + g_LogicMapData.cellCount * sizeof(SLogicMapCell)};
 }
 
+// Every byte of a block of records from the generator, as records never cleared may hold.
+void ScribbleBytes(void* records, size_t size, CRandom& random)
+{
+    auto* bytes = static_cast<uint8_t*>(records);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = uint8_t(random.Next());
+}
+
 class LandscapeMapStreamTest : public MapDataFixture
 {
 };
@@ -977,9 +985,7 @@ TEST_F(LandscapeMapStreamTest, MapLayersHoldTheNodeByNodeValuesOnRandomMapsOfOdd
             m_game.CreateGame(size.w, size.h, false, nullptr);
             CRandom random;
             random.SetSeed(seed);
-            auto* cellBytes = reinterpret_cast<uint8_t*>(g_LogicMapData.cells);
-            for (size_t i = 0; i < g_LogicMapData.cellCount * sizeof(SLogicMapCell); ++i)
-                cellBytes[i] = uint8_t(random.Next());
+            ScribbleBytes(g_LogicMapData.cells, g_LogicMapData.cellCount * sizeof(SLogicMapCell), random);
             for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
             {
                 SLogicMapNode& n = g_LogicMapData.nodes[i];
@@ -1066,9 +1072,7 @@ TEST_F(LandscapeMapStreamTest, MapAndGameLayersReadInTheirStoredOrderEndAsTheLay
                 {
                     CRandom random;
                     random.SetSeed(seed);
-                    auto* cellBytes = reinterpret_cast<uint8_t*>(g_LogicMapData.cells);
-                    for (size_t i = 0; i < g_LogicMapData.cellCount * sizeof(SLogicMapCell); ++i)
-                        cellBytes[i] = uint8_t(random.Next());
+                    ScribbleBytes(g_LogicMapData.cells, g_LogicMapData.cellCount * sizeof(SLogicMapCell), random);
                     auto* nodeBytes = reinterpret_cast<uint8_t*>(g_LogicMapData.nodes);
                     for (size_t i = 0; i < g_LogicMapData.nodeCount * sizeof(SLogicMapNode); ++i)
                         nodeBytes[i] = uint8_t(random.Next() % 4 == 0 ? uint32_t(NK_Landscape) : random.Next());
@@ -1290,9 +1294,7 @@ TEST_F(LandscapeMapStreamTest, AWholeGameLoadOverUnfilledNodesEndsAsOneOverFresh
             m_game.CreateGame(size.w, size.h, false, nullptr);
             CRandom random;
             random.SetSeed(seed);
-            auto* bytes = reinterpret_cast<uint8_t*>(g_LogicMapData.nodes);
-            for (size_t i = 0; i < g_LogicMapData.nodeCount * sizeof(SLogicMapNode); ++i)
-                bytes[i] = uint8_t(random.Next());
+            ScribbleBytes(g_LogicMapData.nodes, g_LogicMapData.nodeCount * sizeof(SLogicMapNode), random);
             delete CLogicMap::GetInstance();
         };
         FillMap(5, true);
