@@ -1,8 +1,10 @@
 #include "base/core/SystemClock.h"
 
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <thread>
 #include <unistd.h>
 
@@ -46,12 +48,29 @@ bool GB_System_RandomBytes(uint8_t* out, size_t size)
 {
     if (g_randomBytes)
         return g_randomBytes(out, size);
+    // One call where the kernel has it (every load makes a new identifier); the device otherwise.
+    // Long requests may come in parts, and a signal may cut one short.
+    size_t got = 0;
+    while (got < size)
+    {
+        const ssize_t drawn = ::getrandom(out + got, size - got, 0);
+        if (drawn > 0)
+            got += static_cast<size_t>(drawn);
+        else if (drawn < 0 && errno == EINTR)
+            continue;
+        else if (drawn < 0 && errno == ENOSYS && got == 0)
+            break;
+        else
+            return false;
+    }
+    if (got == size)
+        return true;
     int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    ssize_t got = ::read(fd, out, size);
+    const ssize_t read = ::read(fd, out, size);
     ::close(fd);
-    return got == static_cast<ssize_t>(size);
+    return read == static_cast<ssize_t>(size);
 }
 
 void GB_System_Wait(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

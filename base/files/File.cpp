@@ -265,13 +265,6 @@ bool CFile::OpenForReading(bool fatalOnError)
             error = errno;
             if (fd < 0)
                 break; // later archives are not tried
-            if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0)
-            {
-                error = errno;
-                ::close(fd);
-                fd = -1;
-                break;
-            }
             m_archiveSlot = slot;
             m_memberOffset = offset;
             m_memberSize = size;
@@ -843,8 +836,11 @@ void CFile::SeekToPosition(int offset)
         }
         m_bufferLength = m_bufferPos = 0;
         m_seekedAway = true;
+        // Reads name their position (l_ReadThrough): a seek while reading moves nothing but it.
+        m_osPosition = target;
+        return;
     }
-    else if (!l_FlushWrite())
+    if (!l_FlushWrite())
         return;
     if (!l_SeekThrough(target))
         l_Fatal("SeekToPosition", errno);
@@ -853,8 +849,10 @@ void CFile::SeekToPosition(int offset)
 
 int64_t CFile::l_ReadThrough(unsigned char* bytes, size_t length)
 {
+    // At the position kept, not the descriptor's: a reader that walks a file's headers seeks from
+    // one to the next, and each seek would be a call of its own.
     if (!m_anonymous)
-        return ::read(m_descriptor, bytes, length);
+        return ::pread(m_descriptor, bytes, length, static_cast<off_t>(m_osPosition));
     const int64_t left = std::max<int64_t>(0, m_memoryEnd - m_osPosition);
     const size_t n = std::min(length, static_cast<size_t>(left));
     if (n > 0)

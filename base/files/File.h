@@ -129,8 +129,8 @@ private:
     bool l_FlushWrite();
     // Writes the bytes to the descriptor (or the memory of an anonymous file), past the buffer.
     bool l_WriteThrough(const unsigned char* bytes, int length);
-    // Reads up to length bytes from where the descriptor stands: the count, 0 at the end, -1 on
-    // an error (errno set).
+    // Reads up to length bytes from the position kept (m_osPosition; reads never move the
+    // descriptor's own): the count, 0 at the end, -1 on an error (errno set).
     int64_t l_ReadThrough(unsigned char* bytes, size_t length);
     bool l_SeekThrough(int64_t position);
     void l_MarkClosed();
@@ -155,7 +155,7 @@ private:
         Reading,
         Writing
     } m_mode;
-    int64_t m_osPosition; // where the descriptor stands
+    int64_t m_osPosition; // where the next read or write of the descriptor falls
     unsigned char* m_buffer;
     int m_bufferLength; // valid bytes (reading) or pending bytes (writing)
     int m_bufferPos;    // next byte to hand out (reading)

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace Grundbau;
 
@@ -28,6 +30,22 @@ TEST(SystemClock, SystemSourcesGiveSaneValues)
     ASSERT_TRUE(GB_System_RandomBytes(a, sizeof(a)));
     ASSERT_TRUE(GB_System_RandomBytes(b, sizeof(b)));
     EXPECT_NE(std::memcmp(a, b, sizeof(a)), 0);
+}
+
+// The kernel hands out up to 256 bytes in one piece for sure; longer requests may come in parts,
+// and each must come whole.
+TEST(SystemClock, RandomBytesComeWholeOnBothSidesOfOnePiece)
+{
+    for (size_t size : {size_t(0), size_t(1), size_t(16), size_t(256), size_t(257), size_t(1) << 20})
+    {
+        SCOPED_TRACE(size);
+        std::vector<uint8_t> bytes(size + 1, 0);
+        ASSERT_TRUE(GB_System_RandomBytes(bytes.data(), size));
+        EXPECT_EQ(bytes[size], 0) << "a byte past the request was written";
+        // A megabyte of zeros in its last 4 KB would be a part left unfilled.
+        if (size >= 4096)
+            EXPECT_NE(std::count(bytes.end() - 4097, bytes.end() - 1, uint8_t(0)), 4096);
+    }
 }
 
 TEST(SystemClock, EachHookReplacesItsSourceUntilCleared)
