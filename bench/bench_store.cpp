@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -28,7 +29,8 @@ fs::path g_root;
 std::unique_ptr<NJ7Editor::CGameWrapperManager> g_wrapper;
 std::unique_ptr<NJ7Editor::CEditorDocument> g_document;
 NJ7Editor::IEditorDocumentHost* g_host = nullptr;
-std::string g_bytes; // what a save writes: the document and its pack
+std::string g_bytes;        // what a save writes: the document and its pack
+size_t g_documentBytes = 0; // the document's share of g_bytes, at its start
 
 class CBenchHost : public NJ7Editor::IEditorDocumentHost
 {
@@ -87,6 +89,7 @@ void SetUp()
     std::ifstream j7e(g_root / "UserMaps/Bench.j7e", std::ios::binary),
         j7m(g_root / "UserMaps/Bench.j7m", std::ios::binary);
     g_bytes.assign(std::istreambuf_iterator<char>(j7e), {});
+    g_documentBytes = g_bytes.size();
     g_bytes.append(std::istreambuf_iterator<char>(j7m), {});
 }
 
@@ -97,6 +100,33 @@ void BM_RawWrite(benchmark::State& state)
         std::ofstream out(g_root / "raw.bin", std::ios::binary | std::ios::trunc);
         out.write(g_bytes.data(), std::streamsize(g_bytes.size()));
     }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_bytes.size()));
+}
+
+// A save syncs each file the user could lose, the pack and the document, before it renames it
+// into place: the same bytes, in the same two files, each written and synced.
+bool WriteSynced(const fs::path& path, const char* bytes, size_t size)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < size;)
+    {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        ok = n > 0;
+        done += ok ? size_t(n) : 0;
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    return ::close(fd) == 0 && ok;
+}
+
+void BM_RawWriteSynced(benchmark::State& state)
+{
+    for (auto _ : state)
+        if (!WriteSynced(g_root / "raw.j7e", g_bytes.data(), g_documentBytes) ||
+            !WriteSynced(g_root / "raw.j7m", g_bytes.data() + g_documentBytes, g_bytes.size() - g_documentBytes))
+            state.SkipWithError("the raw write failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_bytes.size()));
 }
 
@@ -133,6 +163,7 @@ void BM_Export(benchmark::State& state)
 }
 
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWriteSynced)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -144,6 +175,7 @@ int main(int argc, char** argv)
     SetUp();
     benchmark::Initialize(&argc, argv);
     CRatioReporter reporter({{"BM_Save/iterations:5", "BM_RawWrite"},
+                             {"BM_Save/iterations:5", "BM_RawWriteSynced"},
                              {"BM_Open/iterations:5", "BM_RawRead"},
                              {"BM_Export/iterations:5", "BM_RawWrite"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
