@@ -164,6 +164,22 @@ void BM_RawWrite(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(map.bytes.size()));
 }
 
+// The same write without syncing, as the undo ring writes its snapshots (they never outlast the
+// run).
+void BM_RawWriteUnsynced(benchmark::State& state)
+{
+    SFullMap& map = FullMap();
+    for (auto _ : state)
+    {
+        Grundbau::CUnsyncedReplacements unsynced;
+        Grundbau::CFile file(map.rawPath.c_str(), false);
+        file.OpenForReplacing(true);
+        file.Write(map.bytes.data(), int(map.bytes.size()));
+        benchmark::DoNotOptimize(file.Commit());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(map.bytes.size()));
+}
+
 void BM_UndoSnapshot(benchmark::State& state)
 {
     CUndoRing& ring = FullMap().tool.tool.GetWrapper()->GetUndoRing();
@@ -223,6 +239,7 @@ void BM_FrameInfrastructureOverlay(benchmark::State& state) { RunFrame(state, EM
 BENCHMARK(BM_ReadDemoRootRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToolStartUp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWriteUnsynced)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Undo)->Unit(benchmark::kMillisecond);
@@ -239,6 +256,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     CRatioReporter reporter({{"BM_ToolStartUp", "BM_ReadDemoRootRaw"},
                              {"BM_UndoSnapshot", "BM_RawWrite"},
+                             {"BM_UndoSnapshot", "BM_RawWriteUnsynced"},
                              {"BM_Undo", "BM_RawRead"},
                              {"BM_FrameBuildingsOverlay", "BM_FrameWithoutOverlay"},
                              {"BM_FrameInfrastructureOverlay", "BM_FrameWithoutOverlay"}});

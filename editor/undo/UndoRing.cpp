@@ -78,6 +78,10 @@ void CUndoRing::TakeSnapshot()
     }
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(m_wrapper.GetWorkFolder()) / "undosave", error);
+    // A snapshot lives only as long as this run (the wrapper clears the work folder when it starts
+    // and when it ends), so none has to outlast a crash of the system: it is renamed into place
+    // once written whole, without waiting for its bytes to reach the disk.
+    Grundbau::CUnsyncedReplacements unsynced;
     if (!NJ7Logic::WriteSaveFile(SlotPath(m_newest).c_str(), nullptr, kSlotBase + m_newest))
     {
         // The save reported its failure; the ring keeps the snapshots it had.
