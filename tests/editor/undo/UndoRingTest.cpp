@@ -9,7 +9,11 @@
 #include "logic/store/MapPersistence.h"
 #include "logic/stream/ChunkStream.h"
 
+#include <csignal>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace NJ7Editor;
@@ -122,6 +126,84 @@ TEST_F(EditToolTest, ASnapshotThatCannotBeReadLeavesTheWorldAsItWas)
     EXPECT_EQ(NJ7Logic::g_MapGridSizes.cellWidth, 20);
     EXPECT_FALSE(m_reports.Warnings().empty());
     // The unreadable snapshot has left the ring.
+    EXPECT_EQ(ring.GetCount(), 0);
+}
+
+namespace
+{
+// A snapshot taken with no file allowed to grow beyond the limit: writes past it fail as on a full
+// disk.
+void TakeSnapshotUnderFileSizeLimit(CUndoRing& ring, rlim_t bytes)
+{
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = previous;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    ring.TakeSnapshot();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, handler);
+}
+
+// An edit outside the wrapper's bracket, which would take a snapshot of its own.
+void RaiseWithoutSnapshot(CGameWrapperManager& wrapper, CMapPos cell, int delta)
+{
+    NJ7Logic::BeginMapChange();
+    wrapper.AddHeight(cell, delta);
+    NJ7Logic::EndMapChange();
+}
+
+std::set<std::string> FilesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+} // namespace
+
+// Snapshots are not synced to the disk, so that a write that fails shows only in the write itself:
+// a snapshot one byte too large for the room there is (the process's file size limit) leaves the
+// ring, its files and the undo as they were, with a report; with room for exactly its bytes it is
+// taken.
+TEST_F(EditToolTest, ASnapshotThatCannotBeWrittenWholeLeavesTheRingAsItWas)
+{
+    const CMapPos cell(6, 9);
+    const int start = HeightOf(cell);
+    CUndoRing& ring = Wrapper().GetUndoRing();
+    RaiseWithoutSnapshot(Wrapper(), cell, 4);
+    ring.TakeSnapshot();
+    const std::string first = TestSupport::ReadNativeFile(Grundbau::GB_File_NativePath(ring.SlotPath(0).c_str()));
+    ring.TakeSnapshot();
+    const std::string second = TestSupport::ReadNativeFile(Grundbau::GB_File_NativePath(ring.SlotPath(1).c_str()));
+    // Two snapshots of one world have one size: the next one's is known.
+    ASSERT_EQ(first.size(), second.size());
+    ASSERT_GT(first.size(), 0u);
+    const std::string folder = Wrapper().WorkPath("undosave");
+    const std::set<std::string> files = FilesIn(folder);
+    EXPECT_EQ(files.size(), 2u);
+
+    m_reports.Clear();
+    TakeSnapshotUnderFileSizeLimit(ring, rlim_t(first.size() - 1));
+    EXPECT_FALSE(m_reports.Warnings().empty());
+    EXPECT_EQ(ring.GetCount(), 2);
+    EXPECT_EQ(ring.GetNewest(), 1);
+    EXPECT_EQ(FilesIn(folder), files) << "no temporary file stays";
+    EXPECT_TRUE(TestSupport::ReadNativeFile(Grundbau::GB_File_NativePath(ring.SlotPath(1).c_str())) == second);
+
+    m_reports.Clear();
+    TakeSnapshotUnderFileSizeLimit(ring, rlim_t(first.size()));
+    EXPECT_TRUE(m_reports.Warnings().empty());
+    EXPECT_EQ(ring.GetCount(), 3);
+    EXPECT_EQ(TestSupport::ReadNativeFile(Grundbau::GB_File_NativePath(ring.SlotPath(2).c_str())).size(), first.size());
+    // Every snapshot the ring holds brings back the raised cell.
+    RaiseWithoutSnapshot(Wrapper(), cell, 2);
+    for (int left = 3; left > 0; --left)
+    {
+        EXPECT_TRUE(ring.RestoreSnapshot()) << left;
+        EXPECT_EQ(HeightOf(cell), start + 4) << left;
+    }
     EXPECT_EQ(ring.GetCount(), 0);
 }
 
