@@ -18,15 +18,14 @@
 #include "logic/services/HouseGfx.h"
 #include "logic/store/MapPersistence.h"
 
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <set>
-#include <sys/resource.h>
 
 using namespace NJ7Editor;
 namespace fs = std::filesystem;
@@ -144,16 +143,8 @@ protected:
     // Save with no file allowed to grow beyond the limit: writes past it fail as on a full disk.
     bool SaveUnderFileSizeLimit(rlim_t bytes)
     {
-        rlimit previous{};
-        getrlimit(RLIMIT_FSIZE, &previous);
-        auto handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const bool saved = m_document->Save();
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, handler);
-        return saved;
+        const TestSupport::CFileSizeLimit limit(bytes);
+        return m_document->Save();
     }
     static std::string Cells()
     {

@@ -1,6 +1,7 @@
 // Stores that fail part of the way: the pack that was there stays, the world comes back as it
 // was before the store (with the houses and guides the store takes off the map in between), no
 // work folder or temporary file stays behind, and the failure is reported.
+#include "FileSizeLimit.h"
 #include "StoreFixture.h"
 
 #include "editor/pack/PackArchive.h"
@@ -10,10 +11,8 @@
 #include "logic/objects/ObjectLists.h"
 #include "logic/store/SaveGame.h"
 
-#include <csignal>
 #include <filesystem>
 #include <set>
-#include <sys/resource.h>
 
 using namespace NJ7Editor;
 using namespace StoreTest;
@@ -38,28 +37,7 @@ std::set<std::string> Tree(const std::string& root)
     return files;
 }
 
-// Limits the size of every file this process writes while it lives.
-class CFileSizeLimit
-{
-public:
-    explicit CFileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~CFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_handler)(int) = nullptr;
-};
+using TestSupport::CFileSizeLimit;
 
 class MapStoreFailureTest : public StoreFixture
 {

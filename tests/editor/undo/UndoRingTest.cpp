@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "wrapper/WrapperFixture.h"
 
 #include "base/core/Bytes.h"
@@ -9,11 +10,9 @@
 #include "logic/store/MapPersistence.h"
 #include "logic/stream/ChunkStream.h"
 
-#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 using namespace NJ7Editor;
@@ -131,21 +130,6 @@ TEST_F(EditToolTest, ASnapshotThatCannotBeReadLeavesTheWorldAsItWas)
 
 namespace
 {
-// A snapshot taken with no file allowed to grow beyond the limit: writes past it fail as on a full
-// disk.
-void TakeSnapshotUnderFileSizeLimit(CUndoRing& ring, rlim_t bytes)
-{
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = previous;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    ring.TakeSnapshot();
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, handler);
-}
-
 // An edit outside the wrapper's bracket, which would take a snapshot of its own.
 void RaiseWithoutSnapshot(CGameWrapperManager& wrapper, CMapPos cell, int delta)
 {
@@ -185,7 +169,10 @@ TEST_F(EditToolTest, ASnapshotThatCannotBeWrittenWholeLeavesTheRingAsItWas)
     EXPECT_EQ(files.size(), 2u);
 
     m_reports.Clear();
-    TakeSnapshotUnderFileSizeLimit(ring, rlim_t(first.size() - 1));
+    {
+        const TestSupport::CFileSizeLimit limit(rlim_t(first.size() - 1));
+        ring.TakeSnapshot();
+    }
     EXPECT_FALSE(m_reports.Warnings().empty());
     EXPECT_EQ(ring.GetCount(), 2);
     EXPECT_EQ(ring.GetNewest(), 1);
@@ -193,7 +180,10 @@ TEST_F(EditToolTest, ASnapshotThatCannotBeWrittenWholeLeavesTheRingAsItWas)
     EXPECT_TRUE(TestSupport::ReadNativeFile(Grundbau::GB_File_NativePath(ring.SlotPath(1).c_str())) == second);
 
     m_reports.Clear();
-    TakeSnapshotUnderFileSizeLimit(ring, rlim_t(first.size()));
+    {
+        const TestSupport::CFileSizeLimit limit(rlim_t(first.size()));
+        ring.TakeSnapshot();
+    }
     EXPECT_TRUE(m_reports.Warnings().empty());
     EXPECT_EQ(ring.GetCount(), 3);
     EXPECT_EQ(TestSupport::ReadNativeFile(Grundbau::GB_File_NativePath(ring.SlotPath(2).c_str())).size(), first.size());
