@@ -404,16 +404,18 @@ constexpr int kSpreadLanes = 16;
     }
 }
 
+// The two records' first eight bytes, a record (14 bytes) apart: through the unaligned 64-bit
+// moves, since a record's bytes are no double's.
 [[gnu::always_inline]] inline void StoreRowPair(uint8_t* row, __m128i pair)
 {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(row), pair);
-    _mm_storeh_pd(reinterpret_cast<double*>(row + 14), _mm_castsi128_pd(pair));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + 14), _mm_unpackhi_epi64(pair, pair));
 }
 
 [[gnu::always_inline]] inline __m128i LoadRowPair(const uint8_t* row)
 {
-    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row))),
-                                         reinterpret_cast<const double*>(row + 14)));
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 14)));
 }
 
 // With kFresh the records are taken to be fresh ones (UnfilledNodes.h) instead of read: every
