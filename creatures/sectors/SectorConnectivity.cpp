@@ -86,6 +86,52 @@ struct SLinkStepPrices
     }
 };
 
+// The two directions of SetLineDirections from a node towards a target as a mask of bits, by the
+// target's row parity and the target's offset from the node, for the offsets within a link
+// search's area (two sectors along, one across): looked up instead of worked out for every node
+// a search expands.
+class CPreferredDirections
+{
+public:
+    static constexpr int kReach = 2 * kSectorNodes;
+
+    CPreferredDirections()
+    {
+        for (int parity = 0; parity < 2; ++parity)
+            for (int dy = -kReach; dy <= kReach; ++dy)
+                for (int dx = -kReach; dx <= kReach; ++dx)
+                {
+                    // The line depends on the offset and the target's row parity alone.
+                    const CMapPos to(kReach + 1, 2 * kReach + 2 + parity);
+                    m_masks[parity][l_Place(dx, dy)] = Of(CMapPos(to.x - dx, to.y - dy), to);
+                }
+    }
+
+    static uint8_t Of(const CMapPos& from, const CMapPos& to)
+    {
+        SPathSearch line;
+        SetLineDirections(line, from, to);
+        return uint8_t((1u << line.directionA) | (1u << line.directionB));
+    }
+
+    // Null when an offset from a node of the area to the target lies beyond the table.
+    const uint8_t* ForArea(const CMapPos& target, int x0, int y0, int x1, int y1) const
+    {
+        if (std::max(target.x - x0, x1 - target.x) > kReach || std::max(target.y - y0, y1 - target.y) > kReach)
+            return nullptr;
+        return m_masks[target.y & 1] + l_Place(0, 0);
+    }
+    // The place in the table of ForArea of a node at offset dx, dy from the target (the target less
+    // the node).
+    static int Offset(int dx, int dy) { return dy * kSide + dx; }
+
+private:
+    static constexpr int kSide = 2 * kReach + 1;
+    static int l_Place(int dx, int dy) { return (dy + kReach) * kSide + (dx + kReach); }
+
+    uint8_t m_masks[2][kSide * kSide];
+};
+
 int CapOf(bool land) { return land ? kLandClassCap : kWaterClassCap; }
 
 bool IsSectorAnchor(const SLogicMapNode& node) { return (node.marks & kSectorAnchorMark) != 0; }
@@ -718,12 +764,13 @@ bool CCreatureSectorConnectivity::l_AreAnchorsJoined(const CMapPos& start, const
     const int startIndex = (start.y - y0) * width + (start.x - x0);
     m_linkCosts[size_t(targetIndex)] = 0;
     const int first = estimate(target.x, target.y);
-    m_linkOpen[first % kLinkRing].push_back({0, targetIndex});
+    m_linkOpen[first % kLinkRing].push_back({0, targetIndex, int16_t(target.x), int16_t(target.y)});
     int pending = 1;
     // A neighbour's place in the area and its node are index steps from the node's.
     const SIndexMoves areaMoves(width), gridMoves(g_LogicMapData.nodeWidth);
     const int8_t(&prices)[2][256] = SLinkStepPrices::For(minimumClass);
-    SPathSearch line;
+    static const CPreferredDirections s_directions;
+    const uint8_t* const directions = s_directions.ForArea(start, x0, y0, x1, y1);
     for (int f = first; pending > 0; ++f)
     {
         std::vector<SOpenNode>& bucket = m_linkOpen[f % kLinkRing];
@@ -734,10 +781,10 @@ bool CCreatureSectorConnectivity::l_AreAnchorsJoined(const CMapPos& start, const
             --pending;
             if (e.cost > m_linkCosts[size_t(e.index)])
                 continue;
-            const int ex = x0 + e.index % width, ey = y0 + e.index / width;
-            // The preferred directions; the line's step counts are not read.
-            SetLineDirections(line, CMapPos(ex, ey), start);
-            const unsigned preferred = (1u << line.directionA) | (1u << line.directionB);
+            const int ex = e.x, ey = e.y;
+            // The preferred directions: those of the line towards the start.
+            const unsigned preferred = directions ? directions[CPreferredDirections::Offset(start.x - ex, start.y - ey)]
+                                                  : CPreferredDirections::Of(CMapPos(ex, ey), start);
             const SLogicMapNode* here = &NodeAt(ex, ey);
             unsigned open = sized ? 63u : here->walkDirections & 63u;
             // The area lies on the grid: a node off its edge has all its neighbours in it. The
@@ -762,7 +809,7 @@ bool CCreatureSectorConnectivity::l_AreAnchorsJoined(const CMapPos& start, const
                     continue;
                 m_linkCosts[size_t(index)] = cost;
                 const int nx = ex + kStepDx[ey & 1][d], ny = ey + kStepDy[d];
-                m_linkOpen[(cost + estimate(nx, ny)) % kLinkRing].push_back({cost, index});
+                m_linkOpen[(cost + estimate(nx, ny)) % kLinkRing].push_back({cost, index, int16_t(nx), int16_t(ny)});
                 ++pending;
             }
         }

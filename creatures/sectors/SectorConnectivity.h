@@ -214,6 +214,7 @@ private:
     struct SOpenNode
     {
         int32_t cost, index;
+        int16_t x, y; // the node of the area's place index
     };
     static constexpr int kLinkRing = 32;
     std::vector<int32_t> m_linkCosts;

@@ -232,6 +232,49 @@ TEST(SectorConnectivity, AnchorsAreJoinedExactlyWhereTheBoundedWalkTakesItsFirst
     EXPECT_GT(outOfBudget, 50);
 }
 
+TEST(SectorConnectivity, AreasJustWithinAndJustBeyondTwoSectorsFromTheStartAgreeWithTheWalk)
+{
+    // The search reads the preferred directions of offsets up to two sectors (40 nodes) from the
+    // start from a table, and works them out beyond: areas whose far side lies 40 and 41 nodes
+    // from a start in a corner (across, down and both), targets near that side, and dear ground
+    // with cheap patches, so that the budget runs out around the ways' costs there.
+    CCreatureWorld world(53, 47, kRock);
+    Grundbau::CRandom random(85);
+    CMapChangeBatch::Begin();
+    for (int k = 0; k < 900; ++k)
+    {
+        const int patches[] = {kMeadow, kForest, kCliff, kWater};
+        CCreatureWorld::Paint(PickPos(random, 0, 53, 0, 47), Pick(random, 2), patches[Pick(random, 4)]);
+    }
+    CMapChangeBatch::End();
+    int joined = 0, apart = 0;
+    for (auto [w, h] : {std::pair{41, 20}, std::pair{42, 20}, std::pair{20, 41}, std::pair{20, 42}, std::pair{41, 41},
+                        std::pair{42, 42}})
+        for (int corner = 0; corner < 4; ++corner)
+            for (int k = 0; k < 150; ++k)
+            {
+                const CMapPos origin =
+                    PickPos(random, 0, g_LogicMapData.nodeWidth - w, 0, g_LogicMapData.nodeHeight - h);
+                const NJ7Logic::CMapRect rect(origin.x, origin.y, w, h);
+                const bool right = (corner & 1) != 0, down = (corner & 2) != 0;
+                const CMapPos start(origin.x + (right ? w - 1 : 0), origin.y + (down ? h - 1 : 0));
+                // The target within six nodes of the far side along the longer extent.
+                const CMapPos far = PickPos(random, 0, 6, 0, 6);
+                const CMapPos near = PickPos(random, 0, w, 0, h);
+                const int tx = w >= h ? (right ? far.x : w - 1 - far.x) : near.x;
+                const int ty = h >= w ? (down ? far.y : h - 1 - far.y) : near.y;
+                const CMapPos target(origin.x + tx, origin.y + ty);
+                const int sizeClass = Pick(random, 2);
+                const bool expected = BoundedWalkTakesFirstStep(start, target, rect, sizeClass);
+                ASSERT_EQ(Links().AreAnchorsJoined(start, target, rect, sizeClass), expected)
+                    << w << "x" << h << " start " << start.x << "," << start.y << " target " << target.x << ","
+                    << target.y << " class " << sizeClass;
+                (expected ? joined : apart)++;
+            }
+    EXPECT_GT(joined, 200);
+    EXPECT_GT(apart, 200);
+}
+
 TEST(SectorConnectivity, LinksAreThoseOfABreadthFirstSearchInsideBothSectors)
 {
     for (uint32_t seed : {61u, 62u})
