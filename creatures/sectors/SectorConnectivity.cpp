@@ -437,9 +437,11 @@ void CCreatureSectorConnectivity::RebuildSector(int sx, int sy)
             NodeAt(x, y).marks &= uint8_t(~kSectorAnchorMark);
     land = SSectorLink{};
     water = SSectorLink{};
-    std::memset(static_cast<void*>(m_histogram), 0, sizeof(m_histogram));
 
-    // The regions around the centre: per region its node count and its node of the best class.
+    // The regions of the square of rings around the centre: per region its node count and the
+    // largest class of its nodes (the centre's as it is, the rings' capped by the region's kind).
+    // The square is read row by row; the order of the rings only decides which node of the best
+    // class a region's anchor is, and is walked for the chosen regions alone.
     const CMapPos centre(x0 + kSectorNodes / 2, y0 + kSectorNodes / 2);
     // Whether a region is land, asked once per region the tally meets (-1 not yet asked).
     int8_t landRegion[kRegionSlots];
@@ -450,29 +452,39 @@ void CCreatureSectorConnectivity::RebuildSector(int sx, int sy)
             landRegion[region] = NJ7Logic::GetRegionKind(region) == 1 ? 1 : 0;
         return landRegion[region] != 0;
     };
-    auto tally = [&](int x, int y, bool capped)
+    // The class a node counts with, -1 for one no region holds (ids beyond the table name none).
+    auto tallyClass = [&](const SLogicMapNode& node, bool capped)
     {
-        const CMapPos p(x, y);
-        if (!p.IsInNodeGrid())
-            return;
-        const SLogicMapNode& node = NodeAt(x, y);
-        // Region ids beyond the table cannot name a region.
         if (node.region == 0 || node.region >= kRegionSlots || node.IsBlocked())
-            return;
-        int sizeClass = NodeSizeClass(node);
-        if (capped)
-            sizeClass = std::min(sizeClass, CapOf(isLand(node.region)));
-        SRegionTally& entry = m_histogram[node.region];
-        if (entry.count == 0 || sizeClass > entry.bestClass)
-        {
-            entry.node = p;
-            entry.bestClass = sizeClass;
-        }
-        ++entry.count;
+            return -1;
+        const int sizeClass = NodeSizeClass(node);
+        return capped ? std::min(sizeClass, CapOf(isLand(node.region))) : sizeClass;
     };
-    tally(centre.x, centre.y, false);
-    for (int i = 1; i <= kAnchorRings; ++i)
-        WalkSquareRing(centre, i, [&](int x, int y) { tally(x, y, true); });
+    uint8_t met[(2 * kAnchorRings + 1) * (2 * kAnchorRings + 1)];
+    int metCount = 0;
+    {
+        const int gridWidth = NJ7Logic::g_MapGridSizes.nodeWidth, gridHeight = NJ7Logic::g_MapGridSizes.nodeHeight;
+        const int qx0 = std::max(0, centre.x - kAnchorRings), qx1 = std::min(gridWidth - 1, centre.x + kAnchorRings);
+        const int qy0 = std::max(0, centre.y - kAnchorRings), qy1 = std::min(gridHeight - 1, centre.y + kAnchorRings);
+        for (int y = qy0; y <= qy1; ++y)
+        {
+            const SLogicMapNode* row = &NodeAt(0, y);
+            for (int x = qx0; x <= qx1; ++x)
+            {
+                const int sizeClass = tallyClass(row[x], x != centre.x || y != centre.y);
+                if (sizeClass < 0)
+                    continue;
+                SRegionTally& entry = m_histogram[row[x].region];
+                if (entry.count == 0)
+                {
+                    met[metCount++] = row[x].region;
+                    entry.bestClass = sizeClass;
+                }
+                entry.bestClass = std::max(entry.bestClass, sizeClass);
+                ++entry.count;
+            }
+        }
+    }
 
     int bestLand = 0, bestWater = 0;
     for (int region = 1; region < std::min(g_LogicMapData.regionCount, kRegionSlots); ++region)
@@ -483,6 +495,33 @@ void CCreatureSectorConnectivity::RebuildSector(int sx, int sy)
             bestLand = region;
         else if (kind == 2 && count > m_histogram[bestWater].count)
             bestWater = region;
+    }
+    // A chosen region's node: its first of the best class, the centre first, then ring by ring.
+    {
+        int wanted = 0;
+        for (int region : {bestLand, bestWater})
+            wanted += region != 0 && m_histogram[region].count > 0;
+        auto look = [&](int x, int y, bool capped)
+        {
+            if (!CMapPos(x, y).IsInNodeGrid())
+                return;
+            const SLogicMapNode& node = NodeAt(x, y);
+            const int sizeClass = tallyClass(node, capped);
+            if (sizeClass < 0 || (node.region != bestLand && node.region != bestWater))
+                return;
+            SRegionTally& entry = m_histogram[node.region];
+            if (entry.count > 0 && sizeClass == entry.bestClass && entry.node.x < 0)
+            {
+                entry.node = CMapPos(x, y);
+                --wanted;
+            }
+        };
+        for (int region : {bestLand, bestWater})
+            m_histogram[region].node = CMapPos(-1, -1);
+        if (wanted > 0)
+            look(centre.x, centre.y, false);
+        for (int i = 1; i <= kAnchorRings && wanted > 0; ++i)
+            WalkSquareRing(centre, i, [&](int x, int y) { look(x, y, true); });
     }
     for (auto [link, region, cap] :
          {std::tuple{&land, bestLand, kLandClassCap}, std::tuple{&water, bestWater, kWaterClassCap}})
@@ -496,6 +535,10 @@ void CCreatureSectorConnectivity::RebuildSector(int sx, int sy)
         l_SetAnchors(*link, cap);
         std::fill(std::begin(link->connectionClass), std::end(link->connectionClass), FirstAnchorClass(*link));
     }
+    // The tally starts from zero in the next rebuild.
+    for (int k = 0; k < metCount; ++k)
+        m_histogram[met[k]] = SRegionTally{};
+    m_histogram[0] = SRegionTally{};
     for (int k : kLinkOrder)
         LinkSectors(sx, sy, k);
     land.valid = water.valid = 1;
@@ -518,7 +561,8 @@ void CCreatureSectorConnectivity::CollectAnchorCandidates(const SSectorLink& lin
         std::fill_n(&g_LogicMapData.searchMarks[NodeIndex(cx0, y)], cx1 - cx0 + 1, uint16_t(0));
     // Breadth-first through the sector's nodes of the region, in the order of the six moves. The
     // search never leaves the sector, so it runs on a copy of the sector with a rim that nothing
-    // enters: which nodes it may enter is worked out once per node instead of once per move.
+    // enters: which nodes it may enter, and the list each goes to (its capped class, plus one),
+    // is worked out once per node instead of once per move.
     constexpr int kRim = kSectorNodes + 2;
     const int x0 = sx * kSectorNodes, y0 = sy * kSectorNodes;
     const int x1 = std::min<int>(x0 + kSectorNodes, g_LogicMapData.nodeWidth);
@@ -543,7 +587,10 @@ void CCreatureSectorConnectivity::CollectAnchorCandidates(const SSectorLink& lin
     {
         const SLogicMapNode* row = &NodeAt(0, y);
         for (int x = x0; x < x1; ++x)
-            open[(y - y0 + 1) * kRim + (x - x0 + 1)] = !row[x].IsBlocked() && row[x].region == link.region;
+            open[(y - y0 + 1) * kRim + (x - x0 + 1)] =
+                row[x].IsBlocked() || row[x].region != link.region
+                    ? 0
+                    : uint8_t(std::min(NodeSizeClass(row[x]), capClass) + 1);
     }
     // The sector's first row is even: a node's row parity is that of its row in the copy less one.
     int moves[2][6];
@@ -556,14 +603,16 @@ void CCreatureSectorConnectivity::CollectAnchorCandidates(const SSectorLink& lin
     int queued = 0;
     auto reach = [&](int at)
     {
-        if (!open[at])
+        const int place = open[at];
+        if (place == 0)
             return;
         open[at] = 0;
         const int x = x0 + kPlaces.column[at] - 1, y = y0 + kPlaces.row[at] - 1;
         g_LogicMapData.searchMarks[NodeIndex(x, y)] = 1;
-        SCandidates& list = m_candidates[std::min(NodeSizeClass(NodeAt(x, y)), capClass)];
-        if (list.count < kCandidateCapacity)
-            list.nodes[list.count++] = CMapPos(x, y);
+        SCandidates& list = m_candidates[place - 1];
+        if (list.count < kCandidatesKept)
+            list.nodes[list.count] = CMapPos(x, y);
+        ++list.count;
         queue[queued++] = int16_t(at);
     };
     const CMapPos first = link.anchors[0];
@@ -584,7 +633,7 @@ void CCreatureSectorConnectivity::CollectAnchorCandidates(const SSectorLink& lin
 
 bool CCreatureSectorConnectivity::TakeAnchorCandidate(SCandidates& list, CMapPos& out)
 {
-    if (list.taken >= list.count)
+    if (list.taken >= std::min(list.count, kCandidatesKept))
         return false;
     out = list.nodes[list.taken++];
     return true;

@@ -70,7 +70,6 @@ class CCreatureSectorConnectivity : public NJ7Logic::CSectorConnectivity
 {
 public:
     static constexpr int kRegionSlots = NJ7Logic::kMaxRegions;
-    static constexpr int kCandidateCapacity = kSectorNodes * kSectorNodes;
     static constexpr int kMaxBucketEntries = 4000;
     static constexpr int kLinkRadius = 50;
     static constexpr int kWaypointSearchDistance = 50;
@@ -150,11 +149,14 @@ private:
         NJ7Logic::CMapPos node;
         int32_t bestClass;
     };
+    // A class's candidates: how many the search met, and the first of them in its order. A record
+    // takes no more than its anchors from one class, and only its first anchor may be among them.
+    static constexpr int32_t kCandidatesKept = kMaxSectorAnchors;
     struct SCandidates
     {
         int32_t count;
         int32_t taken;
-        NJ7Logic::CMapPos nodes[kCandidateCapacity];
+        NJ7Logic::CMapPos nodes[kCandidatesKept];
     };
 
     size_t l_Index(int sx, int sy) const { return size_t(sy) * size_t(m_columns) + size_t(sx); }
