@@ -792,10 +792,7 @@ bool CCreatureSectorConnectivity::l_AreAnchorsJoined(const CMapPos& start, const
     const int maxCost = budget - 1 - kWeightedStopBudget;
     const int width = x1 - x0 + 1;
     const size_t cells = size_t(width) * size_t(y1 - y0 + 1);
-    // Each node's best cost from the target as the room it leaves below the largest cost, plus
-    // one, so that the nodes not reached are 0 and the area is cleared as a block of zeros.
-    m_linkRoom.assign(cells, 0);
-    auto room = [maxCost](int cost) { return maxCost + 1 - cost; };
+    m_linkCosts.assign(cells, INT_MAX);
     // The cheapest step into a node the walker may enter bounds the rest of a way by its steps (a
     // consistent estimate: one step changes HexSteps by at most one and costs at least this). The
     // estimate only orders the search: a node whose cost improves is entered again, and the
@@ -814,7 +811,7 @@ bool CCreatureSectorConnectivity::l_AreAnchorsJoined(const CMapPos& start, const
         bucket.clear();
     const int targetIndex = (target.y - y0) * width + (target.x - x0);
     const int startIndex = (start.y - y0) * width + (start.x - x0);
-    m_linkRoom[size_t(targetIndex)] = room(0);
+    m_linkCosts[size_t(targetIndex)] = 0;
     const int first = estimate(target.x, target.y);
     m_linkOpen[first % kLinkRing].push_back({0, targetIndex, int16_t(target.x), int16_t(target.y)});
     int pending = 1;
@@ -831,7 +828,7 @@ bool CCreatureSectorConnectivity::l_AreAnchorsJoined(const CMapPos& start, const
         {
             const SOpenNode e = bucket[i];
             --pending;
-            if (room(e.cost) < m_linkRoom[size_t(e.index)])
+            if (e.cost > m_linkCosts[size_t(e.index)])
                 continue;
             const int ex = e.x, ey = e.y;
             // The preferred directions: those of the line towards the start.
@@ -857,9 +854,9 @@ bool CCreatureSectorConnectivity::l_AreAnchorsJoined(const CMapPos& start, const
                 if (price < 0)
                     continue;
                 const int cost = e.cost + price;
-                if (cost > maxCost || room(cost) <= m_linkRoom[size_t(index)])
+                if (cost > maxCost || cost >= m_linkCosts[size_t(index)])
                     continue;
-                m_linkRoom[size_t(index)] = room(cost);
+                m_linkCosts[size_t(index)] = cost;
                 const int nx = ex + kStepDx[ey & 1][d], ny = ey + kStepDy[d];
                 m_linkOpen[(cost + estimate(nx, ny)) % kLinkRing].push_back({cost, index, int16_t(nx), int16_t(ny)});
                 ++pending;

@@ -209,17 +209,17 @@ private:
     CBoundedWalkRequest m_bounded;
     SRegionTally m_histogram[kRegionSlots] = {};
     SCandidates m_candidates[NJ7Logic::CWalkRequest::kMaxSizeClass + 1] = {};
-    // The A* of AreAnchorsJoined: the best cost from the target of each node of the search area
-    // (as the room it leaves, see l_AreAnchorsJoined), and the open entries in a ring of buckets by
-    // their estimate (cost so far and the bound of the rest). A step raises the estimate by its
-    // cost less the bound's fall: by 0 to twice the dearest step.
+    // The A* of AreAnchorsJoined: the best cost from the target of each node of the search
+    // area, and the open entries in a ring of buckets by their estimate (cost so far and the bound
+    // of the rest). A step raises the estimate by its cost less the bound's fall: by 0 to twice
+    // the dearest step.
     struct SOpenNode
     {
         int32_t cost, index;
         int16_t x, y; // the node of the area's place index
     };
     static constexpr int kLinkRing = 32;
-    std::vector<int32_t> m_linkRoom;
+    std::vector<int32_t> m_linkCosts;
     std::vector<SOpenNode> m_linkOpen[kLinkRing];
     // The pass of RebuildInvalidSectors under way (0: none), and per sector the pass its
     // cheapest steps by size class were worked out in.
