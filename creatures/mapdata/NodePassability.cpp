@@ -130,6 +130,14 @@ public:
     }
 
     bool IsBorder(int x, int y) const { return y < m_y0 || y > m_y1 || x < m_x0[y & 3] || x > m_x1[y & 3]; }
+    // The columns of row y off the border ring; false when there are none.
+    bool InnerColumns(int y, int& lo, int& hi) const
+    {
+        if (y < m_y0 || y > m_y1)
+            return false;
+        lo = m_x0[y & 3], hi = m_x1[y & 3];
+        return lo <= hi;
+    }
 
     // The columns of row y whose node and six neighbours all lie off the border ring (a
     // neighbour's column differs by at most one); false when there are none.
@@ -1011,12 +1019,11 @@ void UpdateSizeClassesInRect(int x0, int y0, int x1, int y1)
     static std::vector<uint8_t> s_masks;
     s_masks.resize(size_t(x1 - x0 + 1));
     int xa = 0, xb = -1;
-    auto updateFromMask = [&border, &xa](int x, int y)
+    // For a node off the border ring.
+    auto updateFromMask = [&xa](int x, int y)
     {
         SLogicMapNode& record = NodeAt(x, y);
         const int before = NodeSizeClass(record);
-        if (border.IsBorder(x, y))
-            return false;
         int sizeClass = 0;
         if (!record.IsBlocked() && record.region != 0)
         {
@@ -1028,17 +1035,22 @@ void UpdateSizeClassesInRect(int x0, int y0, int x1, int y1)
     };
     for (int y = y0; y <= y1; ++y)
     {
+        // The border ring keeps its classes: only the row's inner columns are worked.
+        int lo, hi;
+        if (!border.InnerColumns(y, lo, hi) || std::max(x0, lo) > std::min(x1, hi))
+            continue;
+        lo = std::max(x0, lo), hi = std::min(x1, hi);
         // A row's rings are worked out at once before its nodes, since a class changes no run:
         // the masks test the rings for each node's own region, which only nodes of a region and
         // not blocked read.
-        if (s_runs.RowHoldsRings(y, xa, xb) && std::max(xa, x0) <= std::min(xb, x1))
+        if (s_runs.RowHoldsRings(y, xa, xb) && std::max(xa, lo) <= std::min(xb, hi))
         {
-            xa = std::max(xa, x0), xb = std::min(xb, x1);
+            xa = std::max(xa, lo), xb = std::min(xb, hi);
             s_runs.RingMasks(y, xa, xb, s_masks.data());
         }
         else
             xa = 0, xb = -1;
-        for (int x = x0; x <= x1; ++x)
+        for (int x = lo; x <= hi; ++x)
         {
             if (!(x >= xa && x <= xb ? updateFromMask(x, y) : update(x, y)))
                 continue;
