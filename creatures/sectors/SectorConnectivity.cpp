@@ -583,14 +583,23 @@ void CCreatureSectorConnectivity::CollectAnchorCandidates(const SSectorLink& lin
         return places;
     }();
     uint8_t open[kRim * kRim] = {};
+    // The same as bits: bit c of row r stands for place r * kRim + c.
+    static_assert(kRim <= 32);
+    uint32_t openRows[kRim] = {}, reachedRows[kRim] = {};
+    // The largest list an open node goes to, plus one (0: none is open).
+    int largest = 0;
     for (int y = y0; y < y1; ++y)
     {
         const SLogicMapNode* row = &NodeAt(0, y);
+        const int r = y - y0 + 1;
         for (int x = x0; x < x1; ++x)
-            open[(y - y0 + 1) * kRim + (x - x0 + 1)] =
-                row[x].IsBlocked() || row[x].region != link.region
-                    ? 0
-                    : uint8_t(std::min(NodeSizeClass(row[x]), capClass) + 1);
+        {
+            const bool enters = !row[x].IsBlocked() && row[x].region == link.region;
+            const int place = enters ? std::min(NodeSizeClass(row[x]), capClass) + 1 : 0;
+            open[r * kRim + (x - x0 + 1)] = uint8_t(place);
+            openRows[r] |= uint32_t(enters) << (x - x0 + 1);
+            largest = std::max(largest, place);
+        }
     }
     // The sector's first row is even: a node's row parity is that of its row in the copy less one.
     int moves[2][6];
@@ -601,24 +610,31 @@ void CCreatureSectorConnectivity::CollectAnchorCandidates(const SSectorLink& lin
     g_SearchLists[0].count = g_SearchLists[1].count = 0;
     int16_t queue[kSectorNodes * kSectorNodes];
     int queued = 0;
+    auto mark = [&](int r, int c) { g_LogicMapData.searchMarks[NodeIndex(x0 + c - 1, y0 + r - 1)] = 1; };
     auto reach = [&](int at)
     {
         const int place = open[at];
         if (place == 0)
             return;
         open[at] = 0;
-        const int x = x0 + kPlaces.column[at] - 1, y = y0 + kPlaces.row[at] - 1;
-        g_LogicMapData.searchMarks[NodeIndex(x, y)] = 1;
+        const int r = kPlaces.row[at], c = kPlaces.column[at];
+        reachedRows[r] |= 1u << c;
+        mark(r, c);
         SCandidates& list = m_candidates[place - 1];
         if (list.count < kCandidatesKept)
-            list.nodes[list.count] = CMapPos(x, y);
+            list.nodes[list.count] = CMapPos(x0 + c - 1, y0 + r - 1);
         ++list.count;
         queue[queued++] = int16_t(at);
     };
     const CMapPos first = link.anchors[0];
     if (first.x >= x0 && first.x < x1 && first.y >= y0 && first.y < y1)
         reach((first.y - y0 + 1) * kRim + (first.x - x0 + 1));
-    for (int i = 0; i < queued; ++i)
+    // Once the list of the largest class of the sector's open nodes holds the candidates a record
+    // takes, that class is the highest the search meets and the order of the rest reads nothing:
+    // the search stops, and the nodes it would still have reached are found as bits.
+    const SCandidates& top = m_candidates[std::max(largest, 1) - 1];
+    int i = 0;
+    for (; i < queued && top.count < kCandidatesKept; ++i)
     {
         const int at = queue[i];
         const int* step = moves[(kPlaces.row[at] - 1) & 1];
@@ -628,6 +644,34 @@ void CCreatureSectorConnectivity::CollectAnchorCandidates(const SSectorLink& lin
         reach(at + step[3]);
         reach(at + step[4]);
         reach(at + step[5]);
+    }
+    if (i == queued)
+        return;
+    // The open nodes next to those reached, ring by ring: in the same row one column either way;
+    // in the rows above and below, the same column and the one to the left of an even row, to the
+    // right of an odd one.
+    uint32_t fresh[kRim];
+    std::copy(std::begin(reachedRows), std::end(reachedRows), fresh);
+    for (bool more = true; more;)
+    {
+        uint32_t next[kRim] = {};
+        for (int r = 1; r < kRim - 1; ++r)
+        {
+            const uint32_t f = fresh[r];
+            const uint32_t across = ((r - 1) & 1) == 0 ? f | (f >> 1) : f | (f << 1);
+            next[r] |= (f << 1) | (f >> 1);
+            next[r - 1] |= across;
+            next[r + 1] |= across;
+        }
+        more = false;
+        for (int r = 1; r < kRim - 1; ++r)
+        {
+            fresh[r] = next[r] & openRows[r] & ~reachedRows[r];
+            reachedRows[r] |= fresh[r];
+            more = more || fresh[r] != 0;
+            for (uint32_t bits = fresh[r]; bits != 0; bits &= bits - 1)
+                mark(r, std::countr_zero(bits));
+        }
     }
 }
 

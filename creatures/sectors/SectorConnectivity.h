@@ -175,7 +175,8 @@ private:
     void l_RebuildWithFreshHashes();
     void l_SetAnchors(SSectorLink& link, int capClass);
     // Breadth-first from the first anchor through the sector's nodes of the record's region:
-    // each node reached goes to the list of its (capped) size class.
+    // each node reached goes to the list of its (capped) size class, until the list of the largest
+    // class in the sector holds the candidates a record takes; every node reached is marked.
     void CollectAnchorCandidates(const SSectorLink& link, int sx, int sy, int capClass);
     static bool TakeAnchorCandidate(SCandidates& list, NJ7Logic::CMapPos& out);
     void l_LinkPair(int laterX, int laterY, int direction, bool land);

@@ -706,6 +706,65 @@ TEST(SectorConnectivity, SectorsTheLoadRebuildsKeepTheHashesOfTheirNodes)
     }
 }
 
+// The search for anchor candidates marks the nodes of the record's region joined to its first
+// anchor inside the sector, and only those, however soon the candidates it takes are found:
+// blocked nodes scattered around the density at which ways through them come and go leave
+// pieces joined by single steps, in sectors whole and cut by the map's edge.
+TEST(SectorConnectivity, TheAnchorSearchMarksTheNodesJoinedToTheFirstAnchorInsideTheSector)
+{
+    int pieces = 0;
+    for (auto [seed, percent] : {std::pair{91u, 30}, std::pair{92u, 42}, std::pair{93u, 50}, std::pair{94u, 58}})
+    {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        CCreatureWorld world(57, 47, kMeadow);
+        Grundbau::CRandom random(seed);
+        const int nw = g_LogicMapData.nodeWidth, nh = g_LogicMapData.nodeHeight;
+        for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+            if (Pick(random, 100) < percent)
+                g_LogicMapData.nodes[i].walkState |= NJ7Logic::kNodeBlocked;
+        for (int sy = 0; sy < Links().GetRows(); ++sy)
+            for (int sx = 0; sx < Links().GetColumns(); ++sx)
+            {
+                SCOPED_TRACE(::testing::Message() << "sector " << sx << "," << sy);
+                Links().RebuildSector(sx, sy);
+                const SSectorLink& land = *Links().GetLandLink(Sector(sx, sy));
+                if (land.anchorCount == 0)
+                    continue;
+                const int x0 = 20 * sx, y0 = 20 * sy, x1 = std::min(x0 + 20, nw), y1 = std::min(y0 + 20, nh);
+                auto inside = [&](int x, int y) {
+                    return x >= x0 && x < x1 && y >= y0 && y < y1 && !Node(x, y).IsBlocked() &&
+                           Node(x, y).region == land.region;
+                };
+                std::vector<uint8_t> joined(size_t(nw) * size_t(nh), 0);
+                std::vector<CMapPos> queue{land.anchors[0]};
+                joined[size_t(CreatureOracles::Index(land.anchors[0]))] = 1;
+                for (size_t q = 0; q < queue.size(); ++q)
+                    for (int d = 0; d < 6; ++d)
+                    {
+                        int nx, ny;
+                        if (NJ7Creatures::StepNode(queue[q].x, queue[q].y, d, nx, ny) && inside(nx, ny) &&
+                            !joined[size_t(ny) * size_t(nw) + size_t(nx)])
+                        {
+                            joined[size_t(ny) * size_t(nw) + size_t(nx)] = 1;
+                            queue.emplace_back(nx, ny);
+                        }
+                    }
+                int open = 0;
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x)
+                    {
+                        open += inside(x, y);
+                        ASSERT_EQ(g_LogicMapData.searchMarks[size_t(y) * size_t(nw) + size_t(x)],
+                                  joined[size_t(y) * size_t(nw) + size_t(x)])
+                            << x << "," << y;
+                    }
+                pieces += open > int(queue.size());
+            }
+    }
+    // Many sectors held nodes of the region apart from the first anchor's.
+    EXPECT_GT(pieces, 20);
+}
+
 // Node region ids are bytes: ids from 250 on name no region of the 250-entry table and are
 // passed over like nodes without a region.
 TEST(SectorConnectivity, RegionIdsBeyondTheTableNameNoRegion)
