@@ -648,30 +648,36 @@ void CCreatureSectorConnectivity::CollectAnchorCandidates(const SSectorLink& lin
     if (i == queued)
         return;
     // The open nodes next to those reached, ring by ring: in the same row one column either way;
-    // in the rows above and below, the same column and the one to the left of an even row, to the
-    // right of an odd one.
-    uint32_t fresh[kRim];
-    std::copy(std::begin(reachedRows), std::end(reachedRows), fresh);
-    for (bool more = true; more;)
+    // in the rows above and below, the same column and the next one to the right of a node of an
+    // odd row, to the left of one of an even row. The rows of the rim stay empty.
+    uint32_t fresh[2][kRim] = {};
+    std::copy(std::begin(reachedRows), std::end(reachedRows), fresh[0]);
+    for (int ring = 0;; ring ^= 1)
     {
-        uint32_t next[kRim] = {};
-        for (int r = 1; r < kRim - 1; ++r)
+        const uint32_t* from = fresh[ring];
+        uint32_t* to = fresh[ring ^ 1];
+        uint32_t any = 0;
+        auto grow = [&](int r, uint32_t across)
         {
-            const uint32_t f = fresh[r];
-            const uint32_t across = ((r - 1) & 1) == 0 ? f | (f >> 1) : f | (f << 1);
-            next[r] |= (f << 1) | (f >> 1);
-            next[r - 1] |= across;
-            next[r + 1] |= across;
-        }
-        more = false;
-        for (int r = 1; r < kRim - 1; ++r)
+            const uint32_t f = from[r];
+            const uint32_t found = ((f << 1) | (f >> 1) | across) & openRows[r] & ~reachedRows[r];
+            to[r] = found;
+            reachedRows[r] |= found;
+            any |= found;
+            uint16_t* marks = &g_LogicMapData.searchMarks[NodeIndex(x0, y0 + r - 1)];
+            for (uint32_t bits = found; bits != 0; bits &= bits - 1)
+                marks[std::countr_zero(bits) - 1] = 1;
+        };
+        for (int r = 1; r < kRim - 1; r += 2)
         {
-            fresh[r] = next[r] & openRows[r] & ~reachedRows[r];
-            reachedRows[r] |= fresh[r];
-            more = more || fresh[r] != 0;
-            for (uint32_t bits = fresh[r]; bits != 0; bits &= bits - 1)
-                mark(r, std::countr_zero(bits));
+            // Row r is even in the map (its neighbour rows odd), row r + 1 odd.
+            const uint32_t odd = from[r - 1] | from[r + 1];
+            grow(r, odd | (odd << 1));
+            const uint32_t even = from[r] | from[r + 2];
+            grow(r + 1, even | (even >> 1));
         }
+        if (any == 0)
+            return;
     }
 }
 
