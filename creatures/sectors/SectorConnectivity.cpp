@@ -816,7 +816,7 @@ bool CCreatureSectorConnectivity::l_AreAnchorsJoined(const CMapPos& start, const
     { return node.IsBlocked() || (sized && NodeSizeClass(node) < minimumClass); };
     if (from.region != goal.region || closed(goal) || NJ7Logic::GetMapDistance(start, target) > kLinkRadius)
         return false;
-    const int budget = kWeightedBudgetPerRadius * kLinkRadius;
+    constexpr int budget = kWeightedBudgetPerRadius * kLinkRadius;
     const int x0 = std::max({0, target.x - budget, int(rect.x)});
     const int y0 = std::max({0, target.y - budget, int(rect.y)});
     const int x1 = std::min({g_LogicMapData.nodeWidth - 1, target.x + budget, rect.x + rect.width - 1});
@@ -839,10 +839,20 @@ bool CCreatureSectorConnectivity::l_AreAnchorsJoined(const CMapPos& start, const
     // a node of cost D from the target holds budget - 1 - D; the walk expands the nodes whose
     // value is at least the stop budget, and reaches the start from any of them (its step
     // leaves at least 1). Its first step then goes to a node the search entered.
-    const int maxCost = budget - 1 - kWeightedStopBudget;
+    constexpr int maxCost = budget - 1 - kWeightedStopBudget;
+    static_assert(maxCost < (1 << kLinkCostBits));
     const int width = x1 - x0 + 1;
     const size_t cells = size_t(width) * size_t(y1 - y0 + 1);
-    m_linkCosts.assign(cells, INT_MAX);
+    if (m_linkBest.size() < cells)
+        m_linkBest.resize(cells, 0);
+    if (++m_linkSearch >= (1u << (32 - kLinkCostBits)))
+    {
+        // The search numbers start again from an area that holds no search's values.
+        std::fill(m_linkBest.begin(), m_linkBest.end(), 0u);
+        m_linkSearch = 1;
+    }
+    const uint32_t searchBase = (m_linkSearch << kLinkCostBits) | ((1u << kLinkCostBits) - 1);
+    auto value = [searchBase](int cost) { return searchBase - uint32_t(cost); };
     // The cheapest step into a node the walker may enter bounds the rest of a way by its steps (a
     // consistent estimate: one step changes HexSteps by at most one and costs at least this). The
     // estimate only orders the search: a node whose cost improves is entered again, and the
@@ -861,7 +871,7 @@ bool CCreatureSectorConnectivity::l_AreAnchorsJoined(const CMapPos& start, const
         bucket.clear();
     const int targetIndex = (target.y - y0) * width + (target.x - x0);
     const int startIndex = (start.y - y0) * width + (start.x - x0);
-    m_linkCosts[size_t(targetIndex)] = 0;
+    m_linkBest[size_t(targetIndex)] = value(0);
     const int first = estimate(target.x, target.y);
     m_linkOpen[first % kLinkRing].push_back({0, targetIndex, int16_t(target.x), int16_t(target.y)});
     int pending = 1;
@@ -878,7 +888,7 @@ bool CCreatureSectorConnectivity::l_AreAnchorsJoined(const CMapPos& start, const
         {
             const SOpenNode e = bucket[i];
             --pending;
-            if (e.cost > m_linkCosts[size_t(e.index)])
+            if (value(e.cost) < m_linkBest[size_t(e.index)])
                 continue;
             const int ex = e.x, ey = e.y;
             // The preferred directions: those of the line towards the start.
@@ -904,9 +914,9 @@ bool CCreatureSectorConnectivity::l_AreAnchorsJoined(const CMapPos& start, const
                 if (price < 0)
                     continue;
                 const int cost = e.cost + price;
-                if (cost > maxCost || cost >= m_linkCosts[size_t(index)])
+                if (cost > maxCost || value(cost) <= m_linkBest[size_t(index)])
                     continue;
-                m_linkCosts[size_t(index)] = cost;
+                m_linkBest[size_t(index)] = value(cost);
                 const int nx = ex + kStepDx[ey & 1][d], ny = ey + kStepDy[d];
                 m_linkOpen[(cost + estimate(nx, ny)) % kLinkRing].push_back({cost, index, int16_t(nx), int16_t(ny)});
                 ++pending;

@@ -210,17 +210,22 @@ private:
     CBoundedWalkRequest m_bounded;
     SRegionTally m_histogram[kRegionSlots] = {};
     SCandidates m_candidates[NJ7Logic::CWalkRequest::kMaxSizeClass + 1] = {};
-    // The A* of AreAnchorsJoined: the best cost from the target of each node of the search
-    // area, and the open entries in a ring of buckets by their estimate (cost so far and the bound
-    // of the rest). A step raises the estimate by its cost less the bound's fall: by 0 to twice
-    // the dearest step.
+    // The A* of AreAnchorsJoined: the best cost from the target of each node of the search area,
+    // and the open entries in a ring of buckets by their estimate (cost so far and the bound of the
+    // rest). A step raises the estimate by its cost less the bound's fall: by 0 to twice the
+    // dearest step. A best cost is kept with the number of the search that found it, the number
+    // in the bits from kLinkCostBits on and below them the room the cost leaves: a search's values
+    // are larger than those of every search before and larger for a better cost, so that the area
+    // is not cleared for each search.
     struct SOpenNode
     {
         int32_t cost, index;
         int16_t x, y; // the node of the area's place index
     };
     static constexpr int kLinkRing = 32;
-    std::vector<int32_t> m_linkCosts;
+    static constexpr int kLinkCostBits = 12;
+    std::vector<uint32_t> m_linkBest;
+    uint32_t m_linkSearch = 0;
     std::vector<SOpenNode> m_linkOpen[kLinkRing];
     // The pass of RebuildInvalidSectors under way (0: none), and per sector the pass its
     // cheapest steps by size class were worked out in.

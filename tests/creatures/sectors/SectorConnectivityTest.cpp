@@ -275,6 +275,22 @@ TEST(SectorConnectivity, AreasJustWithinAndJustBeyondTwoSectorsFromTheStartAgree
     EXPECT_GT(apart, 200);
 }
 
+// The link search keeps its best costs with the number of the search, in 20 bits, and clears
+// them when the numbers start again: searches over one area stay joined before that, across it
+// and after it, the cost each leaves being no hindrance to the next.
+TEST(SectorConnectivity, LinkSearchesStayJoinedAcrossTheRestartOfTheirNumbers)
+{
+    CCreatureWorld world(30, 30, kMeadow);
+    const NJ7Logic::CMapRect rect(20, 20, 8, 3);
+    const CMapPos a(21, 21), b(26, 21), c(24, 22);
+    ASSERT_TRUE(BoundedWalkTakesFirstStep(a, b, rect, 0));
+    ASSERT_TRUE(BoundedWalkTakesFirstStep(c, a, rect, 0));
+    int apart = 0;
+    for (int k = 0; k < (1 << 20) + 16; ++k)
+        apart += k % 2 == 0 ? !Links().AreAnchorsJoined(a, b, rect, 0) : !Links().AreAnchorsJoined(c, a, rect, 0);
+    EXPECT_EQ(apart, 0);
+}
+
 TEST(SectorConnectivity, LinksAreThoseOfABreadthFirstSearchInsideBothSectors)
 {
     for (uint32_t seed : {61u, 62u})
