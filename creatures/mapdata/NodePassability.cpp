@@ -1019,17 +1019,18 @@ void UpdateSizeClassesInRect(int x0, int y0, int x1, int y1)
     static std::vector<uint8_t> s_masks;
     s_masks.resize(size_t(x1 - x0 + 1));
     int xa = 0, xb = -1;
-    // For a node off the border ring.
-    auto updateFromMask = [&xa](int x, int y)
+    // For a node off the border ring, of the row and the up-left neighbours' row taken once per
+    // row: a class written as a byte may alias the grid's size and place, which the compiler would
+    // otherwise read anew for every node.
+    SLogicMapNode* row = nullptr;
+    const SLogicMapNode* upLeft = nullptr;
+    auto updateFromMask = [&row, &upLeft, &xa](int x)
     {
-        SLogicMapNode& record = NodeAt(x, y);
+        SLogicMapNode& record = row[x];
         const int before = NodeSizeClass(record);
         int sizeClass = 0;
         if (!record.IsBlocked() && record.region != 0)
-        {
-            const int above = NodeSizeClass(NodeAt(x + (y & 1) - 1, y - 1));
-            sizeClass = SizeClassOfMask(s_masks[size_t(x - xa)], std::max(1, above) - 1);
-        }
+            sizeClass = SizeClassOfMask(s_masks[size_t(x - xa)], std::max(1, NodeSizeClass(upLeft[x])) - 1);
         SetSizeClass(record, sizeClass);
         return sizeClass != before;
     };
@@ -1047,12 +1048,15 @@ void UpdateSizeClassesInRect(int x0, int y0, int x1, int y1)
         {
             xa = std::max(xa, lo), xb = std::min(xb, hi);
             s_runs.RingMasks(y, xa, xb, s_masks.data());
+            // Rows that hold rings lie below the first: the up-left neighbours are on the grid.
+            row = &NodeAt(0, y);
+            upLeft = &NodeAt(0, y - 1) + ((y & 1) - 1);
         }
         else
             xa = 0, xb = -1;
         for (int x = lo; x <= hi; ++x)
         {
-            if (!(x >= xa && x <= xb ? updateFromMask(x, y) : update(x, y)))
+            if (!(x >= xa && x <= xb ? updateFromMask(x) : update(x, y)))
                 continue;
             // A node's floor comes from its up-left neighbour, so a class that changed reaches
             // down-right beyond the rectangle: the chain is followed until a class stays as it was.
