@@ -724,14 +724,17 @@ public:
                     m_corners[parity][radius][d] = dy[d] * m_stride + dx;
                 }
             }
+        // Through pointers and a count of its own: the bytes written may alias the members.
+        const int columns = m_x1 - m_x0 + 1;
         for (int y = m_y0; y <= m_y1; ++y)
         {
             const SLogicMapNode* record = &NodeAt(m_x0, y);
-            const ptrdiff_t row = l_Index(m_x0, y);
-            for (int x = 0; x <= m_x1 - m_x0; ++x, ++record)
+            uint8_t* region = m_region.data() + l_Index(m_x0, y);
+            uint8_t* open = m_open.data() + l_Index(m_x0, y);
+            for (int x = 0; x < columns; ++x, ++record)
             {
-                m_region[size_t(row + x)] = record->region;
-                m_open[size_t(row + x)] = record->IsBlocked() ? 0 : record->walkDirections;
+                region[x] = record->region;
+                open[x] = record->IsBlocked() ? 0 : record->walkDirections;
             }
         }
         // A run continues the run of the next node along its direction. Directions 0 and 3 stay

@@ -432,9 +432,17 @@ void CCreatureSectorConnectivity::RebuildSector(int sx, int sy)
     SSectorLink& water = m_water[l_Index(sx, sy)];
     // Anchors lie inside their own sector: clearing the sector's marks clears the old ones.
     const int x0 = sx * kSectorNodes, y0 = sy * kSectorNodes;
-    for (int y = y0; y < std::min<int>(y0 + kSectorNodes, g_LogicMapData.nodeHeight); ++y)
-        for (int x = x0; x < std::min<int>(x0 + kSectorNodes, g_LogicMapData.nodeWidth); ++x)
-            NodeAt(x, y).marks &= uint8_t(~kSectorAnchorMark);
+    {
+        // Through a row pointer and bounds of its own: the marks written may alias the grid's record.
+        const int columns = std::min<int>(x0 + kSectorNodes, g_LogicMapData.nodeWidth) - x0;
+        const int rows = std::min<int>(y0 + kSectorNodes, g_LogicMapData.nodeHeight) - y0;
+        for (int y = 0; y < rows; ++y)
+        {
+            SLogicMapNode* row = &NodeAt(x0, y0 + y);
+            for (int x = 0; x < columns; ++x)
+                row[x].marks &= uint8_t(~kSectorAnchorMark);
+        }
+    }
     land = SSectorLink{};
     water = SSectorLink{};
 
