@@ -134,6 +134,18 @@ bool BoundedWalkTakesFirstStep(const CMapPos& start, const CMapPos& target, cons
     return result != NJ7Creatures::WSR_Lost && result != NJ7Creatures::WSR_Idle;
 }
 
+// Patches of cheap and dear ground painted at random over a map of the cells, in one batch.
+void PaintPatchwork(Grundbau::CRandom& random, int cellWidth, int cellHeight, int patches)
+{
+    CMapChangeBatch::Begin();
+    for (int k = 0; k < patches; ++k)
+    {
+        const int kinds[] = {kMeadow, kForest, kCliff, kWater};
+        CCreatureWorld::Paint(PickPos(random, 0, cellWidth, 0, cellHeight), Pick(random, 2), kinds[Pick(random, 4)]);
+    }
+    CMapChangeBatch::End();
+}
+
 } // namespace
 
 TEST(SectorConnectivity, AnchorsAreJoinedExactlyWhereTheBoundedWalkTakesItsFirstStep)
@@ -204,13 +216,7 @@ TEST(SectorConnectivity, AnchorsAreJoinedExactlyWhereTheBoundedWalkTakesItsFirst
     {
         CCreatureWorld world(41, 29, kRock);
         Grundbau::CRandom random(84);
-        CMapChangeBatch::Begin();
-        for (int k = 0; k < 500; ++k)
-        {
-            const int patches[] = {kMeadow, kForest, kCliff, kWater};
-            CCreatureWorld::Paint(PickPos(random, 0, 41, 0, 29), Pick(random, 2), patches[Pick(random, 4)]);
-        }
-        CMapChangeBatch::End();
+        PaintPatchwork(random, 41, 29, 500);
         for (int k = 0; k < 3000; ++k)
         {
             const CMapPos start = PickPos(random, 0, 20, 0, g_LogicMapData.nodeHeight);
@@ -240,13 +246,7 @@ TEST(SectorConnectivity, AreasJustWithinAndJustBeyondTwoSectorsFromTheStartAgree
     // with cheap patches, so that the budget runs out around the ways' costs there.
     CCreatureWorld world(53, 47, kRock);
     Grundbau::CRandom random(85);
-    CMapChangeBatch::Begin();
-    for (int k = 0; k < 900; ++k)
-    {
-        const int patches[] = {kMeadow, kForest, kCliff, kWater};
-        CCreatureWorld::Paint(PickPos(random, 0, 53, 0, 47), Pick(random, 2), patches[Pick(random, 4)]);
-    }
-    CMapChangeBatch::End();
+    PaintPatchwork(random, 53, 47, 900);
     int joined = 0, apart = 0;
     for (auto [w, h] : {std::pair{41, 20}, std::pair{42, 20}, std::pair{20, 41}, std::pair{20, 42}, std::pair{41, 41},
                         std::pair{42, 42}})
