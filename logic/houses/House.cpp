@@ -110,11 +110,48 @@ void RemarkHouse(int index)
         house->MarkAreas();
 }
 
+// The players that have explored the whole build block area of a house, remembered while the
+// exploration only grows (CLogicMap::CGrowingExplorationScope): every ring that reaches a house's
+// anchor explores its area, and once one has, the others find it explored. An entry holds for
+// the round, the house (its serial) and the place and graphics that give the area.
+struct SExploredHouseArea
+{
+    uint32_t round;
+    int32_t serial;
+    int32_t graphicsIndex;
+    int32_t position;
+    uint16_t players;
+};
+std::vector<SExploredHouseArea> g_exploredHouseAreas;
+
 bool ExploreHouseAt(int player, const CMapPos& node)
 {
     const CHouse* house = GetHouseChecked(GetHouseIndexAt(node));
-    const SGfxHouseLogic* gfx = house ? house->GetGfx() : nullptr;
-    return gfx && CLogicMap::ExploreAreaShape(player, house->position, gfx->buildBlockArea);
+    if (!house)
+        return false;
+    auto explore = [&]
+    {
+        const SGfxHouseLogic* gfx = house->GetGfx();
+        return gfx && CLogicMap::ExploreAreaShape(player, house->position, gfx->buildBlockArea);
+    };
+    const uint32_t round = CLogicMap::GetGrowingExplorationRound();
+    if (round == 0 || player < 0 || player > 15)
+        return explore();
+    if (g_exploredHouseAreas.size() <= size_t(house->index))
+        g_exploredHouseAreas.resize(size_t(house->index) + 1, SExploredHouseArea{});
+    SExploredHouseArea& entry = g_exploredHouseAreas[size_t(house->index)];
+    const SExploredHouseArea key{round, house->serial, house->graphicsIndex, house->position.GetPacked(), 0};
+    if (entry.round != key.round || entry.serial != key.serial || entry.graphicsIndex != key.graphicsIndex ||
+        entry.position != key.position)
+        entry = key;
+    const uint16_t bit = uint16_t(1u << player);
+    if (entry.players & bit)
+        return false;
+    // Every node of the area inside the grid holds the player's bit after this (a house without
+    // graphics has no area to explore, now or later).
+    const bool changed = explore();
+    entry.players = uint16_t(entry.players | bit);
+    return changed;
 }
 } // namespace
 

@@ -49,6 +49,17 @@ SLogicMapNode FreshNode()
     return fresh;
 }
 THouseAreaExplorer g_houseExplorer = nullptr;
+// The round of the standing CGrowingExplorationScopes (0: none stands), how many stand, and the
+// last round handed out.
+uint32_t g_growingRound = 0, g_lastGrowingRound = 0;
+int g_growingScopes = 0;
+
+uint32_t NextGrowingRound()
+{
+    if (++g_lastGrowingRound == 0)
+        ++g_lastGrowingRound;
+    return g_lastGrowingRound;
+}
 
 constexpr int kOwnBox = 4;              // the logic map's own dirty box
 constexpr int kOwnHandlerPriority = 50; // sees event 50 and every event 51 before the updaters
@@ -207,6 +218,9 @@ void CLogicMap::l_Free()
     g_LogicMapData.cells = nullptr;
     g_LogicMapData.nodes = nullptr;
     g_nodesUnfilled = false;
+    // What the explorers remembered of these nodes goes with them.
+    if (g_growingRound != 0)
+        g_growingRound = NextGrowingRound();
 }
 
 CUnfilledMapNodes::CUnfilledMapNodes() { ++g_unfilledRequests; }
@@ -889,6 +903,20 @@ const SRingRuns& RingRuns(int radius, bool oddRow)
     return table;
 }
 } // namespace
+
+CLogicMap::CGrowingExplorationScope::CGrowingExplorationScope()
+{
+    if (g_growingScopes++ == 0)
+        g_growingRound = NextGrowingRound();
+}
+
+CLogicMap::CGrowingExplorationScope::~CGrowingExplorationScope()
+{
+    if (--g_growingScopes == 0)
+        g_growingRound = 0;
+}
+
+uint32_t CLogicMap::GetGrowingExplorationRound() { return g_growingRound; }
 
 bool CLogicMap::ExploreArea(int player, const CMapPos& node, int radius)
 {

@@ -191,6 +191,21 @@ public:
     static bool ExploreAll(int player);
     static bool IsExplored(int player, const CMapPos& node);
 
+    // While one stands, the exploration only grows: nothing clears a bit, and a map freed or
+    // made anew starts another round. Explorers may then remember what a player has explored
+    // whole: the same call again would find every node explored and change nothing. Reading a
+    // map's objects stands one.
+    class CGrowingExplorationScope
+    {
+    public:
+        CGrowingExplorationScope();
+        ~CGrowingExplorationScope();
+        CGrowingExplorationScope(const CGrowingExplorationScope&) = delete;
+        CGrowingExplorationScope& operator=(const CGrowingExplorationScope&) = delete;
+    };
+    // The round of the scopes standing, never 0 while one does; 0 without one.
+    static uint32_t GetGrowingExplorationRound();
+
     static void RemarkAreasInRect(const CMapRect& rect);
     static bool OnMapChangeEvent(int event, int user, int a, int b, int c);
 

@@ -671,6 +671,8 @@ void ReadStaticObjects(Grundbau::CIniFileReader& ini)
     // them is made once over all of them at its end, not once per house. The run ends before
     // any other object, which then finds the map with the houses' marks and derived data.
     bool houseRun = false;
+    // Reading objects only adds to the exploration: what a player explored whole stays so.
+    const CLogicMap::CGrowingExplorationScope growing;
     for (const char* section = ini.FindSection("StaticObjects"); section;
          section = ini.FindNextSection("StaticObjects"))
     {

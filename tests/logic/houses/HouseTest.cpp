@@ -6,6 +6,10 @@
 #include "logic/map/MapArea.h"
 #include "logic/moveables/ObjectRef.h"
 
+#include "base/core/Random.h"
+
+#include <optional>
+
 using namespace HouseTest;
 
 namespace
@@ -458,4 +462,127 @@ TEST_F(HouseFixture, AComputerPlayersHouseLeavesAtMostTwentyFiveOfAGood)
         EXPECT_EQ(CountGoodsNear(kWood, at, 20), c.dropped);
         TakeGoodsNear(kWood, 1000, at, 20);
     }
+}
+
+namespace
+{
+// Every exploring event heard while it lives, in order.
+class CExploredLog
+{
+public:
+    CExploredLog()
+    {
+        heard.clear();
+        SubscribeLogicEvent(LE_ExploredChanged, &Hear, 92, 1);
+    }
+    ~CExploredLog() { UnsubscribeLogicEvent(LE_ExploredChanged, &Hear, 92); }
+    static bool Hear(int, int, int a, int b, int c)
+    {
+        heard.push_back({a, b, c});
+        return true;
+    }
+    static inline std::vector<std::vector<int>> heard;
+};
+} // namespace
+
+// While the exploration only grows, a house remembers the players that explored its build block
+// area whole. Held to the same calls without the scope on random houses and random layers: rings
+// of every size around and near the houses, the houses' own areas by any player (the players
+// outside 0 to 15 among them), and between the calls a house that goes and another that takes its
+// index at another place, of other graphics. The layer, every return value and every event come
+// out the same.
+TEST_F(HouseFixture, RememberedHouseAreasExploreAsExploringAgainWould)
+{
+    bSilentDrops = bSilentRemains = 1;
+    Grundbau::CRandom random(4242);
+    std::vector<int> houses;
+    for (int tries = 0; tries < 200 && houses.size() < 14; ++tries)
+    {
+        const CMapPos at(int(8 + random.Next() % 104), int(8 + random.Next() % 104));
+        const int index = Create(int(random.Next() % DemoHouseGfx::kRecordCount), 0, at, random.Next() % 2 == 0,
+                                 1 + int(random.Next() % 2));
+        if (index >= 0)
+            houses.push_back(index);
+    }
+    ASSERT_GE(houses.size(), 8u);
+    const int nodes = g_LogicMapData.nodeCount;
+    const int players[] = {-1, 0, 1, 2, 3, 15, 16};
+    for (int round = 0; round < 12; ++round)
+    {
+        std::vector<uint16_t> layer(static_cast<size_t>(nodes));
+        for (uint16_t& bits : layer)
+            bits = uint16_t(round % 3 == 0 ? 0 : random.Next() % 4 == 0 ? 0xFFFF : random.Next() & 0x0F0F);
+        const int moved = houses[random.Next() % houses.size()];
+        const CMapPos from = House(moved).position;
+        const int gfx = House(moved).graphicsIndex;
+        const uint32_t seed = random.Next();
+        std::vector<std::vector<int>> results[2], events[2];
+        std::vector<uint16_t> after[2];
+        for (int scoped = 0; scoped < 2; ++scoped)
+        {
+            for (int i = 0; i < nodes; ++i)
+                g_LogicMapData.nodes[i].explored = layer[size_t(i)];
+            Grundbau::CRandom calls(seed);
+            CExploredLog log;
+            std::optional<CLogicMap::CGrowingExplorationScope> scope;
+            if (scoped)
+                scope.emplace();
+            EXPECT_EQ(CLogicMap::GetGrowingExplorationRound() != 0, scoped == 1);
+            int placedAgain = -1;
+            for (int call = 0; call < 80; ++call)
+            {
+                if (call == 40)
+                {
+                    // The house goes; the next one created takes its index elsewhere.
+                    Houses().RemoveHouse(moved);
+                    for (int tries = 0; tries < 50 && placedAgain < 0; ++tries)
+                        placedAgain = Create(int(calls.Next() % DemoHouseGfx::kRecordCount), 0,
+                                             CMapPos(int(8 + calls.Next() % 104), int(8 + calls.Next() % 104)));
+                    results[scoped].push_back({placedAgain});
+                }
+                const int player = players[calls.Next() % std::size(players)];
+                const int house = houses[calls.Next() % houses.size()];
+                const bool changed =
+                    calls.Next() % 2 == 0
+                        ? CLogicMap::ExploreHouseArea(player,
+                                                      GetHouseChecked(house) ? House(house).position : CMapPos(0, 0))
+                        : CLogicMap::ExploreArea(player,
+                                                 CMapPos(int(calls.Next() % 130) - 5, int(calls.Next() % 130) - 5),
+                                                 int(calls.Next() % 26));
+                results[scoped].push_back({player, house, changed});
+            }
+            events[scoped] = log.heard;
+            for (int i = 0; i < nodes; ++i)
+                after[scoped].push_back(g_LogicMapData.nodes[i].explored);
+            // The house back at its place, with its index, for the run without the scope.
+            if (placedAgain >= 0)
+                Houses().RemoveHouse(placedAgain);
+            ASSERT_EQ(Create(gfx, 0, from, true, House(moved).player), moved) << round;
+        }
+        EXPECT_EQ(results[1], results[0]) << round;
+        EXPECT_EQ(events[1], events[0]) << round;
+        ASSERT_EQ(after[1], after[0]) << round;
+    }
+    EXPECT_EQ(CLogicMap::GetGrowingExplorationRound(), 0u);
+}
+
+// A map made anew under the scope starts another round: what was remembered of the map before
+// holds for nothing on the new one.
+TEST_F(HouseFixture, AMapMadeAnewUnderTheScopeStartsAnotherRound)
+{
+    const CLogicMap::CGrowingExplorationScope scope;
+    const uint32_t first = CLogicMap::GetGrowingExplorationRound();
+    ASSERT_NE(first, 0u);
+    {
+        const CLogicMap::CGrowingExplorationScope inner;
+        EXPECT_EQ(CLogicMap::GetGrowingExplorationRound(), first);
+    }
+    EXPECT_EQ(CLogicMap::GetGrowingExplorationRound(), first);
+    const CMapPos at(60, 60);
+    ASSERT_GE(Create(DemoHouseGfx::kSchool, 0, at, true, 1), 0);
+    EXPECT_FALSE(CLogicMap::ExploreHouseArea(1, at)); // explored when it was made
+    m_game.CreateGame(60, 60, false, nullptr);
+    const uint32_t second = CLogicMap::GetGrowingExplorationRound();
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
 }
