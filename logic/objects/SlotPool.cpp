@@ -78,7 +78,11 @@ int CSlotPool::Allocate()
     int r = m_firstFree;
     m_clearFrom = std::max(m_clearFrom, r + 1);
     m_firstFree = r + 1;
-    while (m_firstFree < m_capacity && l_InUse(m_firstFree))
+    // No record above the highest in use is in use (only an index given out here is ever marked):
+    // past it the next index is free without reading its record, which a pool filled in order
+    // would otherwise fetch for every record it gives out.
+    const int lastInUse = m_usedCount > 0 ? m_highestUsed : -1;
+    while (m_firstFree < m_capacity && m_firstFree <= lastInUse && l_InUse(m_firstFree))
         ++m_firstFree;
     ++m_usedCount;
     m_lowestUsed = std::min(m_lowestUsed, r);

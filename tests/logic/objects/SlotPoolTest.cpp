@@ -120,6 +120,41 @@ TEST(SlotPool, BookkeepingFollowsAPlainModelOverRandomSequences)
     }
 }
 
+// After an allocation the hint names the first record past the index given out that is not
+// marked, as reading each record in turn finds it: the index given out below the highest record
+// in use, just below it, at it plus one and far past it, on an empty and a full pool, and two
+// indices given out before either record is marked.
+TEST(SlotPool, TheHintAfterAnAllocationIsTheFirstUnmarkedRecordPastIt)
+{
+    constexpr int kCapacity = 8;
+    const std::vector<std::vector<int>> marked = {
+        {}, {0}, {0, 1, 2}, {0, 2}, {1, 3, 4}, {0, 1, 3, 4}, {0, 1, 2, 3, 4, 5, 6}, {0, 1, 2, 3, 4, 5, 6, 7}, {7}};
+    for (const std::vector<int>& set : marked)
+        for (int freed = -1; freed < kCapacity; ++freed)
+        {
+            SPool p(kCapacity);
+            // Marked in order, then one of them freed (or none).
+            const int highest = set.empty() ? -1 : set.back();
+            for (int i = 0; i <= highest; ++i)
+                ASSERT_EQ(p.Create(), i);
+            for (int i = 0; i <= highest; ++i)
+                if (std::find(set.begin(), set.end(), i) == set.end() || i == freed)
+                    p.Delete(i);
+            for (int allocation = 0; allocation < 2; ++allocation)
+            {
+                const int given = p.pool.Allocate();
+                int expected = kCapacity;
+                for (int j = given + 1; j < kCapacity && expected == kCapacity; ++j)
+                    if (p.data[size_t(j) * kEntry] == 0)
+                        expected = j;
+                if (given < 0)
+                    break;
+                ASSERT_EQ(p.pool.GetFirstFreeHint(), expected)
+                    << "set of " << set.size() << " freed " << freed << " allocation " << allocation;
+            }
+        }
+}
+
 TEST(SlotPool, HandsOutTheLowestFreeIndexAndMovesItsBoundsInward)
 {
     SPool p(10);
