@@ -113,19 +113,32 @@ void RemarkHouse(int index)
 // The players that have explored the whole build block area of a house, remembered while the
 // exploration only grows (CLogicMap::CGrowingExplorationScope): every ring that reaches a house's
 // anchor explores its area, and once one has, the others find it explored. An entry holds for
-// the round, the house (its serial) and the place and graphics that give the area.
+// its round and for the house's life: the house's creation and destruction forget it, and a
+// house keeps its place and graphics while it stands. A ring that meets a remembered house
+// reads neither the house nor its graphics.
 struct SExploredHouseArea
 {
     uint32_t round;
-    int32_t serial;
-    int32_t graphicsIndex;
-    int32_t position;
     uint16_t players;
 };
 std::vector<SExploredHouseArea> g_exploredHouseAreas;
 
+void ForgetExploredHouseArea(int index)
+{
+    if (index >= 0 && size_t(index) < g_exploredHouseAreas.size())
+        g_exploredHouseAreas[size_t(index)] = {};
+}
+
 bool ExploreHouseAt(int player, const CMapPos& node)
 {
+    const uint32_t round = CLogicMap::GetGrowingExplorationRound();
+    const bool remembers = round != 0 && player >= 0 && player <= 15;
+    if (const SLogicMapNode* record = g_LogicMapData.nodes ? CLogicMap::GetNodeChecked(node) : nullptr;
+        remembers && record && record->kind == NK_House)
+        if (const size_t index = size_t(record->HouseIndex()); index < g_exploredHouseAreas.size())
+            if (const SExploredHouseArea& entry = g_exploredHouseAreas[index];
+                entry.round == round && (entry.players >> player) & 1)
+                return false;
     const CHouse* house = GetHouseChecked(GetHouseIndexAt(node));
     if (!house)
         return false;
@@ -134,23 +147,17 @@ bool ExploreHouseAt(int player, const CMapPos& node)
         const SGfxHouseLogic* gfx = house->GetGfx();
         return gfx && CLogicMap::ExploreAreaShape(player, house->position, gfx->buildBlockArea);
     };
-    const uint32_t round = CLogicMap::GetGrowingExplorationRound();
-    if (round == 0 || player < 0 || player > 15)
+    if (!remembers)
         return explore();
     if (g_exploredHouseAreas.size() <= size_t(house->index))
         g_exploredHouseAreas.resize(size_t(house->index) + 1, SExploredHouseArea{});
     SExploredHouseArea& entry = g_exploredHouseAreas[size_t(house->index)];
-    const SExploredHouseArea key{round, house->serial, house->graphicsIndex, house->position.GetPacked(), 0};
-    if (entry.round != key.round || entry.serial != key.serial || entry.graphicsIndex != key.graphicsIndex ||
-        entry.position != key.position)
-        entry = key;
-    const uint16_t bit = uint16_t(1u << player);
-    if (entry.players & bit)
-        return false;
+    if (entry.round != round)
+        entry = {round, 0};
     // Every node of the area inside the grid holds the player's bit after this (a house without
     // graphics has no area to explore, now or later).
     const bool changed = explore();
-    entry.players = uint16_t(entry.players | bit);
+    entry.players = uint16_t(entry.players | (1u << player));
     return changed;
 }
 } // namespace
@@ -278,6 +285,7 @@ bool CHouse::Create(int newIndex, int newPlayer, int newGraphicsIndex, int newSi
 {
     if (used)
         return false;
+    ForgetExploredHouseArea(newIndex);
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
     used = 1;
     position = at;
@@ -438,6 +446,7 @@ void CHouse::Destroy()
 {
     if (!used)
         return;
+    ForgetExploredHouseArea(index);
     StopAllEffectTimers();
     ReleaseAllMembers();
     AbortHumansOn(door);
