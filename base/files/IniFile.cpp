@@ -1150,7 +1150,9 @@ bool CIniFileReader::l_NameIs(int index, const char* name) const
     if (!s || !s[0] || !name)
         return false;
     size_t length = std::strlen(name);
-    return GB_EqualNoCaseN(s + 1, name, length) && (s[1 + length] == ' ' || s[1 + length] == 0);
+    // The same bytes first, as names are mostly spelled: they are equal ignoring case too.
+    return (std::strncmp(s + 1, name, length) == 0 || GB_EqualNoCaseN(s + 1, name, length)) &&
+           (s[1 + length] == ' ' || s[1 + length] == 0);
 }
 
 // Taken into its calls: every step of a walk sets a line.
@@ -1262,6 +1264,14 @@ const char* CIniFileReader::l_FindSectionFrom(int line, const char* name)
             return m_name;
         }
     return nullptr;
+}
+
+int CIniFileReader::SectionLineFrom(int line, const char* name) const
+{
+    for (int i = line < 0 ? 0 : line; i < m_lineCount; ++i)
+        if (l_TypeOf(i) == LT_Section && l_NameIs(i, name))
+            return i;
+    return -1;
 }
 
 bool CIniFileReader::SelectSection(const char* name)

@@ -104,6 +104,11 @@ public:
     // NextKey, or NextKeyAfter and SetKeyLine), so that no section stands before the line after
     // the current one: the search starts there.
     const char* FindNextSectionAfterLine(const char* name);
+    // FindNextSection with the search starting at the line given (the line after the last that
+    // the walk took), and the line of the next section of the name from line on, -1 when there
+    // is none, which changes nothing.
+    const char* FindNextSectionFrom(int line, const char* name) { return l_FindSectionFrom(line, name); }
+    int SectionLineFrom(int line, const char* name) const;
     bool SelectSection(const char* name);
     const char* RewindSection();
     int CountSections(const char* name) const;
@@ -135,6 +140,17 @@ public:
     const char* GetKeyText(int line) const
     {
         return m_index[static_cast<size_t>(line)] == kUnparsedKey ? m_sources[static_cast<size_t>(line)] : nullptr;
+    }
+    // The lines from line on that are kept as their text, one after another: how many, their texts
+    // (as GetKeyText gives each) in texts. Each of them is a key line, and the next key line after
+    // each but the last is the one after it.
+    int KeptKeyRun(int line, const char* const*& texts) const
+    {
+        int end = line;
+        while (end < m_lineCount && m_index[static_cast<size_t>(end)] == kUnparsedKey)
+            ++end;
+        texts = end > line ? m_sources.data() + line : nullptr;
+        return end - line;
     }
     bool FindKey(const char* name);
     int CountKeys(const char* name) const;

@@ -176,7 +176,8 @@ uint32_t SpelledKeyTag(const char* name, size_t length)
 
 // A key line read from its text (GetKeyText) into the mission as ReadKey reads it stored; false
 // when it is to be read stored, with nothing changed.
-bool ReadKeyFromText(const char* line, const Grundbau::CTagTable& keys, SMissionRecord& mission, SExtra& extra)
+[[gnu::always_inline]] inline bool ReadKeyFromText(const char* line, const Grundbau::CTagTable& keys,
+                                                   SMissionRecord& mission, SExtra& extra)
 {
     // The goal and result keys as the writer spells them, which most lines begin with, are told
     // by their bytes and the character after them, without walking the name.
@@ -257,28 +258,49 @@ bool ReadKeyFromText(const char* line, const Grundbau::CTagTable& keys, SMission
     }
 }
 
+const char* const kSection = "MissionData";
+
 // The keys of the current section into the mission: each from the text of its line where the
-// reader keeps it so, else from the stored line; the section's last key always from the stored
-// line, so that the reader is left as the walk of the stored lines leaves it.
-void ReadMission(Grundbau::CIniFileReader& ini, int number, SMissionRecord& mission)
+// reader keeps it so, else from the stored line. The section's last key is read from the stored
+// line when no mission section follows, so that the reader is left as the walk of the stored lines
+// leaves it (a walk on to a later section sets its line anyway). Returns the line the search for
+// the next section starts from: the one after the section's last key, or after the section's line
+// when it has none, as after the walk of the stored lines.
+int ReadMission(Grundbau::CIniFileReader& ini, int number, SMissionRecord& mission)
 {
     const Grundbau::CTagTable keys(kMissionKeys);
     SExtra extra;
-    for (int line = ini.NextKeyAfter(ini.GetCurrentLine()); line >= 0;)
+    int last = ini.GetCurrentLine();
+    for (int line = ini.NextKeyAfter(last); line >= 0;)
     {
+        // The lines kept as text one after another, each but the last followed by the next key.
+        const char* const* texts = nullptr;
+        const int run = ini.KeptKeyRun(line, texts);
+        for (int i = 0; i + 1 < run; ++i)
+            if (!ReadKeyFromText(texts[i], keys, mission, extra))
+            {
+                ini.SetKeyLine(line + i);
+                ReadKey(ini, keys, number, mission, extra);
+            }
+        if (run > 1)
+            line += run - 1;
         const int next = ini.NextKeyAfter(line);
-        const char* text = next >= 0 ? ini.GetKeyText(line) : nullptr;
+        const char* text = ini.GetKeyText(line);
+        if (text && next < 0 && ini.SectionLineFrom(line + 1, kSection) < 0)
+            text = nullptr;
         if (!text || !ReadKeyFromText(text, keys, mission, extra))
         {
             ini.SetKeyLine(line);
             ReadKey(ini, keys, number, mission, extra);
         }
+        last = line;
         line = next;
     }
     const int extraGoals = extra.goals, extraResults = extra.results;
     if (extraGoals || extraResults)
         Grundbau::GB_Warning("%s\n\nmission %d: %d goals and %d results beyond the %d of each a mission holds, skipped",
                              kReader, number, extraGoals, extraResults, SMissionRecord::kMaxGoals);
+    return last + 1;
 }
 } // namespace
 
@@ -290,9 +312,11 @@ void CMissionDataManager::ReadMissionSections(Grundbau::CIniFileReader& ini)
     std::memset(&block, 0, offsetof(SMissionDataBlock, missions));
     const MissionScriptIO::CReadScope names;
     int extraMissions = 0;
-    // Each mission's keys are walked to the last: the next section comes after it.
-    for (const char* s = ini.FindSection("MissionData"); s; s = ini.FindNextSectionAfterLine("MissionData"))
+    // The next section is looked for after the last line of the one before that was walked.
+    int from = 0;
+    for (const char* s = ini.FindSection(kSection); s; s = ini.FindNextSectionFrom(from, kSection))
     {
+        from = ini.GetCurrentLine() + 1;
         if (block.missionCount >= SMissionDataBlock::kMaxMissions)
         {
             ++extraMissions;
@@ -300,7 +324,7 @@ void CMissionDataManager::ReadMissionSections(Grundbau::CIniFileReader& ini)
         }
         int number = block.missionCount++;
         std::memset(&block.missions[number], 0, sizeof block.missions[number]);
-        ReadMission(ini, number, block.missions[number]);
+        from = ReadMission(ini, number, block.missions[number]);
     }
     std::memset(block.missions + block.missionCount, 0,
                 sizeof block.missions[0] * size_t(SMissionDataBlock::kMaxMissions - block.missionCount));

@@ -850,6 +850,36 @@ struct SMissionReading
     std::string state;
 };
 
+// The missions of the file at path read through a reader that parses it so: the block, the
+// warnings and where the reader was left.
+SMissionReading ReadAll(const std::string& path, Grundbau::CIniFileReader::TTextParse parse,
+                        TestSupport::CReportCapture& reports)
+{
+    reports.Clear();
+    SMissionDataBlock& block = CMissionDataManager::GetInstance()->GetBlock();
+    std::memset(&block, 0x5A, sizeof block);
+    Grundbau::CIniFileReader ini(path.c_str(), false, parse);
+    CMissionDataManager::GetInstance()->ReadMissionSections(ini);
+    SMissionReading reading;
+    reading.block.assign(reinterpret_cast<const unsigned char*>(&block),
+                         reinterpret_cast<const unsigned char*>(&block) + sizeof block);
+    reading.warnings = reports.Warnings();
+    // Where the reader was left: its line, and the values left on it.
+    reading.state = std::to_string(ini.GetCurrentLine()) + " " + std::to_string(ini.GetCurrentSection()) + " " +
+                    std::to_string(ini.GetLineType()) + " <" + ini.GetName() + "> <" + ini.GetLine() + ">";
+    for (int v = 0; v < 40 && ini.PeekValueType() != Grundbau::CIniFileReader::VT_End; ++v)
+        if (ini.PeekValueType() == Grundbau::CIniFileReader::VT_String)
+        {
+            const char* s = ini.ReadString();
+            reading.state += std::string(" s:") + (s ? s : "(none)");
+            if (!s)
+                break;
+        }
+        else
+            reading.state += " i:" + std::to_string(ini.ReadInt());
+    return reading;
+}
+
 } // namespace
 
 TEST_F(MissionScript, MissionsReadFromTheTextReadAsFromTheStoredLines)
@@ -857,32 +887,7 @@ TEST_F(MissionScript, MissionsReadFromTheTextReadAsFromTheStoredLines)
     // The reader keeps most key lines as their text, which the mission reader reads; parsed at
     // once (in one pass or in two) every line is read stored, the plain way.
     const std::string path = TestSupport::ScratchFile("random-missions.inc");
-    auto readAll = [&](Grundbau::CIniFileReader::TTextParse parse)
-    {
-        m_reports.Clear();
-        SMissionDataBlock& block = Missions()->GetBlock();
-        std::memset(&block, 0x5A, sizeof block);
-        Grundbau::CIniFileReader ini(path.c_str(), false, parse);
-        Missions()->ReadMissionSections(ini);
-        SMissionReading reading;
-        reading.block.assign(reinterpret_cast<const unsigned char*>(&block),
-                             reinterpret_cast<const unsigned char*>(&block) + sizeof block);
-        reading.warnings = m_reports.Warnings();
-        // Where the reader was left: its line, and the values left on it.
-        reading.state = std::to_string(ini.GetCurrentLine()) + " " + std::to_string(ini.GetCurrentSection()) + " " +
-                        std::to_string(ini.GetLineType()) + " <" + ini.GetName() + "> <" + ini.GetLine() + ">";
-        for (int v = 0; v < 40 && ini.PeekValueType() != Grundbau::CIniFileReader::VT_End; ++v)
-            if (ini.PeekValueType() == Grundbau::CIniFileReader::VT_String)
-            {
-                const char* s = ini.ReadString();
-                reading.state += std::string(" s:") + (s ? s : "(none)");
-                if (!s)
-                    break;
-            }
-            else
-                reading.state += " i:" + std::to_string(ini.ReadInt());
-        return reading;
-    };
+    auto readAll = [&](Grundbau::CIniFileReader::TTextParse parse) { return ReadAll(path, parse, m_reports); };
     Grundbau::CCrtRandom random(77);
     int warned = 0;
     for (int round = 0; round < 150; ++round)
@@ -901,6 +906,65 @@ TEST_F(MissionScript, MissionsReadFromTheTextReadAsFromTheStoredLines)
         warned += !fromText.warnings.empty();
     }
     EXPECT_GT(warned, 10); // refused rows, extra goals and missions, unsolved defines
+}
+
+TEST_F(MissionScript, WhateverFollowsTheLastMissionTheReaderIsLeftAsByTheStoredLines)
+{
+    // A section's last key is read from its text only where another mission section follows; the
+    // last mission's is read stored, so that the reader stands where the walk of the stored lines
+    // leaves it. Keys of each form (kept as text or not, refused, failing on the text) in the middle
+    // of a section and as its last; after the last mission the text's end, other sections, mission
+    // sections named in other cases or with more after the name, names one longer and shorter,
+    // lines that are no key; missions up to and past the most a map holds.
+    const char* const keys[] = {"result \"PlaySound\" 1 2 3",
+                                "goal 99",
+                                "debuginfo \"x\"",
+                                "description 5",
+                                "visible 1 \"s\" 7",
+                                "goal \"TimeGone\" #ONE",
+                                "goal \"TimeGone\" 7\"x\"",
+                                "goal \"TimeGone\" 1 // note",
+                                "result \"PlaySound\" 4 5 6"};
+    const std::string longKey = "goal \"TimeGone\" " + std::string(950, '7');
+    const char* const endings[] = {"",
+                                   "[Other]\r\ngoal \"TimeGone\" 9\r\n",
+                                   "[missiondata]\r\n",
+                                   "[MISSIONDATA]\r\nvisible 1\r\n",
+                                   "[MissionDataX]\r\ngoal \"TimeGone\" 9\r\n",
+                                   "[MissionDat]\r\ngoal \"TimeGone\" 9\r\n",
+                                   "[MissionData extra]\r\nvisible 1\r\n",
+                                   "[Other]\r\n[MissionData]\r\ndescription 3\r\n",
+                                   "// comment\r\n\r\n  \t\r\n1 no key\r\n"};
+    const std::string path = TestSupport::ScratchFile("last-missions.inc");
+    std::vector<std::string> forms(std::begin(keys), std::end(keys));
+    forms.push_back(longKey);
+    int cases = 0;
+    for (int count : {1, 2, SMissionDataBlock::kMaxMissions, SMissionDataBlock::kMaxMissions + 1})
+        for (const std::string& key : forms)
+            for (const char* ending : endings)
+            {
+                std::string text = "#define ONE 1\r\n";
+                for (int m = 0; m < count; ++m)
+                    text += "[MissionData]\r\n" + key + "\r\ngoal \"TimeGone\" " + std::to_string(m) + "\r\n" + key +
+                            "\r\n\r\n";
+                text += ending;
+                TestSupport::WriteNativeFile(path, text);
+                const SMissionReading fromText =
+                    ReadAll(path, Grundbau::CIniFileReader::TP_OnePassKeptAsText, m_reports);
+                for (auto parse : {Grundbau::CIniFileReader::TP_OnePass, Grundbau::CIniFileReader::TP_TwoPasses})
+                {
+                    const SMissionReading stored = ReadAll(path, parse, m_reports);
+                    ASSERT_TRUE(fromText.block == stored.block) << count << " " << key << " " << ending;
+                    ASSERT_EQ(fromText.warnings, stored.warnings) << count << " " << key << " " << ending;
+                    ASSERT_EQ(fromText.state, stored.state) << count << " " << key << " " << ending;
+                }
+                // With nothing after it, the reader stands on the last mission's last key (the define makes no line).
+                if (!*ending && count <= SMissionDataBlock::kMaxMissions)
+                    EXPECT_EQ(fromText.state.substr(0, fromText.state.find(' ')), std::to_string(4 * count - 1))
+                        << count << " " << key;
+                ++cases;
+            }
+    EXPECT_EQ(cases, 4 * 10 * 9);
 }
 
 TEST_F(MissionScript, MissionsOfTheDemoFilesReadFromTheTextAsFromTheStoredLines)
