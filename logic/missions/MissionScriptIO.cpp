@@ -675,6 +675,76 @@ bool ReadAction(CIniFileReader& ini, SMissionResult& result) { return ReadAction
 bool ReadCondition(CIniKeyText& text, SMissionGoal& goal) { return ReadConditionOf(text, goal); }
 bool ReadAction(CIniKeyText& text, SMissionResult& result) { return ReadActionOf(text, result); }
 
+namespace
+{
+// A goal or result read from its text into the next slot of its table (a line beyond a full table
+// counted as extra); false, with the slot zero again, when the text fails or the line is refused.
+[[gnu::always_inline]] inline bool ReadLineOf(CIniKeyText& text, SMissionGoal& goal)
+{
+    return ReadConditionOf(text, goal);
+}
+[[gnu::always_inline]] inline bool ReadLineOf(CIniKeyText& text, SMissionResult& result)
+{
+    return ReadActionOf(text, result);
+}
+
+template <class TLine, int N>
+[[gnu::always_inline]] inline bool AppendFromText(CIniKeyText& text, TLine (&lines)[N], int32_t& count, int& extra)
+{
+    if (count >= N)
+    {
+        ++extra;
+        return true;
+    }
+    if (ReadLineOf(text, lines[count]) && !text.Failed())
+    {
+        ++count;
+        return true;
+    }
+    std::memset(&lines[count], 0, sizeof lines[count]);
+    return false;
+}
+} // namespace
+
+int ReadGoalsAndResults(const char* const* texts, int count, SMissionRecord& mission, int& extraGoals,
+                        int& extraResults)
+{
+    // The reads are taken into this loop: a mission.inc is mostly goal and result lines.
+    using Grundbau::IniTextKinds::CK_Name;
+    using Grundbau::IniTextKinds::kKinds;
+    int i = 0;
+    for (; i < count; ++i)
+    {
+        const char* const line = texts[i];
+        if (std::memcmp(line, "goal", 4) == 0 && kKinds[uint8_t(line[4])] < CK_Name)
+        {
+            CIniKeyText text(line, 4);
+            if (!AppendFromText(text, mission.goals, mission.goalCount, extraGoals))
+                break;
+        }
+        else if (std::memcmp(line, "resu", 4) == 0 && line[4] == 'l' && line[5] == 't' &&
+                 kKinds[uint8_t(line[6])] < CK_Name)
+        {
+            CIniKeyText text(line, 6);
+            if (!AppendFromText(text, mission.results, mission.resultCount, extraResults))
+                break;
+        }
+        else
+            break;
+    }
+    return i;
+}
+
+bool AppendCondition(CIniKeyText& text, SMissionRecord& mission, int& extraGoals)
+{
+    return AppendFromText(text, mission.goals, mission.goalCount, extraGoals);
+}
+
+bool AppendAction(CIniKeyText& text, SMissionRecord& mission, int& extraResults)
+{
+    return AppendFromText(text, mission.results, mission.resultCount, extraResults);
+}
+
 bool ReadConditionByValue(CIniFileReader& ini, SMissionGoal& goal)
 {
     if (!ReadRow(ini, ConditionIndex(), kMissionConditionCount, goal.condition))

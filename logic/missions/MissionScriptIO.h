@@ -23,6 +23,7 @@ namespace NJ7Logic
 {
 
 struct SMissionGoal;
+struct SMissionRecord;
 struct SMissionResult;
 
 namespace MissionScriptIO
@@ -60,6 +61,18 @@ bool ReadAction(Grundbau::CIniFileReader& ini, SMissionResult& result);
 // not failed.
 bool ReadCondition(Grundbau::CIniKeyText& text, SMissionGoal& goal);
 bool ReadAction(Grundbau::CIniKeyText& text, SMissionResult& result);
+// Goal and result lines read from their texts (CIniFileReader::GetKeyText) and appended to the
+// mission's tables, from texts[0] on, as long as each begins with the goal or result key as the
+// writer spells it, ended by no letter, digit or "_", and its text does not fail: returns how many
+// were read. A line beyond a full table counts in extraGoals or extraResults. The line it stops at
+// changes nothing (its slot stays zero).
+int ReadGoalsAndResults(const char* const* texts, int count, SMissionRecord& mission, int& extraGoals,
+                        int& extraResults);
+// A goal or result read from the text of its line, after its key, and appended to the mission's
+// table (a line beyond a full table counts in extraGoals or extraResults); false, with the slot
+// zero again, when the text fails or the line is refused (its stored line is to be read instead).
+bool AppendCondition(Grundbau::CIniKeyText& text, SMissionRecord& mission, int& extraGoals);
+bool AppendAction(Grundbau::CIniKeyText& text, SMissionRecord& mission, int& extraResults);
 // The same, each argument by ReadArgument: the plain reading that the two above give exactly,
 // taking runs of numbers off the line at once (tests hold them to each other).
 bool ReadConditionByValue(Grundbau::CIniFileReader& ini, SMissionGoal& goal);

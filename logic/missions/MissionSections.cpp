@@ -134,27 +134,6 @@ void ReadKey(Grundbau::CIniFileReader& ini, const Grundbau::CTagTable& keys, int
     }
 }
 
-// A goal or result read from the text of its line into the next slot of its table; false, with
-// the slot zero again, when the text failed or the line is refused (its stored line is read
-// instead, which gives the warning).
-template <class TLine, int N>
-[[gnu::always_inline]] inline bool AppendFromText(Grundbau::CIniKeyText& text, TLine (&lines)[N], int32_t& count,
-                                                  int& extra, bool (*read)(Grundbau::CIniKeyText&, TLine&))
-{
-    if (count >= N)
-    {
-        ++extra;
-        return true;
-    }
-    if (read(text, lines[count]) && !text.Failed())
-    {
-        ++count;
-        return true;
-    }
-    std::memset(&lines[count], 0, sizeof lines[count]);
-    return false;
-}
-
 // The lengths of the keys of the key table, in its order.
 constexpr auto kMissionKeyLengths = []
 {
@@ -186,12 +165,12 @@ uint32_t SpelledKeyTag(const char* name, size_t length)
     if (std::memcmp(line, "goal", 4) == 0 && kKinds[uint8_t(line[4])] < CK_Name)
     {
         Grundbau::CIniKeyText text(line, 4);
-        return AppendFromText(text, mission.goals, mission.goalCount, extra.goals, &MissionScriptIO::ReadCondition);
+        return MissionScriptIO::AppendCondition(text, mission, extra.goals);
     }
     if (std::memcmp(line, "resu", 4) == 0 && line[4] == 'l' && line[5] == 't' && kKinds[uint8_t(line[6])] < CK_Name)
     {
         Grundbau::CIniKeyText text(line, 6);
-        return AppendFromText(text, mission.results, mission.resultCount, extra.results, &MissionScriptIO::ReadAction);
+        return MissionScriptIO::AppendAction(text, mission, extra.results);
     }
     Grundbau::CIniKeyText text(line);
     const size_t length = text.GetNameLength();
@@ -214,9 +193,9 @@ uint32_t SpelledKeyTag(const char* name, size_t length)
     switch (tag)
     {
     case kGoal:
-        return AppendFromText(text, mission.goals, mission.goalCount, extra.goals, &MissionScriptIO::ReadCondition);
+        return MissionScriptIO::AppendCondition(text, mission, extra.goals);
     case kResult:
-        return AppendFromText(text, mission.results, mission.resultCount, extra.results, &MissionScriptIO::ReadAction);
+        return MissionScriptIO::AppendAction(text, mission, extra.results);
     case kDescription:
     case kActive:
     case kSuccessRule:
@@ -277,11 +256,17 @@ int ReadMission(Grundbau::CIniFileReader& ini, int number, SMissionRecord& missi
         const char* const* texts = nullptr;
         const int run = ini.KeptKeyRun(line, texts);
         for (int i = 0; i + 1 < run; ++i)
+        {
+            // The goal and result lines as the writer gives them in one go, any other key alone.
+            i += MissionScriptIO::ReadGoalsAndResults(texts + i, run - 1 - i, mission, extra.goals, extra.results);
+            if (i + 1 >= run)
+                break;
             if (!ReadKeyFromText(texts[i], keys, mission, extra))
             {
                 ini.SetKeyLine(line + i);
                 ReadKey(ini, keys, number, mission, extra);
             }
+        }
         if (run > 1)
             line += run - 1;
         const int next = ini.NextKeyAfter(line);
