@@ -384,10 +384,10 @@ public:
     // The longest string ReadShortString takes, and one more.
     static constexpr size_t kShortStringBound = 32;
     // The next value when it is a string that opens right after the one blank at the cursor and
-    // is closed by its quote within kShortStringBound - 1 characters, as ReadStringInPlace reads
-    // it: its inside, its length in length and its characters in key, zeros after them. Null, with
-    // the walk where it was, for any other value, which ReadStringInPlace is left to. For a reader
-    // of short names (keywords), which it finds by their two blocks without walking them again.
+    // is closed by its quote within kShortStringBound - 1 characters, none of them below 14 (a
+    // tab, a control character), as ReadStringInPlace reads it: its inside, its length in length and its characters in
+    // key, zeros after them. Null, with the walk where it was, for any other value, which ReadStringInPlace is left to.
+    // For a reader of short names (keywords), which it finds by their two blocks without walking them again.
     [[gnu::always_inline]] const char* ReadShortString(size_t& length, __m128i (&key)[2])
     {
         // A blank is no line end: the character after it may be read.
@@ -395,11 +395,11 @@ public:
             return nullptr;
         const char* const start = m_p + 2;
         const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
-        if (const unsigned stops = StringStopsOf16(first))
+        if (const unsigned stops = ShortStringStopsOf16(first))
         {
             const unsigned at = static_cast<unsigned>(std::countr_zero(stops));
             if (start[at] != '"')
-                return nullptr; // a line end or a slash, which may start a comment
+                return nullptr; // a line end, a slash, which may start a comment, or a control character
             key[0] = _mm_and_si128(first, FirstOf16(at));
             key[1] = _mm_setzero_si128();
             length = at;
@@ -408,7 +408,7 @@ public:
         {
             // No line end among the first 16: the 16 after them may be read.
             const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16));
-            const unsigned later = StringStopsOf16(second);
+            const unsigned later = ShortStringStopsOf16(second);
             if (!later)
                 return nullptr;
             const unsigned at = static_cast<unsigned>(std::countr_zero(later));
@@ -569,6 +569,15 @@ private:
                 _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
                 _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
         return static_cast<unsigned>(_mm_movemask_epi8(stops));
+    }
+    // The same with every character below 14 among them (a tab, a control character), in fewer
+    // compares: for a walk that leaves a string holding any of them to the full one.
+    static unsigned ShortStringStopsOf16(__m128i bytes)
+    {
+        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(13)), bytes);
+        const __m128i marks =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, marks)));
     }
     // All ones in the first count of 16 bytes (count below 16), zeros after them.
     static __m128i FirstOf16(unsigned count)

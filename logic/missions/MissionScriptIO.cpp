@@ -200,14 +200,14 @@ public:
     }
 
 private:
-    // The top bits of a product of the length and the four eights of the blocks.
+    // The top bits of a product of the length and the two eights of the blocks folded into one
+    // (the second block shifted by a few bits in each eight, so that equal eights do not cancel).
     static uint32_t SlotOf(const __m128i (&key)[2], size_t length)
     {
-        const uint64_t a = uint64_t(_mm_cvtsi128_si64(key[0]));
-        const uint64_t b = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(key[0], key[0])));
-        const uint64_t c = uint64_t(_mm_cvtsi128_si64(key[1]));
-        const uint64_t d = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(key[1], key[1])));
-        const uint64_t mixed = a ^ std::rotl(b, 19) ^ std::rotl(c, 37) ^ std::rotl(d, 53) ^ uint64_t(length);
+        const __m128i folded = _mm_xor_si128(key[0], _mm_slli_epi64(key[1], 3));
+        const uint64_t a = uint64_t(_mm_cvtsi128_si64(folded));
+        const uint64_t b = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(folded, folded)));
+        const uint64_t mixed = a ^ std::rotl(b, 29) ^ uint64_t(length);
         return uint32_t((mixed * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
     }
     static constexpr uint32_t kSlotBits = 8, kSize = 1u << kSlotBits, kMask = kSize - 1;

@@ -997,9 +997,9 @@ TEST_F(MissionScript, KeywordsOfEveryLengthAndEndReadFromTheTextAsFromTheStoredL
 {
     // A keyword read from the text is found by the blocks of 16 characters it fills; every table
     // name as written, in capitals and cut or grown by a character, and made-up names on each side
-    // of each block's end, closed by a quote, by a line end, by a comment or holding a slash, right
-    // after the key's blank or apart from it. Each line is a mission's and stands before another
-    // key, so that its text is read, and is held to the same line read stored (parsed at once).
+    // of each block's end, closed by a quote, by a line end, by a comment or holding a slash, a tab
+    // or a control character, right after the key's blank or apart from it. Each line is a mission's and stands before
+    // another key, so that its text is read, and is held to the same line read stored (parsed at once).
     struct SKeyword
     {
         std::string name;
@@ -1031,7 +1031,7 @@ TEST_F(MissionScript, KeywordsOfEveryLengthAndEndReadFromTheTextAsFromTheStoredL
     for (const char* key : {"goal", "result"})
         for (const SKeyword& keyword : keywords)
             for (const char* form : {" \"%\" 7 8", " \"%", " \"% // 7", " \"%/\" 7", " \"/%\" 7", "  \"%\" 7",
-                                     "\t\"%\" 7", "\"%\" 7", " \"%\"7 8"})
+                                     "\t\"%\" 7", "\"%\" 7", " \"%\"7 8", " \"%\t\" 7", " \"\x01%\" 7", " \"%\r"})
             {
                 const bool goal = std::strcmp(key, "goal") == 0;
                 SLine line{std::string(key) + form, -1, goal};
