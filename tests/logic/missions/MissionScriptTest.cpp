@@ -967,6 +967,89 @@ TEST_F(MissionScript, WhateverFollowsTheLastMissionTheReaderIsLeftAsByTheStoredL
     EXPECT_EQ(cases, 4 * 10 * 9);
 }
 
+TEST_F(MissionScript, RunsOfGoalsAndResultsStopAtTheFirstLineTheirTextDoesNotRead)
+{
+    // Lines kept as text, read in one go from the reader's run of them: each goal and result line
+    // spelled as the writer spells its key is read until one whose text fails, which is refused, or
+    // which has another key; a line beyond a full table counts as extra. The line stopped at leaves
+    // its slot zero, and every line read is the one read stored.
+    const std::string goal = "goal \"TimeGone\" 1", result = "result \"PlaySound\" 1 2 3";
+    auto times = [](const std::string& line, int count) { return std::vector<std::string>(size_t(count), line); };
+    auto join = [](std::vector<std::string> a, const std::vector<std::string>& b)
+    {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct SCase
+    {
+        std::vector<std::string> lines;
+        int read, goals, results, extraGoals, extraResults;
+    };
+    const int most = SMissionRecord::kMaxGoals;
+    static_assert(SMissionRecord::kMaxGoals == SMissionRecord::kMaxResults);
+    const SCase cases[] = {
+        {{goal, result, "visible 1", goal}, 2, 1, 1, 0, 0},
+        {{result, "goal \"TimeGone\" 7\"x\"", goal}, 1, 0, 1, 0, 0},
+        {{"Goal \"TimeGone\" 1"}, 0, 0, 0, 0, 0},
+        {{"goals \"TimeGone\" 1"}, 0, 0, 0, 0, 0},
+        {{"result_ \"PlaySound\" 1"}, 0, 0, 0, 0, 0},
+        {{goal, "goal 99", goal}, 1, 1, 0, 0, 0},
+        {{"goal\t\"TimeGone\" 4", "result=\"PlaySound\",1,2,3", "goal,5"}, 3, 2, 1, 0, 0},
+        {times(goal, most - 1), most - 1, most - 1, 0, 0, 0},
+        {times(goal, most), most, most, 0, 0, 0},
+        {times(goal, most + 1), most + 1, most, 0, 1, 0},
+        {join(times(result, most + 2), {"result 999"}), most + 3, 0, most, 0, 3},
+        {join(times(goal, most - 1), {"goal 99"}), most - 1, most - 1, 0, 0, 0},
+    };
+    const std::string path = TestSupport::ScratchFile("runs.inc");
+    for (const SCase& c : cases)
+    {
+        std::string text = "[MissionData]\r\n";
+        for (const std::string& line : c.lines)
+            text += line + "\r\n";
+        TestSupport::WriteNativeFile(path, text);
+        Grundbau::CIniFileReader ini(path.c_str(), false, Grundbau::CIniFileReader::TP_OnePassKeptAsText);
+        const char* const* texts = nullptr;
+        ASSERT_EQ(ini.KeptKeyRun(1, texts), int(c.lines.size())) << c.lines[0];
+        SMissionRecord mission{};
+        int extraGoals = 0, extraResults = 0;
+        EXPECT_EQ(MissionScriptIO::ReadGoalsAndResults(texts, int(c.lines.size()), mission, extraGoals, extraResults),
+                  c.read)
+            << c.lines[0];
+        EXPECT_EQ(mission.goalCount, c.goals) << c.lines[0];
+        EXPECT_EQ(mission.resultCount, c.results) << c.lines[0];
+        EXPECT_EQ(extraGoals, c.extraGoals) << c.lines[0];
+        EXPECT_EQ(extraResults, c.extraResults) << c.lines[0];
+        // The slots past those read zero; those read as the stored lines read.
+        const SMissionRecord empty{};
+        for (int g = mission.goalCount; g < most; ++g)
+            EXPECT_EQ(std::memcmp(&mission.goals[g], &empty.goals[g], sizeof empty.goals[g]), 0) << g;
+        for (int r = mission.resultCount; r < SMissionRecord::kMaxResults; ++r)
+            EXPECT_EQ(std::memcmp(&mission.results[r], &empty.results[r], sizeof empty.results[r]), 0) << r;
+        Grundbau::CIniFileReader stored(path.c_str(), false, Grundbau::CIniFileReader::TP_OnePass);
+        int goals = 0, results = 0;
+        for (int line = 1; line <= c.read; ++line)
+        {
+            stored.SetKeyLine(line);
+            const bool isGoal = c.lines[size_t(line - 1)][0] == 'g';
+            if (isGoal ? goals >= mission.goalCount : results >= mission.resultCount)
+                continue; // beyond the table
+            if (isGoal)
+            {
+                SMissionGoal read{};
+                ASSERT_TRUE(MissionScriptIO::ReadCondition(stored, read));
+                EXPECT_EQ(std::memcmp(&read, &mission.goals[goals++], sizeof read), 0) << c.lines[size_t(line - 1)];
+            }
+            else
+            {
+                SMissionResult read{};
+                ASSERT_TRUE(MissionScriptIO::ReadAction(stored, read));
+                EXPECT_EQ(std::memcmp(&read, &mission.results[results++], sizeof read), 0) << c.lines[size_t(line - 1)];
+            }
+        }
+    }
+}
+
 TEST_F(MissionScript, MissionsOfTheDemoFilesReadFromTheTextAsFromTheStoredLines)
 {
     int missions = 0;
