@@ -11,6 +11,7 @@
 #include "logic/stream/ChunkStream.h"
 #include "logic/vehicles/VehicleCreature.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -85,6 +86,49 @@ void WriteHead(CChunkStream& stream, const SCreatureDisplayHead& head)
     stream.WriteString(LibraryPath(head.headLibrary));
     stream.WriteString(LibraryPath(head.shadowLibrary));
 }
+
+// The three library paths of heads as WriteHead writes them, the path of each library kept
+// while the next head names the same one (the registry is not changed while a table is saved).
+class CHeadPaths
+{
+public:
+    // A length byte, at most 255 characters and the closing zero.
+    static constexpr size_t kMostBytes = 257;
+
+    // The paths of the head (of none: three empty ones) into out; the bytes put.
+    size_t Put(uint8_t* out, const SCreatureDisplayHead* head)
+    {
+        size_t at = 0;
+        const CBobManager* const libraries[3] = {head ? head->bodyLibrary : nullptr, head ? head->headLibrary : nullptr,
+                                                 head ? head->shadowLibrary : nullptr};
+        for (int k = 0; k < 3; ++k)
+        {
+            SKnown& known = m_known[k];
+            if (!known.looked || known.library != libraries[k])
+            {
+                known.library = libraries[k];
+                known.path = LibraryPath(libraries[k]);
+                known.length = std::min<size_t>(std::strlen(known.path), 255);
+                known.looked = true;
+            }
+            out[at++] = uint8_t(known.length);
+            std::memcpy(out + at, known.path, known.length);
+            at += known.length;
+            out[at++] = 0;
+        }
+        return at;
+    }
+
+private:
+    struct SKnown
+    {
+        const CBobManager* library = nullptr;
+        const char* path = "";
+        size_t length = 0;
+        bool looked = false;
+    };
+    SKnown m_known[3];
+};
 
 // One record as the chunk holds it: the three library paths and the payload.
 struct SStoredRecord
@@ -436,16 +480,21 @@ void CHumanGfxTable::Save(CChunkStream& stream) const
     stream.BeginChunk(kChunkTag, kChunkVersion);
     stream.WriteInt(1);
     const NJ7Logic::CHumanList* list = NJ7Logic::CHumanList::GetInstance();
-    uint8_t payload[kPayloadBytes];
+    // A record as the chunk holds it: its three library paths as WriteString writes them, then
+    // the payload, written at once. Humans share few libraries, so each of the three paths is
+    // looked up only when the library differs from the one of the record before.
+    uint8_t bytes[3 * CHeadPaths::kMostBytes + kPayloadBytes];
+    CHeadPaths paths;
     for (int i = list ? list->GetLowestUsed() : -1; list && i >= 0 && i <= list->GetHighestUsed(); ++i)
     {
         if (!list->IsInUse(i))
             continue;
         SHumanDisplayState* record = GetRecord(i);
-        std::memset(payload, 0, sizeof payload);
+        const size_t at = paths.Put(bytes, record ? &record->head : nullptr);
+        uint8_t* const payload = bytes + at;
         if (record)
         {
-            WriteHead(stream, record->head);
+            // The fields cover every byte of the payload.
             record->bodyPalette.InvalidateTables();
             record->headPalette.InvalidateTables();
             Grundbau::GB_PutU32(payload, uint32_t(record->bodyKey));
@@ -457,9 +506,8 @@ void CHumanGfxTable::Save(CChunkStream& stream) const
             std::memcpy(payload + 2181, record->spare, 3);
         }
         else
-            for (int k = 0; k < 3; ++k)
-                stream.WriteString("");
-        stream.WriteBytes(payload, kPayloadBytes);
+            std::memset(payload, 0, kPayloadBytes);
+        stream.WriteBytes(bytes, int(at + kPayloadBytes));
     }
     stream.EndChunk();
 }

@@ -179,6 +179,88 @@ TEST_F(CreatureDisplayTest, RecordsRoundTripByteForByte)
     EXPECT_EQ(SaveGroup(), saved);
 }
 
+// The human chunk holds each used slot's record as the plain field-by-field writer writes it,
+// for records whose libraries repeat, change, are none or are not registered, in every slot.
+TEST_F(CreatureDisplayTest, HumanRecordsAreWrittenAsTheirFields)
+{
+    std::vector<int> humans;
+    for (int k = 0; k < 14; ++k)
+    {
+        humans.push_back(Human(1 + k % 3, k % 2 ? 6 : NJ7Logic::JOB_Woman, 6 + k, 10 + k % 5));
+        ASSERT_GE(humans.back(), 0) << k;
+    }
+    for (int k : {3, 4, 9})
+        NJ7Logic::CHumanList::GetInstance()->DeleteHuman(humans[size_t(k)]);
+    const CBobLibraryRegistry* registry = CBobLibraryRegistry::GetInstance();
+    ASSERT_GE(registry->GetCount(), 2);
+    const Grundbau::CBobManager unregistered;
+    std::vector<Grundbau::CBobManager*> libraries = {nullptr, const_cast<Grundbau::CBobManager*>(&unregistered)};
+    for (int k = 0; k < registry->GetCount(); ++k)
+        libraries.push_back(registry->GetEntry(k).library);
+    Grundbau::CRandom random(11);
+    auto pick = [&] { return libraries[random.Next() % libraries.size()]; };
+    for (int round = 0; round < 4; ++round)
+    {
+        Grundbau::CBobManager* last[3] = {pick(), pick(), pick()};
+        for (int index : humans)
+        {
+            SHumanDisplayState& record = HumanRecord(index);
+            // Runs of one library, then another.
+            for (Grundbau::CBobManager*& library : last)
+                if (random.Next() % 3 == 0)
+                    library = pick();
+            record.head.bodyLibrary = last[0];
+            record.head.headLibrary = last[1];
+            record.head.shadowLibrary = last[2];
+            record.bodyKey = int32_t(random.Next());
+            record.headKey = int32_t(random.Next());
+            for (int c = 0; c < 256; c += 1 + int(random.Next() % 40))
+                record.bodyPalette[c] = Grundbau::CColor(uint8_t(random.Next()), uint8_t(c), 3);
+            record.headPalette[int(random.Next() % 256)] = Grundbau::CColor(9, uint8_t(random.Next()), 1);
+            for (auto& words : record.paletteWords)
+                for (uint32_t& word : words)
+                    word = random.Next();
+            for (char& c : record.shownName)
+                c = char(random.Next() % 3 ? 'a' + random.Next() % 26 : 0);
+            record.needBubble = uint8_t(random.Next());
+            for (uint8_t& b : record.spare)
+                b = uint8_t(random.Next());
+        }
+        const std::string expected = EngineTest::WriteChunks(
+            [&](NJ7Logic::CChunkStream& stream)
+            {
+                stream.BeginChunk(CHumanGfxTable::kChunkTag, 1);
+                stream.WriteInt(1);
+                for (int index : humans)
+                {
+                    if (!NJ7Logic::CHumanList::GetInstance()->IsInUse(index))
+                        continue;
+                    const SHumanDisplayState& record = HumanRecord(index);
+                    stream.WriteString(PathOf(record.head.bodyLibrary));
+                    stream.WriteString(PathOf(record.head.headLibrary));
+                    stream.WriteString(PathOf(record.head.shadowLibrary));
+                    stream.WriteInt(record.bodyKey);
+                    stream.WriteInt(record.headKey);
+                    for (const Grundbau::CPalette* palette : {&record.bodyPalette, &record.headPalette})
+                    {
+                        const uint32_t(&words)[3] = record.paletteWords[palette == &record.bodyPalette ? 0 : 1];
+                        stream.WriteInt(int32_t(words[0]));
+                        stream.WriteBytes(palette->GetColors(), 256 * 4);
+                        stream.WriteInt(int32_t(words[1]));
+                        stream.WriteInt(int32_t(words[2]));
+                    }
+                    stream.WriteBytes(record.shownName, SHumanDisplayState::kNameLength);
+                    stream.WriteByte(record.needBubble);
+                    stream.WriteBytes(record.spare, 3);
+                }
+                stream.EndChunk();
+            });
+        const std::string saved = EngineTest::WriteChunks([](NJ7Logic::CChunkStream& stream)
+                                                          { CHumanGfxTable::GetInstance()->Save(stream); });
+        EXPECT_EQ(saved, expected) << round;
+    }
+}
+
 namespace
 {
 // A group holding one creature chunk and, after it, a vehicle chunk that names a palette.
