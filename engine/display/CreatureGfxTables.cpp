@@ -338,8 +338,10 @@ void CHumanGfxTable::InitRecord(int index, bool keep)
     const CHumanGraphics* humans = CHumanGraphics::GetInstance();
     if (!record || !human)
         return;
+    // The palettes are cleared where no base palette is copied over them (a copy writes every
+    // colour and drops the tables, as a clear does): see copyBase.
     if (!keep)
-        l_Clear(*record);
+        ClearFreshRecord(*record);
     const SJobBaseGraphics* graphics = humans ? humans->FindJobBaseGraphics(human->tribe, human->job) : nullptr;
     if (graphics)
     {
@@ -362,16 +364,23 @@ void CHumanGfxTable::InitRecord(int index, bool keep)
         const CPaletteGraphics* palettes = CPaletteGraphics::GetInstance();
         auto copyBase = [&](const int(&list)[SJobBaseGraphics::kMax], int count, CPalette& target)
         {
-            if (count <= 0 || count > SJobBaseGraphics::kMax)
-                return;
-            const CPalette* source = palettes ? palettes->GetPalette(list[GameRandom() % unsigned(count)]) : nullptr;
+            const CPalette* source = nullptr;
+            if (count > 0 && count <= SJobBaseGraphics::kMax && palettes)
+                source = palettes->GetPalette(list[GameRandom() % unsigned(count)]);
             if (source)
                 target.Copy(*source);
+            else
+                ClearPalette(target);
         };
         if (graphics)
         {
             copyBase(graphics->bodyPalettes, graphics->bodyPaletteCount, record->bodyPalette);
             copyBase(graphics->headPalettes, graphics->headPaletteCount, record->headPalette);
+        }
+        else
+        {
+            ClearPalette(record->bodyPalette);
+            ClearPalette(record->headPalette);
         }
         if (humans)
             ApplyRandomPalette(index, humans->GetPlayerPaletteId(human->player, human->IsFemale()), false);

@@ -261,6 +261,64 @@ TEST_F(CreatureDisplayTest, HumanRecordsAreWrittenAsTheirFields)
     }
 }
 
+// A new human's record is made as on a cleared record whatever the slot held before, with base
+// palette counts on each side of the limits (none, one, the most, one beyond): the same random
+// draws give the same record.
+TEST_F(CreatureDisplayTest, ANewHumanIsMadeAsOnAClearedRecord)
+{
+    CHumanGfxTable* table = CHumanGfxTable::GetInstance();
+    Grundbau::CRandom scribbles(5);
+    int made = 0;
+    for (int tribe = 0; tribe <= 2; ++tribe)
+        for (int job = 1; job <= 12; ++job)
+        {
+            const int index = NJ7Logic::CHumanList::GetInstance()->CreateHuman(
+                1 + job % 3, tribe, job, CMapPos(4 + (job + tribe) % 22, 4 + (job * 3 + tribe) % 22), 0, 0);
+            if (index < 0)
+                continue;
+            // The graphics data, whose counts are changed for the test and put back after it.
+            auto* graphics =
+                const_cast<SJobBaseGraphics*>(CHumanGraphics::GetInstance()->FindJobBaseGraphics(tribe, job));
+            ASSERT_NE(graphics, nullptr);
+            const int bodyCount = graphics->bodyPaletteCount, headCount = graphics->headPaletteCount;
+            SHumanDisplayState& record = HumanRecord(index);
+            auto make = [&](bool scribbled)
+            {
+                for (Grundbau::CPalette* palette : {&record.bodyPalette, &record.headPalette})
+                {
+                    for (int c = 0; c < 256; ++c)
+                        (*palette)[c] = scribbled ? Grundbau::CColor(scribbles.Next()) : Grundbau::CColor(0u);
+                    palette->InvalidateTables();
+                }
+                const uint32_t state = NJ7Logic::g_GameState.identity.random.GetState();
+                table->InitRecord(index, false);
+                NJ7Logic::g_GameState.identity.random.SetState(state);
+                std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t*>(record.bodyPalette.GetColors()),
+                                           reinterpret_cast<const uint8_t*>(record.bodyPalette.GetColors() + 256));
+                bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(record.headPalette.GetColors()),
+                             reinterpret_cast<const uint8_t*>(record.headPalette.GetColors() + 256));
+                bytes.insert(bytes.end(), record.shownName, record.shownName + sizeof record.shownName);
+                bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&record.head),
+                             reinterpret_cast<const uint8_t*>(&record.head + 1));
+                return bytes;
+            };
+            constexpr int kMost = SJobBaseGraphics::kMax;
+            for (const auto& [body, head] : {std::pair(bodyCount, headCount), std::pair(0, 1), std::pair(1, 0),
+                                             std::pair(kMost, kMost + 1), std::pair(kMost + 1, kMost)})
+            {
+                graphics->bodyPaletteCount = body;
+                graphics->headPaletteCount = head;
+                const std::vector<uint8_t> cleared = make(false);
+                EXPECT_EQ(make(true), cleared) << tribe << " " << job << " " << body << " " << head;
+            }
+            graphics->bodyPaletteCount = bodyCount;
+            graphics->headPaletteCount = headCount;
+            NJ7Logic::CHumanList::GetInstance()->DeleteHuman(index);
+            ++made;
+        }
+    EXPECT_GE(made, 4);
+}
+
 namespace
 {
 // A group holding one creature chunk and, after it, a vehicle chunk that names a palette.
