@@ -19,6 +19,8 @@
 #include <cstring>
 #include <tuple>
 
+#include <immintrin.h>
+
 namespace NJ7Creatures
 {
 
@@ -1167,14 +1169,118 @@ void CCreatureSectorConnectivity::l_OnLoaded()
 
 namespace
 {
+constexpr int kHashLanes = 8;
+
+bool HashesInLanes()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// A node's eight bytes from the region on: region, walk directions, explored, first moveable,
+// walk state and marks, read and written as one word.
+constexpr size_t kWordStart = offsetof(SLogicMapNode, region);
+constexpr int kWordRegion = 0;
+constexpr int kWordWays = int(offsetof(SLogicMapNode, walkDirections) - kWordStart);
+constexpr int kWordState = int(offsetof(SLogicMapNode, walkState) - kWordStart);
+constexpr int kWordMarks = int(offsetof(SLogicMapNode, marks) - kWordStart);
+static_assert(kWordStart + 8 <= sizeof(SLogicMapNode) && kWordMarks < 8);
+
+// The hashes of kGroups times eight whole sectors side by side, one in each lane, from the
+// words of places places with stride words per place. A group's eight words are spread to the
+// lanes in the order 0 1 4 5 2 3 6 7 (no move across the vector's halves), which the hashes take
+// too. The groups' multiplications do not wait for one another.
+template <int kGroups>
+__attribute__((target("avx2"))) void HashSectorLanes(const uint64_t* words, int places, int stride, uint32_t* hashes)
+{
+    const __m256i prime = _mm256_set1_epi32(int(16777619u));
+    // In each half's two words p and q: region p, region q, ways p, ways q; then state p, state q.
+    constexpr char kNone = char(0x80);
+    constexpr char kR = kWordRegion, kW = kWordWays, kS = kWordState;
+    const __m256i pickRegionWays = _mm256_setr_epi8(
+        kR, kNone, kNone, kNone, 8 + kR, kNone, kNone, kNone, kW, kNone, kNone, kNone, 8 + kW, kNone, kNone, kNone, kR,
+        kNone, kNone, kNone, 8 + kR, kNone, kNone, kNone, kW, kNone, kNone, kNone, 8 + kW, kNone, kNone, kNone);
+    const __m256i pickState = _mm256_setr_epi8(
+        kS, kNone, kNone, kNone, 8 + kS, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
+        kS, kNone, kNone, kNone, 8 + kS, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone);
+    constexpr int kSwapMiddle = 0xD8; // words 0 2 1 3
+    __m256i hash[kGroups];
+    for (int g = 0; g < kGroups; ++g)
+        hash[g] = _mm256_permute4x64_epi64(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hashes + kHashLanes * g)), kSwapMiddle);
+    for (int t = 0; t < places; ++t, words += stride)
+        for (int g = 0; g < kGroups; ++g)
+        {
+            const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + kHashLanes * g));
+            const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + kHashLanes * g + 4));
+            const __m256i lowPairs = _mm256_shuffle_epi8(low, pickRegionWays);
+            const __m256i highPairs = _mm256_shuffle_epi8(high, pickRegionWays);
+            const __m256i region = _mm256_unpacklo_epi64(lowPairs, highPairs);
+            const __m256i ways = _mm256_unpackhi_epi64(lowPairs, highPairs);
+            const __m256i state =
+                _mm256_unpacklo_epi64(_mm256_shuffle_epi8(low, pickState), _mm256_shuffle_epi8(high, pickState));
+            __m256i h = hash[g];
+            h = _mm256_mullo_epi32(_mm256_xor_si256(h, region), prime);
+            h = _mm256_mullo_epi32(_mm256_xor_si256(h, ways), prime);
+            hash[g] = _mm256_mullo_epi32(_mm256_xor_si256(h, state), prime);
+        }
+    for (int g = 0; g < kGroups; ++g)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(hashes + kHashLanes * g),
+                            _mm256_permute4x64_epi64(hash[g], kSwapMiddle));
+}
+
+// The hashes of the first lanes whole sectors (a multiple of eight) of the rows node rows from
+// the first sector's corner node on, in lanes; each sector's nodes in the order of l_SectorHash.
+// With kClearAnchors each node's anchor mark is cleared on the way, which the hash does not read.
+template <bool kClearAnchors>
+void HashSectorsInLanes(SLogicMapNode* corner, int rows, int width, int lanes, uint32_t* hashes)
+{
+    // The words of each place of a sector (node row, then column) in every sector side by side.
+    thread_local std::vector<uint64_t> words;
+    const int places = rows * kSectorNodes;
+    words.resize(size_t(places) * size_t(lanes));
+    constexpr uint64_t kKeepAllButAnchor = ~(uint64_t(kSectorAnchorMark) << (8 * kWordMarks));
+    for (int y = 0; y < rows; ++y)
+    {
+        uint8_t* node = reinterpret_cast<uint8_t*>(corner + size_t(y) * size_t(width)) + kWordStart;
+        for (int s = 0; s < lanes; ++s, node += kSectorNodes * sizeof(SLogicMapNode))
+        {
+            uint64_t* out = words.data() + size_t(y) * kSectorNodes * size_t(lanes) + size_t(s);
+#pragma GCC unroll 20
+            for (int dx = 0; dx < kSectorNodes; ++dx)
+            {
+                uint64_t word;
+                std::memcpy(&word, node + dx * sizeof(SLogicMapNode), sizeof(word));
+                out[size_t(dx) * size_t(lanes)] = word;
+                if constexpr (kClearAnchors)
+                {
+                    word &= kKeepAllButAnchor;
+                    std::memcpy(node + dx * sizeof(SLogicMapNode), &word, sizeof(word));
+                }
+            }
+        }
+    }
+    for (int first = 0; first < lanes;)
+    {
+        const int groups = std::min((lanes - first) / kHashLanes, 4);
+        const uint64_t* from = words.data() + first;
+        if (groups == 4)
+            HashSectorLanes<4>(from, places, lanes, hashes + first);
+        else if (groups == 3)
+            HashSectorLanes<3>(from, places, lanes, hashes + first);
+        else if (groups == 2)
+            HashSectorLanes<2>(from, places, lanes, hashes + first);
+        else
+            HashSectorLanes<1>(from, places, lanes, hashes + first);
+        first += groups * kHashLanes;
+    }
+}
+
 // The hashes of the sectors sx0 to sx1 of sector row sy (see l_HashSectorRow); with
 // kClearAnchors each node's anchor mark is cleared on the way, which the hash does not read.
 template <bool kClearAnchors>
 void HashSectorRow(int sy, int sx0, int sx1, uint32_t* hashes)
 {
-    // Each sector's hash takes its nodes in the order of l_SectorHash (row by row, left to
-    // right). A node row is walked column by column across all the sectors, so that the
-    // multiplications of the sectors' hashes do not wait for one another.
     const int width = g_LogicMapData.nodeWidth, height = g_LogicMapData.nodeHeight;
     const int count = sx1 - sx0 + 1;
     if (count <= 0)
@@ -1182,19 +1288,29 @@ void HashSectorRow(int sy, int sx0, int sx1, uint32_t* hashes)
     std::fill_n(hashes, count, 2166136261u);
     // The sectors that lie whole inside the map's width; the one after them is cut by its edge.
     const int whole = std::clamp(width / kSectorNodes - sx0, 0, count);
-    const int y1 = std::min<int>((sy + 1) * kSectorNodes, height);
+    const int y0 = sy * kSectorNodes, y1 = std::min<int>((sy + 1) * kSectorNodes, height);
+    // Groups of eight whole sectors in lanes; the rest as below.
+    int first = 0;
+    if (HashesInLanes() && whole >= kHashLanes)
+    {
+        first = whole / kHashLanes * kHashLanes;
+        HashSectorsInLanes<kClearAnchors>(&NodeAt(sx0 * kSectorNodes, y0), y1 - y0, width, first, hashes);
+    }
+    // Each sector's hash takes its nodes in the order of l_SectorHash (row by row, left to
+    // right). A node row is walked column by column across the sectors, so that the
+    // multiplications of the sectors' hashes do not wait for one another.
     auto step = [](uint32_t& hash, SLogicMapNode& node)
     {
         hash = HashNodeValues(hash, node);
         if constexpr (kClearAnchors)
             node.marks &= uint8_t(~kSectorAnchorMark);
     };
-    for (int y = sy * kSectorNodes; y < y1; ++y)
+    for (int y = y0; y < y1; ++y)
     {
         SLogicMapNode* row = &NodeAt(0, y);
         for (int dx = 0; dx < kSectorNodes; ++dx)
         {
-            for (int i = 0; i < whole; ++i)
+            for (int i = first; i < whole; ++i)
                 step(hashes[i], row[(sx0 + i) * kSectorNodes + dx]);
             if (const int x = (sx0 + whole) * kSectorNodes + dx; whole < count && x < width)
                 step(hashes[whole], row[x]);

@@ -641,7 +641,12 @@ TEST(SectorConnectivity, LinksThatAreNotValidAreRebuiltWhenTheMapIsLoaded)
 // The same pass clears the anchor marks, which are then the loaded records' anchors alone.
 TEST(SectorConnectivity, TheLoadHashesEverySectorAsABatchDoes)
 {
-    for (auto [width, height, seed] : {std::tuple{45, 37, 93u}, std::tuple{30, 30, 94u}, std::tuple{13, 27, 95u}})
+    // Ten cells make a sector's width: seven whole sectors and one cut, eight whole and none cut,
+    // eight and one cut, seventeen and one cut, thirty-three whole (the lanes' groups of eight
+    // and what is left of them).
+    for (auto [width, height, seed] :
+         {std::tuple{45, 37, 93u}, std::tuple{30, 30, 94u}, std::tuple{13, 27, 95u}, std::tuple{75, 23, 100u},
+          std::tuple{80, 21, 101u}, std::tuple{85, 13, 102u}, std::tuple{175, 11, 103u}, std::tuple{330, 7, 104u}})
     {
         SCOPED_TRACE(::testing::Message() << width << " x " << height);
         CCreatureWorld world(width, height, kMeadow);
@@ -683,8 +688,9 @@ TEST(SectorConnectivity, TheLoadHashesEverySectorAsABatchDoes)
 // map. Cases with no sector, one and every sector not valid.
 TEST(SectorConnectivity, SectorsTheLoadRebuildsKeepTheHashesOfTheirNodes)
 {
-    for (auto [width, height, seed, every] : {std::tuple{45, 37, 96u, 0}, std::tuple{45, 37, 97u, 1000},
-                                              std::tuple{30, 30, 98u, 3}, std::tuple{13, 27, 99u, 1}})
+    for (auto [width, height, seed, every] :
+         {std::tuple{45, 37, 96u, 0}, std::tuple{45, 37, 97u, 1000}, std::tuple{30, 30, 98u, 3},
+          std::tuple{13, 27, 99u, 1}, std::tuple{175, 13, 105u, 3}, std::tuple{85, 23, 106u, 0}})
     {
         SCOPED_TRACE(::testing::Message() << width << " x " << height << " every " << every);
         CCreatureWorld world(width, height, kMeadow);
