@@ -182,6 +182,47 @@ BENCHMARK(BM_TextureStrokeAlone)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
+// The steady state of a stroke for a profiler: two steps (one of each slot) run before the
+// timed ones, so that the first step's one-off work on the new map stays out of the counts
+// (valgrind --toggle-collect='*StrokeAlone*' or '*StrokeStep*'). With redraw as 1, each step
+// draws what it changed as BM_TextureStroke does.
+void BM_TextureStrokeSteady(benchmark::State& state)
+{
+    SWorld& w = World();
+    w.NewMap(kCells);
+    const int size = int(state.range(0));
+    const bool redraw = state.range(1) != 0;
+    int step = 0;
+    for (int warm = 0; warm < 2; ++warm)
+    {
+        // Not through StrokeAlone, which the profiler collects in.
+        NJ7Logic::BeginMapChange();
+        PaintTexture(w.context, CMapPos(kCells, kCells), (step++ & 1) ? EditTest::TS_Water : EditTest::TS_Meadow, size,
+                     false);
+        NJ7Logic::EndMapChange();
+        w.view->DrawFrame();
+    }
+    for (auto _ : state)
+    {
+        const int slot = (step++ & 1) ? EditTest::TS_Water : EditTest::TS_Meadow;
+        if (redraw)
+            StrokeStep(w, slot, size);
+        else
+        {
+            StrokeAlone(w, slot, size);
+            state.PauseTiming();
+            w.view->DrawFrame();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_TextureStrokeSteady)
+    ->Name("BM_TextureStrokeSteady20Steps")
+    ->Args({20, 0})
+    ->Args({20, 1})
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_HeightBrush20(benchmark::State& state)
 {
     SWorld& w = World();

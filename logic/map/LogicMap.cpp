@@ -629,6 +629,11 @@ void CLogicMap::RemarkAreasInRect(const CMapRect& rect)
     std::vector<int> shown = std::move(spare);
     shown.assign(size_t(clipped.width), -1);
     const int width = clipped.width;
+    // The landscapes of a square are mostly of a few graphics and valencies: the areas of the
+    // last pair looked up are kept (a look-up asks the graphics' table through a virtual call).
+    int lastGfx = -1, lastValency = 0;
+    const CMapArea* lastBlock = nullptr;
+    const CMapArea* lastExtra = nullptr;
     for (int y = clipped.y; y < clipped.y + clipped.height; ++y)
     {
         if (grid)
@@ -650,14 +655,25 @@ void CLogicMap::RemarkAreasInRect(const CMapRect& rect)
             const CMapPos node(clipped.x + i, y);
             if (gfx >= 0)
             {
-                int valency = NodeValency(record);
-                if (const CMapArea* block = GetLandscapeGfxArea(gfx, valency, MA_Block))
-                    block->SetBlocked(node, true);
-                if (const CMapArea* extra = GetLandscapeGfxArea(gfx, valency, MA_Extra))
-                    extra->SetExtraMark(node, true);
+                const int valency = NodeValency(record);
+                if (gfx != lastGfx || valency != lastValency)
+                {
+                    lastGfx = gfx;
+                    lastValency = valency;
+                    lastBlock = GetLandscapeGfxArea(gfx, valency, MA_Block);
+                    lastExtra = GetLandscapeGfxArea(gfx, valency, MA_Extra);
+                }
+                if (lastBlock)
+                    lastBlock->SetBlocked(node, true);
+                if (lastExtra)
+                    lastExtra->SetExtraMark(node, true);
             }
             if (record.IsHouseAnchor() && g_houseRemarker)
+            {
                 g_houseRemarker(record.HouseIndex());
+                // A house's re-marker may reach anything: the kept areas are looked up anew.
+                lastGfx = -1;
+            }
         }
     }
     spare = std::move(shown);
