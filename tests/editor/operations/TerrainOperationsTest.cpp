@@ -4,6 +4,9 @@
 #include "EditWorld.h"
 
 #include "editor/operations/BrushWalks.h"
+#include "logic/core/LogicEvents.h"
+#include "logic/map/LogicMap.h"
+#include "logic/queries/LogicQueries.h"
 #include "logic/services/LandscapeGfx.h"
 
 #include <set>
@@ -302,6 +305,95 @@ TEST_F(EditWorldTest, SlotsWithoutATileableStampPaintNothingButTheRestRuns)
         EXPECT_EQ(NJ7Engine::GetCellPatternA(kCentre), Pattern("meadow")) << slot;
         EXPECT_TRUE(ChangedHeights().empty()) << slot;
     }
+}
+
+namespace
+{
+std::vector<std::vector<int>> g_mapChanges;
+bool RecordMapChange(int, int, int a, int b, int c)
+{
+    g_mapChanges.push_back({a, b, c});
+    return true;
+}
+} // namespace
+
+// A landscape removal inside a batch answers the nodes where nothing stands itself: for a node
+// holding nothing, a logic landscape of a type or of none, a display landscape alone or a placed
+// oak, in the middle, at each corner and just off each edge of the grid, with the batch open and
+// closed, it leaves the nodes, the display landscapes and the change announcements of the logic
+// map's own removal.
+TEST_F(EditWorldTest, LandscapeRemovalInABatchEqualsTheLogicMapsRemoval)
+{
+    enum TSetup
+    {
+        Nothing,
+        LogicOfAType,
+        LogicOfNone,
+        DisplayAlone,
+        PlacedOak
+    };
+    const int w = 12, h = 10;
+    const CMapPos places[] = {CMapPos(5, 4),     CMapPos(0, 0),         CMapPos(w - 1, 0),
+                              CMapPos(0, h - 1), CMapPos(w - 1, h - 1), CMapPos(-1, 4),
+                              CMapPos(w, 4),     CMapPos(5, -1),        CMapPos(5, h)};
+    int removed = 0;
+    for (const TSetup setup : {Nothing, LogicOfAType, LogicOfNone, DisplayAlone, PlacedOak})
+        for (const CMapPos& node : places)
+            for (const bool open : {true, false})
+            {
+                SCOPED_TRACE(testing::Message() << "setup " << int(setup) << " at " << node.x << ", " << node.y
+                                                << (open ? ", batch open" : ", batch closed"));
+                std::string nodes[2];
+                std::vector<int> shown[2];
+                std::vector<std::vector<int>> changes[2];
+                for (int way = 0; way < 2; ++way)
+                {
+                    NewMeadowGame(w, h);
+                    const int nodeWidth = NJ7Logic::g_MapGridSizes.nodeWidth;
+                    const int nodeHeight = NJ7Logic::g_MapGridSizes.nodeHeight;
+                    if (node.IsInNodeGrid())
+                    {
+                        NJ7Logic::SLogicMapNode& record = Node(node.x, node.y);
+                        if (setup == LogicOfAType || setup == LogicOfNone)
+                        {
+                            record.kind = NJ7Logic::NK_Landscape;
+                            record.data2 = setup == LogicOfAType ? 1 : 0;
+                            record.data3 = 1;
+                        }
+                        if (setup == DisplayAlone)
+                            NJ7Logic::SetNodeLandscapeGfx(node, Landscape("oak"));
+                        if (setup == PlacedOak)
+                            Batch([&] { PlaceLandscapeElement(node, Landscape("oak"), 1, false, -1); });
+                    }
+                    g_mapChanges.clear();
+                    NJ7Logic::SubscribeLogicEvent(NJ7Logic::LE_MapChanged, RecordMapChange, 0, 1000);
+                    if (open)
+                        NJ7Logic::BeginMapChange();
+                    if (way == 0)
+                    {
+                        if (NJ7Logic::IsMapChangeOpen() && node.IsInNodeGrid())
+                            NJ7Logic::PlaceLogicLandscapeInBatch(node, 0, 0, -1, false, -1);
+                    }
+                    else
+                        RemoveLandscapeInBatch(node);
+                    if (open)
+                        NJ7Logic::EndMapChange();
+                    NJ7Logic::UnsubscribeLogicEvent(NJ7Logic::LE_MapChanged, RecordMapChange, 0);
+                    changes[way] = g_mapChanges;
+                    nodes[way].assign(reinterpret_cast<const char*>(NJ7Logic::g_LogicMapData.nodes),
+                                      sizeof(NJ7Logic::SLogicMapNode) * size_t(nodeWidth) * size_t(nodeHeight));
+                    for (int y = 0; y < nodeHeight; ++y)
+                        for (int x = 0; x < nodeWidth; ++x)
+                            shown[way].push_back(NJ7Logic::GetNodeLandscapeGfx(CMapPos(x, y)));
+                }
+                EXPECT_EQ(nodes[0], nodes[1]);
+                EXPECT_EQ(shown[0], shown[1]);
+                EXPECT_EQ(changes[0], changes[1]);
+                removed += !changes[0].empty();
+            }
+    // The logic landscape of a type, the display landscape and the oak are removed in the batch
+    // at each place on the grid where they stand.
+    EXPECT_GE(removed, 10);
 }
 
 TEST_F(EditWorldTest, WaterOverLandTakesTheLandObjectsAndTheRemoveFlagClearsFirst)
