@@ -16,6 +16,7 @@
 #include "logic/map/LogicMap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 
 using Grundbau::CBitmap;
@@ -467,6 +468,7 @@ void CTemplateMapGenerator::TransitionsInHexagon(const CMapPos& cell, int radius
     m_around.y0 = cell.y - reach;
     m_around.width = m_around.height = 2 * reach + 1;
     m_around.values.assign(size_t(m_around.width) * size_t(m_around.height) * 7, -1);
+    m_around.entries.assign(size_t(m_around.width) * size_t(m_around.height), ~uint64_t(0));
     if (l_CollectTransitionEntries(list))
         WalkTriangleHexagon(cell, radius,
                             [&](const CMapPos& c, bool triangleA) { l_TransitionsOfEntries(c, triangleA); });
@@ -501,35 +503,46 @@ bool CTemplateMapGenerator::l_CollectTransitionEntries(const CPatternPriorityTab
         if (list.GetEntry(i)->transitionCount != 0)
             if (const SPatternPriority* entry = table->GetEntry(i))
                 m_transitionEntries.push_back({i, entry});
-    m_aroundMarks.assign(m_transitionEntries.empty() ? 0 : size_t(m_transitionEntries.back().first) + 1, 0);
+    // A table holds at most kMaxPatternPriorities entries: each collected one has a bit.
+    static_assert(kMaxPatternPriorities <= 64);
+    m_entryBits.assign(m_transitionEntries.empty() ? 0 : size_t(m_transitionEntries.back().first) + 1, 0);
+    for (size_t j = 0; j < m_transitionEntries.size(); ++j)
+        m_entryBits[size_t(m_transitionEntries[j].first)] = uint64_t(1) << j;
     return true;
+}
+
+uint64_t CTemplateMapGenerator::l_EntriesAroundNode(const CMapPos& cell)
+{
+    const int x = cell.x - m_around.x0, y = cell.y - m_around.y0;
+    const bool kept = x >= 0 && y >= 0 && x < m_around.width && y < m_around.height;
+    uint64_t* slot = kept ? &m_around.entries[size_t(y) * size_t(m_around.width) + size_t(x)] : nullptr;
+    if (slot && *slot != ~uint64_t(0))
+        return *slot;
+    const int* priorities = nullptr;
+    const int n = l_PrioritiesAroundNode(cell, priorities);
+    uint64_t touched = 0;
+    for (int k = 0; k < n; ++k)
+        if (size_t(priorities[k]) < m_entryBits.size())
+            touched |= m_entryBits[size_t(priorities[k])];
+    if (slot)
+        *slot = touched;
+    return touched;
 }
 
 void CTemplateMapGenerator::l_TransitionsOfEntries(const CMapPos& cell, bool triangleA)
 {
     if (cell.IsCellOnMapBorder())
         return;
-    // The priorities around the corners mark their entries; each entry's mark is read and cleared
-    // once, so the marks are clear again for the next triangle. Marks of priorities without an
-    // entry are never read.
+    // The entries the priorities around the corners touch, as bits taken in the entries' order.
     CMapPos corners[3];
     TriangleCorners(cell, triangleA, corners);
-    uint8_t* marks = m_aroundMarks.data();
-    const size_t markCount = m_aroundMarks.size();
-    for (const CMapPos& corner : corners)
+    uint64_t touched =
+        l_EntriesAroundNode(corners[0]) | l_EntriesAroundNode(corners[1]) | l_EntriesAroundNode(corners[2]);
+    for (; touched != 0; touched &= touched - 1)
     {
-        const int* priorities = nullptr;
-        const int n = l_PrioritiesAroundNode(corner, priorities);
-        for (int k = 0; k < n; ++k)
-            if (size_t(priorities[k]) < markCount)
-                marks[priorities[k]] = 1;
+        const auto& [priority, entry] = m_transitionEntries[size_t(std::countr_zero(touched))];
+        l_SetTransitions(cell, priority, triangleA, *entry);
     }
-    for (const auto& [priority, entry] : m_transitionEntries)
-        if (marks[priority])
-        {
-            marks[priority] = 0;
-            l_SetTransitions(cell, priority, triangleA, *entry);
-        }
 }
 
 void CTemplateMapGenerator::l_SetTransitions(const CMapPos& cell, int priority, bool triangleA,

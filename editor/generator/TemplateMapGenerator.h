@@ -118,6 +118,9 @@ private:
     // The priorities of the triangles on the grid around a cell's vertex node (none off the grid),
     // kept for the cells of the window while a transition pass runs; their count.
     int l_PrioritiesAroundNode(const NJ7Logic::CMapPos& cell, const int*& out);
+    // Which of the collected entries (bit j for entry j) the priorities
+    // around a cell's vertex node touch, kept for the cells of the window as the priorities are.
+    uint64_t l_EntriesAroundNode(const NJ7Logic::CMapPos& cell);
     // TopPriorityAtNode, kept for the cells of the window while a gap filling around a cell runs.
     int l_TopPriority(const NJ7Logic::CMapPos& cell);
     // Forgets what the window keeps for the corners of the triangle (after it was painted).
@@ -141,12 +144,15 @@ private:
     {
         int x0 = 0, y0 = 0, width = 0, height = 0;
         std::vector<int> values; // 7 per node
-        int outside[6] = {};     // the answer for a node outside the window
+        // Per node the entries its priorities touch (l_EntriesAroundNode); all bits set until
+        // asked, which no node's six priorities can touch.
+        std::vector<uint64_t> entries;
+        int outside[6] = {}; // the answer for a node outside the window
     } m_around;
     // The collected entries of a transition pass (priority, record), and per priority up to the
-    // last of them whether the triangle being passed touches it (clear between triangles).
+    // last of them the bit of its entry (none for a priority without one).
     std::vector<std::pair<int, const SPatternPriority*>> m_transitionEntries;
-    std::vector<uint8_t> m_aroundMarks;
+    std::vector<uint64_t> m_entryBits;
 };
 
 } // namespace NJ7Editor

@@ -13,6 +13,9 @@ using namespace EditTest;
 using namespace NJ7Editor;
 using NJ7Logic::CMapPos;
 
+// Every transition slot of the map, and the generator's next draw.
+std::string TransitionState(int w, int h, Grundbau::CCrtRandom& random);
+
 namespace
 {
 
@@ -65,6 +68,71 @@ protected:
             const bool triangleA = (random.Next() & 1) != 0;
             Batch([&] { NJ7Engine::SetCellPatternInBatch(CMapPos(x, y), triangleA, pattern); });
         }
+    }
+
+    // The transitions of every priority at a triangle at once (TransitionsAtEach) and over a
+    // brush's hexagons (TransitionsInHexagon) against TransitionsAt priority by priority, by the
+    // generator over the list, on a random patchwork of w x h cells from the seed.
+    void ExpectTransitionsAtOnceAsOneByOne(CTemplateMapGenerator* generator, const CPatternPriorityTable& list, int w,
+                                           int h, unsigned seed, const std::string& what)
+    {
+        std::string results[2];
+        int transitions[2] = {};
+        for (int way = 0; way < 2; ++way)
+        {
+            NewMeadowGame(w, h);
+            Grundbau::CRandom random(seed);
+            auto patchwork = [&]() { Patchwork(random, w, h); };
+            auto eachTriangle = [&](const std::function<void(const CMapPos&, bool)>& visit)
+            {
+                Batch(
+                    [&]
+                    {
+                        for (int y = 0; y < h; ++y)
+                            for (int x = 0; x < w; ++x)
+                                for (bool a : {true, false})
+                                    visit(CMapPos(x, y), a);
+                    });
+            };
+            auto oneByOne = [&](const CMapPos& cell, bool a)
+            {
+                for (int i = 0; i < list.GetCount(); ++i)
+                    if (list.GetEntry(i)->transitionCount != 0)
+                        generator->TransitionsAt(cell, i, a);
+            };
+            m_crtRandom.SetSeed(seed);
+            // Transitions from an earlier pass under other patterns, so that every case of the
+            // slots is met.
+            patchwork();
+            eachTriangle(oneByOne);
+            patchwork();
+            if (way == 0)
+                eachTriangle(oneByOne);
+            else
+                eachTriangle([&](const CMapPos& cell, bool a) { generator->TransitionsAtEach(cell, a, list); });
+            // The brush's pass over hexagons in the middle, at a corner and beyond the whole map.
+            patchwork();
+            for (const auto& brush : {std::pair{CMapPos(w / 2, h / 2), 4}, std::pair{CMapPos(0, 0), 5},
+                                      std::pair{CMapPos(w / 2, h / 2), w + h}})
+            {
+                const CMapPos centre = brush.first;
+                const int radius = brush.second;
+                Batch(
+                    [&]
+                    {
+                        if (way == 0)
+                            WalkTriangleHexagon(centre, radius, oneByOne);
+                        else
+                            generator->TransitionsInHexagon(centre, radius, list);
+                    });
+            }
+            results[way] = TransitionState(w, h, m_crtRandom);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    transitions[way] += NJ7Engine::GetCellTransitionInfo(CMapPos(x, y), 0, true) >= 0;
+        }
+        EXPECT_EQ(results[0], results[1]) << w << " x " << h << what;
+        EXPECT_GT(transitions[1], 5) << w << " x " << h << what;
     }
 
     CPatternPriorityTable m_ownPriorities;
@@ -221,72 +289,33 @@ TEST_F(TemplateMapGeneratorTest, TransitionsOfEveryPriorityAtOnceEqualOneByOne)
     ASSERT_EQ(m_ownPriorities.GetCount(), m_priorities.GetCount());
     ASSERT_EQ(m_ownPriorities.GetEntry(m_ownPriorities.GetCount() - 1)->transitionCount, 0);
     ASSERT_NE(m_priorities.GetEntry(m_priorities.GetCount() - 1)->transitionCount, 0);
-    // Named copies: the lambdas below capture them, which clang 14 refuses for structured bindings.
     for (const auto& size : {std::tuple{31, 23, 5u, false}, std::tuple{17, 29, 6u, false}, std::tuple{9, 9, 7u, false},
                              std::tuple{31, 23, 5u, true}, std::tuple{17, 29, 6u, true}})
     {
-        CTemplateMapGenerator* generator = std::get<3>(size) ? own.get() : m_generator.get();
-        const CPatternPriorityTable& list = std::get<3>(size) ? m_ownPriorities : m_priorities;
-        const int w = std::get<0>(size), h = std::get<1>(size);
-        const unsigned seed = std::get<2>(size);
-        std::string results[2];
-        int transitions[2] = {};
-        for (int way = 0; way < 2; ++way)
-        {
-            NewMeadowGame(w, h);
-            Grundbau::CRandom random(seed);
-            auto patchwork = [&]() { Patchwork(random, w, h); };
-            auto eachTriangle = [&](const std::function<void(const CMapPos&, bool)>& visit)
-            {
-                Batch(
-                    [&]
-                    {
-                        for (int y = 0; y < h; ++y)
-                            for (int x = 0; x < w; ++x)
-                                for (bool a : {true, false})
-                                    visit(CMapPos(x, y), a);
-                    });
-            };
-            auto oneByOne = [&](const CMapPos& cell, bool a)
-            {
-                for (int i = 0; i < list.GetCount(); ++i)
-                    if (list.GetEntry(i)->transitionCount != 0)
-                        generator->TransitionsAt(cell, i, a);
-            };
-            m_crtRandom.SetSeed(seed);
-            // Transitions from an earlier pass under other patterns, so that every case of the
-            // slots is met.
-            patchwork();
-            eachTriangle(oneByOne);
-            patchwork();
-            if (way == 0)
-                eachTriangle(oneByOne);
-            else
-                eachTriangle([&](const CMapPos& cell, bool a) { generator->TransitionsAtEach(cell, a, list); });
-            // The brush's pass over hexagons in the middle, at a corner and beyond the whole map.
-            patchwork();
-            for (const auto& brush : {std::pair{CMapPos(w / 2, h / 2), 4}, std::pair{CMapPos(0, 0), 5},
-                                      std::pair{CMapPos(w / 2, h / 2), w + h}})
-            {
-                const CMapPos centre = brush.first;
-                const int radius = brush.second;
-                Batch(
-                    [&]
-                    {
-                        if (way == 0)
-                            WalkTriangleHexagon(centre, radius, oneByOne);
-                        else
-                            generator->TransitionsInHexagon(centre, radius, list);
-                    });
-            }
-            results[way] = TransitionState(w, h, m_crtRandom);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    transitions[way] += NJ7Engine::GetCellTransitionInfo(CMapPos(x, y), 0, true) >= 0;
-        }
-        EXPECT_EQ(results[0], results[1]) << w << " x " << h << (std::get<3>(size) ? " without top transitions" : "");
-        EXPECT_GT(transitions[1], 5) << w << " x " << h << (std::get<3>(size) ? " without top transitions" : "");
+        ExpectTransitionsAtOnceAsOneByOne(std::get<3>(size) ? own.get() : m_generator.get(),
+                                          std::get<3>(size) ? m_ownPriorities : m_priorities, std::get<0>(size),
+                                          std::get<1>(size), std::get<2>(size),
+                                          std::get<3>(size) ? " without top transitions" : "");
     }
+}
+
+// A full table, whose entries with transitions take every bit of the at-once pass up to the
+// table's size: copies of the water entry, which no pattern's priority names (the real one above
+// them wins), ahead of the test's entries, so that the real ones are the last.
+TEST_F(TemplateMapGeneratorTest, TransitionsAtOnceOfAFullTableEqualOneByOne)
+{
+    const std::string table = EditTest::TableData::kPriorities;
+    const size_t first = table.find("[PatternPriority]");
+    const size_t second = table.find("[PatternPriority]", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    std::string full;
+    for (int i = m_priorities.GetCount(); i < kMaxPatternPriorities; ++i)
+        full += table.substr(first, second - first);
+    full += table.substr(first);
+    std::unique_ptr<CTemplateMapGenerator> own = OwnGenerator(full.c_str());
+    ASSERT_EQ(m_ownPriorities.GetCount(), kMaxPatternPriorities);
+    ASSERT_NE(m_ownPriorities.GetEntry(kMaxPatternPriorities - 1)->transitionCount, 0);
+    ExpectTransitionsAtOnceAsOneByOne(own.get(), m_ownPriorities, 31, 23, 8u, " with a full table");
 }
 
 // The gap filling around a cell, which keeps the top priorities of the corners for its pass,
