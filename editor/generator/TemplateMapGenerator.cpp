@@ -259,13 +259,32 @@ int CTemplateMapGenerator::TopPriorityAtNode(const CMapPos& cell) const
 {
     if (!cell.IsInCellGrid())
         return -1;
-    CMapPos cells[6];
-    bool kinds[6];
-    TrianglesAroundNode(cell, cells, kinds);
+    // The six triangles of TrianglesAroundNode lie in four cells, whose records are found once
+    // each; a cell off the grid or without a record adds nothing, as a pattern of -1 has no
+    // priority.
+    const NJ7Engine::CEngineMap* grid = NJ7Engine::CEngineMap::GetInstance();
+    if (!grid)
+        return -1;
+    const CMapPos l = Stepped(cell, NJ7Logic::MD_Left);
+    const CMapPos u = Stepped(l, NJ7Logic::MD_UpRight);
+    const CMapPos r = Stepped(u, NJ7Logic::MD_Right);
+    auto record = [&](const CMapPos& c) { return c.IsInCellGrid() ? grid->GetCellXY(c.x, c.y) : nullptr; };
     int top = -1;
-    for (int i = 0; i < 6; ++i)
-        if (cells[i].IsInCellGrid())
-            top = std::max(top, PriorityOfPattern(l_PatternAt(cells[i], kinds[i])));
+    auto take = [&](int pattern) { top = std::max(top, PriorityOfPattern(pattern)); };
+    if (const NJ7Engine::SEngineMapCell* own = grid->GetCellXY(cell.x, cell.y))
+    {
+        take(own->patternA);
+        take(own->patternB);
+    }
+    if (const NJ7Engine::SEngineMapCell* left = record(l))
+        take(left->patternB);
+    if (const NJ7Engine::SEngineMapCell* up = record(u))
+    {
+        take(up->patternA);
+        take(up->patternB);
+    }
+    if (const NJ7Engine::SEngineMapCell* right = record(r))
+        take(right->patternA);
     return top;
 }
 

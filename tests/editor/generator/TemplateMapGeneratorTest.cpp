@@ -318,6 +318,41 @@ TEST_F(TemplateMapGeneratorTest, TransitionsAtOnceOfAFullTableEqualOneByOne)
     ExpectTransitionsAtOnceAsOneByOne(own.get(), m_ownPriorities, 31, 23, 8u, " with a full table");
 }
 
+// A vertex node's top priority is the highest of the priorities of the patterns of the six
+// triangles around it that lie on the grid: on random patchworks, at every cell of the map, its
+// border ring and one cell beyond each edge.
+TEST_F(TemplateMapGeneratorTest, TopPriorityAtNodeIsTheHighestAroundIt)
+{
+    int priorities = 0;
+    for (const auto& [w, h, seed] : {std::tuple{31, 23, 21u}, std::tuple{12, 17, 22u}})
+    {
+        NewMeadowGame(w, h);
+        Grundbau::CRandom random(seed);
+        Patchwork(random, w, h, 60);
+        for (int y = -1; y <= h; ++y)
+            for (int x = -1; x <= w; ++x)
+            {
+                const CMapPos cell(x, y);
+                int expected = -1;
+                if (cell.IsInCellGrid())
+                {
+                    CMapPos cells[6];
+                    bool kinds[6];
+                    CTemplateMapGenerator::TrianglesAroundNode(cell, cells, kinds);
+                    for (int i = 0; i < 6; ++i)
+                        if (cells[i].IsInCellGrid())
+                            expected = std::max(expected, m_generator->PriorityOfPattern(
+                                                              kinds[i] ? NJ7Engine::GetCellPatternA(cells[i])
+                                                                       : NJ7Engine::GetCellPatternB(cells[i])));
+                }
+                ASSERT_EQ(m_generator->TopPriorityAtNode(cell), expected)
+                    << w << " x " << h << " at " << x << ", " << y;
+                priorities += expected > 0;
+            }
+    }
+    EXPECT_GT(priorities, 100);
+}
+
 // The gap filling around a cell, which keeps the top priorities of the corners for its pass,
 // paints what FillGapAt paints cell by cell in the same order: on random patchworks of odd sizes
 // with single triangles of every pattern, around cells in the middle, at the border ring and at a
