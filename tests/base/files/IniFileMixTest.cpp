@@ -913,14 +913,16 @@ TEST_F(IniFileMixTest, RunsOfKeyLinesKeptAsTextOnEachSideOfABatchWalkAsLinesPars
 
 TEST_F(IniFileMixTest, RowsOfNumbersFromTheTextEndAsOnTheStoredLines)
 {
-    // Rows of one to three numbers of one to three digits, the last ended by each kind of
-    // character (a line end of each kind, the text's end, a blank, a separator, a quote, a slash,
-    // a comment, a point, a letter), read as rows one short of, as long as and one longer than the
-    // line's numbers: from the text as from the stored line.
-    const char* const ends[] = {"\r\n", "\r", "\n", "", " ", "\t", "=", "\"", "/", "//", ".", "x"};
+    // Rows of one to three numbers of one to three digits, of nine and ten, and one past the
+    // largest unsigned int (which wraps), the last ended by each kind of character (a line end of
+    // each kind, the text's end, a blank, a separator, a quote, a slash, a comment, a point, a
+    // letter, the characters next to the digits, a byte above 127, a control character), read as
+    // rows one short of, as long as and one longer than the line's numbers: from the text as from
+    // the stored line.
+    const char* const ends[] = {"\r\n", "\r", "\n", "", " ", "\t", "=", "\"", "/", "//", ".", "x", ":", "\xB5", "\x01"};
     int compared = 0;
     for (int numbers = 1; numbers <= 3; ++numbers)
-        for (const char* digits : {"7", "42", "427"})
+        for (const char* digits : {"7", "42", "427", "427000193", "4270001935", "4294967296"})
             for (const char* end : ends)
             {
                 std::string line = "k";
