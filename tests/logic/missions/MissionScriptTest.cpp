@@ -960,8 +960,10 @@ TEST_F(MissionScript, WhateverFollowsTheLastMissionTheReaderIsLeftAsByTheStoredL
                 }
                 // With nothing after it, the reader stands on the last mission's last key (the define makes no line).
                 if (!*ending && count <= SMissionDataBlock::kMaxMissions)
+                {
                     EXPECT_EQ(fromText.state.substr(0, fromText.state.find(' ')), std::to_string(4 * count - 1))
                         << count << " " << key;
+                }
                 ++cases;
             }
     EXPECT_EQ(cases, 4 * 10 * 9);
@@ -1123,11 +1125,13 @@ TEST_F(MissionScript, KeywordsOfEveryLengthAndEndReadFromTheTextAsFromTheStoredL
                     line.row = goal ? MissionScriptIO::FindCondition(keyword.name.c_str())
                                     : MissionScriptIO::FindAction(keyword.name.c_str());
                 if (line.row >= 0 && keyword.table == (goal ? MissionConditionTable : MissionActionTable))
+                {
                     EXPECT_EQ(line.row, keyword.row) << line.text;
+                }
                 lines.push_back(line);
             }
     const std::string path = TestSupport::ScratchFile("keywords.inc");
-    auto read = [&](const std::string& text, Grundbau::CIniFileReader::TTextParse parse)
+    auto read = [&](Grundbau::CIniFileReader::TTextParse parse)
     {
         m_reports.Clear();
         SMissionDataBlock& block = Missions()->GetBlock();
@@ -1146,8 +1150,8 @@ TEST_F(MissionScript, KeywordsOfEveryLengthAndEndReadFromTheTextAsFromTheStoredL
         for (size_t i = first; i < end; ++i)
             text += "[MissionData]\r\n" + lines[i].text + "\r\nvisible 1\r\n";
         TestSupport::WriteNativeFile(path, text);
-        const auto fromText = read(text, Grundbau::CIniFileReader::TP_OnePassKeptAsText);
-        const auto stored = read(text, Grundbau::CIniFileReader::TP_OnePass);
+        const auto fromText = read(Grundbau::CIniFileReader::TP_OnePassKeptAsText);
+        const auto stored = read(Grundbau::CIniFileReader::TP_OnePass);
         ASSERT_EQ(fromText.second, stored.second) << text;
         ASSERT_EQ(Missions()->GetMissionCount(), int(end - first));
         // Mission by mission, the one of the line read from the text in the block read stored.
@@ -1167,7 +1171,9 @@ TEST_F(MissionScript, KeywordsOfEveryLengthAndEndReadFromTheTextAsFromTheStoredL
             const SMissionScriptRow& signature =
                 lines[i].goal ? MissionConditionTable[lines[i].row] : MissionActionTable[lines[i].row];
             if (signature.argCount > 0 && !IsMissionTextArg(signature.types[0]))
+            {
                 ASSERT_EQ(lines[i].goal ? mission.goals[0].args[0] : mission.results[0].args[0], 7) << lines[i].text;
+            }
         }
         ASSERT_TRUE(fromText.first == stored.first);
     }
@@ -1232,9 +1238,13 @@ TEST_F(MissionScript, GoalAndResultKeysReadFromTheTextAsFromTheStoredLines)
             ASSERT_EQ(mission.goalCount, lines[m]->goals) << lines[m]->key << " " << m;
             ASSERT_EQ(mission.resultCount, lines[m]->results) << lines[m]->key << " " << m;
             if (mission.goalCount)
+            {
                 EXPECT_EQ(mission.goals[0].args[0], 7) << lines[m]->key;
+            }
             if (mission.resultCount)
+            {
                 EXPECT_EQ(mission.results[0].args[0], 7) << lines[m]->key;
+            }
             EXPECT_TRUE(mission.visible) << lines[m]->key;
         }
     }
