@@ -40,4 +40,14 @@ CSystemManager::~CSystemManager()
 
 void GB_IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
+bool GB_System_HasAvx2()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
 } // namespace Grundbau

@@ -26,4 +26,8 @@ private:
 // The system object does it at start-up; test and fuzz programs without one call it themselves.
 void GB_IgnoreFileSizeSignal();
 
+// Whether the processor runs AVX2 instructions (asked once): the paths built for them check it
+// before they run, and take their plain form elsewhere.
+bool GB_System_HasAvx2();
+
 } // namespace Grundbau

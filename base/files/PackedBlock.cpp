@@ -1,5 +1,7 @@
 #include "base/files/PackedBlock.h"
 
+#include "base/core/System.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -278,7 +280,7 @@ __attribute__((target("avx2"))) void UnpackWide32(const uint8_t* in, uint32_t in
 uint32_t StoreWidth()
 {
 #if defined(GB_PACKED_BLOCK_WIDE_STORES)
-    static const uint32_t s_widest = __builtin_cpu_supports("avx2") ? 32 : 16;
+    static const uint32_t s_widest = GB_System_HasAvx2() ? 32 : 16;
     return g_storeLimit ? std::min(s_widest, g_storeLimit) : s_widest;
 #else
     return 16;

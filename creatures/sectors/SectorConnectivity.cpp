@@ -1,6 +1,7 @@
 #include "creatures/sectors/SectorConnectivity.h"
 
 #include "base/core/Bytes.h"
+#include "base/core/System.h"
 #include "creatures/mapdata/RegionLabelling.h"
 #include "creatures/search/FloodSearch.h"
 #include "creatures/search/NodeGrid.h"
@@ -1171,12 +1172,6 @@ namespace
 {
 constexpr int kHashLanes = 8;
 
-bool HashesInLanes()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
 // A node's eight bytes from the region on: region, walk directions, explored, first moveable,
 // walk state and marks, read and written as one word.
 constexpr size_t kWordStart = offsetof(SLogicMapNode, region);
@@ -1291,7 +1286,7 @@ void HashSectorRow(int sy, int sx0, int sx1, uint32_t* hashes)
     const int y0 = sy * kSectorNodes, y1 = std::min<int>((sy + 1) * kSectorNodes, height);
     // Groups of eight whole sectors in lanes; the rest as below.
     int first = 0;
-    if (HashesInLanes() && whole >= kHashLanes)
+    if (Grundbau::GB_System_HasAvx2() && whole >= kHashLanes)
     {
         first = whole / kHashLanes * kHashLanes;
         HashSectorsInLanes<kClearAnchors>(&NodeAt(sx0 * kSectorNodes, y0), y1 - y0, width, first, hashes);

@@ -1,5 +1,7 @@
 #include "engine/render/TriangleRasterizer.h"
 
+#include "base/core/System.h"
+
 #include <algorithm>
 #include <climits>
 #include <type_traits>
@@ -494,11 +496,6 @@ __attribute__((target("avx2"), always_inline)) inline void FillSpan888Avx2(uint3
     FillLastBlock<false>(out, count, first, roomBehind, block);
 }
 
-bool HasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 bool g_vectorSpansAllowed = true;
@@ -1242,7 +1239,7 @@ void Walk(int kind, const SRasterVertex (&vertices)[3], CBitmap& target, const S
 {
     using TFixed = std::conditional_t<sizeof(TPixel) == 2, SLayout565, SLayout888>;
 #ifdef NJ7_RASTER_AVX2
-    if (sizeof(TPixel) == 4 && SLayout888::Matches(ch) && HasAvx2())
+    if (sizeof(TPixel) == 4 && SLayout888::Matches(ch) && Grundbau::GB_System_HasAvx2())
     {
         switch (kind)
         {
@@ -1646,7 +1643,7 @@ void WalkLayers(const SRasterVertex (&vertices)[3], const SRasterLayer* layers, 
 {
     using TFixed = std::conditional_t<sizeof(TPixel) == 2, SLayout565, SLayout888>;
 #ifdef NJ7_RASTER_AVX2
-    if (sizeof(TPixel) == 4 && SLayout888::Matches(ch) && HasAvx2())
+    if (sizeof(TPixel) == 4 && SLayout888::Matches(ch) && Grundbau::GB_System_HasAvx2())
     {
         if (sources[0].kind >= 2)
             WalkLayeredAvx2<kLayers, kTint, true>(vertices, layers, sources, target);
