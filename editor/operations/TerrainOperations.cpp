@@ -283,16 +283,8 @@ bool PlaceLandscapeElement(const CMapPos& node, int landscape, int amount, bool 
 
 void RemoveLandscapeInBatch(const CMapPos& node)
 {
-    if (!NJ7Logic::IsMapChangeOpen() || !node.IsInNodeGrid())
-        return;
-    // Where neither a logic landscape of a type nor a display landscape stands, the removal does
-    // nothing (the logic map answers it so before any other check): a macro map's copy asks it
-    // for each node once for every triangle around it, and most nodes hold nothing.
-    const NJ7Logic::SLogicMapNode& record = CLogicMap::GetNode(node);
-    if (!(record.kind == NJ7Logic::NK_Landscape && record.LandscapeType() != 0) &&
-        NJ7Logic::GetNodeLandscapeGfx(node) < 0)
-        return;
-    NJ7Logic::PlaceLogicLandscapeInBatch(node, 0, 0, -1, false, -1);
+    if (NJ7Logic::IsMapChangeOpen() && node.IsInNodeGrid())
+        NJ7Logic::PlaceLogicLandscapeInBatch(node, 0, 0, -1, false, -1);
 }
 
 void LandscapeBrush(const STerrainEditContext& context, const CMapPos& node, int group, int owner, int radius,

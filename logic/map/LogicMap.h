@@ -213,6 +213,8 @@ private:
     static void l_Free();
     static void l_SubscribeEvents(bool on);
     static bool l_SetExplored(int player, const CMapPos& node);
+    // PlaceLandscape past its first check: a call where something may stand.
+    static bool l_PlaceLandscape(const CMapPos& node, int type, int valency, int gfx, bool force, int player);
 };
 
 // The kind of the node's region: 1 land, 2 water, 0 unknown.
