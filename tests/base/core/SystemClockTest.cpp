@@ -44,7 +44,9 @@ TEST(SystemClock, RandomBytesComeWholeOnBothSidesOfOnePiece)
         EXPECT_EQ(bytes[size], 0) << "a byte past the request was written";
         // A megabyte of zeros in its last 4 KB would be a part left unfilled.
         if (size >= 4096)
+        {
             EXPECT_NE(std::count(bytes.end() - 4097, bytes.end() - 1, uint8_t(0)), 4096);
+        }
     }
 }
 

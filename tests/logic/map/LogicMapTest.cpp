@@ -899,7 +899,9 @@ TEST_F(LogicMapTest, ReMarkingFindsOneLandscapeOrHouseAtEachPlaceOfAGroup)
                 const bool inside = lane < 16;
                 EXPECT_EQ(g_remarkedHouses, house && inside ? std::vector<int>{lane + 1} : std::vector<int>{});
                 if (!house)
+                {
                     EXPECT_EQ(node.IsBlocked(), inside);
+                }
                 if (house)
                     node = SLogicMapNode{NK_None, NK_House, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0};
                 else
