@@ -92,8 +92,8 @@ void WriteHead(CChunkStream& stream, const SCreatureDisplayHead& head)
 class CHeadPaths
 {
 public:
-    // A length byte, at most 255 characters and the closing zero.
-    static constexpr size_t kMostBytes = 257;
+    // As the chunk stream writes a text.
+    static constexpr size_t kMostBytes = CChunkStream::kMostStringBytes;
 
     // The paths of the head (of none: three empty ones) into out; the bytes put.
     size_t Put(uint8_t* out, const SCreatureDisplayHead* head)
@@ -108,13 +108,10 @@ public:
             {
                 known.library = libraries[k];
                 known.path = LibraryPath(libraries[k]);
-                known.length = std::min<size_t>(std::strlen(known.path), 255);
+                known.length = CChunkStream::StringLength(known.path);
                 known.looked = true;
             }
-            out[at++] = uint8_t(known.length);
-            std::memcpy(out + at, known.path, known.length);
-            at += known.length;
-            out[at++] = 0;
+            at += CChunkStream::PutString(out + at, known.path, known.length);
         }
         return at;
     }

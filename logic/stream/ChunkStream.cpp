@@ -223,14 +223,25 @@ void CChunkStream::WriteByte(uint8_t value)
     l_Out()[m_writePos++] = value;
 }
 
+size_t CChunkStream::StringLength(const char* text)
+{
+    const size_t n = text ? std::strlen(text) : 0;
+    return n > 255 ? 255 : n; // the length byte holds no more; cut rather than wrap
+}
+
+size_t CChunkStream::PutString(uint8_t* out, const char* text, size_t length)
+{
+    out[0] = static_cast<uint8_t>(length);
+    if (length > 0)
+        std::memcpy(out + 1, text, length);
+    out[length + 1] = 0;
+    return length + 2;
+}
+
 void CChunkStream::WriteString(const char* text)
 {
-    size_t n = text ? std::strlen(text) : 0;
-    if (n > 255)
-        n = 255; // the length byte holds no more; cut rather than wrap
-    WriteByte(static_cast<uint8_t>(n));
-    WriteBytes(text, static_cast<int>(n));
-    WriteByte(0);
+    uint8_t bytes[kMostStringBytes];
+    WriteBytes(bytes, static_cast<int>(PutString(bytes, text, StringLength(text))));
 }
 
 void CChunkStream::WriteBytes(const void* data, int length)

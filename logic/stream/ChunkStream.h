@@ -111,6 +111,13 @@ public:
     void WriteFlag(bool value) { WriteByte(value ? 1 : 0); }
     // A length byte, the characters and a zero; texts beyond 255 characters are cut there.
     void WriteString(const char* text);
+    // The most bytes WriteString writes, and how many characters of the text it keeps.
+    static constexpr size_t kMostStringBytes = 257;
+    static size_t StringLength(const char* text);
+    // The bytes WriteString writes for the text's first length characters (length as
+    // StringLength gives it) into out, which holds kMostStringBytes; how many they are. For
+    // writers that gather a record's bytes before one write.
+    static size_t PutString(uint8_t* out, const char* text, size_t length);
     void WriteBytes(const void* data, int length);
     // count copies of one byte.
     void WriteFill(uint8_t byte, int count);
