@@ -1,0 +1,11 @@
+// The fast path's walks of triangles of three layers.
+#include "engine/render/TriangleWalks.h"
+
+namespace NJ7Engine::RasterWalks
+{
+NJ7_LAYERED_WALK(3, false);
+#ifdef NJ7_RASTER_AVX2
+NJ7_UNTINTED_AVX2_WALK(3, false);
+NJ7_UNTINTED_AVX2_WALK(3, true);
+#endif
+} // namespace NJ7Engine::RasterWalks
