@@ -1638,8 +1638,8 @@ __attribute__((target("avx2"))) void WalkLayeredAvx2(const SRasterVertex (&verti
 
 // The untinted walks are compiled with the other untinted layered walks, also where a tinted walk
 // meets neutral tints.
-#define NJ7_UNTINTED_AVX2_WALK(kLayers, kReadsFirst)                                                                \
-    template void WalkLayeredAvx2<kLayers, false, kReadsFirst>(const SRasterVertex (&)[3], const SRasterLayer*,   \
+#define NJ7_UNTINTED_AVX2_WALK(kLayers, kReadsFirst)                                                                   \
+    template void WalkLayeredAvx2<kLayers, false, kReadsFirst>(const SRasterVertex(&)[3], const SRasterLayer*,         \
                                                                const SLayerSource*, CBitmap&)
 extern NJ7_UNTINTED_AVX2_WALK(2, false);
 extern NJ7_UNTINTED_AVX2_WALK(2, true);
@@ -1684,8 +1684,8 @@ void WalkLayersOf(int bytes, const SRasterVertex (&vertices)[3], const SRasterLa
     else
         WalkLayers<uint32_t, kLayers, kTint>(vertices, layers, sources, target, ch);
 }
-#define NJ7_LAYERED_WALK(kLayers, kTint)                                                                          \
-    template void WalkLayersOf<kLayers, kTint>(int, const SRasterVertex (&)[3], const SRasterLayer*,            \
+#define NJ7_LAYERED_WALK(kLayers, kTint)                                                                               \
+    template void WalkLayersOf<kLayers, kTint>(int, const SRasterVertex(&)[3], const SRasterLayer*,                    \
                                                const SLayerSource*, CBitmap&, const SChannels&)
 extern NJ7_LAYERED_WALK(2, false);
 extern NJ7_LAYERED_WALK(2, true);
