@@ -173,6 +173,10 @@ void RegisterCreatureServices()
     NJ7Logic::SMapChangeUpdaters updaters = {
         {&OnSizeClassMapEvent, &OnWalkBitsMapEvent, &OnWalkingCostMapEvent, &OnRegionMapEvent}};
     NJ7Logic::SetMapChangeUpdaters(updaters);
+    NJ7Logic::DeclareMapChangeKinds(&OnSizeClassMapEvent, kSizeClassChangeKinds);
+    NJ7Logic::DeclareMapChangeKinds(&OnWalkBitsMapEvent, kWalkBitsChangeKinds);
+    NJ7Logic::DeclareMapChangeKinds(&OnWalkingCostMapEvent, kWalkingCostChangeKinds);
+    NJ7Logic::DeclareMapChangeKinds(&OnRegionMapEvent, kRegionChangeKinds);
     NJ7Logic::CSectorConnectivity::SetFactory(&CreateSectorConnectivity);
     NJ7Logic::CSectorMap::SetFactory(&CreateSectorMap);
     NJ7Logic::CPlayerAutoOrderManager::SetFactory(&CreateAutoOrderManager);

@@ -129,8 +129,15 @@ const SSubscription kSubscriptions[] = {
     {NJ7Logic::LE_LineEffect, &CEngine2D::OnEffectEvent, 10},
 };
 
+// The changes that reach the cached background, and roads, whose variants the display grid
+// keeps; the engine passes every other change over.
+constexpr NJ7Logic::TMapChangeKinds kDisplayChangeKinds =
+    NJ7Logic::MapChangeKinds({NJ7Logic::MC_Road, NJ7Logic::MC_Height, NJ7Logic::MC_DisplayPattern,
+                              NJ7Logic::MC_DisplayTransition, NJ7Logic::MC_VertexColor, NJ7Logic::MC_DisplayLandscape});
+
 void Subscribe()
 {
+    NJ7Logic::DeclareMapChangeKinds(&CEngine2D::OnMapChangeEvent, kDisplayChangeKinds);
     for (const SSubscription& s : kSubscriptions)
         NJ7Logic::SubscribeLogicEvent(s.event, s.callback, 0, s.priority);
 }
@@ -523,9 +530,8 @@ bool CEngine2D::OnMapChangeEvent(int event, int, int a, int b, int c)
     {
         // Objects of the main and under layers are drawn anew each frame: only changes that
         // reach the cached background need a redraw.
-        const bool widens = a == NJ7Logic::MC_Road || a == NJ7Logic::MC_Height || a == NJ7Logic::MC_DisplayPattern ||
-                            a == NJ7Logic::MC_DisplayTransition || a == NJ7Logic::MC_VertexColor ||
-                            (a == NJ7Logic::MC_DisplayLandscape && c != 0);
+        const bool widens =
+            NJ7Logic::IsMapChangeKindIn(a, kDisplayChangeKinds) && (a != NJ7Logic::MC_DisplayLandscape || c != 0);
         if (!widens)
             break;
         NJ7Logic::CMapPos node;

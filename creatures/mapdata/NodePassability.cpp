@@ -81,14 +81,15 @@ bool TakeRect(SDirtyBox& box, bool withRelabelled, int margin, int& x0, int& y0,
 // The frame of the three handlers: event 49 empties the box, event 51 of a collected kind grows
 // it; event 50 hands the rectangle to the recomputation.
 template <class TRecompute>
-void HandleMapEvent(int event, int kind, int packed, int boxIndex, int kindA, int kindB, TRecompute recompute)
+void HandleMapEvent(int event, int kind, int packed, int boxIndex, NJ7Logic::TMapChangeKinds kinds,
+                    TRecompute recompute)
 {
     SDirtyBox& box = g_LogicMapData.dirtyBoxes[boxIndex];
     if (event == NJ7Logic::LE_MapChangeBegin)
         box.Empty();
     else if (event == NJ7Logic::LE_MapChanged)
     {
-        if (kind == kindA || kind == kindB)
+        if (NJ7Logic::IsMapChangeKindIn(kind, kinds))
         {
             CMapPos node;
             node.SetPacked(packed);
@@ -1076,7 +1077,7 @@ void UpdateSizeClassesInRect(int x0, int y0, int x1, int y1)
 
 bool OnWalkingCostMapEvent(int event, int, int a, int b, int)
 {
-    HandleMapEvent(event, a, b, kWalkingCostBox, NJ7Logic::MC_LogicPattern, NJ7Logic::MC_Road,
+    HandleMapEvent(event, a, b, kWalkingCostBox, kWalkingCostChangeKinds,
                    [](SDirtyBox& box)
                    {
                        int x0, y0, x1, y1;
@@ -1088,7 +1089,7 @@ bool OnWalkingCostMapEvent(int event, int, int a, int b, int)
 
 bool OnWalkBitsMapEvent(int event, int, int a, int b, int)
 {
-    HandleMapEvent(event, a, b, kWalkBitsBox, NJ7Logic::MC_LogicPattern, NJ7Logic::MC_Road,
+    HandleMapEvent(event, a, b, kWalkBitsBox, kWalkBitsChangeKinds,
                    [](SDirtyBox& box)
                    {
                        int x0, y0, x1, y1;
@@ -1100,7 +1101,7 @@ bool OnWalkBitsMapEvent(int event, int, int a, int b, int)
 
 bool OnSizeClassMapEvent(int event, int, int a, int b, int)
 {
-    HandleMapEvent(event, a, b, kSizeClassBox, NJ7Logic::MC_LogicPattern, NJ7Logic::MC_Blocked,
+    HandleMapEvent(event, a, b, kSizeClassBox, kSizeClassChangeKinds,
                    [](SDirtyBox& box)
                    {
                        int x0, y0, x1, y1;

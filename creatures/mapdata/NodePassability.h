@@ -6,6 +6,7 @@
 // collected, widened by a margin and by the area whose region ids changed.
 #pragma once
 
+#include "logic/core/LogicEvents.h"
 #include "logic/map/MapPos.h"
 
 namespace NJ7Creatures
@@ -14,10 +15,17 @@ namespace NJ7Creatures
 constexpr int kMaxWalkingCost = 15;
 constexpr int kMaxSizeClass = 7;
 
-// Subscribed to events 49, 50 and 51 with priorities 30, 20 and 10; they return true.
+// Subscribed to events 49, 50 and 51 with priorities 30, 20 and 10; they return true. Of the
+// changes each collects only those of its kinds below.
 bool OnWalkingCostMapEvent(int event, int user, int a, int b, int c);
 bool OnWalkBitsMapEvent(int event, int user, int a, int b, int c);
 bool OnSizeClassMapEvent(int event, int user, int a, int b, int c);
+constexpr NJ7Logic::TMapChangeKinds kWalkingCostChangeKinds =
+    NJ7Logic::MapChangeKinds({NJ7Logic::MC_LogicPattern, NJ7Logic::MC_Road});
+constexpr NJ7Logic::TMapChangeKinds kWalkBitsChangeKinds =
+    NJ7Logic::MapChangeKinds({NJ7Logic::MC_LogicPattern, NJ7Logic::MC_Road});
+constexpr NJ7Logic::TMapChangeKinds kSizeClassChangeKinds =
+    NJ7Logic::MapChangeKinds({NJ7Logic::MC_LogicPattern, NJ7Logic::MC_Blocked});
 
 void UpdateNodeWalkingCost(const NJ7Logic::CMapPos& node);
 // UpdateNodeWalkingCost for every node of the inclusive node rectangle.

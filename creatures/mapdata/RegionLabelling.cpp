@@ -958,7 +958,7 @@ bool OnRegionMapEvent(int event, int, int a, int b, int)
     }
     else if (event == NJ7Logic::LE_MapChanged)
     {
-        if (a == NJ7Logic::MC_LogicPattern)
+        if (NJ7Logic::IsMapChangeKindIn(a, kRegionChangeKinds))
         {
             CMapPos node;
             node.SetPacked(b);

@@ -8,6 +8,7 @@
 // covers most of it.
 #pragma once
 
+#include "logic/core/LogicEvents.h"
 #include "logic/map/LogicMap.h"
 
 #include <cstdint>
@@ -34,8 +35,10 @@ void GetNodeKindsOfMap(std::vector<uint8_t>& kinds, std::vector<uint8_t>& landEd
 int GetRegionNodeCount(int region);
 bool IsRegionValid(int region);
 
-// Subscribed to events 49, 50 and 51 with priority 40; returns true.
+// Subscribed to events 49, 50 and 51 with priority 40; returns true. Of the changes it collects
+// only those of the kinds below.
 bool OnRegionMapEvent(int event, int user, int a, int b, int c);
+constexpr NJ7Logic::TMapChangeKinds kRegionChangeKinds = NJ7Logic::MapChangeKindBit(NJ7Logic::MC_LogicPattern);
 
 // The whole map, in row order: ids 1 .. count - 1 follow the rows of the regions' first nodes.
 void RelabelAllRegions();

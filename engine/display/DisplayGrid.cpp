@@ -31,6 +31,10 @@ using NJ7Logic::CMapRect;
 namespace
 {
 constexpr int kHandlerPriority = 10;
+// The changes each batch handler collects.
+constexpr NJ7Logic::TMapChangeKinds kHeightChangeKinds =
+    NJ7Logic::MapChangeKinds({NJ7Logic::MC_Height, NJ7Logic::MC_LogicPattern});
+constexpr NJ7Logic::TMapChangeKinds kPatternChangeKinds = NJ7Logic::MapChangeKindBit(NJ7Logic::MC_DisplayPattern);
 constexpr int kEmptyBoxMin = 32000;
 // A batch recomputes the cells of its change box widened by this many cells on every side.
 constexpr int kRecomputeMargin = 3;
@@ -201,6 +205,8 @@ CEngineMap::CEngineMap() : CDisplayGridChunks(SNoArrays{})
     m_patternBox.Clear();
     m_change =
         SDisplayGridChange{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    NJ7Logic::DeclareMapChangeKinds(&OnHeightBatch, kHeightChangeKinds);
+    NJ7Logic::DeclareMapChangeKinds(&OnPatternBatch, kPatternChangeKinds);
     for (int event : {NJ7Logic::LE_MapChangeBegin, NJ7Logic::LE_MapChangeEnd, NJ7Logic::LE_MapChanged})
         NJ7Logic::SubscribeLogicEvent(event, &OnHeightBatch, 0, kHandlerPriority);
     for (int event : {NJ7Logic::LE_MapChangeBegin, NJ7Logic::LE_MapChangeEnd, NJ7Logic::LE_MapChanged})
@@ -775,7 +781,7 @@ bool CEngineMap::OnHeightBatch(int event, int, int a, int b, int)
         grid->m_heightBox.Clear();
         break;
     case NJ7Logic::LE_MapChanged:
-        if (a == NJ7Logic::MC_Height || a == NJ7Logic::MC_LogicPattern)
+        if (NJ7Logic::IsMapChangeKindIn(a, kHeightChangeKinds))
         {
             CMapPos node;
             node.SetPacked(b);
@@ -803,7 +809,7 @@ bool CEngineMap::OnPatternBatch(int event, int, int a, int b, int)
         grid->m_patternBox.Clear();
         break;
     case NJ7Logic::LE_MapChanged:
-        if (a == NJ7Logic::MC_DisplayPattern)
+        if (NJ7Logic::IsMapChangeKindIn(a, kPatternChangeKinds))
         {
             CMapPos node;
             node.SetPacked(b);

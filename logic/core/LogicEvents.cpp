@@ -7,6 +7,52 @@ namespace NJ7Logic
 
 CLogicEventManager* CLogicEventManager::s_pInstance = nullptr;
 
+namespace
+{
+struct SDeclaredKinds
+{
+    TLogicEventCallback callback;
+    TMapChangeKinds kinds;
+};
+// The handlers that declared their change kinds; a handful exist.
+SDeclaredKinds g_declaredKinds[32] = {};
+} // namespace
+
+void DeclareMapChangeKinds(TLogicEventCallback callback, TMapChangeKinds kinds)
+{
+    if (!callback)
+        return;
+    SDeclaredKinds* slot = nullptr;
+    for (SDeclaredKinds& entry : g_declaredKinds)
+        if (entry.callback == callback || (!slot && !entry.callback))
+        {
+            slot = &entry;
+            if (entry.callback == callback)
+                break;
+        }
+    if (!slot)
+        return;
+    if (kinds == kEveryMapChangeKind)
+        *slot = SDeclaredKinds{};
+    else
+        *slot = SDeclaredKinds{callback, kinds};
+    if (CLogicEventManager* hub = CLogicEventManager::GetInstance())
+    {
+        ++hub->m_changeGeneration;
+        for (CLogicEventManager::SSubscription* node = hub->m_heads[LE_MapChanged]; node; node = node->next)
+            if (node->callback == callback)
+                node->kinds = kinds;
+    }
+}
+
+TMapChangeKinds GetDeclaredMapChangeKinds(TLogicEventCallback callback)
+{
+    for (const SDeclaredKinds& entry : g_declaredKinds)
+        if (callback && entry.callback == callback)
+            return entry.kinds;
+    return kEveryMapChangeKind;
+}
+
 CLogicEventManager::CLogicEventManager() { s_pInstance = this; }
 
 CLogicEventManager::~CLogicEventManager()
@@ -37,6 +83,8 @@ CLogicEventManager::SSubscription* CLogicEventManager::l_Find(int event, TLogicE
 
 void CLogicEventManager::l_Unlink(int event, SSubscription* node)
 {
+    if (event == LE_MapChanged)
+        ++m_changeGeneration;
     if (node->prev)
         node->prev->next = node->next;
     else
@@ -78,9 +126,13 @@ void CLogicEventManager::Subscribe(int event, TLogicEventCallback callback, int 
     if (SSubscription* old = l_Find(event, callback, user))
         l_Unlink(event, old);
 
-    SSubscription* node = new (std::nothrow) SSubscription{priority, callback, user, nullptr, nullptr, false, nullptr};
+    const TMapChangeKinds kinds = event == LE_MapChanged ? GetDeclaredMapChangeKinds(callback) : kEveryMapChangeKind;
+    SSubscription* node =
+        new (std::nothrow) SSubscription{priority, callback, user, kinds, nullptr, nullptr, false, nullptr};
     if (!node)
         return;
+    if (event == LE_MapChanged)
+        ++m_changeGeneration;
     SSubscription* head = m_heads[event];
     if (!head)
     {
@@ -127,17 +179,66 @@ bool CLogicEventManager::Broadcast(int event, bool forward, int a, int b, int c)
 {
     if (event < 0 || event >= LE_EventCount)
         return true;
+    if (event == LE_MapChanged && forward)
+        return l_BroadcastChange(a, b, c);
     ++m_broadcastDepth;
     bool result = true;
+    // A change of event 51 skips the handlers that declared they ignore its kind; every other
+    // event reaches every subscriber, whose kinds are all.
+    const TMapChangeKinds kind = event == LE_MapChanged ? MapChangeKindBit(a) : kEveryMapChangeKind;
     SSubscription* node = forward ? m_heads[event] : m_tails[event];
     while (node)
     {
-        if (!node->removed && !node->callback(event, node->user, a, b, c))
+        if (!node->removed && (node->kinds & kind) != 0 && !node->callback(event, node->user, a, b, c))
         {
             result = false;
             break;
         }
         node = forward ? node->next : node->prev;
+    }
+    if (--m_broadcastDepth == 0)
+        l_FreeRetired();
+    return result;
+}
+
+bool CLogicEventManager::l_BroadcastChange(int a, int b, int c)
+{
+    // The walk of the list that Broadcast takes, over the subscriptions the kind calls, listed in
+    // a table: most of the list's handlers ignore most kinds.
+    const int index = MapChangeKindIndex(a);
+    const TMapChangeKinds kind = TMapChangeKinds(1) << index;
+    SChangeTable& table = m_changeTables[index];
+    if (table.generation != m_changeGeneration)
+    {
+        table.nodes.clear();
+        for (SSubscription* node = m_heads[LE_MapChanged]; node; node = node->next)
+            if (!node->removed && (node->kinds & kind) != 0)
+                table.nodes.push_back(node);
+        table.generation = m_changeGeneration;
+    }
+    ++m_broadcastDepth;
+    bool result = true;
+    const uint32_t generation = m_changeGeneration;
+    for (size_t i = 0; i < table.nodes.size(); ++i)
+    {
+        SSubscription* node = table.nodes[i];
+        if (!node->callback(LE_MapChanged, node->user, a, b, c))
+        {
+            result = false;
+            break;
+        }
+        if (m_changeGeneration != generation)
+        {
+            // The call changed the subscriptions or their kinds (the table is not read again):
+            // the walk goes on along the list from the node, as Broadcast's own does.
+            for (node = node->next; node; node = node->next)
+                if (!node->removed && (node->kinds & kind) != 0 && !node->callback(LE_MapChanged, node->user, a, b, c))
+                {
+                    result = false;
+                    break;
+                }
+            break;
+        }
     }
     if (--m_broadcastDepth == 0)
         l_FreeRetired();

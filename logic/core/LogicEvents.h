@@ -8,6 +8,7 @@
 #include "logic/map/MapPos.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace NJ7Logic
@@ -82,6 +83,33 @@ enum TMapChangeKind : int
 // (event, user value, a, b, c) -> false stops the broadcast.
 using TLogicEventCallback = bool (*)(int event, int user, int a, int b, int c);
 
+// A set of change kinds of event 51 as bits: kind k from 10 to 72 is bit k - 10, every other kind
+// is bit 63.
+using TMapChangeKinds = uint64_t;
+constexpr TMapChangeKinds kEveryMapChangeKind = ~TMapChangeKinds(0);
+constexpr int MapChangeKindIndex(int kind)
+{
+    const unsigned index = unsigned(kind) - 10u;
+    return index < 63u ? int(index) : 63;
+}
+constexpr TMapChangeKinds MapChangeKindBit(int kind) { return TMapChangeKinds(1) << MapChangeKindIndex(kind); }
+constexpr TMapChangeKinds MapChangeKinds(std::initializer_list<int> kinds)
+{
+    TMapChangeKinds set = 0;
+    for (int kind : kinds)
+        set |= MapChangeKindBit(kind);
+    return set;
+}
+constexpr bool IsMapChangeKindIn(int kind, TMapChangeKinds kinds) { return (MapChangeKindBit(kind) & kinds) != 0; }
+
+// A handler of event 51 that acts on a few change kinds only and returns true for the others
+// declares them: the broadcasts of event 51 pass its subscriptions over for every other kind
+// (a stroke step announces about 20,000 changes, and most handlers ignore most of them).
+// Declaring every kind takes a declaration back; a declaration holds for the subscriptions made
+// before it and after it. Only a few handlers can declare; beyond them a declaration is ignored.
+void DeclareMapChangeKinds(TLogicEventCallback callback, TMapChangeKinds kinds);
+TMapChangeKinds GetDeclaredMapChangeKinds(TLogicEventCallback callback);
+
 class CLogicEventManager
 {
 public:
@@ -118,16 +146,20 @@ private:
         int32_t priority;
         TLogicEventCallback callback;
         int32_t user;
+        TMapChangeKinds kinds; // of event 51 those it is called for; every kind for other events
         SSubscription* prev;
         SSubscription* next;
         bool removed;               // unlinked during a broadcast
         SSubscription* retiredNext; // chain of unlinked nodes, freed when no broadcast runs
     };
 
+    friend void DeclareMapChangeKinds(TLogicEventCallback callback, TMapChangeKinds kinds);
+
     SSubscription* l_Find(int event, TLogicEventCallback callback, int user) const;
     void l_Unlink(int event, SSubscription* node);
     void l_Release(SSubscription* node);
     void l_FreeRetired();
+    bool l_BroadcastChange(int a, int b, int c);
 
     SSubscription* m_heads[LE_EventCount] = {};
     SSubscription* m_tails[LE_EventCount] = {};
@@ -135,6 +167,15 @@ private:
     // broadcast runs, so a walk that stands on one can still step on.
     SSubscription* m_retired = nullptr;
     int m_broadcastDepth = 0;
+    // The subscriptions of event 51 called for each change kind, in list order, made when a
+    // forward broadcast of the kind first needs them after the list or a kind set changed.
+    struct SChangeTable
+    {
+        uint32_t generation = 0;
+        std::vector<SSubscription*> nodes;
+    };
+    SChangeTable m_changeTables[64];
+    uint32_t m_changeGeneration = 1; // counts the changes of event 51's list and kind sets
 
     static CLogicEventManager* s_pInstance;
 };

@@ -15,6 +15,8 @@ namespace
 {
 constexpr int kRegionWater = 2;
 constexpr int kEvents[] = {LE_Tick, LE_MapChangeBegin, LE_MapChangeEnd, LE_MapChanged};
+// The changes after which the swarms are checked at a batch's end.
+constexpr TMapChangeKinds kSwarmChangeKinds = MapChangeKinds({MC_LogicPattern, MC_Blocked});
 
 CMapPos SwarmNode(const SFishSwarm& swarm) { return CMapPos(swarm.x, swarm.y); }
 } // namespace
@@ -29,6 +31,7 @@ CFishSwarmManager::~CFishSwarmManager() { l_SubscribeEvents(false); }
 
 void CFishSwarmManager::l_SubscribeEvents(bool on)
 {
+    DeclareMapChangeKinds(&OnLogicEvent, kSwarmChangeKinds);
     for (int event : kEvents)
     {
         if (on)
@@ -220,7 +223,7 @@ bool CFishSwarmManager::OnLogicEvent(int event, int, int a, int, int)
         self->m_dirty = false;
         break;
     case LE_MapChanged:
-        if (a == MC_LogicPattern || a == MC_Blocked)
+        if (IsMapChangeKindIn(a, kSwarmChangeKinds))
             self->m_dirty = true;
         break;
     case LE_MapChangeEnd:

@@ -66,6 +66,8 @@ constexpr int kOwnHandlerPriority = 50; // sees event 50 and every event 51 befo
 constexpr int kRevalidateMargin = 35;   // landscapes this far from a change are checked again
 constexpr int kRemarkSquare = 50;       // re-marked around a removed landscape
 constexpr int kMaxHeight = 250;
+// The changes whose nodes the logic map checks again at a batch's end.
+constexpr TMapChangeKinds kOwnChangeKinds = MapChangeKinds({MC_LogicLandscape, MC_LogicPattern});
 
 // The per-map managers, in creation order; deleted in reverse.
 const SManagerEntry kMapManagers[] = {
@@ -196,6 +198,7 @@ void CLogicMap::l_SubscribeEvents(bool on)
         for (int i = 0; i < 4; ++i)
             g_subscribed[i] = updaters.updaters[i];
         g_subscribed[4] = &CLogicMap::OnMapChangeEvent;
+        DeclareMapChangeKinds(&CLogicMap::OnMapChangeEvent, kOwnChangeKinds);
     }
     for (int event = LE_MapChangeBegin; event <= LE_MapChanged; ++event)
         for (int i = 0; i < 5; ++i)
@@ -1108,7 +1111,7 @@ bool CLogicMap::OnMapChangeEvent(int event, int, int a, int b, int)
         box.Empty();
     else if (event == LE_MapChanged)
     {
-        if (a == MC_LogicLandscape || a == MC_LogicPattern)
+        if (IsMapChangeKindIn(a, kOwnChangeKinds))
         {
             CMapPos node;
             node.SetPacked(b);
