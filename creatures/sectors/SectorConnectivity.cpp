@@ -852,6 +852,47 @@ bool CCreatureSectorConnectivity::l_AreAnchorsJoined(const CMapPos& start, const
     // leaves at least 1). Its first step then goes to a node the search entered.
     constexpr int maxCost = budget - 1 - kWeightedStopBudget;
     static_assert(maxCost < (1 << kLinkCostBits));
+    const int8_t(&prices)[2][256] = SLinkStepPrices::For(minimumClass);
+    static const CPreferredDirections s_directions;
+    const uint8_t* const directions = s_directions.ForArea(start, x0, y0, x1, y1);
+    auto preferredAt = [&](int x, int y) -> unsigned
+    {
+        return directions ? directions[CPreferredDirections::Offset(start.x - x, start.y - y)]
+                          : CPreferredDirections::Of(CMapPos(x, y), start);
+    };
+    // Most pairs are joined by a way straight towards the start. Each of its steps is one the
+    // search takes from a node it expands (an open direction into the area, a price, within the
+    // budget), so the search, which reaches every node within the budget, would find the start
+    // too: the way answers without it. The way takes the cheapest step that comes one nearer,
+    // so it ends within the radius; where none does, the search decides.
+    if (m_straightWays)
+    {
+        int ex = target.x, ey = target.y, cost = 0;
+        for (int distance = HexSteps(ex, ey, start.x, start.y); distance > 0; --distance)
+        {
+            const unsigned preferred = preferredAt(ex, ey);
+            const SLogicMapNode& here = NodeAt(ex, ey);
+            int bestX = 0, bestY = 0, bestPrice = -1;
+            for (unsigned open = sized ? 63u : here.walkDirections & 63u; open != 0; open &= open - 1)
+            {
+                const int d = std::countr_zero(open);
+                const int nx = ex + kStepDx[ey & 1][d], ny = ey + kStepDy[d];
+                if (!inArea(nx, ny))
+                    continue;
+                if (nx == start.x && ny == start.y)
+                    return true;
+                if (HexSteps(nx, ny, start.x, start.y) >= distance)
+                    continue;
+                const int price = prices[(preferred >> d) & 1u][NodeAt(nx, ny).walkState];
+                if (price >= 0 && (bestPrice < 0 || price < bestPrice))
+                    bestX = nx, bestY = ny, bestPrice = price;
+            }
+            if (bestPrice < 0 || cost + bestPrice > maxCost)
+                break;
+            cost += bestPrice;
+            ex = bestX, ey = bestY;
+        }
+    }
     const int width = x1 - x0 + 1;
     const size_t cells = size_t(width) * size_t(y1 - y0 + 1);
     if (m_linkBest.size() < cells)
@@ -888,9 +929,6 @@ bool CCreatureSectorConnectivity::l_AreAnchorsJoined(const CMapPos& start, const
     int pending = 1;
     // A neighbour's place in the area and its node are index steps from the node's.
     const SIndexMoves areaMoves(width), gridMoves(g_LogicMapData.nodeWidth);
-    const int8_t(&prices)[2][256] = SLinkStepPrices::For(minimumClass);
-    static const CPreferredDirections s_directions;
-    const uint8_t* const directions = s_directions.ForArea(start, x0, y0, x1, y1);
     for (int f = first; pending > 0; ++f)
     {
         std::vector<SOpenNode>& bucket = m_linkOpen[f % kLinkRing];

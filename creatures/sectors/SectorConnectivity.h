@@ -117,6 +117,9 @@ public:
     // (the walk's escape case) runs the walk itself.
     bool AreAnchorsJoined(const NJ7Logic::CMapPos& start, const NJ7Logic::CMapPos& target,
                           const NJ7Logic::CMapRect& rect, int minimumClass);
+    // Whether a way straight towards the start answers before the search (on by default); off,
+    // the search alone decides, so that a test holds both to each other and reaches the search.
+    void SetStraightWays(bool on) { m_straightWays = on; }
 
     // True when a route from the start sector to the target sector exists for the size class
     // (land or water links); leaves the route words.
@@ -207,6 +210,7 @@ private:
     int m_rebuildCount = 0;
     bool m_changedInBatch = false;
     NJ7Logic::SDirtyBox m_changedArea = {32000, 32000, 0, 0}; // the nodes the batch changed
+    bool m_straightWays = true;
     CBoundedWalkRequest m_bounded;
     SRegionTally m_histogram[kRegionSlots] = {};
     SCandidates m_candidates[NJ7Logic::CWalkRequest::kMaxSizeClass + 1] = {};

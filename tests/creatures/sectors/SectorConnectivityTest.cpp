@@ -275,12 +275,83 @@ TEST(SectorConnectivity, AreasJustWithinAndJustBeyondTwoSectorsFromTheStartAgree
     EXPECT_GT(apart, 200);
 }
 
+TEST(SectorConnectivity, StraightWaysAnswerAsTheSearchAlone)
+{
+    // Random terrain with dear patches and water, sector pairs and random rectangles crossing
+    // the map's edge, starts next to the target, along a rectangle's rim and far off, classes
+    // on both sides of none and of the largest, and long ways over dear ground whose costs lie
+    // around the budget: the straight way answers only where the search says joined.
+    int joined = 0, apart = 0;
+    auto compare = [&](const CMapPos& start, const CMapPos& target, const NJ7Logic::CMapRect& rect, int sizeClass)
+    {
+        Links().SetStraightWays(false);
+        const bool expected = Links().AreAnchorsJoined(start, target, rect, sizeClass);
+        Links().SetStraightWays(true);
+        EXPECT_EQ(Links().AreAnchorsJoined(start, target, rect, sizeClass), expected)
+            << "start " << start.x << "," << start.y << " target " << target.x << "," << target.y << " class "
+            << sizeClass;
+        (expected ? joined : apart)++;
+    };
+    {
+        CCreatureWorld world(41, 29, kRock);
+        Grundbau::CRandom random(93);
+        PaintPatchwork(random, 41, 29, 500);
+        for (int k = 0; k < 3000; ++k)
+        {
+            const CMapPos start = PickPos(random, 0, 20, 0, g_LogicMapData.nodeHeight);
+            const CMapPos target(start.x + 20 + Pick(random, 30), std::min(start.y + Pick(random, 9) - 4, 56));
+            compare(start, target, NJ7Logic::CMapRect(0, std::max(0, std::min<int>(start.y, target.y) - 6), 80, 20),
+                    Pick(random, 2));
+        }
+    }
+    for (auto [cells, seed] : {std::pair{41, 91u}, std::pair{58, 92u}})
+    {
+        SCOPED_TRACE(seed);
+        CCreatureWorld world(cells, cells - 5, kMeadow);
+        Grundbau::CRandom random(seed);
+        PaintRandomTerrain(random, world, cells);
+        PaintPatchwork(random, cells, cells - 5, cells * 3);
+        const int nw = g_LogicMapData.nodeWidth, nh = g_LogicMapData.nodeHeight;
+        for (int k = 0; k < 4000; ++k)
+        {
+            NJ7Logic::CMapRect rect;
+            if (k % 4 != 0)
+            {
+                const int sx = Pick(random, nw / 20 + 1), sy = Pick(random, nh / 20 + 1);
+                const bool across = (random.Next() & 1) != 0;
+                rect = NJ7Logic::CMapRect(20 * sx - (across ? 20 : 0), 20 * sy - (across ? 0 : 20), across ? 40 : 20,
+                                          across ? 20 : 40);
+            }
+            else
+                rect = NJ7Logic::CMapRect(PickPos(random, -10, nw + 10, -10, nh + 10).x,
+                                          PickPos(random, -10, nw + 10, -10, nh + 10).y, 1 + Pick(random, 60),
+                                          1 + Pick(random, 60));
+            const int x0 = std::max<int>(0, rect.x), y0 = std::max<int>(0, rect.y);
+            const int x1 = std::min<int>(nw, rect.x + rect.width), y1 = std::min<int>(nh, rect.y + rect.height);
+            if (x0 >= x1 || y0 >= y1)
+                continue;
+            const CMapPos target = PickPos(random, x0, x1 - x0, y0, y1 - y0);
+            CMapPos start = PickPos(random, x0, x1 - x0, y0, y1 - y0);
+            if (k % 5 == 1)
+                start = CMapPos(target.x + Pick(random, 3) - 1, target.y + Pick(random, 3) - 1);
+            else if (k % 5 == 2)
+                start = CMapPos(Pick(random, 2) ? x0 : x1 - 1, y0 + Pick(random, y1 - y0));
+            const int classes[] = {-1, 0, 0, 0, 1, 2, NJ7Creatures::kMaxSizeClass, NJ7Creatures::kMaxSizeClass + 1};
+            compare(start, target, rect, classes[Pick(random, int(std::size(classes)))]);
+        }
+    }
+    EXPECT_GT(joined, 2000);
+    EXPECT_GT(apart, 2000);
+}
+
 // The link search keeps its best costs with the number of the search, in 20 bits, and clears
 // them when the numbers start again: searches over one area stay joined before that, across it
 // and after it, the cost each leaves being no hindrance to the next.
 TEST(SectorConnectivity, LinkSearchesStayJoinedAcrossTheRestartOfTheirNumbers)
 {
     CCreatureWorld world(30, 30, kMeadow);
+    // Straight ways would answer these pairs on open meadow without a search.
+    Links().SetStraightWays(false);
     const NJ7Logic::CMapRect rect(20, 20, 8, 3);
     const CMapPos a(21, 21), b(26, 21), c(24, 22);
     ASSERT_TRUE(BoundedWalkTakesFirstStep(a, b, rect, 0));
