@@ -151,6 +151,22 @@ public:
         return lo <= hi;
     }
 
+    // The ring of the grid's present size, worked out again only when the size changes: every
+    // update of a rectangle asks it, and working it out takes a look at every row and column.
+    static const CBorderRing& OfGrid()
+    {
+        static thread_local CBorderRing s_ring;
+        static thread_local int s_cellWidth = -1, s_cellHeight = -1;
+        const int cellWidth = NJ7Logic::g_MapGridSizes.cellWidth, cellHeight = NJ7Logic::g_MapGridSizes.cellHeight;
+        if (cellWidth != s_cellWidth || cellHeight != s_cellHeight)
+        {
+            s_ring = CBorderRing();
+            s_cellWidth = cellWidth;
+            s_cellHeight = cellHeight;
+        }
+        return s_ring;
+    }
+
 private:
     static constexpr int kNone = 1 << 30;
     int m_y0 = kNone, m_y1 = -kNone;
@@ -474,7 +490,7 @@ void UpdateWalkBitsInRect(int x0, int y0, int x1, int y1)
     auto inRect = [&](int x, int y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
     // The walk bits of the deep nodes of a row.
     static std::vector<uint8_t> s_deep;
-    const CBorderRing border;
+    const CBorderRing& border = CBorderRing::OfGrid();
     const SIndexMoves moves(g_LogicMapData.nodeWidth);
     // The deep columns of the row before (none before the first).
     int above0 = 0, above1 = -1;
@@ -994,7 +1010,7 @@ void UpdateSizeClassesInRect(int x0, int y0, int x1, int y1)
     // allocates only when it grows.
     static CRingRuns s_runs;
     s_runs.Build(x0 - kMaxSizeClass - 1, y0 - kMaxSizeClass, x1 + kMaxSizeClass + 1, y1 + kMaxSizeClass);
-    const CBorderRing border;
+    const CBorderRing& border = CBorderRing::OfGrid();
     auto update = [&border](int x, int y)
     {
         const CMapPos node(x, y);
