@@ -219,9 +219,12 @@ bool CLogicEventManager::l_BroadcastChange(int a, int b, int c)
     ++m_broadcastDepth;
     bool result = true;
     const uint32_t generation = m_changeGeneration;
-    for (size_t i = 0; i < table.nodes.size(); ++i)
+    // The table stays as it is while the generation does: it is read only until a call changes it.
+    SSubscription* const* const nodes = table.nodes.data();
+    const size_t count = table.nodes.size();
+    for (size_t i = 0; i < count; ++i)
     {
-        SSubscription* node = table.nodes[i];
+        SSubscription* node = nodes[i];
         if (!node->callback(LE_MapChanged, node->user, a, b, c))
         {
             result = false;
@@ -327,7 +330,8 @@ void CMapChangeBatch::Flush()
 
 void CMapChangeBatch::l_Announce(int kind, CMapPos node, int value)
 {
-    BroadcastLogicEvent(LE_MapChanged, true, kind, node.GetPacked(), value);
+    if (CLogicEventManager* hub = CLogicEventManager::GetInstance())
+        hub->l_BroadcastChange(kind, node.GetPacked(), value);
 }
 
 void BeginMapChange() { CMapChangeBatch::Begin(); }

@@ -154,6 +154,7 @@ private:
     };
 
     friend void DeclareMapChangeKinds(TLogicEventCallback callback, TMapChangeKinds kinds);
+    friend class CMapChangeBatch; // announces each change as Broadcast(51, forward) would
 
     SSubscription* l_Find(int event, TLogicEventCallback callback, int user) const;
     void l_Unlink(int event, SSubscription* node);
