@@ -134,6 +134,16 @@ bool BoundedWalkTakesFirstStep(const CMapPos& start, const CMapPos& target, cons
     return result != NJ7Creatures::WSR_Lost && result != NJ7Creatures::WSR_Idle;
 }
 
+// Two sectors side by side or one above the other, as LinkSectors tests them, anywhere on a map
+// of the nodes (the last ones cut by its edge).
+NJ7Logic::CMapRect RandomSectorPair(Grundbau::CRandom& random, int nodeWidth, int nodeHeight)
+{
+    const int sx = Pick(random, nodeWidth / 20 + 1), sy = Pick(random, nodeHeight / 20 + 1);
+    const bool across = (random.Next() & 1) != 0;
+    return NJ7Logic::CMapRect(20 * sx - (across ? 20 : 0), 20 * sy - (across ? 0 : 20), across ? 40 : 20,
+                              across ? 20 : 40);
+}
+
 // Patches of cheap and dear ground painted at random over a map of the cells, in one batch.
 void PaintPatchwork(Grundbau::CRandom& random, int cellWidth, int cellHeight, int patches)
 {
@@ -144,6 +154,24 @@ void PaintPatchwork(Grundbau::CRandom& random, int cellWidth, int cellHeight, in
         CCreatureWorld::Paint(PickPos(random, 0, cellWidth, 0, cellHeight), Pick(random, 2), kinds[Pick(random, 4)]);
     }
     CMapChangeBatch::End();
+}
+
+// Long ways over a patchwork of dear and cheap ground on a rock map, whose costs lie around the
+// budget: 3000 starts, targets 20 to 50 nodes to the right, their rectangles and classes.
+template <class FVisit>
+void ForLongWays(uint32_t seed, FVisit&& visit)
+{
+    CCreatureWorld world(41, 29, kRock);
+    Grundbau::CRandom random(seed);
+    PaintPatchwork(random, 41, 29, 500);
+    for (int k = 0; k < 3000; ++k)
+    {
+        const CMapPos start = PickPos(random, 0, 20, 0, g_LogicMapData.nodeHeight);
+        const CMapPos target(start.x + 20 + Pick(random, 30), std::min(start.y + Pick(random, 9) - 4, 56));
+        const NJ7Logic::CMapRect rect(0, std::max(0, std::min<int>(start.y, target.y) - 6), 80, 20);
+        const int sizeClass = Pick(random, 2);
+        visit(start, target, rect, sizeClass);
+    }
 }
 
 } // namespace
@@ -168,13 +196,7 @@ TEST(SectorConnectivity, AnchorsAreJoinedExactlyWhereTheBoundedWalkTakesItsFirst
         {
             NJ7Logic::CMapRect rect;
             if (k % 3 != 0)
-            {
-                // Two sectors side by side or one above the other, as LinkSectors tests them.
-                const int sx = Pick(random, nw / 20 + 1), sy = Pick(random, nh / 20 + 1);
-                const bool across = (random.Next() & 1) != 0;
-                rect = NJ7Logic::CMapRect(20 * sx - (across ? 20 : 0), 20 * sy - (across ? 0 : 20), across ? 40 : 20,
-                                          across ? 20 : 40);
-            }
+                rect = RandomSectorPair(random, nw, nh);
             else
             {
                 const CMapPos corner = PickPos(random, -10, nw + 10, -10, nh + 10);
@@ -213,26 +235,19 @@ TEST(SectorConnectivity, AnchorsAreJoinedExactlyWhereTheBoundedWalkTakesItsFirst
     }
     // Long ways over a patchwork of dear and cheap ground: the budget runs out at every cost
     // around its limit.
-    {
-        CCreatureWorld world(41, 29, kRock);
-        Grundbau::CRandom random(84);
-        PaintPatchwork(random, 41, 29, 500);
-        for (int k = 0; k < 3000; ++k)
-        {
-            const CMapPos start = PickPos(random, 0, 20, 0, g_LogicMapData.nodeHeight);
-            const CMapPos target(start.x + 20 + Pick(random, 30), std::min(start.y + Pick(random, 9) - 4, 56));
-            const NJ7Logic::CMapRect rect(0, std::max(0, std::min<int>(start.y, target.y) - 6), 80, 20);
-            const int sizeClass = Pick(random, 2);
-            const bool expected = BoundedWalkTakesFirstStep(start, target, rect, sizeClass);
-            ASSERT_EQ(Links().AreAnchorsJoined(start, target, rect, sizeClass), expected)
-                << "start " << start.x << "," << start.y << " target " << target.x << "," << target.y;
-            (expected ? joined : apart)++;
-            if (!expected && JoinedInside(start, target, rect, sizeClass) && !Node(start.x, start.y).IsBlocked() &&
-                SizeClass(start.x, start.y) >= sizeClass && GetMapDistance(start, target) <= 50 &&
-                Node(start.x, start.y).region == Node(target.x, target.y).region)
-                ++outOfBudget;
-        }
-    }
+    ForLongWays(84,
+                [&](const CMapPos& start, const CMapPos& target, const NJ7Logic::CMapRect& rect, int sizeClass)
+                {
+                    const bool expected = BoundedWalkTakesFirstStep(start, target, rect, sizeClass);
+                    ASSERT_EQ(Links().AreAnchorsJoined(start, target, rect, sizeClass), expected)
+                        << "start " << start.x << "," << start.y << " target " << target.x << "," << target.y;
+                    (expected ? joined : apart)++;
+                    if (!expected && JoinedInside(start, target, rect, sizeClass) &&
+                        !Node(start.x, start.y).IsBlocked() && SizeClass(start.x, start.y) >= sizeClass &&
+                        GetMapDistance(start, target) <= 50 &&
+                        Node(start.x, start.y).region == Node(target.x, target.y).region)
+                        ++outOfBudget;
+                });
     EXPECT_GT(joined, 600);
     EXPECT_GT(apart, 600);
     EXPECT_GT(outOfBudget, 50);
@@ -292,18 +307,7 @@ TEST(SectorConnectivity, StraightWaysAnswerAsTheSearchAlone)
             << sizeClass;
         (expected ? joined : apart)++;
     };
-    {
-        CCreatureWorld world(41, 29, kRock);
-        Grundbau::CRandom random(93);
-        PaintPatchwork(random, 41, 29, 500);
-        for (int k = 0; k < 3000; ++k)
-        {
-            const CMapPos start = PickPos(random, 0, 20, 0, g_LogicMapData.nodeHeight);
-            const CMapPos target(start.x + 20 + Pick(random, 30), std::min(start.y + Pick(random, 9) - 4, 56));
-            compare(start, target, NJ7Logic::CMapRect(0, std::max(0, std::min<int>(start.y, target.y) - 6), 80, 20),
-                    Pick(random, 2));
-        }
-    }
+    ForLongWays(93, compare);
     for (auto [cells, seed] : {std::pair{41, 91u}, std::pair{58, 92u}})
     {
         SCOPED_TRACE(seed);
@@ -316,12 +320,7 @@ TEST(SectorConnectivity, StraightWaysAnswerAsTheSearchAlone)
         {
             NJ7Logic::CMapRect rect;
             if (k % 4 != 0)
-            {
-                const int sx = Pick(random, nw / 20 + 1), sy = Pick(random, nh / 20 + 1);
-                const bool across = (random.Next() & 1) != 0;
-                rect = NJ7Logic::CMapRect(20 * sx - (across ? 20 : 0), 20 * sy - (across ? 0 : 20), across ? 40 : 20,
-                                          across ? 20 : 40);
-            }
+                rect = RandomSectorPair(random, nw, nh);
             else
                 rect = NJ7Logic::CMapRect(PickPos(random, -10, nw + 10, -10, nh + 10).x,
                                           PickPos(random, -10, nw + 10, -10, nh + 10).y, 1 + Pick(random, 60),
