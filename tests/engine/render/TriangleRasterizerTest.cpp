@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -668,6 +669,64 @@ TEST_F(TriangleRasterizerTest, SpanStepsOfWholeQuotientsAndLongSpans)
                 ASSERT_EQ(FirstPathDifference(w, h, type, uint32_t(trial), vertices, layers, layerCount), "")
                     << "length " << c.length << ", texels " << c.texels << ", " << layerCount << " layers, trial "
                     << trial;
+            }
+}
+
+// Edges whose steps are whole quotients (49 x 65536 / 49, 2045 x 65536 / 4090) and edges of heights on each side of
+// 4096 and beyond, with x, texel and shade differences rising and falling down them; a flat top and a flat bottom; a
+// middle corner on the line from the top to the bottom, a pixel to either side of it and a hair beside it, which decide
+// the side that line lies on; single and layered, against the plain path.
+TEST_F(TriangleRasterizerTest, EdgeStepsOfWholeQuotientsAndTallTriangles)
+{
+    struct SAllowVector
+    {
+        ~SAllowVector() { CTriangleRasterizer::AllowVectorSpans(true); }
+    } restore;
+    struct SCase
+    {
+        const char* name;
+        int height, bottomX;  // the bottom corner below the top one at x 10, row 0
+        int middleX, middleY; // the third corner
+        int texels;           // u at the bottom corner, from 0 at the top
+    };
+    const SCase cases[] = {
+        {"one line", 1, 1, 40, 0, 1},
+        {"flat bottom", 3, 3, 0, 3, -3},
+        {"whole x steps", 49, 49, 0, 20, 49},
+        {"whole texel steps", 4090, 45, 0, 2000, 2045},
+        {"below the reciprocals", 4095, -8, 50, 100, -4095},
+        {"at the reciprocals", 4096, 40, 0, 4000, 16383},
+        {"above the reciprocals", 4097, 40, 60, 17, -16383},
+        {"twice the reciprocals", 8192, 16, 60, 8000, 16383},
+        {"middle on the long edge", 64, 32, 26, 32, 640},
+        {"middle left of the long edge", 64, 32, 25, 32, -640},
+        {"middle right of the long edge", 64, 32, 27, 32, 640},
+        // 95 / 173 and 218 / 397 differ by less than their steps' rounding: the steps are equal.
+        {"middle a hair right of the long edge", 397, 218, 105, 173, 397},
+    };
+    std::mt19937 random(1729);
+    for (const SCase& c : cases)
+        for (int type : {GB_PIXEL_16, GB_PIXEL_32})
+            for (int trial = 0; trial < 6; ++trial)
+            {
+                const int w = 15 + std::max({60, c.bottomX, c.middleX}), h = c.height + 3;
+                SRasterVertex vertices[3];
+                vertices[0] = {10, 0, 0, 7, 0, 0, 128, 255};
+                vertices[1] = {10 + c.bottomX, c.height, c.texels, 7 - c.texels / 3, 255, 255, 128, 0};
+                vertices[2] = {c.middleX, c.middleY, c.texels / 2, 200, 128, 40, 255, 128};
+                const int layerCount = trial < 4 ? 1 : trial - 2;
+                SRasterLayer layers[3];
+                for (int l = 0; l < layerCount; ++l)
+                {
+                    UseTextures(layers[l], trial < 4 ? trial : int(random() % 4));
+                    for (int slot = 0; slot < 3; ++slot)
+                    {
+                        layers[l].u[slot] = vertices[slot].u * (l + 1) / 2;
+                        layers[l].v[slot] = vertices[slot].v - l * vertices[slot].u / 2;
+                    }
+                }
+                ASSERT_EQ(FirstPathDifference(w, h, type, uint32_t(trial), vertices, layers, layerCount), "")
+                    << c.name << ", " << layerCount << " layers, trial " << trial;
             }
 }
 
