@@ -57,6 +57,11 @@ const SRange kRanges[] = {
 class TriangleRasterizerTest : public CRasterFixture
 {
 protected:
+    // Lets the fast path run again when a test that turns it off ends, also by a failed assertion.
+    struct SAllowVectorAtEnd
+    {
+        ~SAllowVectorAtEnd() { CTriangleRasterizer::AllowVectorSpans(true); }
+    };
     // The same drawing on the fast path into one target and on the plain path into the other.
     template <typename TDraw>
     void DrawOnBothPaths(CBitmap& fast, CBitmap& plain, const SRasterVertex (&vertices)[3], TDraw draw)
@@ -160,10 +165,7 @@ protected:
 // and without the spans filled several pixels at a time.
 TEST_F(TriangleRasterizerTest, MatchesThePerPixelRuleEverywhere)
 {
-    struct SAllowVector
-    {
-        ~SAllowVector() { CTriangleRasterizer::AllowVectorSpans(true); }
-    } restore;
+    SAllowVectorAtEnd restore;
     std::mt19937 random(77);
     for (bool vector : {true, false})
         for (const SRange& range : kRanges)
@@ -428,10 +430,7 @@ TEST_F(TriangleRasterizerTest, NeighbouringTrianglesMeetWithoutGapsOrOverlaps)
 // spans of every length ending inside the target and at its right edge.
 TEST_F(TriangleRasterizerTest, FastPathMatchesThePlainPath)
 {
-    struct SAllowVector
-    {
-        ~SAllowVector() { CTriangleRasterizer::AllowVectorSpans(true); }
-    } restore;
+    SAllowVectorAtEnd restore;
     struct SFormat
     {
         uint16_t r16, g16, b16;
@@ -471,10 +470,7 @@ TEST_F(TriangleRasterizerTest, FastPathMatchesThePlainPath)
 // sizes, in the usual layouts of both depths and in others.
 TEST_F(TriangleRasterizerTest, LayersMatchTrianglesDrawnOneByOne)
 {
-    struct SAllowVector
-    {
-        ~SAllowVector() { CTriangleRasterizer::AllowVectorSpans(true); }
-    } restore;
+    SAllowVectorAtEnd restore;
     std::mt19937 random(909);
     std::vector<uint8_t> texture2(256 * 256), alpha2(256 * 256);
     for (size_t i = 0; i < texture2.size(); ++i)
@@ -530,10 +526,7 @@ TEST_F(TriangleRasterizerTest, LayersMatchTrianglesDrawnOneByOne)
 // side of the four that the last block computes alone.
 TEST_F(TriangleRasterizerTest, EveryLayerMixMatchesTrianglesDrawnOneByOne)
 {
-    struct SAllowVector
-    {
-        ~SAllowVector() { CTriangleRasterizer::AllowVectorSpans(true); }
-    } restore;
+    SAllowVectorAtEnd restore;
     const std::vector<int> mixes[] = {{0, 2},    {1, 2}, {2, 2}, {3, 3}, {0, 3},    {3, 0},    {0, 2, 2},
                                       {1, 2, 2}, {1, 3}, {2, 0}, {0, 0}, {2, 2, 2}, {3, 1, 2}, {0, 3, 3}};
     const int widths[] = {1, 3, 4, 5, 8, 9, 12, 13, 16, 20, 29};
@@ -559,10 +552,7 @@ TEST_F(TriangleRasterizerTest, EveryLayerMixMatchesTrianglesDrawnOneByOne)
 // each limit the pixels are those of the plain rule.
 TEST_F(TriangleRasterizerTest, FastPathLimitsOnBothSides)
 {
-    struct SAllowVector
-    {
-        ~SAllowVector() { CTriangleRasterizer::AllowVectorSpans(true); }
-    } restore;
+    SAllowVectorAtEnd restore;
     struct SCase
     {
         const char* name;
@@ -628,10 +618,7 @@ TEST_F(TriangleRasterizerTest, FastPathLimitsOnBothSides)
 // given; the rows below it are shorter.
 TEST_F(TriangleRasterizerTest, SpanStepsOfWholeQuotientsAndLongSpans)
 {
-    struct SAllowVector
-    {
-        ~SAllowVector() { CTriangleRasterizer::AllowVectorSpans(true); }
-    } restore;
+    SAllowVectorAtEnd restore;
     struct SCase
     {
         int length, texels; // u at the span's far end, from 0 at its start
@@ -678,10 +665,7 @@ TEST_F(TriangleRasterizerTest, SpanStepsOfWholeQuotientsAndLongSpans)
 // the side that line lies on; single and layered, against the plain path.
 TEST_F(TriangleRasterizerTest, EdgeStepsOfWholeQuotientsAndTallTriangles)
 {
-    struct SAllowVector
-    {
-        ~SAllowVector() { CTriangleRasterizer::AllowVectorSpans(true); }
-    } restore;
+    SAllowVectorAtEnd restore;
     struct SCase
     {
         const char* name;
@@ -737,10 +721,7 @@ TEST_F(TriangleRasterizerTest, EdgeStepsOfWholeQuotientsAndTallTriangles)
 // a triangle of its own on the plain path.
 TEST_F(TriangleRasterizerTest, NeutralTintsOnBothSides)
 {
-    struct SAllowVector
-    {
-        ~SAllowVector() { CTriangleRasterizer::AllowVectorSpans(true); }
-    } restore;
+    SAllowVectorAtEnd restore;
     struct STint
     {
         const char* name;
