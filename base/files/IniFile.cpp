@@ -1274,6 +1274,15 @@ int CIniFileReader::SectionLineFrom(int line, const char* name) const
     return -1;
 }
 
+const char* CIniFileReader::EnterSectionLine(int line)
+{
+    if (line < 0 || line >= m_lineCount || l_TypeOf(line) != LT_Section)
+        return nullptr;
+    m_currentSection = line;
+    l_SetLine(line);
+    return m_name;
+}
+
 bool CIniFileReader::SelectSection(const char* name)
 {
     int keep = m_currentSection;

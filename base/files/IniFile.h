@@ -109,6 +109,10 @@ public:
     // is none, which changes nothing.
     const char* FindNextSectionFrom(int line, const char* name) { return l_FindSectionFrom(line, name); }
     int SectionLineFrom(int line, const char* name) const;
+    // Makes the section line given (one that SectionLineFrom found) the current section, as
+    // FindNextSectionFrom does where its search finds it, and returns its name; null, with
+    // nothing changed, for a line that is no section line.
+    const char* EnterSectionLine(int line);
     bool SelectSection(const char* name);
     const char* RewindSection();
     int CountSections(const char* name) const;

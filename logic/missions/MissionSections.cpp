@@ -239,14 +239,21 @@ uint32_t SpelledKeyTag(const char* name, size_t length)
 
 const char* const kSection = "MissionData";
 
+// What ReadMission found of the next mission section: not looked for, none, or its line.
+constexpr int kNotSought = -2;
+constexpr int kNoSection = -1;
+
 // The keys of the current section into the mission: each from the text of its line where the
 // reader keeps it so, else from the stored line. The section's last key is read from the stored
 // line when no mission section follows, so that the reader is left as the walk of the stored lines
-// leaves it (a walk on to a later section sets its line anyway). Returns the line the search for
-// the next section starts from: the one after the section's last key, or after the section's line
-// when it has none, as after the walk of the stored lines.
-int ReadMission(Grundbau::CIniFileReader& ini, int number, SMissionRecord& mission)
+// leaves it (a walk on to a later section sets its line anyway). Sets from to the line the search
+// for the next section starts from: the one after the section's last key, or after the section's
+// line when it has none, as after the walk of the stored lines. Returns the line of the next
+// mission section where looking at the last key found it from there (kNoSection where there is
+// none), else kNotSought: the search is not made twice.
+int ReadMission(Grundbau::CIniFileReader& ini, int number, SMissionRecord& mission, int& from)
 {
+    int nextSection = kNotSought;
     const Grundbau::CTagTable keys(kMissionKeys);
     SExtra extra;
     int last = ini.GetCurrentLine();
@@ -271,8 +278,12 @@ int ReadMission(Grundbau::CIniFileReader& ini, int number, SMissionRecord& missi
             line += run - 1;
         const int next = ini.NextKeyAfter(line);
         const char* text = ini.GetKeyText(line);
-        if (text && next < 0 && ini.SectionLineFrom(line + 1, kSection) < 0)
-            text = nullptr;
+        if (text && next < 0)
+        {
+            nextSection = ini.SectionLineFrom(line + 1, kSection);
+            if (nextSection < 0)
+                text = nullptr;
+        }
         if (!text || !ReadKeyFromText(text, keys, mission, extra))
         {
             ini.SetKeyLine(line);
@@ -285,7 +296,8 @@ int ReadMission(Grundbau::CIniFileReader& ini, int number, SMissionRecord& missi
     if (extraGoals || extraResults)
         Grundbau::GB_Warning("%s\n\nmission %d: %d goals and %d results beyond the %d of each a mission holds, skipped",
                              kReader, number, extraGoals, extraResults, SMissionRecord::kMaxGoals);
-    return last + 1;
+    from = last + 1;
+    return nextSection;
 }
 } // namespace
 
@@ -299,17 +311,22 @@ void CMissionDataManager::ReadMissionSections(Grundbau::CIniFileReader& ini)
     int extraMissions = 0;
     // The next section is looked for after the last line of the one before that was walked.
     int from = 0;
-    for (const char* s = ini.FindSection(kSection); s; s = ini.FindNextSectionFrom(from, kSection))
+    for (const char* s = ini.FindSection(kSection); s;)
     {
         from = ini.GetCurrentLine() + 1;
+        int next = kNotSought;
         if (block.missionCount >= SMissionDataBlock::kMaxMissions)
-        {
             ++extraMissions;
-            continue;
+        else
+        {
+            int number = block.missionCount++;
+            std::memset(&block.missions[number], 0, sizeof block.missions[number]);
+            next = ReadMission(ini, number, block.missions[number], from);
         }
-        int number = block.missionCount++;
-        std::memset(&block.missions[number], 0, sizeof block.missions[number]);
-        from = ReadMission(ini, number, block.missions[number]);
+        if (next == kNotSought)
+            s = ini.FindNextSectionFrom(from, kSection);
+        else
+            s = next == kNoSection ? nullptr : ini.EnterSectionLine(next);
     }
     std::memset(block.missions + block.missionCount, 0,
                 sizeof block.missions[0] * size_t(SMissionDataBlock::kMaxMissions - block.missionCount));

@@ -234,6 +234,45 @@ TEST_F(IniFileTest, WalksSectionsAndKeys)
     EXPECT_EQ(none.NextKey(), nullptr);
 }
 
+TEST_F(IniFileTest, EnteringASectionLineStandsAsTheSearchThatFindsIt)
+{
+    // Every line of the text, each side of its first and last, entered as a section line: a
+    // section line leaves the reader as FindNextSectionFrom from it does, any other line nothing
+    // changed. Kept as text too, where key lines are not yet parsed.
+    WriteNativeFile("e.ini", "top 0\n[one]\na 1\n[Two]\nx \"t\"\n[one]\n");
+    for (auto parse : {CIniFileReader::TP_OnePass, CIniFileReader::TP_OnePassKeptAsText})
+    {
+        CIniFileReader entered("e.ini", false, parse);
+        CIniFileReader sought("e.ini", false, parse);
+        ASSERT_EQ(entered.GetLineCount(), 6);
+        auto state = [](const CIniFileReader& ini)
+        {
+            return std::to_string(ini.GetCurrentSection()) + " " + std::to_string(ini.GetCurrentLine()) + " " +
+                   std::to_string(ini.GetLineType()) + " <" + ini.GetName() + "> <" + ini.GetLine() + ">";
+        };
+        for (int line = -1; line <= entered.GetLineCount(); ++line)
+        {
+            ASSERT_TRUE(entered.FirstLine());
+            ASSERT_TRUE(sought.FirstLine());
+            const std::string before = state(entered);
+            const char* name = entered.EnterSectionLine(line);
+            const bool section = line == 1 || line == 3 || line == 5;
+            ASSERT_EQ(name != nullptr, section) << line;
+            if (!section)
+            {
+                EXPECT_EQ(state(entered), before) << line;
+                continue;
+            }
+            const char* found = sought.FindNextSectionFrom(line, name);
+            ASSERT_NE(found, nullptr) << line;
+            EXPECT_STREQ(name, found) << line;
+            EXPECT_EQ(state(entered), state(sought)) << line;
+            EXPECT_EQ(entered.NextKey() != nullptr, sought.NextKey() != nullptr) << line;
+            EXPECT_EQ(state(entered), state(sought)) << line;
+        }
+    }
+}
+
 TEST_F(IniFileTest, ReadsTypedValues)
 {
     WriteNativeFile("v.ini", "k .5 +7 \"s 1\" -12 2.5e3 end\nw x\nbig 99999999999\n");
