@@ -214,6 +214,25 @@ constexpr std::array<bool, 256> MakeBeforeLineTable()
 }
 constexpr std::array<bool, 256> kBeforeLine = MakeBeforeLineTable();
 
+// What a character after a key line kept as text is to the run of key lines: skipped before the
+// next line (as kBeforeLine), the start of the next key line (a letter), or the run's end.
+enum : uint8_t
+{
+    kRunEnds = 0,
+    kRunSkips = 1,
+    kRunGoesOn = 2
+};
+constexpr std::array<uint8_t, 256> MakeRunTable()
+{
+    std::array<uint8_t, 256> table{};
+    for (size_t c = 0; c < table.size(); ++c)
+        table[c] = kBeforeLine[c]                                     ? kRunSkips
+                   : (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ? kRunGoesOn
+                                                                      : kRunEnds;
+    return table;
+}
+constexpr std::array<uint8_t, 256> kRunKinds = MakeRunTable();
+
 // Normalises the text line that starts at p into line in one pass and moves p to the line's end
 // (its carriage return, line feed or the text's zero); returns the normalised length.
 //
@@ -801,6 +820,8 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
 // through nearly every line of a mission.inc, with the counts in registers.
 [[gnu::always_inline]] inline const char* CIniFileReader::l_KeepKeyLines(const char* p, const char* textEnd)
 {
+    if (!GB_IsLetter(*p))
+        return p;
     int lineCount = m_lineCount;
     size_t keptBound = m_keptBound;
     const size_t textUsed = m_textUsed;
@@ -817,7 +838,7 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
     size_t used = 0, room = 0;
     const char** index = nullptr;
     const char** sources = nullptr;
-    while (GB_IsLetter(*p))
+    for (;;)
     {
         const char* const end = LineEndOrHash(p);
         const size_t length = size_t(end - p);
@@ -846,10 +867,14 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
         keptBound += KeptBound(length);
         ++lineCount;
         p = end;
-        if (p[0] == '\r' && p[1] == '\n') // how most lines end: the zero after the text ends the look
+        if (std::memcmp(p, "\r\n", 2) == 0) // how most lines end: the zero after the text ends the look
             p += 2;
-        while (kBeforeLine[uint8_t(*p)])
+        // What comes before the next line is skipped; a letter starts the next key line.
+        uint8_t next;
+        while ((next = kRunKinds[uint8_t(*p)]) == kRunSkips)
             ++p;
+        if (next != kRunGoesOn)
+            break;
     }
     if (synced)
     {

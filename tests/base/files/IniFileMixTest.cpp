@@ -881,6 +881,36 @@ TEST_F(IniFileMixTest, SectionsFoundAfterTheCurrentLineAreThoseFoundAfterTheSect
     }
 }
 
+TEST_F(IniFileMixTest, WhatFollowsAKeyLineKeptAsTextEndsOrGoesOnWithTheRunAsLinesParsedAtOnce)
+{
+    // After a key line kept as text, each way a line can end and what can come before the next
+    // line, then each kind of character the next line can start with: the lines walk as the ones
+    // parsed at once, and every key line before a zero is kept as text.
+    const char* const ends[] = {"\r\n",     "\n",       "\r",     "\n\r",  "\r\r\n",
+                                "\r\n\r\n", "\r\n \t ", "\r\n\t", " \r\n", "\r\n\r"};
+    const char starts[] = {'k', 'Z', 'a', 'z', 'A',  '@',  '[',    '`',    '{',
+                           '1', '_', '#', '/', '\v', '\f', '\x80', '\xE4', '\0'};
+    for (const char* end : ends)
+        for (char start : starts)
+        {
+            std::string text = "[A]\r\nk 1";
+            text += end;
+            text += start;
+            text += "x 2\r\nk 3 \"s\"\r\n";
+            WriteNativeFile("after.ini", text);
+            const std::string what = std::string("end ") + std::to_string(std::strlen(end)) + " start " +
+                                     std::to_string(int(uint8_t(start)));
+            CIniFileReader kept("after.ini", false, CIniFileReader::TP_OnePassKeptAsText);
+            int keptKeys = 0;
+            for (int i = 0; i < kept.GetLineCount(); ++i)
+                keptKeys += kept.GetKeyText(i) != nullptr;
+            const std::vector<std::string> fromText = WalkEverything("after.ini", CIniFileReader::TP_OnePassKeptAsText);
+            EXPECT_EQ(fromText, WalkEverything("after.ini", CIniFileReader::TP_OnePass)) << what;
+            const bool letter = (start >= 'a' && start <= 'z') || (start >= 'A' && start <= 'Z');
+            EXPECT_EQ(keptKeys, start == 0 ? 1 : letter ? 3 : 2) << what;
+        }
+}
+
 TEST_F(IniFileMixTest, RunsOfKeyLinesKeptAsTextOnEachSideOfABatchWalkAsLinesParsedAtOnce)
 {
     // The index of lines kept as text grows by a batch of entries at a time: runs of key lines one
