@@ -775,6 +775,10 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
     parse.keepText = textParse == TP_OnePassKeptAsText;
     file.Close();
     l_DoLoadIniFile(m_path, parse, 0);
+    // The room the runs of lines kept as text left after the last line is cut off.
+    m_index.resize(static_cast<size_t>(m_lineCount));
+    if (m_sources.size() > m_index.size())
+        m_sources.resize(m_index.size());
 
     if (previousSlot >= 0)
         GB_File_SetPathAlias(kIniPathAlias, previous.c_str());
@@ -806,7 +810,10 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
     }
     if (static_cast<long long>(length) > 0x7FFFFFFFll - 10001 - static_cast<long long>(m_textUsed))
         return false;
-    m_index.push_back(text);
+    if (static_cast<size_t>(m_lineCount) < m_index.size())
+        m_index[static_cast<size_t>(m_lineCount)] = text; // in the room a run of lines kept as text left
+    else
+        m_index.push_back(text);
     m_textUsed += length + 1;
     ++m_lineCount;
     return true;
@@ -831,13 +838,15 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
     const size_t rest = size_t(textEnd - p);
     const bool nearLimits =
         size_t(lineCount) + rest > size_t(CStringArray::kMaxIndex) || textUsed + keptBound + 6 * rest > kKeptTextLimit;
-    bool synced = false; // the sources stand beside the index
-    // The index and the sources grow by a batch of entries at a time, written where they stand,
-    // and are cut to the entries used at the end.
+    // The index and the sources grow by a batch of entries at a time, written where they stand;
+    // the room left after the lines is taken by the lines after them, and cut off after the load.
+    // The sources stand beside the index (the lines parsed at once grow only the index).
     constexpr size_t kBatch = 256;
-    size_t used = 0, room = 0;
-    const char** index = nullptr;
-    const char** sources = nullptr;
+    size_t used = static_cast<size_t>(lineCount), room = m_index.size();
+    if (m_sources.size() < room)
+        m_sources.resize(room);
+    const char** index = m_index.data();
+    const char** sources = m_sources.data();
     for (;;)
     {
         const char* const end = LineEndOrHash(p);
@@ -849,13 +858,6 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
             break;
         if (used == room)
         {
-            if (!synced)
-            {
-                if (m_sources.size() != m_index.size()) [[unlikely]]
-                    m_sources.resize(m_index.size());
-                used = room = m_index.size();
-                synced = true;
-            }
             room += kBatch;
             m_index.resize(room);
             m_sources.resize(room);
@@ -875,11 +877,6 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
             ++p;
         if (next != kRunGoesOn)
             break;
-    }
-    if (synced)
-    {
-        m_index.resize(used);
-        m_sources.resize(used);
     }
     m_lineCount = lineCount;
     m_keptBound = keptBound;
@@ -909,7 +906,9 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
     if (!parse.keepText)
         l_ReserveText(m_textUsed + size + size / 8);
 
-    const size_t keptBefore = m_sources.size();
+    // Lines kept as text from this text (each adds to the bound) need the text kept; lines kept
+    // so that were parsed since (near the limits, all of them) need it no more.
+    const size_t keptBefore = m_keptBound;
     char line[kBufferSize];
     const char* p = reinterpret_cast<const char*>(text);
     while (*p && !parse.full)
@@ -949,7 +948,7 @@ void CIniFileReader::l_DoLoadIniFile(const char* path, SParse& parse, int depth)
         if (line[0])
             l_ParseTextLine(line, out, parse, depth, file.GetPath());
     }
-    if (m_sources.size() > keptBefore)
+    if (m_keptBound > keptBefore)
         m_texts.emplace_back(block.Release(), static_cast<size_t>(size) + 1 + kTextPadding);
 }
 

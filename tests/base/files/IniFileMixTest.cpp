@@ -941,6 +941,37 @@ TEST_F(IniFileMixTest, RunsOfKeyLinesKeptAsTextOnEachSideOfABatchWalkAsLinesPars
     }
 }
 
+TEST_F(IniFileMixTest, RunsOfKeyLinesKeptAsTextAroundIncludedFilesWalkAsLinesParsedAtOnce)
+{
+    // The room a run of kept lines leaves in the index is taken by the lines after it, in the same
+    // text and in the texts it includes: runs one short of, at and one beyond a batch before an
+    // include, in the included text (after a section and around a define) and after the include,
+    // walk as the lines parsed at once, with the texts of the kept lines of every file held.
+    for (int run : {1, 255, 256, 257})
+        for (int inner : {0, 1, 255, 256, 257})
+        {
+            auto keys = [](const char* name, int count)
+            {
+                std::string lines;
+                for (int i = 0; i < count; ++i)
+                    lines += std::string(name) + " " + std::to_string(i) + " \"" + name + "\"\r\n";
+                return lines;
+            };
+            WriteNativeFile("inner.inc", "[B]\r\n" + keys("b", inner) + "#define Y 2\r\n" + keys("c", inner) +
+                                             "y #Y\r\n" + keys("d", inner));
+            WriteNativeFile("outer.ini",
+                            "[A]\r\n" + keys("a", run) + "#include \"inner.inc\"\r\n" + keys("e", run) + "[C]\r\n");
+            const std::vector<std::string> kept = WalkEverything("outer.ini", CIniFileReader::TP_OnePassKeptAsText);
+            ASSERT_EQ(kept, WalkEverything("outer.ini", CIniFileReader::TP_OnePass)) << run << " " << inner;
+            CIniFileReader ini("outer.ini", false, CIniFileReader::TP_OnePassKeptAsText);
+            ASSERT_EQ(ini.GetLineCount(), 2 * run + 3 * inner + 4) << run << " " << inner;
+            int keptLines = 0;
+            for (int i = 0; i < ini.GetLineCount(); ++i)
+                keptLines += ini.GetKeyText(i) != nullptr;
+            EXPECT_EQ(keptLines, 2 * run + 3 * inner) << run << " " << inner;
+        }
+}
+
 TEST_F(IniFileMixTest, RowsOfNumbersFromTheTextEndAsOnTheStoredLines)
 {
     // Rows of one to three numbers of one to three digits, of nine and ten, and one past the
