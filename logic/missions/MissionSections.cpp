@@ -143,12 +143,29 @@ constexpr auto kMissionKeyLengths = []
     return lengths;
 }();
 
+// For each length a key of the table may have, the keys of that length in the table's order
+// (at most two share a length), -1 after them.
+constexpr auto kMissionKeysByLength = []
+{
+    std::array<std::array<int8_t, 2>, 16> byLength{};
+    for (auto& keys : byLength)
+        keys.fill(-1);
+    for (size_t i = 0; kMissionKeys[i].key; ++i)
+    {
+        auto& keys = byLength.at(kMissionKeyLengths[i]); // a longer key does not build
+        (keys[0] < 0 ? keys[0] : keys.at(keys[1] < 0 ? 1 : 2)) = int8_t(i);
+    }
+    return byLength;
+}();
+
 // The tag of a key spelled as the key table spells it, 0 for any other name (which the table's
-// lookup, ignoring case, is left to).
+// lookup, ignoring case, is left to). Only the keys of the name's length are compared.
 uint32_t SpelledKeyTag(const char* name, size_t length)
 {
-    for (size_t i = 0; kMissionKeys[i].key; ++i)
-        if (kMissionKeyLengths[i] == length && std::memcmp(kMissionKeys[i].key, name, length) == 0)
+    if (length >= kMissionKeysByLength.size())
+        return 0;
+    for (const int8_t i : kMissionKeysByLength[length])
+        if (i >= 0 && std::memcmp(kMissionKeys[i].key, name, length) == 0)
             return kMissionKeys[i].tag;
     return 0;
 }

@@ -969,6 +969,41 @@ TEST_F(MissionScript, WhateverFollowsTheLastMissionTheReaderIsLeftAsByTheStoredL
     EXPECT_EQ(cases, 4 * 10 * 9);
 }
 
+TEST_F(MissionScript, SectionKeysOfEveryLengthReadFromTheTextAsFromTheStoredLines)
+{
+    // Each key of a mission section as the writer spells it, in capitals, one character longer
+    // and shorter, and made-up names of each length up to past the longest key, with a number and
+    // with a text: the missions, warnings and the reader's state read from the text are those read
+    // from the stored lines.
+    std::vector<std::string> names = {"description", "active", "successfullif", "visible",
+                                      "debuginfo",   "goal",   "result"};
+    for (size_t i = 0, count = names.size(); i < count; ++i)
+    {
+        std::string capitals = names[i];
+        for (char& c : capitals)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        names.push_back(capitals);
+        names.push_back(names[i] + "x");
+        names.push_back(names[i].substr(0, names[i].size() - 1));
+    }
+    for (size_t length = 1; length <= 18; ++length)
+        names.push_back(std::string(length, 'v'));
+    const std::string path = TestSupport::ScratchFile("section-keys.inc");
+    for (const char* value : {" 7", " \"text\"", " -3 \"t\" 4", ""})
+    {
+        std::string text = "[MissionData]\r\n";
+        for (const std::string& name : names)
+            text += name + value + "\r\n";
+        text += "[MissionData]\r\nvisible 1\r\n";
+        TestSupport::WriteNativeFile(path, text);
+        const SMissionReading fromText = ReadAll(path, Grundbau::CIniFileReader::TP_OnePassKeptAsText, m_reports);
+        const SMissionReading stored = ReadAll(path, Grundbau::CIniFileReader::TP_OnePass, m_reports);
+        EXPECT_TRUE(fromText.block == stored.block) << value;
+        EXPECT_EQ(fromText.warnings, stored.warnings) << value;
+        EXPECT_EQ(fromText.state, stored.state) << value;
+    }
+}
+
 TEST_F(MissionScript, RunsOfGoalsAndResultsStopAtTheFirstLineTheirTextDoesNotRead)
 {
     // Lines kept as text, read in one go from the reader's run of them: each goal and result line
