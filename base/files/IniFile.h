@@ -150,8 +150,13 @@ public:
     // each but the last is the one after it.
     int KeptKeyRun(int line, const char* const*& texts) const
     {
+        // Four entries at a time while four are left (runs are mostly long), then one by one.
+        const char* const* const index = m_index.data();
         int end = line;
-        while (end < m_lineCount && m_index[static_cast<size_t>(end)] == kUnparsedKey)
+        while (end + 4 <= m_lineCount && index[end] == kUnparsedKey && index[end + 1] == kUnparsedKey &&
+               index[end + 2] == kUnparsedKey && index[end + 3] == kUnparsedKey)
+            end += 4;
+        while (end < m_lineCount && index[end] == kUnparsedKey)
             ++end;
         texts = end > line ? m_sources.data() + line : nullptr;
         return end - line;

@@ -972,6 +972,38 @@ TEST_F(IniFileMixTest, RunsOfKeyLinesKeptAsTextAroundIncludedFilesWalkAsLinesPar
         }
 }
 
+TEST_F(IniFileMixTest, RunsOfKeptLinesAreCountedFromEachLineAsLineByLine)
+{
+    // Runs of zero to nine kept lines (each side of four and eight), ended by the text's end, a
+    // section, a key line that is not kept and the last line, then with each line of the run
+    // parsed in turn: from every line the run counts as many lines kept as text as a look at each
+    // line one by one, and gives their texts.
+    const char* const endings[] = {"", "[B]\r\n", "x #X\r\n", "#define X 1\r\nx #X\r\nk 9\r\n"};
+    for (int run = 0; run <= 9; ++run)
+        for (const char* ending : endings)
+            for (int parsed = -1; parsed < run; ++parsed)
+            {
+                std::string text = "[A]\r\n";
+                for (int i = 0; i < run; ++i)
+                    text += "k " + std::to_string(i) + "\r\n";
+                WriteNativeFile("counted.ini", text + ending);
+                CIniFileReader ini("counted.ini", false, CIniFileReader::TP_OnePassKeptAsText);
+                if (parsed >= 0)
+                    ini.SetKeyLine(1 + parsed); // no longer kept as text
+                for (int line = 0; line < ini.GetLineCount(); ++line)
+                {
+                    int expected = 0;
+                    while (line + expected < ini.GetLineCount() && ini.GetKeyText(line + expected))
+                        ++expected;
+                    const char* const* texts = nullptr;
+                    ASSERT_EQ(ini.KeptKeyRun(line, texts), expected) << run << " " << parsed << " " << line;
+                    ASSERT_EQ(texts == nullptr, expected == 0);
+                    for (int i = 0; i < expected; ++i)
+                        EXPECT_EQ(texts[i], ini.GetKeyText(line + i));
+                }
+            }
+}
+
 TEST_F(IniFileMixTest, RowsOfNumbersFromTheTextEndAsOnTheStoredLines)
 {
     // Rows of one to three numbers of one to three digits, of nine and ten, and one past the
