@@ -712,6 +712,9 @@ int ReadGoalsAndResults(const char* const* texts, int count, SMissionRecord& mis
     // The reads are taken into this loop: a mission.inc is mostly goal and result lines.
     using Grundbau::IniTextKinds::CK_Name;
     using Grundbau::IniTextKinds::kKinds;
+    // The counts in registers while the lines go into the tables, whose arguments they could alias.
+    int32_t goals = mission.goalCount, results = mission.resultCount;
+    int moreGoals = extraGoals, moreResults = extraResults;
     int i = 0;
     for (; i < count; ++i)
     {
@@ -719,19 +722,23 @@ int ReadGoalsAndResults(const char* const* texts, int count, SMissionRecord& mis
         if (std::memcmp(line, "goal", 4) == 0 && kKinds[uint8_t(line[4])] < CK_Name)
         {
             CIniKeyText text(line, 4);
-            if (!AppendFromText(text, mission.goals, mission.goalCount, extraGoals))
+            if (!AppendFromText(text, mission.goals, goals, moreGoals))
                 break;
         }
         else if (std::memcmp(line, "resu", 4) == 0 && line[4] == 'l' && line[5] == 't' &&
                  kKinds[uint8_t(line[6])] < CK_Name)
         {
             CIniKeyText text(line, 6);
-            if (!AppendFromText(text, mission.results, mission.resultCount, extraResults))
+            if (!AppendFromText(text, mission.results, results, moreResults))
                 break;
         }
         else
             break;
     }
+    mission.goalCount = goals;
+    mission.resultCount = results;
+    extraGoals = moreGoals;
+    extraResults = moreResults;
     return i;
 }
 
