@@ -621,7 +621,7 @@ void ReadText(CIniFileReader& ini, SMissionResult& result)
     }
 }
 // The same where the text holds the string.
-void ReadText(CIniKeyText& ini, SMissionResult& result)
+[[gnu::always_inline]] inline void ReadText(CIniKeyText& ini, SMissionResult& result)
 {
     size_t length = 0;
     if (const char* text = ini.ReadStringInPlace(length))
