@@ -823,9 +823,10 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
 // kept so: a key line of no "#" (no define, no include) that ends before the one pass's limit,
 // while the array has room and the bytes the lines may take stay clear of its limit. Returns
 // where it stopped: p when it kept no line, else after what comes before the next line (which is
-// not kept, or the text's end at textEnd). Defined before its call and taken into it: it runs
-// through nearly every line of a mission.inc, with the counts in registers.
-[[gnu::always_inline]] inline const char* CIniFileReader::l_KeepKeyLines(const char* p, const char* textEnd)
+// not kept, or the text's end at textEnd). It runs through nearly every line of a mission.inc and
+// is kept out of the load's loop, which it is called from once a run: taken into it, its counts
+// and limits would not all stay in registers (measured).
+[[gnu::noinline]] const char* CIniFileReader::l_KeepKeyLines(const char* p, const char* textEnd)
 {
     if (!GB_IsLetter(*p))
         return p;
