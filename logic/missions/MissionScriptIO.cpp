@@ -715,10 +715,11 @@ int ReadGoalsAndResults(const char* const* texts, int count, SMissionRecord& mis
     // The counts in registers while the lines go into the tables, whose arguments they could alias.
     int32_t goals = mission.goalCount, results = mission.resultCount;
     int moreGoals = extraGoals, moreResults = extraResults;
-    int i = 0;
-    for (; i < count; ++i)
+    // The lines walked by their place, one register for both the line and the count.
+    const char* const* at = texts;
+    for (const char* const* const end = texts + (count > 0 ? count : 0); at != end; ++at)
     {
-        const char* const line = texts[i];
+        const char* const line = *at;
         if (std::memcmp(line, "goal", 4) == 0 && kKinds[uint8_t(line[4])] < CK_Name)
         {
             CIniKeyText text(line, 4);
@@ -739,7 +740,7 @@ int ReadGoalsAndResults(const char* const* texts, int count, SMissionRecord& mis
     mission.resultCount = results;
     extraGoals = moreGoals;
     extraResults = moreResults;
-    return i;
+    return static_cast<int>(at - texts);
 }
 
 bool AppendCondition(CIniKeyText& text, SMissionRecord& mission, int& extraGoals)
