@@ -613,22 +613,25 @@ std::vector<const char*>& SpareSources()
 // The end of the text line from p (as LineEnd), or the first "#" in it. Of 16 characters at a
 // time, those below 14 (the line ends among them) and the "#" are found in two compares, a tab or
 // another control character among them passed over after.
+// Which of the 16 characters at p are below 14 or a "#", as bits.
+inline unsigned LowOrHashOf16(const char* p)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(13)), bytes);
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('#')))));
+}
 inline const char* LineEndOrHash(const char* p)
 {
-    for (;; p += 16)
-    {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(13)), bytes);
-        for (unsigned stops = unsigned(_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('#')))));
-             stops; stops &= stops - 1)
+    // The next block is looked at where the bits of one give no stop: most often right away.
+    for (unsigned stops = LowOrHashOf16(p);; stops = LowOrHashOf16(p += 16))
+        for (; stops; stops &= stops - 1)
         {
             // Each of the characters found is below 64: one bit for each that stops the search.
             constexpr uint64_t kStops = 1ull | 1ull << '\n' | 1ull << '\r' | 1ull << '#';
-            const char* const stop = p + std::countr_zero(stops);
+            const char* const stop = p + static_cast<unsigned>(std::countr_zero(stops));
             if (kStops >> uint8_t(*stop) & 1)
                 return stop;
         }
-    }
 }
 #else
 inline const char* LineEndOrHash(const char* p)

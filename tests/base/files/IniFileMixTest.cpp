@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -909,6 +910,39 @@ TEST_F(IniFileMixTest, WhatFollowsAKeyLineKeptAsTextEndsOrGoesOnWithTheRunAsLine
             const bool letter = (start >= 'a' && start <= 'z') || (start >= 'A' && start <= 'Z');
             EXPECT_EQ(keptKeys, start == 0 ? 1 : letter ? 3 : 2) << what;
         }
+}
+
+TEST_F(IniFileMixTest, KeyLinesOfEveryLengthEndWhereTheLinesParsedAtOnceEnd)
+{
+    // Key lines of one to 49 characters (each side of one, two and three blocks of 16), ended by
+    // each line end, a "#", a zero and the text's end, with no control character, or a tab or
+    // another control character at one place: the walk is that of the lines parsed at once, and
+    // the lines kept as text are those that hold no "#" before their end.
+    const std::string ends[] = {"\r\n", "\n", "\r", "#X\r\n", std::string("\0k 2\r\n", 6), ""};
+    int compared = 0;
+    for (size_t length = 1; length <= 49; ++length)
+        for (size_t end = 0; end < std::size(ends); ++end)
+            for (const char control : {'\0', '\t', '\x01', '\x0c'})
+                for (size_t at = 1; at < (control ? length : 2); at += control ? 5 : 1)
+                {
+                    std::string line = "k" + std::string(length - 1, 'a');
+                    if (control)
+                        line[at] = control;
+                    const std::string text = "[A]\r\n" + line + ends[end] + (end == 5 ? "" : "k 3\r\n");
+                    WriteNativeFile("ends.ini", text);
+                    const std::string what = std::to_string(length) + " " + std::to_string(end) + " " +
+                                             std::to_string(int(control)) + " " + std::to_string(at);
+                    ASSERT_EQ(WalkEverything("ends.ini", CIniFileReader::TP_OnePassKeptAsText),
+                              WalkEverything("ends.ini", CIniFileReader::TP_OnePass))
+                        << what;
+                    CIniFileReader ini("ends.ini", false, CIniFileReader::TP_OnePassKeptAsText);
+                    int kept = 0;
+                    for (int i = 0; i < ini.GetLineCount(); ++i)
+                        kept += ini.GetKeyText(i) != nullptr;
+                    EXPECT_EQ(kept, end < 3 ? 2 : 1) << what; // the "#" line, or nothing after the line
+                    ++compared;
+                }
+    EXPECT_GT(compared, 49 * 6);
 }
 
 TEST_F(IniFileMixTest, RunsOfKeyLinesKeptAsTextOnEachSideOfABatchWalkAsLinesParsedAtOnce)
