@@ -218,7 +218,11 @@ uint32_t SpelledKeyTag(const char* name, size_t length)
     case kSuccessRule:
     case kVisible:
     {
-        const int value = text.ReadInt();
+        // A number of digits after its blank, as most of these lines give it, read as a row of one
+        // without the walk of the value; anything else by the walk.
+        int32_t value = 0;
+        if (text.ReadInts(&value, 1) == 0)
+            value = text.ReadInt();
         if (text.Failed())
             return false;
         if (tag == kDescription)

@@ -972,9 +972,10 @@ TEST_F(MissionScript, WhateverFollowsTheLastMissionTheReaderIsLeftAsByTheStoredL
 TEST_F(MissionScript, SectionKeysOfEveryLengthReadFromTheTextAsFromTheStoredLines)
 {
     // Each key of a mission section as the writer spells it, in capitals, one character longer
-    // and shorter, and made-up names of each length up to past the longest key, with a number and
-    // with a text: the missions, warnings and the reader's state read from the text are those read
-    // from the stored lines.
+    // and shorter, and made-up names of each length up to past the longest key, with a number of
+    // each form (signs, points, a quote or a letter after it, past an int's range, after a tab or
+    // "=", before a comment), with a text and with nothing: the missions, warnings and the
+    // reader's state read from the text are those read from the stored lines.
     std::vector<std::string> names = {"description", "active", "successfullif", "visible",
                                       "debuginfo",   "goal",   "result"};
     for (size_t i = 0, count = names.size(); i < count; ++i)
@@ -989,7 +990,8 @@ TEST_F(MissionScript, SectionKeysOfEveryLengthReadFromTheTextAsFromTheStoredLine
     for (size_t length = 1; length <= 18; ++length)
         names.push_back(std::string(length, 'v'));
     const std::string path = TestSupport::ScratchFile("section-keys.inc");
-    for (const char* value : {" 7", " \"text\"", " -3 \"t\" 4", ""})
+    for (const char* value : {" 7", " \"text\"", " -3 \"t\" 4", "", " 0", " 42 9", " +5", " .", " -", " 5.5", " 7\"x\"",
+                              " 12ab", " 4294967296", "\t9", "=4", " 8// c", " 8\r"})
     {
         std::string text = "[MissionData]\r\n";
         for (const std::string& name : names)
