@@ -233,6 +233,13 @@ template <int W, int kBytes>
     out += bytes;
 }
 
+// The last place from which codes may go on unchecked while they need need bytes of room: the
+// place room - need bytes past first, or 0 (no place) when the room is smaller.
+inline uintptr_t LastUncheckedPlace(const uint8_t* first, size_t room, size_t need)
+{
+    return room >= need ? reinterpret_cast<uintptr_t>(first) + (room - need) : 0;
+}
+
 // The codes from at on while both sides have that room, with vectors of kBytes; at and written
 // are left where the exact codes go on.
 template <int W, int kBytes>
@@ -247,10 +254,17 @@ template <int W, int kBytes>
     uint8_t* const outEnd = out + outLength;
     // Each code of a group moves at most kWide + 1 bytes on in the codes and kWide - W in the
     // destination, and its own stores and reads reach kWide + 1 and kWide from its start.
-    while (size_t(outEnd - target) >= kCodeGroup * kWide && size_t(inEnd - code) >= kCodeGroup * (kWide + 1))
+    // Each check compares a place with the last place a group or a code may start from.
+    auto place = [](const uint8_t* p) { return reinterpret_cast<uintptr_t>(p); };
+    const size_t room = size_t(outEnd - target), codes = size_t(inEnd - code);
+    const uintptr_t groupTarget = LastUncheckedPlace(target, room, kCodeGroup * kWide),
+                    groupCode = LastUncheckedPlace(code, codes, kCodeGroup * (kWide + 1));
+    while (place(target) <= groupTarget && place(code) <= groupCode)
         for (uint32_t k = 0; k < kCodeGroup; ++k)
             UnpackCodeWide<W, kBytes>(code, target);
-    while (size_t(outEnd - target) >= kWide && size_t(inEnd - code) > kWide)
+    const uintptr_t lastTarget = LastUncheckedPlace(outEnd - room, room, kWide),
+                    lastCode = LastUncheckedPlace(inEnd - codes, codes, kWide + 1);
+    while (place(target) <= lastTarget && place(code) <= lastCode)
         UnpackCodeWide<W, kBytes>(code, target);
     atInOut = uint32_t(code - in);
     writtenInOut = uint32_t(target - out);
@@ -350,11 +364,19 @@ template <int W, int kBytes>
     // Both offsets from the first target: where the piece ends, and where the block does.
     const size_t toStop = stop - writtenInOut, toEnd = leftInOut;
     const uint8_t* const first = target;
-    while (size_t(target - first) + kCodeGroup * kWide <= std::min(toStop, toEnd) &&
-           size_t(inEnd - code) >= kCodeGroup * (kWide + 1))
+    // The last places a group of codes and a code may start from, as in UnpackWide; a code also
+    // starts only before stop.
+    auto place = [](const uint8_t* p) { return reinterpret_cast<uintptr_t>(p); };
+    const size_t codes = size_t(inEnd - code);
+    const uintptr_t groupTarget = LastUncheckedPlace(first, std::min(toStop, toEnd), kCodeGroup * kWide),
+                    groupCode = LastUncheckedPlace(code, codes, kCodeGroup * (kWide + 1));
+    while (place(target) <= groupTarget && place(code) <= groupCode)
         for (uint32_t k = 0; k < kCodeGroup; ++k)
             UnpackCodeWide<W, kBytes>(code, target);
-    while (size_t(target - first) < toStop && size_t(target - first) + kWide <= toEnd && size_t(inEnd - code) > kWide)
+    const uintptr_t lastTarget = LastUncheckedPlace(first, toEnd, kWide),
+                    lastCode = LastUncheckedPlace(inEnd - codes, codes, kWide + 1);
+    const uintptr_t stopPlace = place(first) + toStop;
+    while (place(target) < stopPlace && place(target) <= lastTarget && place(code) <= lastCode)
         UnpackCodeWide<W, kBytes>(code, target);
     uint32_t at = uint32_t(code - in);
     uint32_t done = uint32_t(target - first);
@@ -401,6 +423,8 @@ template <int W, int kBytes>
 
 // Two blocks' codes at once, one of each in turn while both have the room of a wide code before
 // stop and before their ends: the two chains of codes, each waiting on its last code, overlap.
+// While both have the room of a group of codes, the room is checked once per group. Each check
+// compares a place with the last place a code or a group may start from, as in UnpackWide.
 template <int kBytes>
 [[gnu::always_inline]] inline void UnpackTwoWide(const uint8_t* const (&in)[2], const uint32_t (&inLength)[2],
                                                  uint32_t (&at)[2], uint8_t* const (&out)[2], uint32_t (&written)[2],
@@ -415,10 +439,25 @@ template <int kBytes>
     const uint8_t* const firstB = targetB;
     const size_t roomA = std::min<size_t>(stop - written[0], left[0]),
                  roomB = std::min<size_t>(stop - written[1], left[1]);
-    const uint8_t* const endA = in[0] + inLength[0];
-    const uint8_t* const endB = in[1] + inLength[1];
-    while (size_t(targetA - firstA) + kWide <= roomA && size_t(targetB - firstB) + kWide <= roomB &&
-           size_t(endA - codeA) > kWide && size_t(endB - codeB) > kWide)
+    const size_t codesA = inLength[0] - at[0], codesB = inLength[1] - at[1];
+    const uintptr_t groupTargetA = LastUncheckedPlace(firstA, roomA, kCodeGroup * kWide),
+                    groupTargetB = LastUncheckedPlace(firstB, roomB, kCodeGroup * kWide),
+                    groupCodeA = LastUncheckedPlace(codeA, codesA, kCodeGroup * (kWide + 1)),
+                    groupCodeB = LastUncheckedPlace(codeB, codesB, kCodeGroup * (kWide + 1));
+    auto place = [](const uint8_t* p) { return reinterpret_cast<uintptr_t>(p); };
+    while (place(targetA) <= groupTargetA && place(targetB) <= groupTargetB && place(codeA) <= groupCodeA &&
+           place(codeB) <= groupCodeB)
+        for (uint32_t k = 0; k < kCodeGroup; ++k)
+        {
+            UnpackCodeWide<1, kBytes>(codeA, targetA);
+            UnpackCodeWide<1, kBytes>(codeB, targetB);
+        }
+    const uintptr_t lastTargetA = LastUncheckedPlace(firstA, roomA, kWide),
+                    lastTargetB = LastUncheckedPlace(firstB, roomB, kWide),
+                    lastCodeA = LastUncheckedPlace(in[0] + at[0], codesA, kWide + 1),
+                    lastCodeB = LastUncheckedPlace(in[1] + at[1], codesB, kWide + 1);
+    while (place(targetA) <= lastTargetA && place(targetB) <= lastTargetB && place(codeA) <= lastCodeA &&
+           place(codeB) <= lastCodeB)
     {
         UnpackCodeWide<1, kBytes>(codeA, targetA);
         UnpackCodeWide<1, kBytes>(codeB, targetB);

@@ -613,3 +613,129 @@ TEST(PackedBlockTest, ThePieceReaderTakesTheBlocksAndBytesOfTheWholeUnpacker)
     }
     GB_PackBlock_LimitStores(0);
 }
+
+namespace
+{
+// Reads two blocks of one size in pieces, in turn (NextTwo) and each alone (Next), to the end
+// (Finish): each block gets the same bytes and the same outcome both ways; no piece is written
+// past its slack.
+void ExpectInTurnAsAlone(const std::vector<uint8_t> (&blocks)[2], uint32_t size, uint32_t piece)
+{
+    std::vector<uint8_t> alone[2];
+    bool aloneOk[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        CPackedBlockReader reader;
+        aloneOk[k] = reader.Begin(blocks[k].data(), uint32_t(blocks[k].size()), size);
+        for (uint32_t at = 0; aloneOk[k] && at < size; at += piece)
+        {
+            const uint32_t bytes = std::min(piece, size - at);
+            std::vector<uint8_t> out(bytes + CPackedBlockReader::kSlack, 0xAB);
+            aloneOk[k] = reader.Next(out.data(), bytes);
+            alone[k].insert(alone[k].end(), out.begin(), out.begin() + bytes);
+        }
+        aloneOk[k] = aloneOk[k] && reader.Finish();
+    }
+    CPackedBlockReader readers[2];
+    bool ok = readers[0].Begin(blocks[0].data(), uint32_t(blocks[0].size()), size) &&
+              readers[1].Begin(blocks[1].data(), uint32_t(blocks[1].size()), size);
+    std::vector<uint8_t> inTurn[2];
+    for (uint32_t at = 0; ok && at < size; at += piece)
+    {
+        const uint32_t bytes = std::min(piece, size - at);
+        std::vector<uint8_t> a(bytes + CPackedBlockReader::kSlack + 64, 0xAB), b(a);
+        ok = CPackedBlockReader::NextTwo(readers[0], a.data(), readers[1], b.data(), bytes);
+        EXPECT_EQ(std::count(a.begin() + std::ptrdiff_t(bytes + CPackedBlockReader::kSlack), a.end(), 0xAB), 64);
+        EXPECT_EQ(std::count(b.begin() + std::ptrdiff_t(bytes + CPackedBlockReader::kSlack), b.end(), 0xAB), 64);
+        inTurn[0].insert(inTurn[0].end(), a.begin(), a.begin() + bytes);
+        inTurn[1].insert(inTurn[1].end(), b.begin(), b.begin() + bytes);
+    }
+    ok = ok && readers[0].Finish() && readers[1].Finish();
+    ASSERT_EQ(ok, aloneOk[0] && aloneOk[1]);
+    if (ok)
+    {
+        EXPECT_TRUE(inTurn[0] == alone[0]);
+        EXPECT_TRUE(inTurn[1] == alone[1]);
+    }
+}
+
+// A valid block of size random bits: short codes of both kinds.
+std::vector<uint8_t> RandomBitsBlock(CRandom& random, uint32_t size)
+{
+    std::vector<uint8_t> bits(size);
+    for (uint8_t& bit : bits)
+        bit = uint8_t(random.Next() & 1);
+    return Pack(GB_PACK_RLE8, bits);
+}
+} // namespace
+
+// Two different blocks of bytes read in turn: one of short codes beside one of random codes or of
+// codes of one length (short, around a vector, around half and the whole of a wide code's
+// stores), so that either ends its turns first, with the codes cut or one byte off the block's
+// size at times. The pieces and the blocks lie on both sides of the room of one wide code and of a
+// group of them (128 and 512 bytes).
+TEST(PackedBlockTest, TwoDifferentBlocksReadInTurnGiveTheBytesOfEachAlone)
+{
+    const uint32_t counts[] = {0, 1, 2, 3, 4, 5, 63, 64, 65, 127};
+    const uint32_t lengths[] = {1, 3, 31, 32, 33, 63, 64, 65, 127};
+    const uint32_t pieces[] = {127, 128, 129, 255, 511, 512, 513, 640, 4096};
+    CRandom random(2468);
+    for (int round = 0; round < 1500; ++round)
+    {
+        GB_PackBlock_LimitStores(round % 3 == 0 ? 0 : round % 3 == 1 ? 32 : 16);
+        const uint32_t length = lengths[random.Next() % std::size(lengths)];
+        const uint32_t oneLength[] = {length};
+        std::vector<uint8_t> codes = round % 4 < 2 ? RandomCodes(random, int(random.Next() % 300), 1, oneLength, 50)
+                                                   : RandomCodes(random, int(random.Next() % 400), 1, counts, 3);
+        std::vector<uint8_t> expected;
+        PlainUnpack(codes, 1, expected, SIZE_MAX);
+        uint32_t size = uint32_t(expected.size());
+        // Now and then cut, or asked for one byte more or less than it holds.
+        const uint32_t variant = random.Next() % 6;
+        if (variant == 0 && !codes.empty())
+            codes.resize(random.Next() % codes.size());
+        else if (variant == 1)
+            ++size;
+        else if (variant == 2 && size > 0)
+            --size;
+        std::vector<uint8_t> blocks[2] = {Block(GB_PACK_RLE8, codes, size), RandomBitsBlock(random, size)};
+        if (round % 2)
+            std::swap(blocks[0], blocks[1]);
+        const uint32_t piece = pieces[random.Next() % std::size(pieces)];
+        SCOPED_TRACE(::testing::Message() << "round " << round << " piece " << piece << " size " << size);
+        ExpectInTurnAsAlone(blocks, size, piece);
+    }
+    // Literals and repeats of one length, as many as fill one to three groups of wide codes and
+    // one more, beside short codes, asked for their size, one byte more or less, and half of it
+    // (codes that run far past the block's end).
+    for (uint32_t limit : {0u, 32u, 16u})
+    {
+        GB_PackBlock_LimitStores(limit);
+        for (uint32_t values : {64u, 65u, 127u})
+            for (bool repeat : {false, true})
+                for (uint32_t count = 1; count <= 13; ++count)
+                    for (int off = -2; off <= 1; ++off)
+                        for (uint32_t piece : {512u, 513u, 4096u})
+                            for (int order = 0; order < 2; ++order)
+                            {
+                                std::vector<uint8_t> codes;
+                                for (uint32_t c = 0; c < count; ++c)
+                                {
+                                    codes.push_back(uint8_t((repeat ? 0x80 : 0) | values));
+                                    for (uint32_t v = 0; v < (repeat ? 1 : values); ++v)
+                                        codes.push_back(uint8_t(c + v));
+                                }
+                                const uint32_t size = off < -1 ? count * values / 2 : count * values + uint32_t(off);
+                                CRandom bits(count);
+                                std::vector<uint8_t> blocks[2] = {Block(GB_PACK_RLE8, codes, size),
+                                                                  RandomBitsBlock(bits, size)};
+                                if (order)
+                                    std::swap(blocks[0], blocks[1]);
+                                SCOPED_TRACE(::testing::Message()
+                                             << limit << " " << values << " " << repeat << " " << count << " " << off
+                                             << " " << piece << " " << order);
+                                ExpectInTurnAsAlone(blocks, size, piece);
+                            }
+    }
+    GB_PackBlock_LimitStores(0);
+}
