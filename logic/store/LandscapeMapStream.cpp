@@ -337,6 +337,37 @@ void l_SpreadWalkStatesAndMarks(const uint8_t* const* nodeLayers, int at, TCount
             uint8_t((extraArea[j] & 1) | ((road[j] & 1) << 1) | ((creature[j] & 1) << 4) | ((noHouse[j] & 1) << 5));
 }
 
+// The node layers only a save game holds, at node j of their values, over a node the map layers
+// were spread over: the value functions of kGameLayers in their stored order written out.
+// 'smho': the house index in 14 bits and the two anchor bits above it; 'smgu': the guide index.
+[[gnu::always_inline]] inline void SpreadHouseAndGuide(SLogicMapNode& n, const uint8_t* house, const uint8_t* guide,
+                                                       int j)
+{
+    const uint16_t h = Grundbau::GB_GetU16(house + 2 * j);
+    if (h != kNone16)
+    {
+        n.kind = NK_House;
+        n.data2 = uint8_t(((h >> 15) & 1) | (((h >> 14) & 1) << 1));
+        n.owner = uint8_t(h);
+        n.data5 = uint8_t((h >> 8) & 0x3F);
+    }
+    const uint16_t g = Grundbau::GB_GetU16(guide + 2 * j);
+    if (g != kNone16)
+    {
+        n.kind = NK_Guide;
+        n.data2 = uint8_t(g);
+        n.data3 = uint8_t(g >> 8);
+    }
+}
+
+// 'smex' and 'smfm' as well.
+[[gnu::always_inline]] inline void SpreadGameNode(SLogicMapNode& n, const uint8_t* const* gameLayers, int j)
+{
+    SpreadHouseAndGuide(n, gameLayers[0], gameLayers[1], j);
+    n.explored = Grundbau::GB_GetU16(gameLayers[2] + 2 * j);
+    n.firstMoveable = int16_t(Grundbau::GB_GetU16(gameLayers[3] + 2 * j));
+}
+
 #if defined(__SSE2__)
 // Sixteen nodes at a time, with SSE2: the bytes 0 to 7 of sixteen records are turned into eight
 // vectors of one field each (the fields of the nodes side by side), the fields are computed
@@ -419,10 +450,14 @@ constexpr int kSpreadLanes = 16;
 }
 
 // With kFresh the records are taken to be fresh ones (UnfilledNodes.h) instead of read: every
-// byte of each is stored, as the plain loop leaves a fresh record.
-template <bool kFresh>
-void l_SpreadNodes16(const uint8_t* const* nodeLayers, int at, int first)
+// byte of each is stored, as the plain loop leaves a fresh record. With gameLayers (the node
+// layers only a save game holds, spread over fresh records only) their values follow the map
+// layers', as SpreadGameNode spreads them: the exploration and the first moveable are stored with
+// the rest, and the few nodes of a house or a guide are spread again one by one.
+template <bool kFresh, bool kGame>
+void l_SpreadNodes16(const uint8_t* const* nodeLayers, const uint8_t* const* gameLayers, int at, int first)
 {
+    static_assert(kFresh || !kGame);
     static_assert(sizeof(SLogicMapNode) == 14 && offsetof(SLogicMapNode, walkState) == 12);
     auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
     uint8_t* const rows = reinterpret_cast<uint8_t*>(g_LogicMapData.nodes + first);
@@ -461,11 +496,23 @@ void l_SpreadNodes16(const uint8_t* const* nodeLayers, int at, int first)
     const __m128i marks = _mm_or_si128(_mm_or_si128(bits(8, 0, kMarkExtraArea), bits(9, 1, kMarkRoad)),
                                        _mm_or_si128(bits(10, 4, kMarkCreature), bits(12, 5, kMarkNoHouseBuilding)));
     __m128i tailFields[8] = {fields[6], fields[7], zero, zero, zero, zero, walkState, marks};
+    if constexpr (kGame)
+    {
+        // The low and the high bytes of the sixteen 16-bit values of 'smex' and 'smfm'.
+        const __m128i explored0 = load(gameLayers[2] + 2 * at), explored1 = load(gameLayers[2] + 2 * at + 16);
+        const __m128i moveable0 = load(gameLayers[3] + 2 * at), moveable1 = load(gameLayers[3] + 2 * at + 16);
+        tailFields[2] = _mm_packus_epi16(_mm_and_si128(explored0, lowBytes), _mm_and_si128(explored1, lowBytes));
+        tailFields[3] = _mm_packus_epi16(_mm_srli_epi16(explored0, 8), _mm_srli_epi16(explored1, 8));
+        tailFields[4] = _mm_packus_epi16(_mm_and_si128(moveable0, lowBytes), _mm_and_si128(moveable1, lowBytes));
+        tailFields[5] = _mm_packus_epi16(_mm_srli_epi16(moveable0, 8), _mm_srli_epi16(moveable1, 8));
+    }
     __m128i tails[8];
     RowPairs(tailFields, tails);
     constexpr uint8_t kKeptMarks = uint8_t(~(kMarkExtraArea | kMarkRoad | kMarkCreature | kMarkNoHouseBuilding));
+    // The game layers leave no byte of a fresh record's tail as it was.
     const __m128i kept =
-        _mm_set_epi8(char(kKeptMarks), 0, -1, -1, -1, -1, 0, 0, char(kKeptMarks), 0, -1, -1, -1, -1, 0, 0);
+        kGame ? _mm_set1_epi16(0)
+              : _mm_set_epi8(char(kKeptMarks), 0, -1, -1, -1, -1, 0, 0, char(kKeptMarks), 0, -1, -1, -1, -1, 0, 0);
     __m128i oldTails[8];
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k)
@@ -477,6 +524,20 @@ void l_SpreadNodes16(const uint8_t* const* nodeLayers, int at, int first)
         StoreRowPair(rows + 28 * k, heads[k]);
         StoreRowPair(rows + 28 * k + 6, _mm_or_si128(_mm_and_si128(oldTails[k], kept), tails[k]));
     }
+    if constexpr (kGame)
+    {
+        // Most nodes hold neither a house nor a guide (all ones in both layers).
+        const uint8_t* const house = gameLayers[0] + 2 * at;
+        const uint8_t* const guide = gameLayers[1] + 2 * at;
+        const __m128i none =
+            _mm_and_si128(_mm_and_si128(load(house), load(house + 16)), _mm_and_si128(load(guide), load(guide + 16)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(none, ones)) != 0xFFFF)
+        {
+            SLogicMapNode* const nodes = g_LogicMapData.nodes + first;
+            for (int j = 0; j < kSpreadLanes; ++j)
+                SpreadHouseAndGuide(nodes[j], house, guide, j);
+        }
+    }
 }
 #endif
 
@@ -484,12 +545,15 @@ void l_SpreadNodes16(const uint8_t* const* nodeLayers, int at, int first)
 // functions leave them one layer after the other: each field is computed from the record's old fields in locals and
 // stored once, with no branch (the landscapes lie scattered over the map).
 // With kFresh the nodes were left unfilled (UnfilledNodes.h): they are spread as fresh records.
-template <bool kFresh>
-void l_SpreadNodeBlock(const uint8_t* const* nodeLayers, int at, int first, int count)
+// With gameLayers (kGame, over fresh records only) the node layers only a save game holds follow,
+// each node as SpreadGameNode spreads it.
+template <bool kFresh, bool kGame = false>
+void l_SpreadNodeBlock(const uint8_t* const* nodeLayers, int at, int first, int count,
+                       const uint8_t* const* gameLayers = nullptr)
 {
 #if defined(__SSE2__)
     for (; count >= kSpreadLanes; at += kSpreadLanes, first += kSpreadLanes, count -= kSpreadLanes)
-        l_SpreadNodes16<kFresh>(nodeLayers, at, first);
+        l_SpreadNodes16<kFresh, kGame>(nodeLayers, gameLayers, at, first);
 #endif
     if (kFresh)
         FillFreshMapNodes(first, count);
@@ -532,6 +596,8 @@ void l_SpreadNodeBlock(const uint8_t* const* nodeLayers, int at, int first, int 
         n.walkDirections = walkDirections[j];
         n.walkState = walkStates[j];
         n.marks = uint8_t((n.marks & kKeptMarks) | marks[j]);
+        if constexpr (kGame)
+            SpreadGameNode(n, gameLayers, at + j);
     }
 }
 
@@ -587,30 +653,7 @@ void l_SpreadGameLayers(const uint8_t* const* layers, bool)
     const uint8_t* const moveable = layers[3];
     SLogicMapNode* const nodes = g_LogicMapData.nodes;
     const int nodeCount = g_LogicMapData.nodeCount;
-    auto spreadNode = [&](int i)
-    {
-        SLogicMapNode& n = nodes[i];
-        // 'smho': the house index in 14 bits and the two anchor bits above it.
-        const uint16_t h = Grundbau::GB_GetU16(house + 2 * i);
-        if (h != kNone16)
-        {
-            n.kind = NK_House;
-            n.data2 = uint8_t(((h >> 15) & 1) | (((h >> 14) & 1) << 1));
-            n.owner = uint8_t(h);
-            n.data5 = uint8_t((h >> 8) & 0x3F);
-        }
-        // 'smgu': the guide index.
-        const uint16_t g = Grundbau::GB_GetU16(guide + 2 * i);
-        if (g != kNone16)
-        {
-            n.kind = NK_Guide;
-            n.data2 = uint8_t(g);
-            n.data3 = uint8_t(g >> 8);
-        }
-        // 'smex' and 'smfm'.
-        n.explored = Grundbau::GB_GetU16(explored + 2 * i);
-        n.firstMoveable = int16_t(Grundbau::GB_GetU16(moveable + 2 * i));
-    };
+    auto spreadNode = [&](int i) { SpreadGameNode(nodes[i], layers, i); };
     int i = 0;
 #if defined(__SSE2__)
     // Eight nodes at a time where none is a house or a guide, as most are: their exploration and
@@ -684,6 +727,14 @@ SStoredLayer (&StoredMapLayers())[kMapLayerCount]
     return layers;
 }
 
+// The layers only a save game holds, kept packed behind a kept run of the map layers.
+constexpr int kGameLayerCount = int(std::size(kGameLayers));
+SStoredLayer (&StoredGameLayers())[kGameLayerCount]
+{
+    static SStoredLayer layers[kGameLayerCount];
+    return layers;
+}
+
 // Reads the current chunk's block (raw or packed) as ReadBlockOfSize does, keeping its bytes
 // instead of unpacking them: false, with the stream damaged, for a block that ReadBlockOfSize
 // refuses before it unpacks.
@@ -729,20 +780,64 @@ bool UnpackStoredBlock(const SStoredLayer& layer, uint8_t* destination, uint32_t
 constexpr int kPieceNodes = 4096;
 static_assert(kPieceNodes % kSpreadBlock == 0);
 
+// The region table of the current chunk read and checked, into regions; false when it is damaged.
+bool ReadRegionTable(CChunkStream& stream, uint8_t (&regions)[kRegionTableSize])
+{
+    uint8_t table[kRegionTableSize];
+    if (stream.GetLength() != uint32_t(kRegionTableSize))
+        return false;
+    stream.ReadBytes(table, kRegionTableSize);
+    int32_t count = Grundbau::GB_GetI32(table);
+    if (stream.IsDamaged() || count < 0 || count > kMaxRegions)
+        return false;
+    std::memcpy(regions, table, kRegionTableSize);
+    return true;
+}
+
+void SetRegions(const uint8_t (&regions)[kRegionTableSize])
+{
+    g_LogicMapData.regionCount = Grundbau::GB_GetI32(regions);
+    std::memcpy(g_LogicMapData.regions, regions + 4, sizeof(g_LogicMapData.regions));
+}
+
+bool ReadRegions(CChunkStream& stream)
+{
+    uint8_t regions[kRegionTableSize];
+    if (!ReadRegionTable(stream, regions))
+        return false;
+    SetRegions(regions);
+    return true;
+}
+
 // A run of the layers of one table read in their stored order from its first on, kept unspread
 // until the run ends: a whole table is spread at once, a part of one layer by layer as it came.
+// A whole run of the map layers kept packed over nodes left unfilled may wait behind the region
+// table for the run of the layers only a save game holds, which is then kept packed too, and both
+// are spread at once, a piece of nodes at a time: one pass over the node records instead of two.
 class CLayerRun
 {
 public:
-    // Whether the chunk continues the open run, or, with none open, starts one.
+    // Whether the chunk continues the open run, or, with none open, starts one. A waiting run of
+    // the map layers is spread before another run of them starts.
     bool Takes(uint32_t tag) const
     {
         if (m_table)
             return m_count < m_table->count && m_table->layers[m_count].tag == tag;
         for (const SLayerTable& table : kLayerTables)
             if (table.layers[0].tag == tag)
-                return true;
+                return !m_mapWaits || &table == &kLayerTables[1];
         return false;
+    }
+    // Whether the nodes are still left unfilled for a waiting run of the map layers.
+    bool MapWaits() const { return m_mapWaits; }
+    // The region table behind a waiting run: it is set once the run's layers are spread whole,
+    // as it would have been read after them.
+    bool ReadWaitingRegions(CChunkStream& stream)
+    {
+        if (!ReadRegionTable(stream, m_regions))
+            return false;
+        m_regionsWait = true;
+        return true;
     }
     bool Read(CChunkStream& stream)
     {
@@ -751,13 +846,15 @@ public:
             for (const SLayerTable& table : kLayerTables)
                 if (table.layers[0].tag == stream.GetTag())
                     m_table = &table;
-            // Over nodes left unfilled the map layers are kept packed until the run ends.
-            m_kept = m_table->takesUnfilled && AreMapNodesUnfilled();
+            // Over nodes left unfilled the map layers are kept packed until the run ends, and
+            // behind such a run the game layers as well.
+            m_kept = m_table->takesUnfilled ? AreMapNodesUnfilled() : m_mapWaits;
         }
         const uint32_t size = uint32_t(LayerBytes(m_table->layers[m_count]));
         if (m_kept)
         {
-            if (!ReadStoredBlock(stream, StoredMapLayers()[m_count], size))
+            SStoredLayer* const stored = m_table->takesUnfilled ? StoredMapLayers() : StoredGameLayers();
+            if (!ReadStoredBlock(stream, stored[m_count], size))
                 return false;
             ++m_count;
             return true;
@@ -769,26 +866,59 @@ public:
         ++m_count;
         return true;
     }
-    // False when a kept layer cannot be unpacked: the layers before the first such are spread,
-    // as they would have been had it been refused while it was read.
+    // The open run ends at a chunk of the tag next, which it does not take: a whole run of the map
+    // layers kept packed waits when the chunk is the region table or starts the game layers, and
+    // a waiting one goes on waiting at such a chunk; anything else is spread (Spread).
+    bool End(uint32_t next)
+    {
+        const bool waitable = next == kRegionTag || next == kGameLayers[0].tag;
+        if (m_table == &kLayerTables[0] && m_kept && m_count == m_table->count && AreMapNodesUnfilled() && waitable)
+        {
+            m_mapWaits = true;
+            m_table = nullptr;
+            m_count = 0;
+            m_kept = false;
+            return true;
+        }
+        if (!m_table && m_mapWaits && waitable)
+            return true;
+        return Spread();
+    }
+    // Spreads a waiting run and the open one. False when a kept layer cannot be unpacked: the
+    // layers before the first such are spread, as they would have been had it been refused while
+    // it was read.
     bool Spread()
     {
-        if (!m_table)
-            return true;
         bool spread = true;
-        if (m_kept && m_count == m_table->count && AreMapNodesUnfilled())
-            spread = l_SpreadKeptInPieces();
-        else
+        if (m_mapWaits)
         {
-            if (m_kept)
-                for (int k = 0; k < m_count; ++k)
-                    if (!l_UnpackKept(k))
-                    {
-                        m_count = k;
-                        spread = false;
-                        break;
-                    }
-            l_SpreadUnpacked();
+            const bool game = m_table == &kLayerTables[1];
+            // A whole run of the game layers goes with the map layers; a part of one after them.
+            bool mapSpread = false;
+            spread = l_SpreadKeptInPieces(game && m_count == m_table->count, mapSpread);
+            if (mapSpread && m_regionsWait)
+                SetRegions(m_regions);
+            m_mapWaits = m_regionsWait = false;
+            if (game && m_count < m_table->count)
+                spread = spread && l_SpreadKeptGameLayers();
+        }
+        else if (m_table)
+        {
+            bool mapSpread = false;
+            if (m_kept && m_count == m_table->count && AreMapNodesUnfilled())
+                spread = l_SpreadKeptInPieces(false, mapSpread);
+            else
+            {
+                if (m_kept)
+                    for (int k = 0; k < m_count; ++k)
+                        if (!l_UnpackKept(StoredMapLayers()[k], k))
+                        {
+                            m_count = k;
+                            spread = false;
+                            break;
+                        }
+                l_SpreadUnpacked();
+            }
         }
         m_table = nullptr;
         m_count = 0;
@@ -797,11 +927,11 @@ public:
     }
 
 private:
-    bool l_UnpackKept(int k)
+    bool l_UnpackKept(const SStoredLayer& layer, int k)
     {
         std::vector<uint8_t>& buffer = m_table->buffers()[k];
         buffer.resize(size_t(LayerBytes(m_table->layers[k])));
-        return UnpackStoredBlock(StoredMapLayers()[k], buffer.data(), uint32_t(buffer.size()));
+        return UnpackStoredBlock(layer, buffer.data(), uint32_t(buffer.size()));
     }
 
     // The layers [0, m_count) from their buffers.
@@ -827,56 +957,80 @@ private:
                 m_table->layers[k].spread(buffers[k].data(), LayerCount(m_table->layers[k]));
     }
 
-    // The whole run of the map layers kept packed, over nodes left unfilled: the cell layers
-    // unpacked whole and spread, then the node layers a piece of nodes at a time, each piece
-    // spread as l_SpreadMapLayers spreads it. A layer whose codes fail on the way makes the nodes
-    // fresh again, and the layers are unpacked whole one after the other as they came, up to the
-    // first that fails: the records end exactly as they would had each been unpacked as it was
-    // read.
-    bool l_SpreadKeptInPieces()
+    // The open run of the game layers kept packed, [0, m_count), after the map layers were
+    // spread: unpacked one after the other as they came and spread, up to the first that fails.
+    bool l_SpreadKeptGameLayers()
     {
-        SStoredLayer(&stored)[kMapLayerCount] = StoredMapLayers();
-        std::vector<uint8_t>(&buffers)[kMapLayerCount] = m_table->buffers();
-        constexpr int kCellLayers = 3;
-        const uint8_t* layers[kMapLayerCount];
-        for (int k = 0; k < kCellLayers; ++k)
-        {
-            if (!l_UnpackKept(k))
+        for (int k = 0; k < m_count; ++k)
+            if (!l_UnpackKept(StoredGameLayers()[k], k))
             {
                 m_count = k;
                 l_SpreadUnpacked();
                 return false;
             }
+        l_SpreadUnpacked();
+        return true;
+    }
+
+    // The whole run of the map layers kept packed, over nodes left unfilled, with game the whole
+    // run of the game layers kept packed behind it: the cell layers unpacked whole and spread,
+    // then the node layers a piece of nodes at a time, each piece spread as l_SpreadMapLayers and
+    // then l_SpreadGameLayers spread it. A layer whose codes fail on the way makes the nodes fresh
+    // again, and the layers are unpacked whole one after the other as they came, up to the first
+    // that fails: the records end exactly as they would had each been unpacked as it was read.
+    // mapSpread tells whether the map layers were spread whole.
+    bool l_SpreadKeptInPieces(bool game, bool& mapSpread)
+    {
+        mapSpread = false;
+        SStoredLayer(&stored)[kMapLayerCount] = StoredMapLayers();
+        SStoredLayer(&storedGame)[kGameLayerCount] = StoredGameLayers();
+        std::vector<uint8_t>(&buffers)[kMapLayerCount] = MapLayerBuffers();
+        constexpr int kCellLayers = 3;
+        const uint8_t* layers[kMapLayerCount];
+        for (int k = 0; k < kCellLayers; ++k)
+        {
+            buffers[k].resize(size_t(LayerBytes(kMapLayers[k])));
+            if (!UnpackStoredBlock(stored[k], buffers[k].data(), uint32_t(buffers[k].size())))
+            {
+                FillUnfilledMapNodes();
+                for (int j = 0; j < k; ++j)
+                    kMapLayers[j].spread(buffers[j].data(), LayerCount(kMapLayers[j]));
+                return false;
+            }
             layers[k] = buffers[k].data();
         }
         l_SpreadMapCells(layers);
-        // One piece of each node layer, with the room a piece may be written past.
+        // One piece of each node layer and of each game layer, with the room a piece may be
+        // written past.
+        constexpr int kNodeLayers = kMapLayerCount - kCellLayers;
         struct SPieces
         {
-            uint8_t bytes[kMapLayerCount - kCellLayers][2 * kPieceNodes + Grundbau::CPackedBlockReader::kSlack];
+            uint8_t bytes[kNodeLayers + kGameLayerCount][2 * kPieceNodes + Grundbau::CPackedBlockReader::kSlack];
         };
         static SPieces* const s_pieces = new SPieces;
-        Grundbau::CPackedBlockReader readers[kMapLayerCount - kCellLayers];
-        const uint8_t* pieces[kMapLayerCount - kCellLayers];
+        Grundbau::CPackedBlockReader readers[kNodeLayers + kGameLayerCount];
+        const uint8_t* pieces[kNodeLayers + kGameLayerCount];
+        const int readerCount = kNodeLayers + (game ? kGameLayerCount : 0);
         bool ok = true;
-        for (int k = kCellLayers; k < kMapLayerCount; ++k)
+        for (int r = 0; r < readerCount; ++r)
         {
-            const SStoredLayer& layer = stored[k];
-            const uint32_t size = uint32_t(LayerBytes(kMapLayers[k]));
-            Grundbau::CPackedBlockReader& reader = readers[k - kCellLayers];
+            const bool node = r < kNodeLayers;
+            const SStoredLayer& layer = node ? stored[r + kCellLayers] : storedGame[r - kNodeLayers];
+            const uint32_t size =
+                uint32_t(LayerBytes(node ? kMapLayers[r + kCellLayers] : kGameLayers[r - kNodeLayers]));
             if (layer.packed)
-                ok = reader.Begin(layer.bytes.data(), layer.length, size) && ok;
+                ok = readers[r].Begin(layer.bytes.data(), layer.length, size) && ok;
             else
-                reader.BeginRaw(layer.bytes.data(), size);
-            pieces[k - kCellLayers] = s_pieces->bytes[k - kCellLayers];
+                readers[r].BeginRaw(layer.bytes.data(), size);
+            pieces[r] = s_pieces->bytes[r];
         }
         // The byte layers go two at a time, the one of 16-bit values ('lmao') alone: the two of
         // each pair as alike in their packed sizes as the layers allow, so that neither goes on
-        // alone long after the other ended its piece.
+        // alone long after the other ended its piece. The game layers are of 16-bit values.
         constexpr int kByteLayers = 12, kWideLayer = 14 - kCellLayers;
-        static_assert(kMapLayerCount - kCellLayers == kByteLayers + 1);
+        static_assert(kNodeLayers == kByteLayers + 1);
         int pairs[kByteLayers];
-        for (int k = 0, j = 0; k < kMapLayerCount - kCellLayers; ++k)
+        for (int k = 0, j = 0; k < kNodeLayers; ++k)
             if (k != kWideLayer)
                 pairs[j++] = k;
         std::stable_sort(std::begin(pairs), std::end(pairs),
@@ -894,11 +1048,18 @@ private:
                                                            s_pieces->bytes[b], uint32_t(count));
             }
             ok = ok && readers[kWideLayer].Next(s_pieces->bytes[kWideLayer], 2 * uint32_t(count));
+            for (int r = kNodeLayers; ok && r < readerCount; ++r)
+                ok = readers[r].Next(s_pieces->bytes[r], 2 * uint32_t(count));
             for (int at = 0; ok && at < count; at += kSpreadBlock)
-                l_SpreadNodeBlock<true>(pieces, at, first + at, std::min(kSpreadBlock, count - at));
+                if (game)
+                    l_SpreadNodeBlock<true, true>(pieces, at, first + at, std::min(kSpreadBlock, count - at),
+                                                  pieces + kNodeLayers);
+                else
+                    l_SpreadNodeBlock<true>(pieces, at, first + at, std::min(kSpreadBlock, count - at));
         }
-        for (Grundbau::CPackedBlockReader& reader : readers)
-            ok = ok && reader.Finish();
+        for (int r = 0; r < readerCount; ++r)
+            ok = ok && readers[r].Finish();
+        mapSpread = ok;
         if (ok)
             return true;
         // The nodes as fresh as FillUnfilledMapNodes leaves them, and the layers one at a time.
@@ -906,7 +1067,8 @@ private:
         FillFreshMapNodes(0, nodeCount);
         for (int k = kCellLayers; k < kMapLayerCount; ++k)
         {
-            if (!l_UnpackKept(k))
+            buffers[k].resize(size_t(LayerBytes(kMapLayers[k])));
+            if (!UnpackStoredBlock(stored[k], buffers[k].data(), uint32_t(buffers[k].size())))
             {
                 for (int j = kCellLayers; j < k; ++j)
                     kMapLayers[j].spread(buffers[j].data(), LayerCount(kMapLayers[j]));
@@ -914,15 +1076,38 @@ private:
             }
             layers[k] = buffers[k].data();
         }
-        // Every layer unpacks whole: the run as l_SpreadMapLayers spreads it.
+        // Every map layer unpacks whole: the run as l_SpreadMapLayers spreads it, then the game
+        // layers up to the first that fails.
         l_SpreadMapLayers(layers, false);
+        mapSpread = true;
+        if (!game)
+            return true;
+        std::vector<uint8_t>(&gameBuffers)[kMapLayerCount] = GameLayerBuffers();
+        const uint8_t* gameLayers[kGameLayerCount];
+        for (int k = 0; k < kGameLayerCount; ++k)
+        {
+            gameBuffers[k].resize(size_t(LayerBytes(kGameLayers[k])));
+            if (!UnpackStoredBlock(storedGame[k], gameBuffers[k].data(), uint32_t(gameBuffers[k].size())))
+            {
+                for (int j = 0; j < k; ++j)
+                    kGameLayers[j].spread(gameBuffers[j].data(), LayerCount(kGameLayers[j]));
+                return false;
+            }
+            gameLayers[k] = gameBuffers[k].data();
+        }
+        l_SpreadGameLayers(gameLayers, false);
         return true;
     }
 
     const SLayerTable* m_table = nullptr;
     int m_count = 0;
-    // The layers of the run are kept packed in StoredMapLayers.
+    // The layers of the run are kept packed in StoredMapLayers, or in StoredGameLayers.
     bool m_kept = false;
+    // A whole run of the map layers kept packed waits to be spread with the game layers, and the
+    // region table read behind it waits with it.
+    bool m_mapWaits = false;
+    bool m_regionsWait = false;
+    uint8_t m_regions[kRegionTableSize];
 };
 
 bool ReadLayer(CChunkStream& stream, const SLayer& layer)
@@ -988,20 +1173,6 @@ bool ReadRecords(CChunkStream& stream)
     if (stream.GetVersion() != kLayerVersion)
         return false;
     return stream.ReadAside(g_LogicMapData.cells, CellBytes()) && stream.ReadAside(g_LogicMapData.nodes, NodeBytes());
-}
-
-bool ReadRegions(CChunkStream& stream)
-{
-    uint8_t regions[kRegionTableSize];
-    if (stream.GetLength() != uint32_t(kRegionTableSize))
-        return false;
-    stream.ReadBytes(regions, kRegionTableSize);
-    int32_t count = Grundbau::GB_GetI32(regions);
-    if (stream.IsDamaged() || count < 0 || count > kMaxRegions)
-        return false;
-    g_LogicMapData.regionCount = count;
-    std::memcpy(g_LogicMapData.regions, regions + 4, sizeof(g_LogicMapData.regions));
-    return true;
 }
 
 bool ReadSize(CChunkStream& stream, int32_t& w, int32_t& h)
@@ -1195,16 +1366,20 @@ bool CLandscapeMapStream::ReadLayers(CChunkStream& stream)
         int64_t end = stream.GetPayloadEnd();
         const uint32_t tag = stream.GetTag();
         // A chunk that does not continue the open run ends it, and may start the next one.
-        if (!run.Takes(tag) && !run.Spread())
+        if (!run.Takes(tag) && !run.End(tag))
         {
             stream.MarkDamaged();
             return false;
         }
         // Any other chunk's reader may look at the nodes: those left unfilled are filled first.
-        // The size chunk, which a map's layers come behind, is only held to the map's size.
-        if (!run.Takes(tag) && tag != kSizeTag)
+        // The size chunk, which a map's layers come behind, is only held to the map's size, and
+        // the region table, which a waiting run of the map layers stays unspread over, holds no
+        // node.
+        if (!run.Takes(tag) && tag != kSizeTag && !run.MapWaits())
             FillUnfilledMapNodes();
-        const bool read = run.Takes(tag) ? run.Read(stream) : ReadLayerChunk(stream, tag);
+        const bool read = run.Takes(tag)                        ? run.Read(stream)
+                          : run.MapWaits() && tag == kRegionTag ? run.ReadWaitingRegions(stream)
+                                                                : ReadLayerChunk(stream, tag);
         if (!read || stream.IsDamaged() || stream.GetPosition() > end)
         {
             run.Spread();

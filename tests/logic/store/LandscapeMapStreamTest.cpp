@@ -11,6 +11,7 @@
 #include "MapDataFixture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 using namespace Grundbau;
@@ -1144,10 +1145,11 @@ TEST_F(LandscapeMapStreamTest, AWholeGameLoadOverUnfilledNodesEndsAsOneOverFresh
     {
         SCOPED_TRACE(testing::Message() << size.w << " x " << size.h);
         m_game.CreateGame(size.w, size.h, false, nullptr);
-        const char tags[][5] = {"lmhe", "lmpa", "lmpb", "lmlt", "lmlv", "lmlp", "lmco", "lmtw",
-                                "lmms", "lmpr", "lmwb", "lmbb", "lmro", "lmsb", "lmao", "lmhf"};
+        // The map layers, then the node layers only a save game holds.
+        const char tags[][5] = {"lmhe", "lmpa", "lmpb", "lmlt", "lmlv", "lmlp", "lmco", "lmtw", "lmms", "lmpr",
+                                "lmwb", "lmbb", "lmro", "lmsb", "lmao", "lmhf", "smho", "smgu", "smex", "smfm"};
         const int cells = g_LogicMapData.cellCount, nodes = g_LogicMapData.nodeCount;
-        constexpr int kMapLayerCountForTest = 16;
+        constexpr int kMapLayerCountForTest = 16, kLayerCountForTest = 20;
         // Ways a packed block's codes are damaged that only unpacking them shows: the chunk and the
         // block's header stand as written.
         enum TCodes
@@ -1159,18 +1161,26 @@ TEST_F(LandscapeMapStreamTest, AWholeGameLoadOverUnfilledNodesEndsAsOneOverFresh
             kCodesRaw,          // no damage: the layer stored raw
         };
         // The layers [0, count) with random values; the one at damaged is no block at all, and
-        // codes[k] says how the codes of layer k are damaged.
-        auto writeLayers = [&](CChunkStream& s, int count, int damaged, std::vector<int> codes = {})
+        // codes[k] says how the codes of layer k are damaged. The houses and guides stand
+        // scattered among nodes of neither (all ones).
+        auto writeLayers = [&](CChunkStream& s, int count, int damaged, std::vector<int> codes = {},
+                               const std::function<void(CChunkStream&)>& afterMap = {})
         {
-            codes.resize(kMapLayerCountForTest, kCodesWhole);
+            codes.resize(kLayerCountForTest, kCodesWhole);
             CRandom random;
             random.SetSeed(91);
             for (int k = 0; k < count; ++k)
             {
-                const bool wide = k == 14;
+                if (k == kMapLayerCountForTest && afterMap)
+                    afterMap(s);
+                const bool wide = k == 14 || k >= kMapLayerCountForTest;
                 std::vector<uint8_t> bytes(size_t(k < 3 ? cells : nodes) * (wide ? 2 : 1));
                 for (uint8_t& b : bytes)
                     b = random.Next() % 3 == 0 ? 0 : uint8_t(random.Next());
+                if (k == 16 || k == 17)
+                    for (size_t i = 0; i < bytes.size(); i += 2)
+                        if (random.Next() % 40 != 0)
+                            bytes[i] = bytes[i + 1] = 0xFF;
                 s.BeginChunk(GB_Tag(tags[k]), 1);
                 if (k == damaged)
                 {
@@ -1215,26 +1225,50 @@ TEST_F(LandscapeMapStreamTest, AWholeGameLoadOverUnfilledNodesEndsAsOneOverFresh
             s.WriteInt(size.h);
             s.EndChunk();
         };
-        auto writeRegions = [](CChunkStream& s)
+        // A region table of count regions, each of its own bytes; damaged, one byte short.
+        auto writeRegions = [](CChunkStream& s, int count = 3, bool damaged = false)
         {
             std::vector<uint8_t> table(4004, 0);
-            GB_PutI32(table.data(), 3);
+            GB_PutI32(table.data(), count);
+            for (size_t i = 4; i < table.size(); ++i)
+                table[i] = uint8_t(i * count);
             s.BeginChunk(GB_Tag("laco"), 1);
-            s.WriteBytes(table.data(), 4004);
+            s.WriteBytes(table.data(), damaged ? 4003 : 4004);
             s.EndChunk();
         };
-        // The whole-game form with the first count map layers (the one at damaged no block, those
-        // in codes damaged so), the regions before or after them (or neither), and nothing else.
-        auto layered = [&](int count, int damaged, int regionsAt, std::vector<int> codes = {})
+        // Where the region tables stand: before the layers, after them, between the map and the
+        // game layers (one, one damaged, two, or two of which the second is damaged), or nowhere.
+        enum TRegions
+        {
+            kRegionsFirst = -1,
+            kRegionsNone = 0,
+            kRegionsLast = 1,
+            kRegionsBetween,
+            kRegionsBetweenDamaged,
+            kRegionsTwiceBetween,
+            kRegionsTwiceBetweenSecondDamaged,
+        };
+        // The whole-game form with the first count layers (the one at damaged no block, those in
+        // codes damaged so), the region tables as regions says, and nothing else.
+        auto layered = [&](int count, int damaged, int regions, std::vector<int> codes = {})
         {
             return [=, &writeLayers, &writeSize, &writeRegions](CChunkStream& s)
             {
                 s.WriteFileHeader(GB_Tag("xgma"), 1, 0);
                 writeSize(s);
-                if (regionsAt < 0)
+                if (regions == kRegionsFirst)
                     writeRegions(s);
-                writeLayers(s, count, damaged, codes);
-                if (regionsAt > 0)
+                auto between = [&](CChunkStream& t)
+                {
+                    if (regions >= kRegionsBetween)
+                        writeRegions(t, 5, regions == kRegionsBetweenDamaged);
+                    if (regions >= kRegionsTwiceBetween)
+                        writeRegions(t, 7, regions == kRegionsTwiceBetweenSecondDamaged);
+                };
+                writeLayers(s, count, damaged, codes, between);
+                if (regions == kRegionsLast || (regions >= kRegionsBetween && count <= kMapLayerCountForTest))
+                    between(s);
+                if (regions == kRegionsLast)
                     writeRegions(s);
                 s.WriteEndMarker();
             };
@@ -1268,6 +1302,43 @@ TEST_F(LandscapeMapStreamTest, AWholeGameLoadOverUnfilledNodesEndsAsOneOverFresh
              layered(16, 12, 1, {0, 0, 0, 0, 0, kCodesCutAtEnd})},
             {"raw layers among packed ones",
              layered(16, -1, 1, {kCodesRaw, 0, 0, 0, kCodesRaw, 0, 0, 0, 0, 0, 0, 0, 0, 0, kCodesRaw})},
+            // The map layers whole wait behind the region tables for the game layers: both runs
+            // whole, either cut short or damaged, the tables damaged, and layers after them.
+            {"the map and game layers", layered(20, -1, kRegionsBetween)},
+            {"the map and game layers, two region tables", layered(20, -1, kRegionsTwiceBetween)},
+            {"the map and game layers, the region table damaged", layered(20, -1, kRegionsBetweenDamaged)},
+            {"the map and game layers, the second region table damaged",
+             layered(20, -1, kRegionsTwiceBetweenSecondDamaged)},
+            {"the map and game layers, no region table", layered(20, -1, kRegionsNone)},
+            {"the map and game layers, the regions last", layered(20, -1, kRegionsLast)},
+            {"the map layers before region tables alone", layered(16, -1, kRegionsTwiceBetween)},
+            {"the map layers before a damaged region table alone", layered(16, -1, kRegionsBetweenDamaged)},
+            {"the last game layer missing", layered(19, -1, kRegionsBetween)},
+            {"one game layer", layered(17, -1, kRegionsBetween)},
+            {"a game layer that is no block", layered(20, 17, kRegionsBetween)},
+            {"the last game layer that is no block", layered(20, 19, kRegionsBetween)},
+            {"a game layer's codes cut in the middle",
+             layered(20, -1, kRegionsBetween,
+                     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kCodesCutInMiddle})},
+            {"the first game layer one value over",
+             layered(20, -1, kRegionsBetween, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kCodesOneValueOver})},
+            {"the last game layer cut at its end",
+             layered(20, -1, kRegionsBetween,
+                     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kCodesCutAtEnd})},
+            {"a map layer's codes cut before whole game layers",
+             layered(20, -1, kRegionsBetween, {0, 0, 0, 0, 0, kCodesCutAtEnd})},
+            {"a map layer's and a game layer's codes cut",
+             layered(20, -1, kRegionsBetween,
+                     {0, 0, 0, 0, 0, 0, 0, kCodesCutInMiddle, 0, 0, 0, 0, 0, 0, 0, 0, 0, kCodesCutAtEnd})},
+            {"a map layer's codes cut before a game layer cut short",
+             layered(18, -1, kRegionsBetween, {0, 0, 0, 0, 0, 0, 0, 0, kCodesCutAtEnd})},
+            {"the game layers cut short after one whose codes are cut",
+             layered(19, -1, kRegionsBetween, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kCodesCutInMiddle})},
+            {"a cell layer's codes cut before the game layers",
+             layered(20, -1, kRegionsBetween, {0, 0, kCodesCutInMiddle})},
+            {"raw game layers among packed ones",
+             layered(20, -1, kRegionsBetween,
+                     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kCodesRaw, 0, kCodesRaw, 0})},
         };
         // The load as it was: the map made with its nodes fresh, then the layers.
         auto loadFilled = [size](CChunkStream& s)
@@ -1313,6 +1384,14 @@ TEST_F(LandscapeMapStreamTest, AWholeGameLoadOverUnfilledNodesEndsAsOneOverFresh
             m_game.CreateGame(size.w, size.h, false, nullptr);
             const bool filledRead = ReadStream("case.bin", loadFilled);
             const std::vector<uint8_t> filledNodes = NodeBytes(), filledCells = CellBytes();
+            auto regionBytes = []
+            {
+                std::vector<uint8_t> bytes(sizeof(g_LogicMapData.regions) + 4);
+                GB_PutI32(bytes.data(), g_LogicMapData.regionCount);
+                std::memcpy(bytes.data() + 4, g_LogicMapData.regions, sizeof(g_LogicMapData.regions));
+                return bytes;
+            };
+            const std::vector<uint8_t> filledRegions = regionBytes();
             for (unsigned seed : {1u, 2u})
             {
                 scribbleSpare(seed);
@@ -1320,6 +1399,7 @@ TEST_F(LandscapeMapStreamTest, AWholeGameLoadOverUnfilledNodesEndsAsOneOverFresh
                 ASSERT_EQ(g_LogicMapData.nodeCount, nodes);
                 EXPECT_TRUE(NodeBytes() == filledNodes);
                 EXPECT_TRUE(CellBytes() == filledCells);
+                EXPECT_TRUE(regionBytes() == filledRegions);
             }
         }
     }
