@@ -2,6 +2,7 @@
 
 #include "base/core/Bytes.h"
 #include "base/core/Error.h"
+#include "base/core/System.h"
 #include "base/files/PackedBlock.h"
 #include "logic/map/FishSwarmManager.h"
 #include "logic/map/LandscapeTimers.h"
@@ -22,6 +23,9 @@
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace NJ7Logic
@@ -611,6 +615,56 @@ void l_SpreadNodeBlock(const uint8_t* const* nodeLayers, int at, int first, int 
 // With freshNodes the nodes were left unfilled (UnfilledNodes.h): each is spread as the fresh
 // record a map filled whole would hold, without being read.
 // The cells' part: the cell layers over the cells.
+#if defined(__x86_64__) || defined(__i386__)
+// The byte shuffles that interleave sixteen cells' three fields into their 48 record bytes:
+// kCellShuffles[k][f][j] takes byte j of the records' k-th 16 bytes from field f's vector (f in
+// the records' order), or nothing (0x80).
+struct SCellShuffles
+{
+    alignas(16) uint8_t masks[3][3][16];
+};
+constexpr SCellShuffles MakeCellShuffles()
+{
+    static_assert(sizeof(SLogicMapCell) == 3 && offsetof(SLogicMapCell, patternB) == 1 &&
+                  offsetof(SLogicMapCell, height) == 2);
+    SCellShuffles shuffles{};
+    for (int k = 0; k < 3; ++k)
+        for (int f = 0; f < 3; ++f)
+            for (int j = 0; j < 16; ++j)
+            {
+                const int at = 16 * k + j;
+                shuffles.masks[k][f][j] = uint8_t(at % 3 == f ? at / 3 : 0x80);
+            }
+    return shuffles;
+}
+constexpr SCellShuffles kCellShuffles = MakeCellShuffles();
+
+// The cells [0, count - count % 16) from the layers, sixteen at a time, as the plain loop below
+// spreads them.
+__attribute__((target("avx2"))) int l_SpreadMapCells16(const uint8_t* height, const uint8_t* patternA,
+                                                       const uint8_t* patternB, uint8_t* records, int count)
+{
+    int i = 0;
+    for (; count - i >= 16; i += 16)
+    {
+        const __m128i fields[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(patternA + i)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(patternB + i)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(height + i))};
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k)
+        {
+            __m128i bytes = _mm_setzero_si128();
+#pragma GCC unroll 3
+            for (int f = 0; f < 3; ++f)
+                bytes = _mm_or_si128(bytes, _mm_shuffle_epi8(fields[f], _mm_load_si128(reinterpret_cast<const __m128i*>(
+                                                                            kCellShuffles.masks[k][f]))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(records + 3 * i + 16 * k), bytes);
+        }
+    }
+    return i;
+}
+#endif
+
 void l_SpreadMapCells(const uint8_t* const* layers)
 {
     const uint8_t* const height = layers[0];
@@ -618,7 +672,12 @@ void l_SpreadMapCells(const uint8_t* const* layers)
     const uint8_t* const patternB = layers[2];
     SLogicMapCell* const cells = g_LogicMapData.cells;
     const int cellCount = g_LogicMapData.cellCount;
-    for (int i = 0; i < cellCount; ++i)
+    int i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (Grundbau::GB_System_HasAvx2())
+        i = l_SpreadMapCells16(height, patternA, patternB, reinterpret_cast<uint8_t*>(cells), cellCount);
+#endif
+    for (; i < cellCount; ++i)
     {
         SLogicMapCell& c = cells[i];
         c.patternA = patternA[i];

@@ -1040,7 +1040,7 @@ TEST_F(LandscapeMapStreamTest, MapAndGameLayersReadInTheirStoredOrderEndAsTheLay
     // whole run of the map layers goes over the nodes in blocks of 64, and inside a block sixteen
     // nodes at once: the sizes give a part of a block alone (12 nodes, short of sixteen; 16
     // exactly; 20, sixteen and a part), one block exactly, and whole blocks with a part after
-    // them.
+    // them. The cells go sixteen at once too: 15, 16, 17, 21 and 32 cells.
     struct SMapLayer
     {
         char tag[5];
@@ -1063,7 +1063,8 @@ TEST_F(LandscapeMapStreamTest, MapAndGameLayersReadInTheirStoredOrderEndAsTheLay
         int w, h;
     };
     for (SRun run : runs)
-        for (SSize size : {SSize{1, 1}, SSize{3, 1}, SSize{2, 2}, SSize{5, 1}, SSize{8, 2}, SSize{7, 3}, SSize{40, 33}})
+        for (SSize size : {SSize{1, 1}, SSize{3, 1}, SSize{2, 2}, SSize{5, 1}, SSize{8, 2}, SSize{7, 3}, SSize{5, 3},
+                           SSize{17, 1}, SSize{8, 4}, SSize{40, 33}})
             for (unsigned seed : {1u, 2u, 3u})
             {
                 SCOPED_TRACE(testing::Message() << "layers " << run.first << " + " << run.count << ", " << size.w
