@@ -421,8 +421,8 @@ template <int W, int kBytes>
     return ok;
 }
 
-// Two blocks' codes at once, one of each in turn while both have the room of a wide code before
-// stop and before their ends: the two chains of codes, each waiting on its last code, overlap.
+// Two blocks' codes at once, one of each in turn while both may start a wide code (before their
+// ends, and up to stop): the two chains of codes, each waiting on its last code, overlap.
 // While both have the room of a group of codes, the room is checked once per group. Each check
 // compares a place with the last place a code or a group may start from, as in UnpackWide.
 template <int kBytes>
@@ -437,8 +437,10 @@ template <int kBytes>
     uint8_t* targetB = out[1] + written[1];
     const uint8_t* const firstA = targetA;
     const uint8_t* const firstB = targetB;
-    const size_t roomA = std::min<size_t>(stop - written[0], left[0]),
-                 roomB = std::min<size_t>(stop - written[1], left[1]);
+    // A code may start up to stop, as in UnpackUntil: its stores reach kWide bytes past it, into
+    // the piece's slack, and the bytes past stop are the next piece's carry.
+    const size_t roomA = std::min<size_t>(size_t(stop) + kWide - written[0], left[0]),
+                 roomB = std::min<size_t>(size_t(stop) + kWide - written[1], left[1]);
     const size_t codesA = inLength[0] - at[0], codesB = inLength[1] - at[1];
     const uintptr_t groupTargetA = LastUncheckedPlace(firstA, roomA, kCodeGroup * kWide),
                     groupTargetB = LastUncheckedPlace(firstB, roomB, kCodeGroup * kWide),

@@ -707,7 +707,8 @@ TEST(PackedBlockTest, TwoDifferentBlocksReadInTurnGiveTheBytesOfEachAlone)
     }
     // Literals and repeats of one length, as many as fill one to three groups of wide codes and
     // one more, beside short codes, asked for their size, one byte more or less, and half of it
-    // (codes that run far past the block's end).
+    // (codes that run far past the block's end); codes of 64 values start just before, at and
+    // just after the end of a piece of 511, 512 or 513 bytes.
     for (uint32_t limit : {0u, 32u, 16u})
     {
         GB_PackBlock_LimitStores(limit);
@@ -715,7 +716,7 @@ TEST(PackedBlockTest, TwoDifferentBlocksReadInTurnGiveTheBytesOfEachAlone)
             for (bool repeat : {false, true})
                 for (uint32_t count = 1; count <= 13; ++count)
                     for (int off = -2; off <= 1; ++off)
-                        for (uint32_t piece : {512u, 513u, 4096u})
+                        for (uint32_t piece : {511u, 512u, 513u, 4096u})
                             for (int order = 0; order < 2; ++order)
                             {
                                 std::vector<uint8_t> codes;
