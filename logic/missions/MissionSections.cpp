@@ -94,6 +94,15 @@ struct SExtra
 };
 
 // The current key line of the reader into the mission.
+// The designer's label as the copy of a string ended by a zero: its first size characters, at
+// most the field's, and the rest of the field zero.
+void SetDebugInfo(SMissionRecord& mission, const char* text, size_t size)
+{
+    const size_t kept = size < sizeof mission.debugInfo ? size : sizeof mission.debugInfo;
+    std::memcpy(mission.debugInfo, text, kept);
+    std::memset(mission.debugInfo + kept, 0, sizeof mission.debugInfo - kept);
+}
+
 void ReadKey(Grundbau::CIniFileReader& ini, const Grundbau::CTagTable& keys, int number, SMissionRecord& mission,
              SExtra& extra)
 {
@@ -127,7 +136,7 @@ void ReadKey(Grundbau::CIniFileReader& ini, const Grundbau::CTagTable& keys, int
         break;
     case kDebugInfo:
         if (const char* text = ini.ReadString())
-            std::strncpy(mission.debugInfo, text, sizeof mission.debugInfo);
+            SetDebugInfo(mission, text, strnlen(text, sizeof mission.debugInfo));
         break;
     default:
         break;
@@ -245,12 +254,7 @@ uint32_t SpelledKeyTag(const char* name, size_t length)
         if (text.Failed())
             return false;
         if (info)
-        {
-            // As the copy of a string ended by a zero: the rest of the field zero.
-            const size_t kept = size < sizeof mission.debugInfo ? size : sizeof mission.debugInfo;
-            std::memcpy(mission.debugInfo, info, kept);
-            std::memset(mission.debugInfo + kept, 0, sizeof mission.debugInfo - kept);
-        }
+            SetDebugInfo(mission, info, size);
         return true;
     }
     default:
