@@ -609,10 +609,10 @@ std::vector<const char*>& SpareSources()
     return spare;
 }
 
+// The end of the text line from p (as LineEnd), or the first "#" in it, for each line of a run.
 #if defined(__SSE2__)
-// The end of the text line from p (as LineEnd), or the first "#" in it. Of 16 characters at a
-// time, those below 14 (the line ends among them) and the "#" are found in two compares, a tab or
-// another control character among them passed over after.
+// Of 16 characters at a time, those below 14 (the line ends among them) and the "#" are found in
+// two compares, a tab or another control character among them passed over after.
 // Which of the 16 characters at p are below 14 or a "#", as bits.
 inline unsigned LowOrHashOf16(const char* p)
 {
@@ -620,26 +620,47 @@ inline unsigned LowOrHashOf16(const char* p)
     const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(13)), bytes);
     return unsigned(_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('#')))));
 }
-inline const char* LineEndOrHash(const char* p)
+// The bits of a block of 16 characters are found once for all the lines that start in it,
+// instead of once for each line.
+class CLineEndScan
 {
-    // The next block is looked at where the bits of one give no stop: most often right away.
-    for (unsigned stops = LowOrHashOf16(p);; stops = LowOrHashOf16(p += 16))
-        for (; stops; stops &= stops - 1)
-        {
-            // Each of the characters found is below 64: one bit for each that stops the search.
-            constexpr uint64_t kStops = 1ull | 1ull << '\n' | 1ull << '\r' | 1ull << '#';
-            const char* const stop = p + static_cast<unsigned>(std::countr_zero(stops));
-            if (kStops >> uint8_t(*stop) & 1)
-                return stop;
-        }
-}
+public:
+    explicit CLineEndScan(const char* p) : m_block(p), m_stops(LowOrHashOf16(p)) {}
+    // The end or "#" from p, a p after the last one found.
+    const char* From(const char* p)
+    {
+        if (const size_t skipped = size_t(p - m_block); skipped < 16)
+            m_stops &= ~0u << skipped; // the stops before p are behind
+        else
+            m_stops = LowOrHashOf16(m_block = p);
+        // The next block is looked at where the bits of one give no stop: most often right away.
+        for (;; m_stops = LowOrHashOf16(m_block += 16))
+            for (; m_stops; m_stops &= m_stops - 1)
+            {
+                // Each of the characters found is below 64: one bit for each that stops the search.
+                constexpr uint64_t kStops = 1ull | 1ull << '\n' | 1ull << '\r' | 1ull << '#';
+                const char* const stop = m_block + static_cast<unsigned>(std::countr_zero(m_stops));
+                if (kStops >> uint8_t(*stop) & 1)
+                    return stop;
+            }
+    }
+
+private:
+    const char* m_block; // the block the bits stand for
+    unsigned m_stops;    // its characters below 14 or "#" not yet passed, as bits
+};
 #else
-inline const char* LineEndOrHash(const char* p)
+class CLineEndScan
 {
-    while (kNormalise[uint8_t(*p)] != kEnd && *p != '#')
-        ++p;
-    return p;
-}
+public:
+    explicit CLineEndScan(const char*) {}
+    const char* From(const char* p)
+    {
+        while (kNormalise[uint8_t(*p)] != kEnd && *p != '#')
+            ++p;
+        return p;
+    }
+};
 #endif
 } // namespace
 
@@ -851,9 +872,10 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
         m_sources.resize(room);
     const char** index = m_index.data();
     const char** sources = m_sources.data();
+    CLineEndScan scan(p);
     for (;;)
     {
-        const char* const end = LineEndOrHash(p);
+        const char* const end = scan.From(p);
         const size_t length = size_t(end - p);
         if (*end == '#' || length >= kOnePassLimit) [[unlikely]]
             break;

@@ -648,6 +648,16 @@ std::vector<std::string> WalkEverything(const std::string& path, CIniFileReader:
         all.push_back("warning: " + warning);
     return all;
 }
+
+// How many of the lines of the text at path a load keeps as their text.
+int KeptAsTextCount(const std::string& path)
+{
+    CIniFileReader ini(path.c_str(), false, CIniFileReader::TP_OnePassKeptAsText);
+    int kept = 0;
+    for (int i = 0; i < ini.GetLineCount(); ++i)
+        kept += ini.GetKeyText(i) != nullptr;
+    return kept;
+}
 } // namespace
 
 TEST_F(IniFileMixTest, LinesKeptAsTextWalkAsLinesParsedAtOnce)
@@ -935,14 +945,81 @@ TEST_F(IniFileMixTest, KeyLinesOfEveryLengthEndWhereTheLinesParsedAtOnceEnd)
                     ASSERT_EQ(WalkEverything("ends.ini", CIniFileReader::TP_OnePassKeptAsText),
                               WalkEverything("ends.ini", CIniFileReader::TP_OnePass))
                         << what;
-                    CIniFileReader ini("ends.ini", false, CIniFileReader::TP_OnePassKeptAsText);
-                    int kept = 0;
-                    for (int i = 0; i < ini.GetLineCount(); ++i)
-                        kept += ini.GetKeyText(i) != nullptr;
-                    EXPECT_EQ(kept, end < 3 ? 2 : 1) << what; // the "#" line, or nothing after the line
+                    EXPECT_EQ(KeptAsTextCount("ends.ini"), end < 3 ? 2 : 1)
+                        << what; // the "#" line, or nothing after the line
                     ++compared;
                 }
     EXPECT_GT(compared, 49 * 6);
+}
+
+TEST_F(IniFileMixTest, KeyLinesStartingInTheBlockOfTheLineBeforeEndWhereTheLinesParsedAtOnceEnd)
+{
+    // A run of two key lines: the first of 1 to 20 characters, so that the second starts at each
+    // place before, at and after the end of the 16 characters the first starts, after each way of
+    // ending a line and skipping to the next; the second of 1 to 33 characters, ended by a line
+    // end, a "#", a tab before its end or the text's end. The walk is that of the lines parsed at
+    // once, and every key line but one holding a "#" is kept as text.
+    const std::string between[] = {"\r\n", "\n", "\r", "\r\n\t \r\n", std::string(17, ' ') + "\n"};
+    const std::string ends[] = {"\r\n", "#X\r\n", "\t\r\n", ""};
+    int compared = 0;
+    for (size_t first = 1; first <= 20; ++first)
+        for (const std::string& skip : between)
+            for (size_t second = 1; second <= 33; ++second)
+                for (size_t end = 0; end < std::size(ends); ++end)
+                {
+                    const std::string text = "[A]\r\nk" + std::string(first - 1, 'a') + skip + "m" +
+                                             std::string(second - 1, 'b') + ends[end] + (end == 3 ? "" : "k 3\r\n");
+                    WriteNativeFile("pair.ini", text);
+                    const std::string what = std::to_string(first) + " " + std::to_string(skip.size()) + " " +
+                                             std::to_string(second) + " " + std::to_string(end);
+                    ASSERT_EQ(WalkEverything("pair.ini", CIniFileReader::TP_OnePassKeptAsText),
+                              WalkEverything("pair.ini", CIniFileReader::TP_OnePass))
+                        << what;
+                    EXPECT_EQ(KeptAsTextCount("pair.ini"), end == 1 || end == 3 ? 2 : 3)
+                        << what; // the "#" line, or no line after
+                    ++compared;
+                }
+    EXPECT_EQ(compared, 20 * 5 * 33 * 4);
+}
+
+namespace
+{
+// A run of key lines of random lengths and characters, with each character that stops the
+// search for a line's end (line ends, "#", zero) and those passed over (tab, other control
+// characters) at random places, ended and separated in each way.
+std::string RandomKeyRun(CMixRandom& random, int lineCount)
+{
+    static const char kChars[] = "abcdefgh    ==,,12\"\t\x01\x0c\x0b\x0e\x7f\xe4#";
+    static const char* const kBetween[] = {"\r\n", "\n", "\r", "\n\r", "\r\n \t", "\r\n\r\n", " \r\n", "\r\n1"};
+    std::string text = "[A]\r\n";
+    for (int line = 0; line < lineCount; ++line)
+    {
+        text += "kKz"[random.Next(3)];
+        for (uint32_t length = random.Next(40); length > 0; --length)
+            text += random.Next(4000) == 0 ? '\0' : kChars[random.Next(sizeof kChars - 1)];
+        text += kBetween[random.Next(std::size(kBetween))];
+    }
+    return text;
+}
+} // namespace
+
+TEST_F(IniFileMixTest, RandomRunsOfKeyLinesKeptAsTextWalkAsLinesParsedAtOnce)
+{
+    const auto expectAsAtOnce = [](const std::string& text, const std::string& what)
+    {
+        WriteNativeFile("run.ini", text);
+        ASSERT_EQ(WalkEverything("run.ini", CIniFileReader::TP_OnePassKeptAsText),
+                  WalkEverything("run.ini", CIniFileReader::TP_OnePass))
+            << what;
+    };
+    CMixRandom random(20261218u);
+    for (int round = 0; round < 300; ++round)
+        ASSERT_NO_FATAL_FAILURE(
+            expectAsAtOnce(RandomKeyRun(random, 1 + int(random.Next(40))), "round " + std::to_string(round)));
+    // The text's end at every place of one run, inside and between its lines.
+    const std::string text = RandomKeyRun(random, 12);
+    for (size_t size = 0; size <= text.size(); ++size)
+        ASSERT_NO_FATAL_FAILURE(expectAsAtOnce(text.substr(0, size), "size " + std::to_string(size)));
 }
 
 TEST_F(IniFileMixTest, RunsOfKeyLinesKeptAsTextOnEachSideOfABatchWalkAsLinesParsedAtOnce)
