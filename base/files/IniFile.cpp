@@ -890,8 +890,8 @@ void CIniFileReader::l_LoadText(CFile& file, bool saveCompiled, TTextParse textP
             index = m_index.data();
             sources = m_sources.data();
         }
-        index[used] = kUnparsedKey;
-        sources[used++] = p;
+        sources[used] = p;
+        index[used++] = kUnparsedKey;
         keptBound += KeptBound(length);
         ++lineCount;
         p = end;
