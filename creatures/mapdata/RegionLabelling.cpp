@@ -11,6 +11,7 @@
 #include "logic/static/StaticData.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -97,10 +98,13 @@ struct SWork
     // grows during one.
     std::vector<int32_t> pieceQueue;
     std::vector<SOpenNode> openNodes; // the nodes no piece holds yet, of the pieces being cut
-    std::vector<uint8_t> kinds;       // per node, for the whole map
-    std::vector<uint8_t> previous;    // per node, the ids of a whole-map relabelling
-    std::vector<uint8_t> landEdges;   // per node, the directions whose edge touches land
-    CNodeTriangleFlags triangles;     // of the rectangle being read
+    // The kinds of the rectangle whose pieces are being cut, framed by a node of kFrameKind on
+    // every side, so that a piece's flood tells a step off the rectangle by the kind alone.
+    std::vector<uint8_t> framedKinds;
+    std::vector<uint8_t> kinds;     // per node, for the whole map
+    std::vector<uint8_t> previous;  // per node, the ids of a whole-map relabelling
+    std::vector<uint8_t> landEdges; // per node, the directions whose edge touches land
+    CNodeTriangleFlags triangles;   // of the rectangle being read
 
     void Prepare()
     {
@@ -276,6 +280,7 @@ private:
     void l_MatchPieces();
     int l_HeirPiece(int region) const;
     void l_Compact();
+    void l_FrameKinds();
     void l_FloodPieceInRect(int x, int y, int piece);
     void l_FindContacts();
     void l_FloodFragments();
@@ -347,6 +352,7 @@ void CLocalRelabel::l_CutPieces()
     // pieces of the pass before took.
     std::vector<SOpenNode>& open = g_work.openNodes;
     open.clear();
+    l_FrameKinds();
     for (int y = m_y0; y < m_y1; ++y)
         for (int x = m_x0; x < m_x1; ++x)
         {
@@ -397,13 +403,26 @@ void CLocalRelabel::l_CutPieces()
     }
 }
 
+// No node is of this kind (kinds are 0 to 2), nor of a piece's.
+constexpr uint8_t kFrameKind = 0xFF;
+
+void CLocalRelabel::l_FrameKinds()
+{
+    const int width = m_x1 - m_x0 + 2, height = m_y1 - m_y0 + 2;
+    std::vector<uint8_t>& framed = g_work.framedKinds;
+    framed.assign(size_t(width) * size_t(height), kFrameKind);
+    for (int y = m_y0; y < m_y1; ++y)
+        std::copy_n(&RectKind(m_x0, y), m_x1 - m_x0, &framed[size_t(y - m_y0 + 1) * size_t(width) + 1]);
+}
+
 void CLocalRelabel::l_FloodPieceInRect(int x, int y, int piece)
 {
     const int kind = RectKind(x, y);
     // queue holds each node as x | y << 16. The rectangle lies on the grid, so a neighbour
     // inside it needs no grid test; a piece's nodes are of a kind other than 0, so of the
-    // tests of IsRectRegionEdge only the land edges and the neighbour's kind are left. Each node
-    // of the rectangle enters the queue once at most.
+    // tests of IsRectRegionEdge only the land edges and the neighbour's kind are left. A step off
+    // the rectangle meets the frame of the framed kinds, whose kind is no piece's. Each node of
+    // the rectangle enters the queue once at most.
     std::vector<int32_t>& queue = g_work.pieceQueue;
     queue.resize(std::max(queue.size(), size_t(m_x1 - m_x0) * size_t(m_y1 - m_y0)));
     int32_t* const entries = queue.data();
@@ -411,27 +430,27 @@ void CLocalRelabel::l_FloodPieceInRect(int x, int y, int piece)
     entries[count++] = int32_t(x | y << 16);
     int32_t* label = g_work.label.data();
     label[NodeIndex(x, y)] = piece;
-    // The same steps in node indices, in the rectangle's indices and in the queue's entries; a
-    // node off the rectangle's edge has all its neighbours inside it.
-    const SIndexMoves moves(g_LogicMapData.nodeWidth), rectMoves(m_kw), entryMoves(1 << 16);
+    const uint8_t* const framed = g_work.framedKinds.data();
+    const int framedWidth = m_x1 - m_x0 + 2;
+    // The same steps in node indices, in the framed kinds' indices and in the queue's entries.
+    const SIndexMoves moves(g_LogicMapData.nodeWidth), framedMoves(framedWidth), entryMoves(1 << 16);
     for (size_t head = 0; head < count; ++head)
     {
         const int32_t entry = entries[head];
         const int px = entry & 0xFFFF, py = entry >> 16;
-        const ptrdiff_t at = ptrdiff_t(NodeIndex(px, py)), rectAt = ptrdiff_t(RectIndex(px, py));
-        const unsigned edges = kind == 2 ? 63u : m_rectLandEdges[size_t(rectAt)];
-        const bool interior = px > m_x0 && px < m_x1 - 1 && py > m_y0 && py < m_y1 - 1;
+        const ptrdiff_t at = ptrdiff_t(NodeIndex(px, py));
+        const ptrdiff_t framedAt = ptrdiff_t(py - m_y0 + 1) * framedWidth + (px - m_x0 + 1);
+        const unsigned edges = kind == 2 ? 63u : m_rectLandEdges[RectIndex(px, py)];
         const int(&nodeStep)[6] = moves.offset[py & 1];
-        const int(&rectStep)[6] = rectMoves.offset[py & 1];
+        const int(&framedStep)[6] = framedMoves.offset[py & 1];
         const int(&entryStep)[6] = entryMoves.offset[py & 1];
-        for (int d = 0; d < 6; ++d)
+        for (unsigned left = edges; left != 0; left &= left - 1)
         {
-            if (!(edges & (1u << d)))
-                continue;
-            if (!interior && !Inside(px + kStepDx[py & 1][d], py + kStepDy[d]))
+            const int d = std::countr_zero(left);
+            if (framed[framedAt + framedStep[d]] != kind)
                 continue;
             int32_t& seen = label[at + nodeStep[d]];
-            if (seen != kNoLabel || m_rectKinds[size_t(rectAt + rectStep[d])] != kind)
+            if (seen != kNoLabel)
                 continue;
             seen = piece;
             entries[count++] = entry + entryStep[d];
