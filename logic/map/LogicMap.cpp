@@ -1,6 +1,7 @@
 #include "logic/map/LogicMap.h"
 
 #include "base/core/Error.h"
+#include "base/core/System.h"
 #include "logic/core/LogicEvents.h"
 #include "logic/core/ManagerList.h"
 #include "logic/core/ZeroedArray.h"
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 namespace NJ7Logic
 {
@@ -142,19 +144,49 @@ __m128i GatherNodeWords(const uint8_t* p, std::index_sequence<K...>)
     return words;
 }
 
-// Whether a re-marking passes over the eight nodes of a row from row[0] at once: none shows a
-// landscape (the AND of the eight graphics, all negative, is negative: four lanes' sign bits set)
-// and none holds a house (the kinds, the low bytes of the first words of the records).
-__attribute__((always_inline)) inline bool EightNodesToPass(const SLogicMapNode* row, const int* shown)
+// Whether none of the eight nodes of a row from row[0] on holds a house (the kinds, the low bytes
+// of the first words of the records).
+__attribute__((always_inline)) inline bool EightNodesHoldNoHouse(const SLogicMapNode* row)
 {
     static_assert(offsetof(SLogicMapNode, kind) == 0);
+    const __m128i kinds =
+        _mm_and_si128(GatherNodeWords(reinterpret_cast<const uint8_t*>(row), kEightNodes), _mm_set1_epi16(0xFF));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(kinds, _mm_set1_epi16(NK_House))) == 0;
+}
+
+// Whether a re-marking passes over the eight nodes of a row from row[0] at once: none shows a
+// landscape (the AND of the eight graphics, all negative, is negative: four lanes' sign bits set)
+// and none holds a house.
+__attribute__((always_inline)) inline bool EightNodesToPass(const SLogicMapNode* row, const int* shown)
+{
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + 4));
     if (_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(low, high))) != 0xF)
         return false;
-    const __m128i kinds =
-        _mm_and_si128(GatherNodeWords(reinterpret_cast<const uint8_t*>(row), kEightNodes), _mm_set1_epi16(0xFF));
-    return _mm_movemask_epi8(_mm_cmpeq_epi16(kinds, _mm_set1_epi16(NK_House))) == 0;
+    return EightNodesHoldNoHouse(row);
+}
+
+// The index of the first group of eight nodes of a row from index i on (a multiple of eight) that
+// a re-marking does not pass over, or of the first node of a row's last fewer than eight.
+int PassNodeGroups(const SLogicMapNode* row, const int* shown, int i, const int width)
+{
+    while (i + 8 <= width && EightNodesToPass(row + i, shown + i))
+        i += 8;
+    return i;
+}
+
+// PassNodeGroups where the processor has AVX2: the eight graphics' sign bits are taken from one
+// vector.
+__attribute__((target("avx2"))) int PassNodeGroupsWide(const SLogicMapNode* row, const int* shown, int i,
+                                                       const int width)
+{
+    for (; i + 8 <= width; i += 8)
+    {
+        const __m256i gfx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shown + i));
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(gfx)) != 0xFF || !EightNodesHoldNoHouse(row + i))
+            break;
+    }
+    return i;
 }
 } // namespace
 
@@ -644,6 +676,7 @@ void CLogicMap::RemarkAreasInRect(const CMapRect& rect)
     int lastGfx = -1, lastValency = 0;
     const CMapArea* lastBlock = nullptr;
     const CMapArea* lastExtra = nullptr;
+    static const auto passGroups = Grundbau::GB_System_HasAvx2() ? PassNodeGroupsWide : PassNodeGroups;
     for (int y = clipped.y; y < clipped.y + clipped.height; ++y)
     {
         if (grid)
@@ -652,11 +685,13 @@ void CLogicMap::RemarkAreasInRect(const CMapRect& rect)
         for (int i = 0; i < width; ++i)
         {
             // Most nodes of the square show no landscape and hold no house: nothing to mark.
-            // Eight of them are passed over at once.
-            if ((i & 7) == 0 && i + 8 <= width && EightNodesToPass(row + i, &shown[size_t(i)]))
+            // Groups of eight of them are passed over at once; the nodes of a group that is not
+            // are gone through one by one, and so are the last fewer than eight of the row.
+            if ((i & 7) == 0)
             {
-                i += 7;
-                continue;
+                i = passGroups(row, shown.data(), i, width);
+                if (i >= width)
+                    break;
             }
             const SLogicMapNode& record = row[i];
             const int gfx = shown[size_t(i)];
