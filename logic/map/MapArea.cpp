@@ -118,32 +118,39 @@ bool CMapArea::IsFreeOfBlocked(const CMapPos& anchor) const
 void CMapArea::SetExtraMark(const CMapPos& anchor, bool on) const
 {
     // The mark is a bit of each node and tells nobody: each span's run inside the grid is set at
-    // once (a re-marking sets the areas of every landscape of its square).
-    for (int s = 0; s < m_spanCount; ++s)
+    // once (a re-marking sets the areas of every landscape of its square). The spans and the
+    // grid's size are taken into locals: a byte written may alias them, and they would be read
+    // anew for every span.
+    const uint8_t keep = on ? uint8_t(0xFF) : uint8_t(~kMarkExtraArea), set = on ? kMarkExtraArea : uint8_t(0);
+    const int width = g_MapGridSizes.nodeWidth, height = g_MapGridSizes.nodeHeight;
+    const SSpan* const spans = m_spans;
+    const int count = m_spanCount;
+    for (int s = 0; s < count; ++s)
     {
+        const SSpan span = spans[s];
         CMapPos start = anchor;
-        start.AddOffset(m_spans[s].dx, m_spans[s].dy);
-        if (start.y < 0 || start.y >= g_MapGridSizes.nodeHeight)
+        start.AddOffset(span.dx, span.dy);
+        if (start.y < 0 || start.y >= height)
             continue;
-        if (int(start.x) + m_spans[s].length > 32768)
+        if (int(start.x) + span.length > 32768)
         {
             // A run past the coordinates' range wraps round as the walk's steps do: node by node.
             CMapPos node = start;
-            for (int i = 0; i < m_spans[s].length; ++i, node.IncX())
+            for (int i = 0; i < span.length; ++i, node.IncX())
                 if (node.IsInNodeGrid())
                 {
                     SLogicMapNode& record = CLogicMap::GetNode(node);
-                    record.marks = uint8_t(on ? record.marks | kMarkExtraArea : record.marks & ~kMarkExtraArea);
+                    record.marks = uint8_t((record.marks & keep) | set);
                 }
             continue;
         }
         const int x0 = std::max<int>(start.x, 0);
-        const int x1 = std::min<int>(start.x + m_spans[s].length, g_MapGridSizes.nodeWidth);
+        const int x1 = std::min<int>(start.x + span.length, width);
         if (x0 >= x1)
             continue;
         SLogicMapNode* run = &CLogicMap::GetNode(CMapPos(x0, start.y));
         for (int i = 0; i < x1 - x0; ++i)
-            run[i].marks = uint8_t(on ? run[i].marks | kMarkExtraArea : run[i].marks & ~kMarkExtraArea);
+            run[i].marks = uint8_t((run[i].marks & keep) | set);
     }
 }
 
