@@ -198,7 +198,9 @@ void CDisplayGridChunks::SaveChunks(CChunkStream& stream)
 {
     if (m_unmade)
         l_ResetFresh();
-    // The node landscapes are the display grid's when one is registered.
+    // The node landscapes are the display grid's when one is registered; written from where the
+    // grid holds them when the world goes after this copy (CWorldGoesAfterCopy).
+    const uint16_t* shownWords = nullptr;
     if (IDisplayGridLandscapes* grid = GetDisplayGridLandscapes(); grid && m_nodes)
     {
         int width = g_LogicMapData.nodeWidth;
@@ -207,7 +209,9 @@ void CDisplayGridChunks::SaveChunks(CChunkStream& stream)
         const uint16_t* words = size_t(width) * size_t(height) == m_arrays.landscapes.size()
                                     ? grid->GetNodeLandscapeWords(width, height)
                                     : nullptr;
-        if (words)
+        if (words && stream.IsOwnCopy() && s_worldGoesAfterCopy > 0)
+            shownWords = words;
+        else if (words)
             std::memcpy(m_arrays.landscapes.data(), words, m_arrays.landscapes.size() * sizeof(uint16_t));
         std::vector<int> row(words ? 0 : static_cast<size_t>(width));
         for (int y = 0; !words && y < height; ++y)
@@ -233,7 +237,10 @@ void CDisplayGridChunks::SaveChunks(CChunkStream& stream)
     for (int i = 0; i < 4; ++i)
         WriteByteLayer(stream, kTransitionTags[i], m_arrays.transitions[i]);
     WriteNames(stream, GB_Tag("eald"), m_arrays.landscapeNames);
-    WriteWordLayer(stream, GB_Tag("emla"), m_arrays.landscapes);
+    if (shownWords)
+        WriteWords(stream, GB_Tag("emla"), shownWords, m_arrays.landscapes.size());
+    else
+        WriteWordLayer(stream, GB_Tag("emla"), m_arrays.landscapes);
     stream.WriteEndMarker();
 }
 
@@ -251,22 +258,27 @@ void CDisplayGridChunks::WriteByteLayer(CChunkStream& stream, uint32_t tag, cons
 
 void CDisplayGridChunks::WriteWordLayer(CChunkStream& stream, uint32_t tag, const std::vector<uint16_t>& layer)
 {
+    WriteWords(stream, tag, layer.data(), layer.size());
+}
+
+void CDisplayGridChunks::WriteWords(CChunkStream& stream, uint32_t tag, const uint16_t* words, size_t count)
+{
     if (stream.IsOwnCopy())
     {
         stream.BeginChunk(tag, kChunkVersion);
-        stream.WriteAsideOrValue(layer.data(), int(layer.size() * sizeof(uint16_t)));
+        stream.WriteAsideOrValue(words, int(count * sizeof(uint16_t)));
         stream.EndChunk();
         return;
     }
     stream.BeginChunk(tag, kChunkVersion);
     if constexpr (std::endian::native == std::endian::little)
         // The values in memory are their stored bytes already.
-        stream.WriteBlock(layer.data(), int(layer.size() * 2), TChunkPack::Rle16);
+        stream.WriteBlock(words, int(count * 2), TChunkPack::Rle16);
     else
     {
-        std::vector<uint8_t> bytes(layer.size() * 2);
-        for (size_t i = 0; i < layer.size(); ++i)
-            Grundbau::GB_PutU16(&bytes[2 * i], layer[i]);
+        std::vector<uint8_t> bytes(count * 2);
+        for (size_t i = 0; i < count; ++i)
+            Grundbau::GB_PutU16(&bytes[2 * i], words[i]);
         stream.WriteBlock(bytes.data(), int(bytes.size()), TChunkPack::Rle16);
     }
     stream.EndChunk();

@@ -102,6 +102,20 @@ public:
         bool m_ended = false;
     };
 
+    // While one lives, the own copy being written is that of a world destroyed right after, with
+    // nothing changed in between (a kept world that takes over the records, HandedRecords.h): the
+    // node landscapes go into it straight from the display grid that holds them, instead of being
+    // copied into this grid's layer first, which nothing reads before the grid goes (the next
+    // grid makes or reads its arrays afresh).
+    class CWorldGoesAfterCopy
+    {
+    public:
+        CWorldGoesAfterCopy() { ++s_worldGoesAfterCopy; }
+        ~CWorldGoesAfterCopy() { --s_worldGoesAfterCopy; }
+        CWorldGoesAfterCopy(const CWorldGoesAfterCopy&) = delete;
+        CWorldGoesAfterCopy& operator=(const CWorldGoesAfterCopy&) = delete;
+    };
+
 protected:
     // For a display grid that keeps its arrays itself: the same events, no arrays here.
     struct SNoArrays
@@ -113,6 +127,7 @@ protected:
     // take a block of exactly the layer's size and leave the layer as it was otherwise.
     static void WriteByteLayer(CChunkStream& stream, uint32_t tag, const std::vector<uint8_t>& layer);
     static void WriteWordLayer(CChunkStream& stream, uint32_t tag, const std::vector<uint16_t>& layer);
+    static void WriteWords(CChunkStream& stream, uint32_t tag, const uint16_t* words, size_t count);
     static void WriteNames(CChunkStream& stream, uint32_t tag, const std::vector<std::string>& names);
     static bool ReadByteLayer(CChunkStream& stream, std::vector<uint8_t>& layer);
     static bool ReadWordLayer(CChunkStream& stream, std::vector<uint16_t>& layer);
@@ -147,6 +162,7 @@ private:
     bool m_unmade = false;
     static inline bool s_deferDerivedData = false;
     static inline TDeferredFrom s_deferredFrom = TDeferredFrom::CurrentMap;
+    static inline int s_worldGoesAfterCopy = 0;
 };
 
 } // namespace NJ7Logic

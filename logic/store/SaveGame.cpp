@@ -39,6 +39,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 using namespace Grundbau;
@@ -644,6 +645,9 @@ CKeptGame::CKeptGame(bool holdMapIni, bool handOver)
         // Read back only by Restore in this run: raw blocks, no checksums and the map's records
         // in their memory form beside the file, which only the reader of this copy takes.
         CUnpackedChunkWriter stream(&m_copy->file, &m_copy->aside);
+        std::optional<CDisplayGridChunks::CWorldGoesAfterCopy> goes;
+        if (m_handsOver)
+            goes.emplace();
         WriteGameState(stream, nullptr, kSaveSlotNone);
         written = stream.IsWriteOk();
     }

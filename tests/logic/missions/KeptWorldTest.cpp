@@ -11,6 +11,7 @@
 #include "logic/map/LogicMap.h"
 #include "logic/missions/MissionData.h"
 #include "logic/players/PlayerData.h"
+#include "logic/services/LandscapeGfx.h"
 #include "logic/store/MapPersistence.h"
 #include "logic/store/SaveGame.h"
 #include "logic/stream/HandedRecords.h"
@@ -271,6 +272,45 @@ TEST_F(KeptWorld, AKeptWorldTakesOverTheMapRecordsAsTheWorldGoesAndBringsThemBac
     for (int i = 0; i < 2; ++i)
     {
         ASSERT_TRUE(ReadSaveFile(path.c_str()));
+        EXPECT_TRUE(WorldBytes() == world);
+    }
+}
+
+// A kept world holds the landscapes the display grid shows as it is kept, also where they changed
+// after the world was last written (the grid's own copy of its group is then behind the grid), and
+// whether the copy takes over the map's records or copies them.
+TEST_F(KeptWorld, AKeptWorldHoldsTheLandscapesTheDisplayGridShowsAsItIsKept)
+{
+    IDisplayGridLandscapes* grid = GetDisplayGridLandscapes();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GE(GetLandscapeGfxData()->GetCount(), 2);
+    const int w = g_LogicMapData.nodeWidth, h = g_LogicMapData.nodeHeight;
+    // The first and last nodes of the grid and one inside it: the landscapes the world is kept with.
+    const std::pair<CMapPos, int> shown[] = {
+        {CMapPos(0, 0), 1}, {CMapPos(w - 1, h - 1), 0}, {CMapPos(5, 7), 1}, {CMapPos(6, 7), -1}};
+    for (bool handOver : {false, true})
+    {
+        SCOPED_TRACE(::testing::Message() << "hand over " << handOver);
+        for (const auto& [node, gfx] : shown)
+            grid->SetNodeLandscape(node, gfx);
+        const std::string world = WorldBytes();
+        // Other landscapes written, then those shown again without a write.
+        for (const auto& [node, gfx] : shown)
+            grid->SetNodeLandscape(node, gfx == 1 ? 0 : 1);
+        ASSERT_FALSE(WorldBytes() == world);
+        for (const auto& [node, gfx] : shown)
+            grid->SetNodeLandscape(node, gfx);
+        {
+            CKeptGame kept(true, handOver);
+            ASSERT_TRUE(kept.IsKept());
+            IGameRoot::GetInstance()->DestroyGame();
+            kept.GameDestroyed();
+            ASSERT_TRUE(kept.Restore());
+        }
+        grid = GetDisplayGridLandscapes();
+        ASSERT_NE(grid, nullptr);
+        for (const auto& [node, gfx] : shown)
+            EXPECT_EQ(grid->GetNodeLandscape(node), gfx) << node.x << "," << node.y;
         EXPECT_TRUE(WorldBytes() == world);
     }
 }
