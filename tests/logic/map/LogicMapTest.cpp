@@ -55,6 +55,30 @@ TEST_F(LogicMapTest, AMapMadeAgainHoldsOnlyFreshRecordsWhateverTheMapBeforeHeld)
         }
 }
 
+// The search marks a map leaves are cleared for the next map of its size, which takes their memory,
+// wherever they lie: one mark alone at the first or last place, at the first and last places of
+// blocks of 256 marks and beside them, or none.
+TEST_F(LogicMapTest, AMapMadeAgainClearsEverySearchMarkTheMapBeforeLeft)
+{
+    constexpr int kNone = -1;
+    for (int w : {20, 9})
+        for (int place : {kNone, 0, 1, 254, 255, 256, 257, 511, 512, 1279, 1280, 1281, 4 * w * w - 1})
+        {
+            m_game.CreateGame(w, w, false, nullptr);
+            ASSERT_EQ(g_LogicMapData.nodeCount, 4 * w * w);
+            if (place >= g_LogicMapData.nodeCount)
+                continue;
+            SCOPED_TRACE(testing::Message() << w << " x " << w << ", mark at " << place);
+            if (place != kNone)
+                g_LogicMapData.searchMarks[place] = uint16_t(0x8000 >> (place % 16));
+            m_game.CreateGame(w, w, false, nullptr);
+            int marked = 0;
+            for (int i = 0; i < g_LogicMapData.nodeCount; ++i)
+                marked += g_LogicMapData.searchMarks[i] != 0;
+            EXPECT_EQ(marked, 0);
+        }
+}
+
 TEST_F(LogicMapTest, SizesAndTheBorderRingThatRefusesEveryEdit)
 {
     EXPECT_EQ(g_LogicMapData.nodeWidth, 40);
