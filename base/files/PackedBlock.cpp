@@ -233,11 +233,12 @@ template <int W, int kBytes>
     out += bytes;
 }
 
-// The last place from which codes may go on unchecked while they need need bytes of room: the
-// place room - need bytes past first, or 0 (no place) when the room is smaller.
+// The place just past the last from which codes may go on unchecked while they need need bytes
+// of room: the place room - need + 1 bytes past first, or 0 when the room is smaller, below
+// which no place lies (a null buffer of no room included).
 inline uintptr_t LastUncheckedPlace(const uint8_t* first, size_t room, size_t need)
 {
-    return room >= need ? reinterpret_cast<uintptr_t>(first) + (room - need) : 0;
+    return room >= need ? reinterpret_cast<uintptr_t>(first) + (room - need) + 1 : 0;
 }
 
 // The codes from at on while both sides have that room, with vectors of kBytes; at and written
@@ -259,12 +260,12 @@ template <int W, int kBytes>
     const size_t room = size_t(outEnd - target), codes = size_t(inEnd - code);
     const uintptr_t groupTarget = LastUncheckedPlace(target, room, kCodeGroup * kWide),
                     groupCode = LastUncheckedPlace(code, codes, kCodeGroup * (kWide + 1));
-    while (place(target) <= groupTarget && place(code) <= groupCode)
+    while (place(target) < groupTarget && place(code) < groupCode)
         for (uint32_t k = 0; k < kCodeGroup; ++k)
             UnpackCodeWide<W, kBytes>(code, target);
     const uintptr_t lastTarget = LastUncheckedPlace(outEnd - room, room, kWide),
                     lastCode = LastUncheckedPlace(inEnd - codes, codes, kWide + 1);
-    while (place(target) <= lastTarget && place(code) <= lastCode)
+    while (place(target) < lastTarget && place(code) < lastCode)
         UnpackCodeWide<W, kBytes>(code, target);
     atInOut = uint32_t(code - in);
     writtenInOut = uint32_t(target - out);
@@ -370,13 +371,13 @@ template <int W, int kBytes>
     const size_t codes = size_t(inEnd - code);
     const uintptr_t groupTarget = LastUncheckedPlace(first, std::min(toStop, toEnd), kCodeGroup * kWide),
                     groupCode = LastUncheckedPlace(code, codes, kCodeGroup * (kWide + 1));
-    while (place(target) <= groupTarget && place(code) <= groupCode)
+    while (place(target) < groupTarget && place(code) < groupCode)
         for (uint32_t k = 0; k < kCodeGroup; ++k)
             UnpackCodeWide<W, kBytes>(code, target);
     const uintptr_t lastTarget = LastUncheckedPlace(first, toEnd, kWide),
                     lastCode = LastUncheckedPlace(inEnd - codes, codes, kWide + 1);
     const uintptr_t stopPlace = place(first) + toStop;
-    while (place(target) < stopPlace && place(target) <= lastTarget && place(code) <= lastCode)
+    while (place(target) < stopPlace && place(target) < lastTarget && place(code) < lastCode)
         UnpackCodeWide<W, kBytes>(code, target);
     uint32_t at = uint32_t(code - in);
     uint32_t done = uint32_t(target - first);
@@ -447,8 +448,8 @@ template <int kBytes>
                     groupCodeA = LastUncheckedPlace(codeA, codesA, kCodeGroup * (kWide + 1)),
                     groupCodeB = LastUncheckedPlace(codeB, codesB, kCodeGroup * (kWide + 1));
     auto place = [](const uint8_t* p) { return reinterpret_cast<uintptr_t>(p); };
-    while (place(targetA) <= groupTargetA && place(targetB) <= groupTargetB && place(codeA) <= groupCodeA &&
-           place(codeB) <= groupCodeB)
+    while (place(targetA) < groupTargetA && place(targetB) < groupTargetB && place(codeA) < groupCodeA &&
+           place(codeB) < groupCodeB)
         for (uint32_t k = 0; k < kCodeGroup; ++k)
         {
             UnpackCodeWide<1, kBytes>(codeA, targetA);
@@ -458,8 +459,8 @@ template <int kBytes>
                     lastTargetB = LastUncheckedPlace(firstB, roomB, kWide),
                     lastCodeA = LastUncheckedPlace(in[0] + at[0], codesA, kWide + 1),
                     lastCodeB = LastUncheckedPlace(in[1] + at[1], codesB, kWide + 1);
-    while (place(targetA) <= lastTargetA && place(targetB) <= lastTargetB && place(codeA) <= lastCodeA &&
-           place(codeB) <= lastCodeB)
+    while (place(targetA) < lastTargetA && place(targetB) < lastTargetB && place(codeA) < lastCodeA &&
+           place(codeB) < lastCodeB)
     {
         UnpackCodeWide<1, kBytes>(codeA, targetA);
         UnpackCodeWide<1, kBytes>(codeB, targetB);

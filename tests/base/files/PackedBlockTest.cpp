@@ -179,6 +179,17 @@ TEST(PackedBlockTest, EmptyBlocksNeedNoDestination)
         cut.push_back(0x80);
         GB_PutU32(&cut[12], static_cast<uint32_t>(cut.size()));
         EXPECT_FALSE(UnpackBlock(cut.data(), static_cast<uint32_t>(cut.size()), nullptr, 0)) << method;
+        // Codes of values behind a header of no bytes, enough of them for the unchecked loops of
+        // the wide stores: refused, with nothing stored at null.
+        const int width = method == GB_PACK_RLE16 ? 2 : 1;
+        std::vector<uint8_t> many = Pack(method, {});
+        for (int k = 0; k < 24; ++k)
+        {
+            many.push_back(0x7F);
+            many.insert(many.end(), size_t(127 * width), uint8_t(k));
+        }
+        GB_PutU32(&many[12], static_cast<uint32_t>(many.size()));
+        EXPECT_FALSE(UnpackBlock(many.data(), static_cast<uint32_t>(many.size()), nullptr, 0)) << method;
     }
 }
 
